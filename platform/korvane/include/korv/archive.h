@@ -1,0 +1,197 @@
+// The versioned binary serializer over a CBaseFile.
+//
+// Byte forms: little-endian integers; a bool is one byte 0 or 1; doubles are IEEE-754.
+// Compact integer: 0..254 in one byte, anything else 0xFF then the int32. Strings: a compact
+// length, then int16 units (CUnicodeString) or bytes (CString). An object: its registered name as
+// a CUnicodeString (empty for null), then its own Serialize. Bad data on loading raises
+// ERR_BAD_ARCHIVE with the archive's name; reading past the end raises the end-of-file file error.
+#pragma once
+
+#include <korv/exception.h>
+#include <korv/file.h>
+#include <korv/object.h>
+#include <korv/string.h>
+
+#include <korv/containers.h>
+
+#include <bit>
+#include <vector>
+
+namespace Korv
+{
+class KORV_API CArchive
+{
+public:
+    enum TDirection
+    {
+        load = 1,
+        store = 2
+    };
+    static constexpr int defaultBufferSize = 4096;
+
+    explicit CArchive(int bufferSize = defaultBufferSize);
+    CArchive(CBaseFile* file, int direction, int bufferSize = defaultBufferSize);
+    // Flushes; errors while flushing on destruction go to Warning.
+    ~CArchive();
+    CArchive(const CArchive&) = delete;
+    CArchive& operator=(const CArchive&) = delete;
+
+    void Open(CBaseFile* file, int direction);
+    // Flushes a storing archive and detaches from the file.
+    void Close();
+    bool IsOpen() const { return m_file != nullptr; }
+    bool IsStoring() const { return m_direction == store; }
+    bool IsLoading() const { return m_direction == load; }
+    CBaseFile* GetFile() const { return m_file; }
+    CUnicodeString UnicodeName() const;
+
+    // Raw bytes. Read takes exactly count bytes or raises the end-of-file error.
+    void Write(const void* data, int count);
+    void Read(void* data, int count);
+    // Up to count bytes; answers the bytes read.
+    int ReadSome(void* data, int count);
+    void Flush();
+
+    // Storing: bytes written so far. Loading: bytes consumed.
+    std::int64_t GetPosition() const;
+    // Absolute seek in either direction. Seeking past the end while storing fills with zeros.
+    void Seek(std::int64_t position);
+    void Skip(std::int64_t count);
+    std::int64_t GetLength() const;
+    bool IsEndOfFile() const;
+    // Loading: the bytes that remain, or INT64_MAX when the file cannot tell.
+    std::int64_t BytesRemaining() const;
+
+    // Stores n, or loads the stored version; a stored version above n raises ERR_BAD_ARCHIVE.
+    int SerializeVersion(int n);
+    void WriteSmallValue(int v);
+    int ReadSmallValue();
+    // An int32 count, checked to be >= 0 and to fit in the bytes that remain at minElementSize each.
+    void WriteCount(int count) { *this << static_cast<std::int32_t>(count); }
+    int ReadCount(int minElementSize = 1);
+    // A compact length, checked the same way.
+    int ReadSmallCount(int minElementSize = 1);
+
+    // UTF-16LE units without a length.
+    void WriteUnicodeString(const CUnicodeString& s);
+
+    void WriteObject(const IObject* object);
+    CPtr<IObject> ReadObject(); // null for an empty name
+    template <class T> CPtr<T> ReadObject()
+    {
+        CPtr<IObject> o = ReadObject();
+        if (!o)
+            return nullptr;
+        CPtr<T> t = DynamicCast<T>(o);
+        if (!t)
+            BadArchive();
+        return t;
+    }
+    // Stores or loads an object reference in one call.
+    template <class T> void SerializeObject(CPtr<T>& p)
+    {
+        if (IsStoring())
+            WriteObject(p.Get());
+        else
+            p = ReadObject<T>();
+    }
+
+    [[noreturn]] void BadArchive() const;
+    void Check(bool condition) const
+    {
+        if (!condition)
+            BadArchive();
+    }
+
+    CArchive& operator<<(std::int8_t v) { return Put(v); }
+    CArchive& operator<<(std::uint8_t v) { return Put(v); }
+    CArchive& operator<<(char v) { return Put(v); }
+    CArchive& operator<<(std::int16_t v) { return Put(v); }
+    CArchive& operator<<(std::uint16_t v) { return Put(v); }
+    CArchive& operator<<(char16_t v) { return Put(v); }
+    CArchive& operator<<(std::int32_t v) { return Put(v); }
+    CArchive& operator<<(std::uint32_t v) { return Put(v); }
+    CArchive& operator<<(std::int64_t v) { return Put(v); }
+    CArchive& operator<<(std::uint64_t v) { return Put(v); }
+    CArchive& operator<<(long long v) { return Put(static_cast<std::int64_t>(v)); }
+    CArchive& operator<<(unsigned long long v) { return Put(static_cast<std::uint64_t>(v)); }
+    CArchive& operator<<(bool v) { return Put(static_cast<std::uint8_t>(v ? 1 : 0)); }
+    CArchive& operator<<(double v) { return Put(v); }
+    CArchive& operator<<(float v) { return Put(v); }
+    CArchive& operator<<(const CUnicodeString& s);
+    CArchive& operator<<(const CString& s);
+
+    CArchive& operator>>(std::int8_t& v) { return Get(v); }
+    CArchive& operator>>(std::uint8_t& v) { return Get(v); }
+    CArchive& operator>>(char& v) { return Get(v); }
+    CArchive& operator>>(std::int16_t& v) { return Get(v); }
+    CArchive& operator>>(std::uint16_t& v) { return Get(v); }
+    CArchive& operator>>(char16_t& v) { return Get(v); }
+    CArchive& operator>>(std::int32_t& v) { return Get(v); }
+    CArchive& operator>>(std::uint32_t& v) { return Get(v); }
+    CArchive& operator>>(std::int64_t& v) { return Get(v); }
+    CArchive& operator>>(std::uint64_t& v) { return Get(v); }
+    CArchive& operator>>(long long& v);
+    CArchive& operator>>(unsigned long long& v);
+    CArchive& operator>>(bool& v);
+    CArchive& operator>>(double& v) { return Get(v); }
+    CArchive& operator>>(float& v) { return Get(v); }
+    CArchive& operator>>(CUnicodeString& s);
+    CArchive& operator>>(CString& s);
+
+    // Stores or loads v, by direction.
+    template <class T> CArchive& Transfer(T& v)
+    {
+        if (IsStoring())
+            *this << v;
+        else
+            *this >> v;
+        return *this;
+    }
+
+private:
+    template <class T> CArchive& Put(T v)
+    {
+        static_assert(std::endian::native == std::endian::little);
+        Write(&v, sizeof v);
+        return *this;
+    }
+    template <class T> CArchive& Get(T& v)
+    {
+        Read(&v, sizeof v);
+        return *this;
+    }
+    void RequireStoring() const;
+    void RequireLoading() const;
+    void FlushBuffer();
+    bool FillBuffer();
+
+    CBaseFile* m_file = nullptr;
+    int m_direction = 0;
+    std::vector<unsigned char> m_buffer;
+    size_t m_bufPos = 0; // storing: bytes buffered; loading: next byte to read
+    size_t m_bufEnd = 0; // loading: bytes in the buffer
+};
+
+// CArray: an int32 count, then the elements.
+template <class T, class MM> CArchive& operator<<(CArchive& ar, const CArray<T, MM>& a)
+{
+    ar.WriteCount(a.GetSize());
+    for (const T& e : a)
+        ar << e;
+    return ar;
+}
+template <class T, class MM> CArchive& operator>>(CArchive& ar, CArray<T, MM>& a)
+{
+    int n = ar.ReadCount(1);
+    a.RemoveAll();
+    a.Reserve(std::min(n, 4096));
+    for (int i = 0; i < n; ++i)
+    {
+        T e{};
+        ar >> e;
+        a.Add(std::move(e));
+    }
+    return ar;
+}
+} // namespace Korv

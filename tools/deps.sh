@@ -1,0 +1,28 @@
+# Shared by ./test and ./quillex: the Debian packages the build needs, and the configure step.
+QUILLEX_PACKAGES=(
+  cmake ninja-build ccache g++ pkg-config
+  libgtest-dev libgmock-dev
+  zlib1g-dev libzip-dev
+)
+
+quillex_install_deps() {
+  local missing=()
+  for p in "${QUILLEX_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+quillex_configure() {
+  local dir=$1; shift
+  local launcher=()
+  command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+  if [ ! -f "$dir/build.ninja" ]; then
+    cmake -S . -B "$dir" -G Ninja "${launcher[@]}" "$@"
+  fi
+}
