@@ -1,0 +1,64 @@
+// Module registration and the static part: the ordered start-up and shut-down of each library.
+//
+// C++ does not order static initializers across files, so each library has exactly one
+// CLibraryStartup object (in one file) that runs its initializers in a fixed order and their
+// destructors in reverse at unload. A failing initializer marks the static part failed; the
+// library then undoes what had succeeded and reports itself through HasModuleLoadFailed.
+#pragma once
+
+#include <korv/base.h>
+
+#include <initializer_list>
+#include <vector>
+
+namespace Korv
+{
+constexpr int korvaneVersion = 12014;
+KORV_API int GetKorvaneVersion();
+
+KORV_API void BeginStaticPart();
+KORV_API void EndStaticPart();
+KORV_API bool HasStaticPartError();
+// Called by the start-up when an initializer raised.
+KORV_API void SetStaticPartError();
+
+using ModuleCallback = void (*)();
+KORV_API void RegisterModule(const void* handle, ModuleCallback init, ModuleCallback term);
+KORV_API void UnregisterModule(const void* handle);
+KORV_API bool IsModuleRegistered(const void* handle);
+
+// A module whose resources (message texts) stay available; a null handle is an internal error.
+KORV_API void AddNotUnloadingResourceModule(const void* handle);
+KORV_API void RemoveResourceModule(const void* handle);
+
+// True when the named library's start-up failed (it stays loaded but unusable).
+KORV_API bool HasModuleLoadFailed(const char* name);
+
+struct CStaticInitializer
+{
+    const char* name;
+    void (*init)();
+    void (*term)(); // may be null
+};
+
+class KORV_API CLibraryStartup
+{
+public:
+    // handle: any address inside the library. init/term: the module callbacks.
+    CLibraryStartup(const char* name, const void* handle, std::initializer_list<CStaticInitializer> steps,
+                    ModuleCallback init = nullptr, ModuleCallback term = nullptr);
+    ~CLibraryStartup();
+    CLibraryStartup(const CLibraryStartup&) = delete;
+    CLibraryStartup& operator=(const CLibraryStartup&) = delete;
+    bool Failed() const { return m_failed; }
+
+private:
+    void RunTerms();
+    const char* m_name;
+    const void* m_handle;
+    ModuleCallback m_term;
+    std::vector<CStaticInitializer> m_done;
+    bool m_failed = false;
+    bool m_registered = false;
+};
+} // namespace Korv
