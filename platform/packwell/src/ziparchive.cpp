@@ -1,0 +1,127 @@
+// Opening, creating, closing and listing.
+#include "zipsupport.h"
+
+#include <sys/stat.h>
+
+namespace Zlib
+{
+using namespace ZipSupport;
+
+CZipArchive::CZipArchive() = default;
+
+CZipArchive::CZipArchive(const Korv::CUnicodeString& path, int openFlags, const CZipLimits& limits)
+{
+    Open(path, openFlags, limits);
+}
+
+CZipArchive::~CZipArchive() = default;
+
+void CZipArchive::RequireReading() const
+{
+    if (!m_impl || m_impl->writing)
+        KORV_INTERNAL_ERROR();
+}
+
+void CZipArchive::RequireWriting() const
+{
+    if (!m_impl || !m_impl->writing)
+        KORV_INTERNAL_ERROR();
+}
+
+void CZipArchive::Open(const Korv::CUnicodeString& path, int openFlags, const CZipLimits& limits)
+{
+    if (m_impl || (openFlags != openRead && openFlags != openReadShared))
+        KORV_INTERNAL_ERROR();
+    auto impl = std::make_unique<CImpl>();
+    impl->limits = limits;
+    impl->zip = OpenZip(path, ZIP_RDONLY);
+    const zip_int64_t count = zip_get_num_entries(impl->zip, 0);
+    if (count < 0 || count > limits.maxEntries)
+        RaiseCorrupt(path, {}, u"too many entries");
+    impl->names.reserve(static_cast<size_t>(count));
+    for (zip_int64_t i = 0; i < count; ++i)
+    {
+        const char* name = zip_get_name(impl->zip, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
+        if (!name)
+            RaiseZipError(zip_get_error(impl->zip), path);
+        impl->names.emplace_back(name);
+        impl->byName.emplace(impl->names.back(), static_cast<zip_uint64_t>(i));
+    }
+    m_impl = std::move(impl);
+    m_path = path;
+}
+
+void CZipArchive::Create(const Korv::CUnicodeString& path)
+{
+    if (m_impl)
+        KORV_INTERNAL_ERROR();
+    auto impl = std::make_unique<CImpl>();
+    impl->writing = true;
+    impl->zip = OpenZip(path, ZIP_CREATE | ZIP_TRUNCATE);
+    m_impl = std::move(impl);
+    m_path = path;
+}
+
+void CZipArchive::Close()
+{
+    if (!m_impl)
+        return;
+    std::unique_ptr<CImpl> impl = std::move(m_impl);
+    if (!impl->writing)
+        return; // the destructor discards
+    zip_t* zip = impl->zip;
+    if (zip_get_num_entries(zip, 0) == 0)
+    {
+        WriteEmptyArchive(m_path);
+        return;
+    }
+    if (zip_close(zip) == 0)
+    {
+        impl->zip = nullptr;
+        return;
+    }
+    RaiseZipError(zip_get_error(zip), m_path);
+}
+
+void CZipArchive::Abort()
+{
+    m_impl.reset();
+}
+
+void CZipArchive::GetContents(Korv::CArray<Korv::CUnicodeString>& names) const
+{
+    RequireReading();
+    names.Reserve(names.GetSize() + static_cast<int>(m_impl->names.size()));
+    for (const std::string& name : m_impl->names)
+        names.Add(Korv::CUnicodeString::FromUtf8(name));
+}
+
+int CZipArchive::GetEntryCount() const
+{
+    RequireReading();
+    return static_cast<int>(m_impl->names.size());
+}
+
+CZipEntryInfo CZipArchive::GetEntryInfo(int index) const
+{
+    RequireReading();
+    KORV_ASSERT(index >= 0 && index < GetEntryCount());
+    const auto i = static_cast<zip_uint64_t>(index);
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(m_impl->zip, i, 0, &st) != 0)
+        RaiseZipError(zip_get_error(m_impl->zip), m_path);
+    CZipEntryInfo info;
+    info.name = Korv::CUnicodeString::FromUtf8(m_impl->names[i]);
+    info.size = (st.valid & ZIP_STAT_SIZE) ? static_cast<std::int64_t>(st.size) : -1;
+    info.compressedSize = (st.valid & ZIP_STAT_COMP_SIZE) ? static_cast<std::int64_t>(st.comp_size) : -1;
+    info.method = (st.valid & ZIP_STAT_COMP_METHOD) ? st.comp_method : -1;
+    info.isFolder = !m_impl->names[i].empty() && m_impl->names[i].back() == '/';
+    zip_uint8_t opsys = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(m_impl->zip, i, 0, &opsys, &attributes) == 0 &&
+        (opsys == ZIP_OPSYS_UNIX || opsys == ZIP_OPSYS_OS_X))
+        info.isSymbolicLink = ((attributes >> 16) & S_IFMT) == S_IFLNK;
+    return info;
+}
+} // namespace Zlib

@@ -1,0 +1,274 @@
+// Filling new archives, and copying archives with changes.
+#include "zipsupport.h"
+
+#include <packwell/entryname.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Zlib
+{
+using namespace ZipSupport;
+using Korv::CUnicodeString;
+
+namespace
+{
+CUnicodeString EntryName(const CUnicodeString& folderInArchive, const CUnicodeString& name)
+{
+    CUnicodeString full = folderInArchive;
+    while (!full.IsEmpty() && full.Last() == u'/')
+        full.Delete(full.Length() - 1);
+    if (!full.IsEmpty())
+        full += u'/';
+    full += name;
+    // Never write a name that would be refused when unpacked.
+    if (!IsSafeEntryName(full) || full.Last() == u'/')
+        Korv::ThrowFileException(Korv::CFileException::badPath, full);
+    return full;
+}
+
+// Adds or replaces an entry from a source the archive then owns.
+void PutEntry(zip_t* zip, const CUnicodeString& archive, const CUnicodeString& name, zip_source_t* source,
+              int method, time_t mtime, bool replaceExisting)
+{
+    const std::string native = name.ToUtf8();
+    zip_int64_t index = replaceExisting ? zip_name_locate(zip, native.c_str(), ZIP_FL_ENC_GUESS) : -1;
+    if (index >= 0)
+    {
+        if (zip_file_replace(zip, static_cast<zip_uint64_t>(index), source, 0) != 0)
+        {
+            zip_source_free(source);
+            RaiseZipError(zip_get_error(zip), archive, name);
+        }
+    }
+    else
+    {
+        index = zip_file_add(zip, native.c_str(), source, ZIP_FL_ENC_UTF_8);
+        if (index < 0)
+        {
+            zip_source_free(source);
+            if (zip_error_code_zip(zip_get_error(zip)) == ZIP_ER_EXISTS)
+                Korv::ThrowFileException(Korv::CFileException::alreadyExists, name, EEXIST);
+            RaiseZipError(zip_get_error(zip), archive, name);
+        }
+    }
+    SetMethod(zip, static_cast<zip_uint64_t>(index), method, archive);
+    if (zip_file_set_mtime(zip, static_cast<zip_uint64_t>(index), mtime, 0) != 0)
+        RaiseZipError(zip_get_error(zip), archive, name);
+}
+
+// Relative paths of the regular files below folder, links left out.
+void CollectFiles(const std::string& folder, const std::string& relative, const std::string& mask,
+                  bool recursive, std::vector<std::string>& out)
+{
+    const std::string path = relative.empty() ? folder : folder + "/" + relative;
+    DIR* dir = ::opendir(path.c_str());
+    if (!dir)
+        RaiseErrno(errno, CUnicodeString::FromUtf8(path));
+    struct CDirCloser
+    {
+        DIR* d;
+        ~CDirCloser() { ::closedir(d); }
+    } closer{dir};
+    while (const dirent* entry = ::readdir(dir))
+    {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        const std::string childRelative = relative.empty() ? name : relative + "/" + name;
+        struct stat st;
+        if (::lstat((folder + "/" + childRelative).c_str(), &st) != 0)
+            RaiseErrno(errno, CUnicodeString::FromUtf8(folder + "/" + childRelative));
+        if (S_ISDIR(st.st_mode))
+        {
+            if (recursive)
+                CollectFiles(folder, childRelative, mask, recursive, out);
+        }
+        else if (S_ISREG(st.st_mode) && ::fnmatch(mask.c_str(), name.c_str(), 0) == 0)
+            out.push_back(childRelative);
+    }
+}
+
+std::string TemporaryBeside(const std::string& target, int& fd)
+{
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return c == '%' || static_cast<unsigned char>(c) < 0x20; },
+        '_');
+    std::string pattern = folder + "~" + name.substr(0, 64) + ".XXXXXX.tmp";
+    fd = ::mkstemps(pattern.data(), 4);
+    if (fd < 0)
+        RaiseErrno(errno, CUnicodeString::FromUtf8(target));
+    return pattern;
+}
+
+void CopyFileTo(const Korv::CUnicodeString& source, int outFd, const std::string& outPath)
+{
+    const std::string native = NativePath(source);
+    const int in = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        RaiseErrno(errno, source);
+    struct CFdCloser
+    {
+        int fd;
+        ~CFdCloser() { ::close(fd); }
+    } closer{in};
+    std::vector<char> buffer(64 * 1024);
+    for (;;)
+    {
+        ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            RaiseErrno(errno, source);
+        if (n == 0)
+            break;
+        for (const char* p = buffer.data(); n > 0;)
+        {
+            const ssize_t w = ::write(outFd, p, static_cast<size_t>(n));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0)
+                RaiseErrno(w < 0 ? errno : EIO, CUnicodeString::FromUtf8(outPath));
+            p += w;
+            n -= w;
+        }
+    }
+}
+} // namespace
+
+// ---- CZipChanges
+
+CZipChanges::CChange& CZipChanges::Slot(const CUnicodeString& name)
+{
+    for (CChange& change : m_changes)
+        if (change.name == name)
+        {
+            change = CChange();
+            change.name = name;
+            return change;
+        }
+    m_changes.push_back(CChange());
+    m_changes.back().name = name;
+    return m_changes.back();
+}
+
+void CZipChanges::Put(const CUnicodeString& name, const Korv::CString& data, TCompressionMethod method)
+{
+    CChange& change = Slot(name);
+    change.data = data;
+    change.method = method;
+}
+
+void CZipChanges::PutFile(const CUnicodeString& name, const CUnicodeString& path, TCompressionMethod method)
+{
+    CChange& change = Slot(name);
+    change.fromFile = true;
+    change.path = path;
+    change.method = method;
+}
+
+void CZipChanges::Remove(const CUnicodeString& name)
+{
+    Slot(name).remove = true;
+}
+
+// ---- CZipArchive
+
+void CZipArchive::AddFile(const CUnicodeString& path, const CUnicodeString& name,
+                          const CUnicodeString& folderInArchive, TCompressionMethod method)
+{
+    RequireWriting();
+    const CUnicodeString entry = EntryName(folderInArchive, name);
+    time_t mtime = 0;
+    zip_source_t* source = FileSource(path, mtime);
+    PutEntry(m_impl->zip, m_path, entry, source, method, mtime, false);
+}
+
+void CZipArchive::AddData(const CUnicodeString& name, const Korv::CString& data, TCompressionMethod method)
+{
+    RequireWriting();
+    const CUnicodeString entry = EntryName(Root(), name);
+    PutEntry(m_impl->zip, m_path, entry, DataSource(data), method, ::time(nullptr), false);
+}
+
+void CZipArchive::AddTree(const CUnicodeString& folder, const CUnicodeString& mask,
+                          const CUnicodeString& folderInArchive, int flags)
+{
+    RequireWriting();
+    std::string base = NativePath(folder);
+    while (base.size() > 1 && base.back() == '/')
+        base.pop_back();
+    std::vector<std::string> files;
+    CollectFiles(base, std::string(), mask.IsEmpty() ? std::string("*") : mask.ToUtf8(),
+                 (flags & treeRecursive) != 0, files);
+    std::sort(files.begin(), files.end());
+    for (const std::string& relative : files)
+        AddFile(CUnicodeString::FromUtf8(base + "/" + relative), CUnicodeString::FromUtf8(relative),
+                folderInArchive, deflated);
+}
+
+void CZipArchive::CopyWithChanges(const CUnicodeString& source, const CUnicodeString& target,
+                                  const CZipChanges& changes, const CZipLimits& limits)
+{
+    const std::string nativeTarget = NativePath(target);
+    int fd = -1;
+    const std::string temporary = TemporaryBeside(nativeTarget, fd);
+    const CUnicodeString temporaryName = CUnicodeString::FromUtf8(temporary);
+    zip_t* zip = nullptr;
+    try
+    {
+        // libzip copies the entries it was not asked to change as they are, compressed bytes included.
+        CopyFileTo(source, fd, temporary);
+        const int closed = ::close(fd);
+        fd = -1;
+        if (closed != 0 && errno != EINTR)
+            RaiseErrno(errno, temporaryName);
+        zip = OpenZip(temporaryName, 0);
+        const zip_int64_t count = zip_get_num_entries(zip, 0);
+        if (count < 0 || count > limits.maxEntries)
+            RaiseCorrupt(source, {}, u"too many entries");
+        for (const CZipChanges::CChange& change : changes.Changes())
+        {
+            if (change.remove)
+            {
+                const zip_int64_t index =
+                    zip_name_locate(zip, change.name.ToUtf8().c_str(), ZIP_FL_ENC_GUESS);
+                if (index >= 0 && zip_delete(zip, static_cast<zip_uint64_t>(index)) != 0)
+                    RaiseZipError(zip_get_error(zip), source, change.name);
+                continue;
+            }
+            const CUnicodeString entry = EntryName(Root(), change.name);
+            time_t mtime = ::time(nullptr);
+            zip_source_t* data = change.fromFile ? FileSource(change.path, mtime) : DataSource(change.data);
+            PutEntry(zip, source, entry, data, change.method, mtime, true);
+        }
+        if (zip_close(zip) != 0)
+            RaiseZipError(zip_get_error(zip), target);
+        zip = nullptr;
+        // libzip removes an archive left without entries; an empty archive is still an archive.
+        struct stat st;
+        if (::stat(temporary.c_str(), &st) != 0 && errno == ENOENT)
+            WriteEmptyArchive(temporaryName);
+        if (::rename(temporary.c_str(), nativeTarget.c_str()) != 0)
+            RaiseErrno(errno, target);
+    }
+    catch (...)
+    {
+        if (zip)
+            zip_discard(zip);
+        if (fd >= 0)
+            ::close(fd);
+        ::unlink(temporary.c_str());
+        throw;
+    }
+}
+} // namespace Zlib

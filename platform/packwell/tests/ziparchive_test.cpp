@@ -1,0 +1,279 @@
+#include "testsupport.h"
+
+#include <packwell/entryname.h>
+#include <packwell/ziparchive.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+using namespace PackwellTest;
+using Korv::CArray;
+using Korv::CFileException;
+using Korv::CUnicodeString;
+using Zlib::CZipArchive;
+using Zlib::CZipArchiveException;
+
+namespace
+{
+std::vector<std::string> Contents(const CZipArchive& zip)
+{
+    CArray<CUnicodeString> names;
+    zip.GetContents(names);
+    std::vector<std::string> out;
+    for (const CUnicodeString& name : names)
+        out.push_back(name.ToUtf8());
+    return out;
+}
+
+// Runs f, which must refuse the archive with ERR_QLX_FILE_CORRUPT.
+template <class F> void ExpectCorrupt(F&& f)
+{
+    try
+    {
+        f();
+        ADD_FAILURE() << "not refused";
+    }
+    catch (const CZipArchiveException& e)
+    {
+        EXPECT_TRUE(e.Is(Zlib::ERR_QLX_FILE_CORRUPT));
+        EXPECT_EQ(e.ErrorId(), u"ERR_QLX_FILE_CORRUPT");
+    }
+}
+} // namespace
+
+TEST(ZipArchive, FolderRoundTripWithStoredMimetypeFirst)
+{
+    CTempDir dir;
+    const std::string source = dir / "source";
+    const std::string files[][2] = {
+        {"content.xml", TextBytes(50000)},
+        {"Pictures/image1.png", NoiseBytes(3000)},
+        {"META-INF/manifest.xml", "<manifest/>"},
+        {"a/b/c/deep.txt", "deep"},
+        {"a.txt", ""},
+        {"ünïcødé.txt", "names are UTF-8"},
+    };
+    for (const auto& f : files)
+        WriteBytes(source + "/" + f[0], f[1]);
+    WriteBytes(source + "/mimetype", "application/vnd.oasis.opendocument.text");
+
+    const std::string zipPath = dir / "out.zip";
+    {
+        CZipArchive zip;
+        zip.Create(U(zipPath));
+        zip.AddFile(U(source + "/mimetype"), u"mimetype", CZipArchive::Root(), CZipArchive::stored);
+        // The file may go as soon as it is added, so that the tree below does not add it again.
+        std::remove((source + "/mimetype").c_str());
+        zip.AddTree(U(source), u"*", CZipArchive::Root(),
+                    CZipArchive::treeFiles | CZipArchive::treeRecursive);
+        zip.Close();
+    }
+
+    // "mimetype" leads, stored, so that its bytes sit right after the first local header.
+    const std::string bytes = ReadBytes(zipPath);
+    EXPECT_EQ(bytes.substr(30, 8), "mimetype");
+    EXPECT_EQ(bytes.substr(38, 39), "application/vnd.oasis.opendocument.text");
+
+    CZipArchive zip(U(zipPath), CZipArchive::openRead);
+    const std::vector<std::string> expected = {"mimetype",   "META-INF/manifest.xml", "Pictures/image1.png",
+                                               "a.txt",      "a/b/c/deep.txt",        "content.xml",
+                                               "ünïcødé.txt"};
+    EXPECT_EQ(Contents(zip), expected);
+    EXPECT_EQ(zip.GetEntryInfo(0).method, 0);
+    EXPECT_EQ(zip.GetEntryInfo(5).method, 8);
+
+    const std::string unpacked = dir / "unpacked";
+    zip.Extract(CZipArchive::allEntries, U(unpacked));
+    for (const auto& f : files)
+        EXPECT_EQ(ReadBytes(unpacked + "/" + f[0]), f[1]) << f[0];
+    EXPECT_EQ(ListTree(unpacked).size(),
+              7u + 5u); // the files and the folders a, a/b, a/b/c, META-INF, Pictures
+
+    // One entry lands in the given folder under its own file name.
+    zip.Extract(u"a/b/c/deep.txt", U(dir / "single/a/b/c"));
+    EXPECT_EQ(ReadBytes(dir / "single/a/b/c/deep.txt"), "deep");
+    EXPECT_EQ(ListTree(dir / "single").size(), 4u);
+    EXPECT_EQ(zip.ExtractToMemory(u"content.xml").Std(), files[0][1]);
+    EXPECT_THROW(zip.ExtractToMemory(u"missing.xml"), CFileException);
+}
+
+TEST(ZipArchive, EmptyArchiveIsStillAnArchive)
+{
+    CTempDir dir;
+    CZipArchive zip;
+    zip.Create(U(dir / "empty.zip"));
+    zip.Close();
+    CZipArchive back(U(dir / "empty.zip"), CZipArchive::openRead);
+    EXPECT_EQ(back.GetEntryCount(), 0);
+}
+
+TEST(ZipArchive, CopyWithChangesKeepsTheOtherEntriesCompressedBytes)
+{
+    CTempDir dir;
+    const std::string source = dir / "source.zip";
+    BuildZip(source, {{"mimetype", "application/x-test", true},
+                      {"keep.xml", TextBytes(40000)},
+                      {"replace.xml", TextBytes(1000)},
+                      {"remove.xml", "gone"},
+                      {"media/keep.bin", NoiseBytes(5000)}});
+
+    Zlib::CZipChanges changes;
+    changes.Put(u"replace.xml", "<new/>");
+    changes.Put(u"added.xml", "<added/>", Zlib::CZipChanges::stored);
+    changes.Remove(u"remove.xml");
+    changes.Remove(u"not-there.xml");
+    const std::string target = dir / "target.zip";
+    CZipArchive::CopyWithChanges(U(source), U(target), changes);
+
+    CZipArchive zip(U(target), CZipArchive::openRead);
+    const std::vector<std::string> expected = {"mimetype", "keep.xml", "replace.xml", "media/keep.bin",
+                                               "added.xml"};
+    EXPECT_EQ(Contents(zip), expected);
+    for (const char* kept : {"mimetype", "keep.xml", "media/keep.bin"})
+        EXPECT_TRUE(RawEntryBytes(source, kept) == RawEntryBytes(target, kept)) << kept;
+    EXPECT_EQ(zip.GetEntryInfo(0).method, 0);
+    EXPECT_EQ(zip.ExtractToMemory(u"replace.xml").Std(), "<new/>");
+    EXPECT_EQ(zip.ExtractToMemory(u"added.xml").Std(), "<added/>");
+    EXPECT_EQ(zip.GetEntryInfo(4).method, 0);
+    EXPECT_EQ(zip.ExtractToMemory(u"keep.xml").Std(), TextBytes(40000));
+
+    // A source that is no archive leaves no target and no temporary file behind.
+    WriteBytes(dir / "text.zip", "just text");
+    EXPECT_THROW(CZipArchive::CopyWithChanges(U(dir / "text.zip"), U(dir / "t2.zip"), changes),
+                 CZipArchiveException);
+    EXPECT_EQ(ListTree(dir.Path()).size(), 3u);
+}
+
+TEST(ZipArchive, HostileEntriesAreRefused)
+{
+    const struct
+    {
+        const char* what;
+        CFixtureEntry entry;
+    } cases[] = {
+        {"climbs out", {"../x", "escaped"}},
+        {"absolute", {"/etc/x", "escaped"}},
+        {"backslashes", {"a\\..\\x", "escaped"}},
+        {"drive letter", {"C:x", "escaped"}},
+        {"symbolic link", {"link", "../../../etc/passwd", false, true}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CTempDir dir;
+        const std::string zipPath = dir / "hostile.zip";
+        BuildZip(zipPath, {{"good.txt", "ok"}, c.entry});
+        CZipArchive zip(U(zipPath), CZipArchive::openRead);
+        EXPECT_EQ(Contents(zip)[1], c.entry.name); // listed as it is
+
+        ExpectCorrupt([&] { zip.Extract(U(c.entry.name), U(dir / "one")); });
+        ExpectCorrupt([&] { zip.Extract(CZipArchive::allEntries, U(dir / "all")); });
+        // Nothing was written anywhere, not even the good entry of the whole-archive extraction.
+        EXPECT_EQ(ListTree(dir.Path()), std::vector<std::string>{"hostile.zip"});
+
+        // The other entries stay readable one by one.
+        zip.Extract(u"good.txt", U(dir / "one"));
+        EXPECT_EQ(ReadBytes(dir / "one/good.txt"), "ok");
+        if (c.entry.symbolicLink)
+            ExpectCorrupt([&] { zip.ExtractToMemory(U(c.entry.name)); });
+    }
+}
+
+TEST(ZipArchive, EntriesThatInflateTooFarOrAreDamagedAreRefused)
+{
+    CTempDir dir;
+    const std::string noise = NoiseBytes(300 * 1024);
+    BuildZip(dir / "bomb.zip", {{"bomb.xml", std::string(2 << 20, '\0')}}); // ~2 KiB inflating to 2 MiB
+    BuildZip(dir / "noise.zip", {{"noise.bin", noise}});
+    BuildZip(dir / "understated.zip", {{"noise.bin", noise}});
+    PatchClaimedSize(dir / "understated.zip", 100);
+    BuildZip(dir / "damaged.zip", {{"data.bin", noise, true}});
+    std::string damaged = ReadBytes(dir / "damaged.zip");
+    damaged[30 + 8 + 1000] = static_cast<char>(damaged[30 + 8 + 1000] ^ 0x40);
+    WriteBytes(dir / "damaged.zip", damaged);
+
+    Zlib::CZipLimits lowCap;
+    lowCap.maxEntrySize = 200 * 1024;
+    const struct
+    {
+        const char* zip;
+        const char* entry;
+        Zlib::CZipLimits limits;
+        bool refused;
+    } cases[] = {
+        {"bomb.zip", "bomb.xml", {}, true},             // below 1% once past 100 KiB
+        {"noise.zip", "noise.bin", {}, false},          // the same size that does compress badly is fine
+        {"noise.zip", "noise.bin", lowCap, true},       // past the size cap
+        {"understated.zip", "noise.bin", lowCap, true}, // the header's small size is not believed
+        {"damaged.zip", "data.bin", {}, true},          // a wrong checksum
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.zip) + (c.refused ? " refused" : " accepted"));
+        CZipArchive zip(U(dir / c.zip), CZipArchive::openRead, c.limits);
+        const std::string folder = dir / "out";
+        if (!c.refused)
+        {
+            zip.Extract(U(c.entry), U(folder));
+            EXPECT_TRUE(ReadBytes(folder + "/" + c.entry) == noise);
+            continue;
+        }
+        ExpectCorrupt([&] { zip.Extract(U(c.entry), U(folder)); });
+        EXPECT_FALSE(Exists(folder + "/" + c.entry)); // the half-written file is gone
+        ExpectCorrupt([&] { zip.ExtractToMemory(U(c.entry)); });
+    }
+}
+
+TEST(ZipArchive, ArchivesThatCannotBeOpened)
+{
+    CTempDir dir;
+    BuildZip(dir / "four.zip", {{"1", "a"}, {"2", "b"}, {"3", "c"}, {"4", "d"}});
+    Zlib::CZipLimits three;
+    three.maxEntries = 3;
+    ExpectCorrupt([&] { CZipArchive(U(dir / "four.zip"), CZipArchive::openRead, three); });
+    EXPECT_EQ(CZipArchive(U(dir / "four.zip"), CZipArchive::openRead).GetEntryCount(), 4);
+
+    WriteBytes(dir / "text.zip", "PK but not really an archive");
+    ExpectCorrupt([&] { CZipArchive(U(dir / "text.zip"), CZipArchive::openRead); });
+    std::string truncated = ReadBytes(dir / "four.zip");
+    WriteBytes(dir / "truncated.zip", truncated.substr(0, truncated.size() - 30));
+    ExpectCorrupt([&] { CZipArchive(U(dir / "truncated.zip"), CZipArchive::openRead); });
+    try
+    {
+        CZipArchive(U(dir / "missing.zip"), CZipArchive::openRead);
+        ADD_FAILURE() << "opened a missing file";
+    }
+    catch (const CFileException& e)
+    {
+        EXPECT_EQ(e.Kind(), CFileException::fileNotFound);
+    }
+}
+
+TEST(ZipEntryName, Checks)
+{
+    using P = Zlib::TEntryNameProblem;
+    const struct
+    {
+        CUnicodeString name;
+        P problem;
+    } cases[] = {
+        {u"content.xml", P::none},
+        {u"word/media/image1.png", P::none},
+        {u"folder/", P::none},
+        {u"./x", P::none},
+        {u"file..name.txt", P::none}, // dots inside a name are no parent segment
+        {u"", P::empty},
+        {u".", P::empty},
+        {u"../x", P::parent},
+        {u"a/../../x", P::parent},
+        {u"a/..", P::parent},
+        {u"/etc/x", P::absolute},
+        {u"a\\..\\x", P::backslash},
+        {u"C:x", P::drive},
+        {u"c:/x", P::drive},
+        {CUnicodeString(u"a\0b", 3), P::nul},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Zlib::CheckEntryName(c.name), c.problem) << c.name.ToUtf8();
+}
