@@ -1,0 +1,134 @@
+#include <charset/codepagedetector.h>
+
+#include <uchardet/uchardet.h>
+
+#include <new>
+#include <string>
+
+namespace Charset
+{
+namespace
+{
+// UTF-16 is told by its zero bytes within this many leading bytes.
+constexpr size_t zeroSampleBytes = 64 * 1024;
+
+// UTF-16 text without a mark: a zero in one byte of at least one unit in a hundred (the high
+// byte of ASCII letters, digits, spaces and line ends), and hardly ever in the other byte.
+// Eight-bit text has no zero bytes at all; binary data and UTF-32 have them in both.
+int Utf16FromZeroBytes(size_t units, size_t zerosEven, size_t zerosOdd)
+{
+    auto dominates = [units](size_t mine, size_t other)
+    { return mine >= 2 && mine * 100 >= units && other * 8 <= mine; };
+    if (dominates(zerosOdd, zerosEven))
+        return 1200; // little-endian: the high byte comes second
+    if (dominates(zerosEven, zerosOdd))
+        return 1201;
+    return 0;
+}
+} // namespace
+
+struct CCodePageDetector::CState
+{
+    int flags = detectPlainText;
+    uchardet_t detector = nullptr;
+    unsigned char head[3] = {};
+    size_t fed = 0;
+    size_t zerosEven = 0;
+    size_t zerosOdd = 0;
+    bool inMarkup = false;
+    bool finished = false;
+    std::string text; // what HTML leaves after its markup, for one Feed
+
+    ~CState()
+    {
+        if (detector)
+            uchardet_delete(detector);
+    }
+
+    void HandleData(const char* data, size_t length)
+    {
+        if (length && uchardet_handle_data(detector, data, length) != 0)
+            throw std::bad_alloc();
+    }
+};
+
+CCodePageDetector::CCodePageDetector(int flags) : m_state(std::make_unique<CState>())
+{
+    m_state->flags = flags;
+    m_state->detector = uchardet_new();
+    if (!m_state->detector)
+        throw std::bad_alloc();
+}
+
+CCodePageDetector::~CCodePageDetector() = default;
+
+void CCodePageDetector::Feed(const void* data, size_t length)
+{
+    CState& s = *m_state;
+    if (s.finished || length == 0)
+        return;
+    const unsigned char* bytes = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < length && s.fed + i < sizeof s.head; ++i)
+        s.head[s.fed + i] = bytes[i];
+    for (size_t i = 0; i < length && s.fed + i < zeroSampleBytes; ++i)
+        if (bytes[i] == 0)
+            ++((s.fed + i) % 2 ? s.zerosOdd : s.zerosEven);
+    s.fed += length;
+
+    if (!(s.flags & detectHtml))
+    {
+        s.HandleData(reinterpret_cast<const char*>(bytes), length);
+        return;
+    }
+    s.text.clear();
+    for (size_t i = 0; i < length; ++i)
+    {
+        char c = static_cast<char>(bytes[i]);
+        if (s.inMarkup)
+            s.inMarkup = c != '>';
+        else if (c == '<')
+            s.inMarkup = true;
+        else
+            s.text += c;
+    }
+    s.HandleData(s.text.data(), s.text.size());
+}
+
+bool CCodePageDetector::Finish(int& codePage)
+{
+    CState& s = *m_state;
+    if (s.finished || s.fed == 0)
+        return false;
+    s.finished = true;
+
+    int answer = 0;
+    if (s.fed >= 2 && s.head[0] == 0xFF && s.head[1] == 0xFE)
+        answer = 1200;
+    else if (s.fed >= 2 && s.head[0] == 0xFE && s.head[1] == 0xFF)
+        answer = 1201;
+    else if (s.fed >= 3 && s.head[0] == 0xEF && s.head[1] == 0xBB && s.head[2] == 0xBF)
+        answer = 65001;
+    if (!answer)
+    {
+        size_t sampled = s.fed < zeroSampleBytes ? s.fed : zeroSampleBytes;
+        answer = Utf16FromZeroBytes(sampled / 2, s.zerosEven, s.zerosOdd);
+    }
+    if (!answer)
+    {
+        uchardet_data_end(s.detector);
+        const char* name = uchardet_get_charset(s.detector);
+        answer = name ? CodePageFromCharsetName(name) : 0;
+    }
+    if (!answer)
+        return false;
+    codePage = answer;
+    return true;
+}
+
+bool DetectCodePage(const void* data, size_t length, int flags, int& codePage)
+{
+    CCodePageDetector detector(flags);
+    detector.Feed(data, length);
+    return detector.Finish(codePage);
+}
+} // namespace Charset

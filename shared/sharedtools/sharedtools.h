@@ -1,0 +1,32 @@
+// Small tools of the format modules: the code page of a text file, and list labels as text.
+#pragma once
+
+#include <korv/file.h>
+#include <korv/string.h>
+
+// ---- Code page of a text file
+// Each step answers false and leaves codePage alone when it cannot tell, and leaves the file's
+// position where it found it. Code pages are Windows numbers: 1200 UTF-16LE, 1201 UTF-16BE,
+// 65001 UTF-8.
+
+// FF FE gives 1200, FE FF 1201, EF BB BF 65001.
+bool DetectByteOrderMark(Korv::CBaseFile& file, int& codePage);
+// The "charset=" (else "encoding=") value in the first 4096 bytes, up to the first zero byte,
+// as HTML and XML files declare it.
+bool DetectDeclaredCodePage(Korv::CBaseFile& file, int& codePage);
+// Statistical detection over the whole file. flags: 0 plain text, 8 HTML (markup is skipped).
+bool DetectCodePageWithMLang(Korv::CBaseFile& file, int& codePage, int flags);
+// The value after the last key + "=" (exact case, no spaces), without an opening quote, up to a
+// quote or ";". False when there is no such value or nothing ends it.
+bool FindCharsetValue(const Korv::CString& text, const Korv::CString& key, Korv::CString& value);
+// Mark, then declaration, then statistics for HTML; 0 when none answers.
+int DetectFileCodePage(const Korv::CUnicodeString& path);
+
+// ---- List labels
+// The label in front of a list item: list type 0 two spaces; 1 "1. "; 2 "a. " ... "z. ", "aa. ";
+// 3 the same in capitals; 4 and 5 roman numerals in small and capital letters; 6, 7 and 8 the
+// bullets U+2022, U+25E6 and U+2043 followed by a space. index counts from 0. Another type, or
+// a negative index, is an internal error.
+Korv::CUnicodeString FormatListNumber(unsigned type, int index);
+// value in roman numerals, with no upper limit (4000 is "mmmm"); below 1 is an internal error.
+Korv::CUnicodeString FormatRomanNumber(long long value, bool upperCase);
