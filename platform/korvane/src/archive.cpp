@@ -5,9 +5,15 @@
 
 namespace Korv
 {
-CArchive::CArchive(int bufferSize) : m_buffer(static_cast<size_t>(bufferSize > 0 ? bufferSize : defaultBufferSize)) {}
+CArchive::CArchive(int bufferSize)
+    : m_buffer(static_cast<size_t>(bufferSize > 0 ? bufferSize : defaultBufferSize))
+{
+}
 
-CArchive::CArchive(CBaseFile* file, int direction, int bufferSize) : CArchive(bufferSize) { Open(file, direction); }
+CArchive::CArchive(CBaseFile* file, int direction, int bufferSize) : CArchive(bufferSize)
+{
+    Open(file, direction);
+}
 
 CArchive::~CArchive()
 {
@@ -35,6 +41,9 @@ void CArchive::Open(CBaseFile* file, int direction)
     m_file = file;
     m_direction = direction;
     m_bufPos = m_bufEnd = 0;
+    m_objectDepth = 0;
+    // Loading checks every count against what remains; the length is asked once, not per count.
+    m_loadLength = direction == load ? file->GetLength() : -1;
 }
 
 void CArchive::Close()
@@ -50,7 +59,10 @@ void CArchive::Close()
     m_bufPos = m_bufEnd = 0;
 }
 
-CUnicodeString CArchive::UnicodeName() const { return m_file ? m_file->GetFileName() : CUnicodeString(); }
+CUnicodeString CArchive::UnicodeName() const
+{
+    return m_file ? m_file->GetFileName() : CUnicodeString();
+}
 
 void CArchive::RequireStoring() const
 {
@@ -226,13 +238,15 @@ bool CArchive::IsEndOfFile() const
 std::int64_t CArchive::BytesRemaining() const
 {
     RequireLoading();
-    std::int64_t length = m_file->GetLength();
-    if (length < 0)
+    if (m_loadLength < 0)
         return INT64_MAX;
-    return std::max<std::int64_t>(0, length - GetPosition());
+    return std::max<std::int64_t>(0, m_loadLength - GetPosition());
 }
 
-void CArchive::BadArchive() const { GenerateCheck(ERR_BAD_ARCHIVE, UnicodeName()); }
+void CArchive::BadArchive() const
+{
+    GenerateCheck(ERR_BAD_ARCHIVE, UnicodeName());
+}
 
 int CArchive::SerializeVersion(int n)
 {
@@ -306,12 +320,26 @@ CArchive& CArchive::operator<<(const CString& s)
     return *this;
 }
 
+namespace
+{
+// Strings are read in pieces of this many units, so that a length read from a stream whose size is
+// unknown allocates no more than the data that really follows.
+constexpr int stringPiece = 1 << 16;
+} // namespace
+
 CArchive& CArchive::operator>>(CUnicodeString& s)
 {
     int n = ReadSmallCount(2);
     CUnicodeString v;
-    v.SetLength(n);
-    Read(v.Buffer(), n * 2);
+    if (BytesRemaining() != INT64_MAX)
+        v.Reserve(n);
+    for (int done = 0; done < n;)
+    {
+        int k = std::min(n - done, stringPiece);
+        v.SetLength(done + k);
+        Read(v.Buffer() + done, k * 2);
+        done += k;
+    }
     s = std::move(v);
     return *this;
 }
@@ -320,8 +348,15 @@ CArchive& CArchive::operator>>(CString& s)
 {
     int n = ReadSmallCount(1);
     CString v;
-    v.SetLength(n);
-    Read(v.Buffer(), n);
+    if (BytesRemaining() != INT64_MAX)
+        v.Reserve(n);
+    for (int done = 0; done < n;)
+    {
+        int k = std::min(n - done, stringPiece);
+        v.SetLength(done + k);
+        Read(v.Buffer() + done, k);
+        done += k;
+    }
     s = std::move(v);
     return *this;
 }
@@ -375,9 +410,70 @@ CPtr<IObject> CArchive::ReadObject()
     if (name.IsEmpty())
         return nullptr;
     CPtr<IObject> object = DoCreateObject(name);
-    if (!object)
+    if (!object || m_objectDepth >= maxObjectDepth)
         BadArchive();
+    struct Depth
+    {
+        int& depth;
+        explicit Depth(int& d) : depth(d) { ++depth; }
+        ~Depth() { --depth; }
+    } depth(m_objectDepth);
     object->Serialize(*this);
     return object;
+}
+
+CArchive& operator<<(CArchive& ar, const CPoint& p)
+{
+    return ar << static_cast<std::int32_t>(p.x) << static_cast<std::int32_t>(p.y);
+}
+CArchive& operator>>(CArchive& ar, CPoint& p)
+{
+    std::int32_t x, y;
+    ar >> x >> y;
+    p = CPoint(x, y);
+    return ar;
+}
+CArchive& operator<<(CArchive& ar, const CSize& s)
+{
+    return ar << static_cast<std::int32_t>(s.cx) << static_cast<std::int32_t>(s.cy);
+}
+CArchive& operator>>(CArchive& ar, CSize& s)
+{
+    std::int32_t cx, cy;
+    ar >> cx >> cy;
+    s = CSize(cx, cy);
+    return ar;
+}
+CArchive& operator<<(CArchive& ar, const CRect& r)
+{
+    return ar << static_cast<std::int32_t>(r.left) << static_cast<std::int32_t>(r.top)
+              << static_cast<std::int32_t>(r.right) << static_cast<std::int32_t>(r.bottom);
+}
+CArchive& operator>>(CArchive& ar, CRect& r)
+{
+    std::int32_t v[4];
+    ar >> v[0] >> v[1] >> v[2] >> v[3];
+    r = CRect(v[0], v[1], v[2], v[3]);
+    return ar;
+}
+
+CArchive& operator<<(CArchive& ar, const CUnicodeSet& set)
+{
+    CString image = set.Image();
+    ar.Write(image.Str(), image.Length());
+    return ar;
+}
+
+CArchive& operator>>(CArchive& ar, CUnicodeSet& set)
+{
+    unsigned char image[8 + CUnicodeSet::pageCount * CUnicodeSet::pageBytes];
+    ar.Read(image, 8);
+    std::uint64_t mask = 0;
+    for (int b = 0; b < 8; ++b)
+        mask |= std::uint64_t(image[b]) << (8 * b);
+    int length = 8 + std::popcount(mask) * CUnicodeSet::pageBytes;
+    ar.Read(image + 8, length - 8);
+    set.LoadImage(image, static_cast<size_t>(length), ar.UnicodeName());
+    return ar;
 }
 } // namespace Korv

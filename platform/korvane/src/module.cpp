@@ -15,6 +15,7 @@ struct ModuleState
 {
     std::recursive_mutex lock;
     std::vector<bool> parts; // one error flag per open static part
+    bool lastClosedFailed = false; // the flag of the part EndStaticPart closed last
     std::vector<std::pair<const void*, ModuleCallback>> modules;
     std::multiset<const void*> resources;
     std::set<std::string> failed;
@@ -40,6 +41,7 @@ void EndStaticPart()
 {
     ModuleState& s = State();
     KORV_ASSERT(!s.parts.empty());
+    s.lastClosedFailed = s.parts.back();
     s.parts.pop_back();
     s.lock.unlock();
 }
@@ -48,7 +50,7 @@ bool HasStaticPartError()
 {
     ModuleState& s = State();
     std::lock_guard g(s.lock);
-    return !s.parts.empty() && s.parts.back();
+    return s.parts.empty() ? s.lastClosedFailed : s.parts.back();
 }
 
 void SetStaticPartError()

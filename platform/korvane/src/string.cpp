@@ -233,7 +233,11 @@ bool ParseDouble(std::u16string_view s, double& out)
     const char* b = a.data();
     const char* e = b + a.size();
     if (*b == '+')
+    {
         ++b;
+        if (b == e || *b == '-' || *b == '+')
+            return false; // one sign only
+    }
     double v;
     auto r = std::from_chars(b, e, v);
     if (r.ec != std::errc() || r.ptr != e)
@@ -544,6 +548,7 @@ unsigned CUnicodeString::HashKey() const { return GetUnicodeStringHash(std::u16s
 
 bool CUnicodeString::Value(int& v, int base) const { return ParseInteger(m_s, base, v); }
 bool CUnicodeString::Value(long long& v, int base) const { return ParseInteger(m_s, base, v); }
+bool CUnicodeString::Value(long& v, int base) const { return ParseInteger(m_s, base, v); }
 bool CUnicodeString::Value(unsigned& v, int base) const { return ParseInteger(m_s, base, v); }
 bool CUnicodeString::Value(unsigned char& v, int base) const { return ParseInteger(m_s, base, v); }
 bool CUnicodeString::Value(unsigned short& v, int base) const { return ParseInteger(m_s, base, v); }
@@ -681,6 +686,9 @@ CUnicodeString JoinStrings(const CArray<CUnicodeString, void>& parts, const CUni
 CUnicodeString UnicodeStr(int v, int base) { return FormatInteger(v, base); }
 CUnicodeString UnicodeStr(long long v, int base) { return FormatInteger(v, base); }
 CUnicodeString UnicodeStr(unsigned v, int base) { return FormatInteger(v, base); }
+CUnicodeString UnicodeStr(long v, int base) { return FormatInteger(v, base); }
+CUnicodeString UnicodeStr(unsigned long v, int base) { return FormatInteger(v, base); }
+CUnicodeString UnicodeStr(unsigned long long v, int base) { return FormatInteger(v, base); }
 
 CUnicodeString UnicodeStr(double v)
 {

@@ -5,6 +5,17 @@
 // length, then int16 units (CUnicodeString) or bytes (CString). An object: its registered name as
 // a CUnicodeString (empty for null), then its own Serialize. Bad data on loading raises
 // ERR_BAD_ARCHIVE with the archive's name; reading past the end raises the end-of-file file error.
+//
+// Loading trusts nothing: counts and lengths are checked against the bytes that remain (strings from
+// a file of unknown length are read in pieces, so a false length never allocates more than the data
+// holds), objects nest at most maxObjectDepth deep, a bool byte above 1, an unknown class name and a
+// version newer than the reader's raise ERR_BAD_ARCHIVE. Storing an object whose class is not
+// registered is an internal error.
+//
+// Forms of the other types: CArray and CFastArray are an int32 count, then the elements; the hash
+// maps an int32 count, then key and value of each entry in iteration order (loading sizes the table
+// at UpperPrimeNumber(count - 1), for at most maxPreparedEntries); CPoint, CSize and CRect their int32 fields
+// in order; CUnicodeSet its packed image.
 #pragma once
 
 #include <korv/exception.h>
@@ -13,6 +24,8 @@
 #include <korv/string.h>
 
 #include <korv/containers.h>
+#include <korv/geometry.h>
+#include <korv/unicodeset.h>
 
 #include <bit>
 #include <vector>
@@ -28,6 +41,9 @@ public:
         store = 2
     };
     static constexpr int defaultBufferSize = 4096;
+    static constexpr int maxObjectDepth = 512;
+    // Loading a map prepares its table for at most this many entries; more grow it as they arrive.
+    static constexpr int maxPreparedEntries = 1 << 16;
 
     explicit CArchive(int bufferSize = defaultBufferSize);
     CArchive(CBaseFile* file, int direction, int bufferSize = defaultBufferSize);
@@ -169,8 +185,10 @@ private:
     CBaseFile* m_file = nullptr;
     int m_direction = 0;
     std::vector<unsigned char> m_buffer;
-    size_t m_bufPos = 0; // storing: bytes buffered; loading: next byte to read
-    size_t m_bufEnd = 0; // loading: bytes in the buffer
+    size_t m_bufPos = 0;            // storing: bytes buffered; loading: next byte to read
+    size_t m_bufEnd = 0;            // loading: bytes in the buffer
+    int m_objectDepth = 0;          // loading: objects being read, one inside the other
+    std::int64_t m_loadLength = -1; // loading: the file's length, taken once when loading starts
 };
 
 // CArray: an int32 count, then the elements.
@@ -194,4 +212,82 @@ template <class T, class MM> CArchive& operator>>(CArchive& ar, CArray<T, MM>& a
     }
     return ar;
 }
+
+template <class T, int N> CArchive& operator<<(CArchive& ar, const CFastArray<T, N>& a)
+{
+    ar.WriteCount(a.GetSize());
+    for (const T& e : a)
+        ar << e;
+    return ar;
+}
+template <class T, int N> CArchive& operator>>(CArchive& ar, CFastArray<T, N>& a)
+{
+    int n = ar.ReadCount(1);
+    a.RemoveAll();
+    a.Reserve(std::min(n, 4096));
+    for (int i = 0; i < n; ++i)
+    {
+        T e{};
+        ar >> e;
+        a.Add(std::move(e));
+    }
+    return ar;
+}
+
+template <class K, class V, class H, class E>
+CArchive& operator<<(CArchive& ar, const CHashMap<K, V, H, E>& m)
+{
+    ar.WriteCount(m.Count());
+    for (const auto& e : m)
+    {
+        ar << e.first;
+        ar << e.second;
+    }
+    return ar;
+}
+template <class K, class V, class H, class E> CArchive& operator>>(CArchive& ar, CHashMap<K, V, H, E>& m)
+{
+    int n = ar.ReadCount(1);
+    m.RemoveAll();
+    m.InitHashTable(UpperPrimeNumber(std::min(n, CArchive::maxPreparedEntries) - 1));
+    for (int i = 0; i < n; ++i)
+    {
+        K k{};
+        V v{};
+        ar >> k;
+        ar >> v;
+        m.Set(k, std::move(v));
+    }
+    return ar;
+}
+template <class K, class H, class E> CArchive& operator<<(CArchive& ar, const CHashSet<K, H, E>& m)
+{
+    ar.WriteCount(m.Count());
+    for (const auto& e : m)
+        ar << e.first;
+    return ar;
+}
+template <class K, class H, class E> CArchive& operator>>(CArchive& ar, CHashSet<K, H, E>& m)
+{
+    int n = ar.ReadCount(1);
+    m.RemoveAll();
+    m.InitHashTable(UpperPrimeNumber(std::min(n, CArchive::maxPreparedEntries) - 1));
+    for (int i = 0; i < n; ++i)
+    {
+        K k{};
+        ar >> k;
+        m.Add(k);
+    }
+    return ar;
+}
+
+KORV_API CArchive& operator<<(CArchive& ar, const CPoint& p);
+KORV_API CArchive& operator>>(CArchive& ar, CPoint& p);
+KORV_API CArchive& operator<<(CArchive& ar, const CSize& s);
+KORV_API CArchive& operator>>(CArchive& ar, CSize& s);
+KORV_API CArchive& operator<<(CArchive& ar, const CRect& r);
+KORV_API CArchive& operator>>(CArchive& ar, CRect& r);
+KORV_API CArchive& operator<<(CArchive& ar, const CUnicodeSet& set);
+// A short image raises the end-of-file file error naming the archive.
+KORV_API CArchive& operator>>(CArchive& ar, CUnicodeSet& set);
 } // namespace Korv

@@ -1,4 +1,9 @@
-// The growable array.
+// The containers of the base library: the growable array (here), the array with in-place room
+// (fastarray.h), the intrusive list (list.h) and tree (tree.h), and the hash maps (hashmap.h).
+//
+// CArray grows as std::vector does; its archive form (archive.h) is an int32 count, then the
+// elements. The run-length array of strings and the code-to-name lookups that some filters use
+// are small enough to stay local to them; they are not part of the base library.
 #pragma once
 
 #include <korv/base.h>
@@ -8,9 +13,27 @@
 
 namespace Korv
 {
-// The memory-manager parameter of the original has no meaning here; it is accepted and ignored.
+// Memory managers. Every allocation here comes from the C++ heap, and a failing allocation raises
+// CMemoryException (the base library installs a new-handler that throws it). The manager
+// parameters and switches that callers name are therefore tags without effect.
 struct CurrentMemoryManager
 {
+};
+struct RuntimeHeap
+{
+};
+// A mix-in naming the heap a class is allocated on.
+template <class MM> struct CAllocatedOn
+{
+};
+// Switches the thread's memory manager for its lifetime; here it only marks the scope.
+class CMemoryManagerSwitcher
+{
+public:
+    CMemoryManagerSwitcher() = default;
+    template <class M> explicit CMemoryManagerSwitcher(M&&) {}
+    CMemoryManagerSwitcher(const CMemoryManagerSwitcher&) = delete;
+    CMemoryManagerSwitcher& operator=(const CMemoryManagerSwitcher&) = delete;
 };
 
 template <class T, class MM = void> class CArray
@@ -108,3 +131,8 @@ private:
     std::vector<T> m_v;
 };
 } // namespace Korv
+
+#include <korv/fastarray.h>
+#include <korv/hashmap.h>
+#include <korv/list.h>
+#include <korv/tree.h>

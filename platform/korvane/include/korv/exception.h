@@ -2,7 +2,12 @@
 //
 // Exceptions are thrown by value and caught by reference. CMemoryException also derives from
 // std::bad_alloc, so a failing operator new (whose handler the base library installs) and our own
-// raise are caught alike.
+// raise are caught alike. Out-of-memory always propagates: CallWarningOnException and every loop
+// that hands errors to Warning let it through.
+//
+// A check error's text is its catalogue text with %1, %2 and %3 replaced by its parameters. An
+// internal error carries our own __FILE__ and __LINE__. A file error carries its kind and errno as
+// its code; its text names the file (%1) and gives the code (%2).
 #pragma once
 
 #include <korv/base.h>

@@ -13,11 +13,17 @@
 
 namespace Korv
 {
+// Each library of the suite exports this data marker (nothing reads it): put
+// KORV_DEFINE_USED_MARKER() in the file of its start-up.
+#define KORV_DEFINE_USED_MARKER() extern "C" KORV_API const int __KorvaneUsed = 1
+
 constexpr int korvaneVersion = 12014;
 KORV_API int GetKorvaneVersion();
 
 KORV_API void BeginStaticPart();
 KORV_API void EndStaticPart();
+// Inside a part: whether an initializer of it failed. After EndStaticPart: whether the part that was
+// closed last failed, so that a load can be refused right after closing its part.
 KORV_API bool HasStaticPartError();
 // Called by the start-up when an initializer raised.
 KORV_API void SetStaticPartError();
@@ -27,7 +33,9 @@ KORV_API void RegisterModule(const void* handle, ModuleCallback init, ModuleCall
 KORV_API void UnregisterModule(const void* handle);
 KORV_API bool IsModuleRegistered(const void* handle);
 
-// A module whose resources (message texts) stay available; a null handle is an internal error.
+// A module whose resources stay available. Message texts are compiled in and registered through
+// AddMessageTexts, so this only counts the handle (any address inside the library); a null handle
+// is an internal error.
 KORV_API void AddNotUnloadingResourceModule(const void* handle);
 KORV_API void RemoveResourceModule(const void* handle);
 

@@ -2,8 +2,21 @@
 //
 // CUnicodeString holds UTF-16 code units (char16_t); CString holds bytes. Equality is exact and
 // case-sensitive. Code-page conversions and case mapping beyond ASCII go through the text
-// services that Glyphery installs at its start-up (SetTextServices); before that only ASCII case,
-// UTF-8 (65001) and ISO-8859-1 (28591) work, and any other page is an internal error.
+// services that Glyphery installs at its start-up (SetTextServices); Glyphery also resolves code
+// page 0 to the locale's ANSI page, and its case mapping is simple and locale-free. Before that only
+// ASCII case, UTF-8 (65001), ISO-8859-1 (28591) and UTF-16 (1200 LE, 1201 BE) work, and any other
+// page is an internal error.
+//
+// Settled here:
+// - IsSpace, Trim, TrimLeft and TrimRight use Unicode's White_Space characters of the BMP.
+// - Value(): the whole text must be the number: an optional "+" or "-", then digits of the base
+//   (either case), nothing else; no spaces, no "0x". A value that does not fit fails. Hex input may
+//   have any number of digits as long as the value fits the variable. Value(double&) also takes a
+//   fraction and an exponent, never "inf" or "nan". A failure leaves the variable unchanged.
+// - UnicodeStr(double) is the shortest text that reads back exactly, "." as the point, no locale.
+// - Hex digits are upper case, two per byte (Str); callers that need lower case lower it.
+// - SplitStringsByDelimiter(out, text, delimiter, dropEmpty) appends to out; dropEmpty true leaves
+//   empty pieces out, false keeps them ("a,,b" gives three pieces).
 #pragma once
 
 #include <korv/base.h>
@@ -104,6 +117,7 @@ public:
     // On failure (including overflow) the variable keeps its value.
     bool Value(int& v, int base = 10) const;
     bool Value(long long& v, int base = 10) const;
+    bool Value(long& v, int base = 10) const; // std::int64_t
     bool Value(unsigned& v, int base = 10) const;
     bool Value(unsigned char& v, int base = 16) const;
     bool Value(unsigned short& v, int base = 16) const;
@@ -199,6 +213,10 @@ KORV_API CUnicodeString JoinStrings(const CArray<CUnicodeString, void>& parts, c
 KORV_API CUnicodeString UnicodeStr(int v, int base = 10);
 KORV_API CUnicodeString UnicodeStr(long long v, int base = 10);
 KORV_API CUnicodeString UnicodeStr(unsigned v, int base = 10);
+// std::int64_t and std::uint64_t are long and unsigned long here.
+KORV_API CUnicodeString UnicodeStr(long v, int base = 10);
+KORV_API CUnicodeString UnicodeStr(unsigned long v, int base = 10);
+KORV_API CUnicodeString UnicodeStr(unsigned long long v, int base = 10);
 // The shortest text that reads back to the same double, "." as the point, no exponent
 // for magnitudes in [1e-6, 1e21).
 KORV_API CUnicodeString UnicodeStr(double v);

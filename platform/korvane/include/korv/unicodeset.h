@@ -48,7 +48,7 @@ public:
     // Replaces the set by an image. A short image raises the end-of-file file error naming fileName.
     void LoadImage(const unsigned char* data, size_t length, const CUnicodeString& fileName = u"memory file");
 
-    friend bool operator==(const CUnicodeSet& a, const CUnicodeSet& b);
+    friend KORV_API bool operator==(const CUnicodeSet& a, const CUnicodeSet& b);
 
 private:
     using Page = std::array<std::uint64_t, 16>;

@@ -1,0 +1,69 @@
+// Temporary files and folders.
+//
+// Every name is created exclusively with a random part (mkstemp, mode 0600; mkdtemp, mode 0700),
+// so no name is ever predictable. The file exists, empty, once the name is made; callers open it
+// again for writing. Without a folder the name goes under $TMPDIR, else /tmp.
+//
+// A name has the form <prefix>.<random>[.<extension>]. A prefix taken from a document's name is
+// cleaned first: characters other than letters, digits and "._-~+" become "_", a leading "." too,
+// and it is cut to 64 units; so "~report.docx" in the target's folder gives
+// "~report.docx.Ab12Cd.tmp". The extension may be given with or without its dot. A one-argument
+// CTemporaryFileName takes its argument as the extension ("tmp"), with the prefix "tmp".
+//
+// CTemporaryFileName deletes its file when it goes, unless MakePermanent kept it. The TempFile::
+// functions return plain paths; files and folders they make and that are neither made permanent
+// nor deleted are removed when the base library unloads.
+#pragma once
+
+#include <korv/base.h>
+#include <korv/string.h>
+
+namespace Korv
+{
+class KORV_API CTemporaryFileName
+{
+public:
+    // In the temporary folder, with the prefix "tmp".
+    explicit CTemporaryFileName(const CUnicodeString& extension = u"tmp");
+    // In the temporary folder, named after `name`.
+    CTemporaryFileName(const CUnicodeString& name, const CUnicodeString& extension);
+    // In `folder` (the temporary folder when empty).
+    CTemporaryFileName(const CUnicodeString& folder, const CUnicodeString& prefix,
+                       const CUnicodeString& extension);
+    ~CTemporaryFileName();
+    CTemporaryFileName(const CTemporaryFileName&) = delete;
+    CTemporaryFileName& operator=(const CTemporaryFileName&) = delete;
+
+    const CUnicodeString& Name() const { return m_name; }
+    // Keeps the file: renames it over path (replacing what is there), or just keeps it when path is
+    // its own name. Name() is path afterwards. A failure raises the file exception and changes nothing.
+    void MakePermanent(const CUnicodeString& path);
+    bool IsPermanent() const { return m_permanent; }
+
+private:
+    CUnicodeString m_name;
+    bool m_permanent = false;
+};
+
+namespace TempFile
+{
+// A new empty file in the temporary folder; answers its path.
+KORV_API CUnicodeString New(const CUnicodeString& prefix, const CUnicodeString& extension);
+// A new empty file in `folder`.
+KORV_API CUnicodeString NewInDir(const CUnicodeString& folder, const CUnicodeString& prefix,
+                                 const CUnicodeString& extension);
+// A new, empty, private folder in the temporary folder, named after `name`.
+KORV_API CUnicodeString NewDir(const CUnicodeString& name);
+// Removes a file; an absent file is no error.
+KORV_API void Delete(const CUnicodeString& path);
+// Removes a folder with everything in it, without following symbolic links. Raises on failure.
+KORV_API void DeleteDir(const CUnicodeString& folder);
+// Keeps a file made by New or NewInDir after the library unloads.
+KORV_API void MakePermanent(const CUnicodeString& path);
+// Removes what New, NewInDir and NewDir made and nobody kept or deleted (at unload).
+KORV_API void DeleteLeftovers();
+
+// The cleaned form of a name used as a prefix.
+KORV_API CUnicodeString CleanPrefix(const CUnicodeString& name);
+} // namespace TempFile
+} // namespace Korv

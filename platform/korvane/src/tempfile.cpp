@@ -1,0 +1,211 @@
+#include <korv/exception.h>
+#include <korv/filesystem.h>
+#include <korv/tempfile.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <set>
+#include <string>
+#include <unistd.h>
+
+namespace Korv
+{
+namespace
+{
+constexpr int maxPrefixLength = 64;
+
+struct Leftovers
+{
+    std::mutex lock;
+    std::set<std::u16string> files;
+    std::set<std::u16string> folders;
+};
+
+Leftovers& GetLeftovers()
+{
+    static Leftovers l;
+    return l;
+}
+
+bool IsNameChar(char16_t c)
+{
+    if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'))
+        return true;
+    if (c == u'.' || c == u'_' || c == u'-' || c == u'~' || c == u'+')
+        return true;
+    // Letters of other scripts are kept; separators, controls and odd units are not.
+    return c >= 0x00C0 && !IsSpace(c) && !(c >= 0xD800 && c < 0xE000) && c != 0xFEFF && c < 0xFFF0;
+}
+
+CUnicodeString CleanExtension(const CUnicodeString& extension)
+{
+    CUnicodeString ext = extension.StartsWith(u".") ? extension.Mid(1) : extension;
+    CUnicodeString out;
+    for (int i = 0; i < ext.Length() && i < 16; ++i)
+        out += IsNameChar(ext[i]) && ext[i] != u'.' ? ext[i] : u'_';
+    return out;
+}
+
+// Creates folder/prefix.XXXXXX[.ext] exclusively; answers the path.
+CUnicodeString CreateFile(const CUnicodeString& folder, const CUnicodeString& prefix,
+                          const CUnicodeString& extension)
+{
+    CUnicodeString dir = folder.IsEmpty() ? FileSystem::GetTempDir() : folder;
+    CUnicodeString ext = CleanExtension(extension);
+    CUnicodeString clean = TempFile::CleanPrefix(prefix.IsEmpty() ? CUnicodeString(u"tmp") : prefix);
+    std::string pattern = FileSystem::CombinePath(dir, clean).ToUtf8() + ".XXXXXX";
+    int suffix = 0;
+    if (!ext.IsEmpty())
+    {
+        std::string e = "." + ext.ToUtf8();
+        pattern += e;
+        suffix = static_cast<int>(e.size());
+    }
+    int fd = ::mkstemps(pattern.data(), suffix);
+    if (fd < 0)
+    {
+        int err = errno;
+        if (err == ENOMEM)
+            ThrowMemoryException();
+        ThrowFileException(CFileException::KindFromErrno(err), CUnicodeString::FromUtf8(pattern), err);
+    }
+    ::close(fd);
+    return CUnicodeString::FromUtf8(pattern);
+}
+} // namespace
+
+CUnicodeString TempFile::CleanPrefix(const CUnicodeString& name)
+{
+    CUnicodeString out;
+    for (int i = 0; i < name.Length() && out.Length() < maxPrefixLength; ++i)
+        out += IsNameChar(name[i]) ? name[i] : u'_';
+    if (out.StartsWith(u"."))
+        out.SetAt(0, u'_');
+    return out.IsEmpty() ? CUnicodeString(u"tmp") : out;
+}
+
+CTemporaryFileName::CTemporaryFileName(const CUnicodeString& extension)
+    : m_name(CreateFile({}, u"tmp", extension))
+{
+}
+
+CTemporaryFileName::CTemporaryFileName(const CUnicodeString& name, const CUnicodeString& extension)
+    : m_name(CreateFile({}, FileSystem::GetNameExt(name), extension))
+{
+}
+
+CTemporaryFileName::CTemporaryFileName(const CUnicodeString& folder, const CUnicodeString& prefix,
+                                       const CUnicodeString& extension)
+    : m_name(CreateFile(folder, prefix, extension))
+{
+}
+
+CTemporaryFileName::~CTemporaryFileName()
+{
+    if (!m_permanent)
+        FileSystem::RemoveIgnoreErrors(m_name);
+}
+
+void CTemporaryFileName::MakePermanent(const CUnicodeString& path)
+{
+    if (!(path == m_name))
+        FileSystem::MoveReplaceExisting(m_name, path);
+    m_name = path;
+    m_permanent = true;
+}
+
+namespace TempFile
+{
+CUnicodeString New(const CUnicodeString& prefix, const CUnicodeString& extension)
+{
+    return NewInDir({}, prefix, extension);
+}
+
+CUnicodeString NewInDir(const CUnicodeString& folder, const CUnicodeString& prefix,
+                        const CUnicodeString& extension)
+{
+    Leftovers& l = GetLeftovers();
+    std::lock_guard g(l.lock);
+    CUnicodeString path = CreateFile(folder, prefix, extension);
+    l.files.insert(path.Std());
+    return path;
+}
+
+CUnicodeString NewDir(const CUnicodeString& name)
+{
+    CUnicodeString clean = CleanPrefix(FileSystem::GetNameExt(name));
+    std::string pattern = FileSystem::CombinePath(FileSystem::GetTempDir(), clean).ToUtf8() + ".XXXXXX";
+    Leftovers& l = GetLeftovers();
+    std::lock_guard g(l.lock);
+    if (!::mkdtemp(pattern.data()))
+    {
+        int err = errno;
+        ThrowFileException(CFileException::KindFromErrno(err), CUnicodeString::FromUtf8(pattern), err);
+    }
+    CUnicodeString path = CUnicodeString::FromUtf8(pattern);
+    l.folders.insert(path.Std());
+    return path;
+}
+
+void Delete(const CUnicodeString& path)
+{
+    {
+        Leftovers& l = GetLeftovers();
+        std::lock_guard g(l.lock);
+        l.files.erase(path.Std());
+    }
+    if (path.IsEmpty() || path.Find(u'\0') >= 0)
+        return;
+    if (::unlink(path.ToUtf8().c_str()) != 0 && errno != ENOENT)
+    {
+        int err = errno;
+        ThrowFileException(CFileException::KindFromErrno(err), path, err);
+    }
+}
+
+void DeleteDir(const CUnicodeString& folder)
+{
+    if (folder.IsEmpty() || folder.Find(u'\0') >= 0 || FileSystem::CanonicalizePath(folder) == u"/")
+        KORV_INTERNAL_ERROR();
+    std::error_code ec;
+    std::filesystem::remove_all(folder.ToUtf8(), ec); // removes links, never follows them
+    if (ec)
+    {
+        if (ec.value() == ENOMEM)
+            ThrowMemoryException();
+        ThrowFileException(CFileException::KindFromErrno(ec.value()), folder, ec.value());
+    }
+    Leftovers& l = GetLeftovers();
+    std::lock_guard g(l.lock);
+    l.folders.erase(folder.Std());
+}
+
+void MakePermanent(const CUnicodeString& path)
+{
+    Leftovers& l = GetLeftovers();
+    std::lock_guard g(l.lock);
+    l.files.erase(path.Std());
+    l.folders.erase(path.Std());
+}
+
+void DeleteLeftovers()
+{
+    std::set<std::u16string> files, folders;
+    {
+        Leftovers& l = GetLeftovers();
+        std::lock_guard g(l.lock);
+        files.swap(l.files);
+        folders.swap(l.folders);
+    }
+    for (const std::u16string& f : files)
+        FileSystem::RemoveIgnoreErrors(f);
+    for (const std::u16string& d : folders)
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(CUnicodeString(d).ToUtf8(), ec);
+    }
+}
+} // namespace TempFile
+} // namespace Korv
