@@ -1,0 +1,37 @@
+#include "engine/attributenametable.h"
+
+#include <korv/exception.h>
+
+namespace Text
+{
+CAttributeNameTable& CAttributeNameTable::Instance()
+{
+    // Made once, on first use from any thread; freed at process exit.
+    static CAttributeNameTable table;
+    return table;
+}
+
+const Korv::CUnicodeString& CAttributeNameTable::Intern(const Korv::CUnicodeString& name)
+{
+    CAttributeNameTable& table = Instance();
+    std::lock_guard guard(table.m_lock);
+    try
+    {
+        if (table.m_names.empty())
+            table.m_names.reserve(31);
+        // Node-based: an entry never moves when the table grows.
+        return *table.m_names.insert(name).first;
+    }
+    catch (const std::bad_alloc&)
+    {
+        Korv::ThrowMemoryException();
+    }
+}
+
+size_t CAttributeNameTable::GetSize()
+{
+    CAttributeNameTable& table = Instance();
+    std::lock_guard guard(table.m_lock);
+    return table.m_names.size();
+}
+} // namespace Text

@@ -1,0 +1,31 @@
+// The process-wide table through which the names of per-character attributes pass before they
+// are stored, so that every strip of every document refers to one entry per name.
+#pragma once
+
+#include <text/api.h>
+
+#include <korv/string.h>
+
+#include <mutex>
+#include <unordered_set>
+
+namespace Text
+{
+class TEXT_API CAttributeNameTable
+{
+public:
+    // The table's entry equal to name (exact, case-sensitive), entered on first use. Entries are
+    // never removed or changed, so the reference stays valid; callers copy it at once. Any
+    // thread may call it.
+    static const Korv::CUnicodeString& Intern(const Korv::CUnicodeString& name);
+    // The number of entries, for diagnostics.
+    static size_t GetSize();
+
+private:
+    CAttributeNameTable() = default;
+    static CAttributeNameTable& Instance();
+
+    std::mutex m_lock;
+    std::unordered_set<Korv::CUnicodeString> m_names;
+};
+} // namespace Text

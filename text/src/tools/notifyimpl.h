@@ -1,0 +1,113 @@
+// The one implementation of the listener sources, a base class of each owner.
+//
+// Listeners are called in registration order with the owner's own interface pointer first. A
+// listener may add or remove listeners while it is being called: a listener added meanwhile is
+// not called by the running notification, and removing one never makes the walk skip or repeat
+// another. A listener's memory exception propagates at once; any other exception of the base
+// library goes to the warning hook and the walk goes on.
+#pragma once
+
+#include <text/notify.h>
+
+#include <korv/exception.h>
+
+#include <vector>
+
+namespace Text
+{
+// The walk state shared by both sources: the listener array and the firing cursor. When no
+// notification runs, the cursor equals the number of listeners.
+template <class L> class CListenerArray
+{
+public:
+    int Count() const { return static_cast<int>(m_listeners.size()); }
+    L* At(int i) const { return m_listeners[static_cast<size_t>(i)]; }
+    int Find(const L* listener) const
+    {
+        for (int i = Count() - 1; i >= 0; --i)
+            if (At(i) == listener)
+                return i;
+        return -1;
+    }
+    void Add(L* listener)
+    {
+        KORV_ASSERT(listener && Find(listener) < 0);
+        m_listeners.insert(m_listeners.begin() + m_cursor, listener);
+        ++m_cursor;
+    }
+    void Remove(const L* listener)
+    {
+        int i = Find(listener);
+        if (i < 0)
+            return;
+        m_listeners.erase(m_listeners.begin() + i);
+        if (m_cursor >= i)
+            --m_cursor;
+    }
+    // Calls f(listener) for each listener, as the class comment describes.
+    template <class F> void ForEach(F&& f)
+    {
+        if (m_listeners.empty())
+            return;
+        for (m_cursor = 0; m_cursor < Count(); ++m_cursor)
+        {
+            L* listener = At(m_cursor);
+            Korv::CallWarningOnException([&] { f(listener); });
+        }
+    }
+    // Like ForEach, but exceptions pass through unhandled.
+    template <class F> void ForEachUnguarded(F&& f)
+    {
+        for (m_cursor = 0; m_cursor < Count(); ++m_cursor)
+            f(At(m_cursor));
+    }
+    void Clear()
+    {
+        m_listeners.clear();
+        m_cursor = 0;
+    }
+
+private:
+    std::vector<L*> m_listeners;
+    int m_cursor = 0;
+};
+
+template <class I> class CNotifySourceImpl;
+
+template <class T> class CNotifySourceImpl<INotifySource<T>> : public INotifySource<T>
+{
+public:
+    void AddListener(T* listener) override { m_listeners.Add(listener); }
+    void RemoveListener(T* listener) override { m_listeners.Remove(listener); }
+
+protected:
+    // Fires one notification: Notify(&T::OnSomething, ownerInterface, arguments...).
+    template <class... P, class... A> void Notify(void (T::*operation)(P...), A&&... args)
+    {
+        m_listeners.ForEach([&](T* listener) { (listener->*operation)(args...); });
+    }
+    int GetListenerCount() const { return m_listeners.Count(); }
+
+private:
+    CListenerArray<T> m_listeners;
+};
+
+class TEXT_API CGenericNotifySourceImpl : public IGenericNotifySource
+{
+public:
+    ~CGenericNotifySourceImpl() override;
+    // Refused (internal error) once the listeners have been released.
+    void AddListener(Korv::IObject* listener) override;
+    void RemoveListener(Korv::IObject* listener) override;
+
+protected:
+    // Called by the owner's destructor: tells every listener once, in order, then forgets them.
+    // A second call is an internal error; the listeners' exceptions are not caught.
+    void ReleaseListeners();
+    bool IsReleased() const { return m_released; }
+
+private:
+    CListenerArray<Korv::IObject> m_listeners;
+    bool m_released = false;
+};
+} // namespace Text
