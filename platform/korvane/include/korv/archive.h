@@ -191,47 +191,46 @@ private:
     std::int64_t m_loadLength = -1; // loading: the file's length, taken once when loading starts
 };
 
-// CArray: an int32 count, then the elements.
-template <class T, class MM> CArchive& operator<<(CArchive& ar, const CArray<T, MM>& a)
+namespace ArchiveDetail
+{
+// Arrays: an int32 count, then the elements.
+template <class A> CArchive& StoreElements(CArchive& ar, const A& a)
 {
     ar.WriteCount(a.GetSize());
-    for (const T& e : a)
+    for (const auto& e : a)
         ar << e;
     return ar;
+}
+template <class A> CArchive& LoadElements(CArchive& ar, A& a)
+{
+    int n = ar.ReadCount(1);
+    a.RemoveAll();
+    a.Reserve(std::min(n, 4096)); // the count is only a claim: grow as elements arrive
+    for (int i = 0; i < n; ++i)
+    {
+        typename A::value_type e{};
+        ar >> e;
+        a.Add(std::move(e));
+    }
+    return ar;
+}
+} // namespace ArchiveDetail
+
+template <class T, class MM> CArchive& operator<<(CArchive& ar, const CArray<T, MM>& a)
+{
+    return ArchiveDetail::StoreElements(ar, a);
 }
 template <class T, class MM> CArchive& operator>>(CArchive& ar, CArray<T, MM>& a)
 {
-    int n = ar.ReadCount(1);
-    a.RemoveAll();
-    a.Reserve(std::min(n, 4096));
-    for (int i = 0; i < n; ++i)
-    {
-        T e{};
-        ar >> e;
-        a.Add(std::move(e));
-    }
-    return ar;
+    return ArchiveDetail::LoadElements(ar, a);
 }
-
 template <class T, int N> CArchive& operator<<(CArchive& ar, const CFastArray<T, N>& a)
 {
-    ar.WriteCount(a.GetSize());
-    for (const T& e : a)
-        ar << e;
-    return ar;
+    return ArchiveDetail::StoreElements(ar, a);
 }
 template <class T, int N> CArchive& operator>>(CArchive& ar, CFastArray<T, N>& a)
 {
-    int n = ar.ReadCount(1);
-    a.RemoveAll();
-    a.Reserve(std::min(n, 4096));
-    for (int i = 0; i < n; ++i)
-    {
-        T e{};
-        ar >> e;
-        a.Add(std::move(e));
-    }
-    return ar;
+    return ArchiveDetail::LoadElements(ar, a);
 }
 
 template <class K, class V, class H, class E>
