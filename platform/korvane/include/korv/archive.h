@@ -191,6 +191,21 @@ private:
     std::int64_t m_loadLength = -1; // loading: the file's length, taken once when loading starts
 };
 
+// Runs a loading step; data cut short by the end of the file is a damaged archive like any other.
+template <class F> void LoadOrBadArchive(CArchive& ar, F&& load)
+{
+    try
+    {
+        load();
+    }
+    catch (const CFileException& e)
+    {
+        if (e.Kind() != CFileException::endOfFile)
+            throw;
+        ar.BadArchive();
+    }
+}
+
 namespace ArchiveDetail
 {
 // Arrays: an int32 count, then the elements.

@@ -1,0 +1,311 @@
+// The map array: the strip arrays of every attribute name of one value kind over one text.
+//
+// Every edit of the text (insertion, deletion, replacement, pasting) reaches the strips of every
+// name at once; reads and writes of one name go to that name's strip array. A name, once present,
+// stays until the whole map is reset or its owner removes it, even when it holds no strip.
+// Names are kept in the order they were entered, which is also the order they are stored in.
+#pragma once
+
+#include "tools/striparray.h"
+
+#include <text/api.h>
+
+#include <korv/archive.h>
+#include <korv/containers.h>
+#include <korv/string.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace Text
+{
+// Attribute names go into archives through the current repeat-object collection's name table,
+// so that each is written once per archive; a name read back is interned in the attribute-name
+// table. Without a current collection both raise the internal error.
+TEXT_API void WriteAttributeName(Korv::CArchive& ar, const Korv::CUnicodeString& name);
+TEXT_API Korv::CUnicodeString ReadAttributeName(Korv::CArchive& ar);
+
+template <class T, class Traits = CStripValueTraits<T>> class CMapArray
+{
+public:
+    using value_type = T;
+    using CStrips = CStripArray<T, Traits>;
+
+    CMapArray() = default;
+    CMapArray(const CMapArray& other) { *this = other; }
+    CMapArray& operator=(const CMapArray& other)
+    {
+        if (this == &other)
+            return *this;
+        Reset();
+        for (const CEntry& entry : other.m_entries)
+            Enter(entry.Name, std::make_unique<CStrips>(*entry.Strips));
+        m_length = other.m_length;
+        return *this;
+    }
+    CMapArray(CMapArray&&) noexcept = default;
+    CMapArray& operator=(CMapArray&&) noexcept = default;
+
+    int GetLength() const { return m_length; }
+    const T& GetEmptyValue() const { return m_empty; }
+
+    // The names in the order they were entered, with their strips.
+    int GetNameCount() const { return static_cast<int>(m_entries.size()); }
+    const Korv::CUnicodeString& GetName(int index) const { return EntryAt(index).Name; }
+    const CStrips& GetStripsAt(int index) const { return *EntryAt(index).Strips; }
+    CStrips& GetStripsAt(int index) { return *EntryAt(index).Strips; }
+
+    // Null when the name has no strip array.
+    const CStrips* FindStrips(const Korv::CUnicodeString& name) const
+    {
+        auto it = m_index.find(name);
+        return it == m_index.end() ? nullptr : m_entries[it->second].Strips.get();
+    }
+    CStrips* FindStrips(const Korv::CUnicodeString& name)
+    {
+        auto it = m_index.find(name);
+        return it == m_index.end() ? nullptr : m_entries[it->second].Strips.get();
+    }
+
+    // The strip array of the name; a missing name gets an empty one of this array's length.
+    CStrips& GetOrCreateStrips(const Korv::CUnicodeString& name)
+    {
+        if (CStrips* strips = FindStrips(name))
+            return *strips;
+        auto strips = std::make_unique<CStrips>();
+        strips->SetLength(m_length);
+        return Enter(name, std::move(strips));
+    }
+
+    void AddValue(const Korv::CUnicodeString& name, const T& value, int begin, int count)
+    {
+        CheckRange(begin, count);
+        if (count > 0)
+            GetOrCreateStrips(name).AddValue(value, begin, count);
+    }
+
+    void SetValue(const Korv::CUnicodeString& name, const T& value, int begin, int count)
+    {
+        CheckRange(begin, count);
+        if (count > 0)
+            GetOrCreateStrips(name).SetValue(value, begin, count);
+    }
+
+    // The empty value for a name that has no strips; asking creates no entry.
+    const T& GetValueAt(const Korv::CUnicodeString& name, int position) const
+    {
+        KORV_ASSERT(position >= 0 && position < m_length);
+        const CStrips* strips = FindStrips(name);
+        return strips ? strips->GetValueAt(position) : m_empty;
+    }
+
+    bool FindValue(const Korv::CUnicodeString& name, const T& value, int position, int& begin, int& end) const
+    {
+        KORV_ASSERT(position >= 0 && position <= m_length);
+        const CStrips* strips = FindStrips(name);
+        return position < m_length && strips && strips->FindValue(value, position, begin, end);
+    }
+
+    bool FindValueBackward(const Korv::CUnicodeString& name, const T& value, int position, int& begin, int& end) const
+    {
+        KORV_ASSERT(position > 0 && position <= m_length);
+        const CStrips* strips = FindStrips(name);
+        return strips && strips->FindValueBackward(value, position, begin, end);
+    }
+
+    bool FindAnyValue(const Korv::CUnicodeString& name, int position, int& begin, int& end) const
+    {
+        KORV_ASSERT(position >= 0 && position <= m_length);
+        const CStrips* strips = FindStrips(name);
+        return position < m_length && strips && strips->FindAnyValue(position, begin, end);
+    }
+
+    bool FindAnyValueBackward(const Korv::CUnicodeString& name, int position, int& begin, int& end) const
+    {
+        KORV_ASSERT(position > 0 && position <= m_length);
+        const CStrips* strips = FindStrips(name);
+        return strips && strips->FindAnyValueBackward(position, begin, end);
+    }
+
+    // The nearest place after the position where any value of any name changes.
+    int GetNextChange(int position) const
+    {
+        int next = m_length;
+        for (const CEntry& entry : m_entries)
+            next = std::min(next, entry.Strips->GetNextChange(position));
+        return next;
+    }
+
+    void GetNames(Korv::CArray<Korv::CUnicodeString>& names) const
+    {
+        names.RemoveAll();
+        for (const CEntry& entry : m_entries)
+            names.Add(entry.Name);
+    }
+
+    void Delete(int position, int count)
+    {
+        KORV_ASSERT(position >= 0 && count >= 0 && position <= m_length - count);
+        if (count == 0)
+            return;
+        for (CEntry& entry : m_entries)
+            entry.Strips->Delete(position, count);
+        m_length -= count;
+    }
+
+    // Replaces [begin, end) by newCount empty positions; Replace(p, p, n) opens n at p.
+    void Replace(int begin, int end, int newCount)
+    {
+        KORV_ASSERT(begin >= 0 && end >= begin && end <= m_length && newCount >= 0 &&
+                    newCount <= INT32_MAX - (m_length - (end - begin)));
+        for (CEntry& entry : m_entries)
+        {
+            entry.Strips->Delete(begin, end - begin);
+            entry.Strips->Insert(begin, newCount);
+        }
+        m_length = m_length - (end - begin) + newCount;
+    }
+
+    // Pastes another map array at the position: its names missing here are entered, names it
+    // lacks only open room. Answers the other's length.
+    int InsertArray(const CMapArray& other, int position)
+    {
+        KORV_ASSERT(position >= 0 && position <= m_length);
+        if (&other == this)
+        {
+            CMapArray copy(other);
+            return InsertArray(copy, position);
+        }
+        if (other.m_length == 0)
+            return 0;
+        KORV_ASSERT(other.m_length <= INT32_MAX - m_length);
+        for (const CEntry& entry : other.m_entries)
+            GetOrCreateStrips(entry.Name);
+        for (CEntry& entry : m_entries)
+        {
+            if (const CStrips* pasted = other.FindStrips(entry.Name))
+                entry.Strips->InsertArray(*pasted, position);
+            else
+                entry.Strips->Insert(position, other.m_length);
+        }
+        m_length += other.m_length;
+        return other.m_length;
+    }
+
+    // Every name loses its strips; the names and the length stay.
+    void ClearValues()
+    {
+        for (CEntry& entry : m_entries)
+            entry.Strips->ClearValues();
+    }
+
+    void RemoveName(const Korv::CUnicodeString& name)
+    {
+        auto it = m_index.find(name);
+        KORV_ASSERT(it != m_index.end());
+        const size_t at = it->second;
+        m_index.erase(it);
+        m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(at));
+        for (auto& [key, index] : m_index)
+            if (index > at)
+                --index;
+    }
+
+    void Reset()
+    {
+        m_entries.clear();
+        m_index.clear();
+        m_length = 0;
+    }
+
+    // Stores or loads. Loading trusts nothing: the length is >= 0 (and equals ownerLength when
+    // that is >= 0), the name count fits in the bytes left, a name comes at most once, and every
+    // strip array has the map's length and passes its own checks. Anything else raises
+    // ERR_BAD_ARCHIVE.
+    void Serialize(Korv::CArchive& ar, int ownerLength = -1)
+    {
+        if (ar.IsStoring())
+        {
+            ar << m_length;
+            ar.WriteCount(GetNameCount());
+            for (CEntry& entry : m_entries)
+            {
+                WriteAttributeName(ar, entry.Name);
+                entry.Strips->Serialize(ar);
+            }
+            return;
+        }
+        Reset();
+        Korv::LoadOrBadArchive(ar, [&] { Load(ar, ownerLength); });
+    }
+
+private:
+    void Load(Korv::CArchive& ar, int ownerLength)
+    {
+        std::int32_t length;
+        ar >> length;
+        if (length < 0 || (ownerLength >= 0 && length != ownerLength))
+            ar.BadArchive();
+        m_length = length;
+        // A name takes at least one byte, its strip array eight.
+        const int count = ar.ReadCount(9);
+        m_entries.reserve(static_cast<size_t>(std::min(count, 256)));
+        for (int i = 0; i < count; ++i)
+        {
+            Korv::CUnicodeString name = ReadAttributeName(ar);
+            if (FindStrips(name))
+                ar.BadArchive();
+            auto strips = std::make_unique<CStrips>();
+            strips->Serialize(ar, m_length);
+            Enter(name, std::move(strips));
+        }
+    }
+
+    struct CEntry
+    {
+        Korv::CUnicodeString Name;
+        std::unique_ptr<CStrips> Strips; // stays put while other names come and go
+    };
+
+    const CEntry& EntryAt(int index) const
+    {
+        KORV_ASSERT(index >= 0 && index < GetNameCount());
+        return m_entries[static_cast<size_t>(index)];
+    }
+    CEntry& EntryAt(int index)
+    {
+        KORV_ASSERT(index >= 0 && index < GetNameCount());
+        return m_entries[static_cast<size_t>(index)];
+    }
+
+    CStrips& Enter(const Korv::CUnicodeString& name, std::unique_ptr<CStrips> strips)
+    {
+        if (m_index.empty())
+            m_index.reserve(31);
+        m_entries.push_back(CEntry{name, std::move(strips)});
+        try
+        {
+            m_index.emplace(name, m_entries.size() - 1);
+        }
+        catch (...)
+        {
+            m_entries.pop_back();
+            throw;
+        }
+        return *m_entries.back().Strips;
+    }
+
+    void CheckRange(int begin, int count) const
+    {
+        KORV_ASSERT(begin >= 0 && count >= 0 && begin <= m_length - count);
+    }
+
+    std::int32_t m_length = 0;
+    std::vector<CEntry> m_entries;
+    std::unordered_map<Korv::CUnicodeString, size_t> m_index;
+    T m_empty = Traits::EmptyValue();
+};
+} // namespace Text

@@ -1,0 +1,413 @@
+#include "tools/rlearrayex.h"
+
+#include "containertesthelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace Text;
+using Korv::CUnicodeString;
+using namespace ContainerTests;
+
+namespace
+{
+using CIntRuns = CRleArrayEx<std::int32_t>;
+
+template <class T> std::vector<T> Expand(const CRleArrayEx<T>& a)
+{
+    std::vector<T> out;
+    for (int i = 0; i < a.GetRunCount(); ++i)
+        out.insert(out.end(), static_cast<size_t>(a.GetRunLength(i)), a.GetRunValue(i));
+    return out;
+}
+
+// Runs never empty, never equal to a neighbour, and adding up to the length.
+template <class T> void ExpectMaximalRuns(const CRleArrayEx<T>& a)
+{
+    long long sum = 0;
+    for (int i = 0; i < a.GetRunCount(); ++i)
+    {
+        ASSERT_GE(a.GetRunLength(i), 1) << "run " << i;
+        if (i > 0)
+        {
+            ASSERT_FALSE(a.GetRunValue(i) == a.GetRunValue(i - 1)) << "runs " << i - 1 << " and " << i << " are equal";
+        }
+        sum += a.GetRunLength(i);
+    }
+    ASSERT_EQ(sum, a.GetLength());
+}
+
+// One letter per position, so that a case reads like the text it stands for.
+CIntRuns FromLetters(const std::string& letters)
+{
+    CIntRuns a;
+    for (char c : letters)
+        a.Append(c, 1);
+    return a;
+}
+
+std::string Describe(const CIntRuns& a)
+{
+    std::string out;
+    for (int i = 0; i < a.GetRunCount(); ++i)
+        out += (out.empty() ? "" : " ") + std::to_string(a.GetRunLength(i)) + static_cast<char>(a.GetRunValue(i));
+    return out;
+}
+
+template <class T> T MakeValue(std::mt19937& rng);
+template <> std::int32_t MakeValue<std::int32_t>(std::mt19937& rng) { return static_cast<std::int32_t>(rng() % 3); }
+template <> CUnicodeString MakeValue<CUnicodeString>(std::mt19937& rng)
+{
+    static const char16_t* names[] = {u"Arial", u"Times", u""};
+    return names[rng() % 3];
+}
+
+// Random edits applied to the array and to a plain per-position vector; after every step the
+// two agree and the runs are maximal. Lookups at random positions check the cursor both ways.
+template <class T> void RunDifferential(unsigned seed, int steps)
+{
+    std::mt19937 rng(seed);
+    CRleArrayEx<T> array;
+    std::vector<T> model;
+    auto pick = [&](int bound) { return bound <= 0 ? 0 : static_cast<int>(rng() % static_cast<unsigned>(bound)); };
+    auto randomArray = [&](std::vector<T>& values) {
+        CRleArrayEx<T> other;
+        for (int n = pick(4); n > 0; --n)
+        {
+            T v = MakeValue<T>(rng);
+            int count = 1 + pick(3);
+            other.Append(v, count);
+            values.insert(values.end(), static_cast<size_t>(count), v);
+        }
+        return other;
+    };
+    for (int step = 0; step < steps; ++step)
+    {
+        const int length = static_cast<int>(model.size());
+        const T v = MakeValue<T>(rng);
+        std::string op;
+        switch (pick(length > 40 ? 4 : 9))
+        {
+        case 0: {
+            int at = pick(length), count = length > 0 ? 1 + pick(std::min(length - at, 6)) : 0;
+            op = "Delete";
+            array.Delete(at, count);
+            model.erase(model.begin() + at, model.begin() + at + count);
+            break;
+        }
+        case 1:
+            if (length > 0)
+            {
+                int at = pick(length), count = 1 + pick(std::min(length - at, 8));
+                op = "SetValue";
+                array.SetValue(v, at, count);
+                std::fill(model.begin() + at, model.begin() + at + count, v);
+            }
+            break;
+        case 2:
+            if (length > 0)
+            {
+                int begin = pick(length + 1), end = begin + pick(length - begin + 1);
+                op = "CopyRange";
+                CRleArrayEx<T> copy;
+                copy.CopyRange(array, begin, end);
+                array = copy;
+                model = std::vector<T>(model.begin() + begin, model.begin() + end);
+            }
+            break;
+        case 3:
+            if (pick(10) == 0)
+            {
+                op = "SetAll";
+                array.SetAll(v);
+                std::fill(model.begin(), model.end(), v);
+            }
+            break;
+        case 4:
+        case 5: {
+            int at = pick(length + 1), count = pick(4);
+            op = "InsertValue";
+            array.InsertValue(v, at, count);
+            model.insert(model.begin() + at, static_cast<size_t>(count), v);
+            break;
+        }
+        case 6: {
+            int count = pick(3);
+            op = "Append";
+            array.Append(v, count);
+            model.insert(model.end(), static_cast<size_t>(count), v);
+            break;
+        }
+        case 7: {
+            std::vector<T> values;
+            CRleArrayEx<T> other = randomArray(values);
+            int at = pick(length + 1);
+            op = "InsertArray";
+            array.InsertArray(other, at);
+            model.insert(model.begin() + at, values.begin(), values.end());
+            break;
+        }
+        case 8: {
+            std::vector<T> values;
+            CRleArrayEx<T> other = randomArray(values);
+            op = "AppendArray";
+            array.AppendArray(other);
+            model.insert(model.end(), values.begin(), values.end());
+            break;
+        }
+        }
+        SCOPED_TRACE("seed " + std::to_string(seed) + " step " + std::to_string(step) + " " + op);
+        ASSERT_EQ(array.GetLength(), static_cast<int>(model.size()));
+        ASSERT_TRUE(Expand(array) == model);
+        ASSERT_NO_FATAL_FAILURE(ExpectMaximalRuns(array));
+        for (int probe = 0; probe < 3 && !model.empty(); ++probe)
+        {
+            int at = pick(static_cast<int>(model.size()));
+            int run, start;
+            array.FindRun(at, run, start);
+            int expectedStart = 0;
+            for (int i = 0; i < run; ++i)
+                expectedStart += array.GetRunLength(i);
+            ASSERT_EQ(start, expectedStart);
+            ASSERT_TRUE(start <= at && at < start + array.GetRunLength(run));
+            ASSERT_TRUE(array.GetValueAt(at) == model[static_cast<size_t>(at)]);
+        }
+    }
+}
+} // namespace
+
+TEST(RleArray, AgreesWithPerPositionVector)
+{
+    for (unsigned seed : {1u, 2u, 3u})
+        RunDifferential<std::int32_t>(seed, 3000);
+    RunDifferential<CUnicodeString>(7, 1500);
+}
+
+// Edits at run boundaries, where equal neighbours must join and nothing else may.
+TEST(RleArray, EditsJoinEqualNeighboursOnly)
+{
+    struct Case
+    {
+        const char* name;
+        const char* before;
+        std::function<void(CIntRuns&)> edit;
+        const char* runs;
+    } cases[] = {
+        {"insert into empty", "", [](CIntRuns& a) { a.InsertValue('a', 0, 2); }, "2a"},
+        {"insert at 0 with run 0's value", "ab", [](CIntRuns& a) { a.InsertValue('a', 0, 1); }, "2a 1b"},
+        {"insert at a run's start, left neighbour equal", "aab", [](CIntRuns& a) { a.InsertValue('a', 2, 2); }, "4a 1b"},
+        {"insert at a run's start, neither neighbour equal", "ab", [](CIntRuns& a) { a.InsertValue('c', 1, 1); }, "1a 1c 1b"},
+        {"insert strictly inside a run", "aaaa", [](CIntRuns& a) { a.InsertValue('b', 2, 1); }, "2a 1b 2a"},
+        {"delete a run between equal neighbours", "aabaa", [](CIntRuns& a) { a.Delete(2, 1); }, "4a"},
+        {"delete across runs, equal ends meet", "abcba", [](CIntRuns& a) { a.Delete(1, 3); }, "2a"},
+        {"delete everything", "abc", [](CIntRuns& a) { a.Delete(0, 3); }, ""},
+        {"set one whole run, joining both sides", "aabaa", [](CIntRuns& a) { a.SetValue('a', 2, 1); }, "5a"},
+        {"set from inside A to inside C across B", "aabbcc", [](CIntRuns& a) { a.SetValue('x', 1, 4); }, "1a 4x 1c"},
+        {"set ending exactly at a run's end", "aabbc", [](CIntRuns& a) { a.SetValue('x', 1, 3); }, "1a 3x 1c"},
+        {"set the surrounding value", "aabxbaa", [](CIntRuns& a) { a.SetValue('a', 2, 3); }, "7a"},
+        {"set the whole array", "abc", [](CIntRuns& a) { a.SetValue('d', 0, 3); }, "3d"},
+        {"set inside a run, same value", "aaa", [](CIntRuns& a) { a.SetValue('a', 1, 1); }, "3a"},
+        {"append array whose first run equals the last", "ab", [](CIntRuns& a) { a.AppendArray(FromLetters("bbc")); }, "1a 3b 1c"},
+        {"append an empty array", "ab", [](CIntRuns& a) { a.AppendArray(CIntRuns()); }, "1a 1b"},
+        {"insert an array into itself", "ab", [](CIntRuns& a) { a.InsertArray(a, 1); }, "2a 2b"},
+        {"copy an empty range", "abc", [](CIntRuns& a) { a.CopyRange(FromLetters("abc"), 1, 1); }, ""},
+        {"copy the middle", "x", [](CIntRuns& a) { a.CopyRange(FromLetters("aabbcc"), 1, 5); }, "1a 2b 1c"},
+        {"set all of an empty array", "", [](CIntRuns& a) { a.SetAll('a'); }, ""},
+    };
+    for (const Case& c : cases)
+    {
+        CIntRuns a = FromLetters(c.before);
+        c.edit(a);
+        EXPECT_EQ(Describe(a), c.runs) << c.name;
+    }
+}
+
+TEST(RleArray, LookupsAndEditsOutsideTheArrayRaiseInternalError)
+{
+    CIntRuns a = FromLetters("aabbc");
+    int run, start;
+    a.FindRun(4, run, start); // the cursor now sits on the last run
+    EXPECT_EQ(run, 2);
+    a.FindRun(0, run, start);
+    EXPECT_EQ(run, 0);
+    EXPECT_EQ(start, 0);
+    EXPECT_THROW(a.FindRun(5, run, start), Korv::CInternalError);
+    EXPECT_THROW(a.FindRun(-1, run, start), Korv::CInternalError);
+    EXPECT_THROW(a.InsertValue('a', 6, 1), Korv::CInternalError);
+    EXPECT_THROW(a.Delete(4, 2), Korv::CInternalError);
+    EXPECT_THROW(a.SetValue('a', 1, 0), Korv::CInternalError);
+    EXPECT_THROW(a.SetValue('a', 3, 3), Korv::CInternalError);
+    EXPECT_THROW(a.CopyRange(FromLetters("ab"), 2, 1), Korv::CInternalError);
+    EXPECT_EQ(Describe(a), "2a 2b 1c");
+}
+
+TEST(RleArray, ArchiveFormsAndRoundTrips)
+{
+    CRleArrayEx<CTwoWords> sizes;
+    sizes.Append(CTwoWords{3, 12}, 2);
+    sizes.Append(CTwoWords{300, -1}, 1);
+    std::string bytes = StoreBytes([&](Korv::CArchive& ar) { sizes.Serialize(ar); });
+    // count; per run: length, the first word compact, the second raw.
+    EXPECT_EQ(Hex(bytes), "02 00 00 00 02 00 00 00 03 0C 00 00 00 "
+                          "01 00 00 00 FF 2C 01 00 00 FF FF FF FF");
+    CRleArrayEx<CTwoWords> sizesBack;
+    LoadBytes(bytes, [&](Korv::CArchive& ar) { sizesBack.Serialize(ar, 3); });
+    EXPECT_TRUE(sizesBack == sizes);
+
+    CRleArrayEx<CUnicodeString> fonts;
+    fonts.Append(u"Arial", 3);
+    fonts.Append(u"", 2);
+    CRleArrayEx<CUnicodeString> fontsBack;
+    LoadBytes(StoreBytes([&](Korv::CArchive& ar) { fonts.Serialize(ar); }),
+              [&](Korv::CArchive& ar) { fontsBack.Serialize(ar); });
+    EXPECT_TRUE(fontsBack == fonts);
+    EXPECT_EQ(fontsBack.GetLength(), 5);
+}
+
+TEST(RleArray, StoredEqualNeighboursLoadUnjoined)
+{
+    std::string bytes = Bytes({2, 0, 0, 0, 1, 0, 0, 0, 7, 0, 0, 0, 2, 0, 0, 0, 7, 0, 0, 0});
+    CIntRuns a;
+    LoadBytes(bytes, [&](Korv::CArchive& ar) { a.Serialize(ar, 3); });
+    EXPECT_EQ(a.GetRunCount(), 2);
+    EXPECT_EQ(a.GetValueAt(2), 7);
+}
+
+TEST(RleArray, DamagedArchivesRaiseBadArchive)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<unsigned char> bytes;
+        int ownerLength;
+    } cases[] = {
+        {"negative count", {0xFF, 0xFF, 0xFF, 0xFF}, -1},
+        {"count beyond the bytes left", {0xFF, 0xFF, 0xFF, 0x7F, 1, 0, 0, 0, 5, 0, 0, 0}, -1},
+        {"zero-length run", {1, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0}, -1},
+        {"negative run length", {1, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF, 5, 0, 0, 0}, -1},
+        {"lengths past the int32 range",
+         {2, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F, 5, 0, 0, 0, 1, 0, 0, 0, 6, 0, 0, 0},
+         -1},
+        {"runs past the owner's end", {1, 0, 0, 0, 4, 0, 0, 0, 5, 0, 0, 0}, 3},
+        {"runs short of the owner's end", {1, 0, 0, 0, 2, 0, 0, 0, 5, 0, 0, 0}, 3},
+    };
+    for (const Case& c : cases)
+    {
+        CIntRuns a;
+        ExpectBadArchive(Bytes(c.bytes), [&](Korv::CArchive& ar) { a.Serialize(ar, c.ownerLength); }, c.name);
+        // Whatever was read before the fault is still a consistent array.
+        long long sum = 0;
+        for (int i = 0; i < a.GetRunCount(); ++i)
+            sum += a.GetRunLength(i);
+        EXPECT_EQ(sum, a.GetLength()) << c.name;
+    }
+
+    // Cut anywhere, an archive fails as damaged, never as a crash or another error.
+    CRleArrayEx<CUnicodeString> fonts;
+    fonts.Append(u"Arial", 3);
+    fonts.Append(u"Courier New", 2);
+    std::string whole = StoreBytes([&](Korv::CArchive& ar) { fonts.Serialize(ar); });
+    for (size_t cut = 0; cut < whole.size(); ++cut)
+    {
+        CRleArrayEx<CUnicodeString> back;
+        ExpectBadArchive(whole.substr(0, cut), [&](Korv::CArchive& ar) { back.Serialize(ar, 5); },
+                         "cut at " + std::to_string(cut));
+    }
+}
+
+TEST(CharFormatArray, RecordsSplitIntoFieldRunsAndBack)
+{
+    CCharFormatArray formats;
+    CCharFormat plain;
+    CCharFormat bold;
+    bold.FontName = u"Arial";
+    bold.Size = {3, 12};
+    bold.TextColor = 0x0000FF;
+    bold.BackgroundColor = automaticColor;
+    bold.Flags = cfBold;
+    bold.Mask = cfBold | cfFontName | cfSize;
+    formats.FontName.Append(plain.FontName, 6);
+    formats.Size.Append({}, 6);
+    for (auto* field : {&formats.TextColor, &formats.BackgroundColor, &formats.Flags, &formats.Mask})
+        field->Append(0, 6);
+    formats.Style.Append(nullptr, 6);
+
+    formats.SetCharFormat(bold, 2, 3);
+    EXPECT_EQ(formats.GetCharFormat(1), plain);
+    EXPECT_EQ(formats.GetCharFormat(2), bold);
+    EXPECT_EQ(formats.GetCharFormat(4), bold);
+    EXPECT_EQ(formats.GetCharFormat(5), plain);
+    EXPECT_EQ(formats.Mask.GetRunCount(), 3);
+    EXPECT_EQ(formats.GetLength(), 6);
+}
+
+TEST(CharFormatArray, ArchiveKeepsStylesSharedAndRejectsUnequalLengths)
+{
+    Korv::CPtr<IStyle> heading = MakeTestStyle(u"Heading");
+    Korv::CPtr<IStyle> quote = MakeTestStyle(u"Quote");
+    CCharFormatArray formats;
+    formats.FontName.Append(u"Arial", 5);
+    formats.Size.Append(CTwoWords{3, 10}, 5);
+    for (auto* field : {&formats.TextColor, &formats.BackgroundColor, &formats.Flags, &formats.Mask})
+        field->Append(0, 5);
+    formats.Style.Append(heading, 2);
+    formats.Style.Append(quote, 1);
+    formats.Style.Append(heading, 2);
+
+    std::string bytes = StoreBytes([&](Korv::CArchive& ar) {
+        CRepeatObjectCollection collection;
+        formats.Serialize(ar);
+    });
+    CCharFormatArray back;
+    LoadBytes(bytes, [&](Korv::CArchive& ar) {
+        CRepeatObjectCollection collection;
+        back.Serialize(ar, 5);
+    });
+    ASSERT_EQ(back.Style.GetRunCount(), 3);
+    EXPECT_EQ(TestStyleName(back.Style.GetRunValue(0)), u"Heading");
+    EXPECT_EQ(TestStyleName(back.Style.GetRunValue(1)), u"Quote");
+    // One style met on two runs is one object after loading.
+    EXPECT_EQ(back.Style.GetRunValue(0).Get(), back.Style.GetRunValue(2).Get());
+    EXPECT_TRUE(back.FontName == formats.FontName);
+    EXPECT_EQ(back.GetCharFormat(4), formats.GetCharFormat(4));
+
+    // A text-colour array one position short of the others.
+    formats.TextColor.Delete(0, 1);
+    std::string uneven = StoreBytes([&](Korv::CArchive& ar) {
+        CRepeatObjectCollection collection;
+        formats.Serialize(ar);
+    });
+    CCharFormatArray rejected;
+    ExpectBadArchive(uneven, [&](Korv::CArchive& ar) {
+        CRepeatObjectCollection collection;
+        rejected.Serialize(ar);
+    }, "unequal lengths");
+}
+
+TEST(CharFormatArray, StyleRunOfAnotherKindLoadsAsNoStyle)
+{
+    std::string bytes = StoreBytes([&](Korv::CArchive& ar) {
+        CRepeatObjectCollection collection;
+        ar << std::int32_t(1) << std::int32_t(4);
+        collection.WriteObject(ar, MakeTestObject(9).Get());
+    });
+    CRleArrayEx<CStyleRef> styles;
+    LoadBytes(bytes, [&](Korv::CArchive& ar) {
+        CRepeatObjectCollection collection;
+        styles.Serialize(ar, 4);
+    });
+    ASSERT_EQ(styles.GetRunCount(), 1);
+    EXPECT_TRUE(styles.GetRunValue(0).IsNull());
+}
+
+TEST(CharFormatArray, StyleRunsOutsideARepeatObjectOperationRaiseInternalError)
+{
+    CRleArrayEx<CStyleRef> styles;
+    styles.Append(MakeTestStyle(u"Heading"), 1);
+    Korv::CMemoryFile file;
+    Korv::CArchive ar(&file, Korv::CArchive::store);
+    EXPECT_THROW(styles.Serialize(ar), Korv::CInternalError);
+}
