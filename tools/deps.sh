@@ -2,7 +2,7 @@
 QUILLEX_PACKAGES=(
   cmake ninja-build ccache g++ pkg-config
   libgtest-dev libgmock-dev
-  zlib1g-dev libzip-dev libxml2-dev libuchardet-dev liburiparser-dev
+  zlib1g-dev libzip-dev libxml2-dev libxml2-utils libuchardet-dev liburiparser-dev
 )
 
 quillex_install_deps() {

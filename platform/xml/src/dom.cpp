@@ -1,0 +1,472 @@
+#include "domloader.h"
+#include "domnamespaces.h"
+#include "libxmlsupport.h"
+
+#include <xmlplatform/dom.h>
+#include <xmlplatform/limits.h>
+#include <xmlplatform/saxreader.h>
+
+#include <libxml/xpath.h>
+#include <libxml/xpathInternals.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+namespace XmlPlatform
+{
+using namespace Detail;
+
+namespace
+{
+bool IsElement(xmlNodePtr node)
+{
+    return node && node->type == XML_ELEMENT_NODE;
+}
+
+xmlNodePtr ElementFrom(xmlNodePtr node, bool forward)
+{
+    while (node && !IsElement(node))
+        node = forward ? node->next : node->prev;
+    return node;
+}
+
+bool HasElementIn(xmlNodePtr node)
+{
+    if (IsElement(node))
+        return true;
+    for (xmlNodePtr c = node->children; c; c = c->next)
+        if (HasElementIn(c))
+            return true;
+    return false;
+}
+
+void IgnoreStructuredError(void*, xmlErrorPtr) {}
+} // namespace
+
+// ---- CDomDocument
+
+CDomDocument::CDomDocument()
+{
+    InitializeXmlPlatform();
+    m_doc = xmlNewDoc(BAD_CAST "1.0");
+    if (!m_doc)
+        Korv::ThrowMemoryException();
+}
+
+CDomDocument::~CDomDocument()
+{
+    // Detached subtrees first: their strings may live in their document's dictionary.
+    std::sort(m_detached.begin(), m_detached.end());
+    m_detached.erase(std::unique(m_detached.begin(), m_detached.end()), m_detached.end());
+    std::vector<xmlNodePtr> roots;
+    for (xmlNodePtr node : m_detached)
+        if (!node->parent)
+            roots.push_back(node);
+    for (xmlNodePtr node : roots)
+        xmlFreeNode(node);
+    for (xmlNsPtr ns : m_detachedNamespaces)
+        xmlFreeNs(ns);
+    for (xmlDocPtr doc : m_replaced)
+        xmlFreeDoc(doc);
+    xmlFreeDoc(m_doc);
+}
+
+void CDomDocument::Detach(xmlNodePtr node)
+{
+    xmlUnlinkNode(node);
+    // Its names may use declarations of its former ancestors, which a later clean-up may free.
+    if (node->type == XML_ELEMENT_NODE)
+        ReconcileNamespaces(node);
+    KeepDetached(node);
+}
+
+void CDomDocument::KeepDetached(xmlNodePtr node)
+{
+    if (node)
+        m_detached.push_back(node);
+}
+
+void CDomDocument::KeepDetachedNamespace(xmlNsPtr ns)
+{
+    if (ns)
+        m_detachedNamespaces.push_back(ns);
+}
+
+void CDomDocument::Load(const void* data, size_t length, bool ignoreDeclaredEncoding)
+{
+    xmlDocPtr doc = ParseDocument(static_cast<const char*>(data), length, ignoreDeclaredEncoding);
+    if (!m_doc->children && m_detached.empty())
+        xmlFreeDoc(m_doc);
+    else
+        m_replaced.push_back(m_doc);
+    m_doc = doc;
+}
+
+std::string CDomDocument::Save() const
+{
+    CQuietErrors quiet;
+    xmlChar* mem = nullptr;
+    int size = 0;
+    xmlDocDumpMemoryEnc(m_doc, &mem, &size, "UTF-8");
+    if (!mem)
+        Korv::ThrowMemoryException();
+    CXmlString owned(mem);
+    return std::string(Chars(mem), static_cast<size_t>(size));
+}
+
+CDomElement CDomDocument::GetRoot()
+{
+    return CDomElement(this, xmlDocGetRootElement(m_doc));
+}
+
+void CDomDocument::SetRoot(const CDomElement& element)
+{
+    xmlNodePtr node = element.Node();
+    KORV_ASSERT(node && node->doc == m_doc);
+    if (node == xmlDocGetRootElement(m_doc))
+        return;
+    xmlUnlinkNode(node);
+    if (xmlNodePtr old = xmlDocSetRootElement(m_doc, node))
+    {
+        ReconcileNamespaces(old);
+        KeepDetached(old);
+    }
+    ReconcileNamespaces(node);
+}
+
+CDomElement CDomDocument::CreateElement(const Korv::CUnicodeString& qualifiedName,
+                                        const Korv::CUnicodeString& uri)
+{
+    int colon = qualifiedName.Find(u':');
+    std::string prefix = colon < 0 ? std::string() : qualifiedName.Left(colon).ToUtf8();
+    std::string local = qualifiedName.Mid(colon + 1).ToUtf8();
+    KORV_ASSERT(!local.empty());
+    xmlNodePtr node = xmlNewDocNode(m_doc, nullptr, Bytes(local), nullptr);
+    if (!node)
+        Korv::ThrowMemoryException();
+    KeepDetached(node);
+    node->ns = ResolveElementNamespace(node, prefix, uri.ToUtf8());
+    return CDomElement(this, node);
+}
+
+// ---- CDomElement
+
+CDomElement::CDomElement(CDomDocument* document, xmlNodePtr node)
+    : m_document(node ? document : nullptr), m_node(node)
+{
+    KORV_ASSERT(!node || (document && IsElement(node)));
+}
+
+Korv::CUnicodeString CDomElement::GetLocalName() const
+{
+    return ToUnicode(m_node->name);
+}
+
+Korv::CUnicodeString CDomElement::GetNamespaceUri() const
+{
+    return m_node->ns ? ToUnicode(m_node->ns->href) : Korv::CUnicodeString();
+}
+
+Korv::CUnicodeString CDomElement::GetQualifiedName() const
+{
+    return MakeQualifiedName(m_node->ns ? ToUnicode(m_node->ns->prefix) : Korv::CUnicodeString(),
+                             GetLocalName());
+}
+
+CDomElement::TParentKind CDomElement::GetParentKind() const
+{
+    xmlNodePtr parent = m_node->parent;
+    if (!parent)
+        return noParent;
+    if (parent->type == XML_ELEMENT_NODE)
+        return elementParent;
+    if (parent->type == XML_DOCUMENT_NODE)
+        return documentParent;
+    return otherParent;
+}
+
+CDomElement CDomElement::GetParent() const
+{
+    return GetParentKind() == elementParent ? CDomElement(m_document.Get(), m_node->parent) : CDomElement();
+}
+
+CDomElement CDomElement::GetPreviousSiblingElement() const
+{
+    return CDomElement(m_document.Get(), ElementFrom(m_node->prev, false));
+}
+
+CDomElement CDomElement::GetNextSiblingElement() const
+{
+    return CDomElement(m_document.Get(), ElementFrom(m_node->next, true));
+}
+
+CDomElement CDomElement::GetFirstChildElement() const
+{
+    return CDomElement(m_document.Get(), ElementFrom(m_node->children, true));
+}
+
+CDomElement CDomElement::GetLastChildElement() const
+{
+    return CDomElement(m_document.Get(), ElementFrom(m_node->last, false));
+}
+
+bool CDomElement::IsDocumentElement() const
+{
+    return GetParentKind() == documentParent;
+}
+
+CDomElement CDomElement::InsertChild(const CDomElement& child, const CDomElement& before)
+{
+    KORV_ASSERT(m_node && child.m_node);
+    KORV_ASSERT(before.IsNull() || before.m_node->parent == m_node);
+    xmlNodePtr node = child.m_node;
+    if (node->doc != m_node->doc)
+    {
+        node = xmlDocCopyNode(node, m_node->doc, 1);
+        if (!node)
+            Korv::ThrowMemoryException();
+    }
+    else
+    {
+        // An element cannot become a child of itself or of its own descendant.
+        for (xmlNodePtr p = m_node; p; p = p->parent)
+            KORV_ASSERT(p != node);
+        if (before.m_node == node)
+            return child;
+        xmlUnlinkNode(node);
+    }
+    xmlNodePtr added = before.IsNull() ? xmlAddChild(m_node, node) : xmlAddPrevSibling(before.m_node, node);
+    KORV_ASSERT(added == node);
+    ReconcileNamespaces(node);
+    return CDomElement(m_document.Get(), node);
+}
+
+void CDomElement::MoveChildrenTo(CDomElement& target)
+{
+    KORV_ASSERT(target.m_node && target.m_node->doc == m_node->doc);
+    for (xmlNodePtr p = target.m_node; p; p = p->parent)
+        KORV_ASSERT(p != m_node);
+    while (xmlNodePtr c = m_node->children)
+    {
+        xmlUnlinkNode(c);
+        xmlNodePtr added = xmlAddChild(target.m_node, c); // adjacent text may merge and free c
+        if (added && added->type == XML_ELEMENT_NODE)
+            ReconcileNamespaces(added);
+    }
+}
+
+void CDomElement::Remove()
+{
+    m_document->Detach(m_node);
+}
+
+void CDomElement::RemoveAllChildren()
+{
+    while (xmlNodePtr c = m_node->children)
+    {
+        if (HasElementIn(c))
+            m_document->Detach(c);
+        else
+        {
+            xmlUnlinkNode(c);
+            xmlFreeNode(c);
+        }
+    }
+}
+
+std::vector<CDomElement> CDomElement::Select(const Korv::CUnicodeString& xpath, bool firstOnly) const
+{
+    std::unique_ptr<xmlXPathContext, void (*)(xmlXPathContextPtr)> ctx(xmlXPathNewContext(m_node->doc),
+                                                                       xmlXPathFreeContext);
+    if (!ctx)
+        Korv::ThrowMemoryException();
+    ctx->error = IgnoreStructuredError;
+    ctx->node = m_node;
+    for (const CNamespaceDecl& ns : m_document->GetSelectionNamespaces())
+    {
+        std::string prefix = ns.prefix.ToUtf8(), uri = ns.uri.ToUtf8();
+        xmlXPathRegisterNs(ctx.get(), Bytes(prefix), Bytes(uri));
+    }
+    std::string expression = xpath.ToUtf8();
+    std::unique_ptr<xmlXPathObject, void (*)(xmlXPathObjectPtr)> result(
+        xmlXPathEvalExpression(Bytes(expression), ctx.get()), xmlXPathFreeObject);
+    if (!result || result->type != XPATH_NODESET)
+        throw Korv::CCOMException(Korv::E_FAIL);
+    std::vector<CDomElement> found;
+    if (xmlNodeSetPtr set = result->nodesetval)
+        for (int i = 0; i < set->nodeNr; ++i)
+        {
+            KORV_ASSERT(IsElement(set->nodeTab[i]));
+            found.emplace_back(m_document.Get(), set->nodeTab[i]);
+            if (firstOnly)
+                break;
+        }
+    return found;
+}
+
+Korv::CUnicodeString CDomElement::GetText() const
+{
+    return TakeString(xmlNodeGetContent(m_node));
+}
+
+void CDomElement::SetText(const Korv::CUnicodeString& text)
+{
+    RemoveAllChildren();
+    if (text.IsEmpty())
+        return;
+    std::string utf8 = text.ToUtf8();
+    xmlNodePtr t = xmlNewDocTextLen(m_node->doc, Bytes(utf8), static_cast<int>(utf8.size()));
+    if (!t)
+        Korv::ThrowMemoryException();
+    xmlAddChild(m_node, t);
+}
+
+Korv::CUnicodeString CDomElement::GetXml() const
+{
+    Korv::CPtr<CDomDocument> scratch(new CDomDocument());
+    CDomElement copy = CopyAsRootOf(*scratch);
+    std::unique_ptr<xmlBuffer, void (*)(xmlBufferPtr)> buffer(xmlBufferCreate(), xmlBufferFree);
+    if (!buffer)
+        Korv::ThrowMemoryException();
+    if (xmlNodeDump(buffer.get(), scratch->Doc(), copy.Node(), 0, 0) < 0)
+        throw Korv::CCOMException(Korv::E_FAIL);
+    return ToUnicode(xmlBufferContent(buffer.get()), static_cast<size_t>(xmlBufferLength(buffer.get())));
+}
+
+namespace
+{
+int CountDeclarations(xmlNodePtr node)
+{
+    int n = 0;
+    for (xmlNsPtr ns = node->nsDef; ns; ns = ns->next)
+        ++n;
+    return n;
+}
+
+xmlNsPtr DeclarationAt(xmlNodePtr node, int index)
+{
+    xmlNsPtr ns = node->nsDef;
+    while (ns && index-- > 0)
+        ns = ns->next;
+    return ns;
+}
+
+xmlAttrPtr PropertyAt(xmlNodePtr node, int index)
+{
+    xmlAttrPtr a = node->properties;
+    while (a && index-- > 0)
+        a = a->next;
+    return a;
+}
+} // namespace
+
+int CDomElement::GetAttributeCount() const
+{
+    int n = CountDeclarations(m_node);
+    for (xmlAttrPtr a = m_node->properties; a; a = a->next)
+        ++n;
+    return n;
+}
+
+CAttribute CDomElement::GetAttribute(int index) const
+{
+    KORV_ASSERT(index >= 0);
+    int declarations = CountDeclarations(m_node);
+    CAttribute attribute;
+    if (index < declarations)
+    {
+        xmlNsPtr ns = DeclarationAt(m_node, index);
+        attribute.uri = xmlnsNamespaceUri;
+        attribute.localName = ns->prefix ? ToUnicode(ns->prefix) : Korv::CUnicodeString(u"xmlns");
+        attribute.value = ToUnicode(ns->href);
+        return attribute;
+    }
+    xmlAttrPtr a = PropertyAt(m_node, index - declarations);
+    KORV_ASSERT(a);
+    attribute.uri = a->ns ? ToUnicode(a->ns->href) : Korv::CUnicodeString();
+    attribute.localName = ToUnicode(a->name);
+    attribute.value = TakeString(xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(a)));
+    return attribute;
+}
+
+void CDomElement::RemoveAttributeAt(int index)
+{
+    KORV_ASSERT(index >= 0);
+    int declarations = CountDeclarations(m_node);
+    if (index < declarations)
+    {
+        xmlNsPtr* link = &m_node->nsDef;
+        for (int i = 0; i < index; ++i)
+            link = &(*link)->next;
+        xmlNsPtr ns = *link;
+        *link = ns->next;
+        ns->next = nullptr;
+        m_document->KeepDetachedNamespace(ns);
+        // Names that used the declaration get one again where they need it.
+        ReconcileNamespaces(m_node);
+        return;
+    }
+    xmlAttrPtr a = PropertyAt(m_node, index - declarations);
+    KORV_ASSERT(a);
+    xmlRemoveProp(a);
+}
+
+int CDomElement::FindAttribute(const Korv::CUnicodeString& uri, const Korv::CUnicodeString& localName) const
+{
+    std::string local = localName.ToUtf8(), href = uri.ToUtf8();
+    int index = 0;
+    if (uri == xmlnsNamespaceUri)
+    {
+        for (xmlNsPtr ns = m_node->nsDef; ns; ns = ns->next, ++index)
+            if (ns->prefix ? local == Chars(ns->prefix) : local == "xmlns")
+                return index;
+        return -1;
+    }
+    index = CountDeclarations(m_node);
+    for (xmlAttrPtr a = m_node->properties; a; a = a->next, ++index)
+    {
+        if (local != Chars(a->name))
+            continue;
+        if (href.empty() ? !a->ns : (a->ns && href == Chars(a->ns->href)))
+            return index;
+    }
+    return -1;
+}
+
+void CDomElement::SetAttribute(const Korv::CUnicodeString& uri, const Korv::CUnicodeString& localName,
+                               const Korv::CUnicodeString& prefix, const Korv::CUnicodeString& value)
+{
+    std::string local = localName.ToUtf8(), href = uri.ToUtf8(), text = value.ToUtf8();
+    KORV_ASSERT(!local.empty());
+    if (uri == xmlnsNamespaceUri)
+    {
+        // A declaration can be added, but a prefix that names may be using is never rebound.
+        const xmlChar* declared = local == "xmlns" ? nullptr : Bytes(local);
+        for (xmlNsPtr ns = m_node->nsDef; ns; ns = ns->next)
+            if (xmlStrEqual(ns->prefix, declared))
+            {
+                KORV_ASSERT(text == Chars(ns->href));
+                return;
+            }
+        if (!xmlNewNs(m_node, Bytes(text), declared))
+            KORV_INTERNAL_ERROR();
+        return;
+    }
+    xmlNsPtr ns = ResolveAttributeNamespace(m_node, prefix.ToUtf8(), href);
+    if (!xmlSetNsProp(m_node, ns, Bytes(local), Bytes(text)))
+        Korv::ThrowMemoryException();
+}
+
+CDomElement CDomElement::CopyAsRootOf(CDomDocument& target) const
+{
+    xmlNodePtr copy = xmlDocCopyNode(m_node, target.Doc(), 1);
+    if (!copy)
+        Korv::ThrowMemoryException();
+    target.KeepDetached(copy);
+    CDomElement element(&target, copy);
+    target.SetRoot(element);
+    return element;
+}
+
+} // namespace XmlPlatform

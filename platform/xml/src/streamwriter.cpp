@@ -1,0 +1,137 @@
+#include "libxmlsupport.h"
+
+#include <xmlplatform/limits.h>
+#include <xmlplatform/streamwriter.h>
+
+#include <libxml/xmlwriter.h>
+
+#include <exception>
+
+namespace XmlPlatform
+{
+using namespace Detail;
+
+struct CStreamWriter::Impl
+{
+    explicit Impl(Korv::CBaseFile& out) : output(out) {}
+    ~Impl()
+    {
+        // What an abandoned document still holds in libxml2's buffer is dropped, not written.
+        discard = true;
+        CQuietErrors quiet;
+        if (writer)
+            xmlFreeTextWriter(writer); // also frees the output buffer
+    }
+
+    Korv::CBaseFile& output;
+    xmlTextWriterPtr writer = nullptr;
+    std::exception_ptr pending; // a failure of the file, kept across libxml2's callback
+    bool ended = false;
+    bool discard = false;
+
+    static int Write(void* context, const char* buffer, int length)
+    {
+        Impl& m = *static_cast<Impl*>(context);
+        if (m.discard)
+            return length;
+        if (m.pending)
+            return -1;
+        try
+        {
+            m.output.Write(buffer, length);
+            return length;
+        }
+        catch (...)
+        {
+            m.pending = std::current_exception();
+            return -1;
+        }
+    }
+    static int Close(void*) { return 0; }
+
+    // Every call of the text writer goes through here: a file error is rethrown as it was.
+    void Check(int rc)
+    {
+        if (pending)
+            std::rethrow_exception(pending);
+        if (rc < 0)
+            throw Korv::CCOMException(Korv::E_FAIL);
+    }
+};
+
+CStreamWriter::CStreamWriter(Korv::CBaseFile& output) : m(std::make_unique<Impl>(output))
+{
+    InitializeXmlPlatform();
+    CQuietErrors quiet;
+    xmlOutputBufferPtr buffer = xmlOutputBufferCreateIO(Impl::Write, Impl::Close, m.get(), nullptr);
+    if (!buffer)
+        Korv::ThrowMemoryException();
+    m->writer = xmlNewTextWriter(buffer);
+    if (!m->writer)
+    {
+        xmlOutputBufferClose(buffer);
+        Korv::ThrowMemoryException();
+    }
+    m->Check(xmlTextWriterStartDocument(m->writer, "1.0", "UTF-8", nullptr));
+}
+
+CStreamWriter::~CStreamWriter() = default;
+
+void CStreamWriter::StartElement(const CStartTag& tag)
+{
+    CQuietErrors quiet;
+    KORV_ASSERT(!m->ended);
+    std::string name = tag.qualifiedName.ToUtf8();
+    m->Check(xmlTextWriterStartElement(m->writer, Bytes(name)));
+    for (const CNamespaceDecl& decl : tag.namespaces)
+    {
+        std::string attribute =
+            decl.prefix.IsEmpty() ? std::string("xmlns") : "xmlns:" + decl.prefix.ToUtf8();
+        std::string uri = decl.uri.ToUtf8();
+        m->Check(xmlTextWriterWriteAttribute(m->writer, Bytes(attribute), Bytes(uri)));
+    }
+    for (const CAttribute& a : tag.attributes)
+    {
+        std::string attribute = a.qualifiedName.ToUtf8(), value = a.value.ToUtf8();
+        m->Check(xmlTextWriterWriteAttribute(m->writer, Bytes(attribute), Bytes(value)));
+    }
+}
+
+void CStreamWriter::EndElement(const Korv::CUnicodeString&, const Korv::CUnicodeString&,
+                               const Korv::CUnicodeString&)
+{
+    CQuietErrors quiet;
+    KORV_ASSERT(!m->ended);
+    m->Check(xmlTextWriterEndElement(m->writer));
+}
+
+void CStreamWriter::Characters(const Korv::CUnicodeString& text)
+{
+    CQuietErrors quiet;
+    KORV_ASSERT(!m->ended);
+    if (text.IsEmpty())
+        return;
+    std::string utf8 = text.ToUtf8();
+    m->Check(xmlTextWriterWriteString(m->writer, Bytes(utf8)));
+}
+
+void CStreamWriter::ProcessingInstruction(const Korv::CUnicodeString& target,
+                                          const Korv::CUnicodeString& data)
+{
+    KORV_ASSERT(!m->ended);
+    // "?>" would end the instruction early and let the rest through as markup.
+    KORV_ASSERT(!target.IsEmpty() && data.Find(Korv::CUnicodeString(u"?>")) < 0);
+    CQuietErrors quiet;
+    std::string name = target.ToUtf8(), content = data.ToUtf8();
+    m->Check(xmlTextWriterWritePI(m->writer, Bytes(name), content.empty() ? nullptr : Bytes(content)));
+}
+
+void CStreamWriter::EndDocument()
+{
+    CQuietErrors quiet;
+    KORV_ASSERT(!m->ended);
+    m->ended = true;
+    m->Check(xmlTextWriterEndDocument(m->writer));
+    m->Check(xmlTextWriterFlush(m->writer));
+}
+} // namespace XmlPlatform

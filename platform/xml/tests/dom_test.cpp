@@ -1,0 +1,206 @@
+#include <xmlplatform/dom.h>
+#include <xmlplatform/limits.h>
+#include <xmlplatform/saxreader.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace XmlPlatform;
+using Korv::CPtr;
+using Korv::CUnicodeString;
+
+namespace
+{
+CPtr<CDomDocument> Load(const std::string& xml)
+{
+    CPtr<CDomDocument> doc(new CDomDocument());
+    doc->Load(xml.data(), xml.size(), false);
+    return doc;
+}
+
+std::string Xml(const CDomElement& e)
+{
+    return e.GetXml().ToUtf8();
+}
+
+std::string Nested(int depth)
+{
+    std::string s;
+    for (int i = 0; i < depth; ++i)
+        s += "<a>";
+    for (int i = 0; i < depth; ++i)
+        s += "</a>";
+    return s;
+}
+} // namespace
+
+TEST(Dom, LoadKeepsWhitespaceAndSavesUtf8)
+{
+    CPtr<CDomDocument> doc =
+        Load("<?xml version='1.0' standalone='yes'?>\n<r>\n  <a x='&#x1F600;'>\xC3\xA9</a>\n</r>");
+    std::string saved = doc->Save();
+    EXPECT_EQ(saved, "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                     "<r>\n  <a x=\"\xF0\x9F\x98\x80\">\xC3\xA9</a>\n</r>\n");
+}
+
+TEST(Dom, LoadRefusesWhatTheReaderRefuses)
+{
+    const std::string cases[] = {
+        "<a>",         "", "<!DOCTYPE a [<!ENTITY e 'x'>]><a>&e;</a>", "<w:a/>", Nested(maxNestingDepth + 1),
+        Nested(10000),
+    };
+    for (const std::string& xml : cases)
+    {
+        CPtr<CDomDocument> doc(new CDomDocument());
+        EXPECT_THROW(doc->Load(xml.data(), xml.size(), false), CSyntaxError) << xml.substr(0, 40);
+    }
+    CPtr<CDomDocument> doc(new CDomDocument());
+    std::string ok = Nested(maxNestingDepth);
+    EXPECT_NO_THROW(doc->Load(ok.data(), ok.size(), false));
+}
+
+TEST(Dom, IgnoringTheDeclaredEncodingReadsUtf8)
+{
+    std::string xml = "<?xml version='1.0' encoding='UTF-16'?><a>\xC3\xA9</a>";
+    CPtr<CDomDocument> doc(new CDomDocument());
+    doc->Load(xml.data(), xml.size(), true);
+    EXPECT_EQ(doc->GetRoot().GetText(), CUnicodeString(u"\u00E9"));
+}
+
+TEST(Dom, MovedElementsKeepTheirNamespaces)
+{
+    CPtr<CDomDocument> doc = Load("<r xmlns='u' xmlns:w='v'><w:p w:a='1'><q/></w:p><s xmlns:w='other'/></r>");
+    CDomElement root = doc->GetRoot();
+    CDomElement p = root.GetFirstChildElement();
+    CDomElement s = p.GetNextSiblingElement();
+    // Into a scope where w means something else, and then out of the document's tree altogether.
+    s.InsertChild(p, CDomElement());
+    EXPECT_EQ(p.GetNamespaceUri(), CUnicodeString(u"v"));
+    CPtr<CDomDocument> other(new CDomDocument());
+    CDomElement copy = p.CopyAsRootOf(*other);
+    CPtr<CDomDocument> reread = Load(other->Save());
+    CDomElement rp = reread->GetRoot();
+    EXPECT_EQ(rp.GetNamespaceUri(), CUnicodeString(u"v"));
+    EXPECT_EQ(rp.GetAttribute(rp.FindAttribute(u"v", u"a")).value, CUnicodeString(u"1"));
+    EXPECT_EQ(rp.GetFirstChildElement().GetNamespaceUri(), CUnicodeString(u"u"));
+    // Back under the root: the declarations that repeat the root's are dropped.
+    root.InsertChild(p, root.GetFirstChildElement());
+    EXPECT_EQ(Xml(root), "<r xmlns=\"u\" xmlns:w=\"v\"><w:p w:a=\"1\"><q/></w:p><s xmlns:w=\"other\"/></r>");
+}
+
+TEST(Dom, ElementsOfAnotherDocumentAreCopiedIn)
+{
+    CPtr<CDomDocument> a = Load("<r xmlns:x='v'/>");
+    CPtr<CDomDocument> b = Load("<o xmlns:y='v'><y:k>t</y:k></o>");
+    CDomElement k = b->GetRoot().GetFirstChildElement();
+    CDomElement inserted = a->GetRoot().InsertChild(k, CDomElement());
+    EXPECT_FALSE(inserted == k);
+    EXPECT_EQ(inserted.Document(), a.Get());
+    EXPECT_EQ(inserted.GetNamespaceUri(), CUnicodeString(u"v"));
+    EXPECT_FALSE(b->GetRoot().GetFirstChildElement().IsNull()); // the source keeps its element
+    CPtr<CDomDocument> reread = Load(a->Save());
+    EXPECT_EQ(reread->GetRoot().GetFirstChildElement().GetNamespaceUri(), CUnicodeString(u"v"));
+}
+
+TEST(Dom, HandlesOutliveRemovalAndReplacement)
+{
+    CPtr<CDomDocument> doc = Load("<r><a><b/></a>text</r>");
+    CDomElement a = doc->GetRoot().GetFirstChildElement();
+    CDomElement b = a.GetFirstChildElement();
+    doc->GetRoot().RemoveAllChildren();
+    a.Remove(); // already detached: harmless
+    EXPECT_EQ(b.GetParent(), a);
+    std::string again = "<z/>";
+    doc->Load(again.data(), again.size(), false);
+    EXPECT_EQ(a.GetLocalName(), CUnicodeString(u"a")); // still readable after the content changed
+    EXPECT_EQ(doc->GetRoot().GetLocalName(), CUnicodeString(u"z"));
+    CDomElement created = doc->CreateElement(u"n:c", u"urn:n");
+    EXPECT_EQ(created.GetParentKind(), CDomElement::noParent);
+}
+
+TEST(Dom, RemovedElementsKeepTheirNamespacesWhenTheirOldScopeChanges)
+{
+    CPtr<CDomDocument> doc = Load("<r xmlns:w='v'><o><w:x xmlns:w='v'><w:y/></w:x></o></r>");
+    CDomElement x = doc->GetRoot().GetFirstChildElement().GetFirstChildElement();
+    CDomElement y = x.GetFirstChildElement();
+    y.Remove();
+    doc->GetRoot().InsertChild(x, CDomElement()); // x's declaration repeats r's and is dropped
+    EXPECT_EQ(Xml(doc->GetRoot()), "<r xmlns:w=\"v\"><o/><w:x/></r>");
+    EXPECT_EQ(y.GetNamespaceUri(), CUnicodeString(u"v"));
+    EXPECT_EQ(Xml(y), "<w:y xmlns:w=\"v\"/>");
+}
+
+TEST(Dom, InsertingAnElementIntoItselfIsRefused)
+{
+    CPtr<CDomDocument> doc = Load("<r><a><b/></a></r>");
+    CDomElement a = doc->GetRoot().GetFirstChildElement();
+    EXPECT_THROW(a.GetFirstChildElement().InsertChild(a, CDomElement()), Korv::CInternalError);
+    EXPECT_THROW(a.InsertChild(a, CDomElement()), Korv::CInternalError);
+}
+
+TEST(Dom, SelectUsesTheSelectionNamespaces)
+{
+    CPtr<CDomDocument> doc = Load("<r xmlns='u' xmlns:q='v' a='1'><p><q:s/></p><p/><x xmlns='w'/></r>");
+    doc->SetSelectionNamespaces({{u"def", u"u"}, {u"w", u"v"}});
+    CDomElement root = doc->GetRoot();
+    EXPECT_EQ(root.Select(u"def:p", false).size(), 2u);
+    EXPECT_EQ(root.Select(u"def:p/w:s", true).size(), 1u);
+    EXPECT_EQ(root.Select(u"p", false).size(), 0u); // an unprefixed step means no namespace
+    EXPECT_THROW(root.Select(u"def:p[", false), Korv::CCOMException);
+    EXPECT_THROW(root.Select(u"def:p/w:s/..|@*|//text()", false), Korv::CInternalError);
+}
+
+TEST(Dom, AttributesListDeclarationsFirst)
+{
+    CPtr<CDomDocument> doc = Load("<r b='1' xmlns='u' xmlns:w='v' w:c='2'/>");
+    CDomElement r = doc->GetRoot();
+    ASSERT_EQ(r.GetAttributeCount(), 4);
+    EXPECT_EQ(r.GetAttribute(0).localName, CUnicodeString(u"xmlns"));
+    EXPECT_EQ(r.GetAttribute(1).localName, CUnicodeString(u"w"));
+    EXPECT_EQ(r.GetAttribute(1).uri, CUnicodeString(xmlnsNamespaceUri));
+    EXPECT_EQ(r.FindAttribute(u"v", u"c"), 3);
+    EXPECT_EQ(r.FindAttribute(u"", u"c"), -1);
+    r.SetAttribute(u"urn:new", u"d", u"n", u"x & <y>");
+    r.SetAttribute(XmlPlatform::xmlNamespaceUri, u"space", u"xml", u"preserve");
+    r.RemoveAttributeAt(1); // w's declaration: w:c must keep its namespace
+    CPtr<CDomDocument> reread = Load(doc->Save());
+    CDomElement rr = reread->GetRoot();
+    EXPECT_EQ(rr.GetAttribute(rr.FindAttribute(u"v", u"c")).value, CUnicodeString(u"2"));
+    EXPECT_EQ(rr.GetAttribute(rr.FindAttribute(u"urn:new", u"d")).value, CUnicodeString(u"x & <y>"));
+    EXPECT_GE(rr.FindAttribute(XmlPlatform::xmlNamespaceUri, u"space"), 0);
+}
+
+TEST(Dom, BuilderDeclaresWhatNamesNeed)
+{
+    CPtr<CDomDocument> doc(new CDomDocument());
+    CDomBuilder builder(*doc, CDomBuilder::asRoot);
+    CStartTag tag;
+    tag.uri = u"u";
+    tag.localName = tag.qualifiedName = u"r";
+    tag.attributes.push_back({u"v", u"a", u"w:a", u"1"});
+    builder.StartElement(tag);
+    tag.Clear();
+    tag.localName = tag.qualifiedName = u"plain"; // no namespace under a default one
+    builder.StartElement(tag);
+    builder.Characters(u"t");
+    builder.EndElement(u"", u"plain", u"plain");
+    builder.ProcessingInstruction(u"pi", u"d");
+    builder.EndElement(u"u", u"r", u"r");
+    EXPECT_TRUE(builder.IsComplete());
+    CPtr<CDomDocument> reread = Load(doc->Save());
+    CDomElement r = reread->GetRoot();
+    EXPECT_EQ(r.GetNamespaceUri(), CUnicodeString(u"u"));
+    EXPECT_EQ(r.GetFirstChildElement().GetNamespaceUri(), CUnicodeString());
+    EXPECT_GE(r.FindAttribute(u"v", u"a"), 0);
+}
+
+TEST(Dom, GetXmlCarriesTheDeclarationsItNeeds)
+{
+    CPtr<CDomDocument> doc = Load("<r xmlns='u' xmlns:w='v'><w:p w:a='1'>\xC3\xA9</w:p></r>");
+    CDomElement p = doc->GetRoot().GetFirstChildElement();
+    CPtr<CDomDocument> reread = Load(Xml(p));
+    CDomElement rp = reread->GetRoot();
+    EXPECT_EQ(rp.GetNamespaceUri(), CUnicodeString(u"v"));
+    EXPECT_EQ(rp.GetText(), CUnicodeString(u"\u00E9"));
+}

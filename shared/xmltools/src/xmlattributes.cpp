@@ -1,0 +1,197 @@
+#include <xmltools/xmlattributes.h>
+#include <xmltools/xmlcommonimpl.h>
+
+#include <korv/base.h>
+
+// ---- CXMLAttributesBase
+
+Korv::CUnicodeString CXMLAttributesBase::GetRequiredValue(const Korv::CUnicodeString& qualifiedName) const
+{
+    Korv::CUnicodeString value;
+    if (!FindAttribute(qualifiedName, value))
+        ThrowXmlError();
+    return value;
+}
+
+Korv::CUnicodeString CXMLAttributesBase::GetValueOrDefault(const Korv::CUnicodeString& qualifiedName,
+                                                           const Korv::CUnicodeString& defaultValue) const
+{
+    Korv::CUnicodeString value;
+    return FindAttribute(qualifiedName, value) ? value : defaultValue;
+}
+
+int CXMLAttributesBase::GetRequiredIntAttribute(const Korv::CUnicodeString& qualifiedName) const
+{
+    int value = 0;
+    if (!GetRequiredValue(qualifiedName).Value(value, 10))
+        ThrowXmlError();
+    return value;
+}
+
+long long CXMLAttributesBase::GetRequiredInt64Attribute(const Korv::CUnicodeString& qualifiedName) const
+{
+    long long value = 0;
+    if (!GetRequiredValue(qualifiedName).Value(value, 10))
+        ThrowXmlError();
+    return value;
+}
+
+bool CXMLAttributesBase::FindIntAttribute(const Korv::CUnicodeString& qualifiedName, int& value) const
+{
+    Korv::CUnicodeString text;
+    return FindAttribute(qualifiedName, text) && text.Value(value, 10);
+}
+
+int CXMLAttributesBase::GetIntAttribute(const Korv::CUnicodeString& qualifiedName, int defaultValue) const
+{
+    int value = defaultValue;
+    return FindIntAttribute(qualifiedName, value) ? value : defaultValue;
+}
+
+bool CXMLAttributesBase::GetBoolAttribute(const Korv::CUnicodeString& qualifiedName, bool defaultValue) const
+{
+    Korv::CUnicodeString text;
+    bool value = defaultValue;
+    if (FindAttribute(qualifiedName, text) && ParseXmlBool(text, value))
+        return value;
+    return defaultValue;
+}
+
+void CXMLAttributesBase::SetAttribute(const Korv::CUnicodeString& qualifiedName, const char16_t* value)
+{
+    SetAttribute(qualifiedName, MakeString(value, -1));
+}
+
+// ---- CXMLAttributes
+
+CXMLAttributes::CXMLAttributes(const CXMLNamespacesMap* map) : m_map(map) {}
+
+CXMLAttributes::CXMLAttributes(const CXMLAttributes& other) : CXMLAttributesBase(other), m_map(nullptr)
+{
+    *this = other;
+}
+
+CXMLAttributes& CXMLAttributes::operator=(const CXMLAttributes& other)
+{
+    KORV_ASSERT(other.m_map);
+    if (this != &other)
+    {
+        m_map = other.m_map;
+        m_localNames = other.m_localNames;
+        m_uriIndexes = other.m_uriIndexes;
+        m_values = other.m_values;
+        m_uris = other.m_uris;
+    }
+    return *this;
+}
+
+void CXMLAttributes::AddAttribute(const Korv::CUnicodeString& uri, const Korv::CUnicodeString& localName,
+                                  const Korv::CUnicodeString& value)
+{
+    int uriIndex = m_uris.Find(uri);
+    if (uriIndex < 0)
+        uriIndex = m_uris.Add(uri);
+    m_localNames.Add(localName);
+    m_uriIndexes.Add(uriIndex);
+    m_values.Add(value);
+}
+
+void CXMLAttributes::CopyFrom(const CXMLAttributesBase& source)
+{
+    if (&source == this)
+        return;
+    RemoveAll();
+    for (int i = 0, n = source.GetCount(); i < n; ++i)
+        AddAttribute(source.GetNamespaceUri(i), source.GetLocalName(i), source.GetValue(i));
+}
+
+void CXMLAttributes::RemoveAll()
+{
+    m_localNames.RemoveAll();
+    m_uriIndexes.RemoveAll();
+    m_values.RemoveAll();
+    m_uris.RemoveAll();
+}
+
+int CXMLAttributes::FindIndex(const Korv::CUnicodeString& qualifiedName) const
+{
+    KORV_ASSERT(m_map);
+    Korv::CUnicodeString uri = m_map->GetAttributeNamespaceUri(qualifiedName);
+    Korv::CUnicodeString local = GetXmlLocalName(qualifiedName);
+    for (int i = 0; i < GetCount(); ++i)
+        if (m_localNames[i] == local && m_uris[m_uriIndexes[i]] == uri)
+            return i;
+    return -1;
+}
+
+void CXMLAttributes::CheckIndex(int index) const
+{
+    KORV_ASSERT(index >= 0 && index < GetCount());
+}
+
+Korv::CUnicodeString CXMLAttributes::GetName(int index) const
+{
+    CheckIndex(index);
+    KORV_ASSERT(m_map);
+    return m_map->GetAttributeName(m_localNames[index], m_uris[m_uriIndexes[index]]);
+}
+
+Korv::CUnicodeString CXMLAttributes::GetNamespaceUri(int index) const
+{
+    CheckIndex(index);
+    return m_uris[m_uriIndexes[index]];
+}
+
+Korv::CUnicodeString CXMLAttributes::GetLocalName(int index) const
+{
+    CheckIndex(index);
+    return m_localNames[index];
+}
+
+Korv::CUnicodeString CXMLAttributes::GetValue(int index) const
+{
+    CheckIndex(index);
+    return m_values[index];
+}
+
+void CXMLAttributes::RemoveAttribute(const Korv::CUnicodeString& qualifiedName)
+{
+    int index = FindIndex(qualifiedName);
+    if (index >= 0)
+        RemoveAttributeAt(index);
+}
+
+void CXMLAttributes::RemoveAttributeAt(int index)
+{
+    CheckIndex(index);
+    int uriIndex = m_uriIndexes[index];
+    m_localNames.RemoveAt(index);
+    m_uriIndexes.RemoveAt(index);
+    m_values.RemoveAt(index);
+    if (m_uriIndexes.Find(uriIndex) >= 0)
+        return;
+    m_uris.RemoveAt(uriIndex);
+    for (int& i : m_uriIndexes)
+        if (i > uriIndex)
+            --i;
+}
+
+bool CXMLAttributes::FindAttribute(const Korv::CUnicodeString& qualifiedName,
+                                   Korv::CUnicodeString& value) const
+{
+    int index = FindIndex(qualifiedName);
+    if (index < 0)
+        return false;
+    value = m_values[index];
+    return true;
+}
+
+void CXMLAttributes::SetAttribute(const Korv::CUnicodeString& qualifiedName,
+                                  const Korv::CUnicodeString& value)
+{
+    int index = FindIndex(qualifiedName);
+    if (index >= 0)
+        m_values[index] = value;
+    else
+        AddAttribute(m_map->GetAttributeNamespaceUri(qualifiedName), GetXmlLocalName(qualifiedName), value);
+}

@@ -1,0 +1,285 @@
+#include <xmltools/xmlcommonimpl.h>
+#include <xmltools/xmlwriter.h>
+
+#include <xmlplatform/dom.h>
+#include <xmlplatform/streamwriter.h>
+
+#include <exception>
+#include <filesystem>
+#include <system_error>
+
+namespace
+{
+// Forwards a copied element to the writer's output. At the copied element's own start tag, the
+// declarations that repeat the map's (already made on the document element) are left out.
+class CCopySink : public XmlPlatform::IEventSink
+{
+public:
+    CCopySink(XmlPlatform::IEventSink& target, const CXMLNamespacesMap& map, bool reconcile)
+        : m_target(target), m_map(map), m_reconcile(reconcile)
+    {
+    }
+
+    void StartElement(const XmlPlatform::CStartTag& tag) override
+    {
+        if (m_reconcile && m_depth == 0)
+        {
+            XmlPlatform::CStartTag reduced = tag;
+            std::erase_if(reduced.namespaces,
+                          [&](const XmlPlatform::CNamespaceDecl& d) { return IsMapDeclaration(d); });
+            m_target.StartElement(reduced);
+        }
+        else
+            m_target.StartElement(tag);
+        ++m_depth;
+    }
+    void EndElement(const Korv::CUnicodeString& uri, const Korv::CUnicodeString& localName,
+                    const Korv::CUnicodeString& qualifiedName) override
+    {
+        --m_depth;
+        m_target.EndElement(uri, localName, qualifiedName);
+    }
+    void Characters(const Korv::CUnicodeString& text) override { m_target.Characters(text); }
+    void ProcessingInstruction(const Korv::CUnicodeString& target, const Korv::CUnicodeString& data) override
+    {
+        m_target.ProcessingInstruction(target, data);
+    }
+
+private:
+    bool IsMapDeclaration(const XmlPlatform::CNamespaceDecl& d) const
+    {
+        if (d.prefix.IsEmpty())
+            return d.uri == m_map.GetDefaultNamespaceUri();
+        for (const CXMLNamespace& ns : m_map.GetNamespaces())
+            if (ns.prefix == d.prefix)
+                return ns.uri == d.uri;
+        return false;
+    }
+
+    XmlPlatform::IEventSink& m_target;
+    const CXMLNamespacesMap& m_map;
+    bool m_reconcile;
+    int m_depth = 0;
+};
+
+const CXMLAttributes& NoAttributes()
+{
+    static const CXMLAttributes none(&DefaultNamespacesMap());
+    return none;
+}
+} // namespace
+
+// ---- CXMLWriter
+
+CXMLWriter::CXMLWriter(const CXMLNamespacesMap* map) : m_map(map), m_document(map)
+{
+    KORV_ASSERT(map);
+}
+
+CXMLWriter::~CXMLWriter() = default;
+
+XmlPlatform::IEventSink& CXMLWriter::Output() const
+{
+    KORV_ASSERT(m_output);
+    return *m_output;
+}
+
+void CXMLWriter::StartElement(const Korv::CUnicodeString& qualifiedName)
+{
+    StartElement(qualifiedName, NoAttributes());
+}
+
+void CXMLWriter::StartElement(const Korv::CUnicodeString& qualifiedName, const CXMLAttributesBase& attributes)
+{
+    XmlPlatform::CStartTag& tag = m_tag;
+    tag.Clear();
+    if (m_openElements == 0)
+    {
+        if (!m_map->GetDefaultNamespaceUri().IsEmpty())
+            tag.namespaces.push_back({Korv::CUnicodeString(), m_map->GetDefaultNamespaceUri()});
+        for (const CXMLNamespace& ns : m_map->GetNamespaces())
+            if (!(ns.prefix == u"xml") && !(ns.prefix == u"xmlns"))
+                tag.namespaces.push_back({ns.prefix, ns.uri});
+    }
+    for (int i = 0, n = attributes.GetCount(); i < n; ++i)
+    {
+        Korv::CUnicodeString uri = attributes.GetNamespaceUri(i);
+        if (!uri.IsEmpty() && (uri == XmlnsNamespaceUri || !m_map->IsKnownNamespace(uri)))
+            continue;
+        Korv::CUnicodeString local = attributes.GetLocalName(i);
+        // Named in this writer's prefixes, which are the ones declared; an attribute in the
+        // default namespace has no such name and is dropped like one of an unknown namespace.
+        Korv::CUnicodeString name = m_map->GetAttributeName(local, uri);
+        if (name.IsEmpty())
+            continue;
+        tag.attributes.push_back({uri, local, name, ReplaceInvalidXmlChars(attributes.GetValue(i))});
+    }
+    tag.uri = m_map->GetElementNamespaceUri(qualifiedName);
+    tag.localName = GetXmlLocalName(qualifiedName);
+    tag.qualifiedName = qualifiedName;
+    Output().StartElement(tag);
+    ++m_openElements;
+}
+
+void CXMLWriter::Characters(const Korv::CUnicodeString& text)
+{
+    KORV_ASSERT(m_openElements > 0);
+    Output().Characters(ReplaceInvalidXmlChars(text));
+}
+
+void CXMLWriter::EndElement(const Korv::CUnicodeString& qualifiedName)
+{
+    KORV_ASSERT(m_openElements > 0);
+    Output().EndElement(m_map->GetElementNamespaceUri(qualifiedName), GetXmlLocalName(qualifiedName),
+                        qualifiedName);
+    --m_openElements;
+}
+
+void CXMLWriter::WriteTextElement(const Korv::CUnicodeString& qualifiedName, const Korv::CUnicodeString& text)
+{
+    StartElement(qualifiedName);
+    if (!text.IsEmpty())
+        Characters(text);
+    EndElement(qualifiedName);
+}
+
+void CXMLWriter::WriteElement(const CXMLElement& element)
+{
+    KORV_ASSERT(!element.IsEmpty());
+    CCopySink copy(Output(), *m_map, m_openElements > 0);
+    const XmlPlatform::CDomElement& source = element.GetDomElement();
+    if (source.IsDocumentElement())
+    {
+        source.Walk(copy);
+        return;
+    }
+    // Copied on its own first, so that it carries the declarations of the namespaces it uses.
+    Korv::CPtr<XmlPlatform::CDomDocument> stage(new XmlPlatform::CDomDocument());
+    source.CopyAsRootOf(*stage).Walk(copy);
+}
+
+void CXMLWriter::ProcessingInstruction(const Korv::CUnicodeString& target, const Korv::CUnicodeString& data)
+{
+    Output().ProcessingInstruction(target, ReplaceInvalidXmlChars(data));
+}
+
+// ---- CXMLFileWriter
+
+struct CXMLFileWriter::Output
+{
+    Korv::CFile file;
+    std::unique_ptr<XmlPlatform::CStreamWriter> serializer;
+};
+
+CXMLFileWriter::CXMLFileWriter(const Korv::CUnicodeString& path, const CXMLNamespacesMap* map)
+    : CXMLWriter(map), m_out(std::make_unique<Output>())
+{
+    MakeFolderOfPath(path);
+    m_out->file.Open(path, Korv::CFile::modeCreateWrite);
+    try
+    {
+        m_out->serializer = std::make_unique<XmlPlatform::CStreamWriter>(m_out->file);
+    }
+    catch (...)
+    {
+        m_out->file.Close();
+        std::error_code ec;
+        std::filesystem::remove(std::filesystem::path(path.ToUtf8()), ec);
+        throw;
+    }
+    SetOutput(m_out->serializer.get());
+}
+
+CXMLFileWriter::~CXMLFileWriter()
+{
+    SetOutput(nullptr);
+    m_out->serializer.reset(); // drops what was not flushed
+    if (!m_out->file.IsOpen())
+        return;
+    // Never closed: the export failed, so the file goes.
+    Korv::CUnicodeString name = m_out->file.GetFileName();
+    try
+    {
+        m_out->file.Abort();
+    }
+    catch (const Korv::CException& e)
+    {
+        Korv::Warning(e);
+    }
+    catch (...)
+    {
+    }
+    std::error_code ec;
+    std::filesystem::remove(std::filesystem::path(name.ToUtf8()), ec);
+}
+
+void CXMLFileWriter::Close()
+{
+    KORV_ASSERT(m_out->serializer);
+    m_out->serializer->EndDocument();
+    SetOutput(nullptr);
+    m_out->serializer.reset();
+    m_out->file.Close();
+}
+
+// ---- CXMLDOMWriter
+
+struct CXMLDOMWriter::Output
+{
+    XmlPlatform::CDomElement target;
+    std::unique_ptr<XmlPlatform::CDomBuilder> builder;
+};
+
+CXMLDOMWriter::CXMLDOMWriter(const CXMLElement& target, const CXMLNamespacesMap* map)
+    : CXMLWriter(map), m_out(std::make_unique<Output>())
+{
+    KORV_ASSERT(!target.IsEmpty());
+    m_out->target = target.GetDomElement();
+    m_out->builder = std::make_unique<XmlPlatform::CDomBuilder>(*m_out->target.Document(),
+                                                                XmlPlatform::CDomBuilder::detached);
+    SetOutput(m_out->builder.get());
+    // The wrapper carries the map's declarations, so the fragments inside resolve their prefixes.
+    StartElement(u"temp");
+}
+
+CXMLDOMWriter::~CXMLDOMWriter() = default;
+
+void CXMLDOMWriter::Close()
+{
+    KORV_ASSERT(m_out->builder);
+    EndElement(u"temp");
+    KORV_ASSERT(m_out->builder->IsComplete());
+    XmlPlatform::CDomElement wrapper = m_out->builder->GetTop();
+    SetOutput(nullptr);
+    m_out->builder.reset();
+    wrapper.MoveChildrenTo(m_out->target);
+}
+
+// ---- CXMLWriterElementScope
+
+CXMLWriterElementScope::CXMLWriterElementScope(CXMLWriter& writer, const Korv::CUnicodeString& qualifiedName)
+    : m_writer(writer), m_name(qualifiedName)
+{
+    m_writer.StartElement(m_name);
+}
+
+CXMLWriterElementScope::~CXMLWriterElementScope()
+{
+    try
+    {
+        m_writer.EndElement(m_name);
+    }
+    catch (const Korv::CException& e)
+    {
+        Korv::Warning(e);
+    }
+    catch (...)
+    {
+    }
+}
+
+bool NeedsSpacePreserve(const Korv::CUnicodeString& text)
+{
+    auto isSpace = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
+    return !text.IsEmpty() && (isSpace(text[0]) || isSpace(text.Last()));
+}

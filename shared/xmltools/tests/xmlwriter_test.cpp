@@ -1,0 +1,168 @@
+#include "xmltestsupport.h"
+
+#include <xmltools/xmlcommonimpl.h>
+#include <xmltools/xmldocument.h>
+#include <xmltools/xmlwriter.h>
+
+#include <gtest/gtest.h>
+
+using namespace XmlTest;
+
+namespace
+{
+const CXMLNamespace g_pairs[] = {{u"w", u"v"}, {u"r", u"urn:r"}};
+const CXMLNamespacesMap g_map(u"u", g_pairs, 2);
+const char* const g_head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+} // namespace
+
+TEST(XmlWriter, DeclaresTheMapOnceAndFiltersAttributes)
+{
+    CTempFolder folder;
+    {
+        CXMLFileWriter writer(folder.Path("new/dir/out.xml"), &g_map); // missing folders are made
+        CXMLAttributes attributes(&g_map);
+        attributes.AddAttribute(XmlnsNamespaceUri, u"x", u"urn:x"); // never written
+        attributes.AddAttribute(u"urn:unknown", u"drop", u"1");     // neither
+        attributes.AddAttribute(u"u", u"defaultNs", u"1");          // has no attribute name
+        attributes.AddAttribute(u"v", u"val", u"a<&\"b\u0001");
+        attributes.AddAttribute(u"", u"plain", u"\U0001F600");
+        writer.StartElement(u"w:document", attributes);
+        writer.WriteTextElement(u"empty", u"");
+        writer.WriteTextElement(u"r:text", u"x\u0001y<&>\U0001F600");
+        {
+            CXMLWriterElementScope scope(writer, u"w:scoped");
+            writer.Characters(u" spaced ");
+        }
+        writer.ProcessingInstruction(u"pi", u"data");
+        writer.EndElement(u"w:document");
+        writer.Close();
+    }
+    std::filesystem::path out = folder.path / "new/dir/out.xml";
+    EXPECT_EQ(ReadFile(out),
+              std::string(g_head) +
+                  "<w:document xmlns=\"u\" xmlns:w=\"v\" xmlns:r=\"urn:r\" w:val=\"a&lt;&amp;&quot;b\" "
+                  "plain=\"\xF0\x9F\x98\x80\"><empty/><r:text>xy&lt;&amp;&gt;\xF0\x9F\x98\x80</r:text>"
+                  "<w:scoped> spaced </w:scoped><?pi data?></w:document>\n");
+    ExpectXmllintAccepts(out);
+}
+
+TEST(XmlWriter, OutputReparsesToTheSameEvents)
+{
+    const std::string source = "<doc xmlns='u' xmlns:w='v'><w:p w:val='1' plain='a&amp;b'>text &lt;here&gt;"
+                               "<w:r>\xF0\x9F\x98\x80</w:r></w:p><?pi x?><q/></doc>";
+    // The writer copies what a parse delivers, event by event.
+    class CCopier : public CXMLParserDefaultContentHandler
+    {
+    public:
+        explicit CCopier(CXMLWriter& w) : m_writer(w) {}
+        void StartElement(const CUnicodeString& n, CXMLAttributesBase& a, IElementParsingControl&) override
+        {
+            m_writer.StartElement(n, a);
+        }
+        void Characters(const CUnicodeString& t) override { m_writer.Characters(t); }
+        void EndElement(const CUnicodeString& n) override { m_writer.EndElement(n); }
+        void ProcessingInstruction(const CUnicodeString& t, const CUnicodeString& d) override
+        {
+            m_writer.ProcessingInstruction(t, d);
+        }
+
+    private:
+        CXMLWriter& m_writer;
+    };
+    CTempFolder folder;
+    {
+        CXMLFileWriter writer(folder.Path("copy.xml"), &g_map);
+        Korv::CPtr<CCopier> copier(new CCopier(writer));
+        ParseBytes(copier.Get(), g_map, source);
+        writer.Close();
+    }
+    std::string written = ReadFile(folder.path / "copy.xml");
+    ExpectXmllintAccepts(folder.path / "copy.xml");
+    // The declarations differ (all of the map's are made); the rest is the same.
+    std::string a = Events(g_map, source), b = Events(g_map, written);
+    EXPECT_EQ(a.substr(a.find('\n')), b.substr(b.find('\n')));
+}
+
+TEST(XmlWriter, CopiedElementsDoNotRepeatTheMapsDeclarations)
+{
+    CTempFolder folder;
+    {
+        CXMLFileWriter writer(folder.Path("out.xml"), &g_map);
+        CXMLElement kept = writer.GetDocument().LoadXml(
+            u"<w:kept xmlns:w='v' xmlns='u' xmlns:o='urn:o'><o:x w:a='1'/><inner/></w:kept>");
+        writer.WriteElement(kept); // as the first element: all its declarations stay
+        writer.Close();
+    }
+    EXPECT_EQ(ReadFile(folder.path / "out.xml"),
+              std::string(g_head) +
+                  "<w:kept xmlns:w=\"v\" xmlns=\"u\" xmlns:o=\"urn:o\"><o:x w:a=\"1\"/><inner/></w:kept>\n");
+    ExpectXmllintAccepts(folder.path / "out.xml");
+    {
+        CXMLFileWriter writer(folder.Path("out2.xml"), &g_map);
+        CXMLElement kept = writer.GetDocument().LoadXml(
+            u"<w:kept xmlns:w='v' xmlns='u' xmlns:o='urn:o'><o:x w:a='1'/><w:inner/></w:kept>");
+        writer.StartElement(u"w:document");
+        writer.WriteElement(kept);                        // inside: only its own foreign declaration
+        writer.WriteElement(kept.GetFirstChildElement()); // not a root: gets what it needs
+        writer.EndElement(u"w:document");
+        writer.Close();
+    }
+    std::filesystem::path out2 = folder.path / "out2.xml";
+    EXPECT_EQ(ReadFile(out2), std::string(g_head) +
+                                  "<w:document xmlns=\"u\" xmlns:w=\"v\" xmlns:r=\"urn:r\">"
+                                  "<w:kept xmlns:o=\"urn:o\"><o:x w:a=\"1\"/><w:inner/></w:kept>"
+                                  "<o:x xmlns:o=\"urn:o\" w:a=\"1\"/></w:document>\n");
+    ExpectXmllintAccepts(out2);
+}
+
+TEST(XmlWriter, MisuseIsAnInternalError)
+{
+    CTempFolder folder;
+    CXMLFileWriter writer(folder.Path("out.xml"), &g_map);
+    EXPECT_THROW(writer.Characters(u"x"), Korv::CInternalError);
+    EXPECT_THROW(writer.EndElement(u"w:p"), Korv::CInternalError);
+    EXPECT_THROW(writer.StartElement(u"q:p"), Korv::CInternalError);
+    EXPECT_THROW(writer.WriteElement(CXMLElement()), Korv::CInternalError);
+}
+
+TEST(XmlWriter, AnUnclosedFileIsRemoved)
+{
+    CTempFolder folder;
+    {
+        CXMLFileWriter writer(folder.Path("gone.xml"), &g_map);
+        writer.StartElement(u"w:document");
+        writer.Characters(CUnicodeString(std::u16string(100000, u'x')));
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.path / "gone.xml"));
+    folder.Write("file", "x"); // a folder cannot be made where a file is
+    EXPECT_THROW(CXMLFileWriter(folder.Path("file/x.xml"), &g_map), Korv::CFileException);
+}
+
+TEST(XmlWriter, DomWriterAppendsToTheTarget)
+{
+    CXMLMemoryDocument doc(&g_map);
+    CXMLElement target = doc.LoadXml(u"<doc xmlns='u' xmlns:q='v'><old/></doc>");
+    {
+        CXMLDOMWriter writer(target, &g_map);
+        writer.WriteTextElement(u"w:first", u"1");
+        writer.Characters(u"between");
+        writer.StartElement(u"r:second");
+        writer.EndElement(u"r:second");
+        writer.Close();
+    }
+    EXPECT_EQ(S(target.GetXml()), "<doc xmlns=\"u\" xmlns:q=\"v\"><old/><q:first>1</q:first>between<r:second "
+                                  "xmlns:r=\"urn:r\"/></doc>");
+    EXPECT_EQ(target.GetLastChildElement().GetName(), CUnicodeString(u"r:second"));
+}
+
+TEST(XmlWriter, NeedsSpacePreserve)
+{
+    struct Case
+    {
+        const char16_t* text;
+        bool needed;
+    } cases[] = {{u"", false},   {u"a b", false}, {u" a", true},
+                 {u"a\t", true}, {u"\ra", true},  {u"a\n", true}};
+    for (const Case& c : cases)
+        EXPECT_EQ(NeedsSpacePreserve(c.text), c.needed) << CUnicodeString(c.text).ToUtf8();
+}
