@@ -34,7 +34,10 @@ inline void LoadBytes(const std::string& bytes, const std::function<void(Korv::C
     read(ar);
 }
 
-inline std::string Bytes(const std::vector<unsigned char>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+inline std::string Bytes(const std::vector<unsigned char>& bytes)
+{
+    return std::string(bytes.begin(), bytes.end());
+}
 
 inline std::string Hex(const std::string& bytes)
 {
@@ -89,7 +92,8 @@ public:
 
 inline void RegisterTestClasses()
 {
-    static const bool registered = [] {
+    static const bool registered = []
+    {
         Korv::RegisterClass<CTestStyle>(u"Test.Containers.Style");
         Korv::RegisterClass<CTestObject>(u"Test.Containers.Object");
         return true;

@@ -34,7 +34,10 @@ struct CMapModel
     }
 };
 
-CUnicodeString U(const std::string& s) { return CUnicodeString::FromAscii(s); }
+CUnicodeString U(const std::string& s)
+{
+    return CUnicodeString::FromAscii(s);
+}
 
 std::set<std::string> NamesOf(const CIntMap& map)
 {
@@ -50,7 +53,8 @@ std::set<std::string> NamesOf(const CIntMap& map)
 // One random edit of the map array, mirrored in the model.
 std::string RandomMapEdit(std::mt19937& rng, CIntMap& map, CMapModel& model, bool paste)
 {
-    auto pick = [&](int bound) { return bound <= 0 ? 0 : static_cast<int>(rng() % static_cast<unsigned>(bound)); };
+    auto pick = [&](int bound)
+    { return bound <= 0 ? 0 : static_cast<int>(rng() % static_cast<unsigned>(bound)); };
     static const char* names[] = {"ZVK.Text.a", "ZVK.Text.b", "ZVK.Text.c"};
     const std::string name = names[pick(3)];
     const int length = map.GetLength();
@@ -66,7 +70,8 @@ std::string RandomMapEdit(std::mt19937& rng, CIntMap& map, CMapModel& model, boo
         model.length -= count;
         return "Delete";
     case 1:
-    case 2: {
+    case 2:
+    {
         int opened = pick(5);
         map.Replace(begin, begin + count, opened);
         for (auto& [n, m] : model.names)
@@ -89,7 +94,8 @@ std::string RandomMapEdit(std::mt19937& rng, CIntMap& map, CMapModel& model, boo
         if (count > 0)
             model.Name(name).SetValue(value, begin, count);
         return "SetValue";
-    case 7: {
+    case 7:
+    {
         CIntMap other;
         CMapModel otherModel;
         other.Replace(0, 0, 1 + pick(6));
@@ -240,24 +246,29 @@ TEST(MapArray, ArchiveWritesEachNameOncePerOperation)
     CIntMap first = SampleMap();
     CIntMap second = SampleMap();
     second.RemoveName(u"ZVK.Text.b");
-    std::string bytes = StoreBytes([&](Korv::CArchive& ar) {
-        CRepeatObjectCollection collection;
-        first.Serialize(ar);
-        second.Serialize(ar);
-    });
+    std::string bytes = StoreBytes(
+        [&](Korv::CArchive& ar)
+        {
+            CRepeatObjectCollection collection;
+            first.Serialize(ar);
+            second.Serialize(ar);
+        });
     // The second array names "ZVK.Text.a" by its index alone: length, count, name 0, strips.
     const std::string tail = Bytes({6, 0, 0, 0, 1, 0, 0, 0, 0x00, 6, 0, 0, 0, 2, 0, 0, 0});
     EXPECT_EQ(Hex(bytes.substr(bytes.size() - 41, tail.size())), Hex(tail));
 
     CIntMap firstBack, secondBack;
-    LoadBytes(bytes, [&](Korv::CArchive& ar) {
-        CRepeatObjectCollection collection;
-        firstBack.Serialize(ar, 6);
-        secondBack.Serialize(ar);
-    });
+    LoadBytes(bytes,
+              [&](Korv::CArchive& ar)
+              {
+                  CRepeatObjectCollection collection;
+                  firstBack.Serialize(ar, 6);
+                  secondBack.Serialize(ar);
+              });
     ExpectSameMaps(firstBack, first);
     ExpectSameMaps(secondBack, second);
-    EXPECT_EQ(&CAttributeNameTable::Intern(firstBack.GetName(0)), &CAttributeNameTable::Intern(u"ZVK.Text.a"));
+    EXPECT_EQ(&CAttributeNameTable::Intern(firstBack.GetName(0)),
+              &CAttributeNameTable::Intern(u"ZVK.Text.a"));
 
     Korv::CMemoryFile file;
     Korv::CArchive ar(&file, Korv::CArchive::store);
@@ -272,11 +283,14 @@ TEST(MapArray, ObjectValuesAreSharedAcrossNames)
     map.AddValue(u"ZVK.Text.x", mark, 0, 2);
     map.AddValue(u"ZVK.Text.y", mark, 1, 3);
     CMapArray<Korv::CPtr<Korv::IObject>> back;
-    LoadBytes(StoreBytes([&](Korv::CArchive& ar) {
-                  CRepeatObjectCollection collection;
-                  map.Serialize(ar);
-              }),
-              [&](Korv::CArchive& ar) {
+    LoadBytes(StoreBytes(
+                  [&](Korv::CArchive& ar)
+                  {
+                      CRepeatObjectCollection collection;
+                      map.Serialize(ar);
+                  }),
+              [&](Korv::CArchive& ar)
+              {
                   CRepeatObjectCollection collection;
                   back.Serialize(ar);
               });
@@ -288,12 +302,16 @@ TEST(MapArray, ObjectValuesAreSharedAcrossNames)
 TEST(MapArray, DamagedArchivesRaiseBadArchive)
 {
     // Builds a map archive by hand: length, count, then per name a name reference and strips.
-    auto archive = [](int length, int count, std::function<void(Korv::CArchive&, CRepeatObjectCollection&)> body) {
-        return StoreBytes([&](Korv::CArchive& ar) {
-            CRepeatObjectCollection collection;
-            ar << std::int32_t(length) << std::int32_t(count);
-            body(ar, collection);
-        });
+    auto archive =
+        [](int length, int count, std::function<void(Korv::CArchive&, CRepeatObjectCollection&)> body)
+    {
+        return StoreBytes(
+            [&](Korv::CArchive& ar)
+            {
+                CRepeatObjectCollection collection;
+                ar << std::int32_t(length) << std::int32_t(count);
+                body(ar, collection);
+            });
     };
     auto strips = [](Korv::CArchive& ar, int length) { ar << std::int32_t(length) << std::int32_t(0); };
     struct Case
@@ -305,52 +323,74 @@ TEST(MapArray, DamagedArchivesRaiseBadArchive)
         {"negative length", archive(-3, 0, [](auto&, auto&) {}), -1},
         {"length other than the owner's", archive(3, 0, [](auto&, auto&) {}), 4},
         {"negative name count", archive(3, -1, [](auto&, auto&) {}), -1},
-        {"name count beyond the bytes left", archive(3, 50000, [&](auto& ar, auto& c) {
-             c.WriteName(ar, u"ZVK.Text.a");
-             strips(ar, 3);
-         }),
+        {"name count beyond the bytes left",
+         archive(3, 50000,
+                 [&](auto& ar, auto& c)
+                 {
+                     c.WriteName(ar, u"ZVK.Text.a");
+                     strips(ar, 3);
+                 }),
          -1},
-        {"strips of another length", archive(3, 1, [&](auto& ar, auto& c) {
-             c.WriteName(ar, u"ZVK.Text.a");
-             strips(ar, 4);
-         }),
+        {"strips of another length",
+         archive(3, 1,
+                 [&](auto& ar, auto& c)
+                 {
+                     c.WriteName(ar, u"ZVK.Text.a");
+                     strips(ar, 4);
+                 }),
          -1},
-        {"a name twice", archive(3, 2, [&](auto& ar, auto& c) {
-             c.WriteName(ar, u"ZVK.Text.a");
-             strips(ar, 3);
-             c.WriteName(ar, u"ZVK.Text.a");
-             strips(ar, 3);
-         }),
+        {"a name twice",
+         archive(3, 2,
+                 [&](auto& ar, auto& c)
+                 {
+                     c.WriteName(ar, u"ZVK.Text.a");
+                     strips(ar, 3);
+                     c.WriteName(ar, u"ZVK.Text.a");
+                     strips(ar, 3);
+                 }),
          -1},
-        {"a name index that skips one", archive(3, 1, [&](auto& ar, auto&) {
-             ar.WriteSmallValue(3);
-             ar << Korv::CString("ZVK.Text.a");
-             strips(ar, 3);
-         }),
+        {"a name index that skips one",
+         archive(3, 1,
+                 [&](auto& ar, auto&)
+                 {
+                     ar.WriteSmallValue(3);
+                     ar << Korv::CString("ZVK.Text.a");
+                     strips(ar, 3);
+                 }),
          -1},
     };
     for (const Case& c : cases)
     {
         CIntMap map;
-        ExpectBadArchive(c.bytes, [&](Korv::CArchive& ar) {
-            CRepeatObjectCollection collection;
-            map.Serialize(ar, c.ownerLength);
-        }, c.name);
+        ExpectBadArchive(
+            c.bytes,
+            [&](Korv::CArchive& ar)
+            {
+                CRepeatObjectCollection collection;
+                map.Serialize(ar, c.ownerLength);
+            },
+            c.name);
         for (int i = 0; i < map.GetNameCount(); ++i)
             EXPECT_EQ(map.GetStripsAt(i).GetLength(), map.GetLength()) << c.name;
     }
 
     CIntMap sample = SampleMap();
-    std::string whole = StoreBytes([&](Korv::CArchive& ar) {
-        CRepeatObjectCollection collection;
-        sample.Serialize(ar);
-    });
+    std::string whole = StoreBytes(
+        [&](Korv::CArchive& ar)
+        {
+            CRepeatObjectCollection collection;
+            sample.Serialize(ar);
+        });
     for (size_t cut = 0; cut < whole.size(); ++cut)
     {
         CIntMap back;
-        ExpectBadArchive(whole.substr(0, cut), [&](Korv::CArchive& ar) {
-            CRepeatObjectCollection collection;
-            back.Serialize(ar, 6);
-        }, "cut at " + std::to_string(cut));
+        ExpectBadArchive(
+            whole.substr(0, cut),
+            [&](Korv::CArchive& ar)
+            {
+                CRepeatObjectCollection collection;
+                back.Serialize(ar, 6);
+            },
+            "cut at " + std::to_string(cut));
     }
 }

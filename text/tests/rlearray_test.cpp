@@ -33,7 +33,8 @@ template <class T> void ExpectMaximalRuns(const CRleArrayEx<T>& a)
         ASSERT_GE(a.GetRunLength(i), 1) << "run " << i;
         if (i > 0)
         {
-            ASSERT_FALSE(a.GetRunValue(i) == a.GetRunValue(i - 1)) << "runs " << i - 1 << " and " << i << " are equal";
+            ASSERT_FALSE(a.GetRunValue(i) == a.GetRunValue(i - 1))
+                << "runs " << i - 1 << " and " << i << " are equal";
         }
         sum += a.GetRunLength(i);
     }
@@ -53,12 +54,16 @@ std::string Describe(const CIntRuns& a)
 {
     std::string out;
     for (int i = 0; i < a.GetRunCount(); ++i)
-        out += (out.empty() ? "" : " ") + std::to_string(a.GetRunLength(i)) + static_cast<char>(a.GetRunValue(i));
+        out += (out.empty() ? "" : " ") + std::to_string(a.GetRunLength(i)) +
+               static_cast<char>(a.GetRunValue(i));
     return out;
 }
 
 template <class T> T MakeValue(std::mt19937& rng);
-template <> std::int32_t MakeValue<std::int32_t>(std::mt19937& rng) { return static_cast<std::int32_t>(rng() % 3); }
+template <> std::int32_t MakeValue<std::int32_t>(std::mt19937& rng)
+{
+    return static_cast<std::int32_t>(rng() % 3);
+}
 template <> CUnicodeString MakeValue<CUnicodeString>(std::mt19937& rng)
 {
     static const char16_t* names[] = {u"Arial", u"Times", u""};
@@ -72,8 +77,10 @@ template <class T> void RunDifferential(unsigned seed, int steps)
     std::mt19937 rng(seed);
     CRleArrayEx<T> array;
     std::vector<T> model;
-    auto pick = [&](int bound) { return bound <= 0 ? 0 : static_cast<int>(rng() % static_cast<unsigned>(bound)); };
-    auto randomArray = [&](std::vector<T>& values) {
+    auto pick = [&](int bound)
+    { return bound <= 0 ? 0 : static_cast<int>(rng() % static_cast<unsigned>(bound)); };
+    auto randomArray = [&](std::vector<T>& values)
+    {
         CRleArrayEx<T> other;
         for (int n = pick(4); n > 0; --n)
         {
@@ -91,7 +98,8 @@ template <class T> void RunDifferential(unsigned seed, int steps)
         std::string op;
         switch (pick(length > 40 ? 4 : 9))
         {
-        case 0: {
+        case 0:
+        {
             int at = pick(length), count = length > 0 ? 1 + pick(std::min(length - at, 6)) : 0;
             op = "Delete";
             array.Delete(at, count);
@@ -127,21 +135,24 @@ template <class T> void RunDifferential(unsigned seed, int steps)
             }
             break;
         case 4:
-        case 5: {
+        case 5:
+        {
             int at = pick(length + 1), count = pick(4);
             op = "InsertValue";
             array.InsertValue(v, at, count);
             model.insert(model.begin() + at, static_cast<size_t>(count), v);
             break;
         }
-        case 6: {
+        case 6:
+        {
             int count = pick(3);
             op = "Append";
             array.Append(v, count);
             model.insert(model.end(), static_cast<size_t>(count), v);
             break;
         }
-        case 7: {
+        case 7:
+        {
             std::vector<T> values;
             CRleArrayEx<T> other = randomArray(values);
             int at = pick(length + 1);
@@ -150,7 +161,8 @@ template <class T> void RunDifferential(unsigned seed, int steps)
             model.insert(model.begin() + at, values.begin(), values.end());
             break;
         }
-        case 8: {
+        case 8:
+        {
             std::vector<T> values;
             CRleArrayEx<T> other = randomArray(values);
             op = "AppendArray";
@@ -198,19 +210,24 @@ TEST(RleArray, EditsJoinEqualNeighboursOnly)
     } cases[] = {
         {"insert into empty", "", [](CIntRuns& a) { a.InsertValue('a', 0, 2); }, "2a"},
         {"insert at 0 with run 0's value", "ab", [](CIntRuns& a) { a.InsertValue('a', 0, 1); }, "2a 1b"},
-        {"insert at a run's start, left neighbour equal", "aab", [](CIntRuns& a) { a.InsertValue('a', 2, 2); }, "4a 1b"},
-        {"insert at a run's start, neither neighbour equal", "ab", [](CIntRuns& a) { a.InsertValue('c', 1, 1); }, "1a 1c 1b"},
+        {"insert at a run's start, left neighbour equal", "aab",
+         [](CIntRuns& a) { a.InsertValue('a', 2, 2); }, "4a 1b"},
+        {"insert at a run's start, neither neighbour equal", "ab",
+         [](CIntRuns& a) { a.InsertValue('c', 1, 1); }, "1a 1c 1b"},
         {"insert strictly inside a run", "aaaa", [](CIntRuns& a) { a.InsertValue('b', 2, 1); }, "2a 1b 2a"},
         {"delete a run between equal neighbours", "aabaa", [](CIntRuns& a) { a.Delete(2, 1); }, "4a"},
         {"delete across runs, equal ends meet", "abcba", [](CIntRuns& a) { a.Delete(1, 3); }, "2a"},
         {"delete everything", "abc", [](CIntRuns& a) { a.Delete(0, 3); }, ""},
         {"set one whole run, joining both sides", "aabaa", [](CIntRuns& a) { a.SetValue('a', 2, 1); }, "5a"},
-        {"set from inside A to inside C across B", "aabbcc", [](CIntRuns& a) { a.SetValue('x', 1, 4); }, "1a 4x 1c"},
-        {"set ending exactly at a run's end", "aabbc", [](CIntRuns& a) { a.SetValue('x', 1, 3); }, "1a 3x 1c"},
+        {"set from inside A to inside C across B", "aabbcc", [](CIntRuns& a) { a.SetValue('x', 1, 4); },
+         "1a 4x 1c"},
+        {"set ending exactly at a run's end", "aabbc", [](CIntRuns& a) { a.SetValue('x', 1, 3); },
+         "1a 3x 1c"},
         {"set the surrounding value", "aabxbaa", [](CIntRuns& a) { a.SetValue('a', 2, 3); }, "7a"},
         {"set the whole array", "abc", [](CIntRuns& a) { a.SetValue('d', 0, 3); }, "3d"},
         {"set inside a run, same value", "aaa", [](CIntRuns& a) { a.SetValue('a', 1, 1); }, "3a"},
-        {"append array whose first run equals the last", "ab", [](CIntRuns& a) { a.AppendArray(FromLetters("bbc")); }, "1a 3b 1c"},
+        {"append array whose first run equals the last", "ab",
+         [](CIntRuns& a) { a.AppendArray(FromLetters("bbc")); }, "1a 3b 1c"},
         {"append an empty array", "ab", [](CIntRuns& a) { a.AppendArray(CIntRuns()); }, "1a 1b"},
         {"insert an array into itself", "ab", [](CIntRuns& a) { a.InsertArray(a, 1); }, "2a 2b"},
         {"copy an empty range", "abc", [](CIntRuns& a) { a.CopyRange(FromLetters("abc"), 1, 1); }, ""},
@@ -297,7 +314,8 @@ TEST(RleArray, DamagedArchivesRaiseBadArchive)
     for (const Case& c : cases)
     {
         CIntRuns a;
-        ExpectBadArchive(Bytes(c.bytes), [&](Korv::CArchive& ar) { a.Serialize(ar, c.ownerLength); }, c.name);
+        ExpectBadArchive(
+            Bytes(c.bytes), [&](Korv::CArchive& ar) { a.Serialize(ar, c.ownerLength); }, c.name);
         // Whatever was read before the fault is still a consistent array.
         long long sum = 0;
         for (int i = 0; i < a.GetRunCount(); ++i)
@@ -313,8 +331,9 @@ TEST(RleArray, DamagedArchivesRaiseBadArchive)
     for (size_t cut = 0; cut < whole.size(); ++cut)
     {
         CRleArrayEx<CUnicodeString> back;
-        ExpectBadArchive(whole.substr(0, cut), [&](Korv::CArchive& ar) { back.Serialize(ar, 5); },
-                         "cut at " + std::to_string(cut));
+        ExpectBadArchive(
+            whole.substr(0, cut), [&](Korv::CArchive& ar) { back.Serialize(ar, 5); },
+            "cut at " + std::to_string(cut));
     }
 }
 
@@ -357,15 +376,19 @@ TEST(CharFormatArray, ArchiveKeepsStylesSharedAndRejectsUnequalLengths)
     formats.Style.Append(quote, 1);
     formats.Style.Append(heading, 2);
 
-    std::string bytes = StoreBytes([&](Korv::CArchive& ar) {
-        CRepeatObjectCollection collection;
-        formats.Serialize(ar);
-    });
+    std::string bytes = StoreBytes(
+        [&](Korv::CArchive& ar)
+        {
+            CRepeatObjectCollection collection;
+            formats.Serialize(ar);
+        });
     CCharFormatArray back;
-    LoadBytes(bytes, [&](Korv::CArchive& ar) {
-        CRepeatObjectCollection collection;
-        back.Serialize(ar, 5);
-    });
+    LoadBytes(bytes,
+              [&](Korv::CArchive& ar)
+              {
+                  CRepeatObjectCollection collection;
+                  back.Serialize(ar, 5);
+              });
     ASSERT_EQ(back.Style.GetRunCount(), 3);
     EXPECT_EQ(TestStyleName(back.Style.GetRunValue(0)), u"Heading");
     EXPECT_EQ(TestStyleName(back.Style.GetRunValue(1)), u"Quote");
@@ -376,29 +399,39 @@ TEST(CharFormatArray, ArchiveKeepsStylesSharedAndRejectsUnequalLengths)
 
     // A text-colour array one position short of the others.
     formats.TextColor.Delete(0, 1);
-    std::string uneven = StoreBytes([&](Korv::CArchive& ar) {
-        CRepeatObjectCollection collection;
-        formats.Serialize(ar);
-    });
+    std::string uneven = StoreBytes(
+        [&](Korv::CArchive& ar)
+        {
+            CRepeatObjectCollection collection;
+            formats.Serialize(ar);
+        });
     CCharFormatArray rejected;
-    ExpectBadArchive(uneven, [&](Korv::CArchive& ar) {
-        CRepeatObjectCollection collection;
-        rejected.Serialize(ar);
-    }, "unequal lengths");
+    ExpectBadArchive(
+        uneven,
+        [&](Korv::CArchive& ar)
+        {
+            CRepeatObjectCollection collection;
+            rejected.Serialize(ar);
+        },
+        "unequal lengths");
 }
 
 TEST(CharFormatArray, StyleRunOfAnotherKindLoadsAsNoStyle)
 {
-    std::string bytes = StoreBytes([&](Korv::CArchive& ar) {
-        CRepeatObjectCollection collection;
-        ar << std::int32_t(1) << std::int32_t(4);
-        collection.WriteObject(ar, MakeTestObject(9).Get());
-    });
+    std::string bytes = StoreBytes(
+        [&](Korv::CArchive& ar)
+        {
+            CRepeatObjectCollection collection;
+            ar << std::int32_t(1) << std::int32_t(4);
+            collection.WriteObject(ar, MakeTestObject(9).Get());
+        });
     CRleArrayEx<CStyleRef> styles;
-    LoadBytes(bytes, [&](Korv::CArchive& ar) {
-        CRepeatObjectCollection collection;
-        styles.Serialize(ar, 4);
-    });
+    LoadBytes(bytes,
+              [&](Korv::CArchive& ar)
+              {
+                  CRepeatObjectCollection collection;
+                  styles.Serialize(ar, 4);
+              });
     ASSERT_EQ(styles.GetRunCount(), 1);
     EXPECT_TRUE(styles.GetRunValue(0).IsNull());
 }

@@ -39,7 +39,8 @@ std::string Describe(const CIntStrips& a)
 // One random edit, applied to the array and to the model alike.
 std::string RandomEdit(std::mt19937& rng, CIntStrips& array, CStripModel& model)
 {
-    auto pick = [&](int bound) { return bound <= 0 ? 0 : static_cast<int>(rng() % static_cast<unsigned>(bound)); };
+    auto pick = [&](int bound)
+    { return bound <= 0 ? 0 : static_cast<int>(rng() % static_cast<unsigned>(bound)); };
     const int length = array.GetLength();
     const int value = pick(8) == 0 ? 0 : 1 + pick(3);
     const int begin = pick(length + 1);
@@ -73,7 +74,8 @@ std::string RandomEdit(std::mt19937& rng, CIntStrips& array, CStripModel& model)
             model.AddValue(value, begin, count);
         }
         return "AddValue";
-    case 6: {
+    case 6:
+    {
         int opened = pick(4);
         array.Delete(begin, count);
         array.Insert(begin, opened);
@@ -81,7 +83,8 @@ std::string RandomEdit(std::mt19937& rng, CIntStrips& array, CStripModel& model)
         model.Insert(begin, opened);
         return "Replace";
     }
-    default: {
+    default:
+    {
         CIntStrips other = WithLength(1 + pick(6));
         CStripModel otherModel(other.GetLength());
         for (int n = pick(4); n > 0; --n)
@@ -133,14 +136,17 @@ TEST(StripArray, AgreesWithPerCharacterModel)
                         be = std::min(at, r.End);
                     }
                 }
-                ASSERT_EQ(array.FindValue(value, at, b, e), expectForward) << "FindValue " << value << " at " << at;
+                ASSERT_EQ(array.FindValue(value, at, b, e), expectForward)
+                    << "FindValue " << value << " at " << at;
                 if (expectForward)
                 {
-                    ASSERT_EQ(std::make_pair(b, e), std::make_pair(fb, fe)) << "FindValue " << value << " at " << at;
+                    ASSERT_EQ(std::make_pair(b, e), std::make_pair(fb, fe))
+                        << "FindValue " << value << " at " << at;
                 }
                 if (at > 0)
                 {
-                    ASSERT_EQ(array.FindValueBackward(value, at, b, e), expectBackward) << "FindValueBackward";
+                    ASSERT_EQ(array.FindValueBackward(value, at, b, e), expectBackward)
+                        << "FindValueBackward";
                     if (expectBackward)
                     {
                         ASSERT_EQ(std::make_pair(b, e), std::make_pair(bb, be)) << "FindValueBackward";
@@ -161,53 +167,61 @@ TEST(StripArray, OrderNumbersFollowAge)
         const char* strips;
     } cases[] = {
         {"a value already covered changes nothing, not even the counter",
-         [](CIntStrips& a) {
+         [](CIntStrips& a)
+         {
              a.AddValue(1, 0, 6);
              a.AddValue(1, 2, 2);
              a.AddValue(2, 0, 1);
          },
          "1[0,6)#0 2[0,1)#1"},
         {"setting inside another value: left part keeps its number, right part comes after the new strip",
-         [](CIntStrips& a) {
+         [](CIntStrips& a)
+         {
              a.AddValue(1, 0, 8);
              a.SetValue(2, 3, 2);
          },
          "1[0,3)#0 2[3,5)#1 1[5,8)#2"},
         {"setting a value that already covers the range leaves other values there",
-         [](CIntStrips& a) {
+         [](CIntStrips& a)
+         {
              a.AddValue(1, 0, 8);
              a.AddValue(2, 2, 3);
              a.SetValue(1, 2, 3);
          },
          "1[0,8)#0 2[2,5)#1"},
         {"setting between two strips of the value joins them",
-         [](CIntStrips& a) {
+         [](CIntStrips& a)
+         {
              a.AddValue(1, 0, 2);
              a.AddValue(1, 5, 2);
              a.SetValue(1, 2, 3);
          },
          "1[0,7)#2"},
         {"adding next to a strip of the value joins them; over another value both stay",
-         [](CIntStrips& a) {
+         [](CIntStrips& a)
+         {
              a.AddValue(1, 0, 3);
              a.AddValue(2, 2, 4);
              a.AddValue(1, 3, 2);
          },
          "1[0,5)#2 2[2,6)#1"},
         {"clearing up to a strip's end keeps its head",
-         [](CIntStrips& a) {
+         [](CIntStrips& a)
+         {
              a.AddValue(1, 1, 4);
              a.ClearRange(3, 5);
          },
          "1[1,3)#0"},
         {"clearing inside a strip splits it, the right part numbered anew",
-         [](CIntStrips& a) {
+         [](CIntStrips& a)
+         {
              a.AddValue(1, 0, 8);
              a.ClearRange(3, 5);
          },
          "1[0,3)#0 1[5,8)#1"},
         {"pasting overlapping strips gives one value per character",
-         [](CIntStrips& a) {
+         [](CIntStrips& a)
+         {
              CIntStrips other = WithLength(4);
              other.AddValue(1, 0, 4);
              other.AddValue(2, 1, 2);
@@ -251,7 +265,7 @@ TEST(StripArray, FindAnyValue)
         bool found;
         int begin, end;
     } cases[] = {
-        {true, 0, true, 1, 4}, {true, 2, true, 2, 4}, {true, 4, true, 4, 8}, {true, 8, true, 8, 9},
+        {true, 0, true, 1, 4},  {true, 2, true, 2, 4},   {true, 4, true, 4, 8},   {true, 8, true, 8, 9},
         {true, 9, false, 0, 0}, {true, 10, false, 0, 0}, {false, 1, false, 0, 0}, {false, 3, true, 1, 3},
         {false, 7, true, 6, 7}, {false, 10, true, 6, 9},
     };
@@ -322,15 +336,19 @@ TEST(StripArray, ObjectValuesAreStoredOncePerArchive)
     a.AddValue(link, 0, 2);
     a.AddValue(MakeTestObject(7), 3, 1);
     a.AddValue(link, 5, 2);
-    std::string bytes = StoreBytes([&](Korv::CArchive& ar) {
-        CRepeatObjectCollection collection;
-        a.Serialize(ar);
-    });
+    std::string bytes = StoreBytes(
+        [&](Korv::CArchive& ar)
+        {
+            CRepeatObjectCollection collection;
+            a.Serialize(ar);
+        });
     CStripArray<Korv::CPtr<Korv::IObject>> back;
-    LoadBytes(bytes, [&](Korv::CArchive& ar) {
-        CRepeatObjectCollection collection;
-        back.Serialize(ar, 9);
-    });
+    LoadBytes(bytes,
+              [&](Korv::CArchive& ar)
+              {
+                  CRepeatObjectCollection collection;
+                  back.Serialize(ar, 9);
+              });
     ASSERT_EQ(back.GetStripCount(), 3);
     EXPECT_EQ(TestObjectNumber(back.GetValueAt(0)), 42);
     EXPECT_EQ(TestObjectNumber(back.GetValueAt(3)), 7);
@@ -344,12 +362,16 @@ TEST(StripArray, ObjectValuesAreStoredOncePerArchive)
 
 TEST(StripArray, DamagedArchivesRaiseBadArchive)
 {
-    auto strips = [](int length, std::vector<std::array<int, 3>> list, int count = -1) {
-        std::string bytes = StoreBytes([&](Korv::CArchive& ar) {
-            ar << std::int32_t(length) << std::int32_t(count >= 0 ? count : static_cast<int>(list.size()));
-            for (const auto& s : list)
-                ar << std::int32_t(s[0]) << std::int32_t(s[1]) << std::int32_t(s[2]);
-        });
+    auto strips = [](int length, std::vector<std::array<int, 3>> list, int count = -1)
+    {
+        std::string bytes = StoreBytes(
+            [&](Korv::CArchive& ar)
+            {
+                ar << std::int32_t(length)
+                   << std::int32_t(count >= 0 ? count : static_cast<int>(list.size()));
+                for (const auto& s : list)
+                    ar << std::int32_t(s[0]) << std::int32_t(s[1]) << std::int32_t(s[2]);
+            });
         return bytes;
     };
     struct Case
@@ -372,7 +394,8 @@ TEST(StripArray, DamagedArchivesRaiseBadArchive)
     for (const Case& c : cases)
     {
         CIntStrips a;
-        ExpectBadArchive(c.bytes, [&](Korv::CArchive& ar) { a.Serialize(ar, c.ownerLength); }, c.name);
+        ExpectBadArchive(
+            c.bytes, [&](Korv::CArchive& ar) { a.Serialize(ar, c.ownerLength); }, c.name);
         for (int i = 0; i < a.GetStripCount(); ++i)
             EXPECT_LE(a.GetStripRecord(i).End, a.GetLength()) << c.name;
     }
@@ -385,7 +408,8 @@ TEST(StripArray, DamagedArchivesRaiseBadArchive)
     for (size_t cut = 0; cut < whole.size(); ++cut)
     {
         CStripArray<CUnicodeString> back;
-        ExpectBadArchive(whole.substr(0, cut), [&](Korv::CArchive& ar) { back.Serialize(ar, 5); },
-                         "cut at " + std::to_string(cut));
+        ExpectBadArchive(
+            whole.substr(0, cut), [&](Korv::CArchive& ar) { back.Serialize(ar, 5); },
+            "cut at " + std::to_string(cut));
     }
 }

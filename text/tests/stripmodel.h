@@ -54,9 +54,9 @@ public:
                 if (!open.count(value))
                     open[value] = CRunOf{value, id, i, 0};
         }
-        std::sort(runs.begin(), runs.end(), [](const CRunOf& a, const CRunOf& b) {
-            return std::tie(a.Value, a.Begin) < std::tie(b.Value, b.Begin);
-        });
+        std::sort(runs.begin(), runs.end(),
+                  [](const CRunOf& a, const CRunOf& b)
+                  { return std::tie(a.Value, a.Begin) < std::tie(b.Value, b.Begin); });
         return runs;
     }
 
@@ -212,12 +212,14 @@ inline void ExpectSameStrips(const Text::CStripArray<std::int32_t>& array, const
     {
         int b, e;
         int value = array.GetStrip(i, b, e);
-        ASSERT_TRUE(0 <= b && b < e && e <= array.GetLength()) << "strip " << i << " [" << b << ", " << e << ")";
+        ASSERT_TRUE(0 <= b && b < e && e <= array.GetLength())
+            << "strip " << i << " [" << b << ", " << e << ")";
         if (i > 0)
         {
             int pb, pe;
             array.GetStrip(i - 1, pb, pe);
-            ASSERT_TRUE(pb < b || (pb == b && pe >= e)) << "strips " << i - 1 << " and " << i << " out of order";
+            ASSERT_TRUE(pb < b || (pb == b && pe >= e))
+                << "strips " << i - 1 << " and " << i << " out of order";
         }
         actual.emplace_back(value, b, e);
     }
@@ -241,10 +243,11 @@ inline void ExpectSameStrips(const Text::CStripArray<std::int32_t>& array, const
             ASSERT_EQ(got, 0) << "at " << at;
             continue;
         }
-        std::sort(covering.begin(), covering.end(), [](const auto* a, const auto* b) {
-            return std::make_tuple(-a->Begin, a->End) < std::make_tuple(-b->Begin, b->End);
-        });
-        bool tie = covering.size() > 1 && covering[0]->Begin == covering[1]->Begin && covering[0]->End == covering[1]->End;
+        std::sort(covering.begin(), covering.end(),
+                  [](const auto* a, const auto* b)
+                  { return std::make_tuple(-a->Begin, a->End) < std::make_tuple(-b->Begin, b->End); });
+        bool tie = covering.size() > 1 && covering[0]->Begin == covering[1]->Begin &&
+                   covering[0]->End == covering[1]->End;
         if (!tie)
         {
             ASSERT_EQ(got, covering[0]->Value) << "at " << at;

@@ -74,12 +74,21 @@ CUnicodeString GetMessageText(const CUnicodeString& id)
     return it == c.texts.end() ? id : CUnicodeString(it->second);
 }
 
-CUnicodeString CMessage::UnicodeStr() const { return GetMessageText(CUnicodeString(m_id)); }
+CUnicodeString CMessage::UnicodeStr() const
+{
+    return GetMessageText(CUnicodeString(m_id));
+}
 
 CException::~CException() = default;
 
-CUnicodeString CMemoryException::GetMessageText() const { return Korv::GetMessageText(u"ERR_OUT_OF_MEMORY"); }
-CUnicodeString CUserException::GetMessageText() const { return Korv::GetMessageText(u"ERR_USER_CANCEL"); }
+CUnicodeString CMemoryException::GetMessageText() const
+{
+    return Korv::GetMessageText(u"ERR_OUT_OF_MEMORY");
+}
+CUnicodeString CUserException::GetMessageText() const
+{
+    return Korv::GetMessageText(u"ERR_USER_CANCEL");
+}
 
 CUnicodeString CInternalError::GetMessageText() const
 {
@@ -142,11 +151,14 @@ CFileException::TType CFileException::KindFromErrno(int err)
 
 CUnicodeString CFileException::GetMessageText() const
 {
-    static const char16_t* const ids[] = {
-        u"ERR_FILE_NONE",          u"ERR_FILE_GENERIC",        u"ERR_FILE_NOT_FOUND",   u"ERR_FILE_BAD_PATH",
-        u"ERR_FILE_TOO_MANY_OPEN", u"ERR_FILE_ACCESS_DENIED",  u"ERR_FILE_INVALID",     u"ERR_FILE_REMOVE_CURRENT_DIR",
-        u"ERR_FILE_DIRECTORY_FULL", u"ERR_FILE_BAD_SEEK",      u"ERR_FILE_HARD_IO",     u"ERR_FILE_SHARING_VIOLATION",
-        u"ERR_FILE_LOCK_VIOLATION", u"ERR_FILE_DISK_FULL",     u"ERR_FILE_END_OF_FILE", u"ERR_FILE_ALREADY_EXISTS"};
+    static const char16_t* const ids[] = {u"ERR_FILE_NONE",           u"ERR_FILE_GENERIC",
+                                          u"ERR_FILE_NOT_FOUND",      u"ERR_FILE_BAD_PATH",
+                                          u"ERR_FILE_TOO_MANY_OPEN",  u"ERR_FILE_ACCESS_DENIED",
+                                          u"ERR_FILE_INVALID",        u"ERR_FILE_REMOVE_CURRENT_DIR",
+                                          u"ERR_FILE_DIRECTORY_FULL", u"ERR_FILE_BAD_SEEK",
+                                          u"ERR_FILE_HARD_IO",        u"ERR_FILE_SHARING_VIOLATION",
+                                          u"ERR_FILE_LOCK_VIOLATION", u"ERR_FILE_DISK_FULL",
+                                          u"ERR_FILE_END_OF_FILE",    u"ERR_FILE_ALREADY_EXISTS"};
     int k = static_cast<int>(m_kind);
     CUnicodeString params[3] = {m_fileName, Korv::UnicodeStr(static_cast<long long>(m_code)), {}};
     CUnicodeString id = k >= 0 && k < 16 ? ids[k] : u"ERR_FILE_GENERIC";
@@ -162,17 +174,22 @@ CUnicodeString CCOMException::GetMessageText() const
 CUnicodeString CLastErrorException::GetMessageText() const
 {
     CUnicodeString params[3] = {Korv::UnicodeStr(static_cast<long long>(m_code)),
-                                CUnicodeString::FromUtf8(std::strerror(static_cast<int>(m_code))), {}};
+                                CUnicodeString::FromUtf8(std::strerror(static_cast<int>(m_code))),
+                                {}};
     return Substitute(Korv::GetMessageText(u"ERR_SYSTEM"), params);
 }
 
-void GenerateInternalError(const char* file, int line) { throw CInternalError(file, line); }
+void GenerateInternalError(const char* file, int line)
+{
+    throw CInternalError(file, line);
+}
 void GenerateInternalErrorWithCode(const char* file, int line, long lastError)
 {
     throw CInternalError(file, line, lastError);
 }
 
-void GenerateCheck(const CError& error, const CUnicodeString& p1, const CUnicodeString& p2, const CUnicodeString& p3)
+void GenerateCheck(const CError& error, const CUnicodeString& p1, const CUnicodeString& p2,
+                   const CUnicodeString& p3)
 {
     throw CCheckException(error, p1, p2, p3);
 }
@@ -194,8 +211,14 @@ void GenerateCheckLastError()
     throw CLastErrorException(err);
 }
 
-void ThrowMemoryException() { throw CMemoryException(); }
-void ThrowUserException() { throw CUserException(); }
+void ThrowMemoryException()
+{
+    throw CMemoryException();
+}
+void ThrowUserException()
+{
+    throw CUserException();
+}
 void ThrowFileException(CFileException::TType kind, const CUnicodeString& fileName, long code)
 {
     throw CFileException(kind, fileName, code);
@@ -222,7 +245,10 @@ void Warning(const CException& e)
     --t_warningDepth;
 }
 
-bool IsInsideWarning() { return t_warningDepth > 0; }
+bool IsInsideWarning()
+{
+    return t_warningDepth > 0;
+}
 
 WarningHook SetWarningHook(WarningHook hook)
 {

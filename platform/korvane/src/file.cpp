@@ -75,7 +75,10 @@ CFile::~CFile()
         ::close(m_fd);
 }
 
-void CFile::Fail(int err) const { ThrowFileException(CFileException::KindFromErrno(err), m_path, err); }
+void CFile::Fail(int err) const
+{
+    ThrowFileException(CFileException::KindFromErrno(err), m_path, err);
+}
 
 void CFile::Open(const CUnicodeString& path, int mode)
 {
@@ -227,7 +230,10 @@ CUnicodeString CFile::ReadText(int codePage)
     return bytes.CreateUnicodeString(codePage);
 }
 
-void CFile::WriteANSIText(const CString& text) { Write(text.Str(), text.Length()); }
+void CFile::WriteANSIText(const CString& text)
+{
+    Write(text.Str(), text.Length());
+}
 
 void CFile::WriteText(const CUnicodeString& text)
 {
@@ -261,7 +267,10 @@ CMemoryFile::CMemoryFile(const void* data, int length) : m_growStep(1024)
 
 CMemoryFile::~CMemoryFile() = default;
 
-const unsigned char* CMemoryFile::Data() const { return m_external ? m_external : m_buffer.data(); }
+const unsigned char* CMemoryFile::Data() const
+{
+    return m_external ? m_external : m_buffer.data();
+}
 
 void CMemoryFile::Grow(size_t needed)
 {

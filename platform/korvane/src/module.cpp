@@ -14,7 +14,7 @@ namespace
 struct ModuleState
 {
     std::recursive_mutex lock;
-    std::vector<bool> parts; // one error flag per open static part
+    std::vector<bool> parts;       // one error flag per open static part
     bool lastClosedFailed = false; // the flag of the part EndStaticPart closed last
     std::vector<std::pair<const void*, ModuleCallback>> modules;
     std::multiset<const void*> resources;
@@ -28,7 +28,10 @@ ModuleState& State()
 }
 } // namespace
 
-int GetKorvaneVersion() { return korvaneVersion; }
+int GetKorvaneVersion()
+{
+    return korvaneVersion;
+}
 
 void BeginStaticPart()
 {
@@ -118,12 +121,14 @@ bool HasModuleLoadFailed(const char* name)
     return s.failed.count(name) != 0;
 }
 
-CLibraryStartup::CLibraryStartup(const char* name, const void* handle, std::initializer_list<CStaticInitializer> steps,
-                                 ModuleCallback init, ModuleCallback term)
+CLibraryStartup::CLibraryStartup(const char* name, const void* handle,
+                                 std::initializer_list<CStaticInitializer> steps, ModuleCallback init,
+                                 ModuleCallback term)
     : m_name(name), m_handle(handle), m_term(term)
 {
     BeginStaticPart();
-    auto run = [&](const CStaticInitializer& step) {
+    auto run = [&](const CStaticInitializer& step)
+    {
         try
         {
             step.init();

@@ -9,7 +9,10 @@
 namespace Korv
 {
 IObject::~IObject() = default;
-void IObject::Serialize(CArchive&) { KORV_INTERNAL_ERROR(); }
+void IObject::Serialize(CArchive&)
+{
+    KORV_INTERNAL_ERROR();
+}
 CFastObject::~CFastObject() = default;
 
 namespace
@@ -40,7 +43,8 @@ SerializationScopeFactory& ScopeFactory()
 }
 } // namespace
 
-void RegisterCreateObjectFunction(CreateObjectFunction create, const std::type_info& type, const char16_t* name)
+void RegisterCreateObjectFunction(CreateObjectFunction create, const std::type_info& type,
+                                  const char16_t* name)
 {
     KORV_ASSERT(create && name && *name);
     Registry& r = GetRegistry();

@@ -279,7 +279,10 @@ bool IsSpaceImpl(char16_t c)
 }
 } // namespace
 
-void SetTextServices(const CTextServices* services) { g_services.store(services); }
+void SetTextServices(const CTextServices* services)
+{
+    g_services.store(services);
+}
 
 char16_t ToUpperChar(char16_t c)
 {
@@ -297,7 +300,10 @@ char16_t ToLowerChar(char16_t c)
     return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
 }
 
-bool IsSpace(char16_t ch) { return IsSpaceImpl(ch); }
+bool IsSpace(char16_t ch)
+{
+    return IsSpaceImpl(ch);
+}
 
 unsigned GetUnicodeStringHash(std::u16string_view s)
 {
@@ -311,7 +317,10 @@ unsigned GetUnicodeStringHash(std::u16string_view s)
     return h;
 }
 
-unsigned GetUnicodeStringHash(const char16_t* s) { return GetUnicodeStringHash(std::u16string_view(s ? s : u"")); }
+unsigned GetUnicodeStringHash(const char16_t* s)
+{
+    return GetUnicodeStringHash(std::u16string_view(s ? s : u""));
+}
 
 // ---- CUnicodeString
 
@@ -322,7 +331,10 @@ CUnicodeString::CUnicodeString(const char16_t* s, int length)
         m_s.assign(s, static_cast<size_t>(length));
 }
 
-CUnicodeString CUnicodeString::FromUtf8(std::string_view utf8) { return DecodeUtf8(utf8.data(), utf8.size()); }
+CUnicodeString CUnicodeString::FromUtf8(std::string_view utf8)
+{
+    return DecodeUtf8(utf8.data(), utf8.size());
+}
 
 CUnicodeString CUnicodeString::FromAscii(std::string_view ascii)
 {
@@ -332,7 +344,10 @@ CUnicodeString CUnicodeString::FromAscii(std::string_view ascii)
     return out;
 }
 
-std::string CUnicodeString::ToUtf8() const { return EncodeUtf8(m_s.data(), m_s.size()); }
+std::string CUnicodeString::ToUtf8() const
+{
+    return EncodeUtf8(m_s.data(), m_s.size());
+}
 
 char16_t CUnicodeString::At(int i) const
 {
@@ -400,7 +415,10 @@ CUnicodeString CUnicodeString::Mid(int start, int count) const
     return CUnicodeString(m_s.substr(static_cast<size_t>(start), n));
 }
 
-CUnicodeString CUnicodeString::Left(int count) const { return count <= 0 ? CUnicodeString() : Mid(0, count); }
+CUnicodeString CUnicodeString::Left(int count) const
+{
+    return count <= 0 ? CUnicodeString() : Mid(0, count);
+}
 
 CUnicodeString CUnicodeString::Right(int count) const
 {
@@ -411,7 +429,10 @@ CUnicodeString CUnicodeString::Right(int count) const
     return Mid(Length() - count);
 }
 
-static int ToIndex(size_t p) { return p == std::u16string::npos ? -1 : static_cast<int>(p); }
+static int ToIndex(size_t p)
+{
+    return p == std::u16string::npos ? -1 : static_cast<int>(p);
+}
 
 int CUnicodeString::Find(char16_t ch, int from) const
 {
@@ -421,10 +442,22 @@ int CUnicodeString::Find(const CUnicodeString& s, int from) const
 {
     return from < 0 ? -1 : ToIndex(m_s.find(s.m_s, static_cast<size_t>(from)));
 }
-int CUnicodeString::ReverseFind(char16_t ch) const { return ToIndex(m_s.rfind(ch)); }
-int CUnicodeString::ReverseFind(const CUnicodeString& s) const { return ToIndex(m_s.rfind(s.m_s)); }
-bool CUnicodeString::StartsWith(const CUnicodeString& s) const { return m_s.starts_with(s.m_s); }
-bool CUnicodeString::EndsWith(const CUnicodeString& s) const { return m_s.ends_with(s.m_s); }
+int CUnicodeString::ReverseFind(char16_t ch) const
+{
+    return ToIndex(m_s.rfind(ch));
+}
+int CUnicodeString::ReverseFind(const CUnicodeString& s) const
+{
+    return ToIndex(m_s.rfind(s.m_s));
+}
+bool CUnicodeString::StartsWith(const CUnicodeString& s) const
+{
+    return m_s.starts_with(s.m_s);
+}
+bool CUnicodeString::EndsWith(const CUnicodeString& s) const
+{
+    return m_s.ends_with(s.m_s);
+}
 
 int CUnicodeString::FindOneOf(const CUnicodeSet& set, int from) const
 {
@@ -487,7 +520,10 @@ int CUnicodeString::Remove(char16_t ch)
     return static_cast<int>(before - m_s.size());
 }
 
-CUnicodeString& CUnicodeString::Trim() { return TrimRight().TrimLeft(); }
+CUnicodeString& CUnicodeString::Trim()
+{
+    return TrimRight().TrimLeft();
+}
 
 CUnicodeString& CUnicodeString::TrimLeft()
 {
@@ -544,15 +580,39 @@ int CUnicodeString::Compare(const CUnicodeString& other) const
     return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
 
-unsigned CUnicodeString::HashKey() const { return GetUnicodeStringHash(std::u16string_view(m_s)); }
+unsigned CUnicodeString::HashKey() const
+{
+    return GetUnicodeStringHash(std::u16string_view(m_s));
+}
 
-bool CUnicodeString::Value(int& v, int base) const { return ParseInteger(m_s, base, v); }
-bool CUnicodeString::Value(long long& v, int base) const { return ParseInteger(m_s, base, v); }
-bool CUnicodeString::Value(long& v, int base) const { return ParseInteger(m_s, base, v); }
-bool CUnicodeString::Value(unsigned& v, int base) const { return ParseInteger(m_s, base, v); }
-bool CUnicodeString::Value(unsigned char& v, int base) const { return ParseInteger(m_s, base, v); }
-bool CUnicodeString::Value(unsigned short& v, int base) const { return ParseInteger(m_s, base, v); }
-bool CUnicodeString::Value(double& v) const { return ParseDouble(m_s, v); }
+bool CUnicodeString::Value(int& v, int base) const
+{
+    return ParseInteger(m_s, base, v);
+}
+bool CUnicodeString::Value(long long& v, int base) const
+{
+    return ParseInteger(m_s, base, v);
+}
+bool CUnicodeString::Value(long& v, int base) const
+{
+    return ParseInteger(m_s, base, v);
+}
+bool CUnicodeString::Value(unsigned& v, int base) const
+{
+    return ParseInteger(m_s, base, v);
+}
+bool CUnicodeString::Value(unsigned char& v, int base) const
+{
+    return ParseInteger(m_s, base, v);
+}
+bool CUnicodeString::Value(unsigned short& v, int base) const
+{
+    return ParseInteger(m_s, base, v);
+}
+bool CUnicodeString::Value(double& v) const
+{
+    return ParseDouble(m_s, v);
+}
 
 CString CUnicodeString::CreateString(int codePage) const
 {
@@ -596,16 +656,31 @@ CString CString::Mid(int start, int count) const
     return CString(m_s.substr(static_cast<size_t>(start), n));
 }
 
-CString CString::Left(int count) const { return count <= 0 ? CString() : Mid(0, count); }
+CString CString::Left(int count) const
+{
+    return count <= 0 ? CString() : Mid(0, count);
+}
 
-static int ToIndex8(size_t p) { return p == std::string::npos ? -1 : static_cast<int>(p); }
+static int ToIndex8(size_t p)
+{
+    return p == std::string::npos ? -1 : static_cast<int>(p);
+}
 int CString::Find(const CString& s, int from) const
 {
     return from < 0 ? -1 : ToIndex8(m_s.find(s.m_s, static_cast<size_t>(from)));
 }
-int CString::Find(char c, int from) const { return from < 0 ? -1 : ToIndex8(m_s.find(c, static_cast<size_t>(from))); }
-int CString::ReverseFind(const CString& s) const { return ToIndex8(m_s.rfind(s.m_s)); }
-int CString::ReverseFind(char c) const { return ToIndex8(m_s.rfind(c)); }
+int CString::Find(char c, int from) const
+{
+    return from < 0 ? -1 : ToIndex8(m_s.find(c, static_cast<size_t>(from)));
+}
+int CString::ReverseFind(const CString& s) const
+{
+    return ToIndex8(m_s.rfind(s.m_s));
+}
+int CString::ReverseFind(char c) const
+{
+    return ToIndex8(m_s.rfind(c));
+}
 
 CString& CString::MakeLower()
 {
@@ -623,7 +698,10 @@ CString& CString::MakeUpper()
     return *this;
 }
 
-bool CString::Value(int& v, int base) const { return CUnicodeString::FromAscii(m_s).Value(v, base); }
+bool CString::Value(int& v, int base) const
+{
+    return CUnicodeString::FromAscii(m_s).Value(v, base);
+}
 
 unsigned CString::HashKey() const
 {
@@ -683,12 +761,30 @@ CUnicodeString JoinStrings(const CArray<CUnicodeString, void>& parts, const CUni
     return out;
 }
 
-CUnicodeString UnicodeStr(int v, int base) { return FormatInteger(v, base); }
-CUnicodeString UnicodeStr(long long v, int base) { return FormatInteger(v, base); }
-CUnicodeString UnicodeStr(unsigned v, int base) { return FormatInteger(v, base); }
-CUnicodeString UnicodeStr(long v, int base) { return FormatInteger(v, base); }
-CUnicodeString UnicodeStr(unsigned long v, int base) { return FormatInteger(v, base); }
-CUnicodeString UnicodeStr(unsigned long long v, int base) { return FormatInteger(v, base); }
+CUnicodeString UnicodeStr(int v, int base)
+{
+    return FormatInteger(v, base);
+}
+CUnicodeString UnicodeStr(long long v, int base)
+{
+    return FormatInteger(v, base);
+}
+CUnicodeString UnicodeStr(unsigned v, int base)
+{
+    return FormatInteger(v, base);
+}
+CUnicodeString UnicodeStr(long v, int base)
+{
+    return FormatInteger(v, base);
+}
+CUnicodeString UnicodeStr(unsigned long v, int base)
+{
+    return FormatInteger(v, base);
+}
+CUnicodeString UnicodeStr(unsigned long long v, int base)
+{
+    return FormatInteger(v, base);
+}
 
 CUnicodeString UnicodeStr(double v)
 {
@@ -710,7 +806,10 @@ CUnicodeString UnicodeStr(double v)
     return CUnicodeString::FromAscii(std::string_view(buf, static_cast<size_t>(r.ptr - buf)));
 }
 
-CUnicodeString UnicodeStr(bool v) { return CUnicodeString(v ? u"true" : u"false"); }
+CUnicodeString UnicodeStr(bool v)
+{
+    return CUnicodeString(v ? u"true" : u"false");
+}
 
 CString Str(unsigned char v, int base)
 {

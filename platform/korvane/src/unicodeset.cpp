@@ -27,7 +27,10 @@ CUnicodeSet::Page& CUnicodeSet::PageFor(int page)
     return m_pages[static_cast<size_t>(m_index[static_cast<size_t>(page)])];
 }
 
-void CUnicodeSet::Add(char16_t ch) { PageFor(ch >> 10)[(ch & 1023) >> 6] |= std::uint64_t(1) << (ch & 63); }
+void CUnicodeSet::Add(char16_t ch)
+{
+    PageFor(ch >> 10)[(ch & 1023) >> 6] |= std::uint64_t(1) << (ch & 63);
+}
 
 void CUnicodeSet::AddRange(char16_t first, char16_t last)
 {
@@ -186,5 +189,8 @@ void CUnicodeSet::LoadImage(const unsigned char* data, size_t length, const CUni
     }
 }
 
-bool operator==(const CUnicodeSet& a, const CUnicodeSet& b) { return a.Image() == b.Image(); }
+bool operator==(const CUnicodeSet& a, const CUnicodeSet& b)
+{
+    return a.Image() == b.Image();
+}
 } // namespace Korv

@@ -109,7 +109,8 @@ public:
         return position < m_length && strips && strips->FindValue(value, position, begin, end);
     }
 
-    bool FindValueBackward(const Korv::CUnicodeString& name, const T& value, int position, int& begin, int& end) const
+    bool FindValueBackward(const Korv::CUnicodeString& name, const T& value, int position, int& begin,
+                           int& end) const
     {
         KORV_ASSERT(position > 0 && position <= m_length);
         const CStrips* strips = FindStrips(name);

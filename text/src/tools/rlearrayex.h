@@ -424,7 +424,8 @@ public:
         if (a.m_length != b.m_length || a.m_runs.GetSize() != b.m_runs.GetSize())
             return false;
         for (int i = 0; i < a.m_runs.GetSize(); ++i)
-            if (a.m_runs[i].Length != b.m_runs[i].Length || !Traits::Equal(a.m_runs[i].Value, b.m_runs[i].Value))
+            if (a.m_runs[i].Length != b.m_runs[i].Length ||
+                !Traits::Equal(a.m_runs[i].Value, b.m_runs[i].Value))
                 return false;
         return true;
     }

@@ -235,7 +235,8 @@ public:
         for (int i = GetStripCount() - 1; i >= 0; --i)
         {
             const CStripType& s = strips[static_cast<size_t>(i)];
-            if (Traits::Equal(s.Value, value) && ((s.Begin >= begin && s.Begin <= end) || (s.End >= begin && s.End <= end)))
+            if (Traits::Equal(s.Value, value) &&
+                ((s.Begin >= begin && s.Begin <= end) || (s.End >= begin && s.End <= end)))
             {
                 n.Begin = std::min(n.Begin, s.Begin);
                 n.End = std::max(n.End, s.End);
@@ -346,7 +347,8 @@ public:
             if (strips[static_cast<size_t>(i)].End <= position)
                 continue;
             int j = i;
-            while (j + 1 < count && strips[static_cast<size_t>(j + 1)].Begin == strips[static_cast<size_t>(i)].Begin &&
+            while (j + 1 < count &&
+                   strips[static_cast<size_t>(j + 1)].Begin == strips[static_cast<size_t>(i)].Begin &&
                    strips[static_cast<size_t>(j + 1)].End > position)
                 ++j;
             begin = std::max(strips[static_cast<size_t>(j)].Begin, position);
@@ -474,10 +476,7 @@ private:
         return m_strips[static_cast<size_t>(index)];
     }
 
-    void Sort()
-    {
-        std::stable_sort(m_strips.begin(), m_strips.end(), SortsBefore);
-    }
+    void Sort() { std::stable_sort(m_strips.begin(), m_strips.end(), SortsBefore); }
 
     // Cuts strip i away from [begin, end). A strip that spans the whole range keeps its left part
     // and its right part becomes a new strip (at its sorted place when sorted is set, else at the

@@ -13,9 +13,9 @@ namespace Korv
 } // namespace Korv
 
 #define KORV_INTERNAL_ERROR() ::Korv::GenerateInternalError(__FILE__, __LINE__)
-#define KORV_ASSERT(cond)                                                                          \
-    do                                                                                             \
-    {                                                                                              \
-        if (!(cond))                                                                               \
-            KORV_INTERNAL_ERROR();                                                                 \
+#define KORV_ASSERT(cond)                                                                                    \
+    do                                                                                                       \
+    {                                                                                                        \
+        if (!(cond))                                                                                         \
+            KORV_INTERNAL_ERROR();                                                                           \
     } while (0)

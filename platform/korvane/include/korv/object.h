@@ -155,7 +155,10 @@ KORV_API bool IsRegisteredClassName(const CUnicodeString& name);
 // The registered name of the object's dynamic class; empty when it is not registered.
 KORV_API CUnicodeString GetRegisteredClassName(const IObject& object);
 
-template <class T> CPtr<IObject> CreateObjectOf() { return CPtr<IObject>(new T()); }
+template <class T> CPtr<IObject> CreateObjectOf()
+{
+    return CPtr<IObject>(new T());
+}
 template <class T> void RegisterClass(const char16_t* name)
 {
     RegisterCreateObjectFunction(&CreateObjectOf<T>, typeid(T), name);

@@ -70,9 +70,17 @@ public:
     char16_t* Buffer() { return m_s.data(); }
     void Empty() { m_s.clear(); }
 
-    CUnicodeString& operator+=(const CUnicodeString& s) { m_s += s.m_s; return *this; }
+    CUnicodeString& operator+=(const CUnicodeString& s)
+    {
+        m_s += s.m_s;
+        return *this;
+    }
     CUnicodeString& operator+=(const char16_t* s);
-    CUnicodeString& operator+=(char16_t ch) { m_s += ch; return *this; }
+    CUnicodeString& operator+=(char16_t ch)
+    {
+        m_s += ch;
+        return *this;
+    }
     CUnicodeString& Append(const char16_t* s, int length);
     void Insert(int index, const CUnicodeString& s);
     void Insert(int index, char16_t ch);
@@ -171,8 +179,16 @@ public:
     void SetLength(int n);
     char* Buffer() { return m_s.data(); }
     void Empty() { m_s.clear(); }
-    CString& operator+=(const CString& s) { m_s += s.m_s; return *this; }
-    CString& operator+=(char c) { m_s += c; return *this; }
+    CString& operator+=(const CString& s)
+    {
+        m_s += s.m_s;
+        return *this;
+    }
+    CString& operator+=(char c)
+    {
+        m_s += c;
+        return *this;
+    }
     CString& Append(const void* data, int length);
 
     CString Mid(int start, int count = -1) const;
@@ -207,7 +223,8 @@ KORV_API bool IsSpace(char16_t ch);
 // Splits at every occurrence of delimiter. With dropEmpty, empty pieces are left out.
 KORV_API void SplitStringsByDelimiter(CArray<CUnicodeString, void>& out, const CUnicodeString& text,
                                       const CUnicodeString& delimiter, bool dropEmpty);
-KORV_API CUnicodeString JoinStrings(const CArray<CUnicodeString, void>& parts, const CUnicodeString& delimiter);
+KORV_API CUnicodeString JoinStrings(const CArray<CUnicodeString, void>& parts,
+                                    const CUnicodeString& delimiter);
 
 // Numbers as text: base 10 with "-" when negative; other bases in upper-case digits.
 KORV_API CUnicodeString UnicodeStr(int v, int base = 10);
