@@ -12,16 +12,23 @@ function(quillex_library name)
   target_link_libraries(${name} PUBLIC ${Q_PUBLIC_LIBS} PRIVATE ${Q_PRIVATE_LIBS})
 endfunction()
 
-# quillex_test(<name> LABEL <label> SOURCES ... [LIBS ...])
-# One GoogleTest program, registered with CTest under the module's label.
+# quillex_test(<name> LABEL <label> SOURCES ... [LIBS ...] [INCLUDE ...] [DEFINES ...])
+# One GoogleTest program, registered with CTest under the module's label. Without tests
+# (QUILLEX_TESTS=OFF) nothing is made, so callers pass everything through these arguments.
 function(quillex_test name)
   if(NOT QUILLEX_TESTS)
     return()
   endif()
-  cmake_parse_arguments(Q "" "LABEL" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(Q "" "LABEL" "SOURCES;LIBS;INCLUDE;DEFINES" ${ARGN})
   add_executable(${name} ${Q_SOURCES})
   quillex_warnings(${name})
   target_link_libraries(${name} PRIVATE ${Q_LIBS} GTest::gtest_main GTest::gmock)
+  if(Q_INCLUDE)
+    target_include_directories(${name} PRIVATE ${Q_INCLUDE})
+  endif()
+  if(Q_DEFINES)
+    target_compile_definitions(${name} PRIVATE ${Q_DEFINES})
+  endif()
   target_compile_definitions(${name} PRIVATE
     QUILLEX_REFERENCE_DATA="${QUILLEX_REFERENCE_DATA}"
     QUILLEX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
