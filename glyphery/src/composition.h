@@ -1,7 +1,7 @@
 // Canonical composition (normalization form C) of text in the BMP: canonical decomposition,
 // canonical ordering, then canonical composition with the composition exclusions left out, Hangul
-// syllables included. It stands in for the system's FoldStringW(MAP_PRECOMPOSED). Surrogates pass
-// through unchanged.
+// syllables included: the composition into precomposed characters that the Vietnamese rewriting
+// starts from. Surrogates pass through unchanged.
 #pragma once
 
 #include <korv/string.h>

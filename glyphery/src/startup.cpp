@@ -3,6 +3,7 @@
 #include "codepagerecords.h"
 #include "codepagetables.h"
 #include "textservices.h"
+#include "unicodescriptsdata.h"
 
 #include <glyphery/languages.h>
 
@@ -24,15 +25,17 @@ void Nothing() {}
 // could the exported marker, which every library of the suite defines.
 const char moduleHandle = 0;
 
-const Korv::CLibraryStartup glypheryStartup("glyphery", &moduleHandle,
-                                            {
-                                                {"locale resolver", &Languages::InstallLocaleResolver, &Languages::RemoveLocaleResolver},
-                                                {"code-page display names", &AddCodePageMessages, &RemoveCodePageMessages},
-                                                {"language display names", &Languages::AddDisplayNameTexts, &Languages::RemoveDisplayNameTexts},
-                                                {"code-page symbol sets", &LoadCodePageSymbols, &FreeCodePageSymbols},
-                                                {"code-page encoders", &Nothing, &FreeCodePageEncoders},
-                                                {"text services", &InstallTextServices, &RemoveTextServices},
-                                            },
-                                            &Nothing, &Nothing);
+const Korv::CLibraryStartup glypheryStartup(
+    "glyphery", &moduleHandle,
+    {
+        {"locale resolver", &Languages::InstallLocaleResolver, &Languages::RemoveLocaleResolver},
+        {"code-page display names", &AddCodePageMessages, &RemoveCodePageMessages},
+        {"language display names", &Languages::AddDisplayNameTexts, &Languages::RemoveDisplayNameTexts},
+        {"Unicode-block display names", &AddScriptMessages, &RemoveScriptMessages},
+        {"code-page symbol sets", &LoadCodePageSymbols, &FreeCodePageSymbols},
+        {"code-page encoders", &Nothing, &FreeCodePageEncoders},
+        {"text services", &InstallTextServices, &RemoveTextServices},
+    },
+    &Nothing, &Nothing);
 } // namespace
 } // namespace Glyphery

@@ -7,6 +7,7 @@
 #include "codepagerecords.h"
 #include "codepagetables.h"
 
+#include <glyphery/case.h>
 #include <glyphery/codepages.h>
 
 #include <korv/string.h>
@@ -80,10 +81,16 @@ bool Encode(int codePage, const char16_t* text, size_t length, std::string& out)
     return true;
 }
 
-const Korv::CTextServices g_services{&Decode, &Encode, nullptr, nullptr};
+const Korv::CTextServices g_services{&Decode, &Encode, &Unicode::SimpleToUpper, &Unicode::SimpleToLower};
 } // namespace
 
-void InstallTextServices() { Korv::SetTextServices(&g_services); }
+void InstallTextServices()
+{
+    Korv::SetTextServices(&g_services);
+}
 
-void RemoveTextServices() { Korv::SetTextServices(nullptr); }
+void RemoveTextServices()
+{
+    Korv::SetTextServices(nullptr);
+}
 } // namespace Glyphery

@@ -67,6 +67,28 @@ TEST(Case, FollowsTheDatabaseCharacterByCharacter)
     EXPECT_EQ(counts[scTitle], 31);
 }
 
+// The place in the word matters only for the final sigma: every other character, titlecase
+// letters included, has the same upper and lower string in all four positions.
+TEST(Case, DependsOnThePositionOnlyForTheFinalSigma)
+{
+    for (unsigned code = 1; code <= 0xFFFF; ++code)
+    {
+        const char16_t c = static_cast<char16_t>(code);
+        const std::u16string upper = MakeUpper(c, greek, spMiddle), lower = MakeLower(c, greek, spMiddle);
+        for (TSymbolPosition position : {spFirst, spLast, spSingle})
+        {
+            ASSERT_EQ(std::u16string(MakeUpper(c, greek, position)), upper) << std::hex << code;
+            const bool final = c == u'\u03A3' && (position & spLast);
+            ASSERT_EQ(std::u16string(MakeLower(c, greek, position)), final ? u"\u03C2" : lower)
+                << std::hex << code;
+        }
+    }
+    // Titlecase letters go to their uppercase and lowercase pairs.
+    EXPECT_EQ(Upper(u"\u01C5\u01C8", english, spSingle), u"\u01C4\u01C7");
+    EXPECT_EQ(Lower(u"\u01C5", english, spFirst), u"\u01C6");
+    EXPECT_EQ(ConvertToUpperCase(u'\u01F2', english, spFirst), u'\u01F1');
+}
+
 TEST(Case, LeavesLettersOfLaterVersionsAndOwnLettersUnmapped)
 {
     for (char16_t c : {u'\u0524', u'\u2C70', u'\uE012', u'\uE013'})

@@ -46,4 +46,13 @@ TEST(TextServices, CodePageZeroIsTheLocalesAnsiPage)
     // UTF-8 and the UTF-16 pages stay with the base library.
     EXPECT_EQ(Korv::CString("\xC3\xA9").CreateUnicodeString(65001), Korv::CUnicodeString(u"\u00E9"));
 }
+
+TEST(TextServices, BaseLibraryCaseGoesBeyondAscii)
+{
+    Korv::CUnicodeString text(u"\u0414\u043E\u043C \u00C9t\u00E9");
+    EXPECT_EQ(Korv::CUnicodeString(text).MakeLower(), Korv::CUnicodeString(u"\u0434\u043E\u043C \u00E9t\u00E9"));
+    EXPECT_EQ(Korv::CUnicodeString(text).MakeUpper(), Korv::CUnicodeString(u"\u0414\u041E\u041C \u00C9T\u00C9"));
+    EXPECT_TRUE(text.CompareNoCase(u"\u0434\u041E\u043C \u00E9T\u00C9"));
+    EXPECT_FALSE(text.CompareNoCase(u"\u0434\u041E\u043C \u00E9T\u00C8"));
+}
 } // namespace
