@@ -2,6 +2,8 @@
 // database files, written apart from the table generator, and a runner of the system Python.
 #pragma once
 
+#include "glyphery_test_support.h"
+
 #include <korv/exception.h>
 #include <korv/string.h>
 
@@ -103,19 +105,7 @@ inline std::u16string DecompositionText(const std::string& field)
     return out;
 }
 
-inline std::string Units(const std::u16string& s)
-{
-    std::string out;
-    char buffer[8];
-    for (char16_t c : s)
-    {
-        std::snprintf(buffer, sizeof buffer, "%04X ", static_cast<unsigned>(c));
-        out += buffer;
-    }
-    if (!out.empty())
-        out.pop_back();
-    return out;
-}
+using GlypheryTest::Units;
 
 inline std::u16string FromUnits(const std::string& hex)
 {

@@ -1,10 +1,11 @@
 """Small writers of compact C++ array initializers for the generated tables."""
 
 
-def numbers(values, indent="    ", width=110):
+def items(texts, indent="    ", width=110):
+    """Initializer items, each followed by a comma, filled into lines of at most width columns."""
     lines, line = [], indent
-    for v in values:
-        item = "%d," % v
+    for item in texts:
+        item += ","
         if len(line) + len(item) > width:
             lines.append(line.rstrip())
             line = indent
@@ -12,6 +13,10 @@ def numbers(values, indent="    ", width=110):
     if line.strip():
         lines.append(line.rstrip())
     return "\n".join(lines)
+
+
+def numbers(values, indent="    ", width=110):
+    return items(("%d" % v for v in values), indent, width)
 
 
 def array(ctype, name, values):

@@ -36,7 +36,7 @@ public:
     std::int64_t Denominator() const { return m_den; }
     std::int64_t numerator() const { return m_num; }
     std::int64_t denominator() const { return m_den; }
-    double ToDouble() const { return static_cast<double>(m_num) / static_cast<double>(m_den); }
+    double AsDouble() const { return static_cast<double>(m_num) / static_cast<double>(m_den); }
     bool IsInteger() const { return m_den == 1; }
 
     friend KORV_API rational operator+(const rational& a, const rational& b);
