@@ -9,11 +9,7 @@
 
 #include <korv/module.h>
 
-// The marker of a module built on the base library; nothing reads it. Every library of the suite
-// defines it, so it sits in a section of its own, which the address sanitizer leaves alone
-// rather than report the same name in several libraries.
-extern "C" KORV_API int __KorvaneUsed;
-__attribute__((section(".data.korvane_marker"))) int __KorvaneUsed;
+KORV_DEFINE_USED_MARKER();
 
 namespace Glyphery
 {

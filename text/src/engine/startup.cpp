@@ -7,6 +7,8 @@
 
 #include <korv/module.h>
 
+KORV_DEFINE_USED_MARKER();
+
 namespace Text
 {
 namespace

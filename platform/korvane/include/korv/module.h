@@ -13,9 +13,19 @@
 
 namespace Korv
 {
-// Each library of the suite exports this data marker (nothing reads it): put
-// KORV_DEFINE_USED_MARKER() in the file of its start-up.
-#define KORV_DEFINE_USED_MARKER() extern "C" KORV_API const int __KorvaneUsed = 1
+// Each library of the suite exports the uninitialized data marker __KorvaneUsed (nothing reads
+// it): put KORV_DEFINE_USED_MARKER() at namespace scope in the file of its start-up. It is defined
+// in assembly, so the address sanitizer doesn't take the one name in several libraries for an
+// ODR violation.
+#define KORV_DEFINE_USED_MARKER()                                                                            \
+    asm(".pushsection .bss.__KorvaneUsed,\"aw\",@nobits\n"                                                   \
+        ".globl __KorvaneUsed\n"                                                                             \
+        ".type __KorvaneUsed, @object\n"                                                                     \
+        ".size __KorvaneUsed, 4\n"                                                                           \
+        ".balign 4\n"                                                                                        \
+        "__KorvaneUsed:\n"                                                                                   \
+        ".zero 4\n"                                                                                          \
+        ".popsection\n")
 
 constexpr int korvaneVersion = 12014;
 KORV_API int GetKorvaneVersion();
