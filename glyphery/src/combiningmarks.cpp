@@ -3,6 +3,8 @@
 #include "markdata.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace Glyphery
 {
@@ -15,18 +17,28 @@ int CombiningClassOf(char16_t c)
 
 void PutInCanonicalOrder(std::u16string& text)
 {
-    for (size_t i = 1; i < text.size(); ++i)
+    // Each run is sorted as a whole, so a long run of marks costs n log n rather than n squared.
+    std::vector<std::pair<int, char16_t>> run;
+    for (size_t i = 0; i < text.size();)
     {
-        const int k = CombiningClassOf(text[i]);
-        if (k == 0)
-            continue;
-        // Move it before the characters of greater class just before it; class 0 stops the walk.
-        size_t j = i;
-        while (j > 0 && CombiningClassOf(text[j - 1]) > k)
+        const size_t start = i;
+        run.clear();
+        for (; i < text.size(); ++i)
         {
-            std::swap(text[j - 1], text[j]);
-            --j;
+            const int k = CombiningClassOf(text[i]);
+            if (k == 0)
+                break;
+            run.emplace_back(k, text[i]);
         }
+        if (run.empty())
+        {
+            ++i;
+            continue;
+        }
+        std::stable_sort(run.begin(), run.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (size_t j = 0; j < run.size(); ++j)
+            text[start + j] = run[j].second;
     }
 }
 } // namespace Glyphery

@@ -100,11 +100,8 @@ unsigned short GetId(const char16_t* name) { return GetId(EncodeNameOrFail(name)
 
 bool IsValidName(const char* name) { return FindLanguageName(name) != 0; }
 
-bool IsValidName(const char16_t* name)
-{
-    Korv::CString bytes;
-    return EncodeName(name, bytes) && FindLanguageName(bytes.Str()) != 0;
-}
+// A wide name that code page 1251 cannot hold is a caller's error here, as for GetId.
+bool IsValidName(const char16_t* name) { return FindLanguageName(EncodeNameOrFail(name).Str()) != 0; }
 
 bool IsValidId(unsigned short id) { return FindLanguage(id) != nullptr; }
 

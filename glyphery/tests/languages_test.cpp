@@ -96,7 +96,7 @@ TEST(Languages, LookupsByNameAndAlias)
     EXPECT_THROW(GetId("english"), CInternalError);
     EXPECT_FALSE(IsValidName("english"));
     EXPECT_TRUE(IsValidName(u"Dakota"));
-    EXPECT_FALSE(IsValidName(u"\u65E5\u672C"));
+    EXPECT_THROW(IsValidName(u"\u65E5\u672C"), CInternalError);
     EXPECT_THROW(GetId(u"\u65E5\u672C"), CInternalError);
     EXPECT_THROW(GetId(static_cast<const char16_t*>(nullptr)), CInternalError);
     EXPECT_THROW(IsValidName(static_cast<const char16_t*>(nullptr)), CInternalError);

@@ -4,6 +4,9 @@
 #include <glyphery/letterssets.h>
 #include <glyphery/lettervariants.h>
 
+#include <chrono>
+#include <string>
+
 namespace
 {
 using namespace Unicode;
@@ -126,6 +129,20 @@ TEST(CanonicalOrder, SortsRunsOfMarksStablyByClass)
     };
     for (const CCase& c : cases)
         EXPECT_EQ(Units(MakeCanonicalOrder(CUnicodeString(c.Text)).Std()), Units(c.Ordered));
+}
+
+// A text of nothing but marks is one run: ordering it must not take time quadratic in its length.
+TEST(CanonicalOrder, LongRunOfMarksIsOrderedQuickly)
+{
+    std::u16string marks, ordered;
+    for (int i = 0; i < 100000; ++i)
+        marks += i % 2 ? u'\u0316' : u'\u0301';
+    ordered.append(50000, u'\u0316');
+    ordered.append(50000, u'\u0301');
+    const auto start = std::chrono::steady_clock::now();
+    const std::u16string result = MakeCanonicalOrder(CUnicodeString(marks)).Std();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    EXPECT_TRUE(result == ordered);
 }
 
 // A character has a non-zero class exactly when it moves against U+0334 (class 1) or U+0301
