@@ -141,6 +141,9 @@ int CArchive::ReadSome(void* data, int count)
         {
             if (static_cast<size_t>(count - total) >= m_buffer.size())
             {
+                // The buffer no longer holds the bytes just before the position: forget it, or a
+                // seek back would land in it.
+                m_bufPos = m_bufEnd = 0;
                 int n = m_file->Read(p + total, count - total);
                 if (n <= 0)
                     break;

@@ -35,14 +35,21 @@ WarningHook& Hook()
 
 thread_local int t_warningDepth = 0;
 
-CUnicodeString Substitute(CUnicodeString text, const CUnicodeString* params)
+// One pass over the text, so that a marker inside a parameter (a name with "%20") stays as it is.
+CUnicodeString Substitute(const CUnicodeString& text, const CUnicodeString* params)
 {
-    for (int i = 0; i < 3; ++i)
+    CUnicodeString out;
+    for (int i = 0; i < text.Length(); ++i)
     {
-        char16_t marker[3] = {u'%', static_cast<char16_t>(u'1' + i), 0};
-        text.Replace(CUnicodeString(marker), params[i]);
+        if (text[i] == u'%' && i + 1 < text.Length() && text[i + 1] >= u'1' && text[i + 1] <= u'3')
+        {
+            out += params[text[i + 1] - u'1'];
+            ++i;
+        }
+        else
+            out += text[i];
     }
-    return text;
+    return out;
 }
 } // namespace
 

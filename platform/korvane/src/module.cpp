@@ -72,8 +72,19 @@ void RegisterModule(const void* handle, ModuleCallback init, ModuleCallback term
         if (m.first == handle)
             KORV_INTERNAL_ERROR();
     s.modules.emplace_back(handle, term);
-    if (init)
+    if (!init)
+        return;
+    try
+    {
         init();
+    }
+    catch (...)
+    {
+        // A module whose start failed is not registered; its term must never run.
+        s.modules.erase(
+            std::find_if(s.modules.begin(), s.modules.end(), [&](auto& m) { return m.first == handle; }));
+        throw;
+    }
 }
 
 void UnregisterModule(const void* handle)

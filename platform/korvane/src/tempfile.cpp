@@ -23,10 +23,12 @@ struct Leftovers
     std::set<std::u16string> folders;
 };
 
+// Never destroyed: it is made on first use, after the library's start-up object, so a static
+// would be gone by the time that object's shut-down removes the leftovers.
 Leftovers& GetLeftovers()
 {
-    static Leftovers l;
-    return l;
+    static Leftovers* l = new Leftovers;
+    return *l;
 }
 
 bool IsNameChar(char16_t c)

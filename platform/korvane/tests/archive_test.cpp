@@ -398,6 +398,24 @@ TEST(ArchiveSeek, LoadingSeeksAndStepsBack)
              EXPECT_TRUE(ar.IsEndOfFile());
              EXPECT_THROW(ar.Skip(1), CFileException);
          });
+    // A read larger than the buffer bypasses it; stepping back afterwards gives the bytes just read,
+    // not what the buffer held before.
+    std::string big(20000, '\0');
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>(i % 251);
+    Load(big,
+         [&](CArchive& ar)
+         {
+             std::string head(CArchive::defaultBufferSize, '\0'), block(10000, '\0');
+             ar.Read(head.data(), 10);                                 // fills the buffer
+             ar.Read(head.data(), static_cast<int>(head.size()) - 10); // empties it
+             ar.Read(block.data(), static_cast<int>(block.size()));    // past it
+             EXPECT_EQ(ar.GetPosition(), 14096);
+             ar.Skip(-100);
+             std::uint8_t b;
+             ar >> b;
+             EXPECT_EQ(b, 13996 % 251);
+         });
 }
 
 TEST(ArchiveForms, UnicodeSetThroughTheArchive)

@@ -105,6 +105,22 @@ TEST_F(Files, TempFileFunctionsAndFolders)
     EXPECT_THROW(TempFile::DeleteDir(u"/"), CInternalError);
 }
 
+TEST_F(Files, LeftoversAreRemovedWhenTheLibraryUnloads)
+{
+    // The child leaves a file and a folder that nobody kept or deleted, then ends the process.
+    const CUnicodeString dir = m_dir;
+    EXPECT_EXIT(
+        {
+            setenv("TMPDIR", Utf8(dir).c_str(), 1);
+            TempFile::MakePermanent(dir); // the test's own folder stays
+            TempFile::NewInDir(dir, u"left", u"tmp");
+            TempFile::NewDir(u"left-folder");
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(FS::GetFilesInDirEx(m_dir, u"*", FS::filesFlag | FS::foldersFlag).GetSize(), 0);
+}
+
 TEST(FileSystemPaths, PartsAndJoins)
 {
     struct Case

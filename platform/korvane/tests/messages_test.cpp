@@ -24,6 +24,8 @@ TEST(Messages, CatalogueTextsAndParameters)
     static const CMessageText texts[] = {{u"ERR_T_THREE", u"%3-%2-%1"}};
     AddMessageTexts(texts, 1);
     EXPECT_EQ(CCheckException(CError(u"ERR_T_THREE"), u"a", u"b", u"c").GetMessageText(), u"c-b-a");
+    // A parameter is inserted as it is: markers inside it (an escaped "%20" in a name) stay text.
+    EXPECT_EQ(CCheckException(CError(u"ERR_T_THREE"), u"a%20b", u"%3", u"c").GetMessageText(), u"c-%3-a%20b");
     EXPECT_FALSE(CCheckException(CError(u"ERR_T_THREE")).HasParameters());
     RemoveMessageTexts(texts, 1);
     EXPECT_EQ(GetMessageText(u"ERR_T_THREE"), u"ERR_T_THREE");

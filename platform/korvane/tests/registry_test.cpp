@@ -162,4 +162,17 @@ TEST(StaticPart, ModulesAndResourceModules)
     // A start-up without a handle fails.
     CLibraryStartup noHandle("test-no-handle", nullptr, {});
     EXPECT_TRUE(noHandle.Failed());
+
+    // A module callback that raises leaves no registration behind, and the start-up fails.
+    static const char b = 0;
+    EXPECT_THROW(RegisterModule(&b, &InitFails, nullptr), CMemoryException);
+    EXPECT_FALSE(IsModuleRegistered(&b));
+    {
+        g_log.clear();
+        CLibraryStartup failingInit("test-failing-module-init", &b, {{"one", Init1, Term1}}, InitInternal,
+                                    ModuleTerm);
+        EXPECT_TRUE(failingInit.Failed());
+        EXPECT_FALSE(IsModuleRegistered(&b));
+    }
+    EXPECT_EQ(g_log, (std::vector<std::string>{"init1", "term1"}));
 }

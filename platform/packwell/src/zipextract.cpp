@@ -153,6 +153,7 @@ public:
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0)
             RaiseErrno(errno, shown);
+        bool closed = false;
         try
         {
             Stream(
@@ -170,16 +171,14 @@ public:
                     }
                 });
             const int result = ::close(fd);
+            closed = true; // closed even when close fails: never close the number again
             if (result != 0 && errno != EINTR)
-            {
-                const int err = errno;
-                ::unlink(path.c_str());
-                RaiseErrno(err, shown);
-            }
+                RaiseErrno(errno, shown);
         }
         catch (...)
         {
-            ::close(fd);
+            if (!closed)
+                ::close(fd);
             ::unlink(path.c_str());
             throw;
         }

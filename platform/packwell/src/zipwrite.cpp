@@ -103,7 +103,11 @@ std::string TemporaryBeside(const std::string& target, int& fd)
     std::replace_if(
         name.begin(), name.end(), [](char c) { return c == '%' || static_cast<unsigned char>(c) < 0x20; },
         '_');
-    std::string pattern = folder + "~" + name.substr(0, 64) + ".XXXXXX.tmp";
+    // Shortened between characters: a name cut inside one would not survive the trip through UTF-16.
+    size_t cut = std::min<size_t>(name.size(), 64);
+    while (cut > 0 && cut < name.size() && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+        --cut;
+    std::string pattern = folder + "~" + name.substr(0, cut) + ".XXXXXX.tmp";
     fd = ::mkstemps(pattern.data(), 4);
     if (fd < 0)
         RaiseErrno(errno, CUnicodeString::FromUtf8(target));

@@ -117,6 +117,9 @@ bool CZlibFile::Refill()
     CState& s = *m_state;
     if (s.streamEnd)
         return false;
+    // The cap may have been lowered below what is already out; the room below would go negative.
+    if (s.produced > m_maxInflate)
+        Corrupt(EFBIG);
     const size_t chunk = s.window.size() - historySize;
     if (s.window.size() - s.windowLength < chunk)
     {

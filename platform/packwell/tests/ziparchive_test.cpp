@@ -138,6 +138,17 @@ TEST(ZipArchive, CopyWithChangesKeepsTheOtherEntriesCompressedBytes)
     EXPECT_EQ(zip.GetEntryInfo(4).method, 0);
     EXPECT_EQ(zip.ExtractToMemory(u"keep.xml").Std(), TextBytes(40000));
 
+    // A long target name whose characters take several bytes each: the temporary name beside it is
+    // shortened between characters, never inside one.
+    std::string cyrillic = "x";
+    for (int i = 0; i < 40; ++i)
+        cyrillic += "\xD0\x96";
+    const std::string longName = dir / (cyrillic + ".zip");
+    CZipArchive::CopyWithChanges(U(source), U(longName), changes);
+    EXPECT_EQ(CZipArchive(U(longName), CZipArchive::openRead).ExtractToMemory(u"added.xml").Std(),
+              "<added/>");
+    std::remove(longName.c_str());
+
     // A source that is no archive leaves no target and no temporary file behind.
     WriteBytes(dir / "text.zip", "just text");
     EXPECT_THROW(CZipArchive::CopyWithChanges(U(dir / "text.zip"), U(dir / "t2.zip"), changes),

@@ -185,4 +185,12 @@ TEST(ZlibFile, InflateCap)
     EXPECT_EQ(Inflate(stream, 1 << 20).size(), size_t{1} << 20); // exactly at the cap
     EXPECT_THROW(Inflate(stream, (1 << 20) - 1), CFileException);
     EXPECT_THROW(Inflate(stream, 64 * 1024), CFileException);
+
+    // A cap lowered below what has already been inflated stops the stream; it never widens it.
+    CMemoryFile source(stream.data(), static_cast<int>(stream.size()));
+    CZlibFile zlib(&source, CZlibFile::read);
+    std::string buffer(100000, '\0');
+    ASSERT_EQ(zlib.Read(buffer.data(), 100000), 100000);
+    zlib.SetMaxInflateSize(1000);
+    EXPECT_THROW(zlib.Read(buffer.data(), 100000), CFileException);
 }
