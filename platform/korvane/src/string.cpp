@@ -10,6 +10,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <limits>
+#include <locale.h>
 
 namespace Korv
 {
@@ -257,8 +258,28 @@ template <class Int> std::u16string FormatInteger(Int v, int base)
     return out;
 }
 
+// Formatting happens in the C locale whatever the process set, so numbers in files keep "." as
+// their decimal point.
+class CCLocaleScope
+{
+public:
+    CCLocaleScope() : m_previous(uselocale(CLocale())) {}
+    ~CCLocaleScope() { uselocale(m_previous); }
+    CCLocaleScope(const CCLocaleScope&) = delete;
+    CCLocaleScope& operator=(const CCLocaleScope&) = delete;
+
+private:
+    static locale_t CLocale()
+    {
+        static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+        return c;
+    }
+    locale_t m_previous;
+};
+
 std::string VFormat(const char* format, va_list args)
 {
+    CCLocaleScope cLocale;
     va_list copy;
     va_copy(copy, args);
     int n = std::vsnprintf(nullptr, 0, format, copy);

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <locale.h>
 #include <limits>
 #include <random>
 
@@ -203,4 +204,22 @@ TEST(StringText, BuiltInCodePages)
     EXPECT_EQ(CString("\xE9").CreateUnicodeString(CP_LATIN1), u"\u00E9");
     // A page that nobody provides is an internal error, not a silent guess.
     EXPECT_THROW(CString("x").CreateUnicodeString(1251), CInternalError);
+}
+
+// Text that reaches files keeps "." as the decimal point even where the process uses a locale
+// with a decimal comma.
+TEST(Format, UsesTheCLocale)
+{
+    const char* const candidates[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8"};
+    locale_t comma = static_cast<locale_t>(0);
+    for (const char* name : candidates)
+        if ((comma = newlocale(LC_NUMERIC_MASK, name, static_cast<locale_t>(0))) != static_cast<locale_t>(0))
+            break;
+    if (comma == static_cast<locale_t>(0))
+        GTEST_SKIP() << "no locale with a decimal comma is installed";
+    locale_t previous = uselocale(comma);
+    Korv::CUnicodeString text = Korv::FormatString("%.2f", 1.5);
+    uselocale(previous);
+    freelocale(comma);
+    EXPECT_EQ(text, u"1.50");
 }
