@@ -435,6 +435,9 @@ TEST(MeasureConversion, ImpossibleConversionsAnswerFalseAndKeepTheMeasure)
         {{unitPercent, INT_MAX}, unit240th, none},
         {{unitLarger, INT_MIN}, unitPercent, none},
         {{unitPoint, 1000000000}, unitPercent, {unitTwip, 1}},
+        // intermediate products beyond 64 bits fail like results beyond 32 bits
+        {{unit240th, INT_MAX}, unitPoint, {unitThousandthInch, INT_MAX}},
+        {{unit240th, INT_MAX}, unitEmu, {unitPica, INT_MAX}},
     };
     for (const Case& c : cases)
     {

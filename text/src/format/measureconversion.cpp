@@ -65,6 +65,47 @@ rational Failed(bool& ok)
     return rational(-1);
 }
 
+// n/d reduced; false when even the reduced fraction doesn't fit 64 bits. Products of measures
+// with large values and large references can pass 64 bits before they are reduced, and such a
+// conversion fails instead of raising the fraction's overflow error.
+bool MakeFraction(__int128 n, __int128 d, rational& out)
+{
+    if (d == 0)
+        return false;
+    if (d < 0)
+    {
+        n = -n;
+        d = -d;
+    }
+    unsigned __int128 x = n < 0 ? -static_cast<unsigned __int128>(n) : static_cast<unsigned __int128>(n);
+    unsigned __int128 y = static_cast<unsigned __int128>(d);
+    while (y != 0)
+    {
+        unsigned __int128 t = x % y;
+        x = y;
+        y = t;
+    }
+    n /= static_cast<__int128>(x);
+    d /= static_cast<__int128>(x);
+    if (n < std::numeric_limits<std::int64_t>::min() || n > std::numeric_limits<std::int64_t>::max() ||
+        d > std::numeric_limits<std::int64_t>::max())
+        return false;
+    out = rational::make(static_cast<std::int64_t>(n), static_cast<std::int64_t>(d));
+    return true;
+}
+
+bool Multiply(const rational& a, const rational& b, rational& out)
+{
+    return MakeFraction(static_cast<__int128>(a.Numerator()) * b.Numerator(),
+                        static_cast<__int128>(a.Denominator()) * b.Denominator(), out);
+}
+
+bool Divide(const rational& a, const rational& b, rational& out)
+{
+    return MakeFraction(static_cast<__int128>(a.Numerator()) * b.Denominator(),
+                        static_cast<__int128>(a.Denominator()) * b.Numerator(), out);
+}
+
 // Target absolute.
 bool ConvertToAbsolute(measure& m, int toUnit, int dpi, const measure& reference)
 {
@@ -92,7 +133,10 @@ bool ConvertToRelative(measure& m, int toUnit, int dpi, const measure& reference
     rational referencePoints = MeasureToPoints(reference, ok, dpi, measure());
     if (!ok || referencePoints == rational(0))
         return false;
-    std::int64_t v = RoundRational(points * rational(240) / referencePoints);
+    rational share;
+    if (!Multiply(points, rational(240), share) || !Divide(share, referencePoints, share))
+        return false;
+    std::int64_t v = RoundRational(share);
     if (!FitsInt(v))
         return false;
     m = RelativeFromUnit9(static_cast<int>(v), toUnit);
@@ -175,7 +219,10 @@ rational MeasureToPoints(const measure& m, bool& ok, int dpi, const measure& ref
         rational referencePoints = MeasureToPoints(reference, ok, dpi, measure());
         if (!ok)
             return Failed(ok);
-        return rational(m.Value) * referencePoints / rational(240);
+        rational points;
+        if (!Multiply(rational(m.Value), referencePoints, points) || !Divide(points, rational(240), points))
+            return Failed(ok);
+        return points;
     }
     }
     return Failed(ok);
@@ -187,11 +234,15 @@ rational PointsToMeasure(int toUnit, bool& ok, int dpi, const rational& points)
     if (toUnit == unitPixel)
     {
         KORV_ASSERT(dpi != 0);
-        return points * rational(dpi) / rational(72);
+        rational value;
+        if (!Multiply(points, rational(dpi, 72), value))
+            return Failed(ok);
+        return value;
     }
     rational factor;
+    rational value;
     if (toUnit != unitFontSizeStep && PointsPerUnit(toUnit, factor))
-        return points / factor;
+        return Divide(points, factor, value) ? value : Failed(ok);
     return Failed(ok);
 }
 
