@@ -116,5 +116,18 @@ bool CManualEvent::Wait(std::chrono::milliseconds timeout) const
 {
     KORV_ASSERT(m_state);
     std::unique_lock guard(m_state->lock);
-    return m_state->changed.wait_for(guard, timeout, [this] { return m_state->set; });
+    auto isSet = [this] { return m_state->set; };
+    if (timeout <= std::chrono::milliseconds::zero())
+        return isSet();
+    // wait_for converts the timeout to the clock's nanoseconds, which overflows for the long
+    // timeouts callers pass to mean "until set"; those wait without a deadline.
+    auto now = std::chrono::steady_clock::now();
+    auto room = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::time_point::max() - now);
+    if (timeout >= room)
+    {
+        m_state->changed.wait(guard, isSet);
+        return true;
+    }
+    return m_state->changed.wait_until(guard, now + timeout, isSet);
 }

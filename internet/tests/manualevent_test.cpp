@@ -64,6 +64,23 @@ TEST(ManualEvent, WakesAWaitingThread)
     EXPECT_TRUE(stop.Wait(0ms)); // stays set
 }
 
+TEST(ManualEvent, TimeoutsAtTheEndsOfTheRange)
+{
+    CManualEvent stop;
+    ASSERT_TRUE(stop.Create(nullptr));
+    EXPECT_FALSE(stop.Wait(std::chrono::milliseconds::min()));
+    EXPECT_FALSE(stop.Wait(-1ms));
+    bool sawIt = false;
+    // The longest timeout stands for "until it is set".
+    std::thread waiter([&] { sawIt = stop.Wait(std::chrono::milliseconds::max()); });
+    std::this_thread::sleep_for(10ms);
+    stop.Set();
+    waiter.join();
+    EXPECT_TRUE(sawIt);
+    EXPECT_TRUE(stop.Wait(std::chrono::milliseconds::min()));
+    EXPECT_TRUE(stop.Wait(std::chrono::milliseconds::max()));
+}
+
 TEST(ManualEvent, UnnamedAndMisuse)
 {
     CManualEvent a, b;

@@ -2,6 +2,7 @@
 
 #include <korv/exception.h>
 
+#include <climits>
 #include <iterator>
 
 using namespace Korv;
@@ -33,6 +34,9 @@ CUnicodeString FormatRomanNumber(long long value, bool upperCase)
     const CRomanDigit& largest = romanDigits[std::size(romanDigits) - 1];
     if (value >= largest.value)
     {
+        // Past this the letters m alone would not fit into a string.
+        if (value / largest.value > INT_MAX - 16)
+            ThrowMemoryException();
         text = CUnicodeString(static_cast<int>(value / largest.value), largest.text[0]);
         value %= largest.value;
     }
@@ -51,7 +55,8 @@ CUnicodeString FormatRomanNumber(long long value, bool upperCase)
 
 CUnicodeString FormatListNumber(unsigned type, int index)
 {
-    KORV_ASSERT(index >= 0);
+    // Two spaces and the bullets do not depend on the index.
+    KORV_ASSERT(index >= 0 || type == 0 || (type >= 6 && type <= 8));
     long long number = index; // index + 1 must not overflow
     switch (type)
     {

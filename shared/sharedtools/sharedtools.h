@@ -26,7 +26,7 @@ int DetectFileCodePage(const Korv::CUnicodeString& path);
 // The label in front of a list item: list type 0 two spaces; 1 "1. "; 2 "a. " ... "z. ", "aa. ";
 // 3 the same in capitals; 4 and 5 roman numerals in small and capital letters; 6, 7 and 8 the
 // bullets U+2022, U+25E6 and U+2043 followed by a space. index counts from 0. Another type, or
-// a negative index, is an internal error.
+// a negative index for a numbered type, is an internal error.
 Korv::CUnicodeString FormatListNumber(unsigned type, int index);
 // value in roman numerals, with no upper limit (4000 is "mmmm"); below 1 is an internal error.
 Korv::CUnicodeString FormatRomanNumber(long long value, bool upperCase);

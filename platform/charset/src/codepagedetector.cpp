@@ -12,17 +12,44 @@ namespace
 // UTF-16 is told by its zero bytes within this many leading bytes.
 constexpr size_t zeroSampleBytes = 64 * 1024;
 
-// UTF-16 text without a mark: a zero in one byte of at least one unit in a hundred (the high
-// byte of ASCII letters, digits, spaces and line ends), and hardly ever in the other byte.
-// Eight-bit text has no zero bytes at all; binary data and UTF-32 have them in both.
-int Utf16FromZeroBytes(size_t units, size_t zerosEven, size_t zerosOdd)
+bool IsAsciiSpace(unsigned char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// The high byte of CJK punctuation, kana, ideographs and full-width forms.
+bool IsCjkHighByte(unsigned char c)
+{
+    return c == 0x30 || (c >= 0x4E && c <= 0x9F) || c == 0xFF;
+}
+
+// UTF-16 text without a mark: a zero in one byte of at least one unit in a hundred, and hardly
+// ever in the other byte. Eight-bit text has no zero bytes at all; binary data and UTF-32 have
+// them in both. Mostly the zeros are the high bytes of ASCII letters, digits, spaces and line
+// ends; then they come with ASCII white space or make up much of the text. Chinese and Japanese
+// text has no ASCII, and its zeros are low bytes (U+3000, U+4E00 and the like); then the other
+// byte of most units is the high byte of a CJK character.
+int Utf16FromZeroBytes(size_t units, size_t zerosEven, size_t zerosOdd, size_t spacesLe, size_t spacesBe,
+                       size_t cjkEven, size_t cjkOdd)
 {
     auto dominates = [units](size_t mine, size_t other)
     { return mine >= 2 && mine * 100 >= units && other * 8 <= mine; };
+    auto ascii = [units](size_t zeros, size_t spaces) { return spaces > 0 || zeros * 4 >= units; };
+    auto cjk = [units](size_t highBytes) { return highBytes * 2 >= units; };
     if (dominates(zerosOdd, zerosEven))
-        return 1200; // little-endian: the high byte comes second
+    {
+        if (ascii(zerosOdd, spacesLe))
+            return 1200; // little-endian: the high byte comes second
+        if (cjk(cjkEven))
+            return 1201;
+    }
     if (dominates(zerosEven, zerosOdd))
-        return 1201;
+    {
+        if (ascii(zerosEven, spacesBe))
+            return 1201;
+        if (cjk(cjkOdd))
+            return 1200;
+    }
     return 0;
 }
 } // namespace
@@ -35,6 +62,11 @@ struct CCodePageDetector::CState
     size_t fed = 0;
     size_t zerosEven = 0;
     size_t zerosOdd = 0;
+    size_t spacesLe = 0; // units that read as ASCII white space little-endian, and big-endian
+    size_t spacesBe = 0;
+    size_t cjkEven = 0; // bytes that may be the high byte of a CJK character
+    size_t cjkOdd = 0;
+    unsigned char last = 0; // the byte before the current piece
     bool inMarkup = false;
     bool finished = false;
     std::string text; // what HTML leaves after its markup, for one Feed
@@ -71,8 +103,19 @@ void CCodePageDetector::Feed(const void* data, size_t length)
     for (size_t i = 0; i < length && s.fed + i < sizeof s.head; ++i)
         s.head[s.fed + i] = bytes[i];
     for (size_t i = 0; i < length && s.fed + i < zeroSampleBytes; ++i)
+    {
         if (bytes[i] == 0)
             ++((s.fed + i) % 2 ? s.zerosOdd : s.zerosEven);
+        if (IsCjkHighByte(bytes[i]))
+            ++((s.fed + i) % 2 ? s.cjkOdd : s.cjkEven);
+        if ((s.fed + i) % 2)
+        {
+            unsigned char first = i ? bytes[i - 1] : s.last;
+            s.spacesLe += bytes[i] == 0 && IsAsciiSpace(first);
+            s.spacesBe += first == 0 && IsAsciiSpace(bytes[i]);
+        }
+    }
+    s.last = bytes[length - 1];
     s.fed += length;
 
     if (!(s.flags & detectHtml))
@@ -111,7 +154,8 @@ bool CCodePageDetector::Finish(int& codePage)
     if (!answer)
     {
         size_t sampled = s.fed < zeroSampleBytes ? s.fed : zeroSampleBytes;
-        answer = Utf16FromZeroBytes(sampled / 2, s.zerosEven, s.zerosOdd);
+        answer = Utf16FromZeroBytes(sampled / 2, s.zerosEven, s.zerosOdd, s.spacesLe, s.spacesBe, s.cjkEven,
+                                    s.cjkOdd);
     }
     if (!answer)
     {

@@ -78,6 +78,9 @@ TEST(CodePageDetector, DetectsSamplesEncodedThroughIconv)
         {"UTF-16LE", russian, "", 1200},
         {"UTF-16BE", russian, "", 1201},
         {"UTF-16LE", chinese, "\xFF\xFE", 1200},
+        // No ASCII at all; the zeros are the low bytes of U+3000.
+        {"UTF-16LE", japanese, "", 1200},
+        {"UTF-16BE", japanese, "", 1201},
         {"UTF-16BE", chinese, "\xFE\xFF", 1201},
         // The ISO pages that uchardet names come back as their Windows supersets.
         {"ISO-8859-1", german, "", 1252},

@@ -303,11 +303,17 @@ TCrackResult CrackUrl(std::string_view url, CUrlParts& parts)
         parts.host = range(uri.hostText);
         std::string port = range(uri.portText);
         if (port.size() > 5)
+        {
+            parts = CUrlParts(); // a failure leaves no parts behind
             return crackInvalid;
+        }
         for (char c : port)
             parts.port = parts.port * 10 + (c - '0');
         if (parts.port > 65535)
+        {
+            parts = CUrlParts(); // a failure leaves no parts behind
             return crackInvalid;
+        }
     }
     size_t pathEnd = escaped.find_first_of("?#", pathStart);
     if (pathEnd == std::string::npos)
@@ -332,6 +338,12 @@ bool CanonicalizeUrl(std::string_view url, unsigned flags, std::string& result)
     if (!parsed.Ok())
         return false;
     UriUriA& uri = parsed.Uri();
+    // uriparser writes an IPv6 address back from its binary form, in full ("0000:...:0001");
+    // the address keeps the form it was written in.
+    std::string ip6Text;
+    if (uri.hostData.ip6 && parsed.IsInText(uri.hostText))
+        for (const char* p = uri.hostText.first; p != uri.hostText.afterLast; ++p)
+            ip6Text += *p >= 'A' && *p <= 'Z' ? static_cast<char>(*p - 'A' + 'a') : *p;
     unsigned mask = uriNormalizeSyntaxMaskRequiredA(&uri);
     if (flags & canonicalizeNoMeta)
         mask &= ~static_cast<unsigned>(URI_NORMALIZE_PATH);
@@ -345,6 +357,14 @@ bool CanonicalizeUrl(std::string_view url, unsigned flags, std::string& result)
     if (uriToStringA(text.data(), &uri, chars + 1, &written) != URI_SUCCESS)
         return false;
     text.resize(static_cast<size_t>(chars));
+    if (!ip6Text.empty())
+    {
+        // Neither scheme nor user info can hold "[", so the first one opens the address.
+        size_t open = text.find('[');
+        size_t close = open == std::string::npos ? open : text.find(']', open);
+        if (close != std::string::npos)
+            text.replace(open + 1, close - open - 1, ip6Text);
+    }
     UpperCaseEscapes(text);
 
     if (flags & canonicalizeDecode)

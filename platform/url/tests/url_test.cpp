@@ -55,6 +55,7 @@ TEST(CrackUrl, RefusesWhatIsNoUrl)
     EXPECT_EQ(Url::CrackUrl("", p), Url::crackNoScheme);
     EXPECT_EQ(Url::CrackUrl("/just/a/path", p), Url::crackNoScheme);
     EXPECT_EQ(Url::CrackUrl("http://h:99999/", p), Url::crackInvalid);
+    EXPECT_TRUE(p.scheme.empty() && p.host.empty() && p.port == 0 && !p.hasAuthority);
     EXPECT_EQ(Url::CrackUrl("http://h:0000080/", p), Url::crackInvalid);
     EXPECT_EQ(Url::CrackUrl("http://[::1/", p), Url::crackInvalid);
     EXPECT_TRUE(p.scheme.empty()); // a failure leaves no parts behind
@@ -87,6 +88,10 @@ TEST(CanonicalizeUrl, Examples)
         {"file:///tmp/caf%E9.png", decode | noEncode, "file:///tmp/caf%E9.png"},
         {"file:///tmp/%e9%C3%A9", decode | noEncode, "file:///tmp/%E9%C3%A9"},
         {"images/../pic.png", 0, "pic.png"},
+        // IPv6 addresses keep their short form.
+        {"HTTP://[::1]:8080/a/../b", 0, "http://[::1]:8080/b"},
+        {"http://u:p@[FE80::A:1]/x", 0, "http://u:p@[fe80::a:1]/x"},
+        {"http://[v1.x]/", 0, "http://[v1.x]/"},
     };
     for (const auto& c : cases)
     {

@@ -18,6 +18,7 @@ TEST(ListLabels, EveryStyle)
     } cases[] = {
         {0, 0, "  "},
         {0, 41, "  "},
+        {0, -1, "  "},
         {1, 0, "1. "},
         {1, 9, "10. "},
         {1, INT_MAX, "2147483648. "},
@@ -43,6 +44,8 @@ TEST(ListLabels, EveryStyle)
         {6, 1000, "\u2022 "},
         {7, 0, "\u25E6 "},
         {8, 5, "\u2043 "},
+        {6, -1, "\u2022 "},
+        {8, INT_MIN, "\u2043 "},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FormatListNumber(c.type, c.index).ToUtf8(), c.label) << c.type << " " << c.index;
@@ -54,12 +57,17 @@ TEST(ListLabels, LargeValues)
     Korv::CUnicodeString roman = FormatListNumber(5, INT_MAX); // 2147483648
     EXPECT_EQ(roman.Length(), 2147483 + 10);                   // m x 2147483, then DCXLVIII
     EXPECT_EQ(roman.Right(10).ToUtf8(), "DCXLVIII. ");
+    // More letters than a string holds: refused, not cut short.
+    EXPECT_THROW(FormatRomanNumber(LLONG_MAX, false), Korv::CMemoryException);
+    EXPECT_THROW(FormatRomanNumber(1000LL * INT_MAX, false), Korv::CMemoryException);
 }
 
 TEST(ListLabels, Misuse)
 {
     EXPECT_THROW(FormatListNumber(9, 0), Korv::CInternalError);
     EXPECT_THROW(FormatListNumber(1, -1), Korv::CInternalError);
+    EXPECT_THROW(FormatListNumber(4, -1), Korv::CInternalError);
+    EXPECT_THROW(FormatListNumber(9, -1), Korv::CInternalError);
     EXPECT_THROW(FormatRomanNumber(0, false), Korv::CInternalError);
     EXPECT_EQ(FormatRomanNumber(4000, false).ToUtf8(), "mmmm");
 }
