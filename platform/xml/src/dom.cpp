@@ -352,6 +352,13 @@ xmlNsPtr DeclarationAt(xmlNodePtr node, int index)
     return ns;
 }
 
+// An attribute of the xmlns namespace, or the bare "xmlns", which is always the default
+// namespace's declaration and never an ordinary attribute.
+bool IsDeclaration(const Korv::CUnicodeString& uri, const std::string& localName)
+{
+    return uri == xmlnsNamespaceUri || (uri.IsEmpty() && localName == "xmlns");
+}
+
 xmlAttrPtr PropertyAt(xmlNodePtr node, int index)
 {
     xmlAttrPtr a = node->properties;
@@ -416,7 +423,7 @@ int CDomElement::FindAttribute(const Korv::CUnicodeString& uri, const Korv::CUni
 {
     std::string local = localName.ToUtf8(), href = uri.ToUtf8();
     int index = 0;
-    if (uri == xmlnsNamespaceUri)
+    if (IsDeclaration(uri, local))
     {
         for (xmlNsPtr ns = m_node->nsDef; ns; ns = ns->next, ++index)
             if (ns->prefix ? local == Chars(ns->prefix) : local == "xmlns")
@@ -439,7 +446,7 @@ void CDomElement::SetAttribute(const Korv::CUnicodeString& uri, const Korv::CUni
 {
     std::string local = localName.ToUtf8(), href = uri.ToUtf8(), text = value.ToUtf8();
     KORV_ASSERT(!local.empty());
-    if (uri == xmlnsNamespaceUri)
+    if (IsDeclaration(uri, local))
     {
         // A declaration can be added, but a prefix that names may be using is never rebound.
         const xmlChar* declared = local == "xmlns" ? nullptr : Bytes(local);
@@ -451,6 +458,8 @@ void CDomElement::SetAttribute(const Korv::CUnicodeString& uri, const Korv::CUni
             }
         if (!xmlNewNs(m_node, Bytes(text), declared))
             KORV_INTERNAL_ERROR();
+        // The new declaration may hide one of an ancestor that names here and below use.
+        ReconcileNamespaces(m_node);
         return;
     }
     xmlNsPtr ns = ResolveAttributeNamespace(m_node, prefix.ToUtf8(), href);

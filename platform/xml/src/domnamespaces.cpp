@@ -80,11 +80,86 @@ xmlNsPtr ResolveAttributeNamespace(xmlNodePtr node, const std::string& prefix, c
     return Declare(node, uri, UnusedPrefix(node));
 }
 
+namespace
+{
+// libxml2 reconciles only names that have a namespace: an element without one that now lies in the
+// scope of a default namespace needs xmlns="" to keep having none. Iterative: trees built in
+// memory may be deep.
+void DeclareEmptyDefaults(xmlNodePtr top)
+{
+    for (xmlNodePtr cur = top; cur;)
+    {
+        if (cur->type == XML_ELEMENT_NODE)
+        {
+            if (!cur->ns && !HasOwnDeclaration(cur, nullptr))
+            {
+                xmlNsPtr def = xmlSearchNs(cur->doc, cur, nullptr);
+                if (def && def->href && def->href[0])
+                    Declare(cur, "", "");
+            }
+            if (cur->children)
+            {
+                cur = cur->children;
+                continue;
+            }
+        }
+        while (cur != top && !cur->next)
+            cur = cur->parent;
+        cur = cur == top ? nullptr : cur->next;
+    }
+}
+
+bool Resolves(xmlNodePtr element, xmlNsPtr ns)
+{
+    xmlNsPtr found = xmlSearchNs(element->doc, element, ns->prefix);
+    return found && xmlStrEqual(found->href, ns->href);
+}
+
+// A namespace for a name on the element whose prefix really means it there.
+xmlNsPtr Unshadowed(xmlNodePtr element, xmlNsPtr ns, bool attribute)
+{
+    xmlNsPtr byHref = xmlSearchNsByHref(element->doc, element, ns->href);
+    if (byHref && (byHref->prefix || !attribute) && Resolves(element, byHref))
+        return byHref;
+    return Declare(element, Chars(ns->href), UnusedPrefix(element));
+}
+
+// libxml2 may declare the prefix an attribute needs on an element whose own name, or another
+// attribute, takes that same prefix from an ancestor for another namespace, and a copy may give
+// an attribute the default namespace, which attributes never have; such names would then read as
+// the wrong namespace. Each is given a prefix that means its namespace there.
+void RenameShadowedNames(xmlNodePtr top)
+{
+    for (xmlNodePtr cur = top; cur;)
+    {
+        if (cur->type == XML_ELEMENT_NODE)
+        {
+            if (cur->ns && !Resolves(cur, cur->ns))
+                cur->ns = Unshadowed(cur, cur->ns, false);
+            for (xmlAttrPtr a = cur->properties; a; a = a->next)
+                if (a->ns && (!a->ns->prefix || !Resolves(cur, a->ns)))
+                    a->ns = Unshadowed(cur, a->ns, true);
+            if (cur->children)
+            {
+                cur = cur->children;
+                continue;
+            }
+        }
+        while (cur != top && !cur->next)
+            cur = cur->parent;
+        cur = cur == top ? nullptr : cur->next;
+    }
+}
+} // namespace
+
 void ReconcileNamespaces(xmlNodePtr node)
 {
     // libxml2's option "remove redundant declarations", which its public header leaves out.
     constexpr int removeRedundant = 1;
+    // First, so that the declarations libxml2 keeps or drops account for the xmlns="" added.
+    DeclareEmptyDefaults(node);
     if (xmlDOMWrapReconcileNamespaces(nullptr, node, removeRedundant) < 0)
         KORV_INTERNAL_ERROR();
+    RenameShadowedNames(node);
 }
 } // namespace XmlPlatform::Detail

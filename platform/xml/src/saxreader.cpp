@@ -144,8 +144,18 @@ struct CSaxReader::Impl
     static void OnCharacters(void* ctx, const xmlChar* chars, int length)
     {
         Impl& m = From(ctx);
-        if (!m.Stopped() && length > 0)
+        if (m.Stopped() || length <= 0)
+            return;
+        try
+        {
             m.text.append(Chars(chars), static_cast<size_t>(length));
+        }
+        catch (...)
+        {
+            // A text run too long for memory must not unwind through libxml2.
+            m.pending = std::current_exception();
+            m.Stop();
+        }
     }
 
     static void OnProcessingInstruction(void* ctx, const xmlChar* target, const xmlChar* data)

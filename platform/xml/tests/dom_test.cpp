@@ -89,6 +89,52 @@ TEST(Dom, MovedElementsKeepTheirNamespaces)
     EXPECT_EQ(Xml(root), "<r xmlns=\"u\" xmlns:w=\"v\"><w:p w:a=\"1\"><q/></w:p><s xmlns:w=\"other\"/></r>");
 }
 
+TEST(Dom, MovedNamesNeverTakeAPrefixThatMeansAnotherNamespace)
+{
+    // Under b, urn:r is reachable only as r, while the attribute's r (v) is hidden by b's r.
+    CPtr<CDomDocument> doc =
+        Load("<o xmlns:r='v'><m xmlns:w='urn:r'><w:a r:z='2'/></m><b xmlns:r='urn:r'/></o>");
+    CDomElement m = doc->GetRoot().GetFirstChildElement();
+    m.GetNextSiblingElement().InsertChild(m.GetFirstChildElement(), CDomElement());
+    CPtr<CDomDocument> reread = Load(doc->Save());
+    CDomElement a = reread->GetRoot().GetLastChildElement().GetFirstChildElement();
+    ASSERT_FALSE(a.IsNull()) << doc->Save();
+    EXPECT_EQ(a.GetNamespaceUri(), CUnicodeString(u"urn:r")) << doc->Save();
+    EXPECT_GE(a.FindAttribute(u"v", u"z"), 0) << doc->Save();
+}
+
+TEST(Dom, ElementsWithoutANamespaceStayWithoutOneWhereADefaultIsInScope)
+{
+    // Each way an element without a namespace can land under xmlns='u'; saved and read again, it
+    // must still have no namespace.
+    CPtr<CDomDocument> doc = Load("<r xmlns='u'><k/></r>");
+    CDomElement root = doc->GetRoot();
+    root.InsertChild(doc->CreateElement(u"created", u""), CDomElement());
+    CPtr<CDomDocument> other = Load("<o><copied><inner/></copied></o>");
+    root.InsertChild(other->GetRoot().GetFirstChildElement(), root.GetFirstChildElement());
+    CDomBuilder builder(*doc, CDomBuilder::detached);
+    CStartTag tag;
+    tag.localName = tag.qualifiedName = u"wrapper";
+    builder.StartElement(tag);
+    tag.localName = tag.qualifiedName = u"built";
+    builder.StartElement(tag);
+    builder.EndElement(u"", u"built", u"built");
+    builder.EndElement(u"", u"wrapper", u"wrapper");
+    CDomElement wrapper = builder.GetTop();
+    wrapper.MoveChildrenTo(root);
+
+    CPtr<CDomDocument> reread = Load(doc->Save());
+    std::string found;
+    for (CDomElement e = reread->GetRoot().GetFirstChildElement(); !e.IsNull(); e = e.GetNextSiblingElement())
+    {
+        found += e.GetLocalName().ToUtf8() + "{" + e.GetNamespaceUri().ToUtf8() + "} ";
+        if (!e.GetFirstChildElement().IsNull())
+            found += e.GetFirstChildElement().GetLocalName().ToUtf8() + "{" +
+                     e.GetFirstChildElement().GetNamespaceUri().ToUtf8() + "} ";
+    }
+    EXPECT_EQ(found, "copied{} inner{} k{u} created{} built{} ");
+}
+
 TEST(Dom, ElementsOfAnotherDocumentAreCopiedIn)
 {
     CPtr<CDomDocument> a = Load("<r xmlns:x='v'/>");
@@ -169,6 +215,33 @@ TEST(Dom, AttributesListDeclarationsFirst)
     EXPECT_EQ(rr.GetAttribute(rr.FindAttribute(u"v", u"c")).value, CUnicodeString(u"2"));
     EXPECT_EQ(rr.GetAttribute(rr.FindAttribute(u"urn:new", u"d")).value, CUnicodeString(u"x & <y>"));
     EXPECT_GE(rr.FindAttribute(XmlPlatform::xmlNamespaceUri, u"space"), 0);
+}
+
+TEST(Dom, AddedDeclarationsChangeNoNamesNamespace)
+{
+    // A declaration that hides one of an ancestor, on an element whose names use the hidden one.
+    struct Case
+    {
+        const char16_t* uri;
+        const char16_t* localName;
+    } cases[] = {
+        {xmlnsNamespaceUri, u"q"},     // rebinds the prefix of p, c and c's attribute
+        {xmlnsNamespaceUri, u"xmlns"}, // rebinds the default namespace of d
+        {u"", u"xmlns"},               // the same, by the bare name
+    };
+    for (const Case& c : cases)
+    {
+        CPtr<CDomDocument> doc = Load("<r xmlns='u' xmlns:q='v'><q:p><q:c q:k='1'/><d/></q:p></r>");
+        CDomElement p = doc->GetRoot().GetFirstChildElement();
+        p.SetAttribute(c.uri, c.localName, u"", u"urn:other");
+        CPtr<CDomDocument> reread = Load(doc->Save());
+        CDomElement rp = reread->GetRoot().GetFirstChildElement();
+        CDomElement rc = rp.GetFirstChildElement();
+        std::string found = rp.GetNamespaceUri().ToUtf8() + " " + rc.GetNamespaceUri().ToUtf8() + " " +
+                            std::to_string(rc.FindAttribute(u"v", u"k") >= 0) + " " +
+                            rc.GetNextSiblingElement().GetNamespaceUri().ToUtf8();
+        EXPECT_EQ(found, "v v 1 u") << CUnicodeString(c.localName).ToUtf8() << ": " << doc->Save();
+    }
 }
 
 TEST(Dom, BuilderDeclaresWhatNamesNeed)

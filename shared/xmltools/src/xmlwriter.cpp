@@ -4,6 +4,7 @@
 #include <xmlplatform/dom.h>
 #include <xmlplatform/streamwriter.h>
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <system_error>
@@ -27,6 +28,13 @@ public:
             XmlPlatform::CStartTag reduced = tag;
             std::erase_if(reduced.namespaces,
                           [&](const XmlPlatform::CNamespaceDecl& d) { return IsMapDeclaration(d); });
+            // Inside, the map's default namespace is in scope: an element without a namespace
+            // must say so, or it would read as one of the map's default namespace.
+            if (reduced.uri.IsEmpty() && !m_map.GetDefaultNamespaceUri().IsEmpty() &&
+                std::none_of(reduced.namespaces.begin(), reduced.namespaces.end(),
+                             [](const XmlPlatform::CNamespaceDecl& d) { return d.prefix.IsEmpty(); }))
+                reduced.namespaces.insert(reduced.namespaces.begin(),
+                                          {Korv::CUnicodeString(), Korv::CUnicodeString()});
             m_target.StartElement(reduced);
         }
         else
@@ -107,6 +115,9 @@ void CXMLWriter::StartElement(const Korv::CUnicodeString& qualifiedName, const C
         if (!uri.IsEmpty() && (uri == XmlnsNamespaceUri || !m_map->IsKnownNamespace(uri)))
             continue;
         Korv::CUnicodeString local = attributes.GetLocalName(i);
+        // The bare "xmlns" declares the default namespace: only the map's declarations may.
+        if (uri.IsEmpty() && local == u"xmlns")
+            continue;
         // Named in this writer's prefixes, which are the ones declared; an attribute in the
         // default namespace has no such name and is dropped like one of an unknown namespace.
         Korv::CUnicodeString name = m_map->GetAttributeName(local, uri);

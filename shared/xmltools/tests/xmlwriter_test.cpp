@@ -22,6 +22,7 @@ TEST(XmlWriter, DeclaresTheMapOnceAndFiltersAttributes)
         CXMLFileWriter writer(folder.Path("new/dir/out.xml"), &g_map); // missing folders are made
         CXMLAttributes attributes(&g_map);
         attributes.AddAttribute(XmlnsNamespaceUri, u"x", u"urn:x"); // never written
+        attributes.AddAttribute(u"", u"xmlns", u"urn:x");           // a declaration as well
         attributes.AddAttribute(u"urn:unknown", u"drop", u"1");     // neither
         attributes.AddAttribute(u"u", u"defaultNs", u"1");          // has no attribute name
         attributes.AddAttribute(u"v", u"val", u"a<&\"b\u0001");
@@ -113,6 +114,33 @@ TEST(XmlWriter, CopiedElementsDoNotRepeatTheMapsDeclarations)
                                   "<w:kept xmlns:o=\"urn:o\"><o:x w:a=\"1\"/><w:inner/></w:kept>"
                                   "<o:x xmlns:o=\"urn:o\" w:a=\"1\"/></w:document>\n");
     ExpectXmllintAccepts(out2);
+}
+
+TEST(XmlWriter, CopiedElementsWithoutANamespaceKeepHavingNone)
+{
+    CTempFolder folder;
+    CXMLMemoryDocument source(&DefaultNamespacesMap());
+    CXMLElement plain = source.LoadXml(u"<plain a='1'><inner/></plain>");
+    {
+        CXMLFileWriter writer(folder.Path("out.xml"), &g_map);
+        writer.StartElement(u"w:document");
+        writer.WriteElement(plain);                        // a document element
+        writer.WriteElement(plain.GetFirstChildElement()); // and one that is not
+        writer.EndElement(u"w:document");
+        writer.Close();
+    }
+    std::filesystem::path out = folder.path / "out.xml";
+    ExpectXmllintAccepts(out);
+    CXMLMemoryDocument reread(&g_map);
+    CXMLElement root = reread.LoadXml(U(ReadFile(out)));
+    std::string found;
+    for (CXMLElement e = root.GetFirstChildElement(); !e.IsEmpty(); e = e.GetNextSiblingElement())
+        found +=
+            S(e.GetLocalName()) + "{" + S(e.GetNamespaceUri()) + "}" +
+            (e.GetFirstChildElement().IsEmpty() ? ""
+                                                : "{" + S(e.GetFirstChildElement().GetNamespaceUri()) + "}") +
+            " ";
+    EXPECT_EQ(found, "plain{}{} inner{} ") << ReadFile(out);
 }
 
 TEST(XmlWriter, MisuseIsAnInternalError)
