@@ -7,6 +7,7 @@
 #pragma once
 
 #include "engine/repeatobjectcollection.h"
+#include "tools/objectvaluetraits.h"
 
 #include <text/api.h>
 #include <text/formats.h>
@@ -73,22 +74,9 @@ template <> struct CRleValueTraits<CTwoWords>
     static constexpr int minArchiveSize = 5;
 };
 
-// Object runs hold a reference and compare by identity. Objects go into archives through the
-// current repeat-object collection (internal error when none), so an object met on many runs is
-// stored once; a loaded object of another kind than I gives null.
-template <class I> struct CRleValueTraits<Korv::CPtr<I>>
+// Object runs hold a reference and compare by identity.
+template <class I> struct CRleValueTraits<Korv::CPtr<I>> : CObjectValueTraits<I>
 {
-    static bool Equal(const Korv::CPtr<I>& a, const Korv::CPtr<I>& b) { return a.Get() == b.Get(); }
-    static void Store(Korv::CArchive& ar, const Korv::CPtr<I>& v)
-    {
-        CRepeatObjectCollection::Current().WriteObject(ar, v.Get());
-    }
-    static void Load(Korv::CArchive& ar, Korv::CPtr<I>& v)
-    {
-        Korv::CPtr<Korv::IObject> read = CRepeatObjectCollection::Current().ReadObject(ar);
-        v = dynamic_cast<I*>(read.Get());
-    }
-    static constexpr int minArchiveSize = 4;
 };
 
 template <class T> struct CRun

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "engine/repeatobjectcollection.h"
+#include "tools/objectvaluetraits.h"
 
 #include <korv/archive.h>
 #include <korv/base.h>
@@ -49,23 +50,10 @@ template <> struct CStripValueTraits<Korv::CUnicodeString>
     static constexpr int minArchiveSize = 1;
 };
 
-// Object strips hold a reference and compare by identity; null is no value. Objects go into
-// archives through the current repeat-object collection (internal error when none), so an object
-// met on many strips is stored once; a loaded object of another kind than I gives null.
-template <class I> struct CStripValueTraits<Korv::CPtr<I>>
+// Object strips hold a reference and compare by identity; null is no value.
+template <class I> struct CStripValueTraits<Korv::CPtr<I>> : CObjectValueTraits<I>
 {
     static Korv::CPtr<I> EmptyValue() { return nullptr; }
-    static bool Equal(const Korv::CPtr<I>& a, const Korv::CPtr<I>& b) { return a.Get() == b.Get(); }
-    static void Store(Korv::CArchive& ar, const Korv::CPtr<I>& v)
-    {
-        CRepeatObjectCollection::Current().WriteObject(ar, v.Get());
-    }
-    static void Load(Korv::CArchive& ar, Korv::CPtr<I>& v)
-    {
-        Korv::CPtr<Korv::IObject> read = CRepeatObjectCollection::Current().ReadObject(ar);
-        v = dynamic_cast<I*>(read.Get());
-    }
-    static constexpr int minArchiveSize = 4;
 };
 
 template <class T> struct CStrip
