@@ -2,6 +2,8 @@
 // objects to put in object runs and strips.
 #pragma once
 
+#include "archive_helpers.h"
+
 #include <text/style.h>
 
 #include <korv/archive.h>
@@ -19,19 +21,12 @@ namespace ContainerTests
 {
 inline std::string StoreBytes(const std::function<void(Korv::CArchive&)>& write)
 {
-    Korv::CMemoryFile file;
-    {
-        Korv::CArchive ar(&file, Korv::CArchive::store);
-        write(ar);
-    }
-    return file.ToString().Std();
+    return TextTests::Store(write);
 }
 
 inline void LoadBytes(const std::string& bytes, const std::function<void(Korv::CArchive&)>& read)
 {
-    Korv::CMemoryFile file(bytes.data(), static_cast<int>(bytes.size()));
-    Korv::CArchive ar(&file, Korv::CArchive::load);
-    read(ar);
+    TextTests::Load(bytes, read);
 }
 
 inline std::string Bytes(const std::vector<unsigned char>& bytes)
@@ -39,15 +34,7 @@ inline std::string Bytes(const std::vector<unsigned char>& bytes)
     return std::string(bytes.begin(), bytes.end());
 }
 
-inline std::string Hex(const std::string& bytes)
-{
-    std::string out;
-    for (unsigned char c : bytes)
-        out += Korv::Str(c).Std() + " ";
-    if (!out.empty())
-        out.pop_back();
-    return out;
-}
+using TextTests::Hex;
 
 // Loading the bytes must fail with ERR_BAD_ARCHIVE and nothing else.
 inline void ExpectBadArchive(const std::string& bytes, const std::function<void(Korv::CArchive&)>& read,

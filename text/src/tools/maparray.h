@@ -246,11 +246,7 @@ public:
 private:
     void Load(Korv::CArchive& ar, int ownerLength)
     {
-        std::int32_t length;
-        ar >> length;
-        if (length < 0 || (ownerLength >= 0 && length != ownerLength))
-            ar.BadArchive();
-        m_length = length;
+        m_length = ReadContainerLength(ar, ownerLength);
         // A name takes at least one byte, its strip array eight.
         const int count = ar.ReadCount(9);
         m_entries.reserve(static_cast<size_t>(std::min(count, 256)));

@@ -56,6 +56,16 @@ template <class I> struct CStripValueTraits<Korv::CPtr<I>> : CObjectValueTraits<
     static Korv::CPtr<I> EmptyValue() { return nullptr; }
 };
 
+// The length word of a stored container: >= 0, and the owner's length when that is known (>= 0).
+inline std::int32_t ReadContainerLength(Korv::CArchive& ar, int ownerLength)
+{
+    std::int32_t length;
+    ar >> length;
+    if (length < 0 || (ownerLength >= 0 && length != ownerLength))
+        ar.BadArchive();
+    return length;
+}
+
 template <class T> struct CStrip
 {
     std::int32_t Order = 0;
@@ -414,11 +424,7 @@ public:
 private:
     void Load(Korv::CArchive& ar, int ownerLength)
     {
-        std::int32_t length;
-        ar >> length;
-        if (length < 0 || (ownerLength >= 0 && length != ownerLength))
-            ar.BadArchive();
-        m_length = length;
+        m_length = ReadContainerLength(ar, ownerLength);
         const int count = ar.ReadCount(8 + Traits::minArchiveSize);
         m_strips.reserve(static_cast<size_t>(std::min(count, 4096)));
         for (int i = 0; i < count; ++i)
