@@ -82,21 +82,15 @@ xmlNsPtr ResolveAttributeNamespace(xmlNodePtr node, const std::string& prefix, c
 
 namespace
 {
-// libxml2 reconciles only names that have a namespace: an element without one that now lies in the
-// scope of a default namespace needs xmlns="" to keep having none. Iterative: trees built in
+// Calls visit on every element of the subtree, in document order. Iterative: trees built in
 // memory may be deep.
-void DeclareEmptyDefaults(xmlNodePtr top)
+template <class F> void ForEachElement(xmlNodePtr top, F visit)
 {
     for (xmlNodePtr cur = top; cur;)
     {
         if (cur->type == XML_ELEMENT_NODE)
         {
-            if (!cur->ns && !HasOwnDeclaration(cur, nullptr))
-            {
-                xmlNsPtr def = xmlSearchNs(cur->doc, cur, nullptr);
-                if (def && def->href && def->href[0])
-                    Declare(cur, "", "");
-            }
+            visit(cur);
             if (cur->children)
             {
                 cur = cur->children;
@@ -107,6 +101,22 @@ void DeclareEmptyDefaults(xmlNodePtr top)
             cur = cur->parent;
         cur = cur == top ? nullptr : cur->next;
     }
+}
+
+// libxml2 reconciles only names that have a namespace: an element without one that now lies in the
+// scope of a default namespace needs xmlns="" to keep having none.
+void DeclareEmptyDefaults(xmlNodePtr top)
+{
+    ForEachElement(top,
+                   [](xmlNodePtr cur)
+                   {
+                       if (!cur->ns && !HasOwnDeclaration(cur, nullptr))
+                       {
+                           xmlNsPtr def = xmlSearchNs(cur->doc, cur, nullptr);
+                           if (def && def->href && def->href[0])
+                               Declare(cur, "", "");
+                       }
+                   });
 }
 
 bool Resolves(xmlNodePtr element, xmlNsPtr ns)
@@ -130,25 +140,15 @@ xmlNsPtr Unshadowed(xmlNodePtr element, xmlNsPtr ns, bool attribute)
 // the wrong namespace. Each is given a prefix that means its namespace there.
 void RenameShadowedNames(xmlNodePtr top)
 {
-    for (xmlNodePtr cur = top; cur;)
-    {
-        if (cur->type == XML_ELEMENT_NODE)
-        {
-            if (cur->ns && !Resolves(cur, cur->ns))
-                cur->ns = Unshadowed(cur, cur->ns, false);
-            for (xmlAttrPtr a = cur->properties; a; a = a->next)
-                if (a->ns && (!a->ns->prefix || !Resolves(cur, a->ns)))
-                    a->ns = Unshadowed(cur, a->ns, true);
-            if (cur->children)
-            {
-                cur = cur->children;
-                continue;
-            }
-        }
-        while (cur != top && !cur->next)
-            cur = cur->parent;
-        cur = cur == top ? nullptr : cur->next;
-    }
+    ForEachElement(top,
+                   [](xmlNodePtr cur)
+                   {
+                       if (cur->ns && !Resolves(cur, cur->ns))
+                           cur->ns = Unshadowed(cur, cur->ns, false);
+                       for (xmlAttrPtr a = cur->properties; a; a = a->next)
+                           if (a->ns && (!a->ns->prefix || !Resolves(cur, a->ns)))
+                               a->ns = Unshadowed(cur, a->ns, true);
+                   });
 }
 } // namespace
 
