@@ -1,7 +1,7 @@
 // UTF-8, UTF-16 and UTF-32 conversions that stop at the first bad sequence.
-#include "utfcodec.h"
-
 #include <glyphery/utf.h>
+
+#include <korv/utf8.h>
 
 #include <utility>
 
@@ -29,32 +29,6 @@ void AppendUtf16(Korv::CUnicodeString& target, std::uint32_t cp)
     }
 }
 
-void AppendUtf8(std::string& out, std::uint32_t cp)
-{
-    if (cp > 0x10FFFF)
-        KORV_INTERNAL_ERROR();
-    if (cp <= 0x7F)
-        out += static_cast<char>(cp);
-    else if (cp <= 0x7FF)
-    {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    else if (cp <= 0xFFFF)
-    {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    else
-    {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 // The elements of a UTF-32 input: up to its first 0 or its end.
 int Utf32Length(const CUtf32Array& source)
 {
@@ -63,57 +37,8 @@ int Utf32Length(const CUtf32Array& source)
         ++n;
     return n;
 }
-} // namespace
 
-int DecodeUtf8Sequence(const unsigned char* p, int left, std::uint32_t& cp)
-{
-    if (!p || left < 1)
-        KORV_INTERNAL_ERROR();
-    unsigned b0 = p[0];
-    int length;
-    unsigned lowSecond = 0x80, highSecond = 0xBF;
-    if (b0 <= 0x7F)
-    {
-        cp = b0;
-        return 1;
-    }
-    if (b0 >= 0xC2 && b0 <= 0xDF)
-    {
-        length = 2;
-        cp = b0 & 0x1F;
-    }
-    else if (b0 >= 0xE0 && b0 <= 0xEF)
-    {
-        // After 0xED the surrogate values U+D800..U+DFFF are accepted too.
-        length = 3;
-        cp = b0 & 0x0F;
-        if (b0 == 0xE0)
-            lowSecond = 0xA0;
-    }
-    else if (b0 >= 0xF0 && b0 <= 0xF4)
-    {
-        length = 4;
-        cp = b0 & 0x07;
-        if (b0 == 0xF0)
-            lowSecond = 0x90;
-        else if (b0 == 0xF4)
-            highSecond = 0x8F;
-    }
-    else
-        return 0;
-    for (int k = 1; k < length; ++k)
-    {
-        if (k >= left)
-            return 0;
-        unsigned b = p[k];
-        unsigned low = k == 1 ? lowSecond : 0x80, high = k == 1 ? highSecond : 0xBF;
-        if (b < low || b > high)
-            return 0;
-        cp = cp << 6 | (b & 0x3F);
-    }
-    return length;
-}
-
+// 1 or 2 units, or 0 at an unpaired surrogate.
 int DecodeUtf16Sequence(const char16_t* p, int left, std::uint32_t& cp)
 {
     if (!p || left < 1)
@@ -131,32 +56,21 @@ int DecodeUtf16Sequence(const char16_t* p, int left, std::uint32_t& cp)
     cp = JoinSurrogates(unit, p[1]);
     return 2;
 }
+} // namespace
 
 int Utf8ToUtf16(const Korv::CString& source, Korv::CUnicodeString& target)
 {
     target.Empty();
-    const int n = source.Length();
-    target.Reserve(n);
-    const unsigned char* p = source.Bytes();
-    int pos = 0;
-    while (pos < n)
-    {
-        std::uint32_t cp;
-        int length = DecodeUtf8Sequence(p + pos, n - pos, cp);
-        if (length == 0)
-            break;
-        AppendUtf16(target, cp);
-        pos += length;
-    }
-    return pos;
+    return static_cast<int>(Korv::Utf8ToUtf16Strict(source.Std(), target.Std(), Korv::TEncodedSurrogates::Keep));
 }
 
 int Utf8ToUtf16(const char* data, int length, Korv::CUnicodeString& target)
 {
     if (!data || length < 1)
         KORV_INTERNAL_ERROR();
-    std::uint32_t cp;
-    int used = DecodeUtf8Sequence(reinterpret_cast<const unsigned char*>(data), length, cp);
+    char32_t cp;
+    int used = Korv::DecodeUtf8Sequence(reinterpret_cast<const unsigned char*>(data), static_cast<size_t>(length),
+                                        cp, Korv::TEncodedSurrogates::Keep);
     if (used > 0)
         AppendUtf16(target, cp);
     return used;
@@ -165,20 +79,9 @@ int Utf8ToUtf16(const char* data, int length, Korv::CUnicodeString& target)
 int Utf16ToUtf8(const Korv::CUnicodeString& source, Korv::CString& target)
 {
     std::string out;
-    const int n = source.Length();
-    out.reserve(static_cast<size_t>(n));
-    int pos = 0;
-    while (pos < n)
-    {
-        std::uint32_t cp;
-        int length = DecodeUtf16Sequence(source.Str() + pos, n - pos, cp);
-        if (length == 0)
-            break;
-        AppendUtf8(out, cp);
-        pos += length;
-    }
+    const size_t consumed = Korv::Utf16ToUtf8Strict(source.Std(), out);
     target = Korv::CString(std::move(out));
-    return pos;
+    return static_cast<int>(consumed);
 }
 
 int Utf16ToUtf32(const Korv::CUnicodeString& source, CUtf32Array& target)
@@ -216,7 +119,7 @@ int Utf32ToUtf8(const CUtf32Array& source, Korv::CString& target)
     const int n = Utf32Length(source);
     out.reserve(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
-        AppendUtf8(out, source[i]);
+        Korv::AppendUtf8(out, source[i]);
     target = Korv::CString(std::move(out));
     return n;
 }
@@ -231,8 +134,8 @@ int Utf8ToUtf32(const Korv::CString& source, CUtf32Array& target)
     std::uint32_t high = 0;
     while (pos < n)
     {
-        std::uint32_t v;
-        int length = DecodeUtf8Sequence(p + pos, n - pos, v);
+        char32_t v;
+        int length = Korv::DecodeUtf8Sequence(p + pos, static_cast<size_t>(n - pos), v, Korv::TEncodedSurrogates::Keep);
         if (length == 0)
             break;
         lastStart = pos;

@@ -2,6 +2,7 @@
 
 #include <charset/codepagedetector.h>
 #include <korv/exception.h>
+#include <korv/utf8.h>
 
 #include <vector>
 
@@ -47,29 +48,12 @@ int ReadHead(CBaseFile& file, unsigned char* buffer, int count)
 bool DetectByteOrderMark(CBaseFile& file, int& codePage)
 {
     CPositionKeeper keeper(file);
-    std::int64_t length = file.GetLength();
     unsigned char head[3];
-    if (length > 1 && ReadHead(file, head, 2) == 2)
-    {
-        if (head[0] == 0xFF && head[1] == 0xFE)
-        {
-            codePage = 1200;
-            return true;
-        }
-        if (head[0] == 0xFE && head[1] == 0xFF)
-        {
-            codePage = 1201;
-            return true;
-        }
-    }
-    if (length < 3)
-        return false;
-    if (ReadHead(file, head, 3) == 3 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF)
-    {
-        codePage = 65001;
-        return true;
-    }
-    return false;
+    const int read = ReadHead(file, head, file.GetLength() < 3 ? static_cast<int>(file.GetLength()) : 3);
+    const Korv::CByteOrderMark mark = Korv::DetectByteOrderMark(head, read > 0 ? static_cast<size_t>(read) : 0);
+    if (mark)
+        codePage = mark.CodePage;
+    return static_cast<bool>(mark);
 }
 
 bool FindCharsetValue(const CString& text, const CString& key, CString& value)

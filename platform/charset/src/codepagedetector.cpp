@@ -1,5 +1,7 @@
 #include <charset/codepagedetector.h>
 
+#include <korv/utf8.h>
+
 #include <uchardet/uchardet.h>
 
 #include <new>
@@ -144,13 +146,7 @@ bool CCodePageDetector::Finish(int& codePage)
         return false;
     s.finished = true;
 
-    int answer = 0;
-    if (s.fed >= 2 && s.head[0] == 0xFF && s.head[1] == 0xFE)
-        answer = 1200;
-    else if (s.fed >= 2 && s.head[0] == 0xFE && s.head[1] == 0xFF)
-        answer = 1201;
-    else if (s.fed >= 3 && s.head[0] == 0xEF && s.head[1] == 0xBB && s.head[2] == 0xBF)
-        answer = 65001;
+    int answer = Korv::DetectByteOrderMark(s.head, s.fed < sizeof s.head ? s.fed : sizeof s.head).CodePage;
     if (!answer)
     {
         size_t sampled = s.fed < zeroSampleBytes ? s.fed : zeroSampleBytes;

@@ -1,4 +1,5 @@
 #include <korv/file.h>
+#include <korv/utf8.h>
 
 #include <cerrno>
 #include <climits>
@@ -217,17 +218,12 @@ CString CFile::ReadANSIText()
 CUnicodeString CFile::ReadText(int codePage)
 {
     CString bytes = ReadANSIText();
-    const unsigned char* b = bytes.Bytes();
-    int n = bytes.Length();
-    if (n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF)
-        return bytes.Mid(3).CreateUnicodeString(CP_UTF8);
-    if (n >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF)))
-    {
-        if (n % 2)
-            GenerateCheck(ERR_BAD_TEXT_FILE, m_path);
-        return bytes.Mid(2).CreateUnicodeString(b[0] == 0xFF ? 1200 : 1201);
-    }
-    return bytes.CreateUnicodeString(codePage);
+    const CByteOrderMark mark = DetectByteOrderMark(bytes.Bytes(), static_cast<size_t>(bytes.Length()));
+    if (!mark)
+        return bytes.CreateUnicodeString(codePage);
+    if (mark.CodePage != CP_UTF8 && bytes.Length() % 2)
+        GenerateCheck(ERR_BAD_TEXT_FILE, m_path);
+    return bytes.Mid(mark.Length).CreateUnicodeString(mark.CodePage);
 }
 
 void CFile::WriteANSIText(const CString& text)

@@ -1,5 +1,7 @@
 #include <url/url.h>
 
+#include <korv/utf8.h>
+
 #include <uriparser/Uri.h>
 
 #include <vector>
@@ -128,53 +130,6 @@ private:
     bool m_ok = false;
 };
 
-bool IsValidUtf8(const std::string& bytes)
-{
-    size_t i = 0;
-    while (i < bytes.size())
-    {
-        unsigned char c = static_cast<unsigned char>(bytes[i]);
-        size_t n;
-        unsigned cp;
-        if (c < 0x80)
-        {
-            ++i;
-            continue;
-        }
-        if (c >= 0xC2 && c <= 0xDF)
-        {
-            n = 1;
-            cp = c & 0x1F;
-        }
-        else if (c >= 0xE0 && c <= 0xEF)
-        {
-            n = 2;
-            cp = c & 0x0F;
-        }
-        else if (c >= 0xF0 && c <= 0xF4)
-        {
-            n = 3;
-            cp = c & 0x07;
-        }
-        else
-            return false;
-        if (i + n >= bytes.size())
-            return false;
-        for (size_t k = 1; k <= n; ++k)
-        {
-            unsigned char d = static_cast<unsigned char>(bytes[i + k]);
-            if ((d & 0xC0) != 0x80)
-                return false;
-            cp = cp << 6 | (d & 0x3F);
-        }
-        if ((n == 2 && cp < 0x800) || (n == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-            (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        i += n + 1;
-    }
-    return true;
-}
-
 // Undoes the escapes in s. With onlyUnsafe, only those of bytes that NeedsEscape. %00 and escaped
 // bytes that are not valid UTF-8 stay escaped.
 std::string DecodeEscapes(std::string_view s, bool onlyUnsafe)
@@ -210,7 +165,7 @@ std::string DecodeEscapes(std::string_view s, bool onlyUnsafe)
             bytes += static_cast<char>(h);
             i += 3;
         }
-        if (IsValidUtf8(bytes))
+        if (Korv::ValidateUtf8(bytes))
             out += bytes;
         else
             out.append(s.substr(start, i - start));
