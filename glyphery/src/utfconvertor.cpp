@@ -78,10 +78,8 @@ int Utf8ToUtf16(const char* data, int length, Korv::CUnicodeString& target)
 
 int Utf16ToUtf8(const Korv::CUnicodeString& source, Korv::CString& target)
 {
-    std::string out;
-    const size_t consumed = Korv::Utf16ToUtf8Strict(source.Std(), out);
-    target = Korv::CString(std::move(out));
-    return static_cast<int>(consumed);
+    target.Empty();
+    return static_cast<int>(Korv::Utf16ToUtf8Strict(source.Std(), target.Std()));
 }
 
 int Utf16ToUtf32(const Korv::CUnicodeString& source, CUtf32Array& target)
