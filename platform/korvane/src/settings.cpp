@@ -1,4 +1,5 @@
 #include <korv/threads.h>
+#include <korv/utf8.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -80,7 +81,7 @@ bool ReadSetting(const CUnicodeString& section, const CUnicodeString& key, CUnic
     bool inSection = false;
     while (std::getline(in, line))
     {
-        if (line.size() >= 3 && line.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        if (DetectByteOrderMark(line.data(), line.size()).CodePage == CP_UTF8)
             line.erase(0, 3);
         line = Trim(line);
         if (line.empty() || line[0] == ';' || line[0] == '#')

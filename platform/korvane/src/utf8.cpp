@@ -52,6 +52,34 @@ inline int DecodeOne(const unsigned char* p, size_t left, char32_t& cp, bool kee
     return 4;
 }
 
+// The scalar step of every encoder: writes cp (at most U+10FFFF) and answers its length.
+inline int EncodeOne(char* o, char32_t cp)
+{
+    if (cp < 0x80)
+    {
+        o[0] = static_cast<char>(cp);
+        return 1;
+    }
+    if (cp < 0x800)
+    {
+        o[0] = static_cast<char>(0xC0 | cp >> 6);
+        o[1] = static_cast<char>(0x80 | (cp & 0x3F));
+        return 2;
+    }
+    if (cp < 0x10000)
+    {
+        o[0] = static_cast<char>(0xE0 | cp >> 12);
+        o[1] = static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+        o[2] = static_cast<char>(0x80 | (cp & 0x3F));
+        return 3;
+    }
+    o[0] = static_cast<char>(0xF0 | cp >> 18);
+    o[1] = static_cast<char>(0x80 | (cp >> 12 & 0x3F));
+    o[2] = static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+    o[3] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 4;
+}
+
 // Decodes from p towards end into out, which has room for one unit per byte; stops at the first
 // bad sequence. Both pointers are left where the decoding stopped.
 template <bool Vector>
@@ -173,34 +201,14 @@ void EncodeWellFormed(const char16_t*& s, const char16_t* stopAt, const char16_t
         while (u < stopAt && (!Vector || *u >= 0x80 || stopAt - u < 16))
         {
             const char32_t c = *u;
-            if (c < 0x80)
+            if (!IsSurrogate(c))
             {
-                *o++ = static_cast<char>(c);
-                ++u;
-            }
-            else if (c < 0x800)
-            {
-                o[0] = static_cast<char>(0xC0 | c >> 6);
-                o[1] = static_cast<char>(0x80 | (c & 0x3F));
-                o += 2;
-                ++u;
-            }
-            else if (!IsSurrogate(c))
-            {
-                o[0] = static_cast<char>(0xE0 | c >> 12);
-                o[1] = static_cast<char>(0x80 | (c >> 6 & 0x3F));
-                o[2] = static_cast<char>(0x80 | (c & 0x3F));
-                o += 3;
+                o += EncodeOne(o, c);
                 ++u;
             }
             else if (c < 0xDC00 && end - u >= 2 && (u[1] & 0xFC00) == 0xDC00)
             {
-                const char32_t cp = 0x10000 + ((c & 0x3FF) << 10) + (u[1] & 0x3FF);
-                o[0] = static_cast<char>(0xF0 | cp >> 18);
-                o[1] = static_cast<char>(0x80 | (cp >> 12 & 0x3F));
-                o[2] = static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-                o[3] = static_cast<char>(0x80 | (cp & 0x3F));
-                o += 4;
+                o += EncodeOne(o, 0x10000 + ((c & 0x3FF) << 10) + (u[1] & 0x3FF));
                 u += 2;
             }
             else
@@ -300,25 +308,8 @@ bool ValidateUtf8(std::string_view bytes)
 void AppendUtf8(std::string& out, char32_t cp)
 {
     KORV_ASSERT(cp <= 0x10FFFF);
-    if (cp < 0x80)
-        out += static_cast<char>(cp);
-    else if (cp < 0x800)
-    {
-        const char bytes[] = {static_cast<char>(0xC0 | cp >> 6), static_cast<char>(0x80 | (cp & 0x3F))};
-        out.append(bytes, 2);
-    }
-    else if (cp < 0x10000)
-    {
-        const char bytes[] = {static_cast<char>(0xE0 | cp >> 12), static_cast<char>(0x80 | (cp >> 6 & 0x3F)),
-                              static_cast<char>(0x80 | (cp & 0x3F))};
-        out.append(bytes, 3);
-    }
-    else
-    {
-        const char bytes[] = {static_cast<char>(0xF0 | cp >> 18), static_cast<char>(0x80 | (cp >> 12 & 0x3F)),
-                              static_cast<char>(0x80 | (cp >> 6 & 0x3F)), static_cast<char>(0x80 | (cp & 0x3F))};
-        out.append(bytes, 4);
-    }
+    char bytes[4];
+    out.append(bytes, static_cast<size_t>(EncodeOne(bytes, cp)));
 }
 
 size_t Utf16ToUtf8Strict(std::u16string_view units, std::string& out, TUtfPath path)

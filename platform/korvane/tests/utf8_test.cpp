@@ -12,20 +12,6 @@ using KorvTest::Hex;
 
 namespace
 {
-std::string Units(const std::u16string& s)
-{
-    std::string out;
-    char buffer[8];
-    for (char16_t c : s)
-    {
-        std::snprintf(buffer, sizeof buffer, "%04X ", static_cast<unsigned>(c));
-        out += buffer;
-    }
-    if (!out.empty())
-        out.pop_back();
-    return out;
-}
-
 // ASCII runs of random length between longer sequences, with a bad byte now and then.
 std::string RandomUtf8(std::mt19937& random, size_t length, bool withBadBytes)
 {
@@ -80,7 +66,7 @@ TEST(Utf8, LenientDecodingReplacesEachBadSequence)
         {
             std::u16string out = u"old";
             Utf8ToUtf16Lenient(Bytes(c.bytes), out, path);
-            EXPECT_EQ(Units(out), Units(u"old" + c.units)) << c.bytes;
+            EXPECT_EQ(out, u"old" + c.units) << c.bytes;
         }
 }
 
