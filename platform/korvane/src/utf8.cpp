@@ -11,6 +11,11 @@ namespace Korv
 namespace
 {
 constexpr char16_t replacementCharacter = 0xFFFD;
+#if defined(__SSE2__)
+constexpr bool haveVectors = true;
+#else
+constexpr bool haveVectors = false; // the fast path is then the scalar one
+#endif
 
 bool IsSurrogate(char32_t v) { return (v & 0xFFFFF800) == 0xD800; }
 
@@ -82,9 +87,10 @@ inline int EncodeOne(char* o, char32_t cp)
 
 // Decodes from p towards end into out, which has room for one unit per byte; stops at the first
 // bad sequence. Both pointers are left where the decoding stopped.
-template <bool Vector>
+template <bool UseVectors>
 void DecodeWellFormed(const unsigned char*& p, const unsigned char* end, char16_t*& out, bool keepSurrogates)
 {
+    constexpr bool Vector = UseVectors && haveVectors;
     const unsigned char* s = p;
     char16_t* o = out;
     while (s < end)
@@ -164,9 +170,10 @@ size_t BadSequenceLength(const unsigned char* p, size_t left)
 
 // Encodes from s until stopAt (the last pair may read one unit past it, up to end) into out, which
 // has room for three bytes per unit plus one; stops at an unpaired surrogate.
-template <bool Vector>
+template <bool UseVectors>
 void EncodeWellFormed(const char16_t*& s, const char16_t* stopAt, const char16_t* end, char*& out)
 {
+    constexpr bool Vector = UseVectors && haveVectors;
     const char16_t* u = s;
     char* o = out;
     while (u < stopAt)
