@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <iconv.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <map>
@@ -146,6 +147,9 @@ const CGoal goals[] = {
 class CRatioReporter : public benchmark::ConsoleReporter
 {
 public:
+    // Colours only on a terminal, as the library's own reporter does.
+    CRatioReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
