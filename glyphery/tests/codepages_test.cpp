@@ -4,6 +4,7 @@
 #include <glyphery/codepages.h>
 
 #include <algorithm>
+#include <climits>
 
 using GlypheryTest::Bytes;
 using GlypheryTest::Hex;
@@ -161,6 +162,38 @@ TEST(Translation, OneCharacter)
     }
 }
 
+TEST(Translation, NearestFormsFollowCanonicalDecompositions)
+{
+    // A page without best-fit substitutes writes a character it lacks as the first character of
+    // its canonical decomposition, followed down to the first one the page has.
+    const struct
+    {
+        unsigned id;
+        char16_t c;
+        const char* bytes;
+    } cases[] = {
+        {28591, u'\u0100', "41"}, // A with macron
+        {437, u'\u0101', "61"},
+        {437, u'\u00C0', "41"},
+        {437, u'\u1EA5', "83"},   // a with circumflex and acute: the a with circumflex of 437
+        {850, u'\u0106', "43"},
+        {437, u'\u2126', "EA"},   // the ohm sign is the capital omega
+        {10000, u'\u0107', "63"},
+        {10000, u'\u01CD', "41"},
+        {10007, u'\u04C1', "86"}, // Zhe with breve: Zhe
+        {10001, u'\u00E9', "65"},
+        {28595, u'\u00C7', "43"},
+        {28591, u'\u0410', "3F"}, // no decomposition: the default character
+        {437, u'\u0100', "41"},
+        {1252, u'\u0100', "41"},  // the best-fit substitutes stand as they were
+        {1252, u'\u0410', "3F"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Hex(Unicode::TranslateUnicodeToNearestChar(c.c, c.id)), Hex(Bytes(c.bytes))) << c.id << " " << std::hex << unsigned(c.c);
+    EXPECT_EQ(Unicode::TranslateUnicodeToChar(u'\u0100', 28591), nullptr);
+    EXPECT_EQ(Unicode::TranslateUnicodeToNearestChar(Korv::CUnicodeString(u"\u0100b\u010D"), 852), Korv::CString("Ab\x9F"));
+}
+
 TEST(Translation, RunsWriteOneBytePerCharacter)
 {
     char out[4] = {'x', 'x', 'x', 'x'};
@@ -215,6 +248,19 @@ TEST(Translation, DecodingStopsAtTheFirstBadByte)
     EXPECT_EQ(Unicode::TranslateCharToUnicode("ABC", out, 2, 1252), 2);
     EXPECT_EQ(Unicode::TranslateCharToUnicode("\x82\xA0", out, 1, 932), 0);
     EXPECT_EQ(Unicode::TranslateCharToUnicode("ABC", 2, 1252), Korv::CUnicodeString(u"AB"));
+}
+
+TEST(Translation, ACountBeyondTheTextReservesOnlyForTheText)
+{
+    // The string form reads up to the zero byte, whatever the count; memory follows the text.
+    const char text[] = "0123456789";
+    for (unsigned id : {1252u, 932u})
+    {
+        Korv::CUnicodeString decoded = Unicode::TranslateCharToUnicode(text, INT_MAX, id);
+        EXPECT_EQ(decoded, Korv::CUnicodeString(u"0123456789")) << id;
+        EXPECT_LT(decoded.Std().capacity(), 64u) << id;
+    }
+    EXPECT_EQ(Unicode::TranslateCharToUnicode(text, 4, 1252), Korv::CUnicodeString(u"0123"));
 }
 
 TEST(Translation, MultiByteLength)
