@@ -37,7 +37,7 @@ std::string NameBytes(const char16_t* name)
 
 int Decode(const CCodePageInfo& info, const char* src, char16_t* dst, int count)
 {
-    return Glyphery::DecodeText(info.Data->Decoder, reinterpret_cast<const unsigned char*>(src), count, dst);
+    return Glyphery::DecodeText(Glyphery::DecodeTable(info), reinterpret_cast<const unsigned char*>(src), count, dst);
 }
 
 using TableOf = const Glyphery::CEncodeTable& (*)(const CCodePageInfo&);

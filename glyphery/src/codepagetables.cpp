@@ -1,6 +1,7 @@
 // The encoders of each page, built from its decoding tree the first time the page encodes.
 #include "codepagetables.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <mutex>
@@ -35,7 +36,10 @@ public:
         }
         CEncodeEntry& e = (*block)[c & 0xFF];
         if (seq > 0xFF)
+        {
             e = {{static_cast<char>(seq >> 8), static_cast<char>(seq & 0xFF), 0}, 2};
+            m_table.m_singleBytes = false;
+        }
         else
             e = {{static_cast<char>(seq), 0, 0}, 1};
     }
@@ -53,6 +57,8 @@ struct CEncoders
     CEncodeTable exact;
     CEncodeTable nearest;
     std::vector<std::unique_ptr<CBlock>> blocks;
+    CDecodeTable decoder{};
+    std::vector<std::uint16_t> pairs;
 };
 
 void AddTree(CEncodeTableBuilder& table, const CByteTreeNode& node, unsigned prefix)
@@ -66,6 +72,26 @@ void AddTree(CEncodeTableBuilder& table, const CByteTreeNode& node, unsigned pre
         else if (v != 0 && !table.Has(v))
             table.Set(v, seq);
     }
+}
+
+void FlattenTree(CEncoders& tables, const CByteTreeNode& root)
+{
+    KORV_ASSERT(root.First == 0 && root.Last == 0xFF);
+    tables.decoder.Root = root.Values;
+    for (int b = 0; b < 256; ++b)
+    {
+        if (root.Values[b] != leadByteValue)
+            continue;
+        if (tables.pairs.empty())
+            tables.pairs.resize(0x10000);
+        const CByteTreeNode& child = root.Children[root.ChildIndex[b]];
+        for (int t = child.First; t <= child.Last; ++t)
+        {
+            KORV_ASSERT(child.Values[t - child.First] != leadByteValue);
+            tables.pairs[static_cast<size_t>(b << 8 | t)] = child.Values[t - child.First];
+        }
+    }
+    tables.decoder.Pairs = tables.pairs.empty() ? nullptr : tables.pairs.data();
 }
 
 std::unique_ptr<CEncoders> BuildEncoders(const CCodePageData& data)
@@ -84,6 +110,7 @@ std::unique_ptr<CEncoders> BuildEncoders(const CCodePageData& data)
             nearest.Set(data.Substitutes[2 * i], data.Substitutes[2 * i + 1]);
     // The text loops rely on U+0000 having no bytes.
     KORV_ASSERT(!exact.Has(0) && !nearest.Has(0));
+    FlattenTree(*encoders, data.Decoder);
     return encoders;
 }
 
@@ -113,6 +140,8 @@ const CEncodeTable& ExactTable(const CCodePageInfo& info) { return Encoders(info
 
 const CEncodeTable& NearestTable(const CCodePageInfo& info) { return Encoders(info).nearest; }
 
+const CDecodeTable& DecodeTable(const CCodePageInfo& info) { return Encoders(info).decoder; }
+
 const char* EncodeExact(const CCodePageInfo& info, char16_t c) { return c == 0 ? nullptr : ExactTable(info).Find(c); }
 
 const char* EncodeNearest(const CCodePageInfo& info, char16_t c) { return c == 0 ? nullptr : NearestTable(info).Find(c); }
@@ -120,6 +149,20 @@ const char* EncodeNearest(const CCodePageInfo& info, char16_t c) { return c == 0
 std::size_t EncodeText(const CEncodeTable& table, const char16_t* text, std::size_t count, char defaultChar, char* out,
                        bool& exact)
 {
+    if (table.SingleBytes())
+    {
+        // One byte per character, without a branch: the byte, or the default for none.
+        bool none = false;
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            char b = table[text[i]].Bytes[0];
+            none |= b == 0;
+            out[i] = b != 0 ? b : defaultChar;
+        }
+        if (none)
+            exact = false;
+        return count;
+    }
     char* o = out;
     for (std::size_t i = 0; i < count; ++i)
     {
@@ -138,28 +181,63 @@ std::size_t EncodeText(const CEncodeTable& table, const char16_t* text, std::siz
     return static_cast<std::size_t>(o - out);
 }
 
-int DecodeText(const CByteTreeNode& root, const unsigned char* p, int count, char16_t* dst)
+namespace
 {
-    // Every root covers all 256 bytes, so a single byte is one indexing.
-    KORV_ASSERT(root.First == 0 && root.Last == 0xFF);
-    const std::uint16_t* values = root.Values;
-    int pos = 0, written = 0;
-    while (pos < count)
+// A value that is a character: neither undefined (0) nor a lead byte (0xFFFF).
+inline bool IsCharacter(std::uint16_t v) { return static_cast<std::uint16_t>(v - 1) < 0xFFFE; }
+} // namespace
+
+int DecodeText(const CDecodeTable& table, const unsigned char* p, int count, char16_t* dst)
+{
+    const std::uint16_t* root = table.Root;
+    const unsigned char* s = p;
+    const unsigned char* const end = p + count;
+    char16_t* d = dst;
+    while (s < end)
     {
-        std::uint16_t v = values[p[pos]];
-        if (v != 0 && v != leadByteValue)
+        std::uint16_t v = root[*s];
+        if (IsCharacter(v))
         {
-            dst[written++] = v;
-            ++pos;
+            // A run of single bytes goes eight at a time, stored only once all eight are
+            // characters, then one at a time to its end.
+            while (end - s >= 8)
+            {
+                std::uint16_t v0 = root[s[0]], v1 = root[s[1]], v2 = root[s[2]], v3 = root[s[3]];
+                std::uint16_t v4 = root[s[4]], v5 = root[s[5]], v6 = root[s[6]], v7 = root[s[7]];
+                if (!(IsCharacter(v0) & IsCharacter(v1) & IsCharacter(v2) & IsCharacter(v3) & IsCharacter(v4) &
+                      IsCharacter(v5) & IsCharacter(v6) & IsCharacter(v7)))
+                    break;
+                d[0] = v0, d[1] = v1, d[2] = v2, d[3] = v3, d[4] = v4, d[5] = v5, d[6] = v6, d[7] = v7;
+                s += 8;
+                d += 8;
+            }
+            while (s < end && IsCharacter(v = root[*s]))
+            {
+                *d++ = v;
+                ++s;
+            }
             continue;
         }
-        char16_t c;
-        int used = v == 0 ? 0 : DecodeCharacter(root, p + pos, count - pos, c);
-        if (used == 0)
+        if (v == 0 || end - s < 2)
             break;
-        dst[written++] = c;
-        pos += used;
+        std::uint16_t c = table.Pairs[s[0] << 8 | s[1]];
+        if (!IsCharacter(c))
+            break;
+        *d++ = c;
+        s += 2;
+        // A run of double-byte characters, in a loop of its own so that its branches stay
+        // predictable. A pair that starts with no lead byte is 0 and leaves the loop; so does a
+        // bad pair, at which the outer loop stops.
+        while (end - s >= 4)
+        {
+            std::uint16_t c0 = table.Pairs[s[0] << 8 | s[1]], c1 = table.Pairs[s[2] << 8 | s[3]];
+            if (!(IsCharacter(c0) & IsCharacter(c1)))
+                break;
+            d[0] = c0, d[1] = c1;
+            s += 4;
+            d += 2;
+        }
     }
-    return written;
+    return static_cast<int>(d - dst);
 }
 } // namespace Glyphery

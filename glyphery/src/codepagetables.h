@@ -32,10 +32,13 @@ public:
         const CEncodeEntry& e = (*this)[c];
         return e.Length ? e.Bytes : nullptr;
     }
+    // Whether no character has more than one byte.
+    bool SingleBytes() const { return m_singleBytes; }
 
 private:
     friend class CEncodeTableBuilder;
     std::array<const CBlock*, 256> m_pages;
+    bool m_singleBytes = true;
 };
 
 // A page's encoders, built on first use; fetch them once per text, not per character. The nearest
@@ -77,9 +80,20 @@ inline int DecodeCharacter(const CByteTreeNode& root, const unsigned char* p, in
     return 0;
 }
 
+// A page's decoder as direct tables, built on first use: the root's value of every byte, and in
+// multi-byte pages the value of every pair of bytes, lead << 8 | trail (0 where the tree has none,
+// and wherever the first byte is no lead byte). The trees have two levels at most.
+struct CDecodeTable
+{
+    const std::uint16_t* Root;
+    const std::uint16_t* Pairs; // null in single-byte pages
+};
+
+const CDecodeTable& DecodeTable(const CCodePageInfo& info);
+
 // Decodes at most count bytes into dst, stopping where DecodeCharacter would; answers the number
 // of characters written.
-int DecodeText(const CByteTreeNode& root, const unsigned char* p, int count, char16_t* dst);
+int DecodeText(const CDecodeTable& table, const unsigned char* p, int count, char16_t* dst);
 
 // Frees the encoders built so far; only the library's shut-down calls it.
 void FreeCodePageEncoders();

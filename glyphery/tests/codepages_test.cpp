@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <random>
 
 using GlypheryTest::Bytes;
 using GlypheryTest::Hex;
@@ -295,6 +296,75 @@ TEST(Translation, ExtendedFormsAcceptUtf8)
     EXPECT_EQ(out, Korv::CString("a"));
     EXPECT_FALSE(Unicode::TranslateUnicodeToCharExt(Korv::CUnicodeString(u"\u0410"), out, 1252));
     EXPECT_EQ(out, Korv::CString("?"));
+}
+
+// The text loops take runs of characters at a time; whatever they meet, they must agree with
+// converting one character at a time.
+TEST(Translation, TextLoopsAgreeWithOneCharacterAtATime)
+{
+    std::mt19937 random(20261227);
+    for (unsigned id : {1252u, 10021u, 932u, 936u, 950u, 1361u})
+    {
+        SCOPED_TRACE(id);
+        const Korv::CUnicodeSet& symbols = CodePages::GetSymbols(id);
+        std::vector<char16_t> members;
+        for (int c = symbols.Next(0); c >= 0; c = symbols.Next(c + 1))
+            members.push_back(static_cast<char16_t>(c));
+        for (int trial = 0; trial < 300; ++trial)
+        {
+            // Long runs of characters, mostly of the page's own, now and then a byte or a
+            // character it lacks.
+            std::string bytes;
+            std::u16string text;
+            const int length = static_cast<int>(random() % 120);
+            for (int i = 0; i < length; ++i)
+            {
+                const unsigned pick = random() % 100;
+                char16_t c = pick < 2 ? static_cast<char16_t>(random() % 0xD800 + 1)
+                             : pick < 50 ? static_cast<char16_t>(u'a' + random() % 26)
+                                         : members[random() % members.size()];
+                text += c;
+                if (pick == 0)
+                    bytes += static_cast<char>(random() % 255 + 1);
+                else if (const char* encoded = Unicode::TranslateUnicodeToChar(c, id))
+                    bytes += encoded;
+            }
+
+            std::u16string expected;
+            char16_t one[2];
+            for (size_t pos = 0; pos < bytes.size();)
+            {
+                const int n = bytes.size() - pos >= 2 ? 2 : 1;
+                if (Unicode::TranslateCharToUnicode(bytes.data() + pos, one, 1, id) == 1)
+                    pos += 1;
+                else if (n == 2 && Unicode::TranslateCharToUnicode(bytes.data() + pos, one, 2, id) == 1)
+                    pos += 2;
+                else
+                    break;
+                expected += one[0];
+            }
+            ASSERT_EQ(Unicode::TranslateCharToUnicode(Korv::CString(bytes), id).Std(), expected) << Hex(bytes);
+
+            for (bool nearest : {false, true})
+            {
+                std::string oneByOne;
+                bool allExact = true;
+                for (char16_t c : text)
+                {
+                    const char* encoded = nearest ? Unicode::TranslateUnicodeToNearestChar(c, id)
+                                                  : Unicode::TranslateUnicodeToChar(c, id);
+                    allExact = allExact && encoded;
+                    oneByOne += encoded ? encoded : "?";
+                }
+                Korv::CString out;
+                if (nearest)
+                    out = Unicode::TranslateUnicodeToNearestChar(Korv::CUnicodeString(text), id);
+                else
+                    EXPECT_EQ(Unicode::TranslateUnicodeToChar(Korv::CUnicodeString(text), out, id), allExact);
+                ASSERT_EQ(Hex(out.Std()), Hex(oneByOne)) << nearest;
+            }
+        }
+    }
 }
 
 TEST(OwnCodePages, DuplicatesEncodeToTheChosenByte)
