@@ -1,7 +1,7 @@
-// The encoders of each page, built from its decoding tree the first time the page encodes.
+// The direct tables of each page, encoders and decoder, built from its decoding tree the first
+// time the page converts text.
 #include "codepagetables.h"
 
-#include <algorithm>
 #include <array>
 #include <memory>
 #include <mutex>
@@ -52,7 +52,7 @@ private:
 
 namespace
 {
-struct CEncoders
+struct CPageTables
 {
     CEncodeTable exact;
     CEncodeTable nearest;
@@ -74,7 +74,7 @@ void AddTree(CEncodeTableBuilder& table, const CByteTreeNode& node, unsigned pre
     }
 }
 
-void FlattenTree(CEncoders& tables, const CByteTreeNode& root)
+void FlattenTree(CPageTables& tables, const CByteTreeNode& root)
 {
     KORV_ASSERT(root.First == 0 && root.Last == 0xFF);
     tables.decoder.Root = root.Values;
@@ -94,14 +94,14 @@ void FlattenTree(CEncoders& tables, const CByteTreeNode& root)
     tables.decoder.Pairs = tables.pairs.empty() ? nullptr : tables.pairs.data();
 }
 
-std::unique_ptr<CEncoders> BuildEncoders(const CCodePageData& data)
+std::unique_ptr<CPageTables> BuildTables(const CCodePageData& data)
 {
-    auto encoders = std::make_unique<CEncoders>();
-    CEncodeTableBuilder exact(encoders->exact, encoders->blocks);
+    auto tables = std::make_unique<CPageTables>();
+    CEncodeTableBuilder exact(tables->exact, tables->blocks);
     AddTree(exact, data.Decoder, 0);
     for (int i = 0; i < data.ChoiceCount; ++i)
         exact.Set(data.Choices[2 * i], data.Choices[2 * i + 1]);
-    CEncodeTableBuilder nearest(encoders->nearest, encoders->blocks);
+    CEncodeTableBuilder nearest(tables->nearest, tables->blocks);
     AddTree(nearest, data.Decoder, 0);
     for (int i = 0; i < data.ChoiceCount; ++i)
         nearest.Set(data.Choices[2 * i], data.Choices[2 * i + 1]);
@@ -110,37 +110,37 @@ std::unique_ptr<CEncoders> BuildEncoders(const CCodePageData& data)
             nearest.Set(data.Substitutes[2 * i], data.Substitutes[2 * i + 1]);
     // The text loops rely on U+0000 having no bytes.
     KORV_ASSERT(!exact.Has(0) && !nearest.Has(0));
-    FlattenTree(*encoders, data.Decoder);
-    return encoders;
+    FlattenTree(*tables, data.Decoder);
+    return tables;
 }
 
 // Built at first use and freed by the library's shut-down, not by static destruction, whose
 // order against the other libraries' shut-down is not fixed.
 std::once_flag g_built[codePageCount];
-CEncoders* g_encoders[codePageCount];
+CPageTables* g_tables[codePageCount];
 
-const CEncoders& Encoders(const CCodePageInfo& info)
+const CPageTables& Tables(const CCodePageInfo& info)
 {
     int index = CodePageIndex(info);
-    std::call_once(g_built[index], [&] { g_encoders[index] = BuildEncoders(*info.Data).release(); });
-    return *g_encoders[index];
+    std::call_once(g_built[index], [&] { g_tables[index] = BuildTables(*info.Data).release(); });
+    return *g_tables[index];
 }
 } // namespace
 
 void FreeCodePageEncoders()
 {
-    for (CEncoders*& encoders : g_encoders)
+    for (CPageTables*& tables : g_tables)
     {
-        delete encoders;
-        encoders = nullptr;
+        delete tables;
+        tables = nullptr;
     }
 }
 
-const CEncodeTable& ExactTable(const CCodePageInfo& info) { return Encoders(info).exact; }
+const CEncodeTable& ExactTable(const CCodePageInfo& info) { return Tables(info).exact; }
 
-const CEncodeTable& NearestTable(const CCodePageInfo& info) { return Encoders(info).nearest; }
+const CEncodeTable& NearestTable(const CCodePageInfo& info) { return Tables(info).nearest; }
 
-const CDecodeTable& DecodeTable(const CCodePageInfo& info) { return Encoders(info).decoder; }
+const CDecodeTable& DecodeTable(const CCodePageInfo& info) { return Tables(info).decoder; }
 
 const char* EncodeExact(const CCodePageInfo& info, char16_t c) { return c == 0 ? nullptr : ExactTable(info).Find(c); }
 

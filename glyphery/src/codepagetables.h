@@ -95,6 +95,6 @@ const CDecodeTable& DecodeTable(const CCodePageInfo& info);
 // of characters written.
 int DecodeText(const CDecodeTable& table, const unsigned char* p, int count, char16_t* dst);
 
-// Frees the encoders built so far; only the library's shut-down calls it.
+// Frees the tables built so far; only the library's shut-down calls it.
 void FreeCodePageEncoders();
 } // namespace Glyphery

@@ -396,7 +396,8 @@ TEST(MultiByteTables, DecodeEverySequenceOfWindowsTables)
 
 TEST(MultiByteTables, DuplicatesDecodeWhereTheyStand)
 {
-    // Rows 0xED and 0xEE of 932 are lead bytes; its duplicates and 950's decode and stop nothing.
+    // Rows 0xED and 0xEE of 932 are lead bytes, and the duplicates of 932 and 950 decode where they
+    // stand, so nothing after them is lost.
     const struct
     {
         unsigned id;
