@@ -5,6 +5,7 @@
 #include <glyphery/codepages.h>
 #include <glyphery/utf.h>
 
+#include <cstring>
 #include <string>
 
 using Glyphery::CCodePageInfo;
@@ -15,10 +16,6 @@ namespace
 constexpr unsigned namesCodePage = 1251;
 constexpr unsigned lastUserCodePage = 5009;
 constexpr unsigned utf8CodePage = 65001;
-
-// The byte of one character in a run that writes one byte per character, or 0 when the page
-// has none.
-char SingleByte(const char* encoded) { return encoded && encoded[1] == 0 ? encoded[0] : 0; }
 
 // A wide name in code page 1251, one byte per character; a character without a byte there is
 // the caller's error.
@@ -40,55 +37,40 @@ std::string NameBytes(const char16_t* name)
 
 int Decode(const CCodePageInfo& info, const char* src, char16_t* dst, int count)
 {
-    const auto* p = reinterpret_cast<const unsigned char*>(src);
-    int written = 0, pos = 0;
-    while (pos < count)
-    {
-        char16_t c;
-        int used = Glyphery::DecodeCharacter(info.Data->Decoder, p + pos, count - pos, c);
-        if (used == 0)
-            break;
-        dst[written++] = c;
-        pos += used;
-    }
-    return written;
+    return Glyphery::DecodeText(Glyphery::DecodeTable(info), reinterpret_cast<const unsigned char*>(src), count, dst);
 }
 
-template <class Encode> bool EncodeRun(const char16_t* src, char* dst, int count, unsigned id, Encode encode)
+using TableOf = const Glyphery::CEncodeTable& (*)(const CCodePageInfo&);
+
+bool EncodeRun(const char16_t* src, char* dst, int count, unsigned id, TableOf tableOf)
 {
     if (!src || !dst || count < 0)
         KORV_INTERNAL_ERROR();
     const CCodePageInfo& info = GetCodePage(id);
+    const Glyphery::CEncodeTable& table = tableOf(info);
     bool exact = true;
     for (int i = 0; i < count; ++i)
     {
-        char b = SingleByte(encode(info, src[i]));
-        if (b == 0)
+        // One byte per character: a two-byte encoding counts as none.
+        const Glyphery::CEncodeEntry& e = table[src[i]];
+        if (e.Length == 1)
         {
-            b = info.DefaultChar[0];
-            exact = false;
+            dst[i] = e.Bytes[0];
+            continue;
         }
-        dst[i] = b;
+        dst[i] = info.DefaultChar[0];
+        exact = false;
     }
     return exact;
 }
 
-template <class Encode> bool EncodeString(const Korv::CUnicodeString& text, Korv::CString& out, unsigned id, Encode encode)
+bool EncodeString(const Korv::CUnicodeString& text, Korv::CString& out, unsigned id, TableOf tableOf)
 {
     const CCodePageInfo& info = GetCodePage(id);
-    std::string bytes;
-    bytes.reserve(static_cast<size_t>(text.Length()) * static_cast<size_t>(info.MaxCharBytes));
+    const size_t count = static_cast<size_t>(text.Length());
+    std::string bytes(count * static_cast<size_t>(info.MaxCharBytes) + 1, '\0');
     bool exact = true;
-    for (int i = 0; i < text.Length(); ++i)
-    {
-        const char* encoded = encode(info, text[i]);
-        if (!encoded)
-        {
-            encoded = info.DefaultChar;
-            exact = false;
-        }
-        bytes += encoded;
-    }
+    bytes.resize(Glyphery::EncodeText(tableOf(info), text.Str(), count, info.DefaultChar[0], bytes.data(), exact));
     out = Korv::CString(std::move(bytes));
     return exact;
 }
@@ -203,23 +185,23 @@ char16_t TranslateCharToUnicode(char b, unsigned id)
 
 bool TranslateUnicodeToChar(const char16_t* src, char* dst, int count, unsigned id)
 {
-    return EncodeRun(src, dst, count, id, Glyphery::EncodeExact);
+    return EncodeRun(src, dst, count, id, Glyphery::ExactTable);
 }
 
 void TranslateUnicodeToNearestChar(const char16_t* src, char* dst, int count, unsigned id)
 {
-    EncodeRun(src, dst, count, id, Glyphery::EncodeNearest);
+    EncodeRun(src, dst, count, id, Glyphery::NearestTable);
 }
 
 bool TranslateUnicodeToChar(const Korv::CUnicodeString& text, Korv::CString& out, unsigned id)
 {
-    return EncodeString(text, out, id, Glyphery::EncodeExact);
+    return EncodeString(text, out, id, Glyphery::ExactTable);
 }
 
 Korv::CString TranslateUnicodeToNearestChar(const Korv::CUnicodeString& text, unsigned id)
 {
     Korv::CString out;
-    EncodeString(text, out, id, Glyphery::EncodeNearest);
+    EncodeString(text, out, id, Glyphery::NearestTable);
     return out;
 }
 
@@ -235,10 +217,12 @@ Korv::CUnicodeString TranslateCharToUnicode(const char* src, int count, unsigned
     if (!src || count < 0)
         KORV_INTERNAL_ERROR();
     const CCodePageInfo& info = GetCodePage(id);
-    // Every character takes at least one byte, so count characters are room enough.
+    // Decoding ends at a zero byte, so only the bytes before it are read and need room: a count
+    // far beyond the text reserves nothing for it. Every character takes at least one byte.
+    const int length = static_cast<int>(::strnlen(src, static_cast<size_t>(count)));
     Korv::CUnicodeString text;
-    text.SetLength(count);
-    text.SetLength(Decode(info, src, text.Buffer(), count));
+    text.SetLength(length);
+    text.SetLength(Decode(info, src, text.Buffer(), length));
     return text;
 }
 

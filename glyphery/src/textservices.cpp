@@ -66,18 +66,22 @@ bool Encode(int codePage, const char16_t* text, size_t length, std::string& out)
     const CCodePageInfo* info = PageFor(codePage);
     if (!info)
         return false;
-    out.clear();
-    out.reserve(length * static_cast<size_t>(info->MaxCharBytes));
+    // A zero unit stays a zero byte; the text between zeros goes through the page's table.
+    const CEncodeTable& table = NearestTable(*info);
+    out.assign(length * static_cast<size_t>(info->MaxCharBytes) + 1, '\0');
+    bool exact = true;
+    size_t written = 0;
     for (size_t i = 0; i < length; ++i)
     {
-        if (text[i] == 0)
-        {
-            out += '\0';
-            continue;
-        }
-        const char* encoded = EncodeNearest(*info, text[i]);
-        out += encoded ? encoded : info->DefaultChar;
+        size_t end = i;
+        while (end < length && text[end] != 0)
+            ++end;
+        written += EncodeText(table, text + i, end - i, info->DefaultChar[0], out.data() + written, exact);
+        i = end;
+        if (i < length)
+            out[written++] = '\0';
     }
+    out.resize(written);
     return true;
 }
 

@@ -319,39 +319,104 @@ const CMapping& DecodedSequences(unsigned id)
     return table;
 }
 
-TEST(MultiByteTables, DecodeWhatWindowsWritesBack)
+// The bytes of a sequence as the encoder writes them.
+std::string SequenceBytes(unsigned seq)
+{
+    return seq > 0xFF ? std::string{static_cast<char>(seq >> 8), static_cast<char>(seq & 0xFF)}
+                      : std::string(1, static_cast<char>(seq));
+}
+
+TEST(MultiByteTables, DecodeEverySequenceOfWindowsTables)
 {
     SKIP_WITHOUT_MAPPINGS();
-    const std::pair<unsigned, size_t> pages[] = {{932, 9408}, {936, 24069}, {949, 17365}, {950, 19839}, {1361, 17394}};
-    for (auto [id, count] : pages)
+    // 932 and 950 decode Windows' duplicates too, which their encoders never write. `written`
+    // is the size of the table the encoder writes back: one sequence per character, and each lead
+    // byte without a written sequence once, as the lone byte it would be there.
+    struct
     {
+        unsigned id;
+        size_t decoded;
+        size_t written;
+    } pages[] = {{932, 9804, 9408}, {936, 24069, 24069}, {949, 17365, 17365}, {950, 19849, 19839}, {1361, 17394, 17394}};
+    for (const auto& page : pages)
+    {
+        const unsigned id = page.id;
         SCOPED_TRACE(id);
         GlypheryTest::CBestFit file =
             GlypheryTest::ReadBestFit(GlypheryTest::MappingsDir() + "/windows-bestfit/bestfit" + std::to_string(id) + ".txt");
-        CMapping decoded = DecodedSequences(id);
-        EXPECT_EQ(decoded.size(), count);
-        // Every sequence decodes as the file says; the tree leaves out the duplicates that the
-        // encoder never writes, and 932 decodes its lead bytes without a row alone to U+30FB.
-        for (auto [seq, value] : decoded)
-        {
-            if (id == 932 && (seq == 0x85 || seq == 0x86 || (seq >= 0xEB && seq <= 0xEF)))
-            {
-                EXPECT_EQ(value, 0x30FBu) << std::hex << seq;
-                continue;
-            }
-            auto row = file.decode.find(seq);
-            ASSERT_NE(row, file.decode.end()) << std::hex << seq;
-            EXPECT_EQ(value, row->second) << std::hex << seq;
-            EXPECT_EQ(file.bestFit[value], seq) << std::hex << seq;
-        }
+        const CMapping& decoded = DecodedSequences(id);
+        EXPECT_EQ(decoded.size(), page.decoded);
+        // Every sequence of the file decodes as it says, except that a lead byte whose row holds
+        // only the default character (932's U+30FB) decodes alone to it.
+        std::set<unsigned> leads;
         for (auto [seq, value] : file.decode)
         {
-            if (file.bestFit[value] == seq)
+            if (seq > 0xFF)
+                leads.insert(seq >> 8);
+            auto lone = decoded.find(seq >> 8);
+            if (seq > 0xFF && lone != decoded.end())
             {
-                EXPECT_EQ(decoded[seq], value) << std::hex << seq;
+                EXPECT_EQ(value, 0x30FBu) << std::hex << seq;
+                EXPECT_EQ(lone->second, value) << std::hex << seq;
+                continue;
+            }
+            auto it = decoded.find(seq);
+            ASSERT_NE(it, decoded.end()) << std::hex << seq;
+            EXPECT_EQ(it->second, value) << std::hex << seq;
+        }
+        for (auto [seq, value] : decoded)
+        {
+            if (file.decode.count(seq) == 0)
+            {
+                EXPECT_EQ(leads.count(seq), 1u) << std::hex << seq << " is in neither table";
             }
         }
+        // The exact encoder writes the file's one preferred form of each character.
+        std::set<unsigned> written;
+        for (auto [seq, value] : decoded)
+        {
+            const char* bytes = Unicode::TranslateUnicodeToChar(static_cast<char16_t>(value), id);
+            ASSERT_NE(bytes, nullptr) << std::hex << value;
+            EXPECT_EQ(GlypheryTest::Hex(bytes), GlypheryTest::Hex(SequenceBytes(file.bestFit[value]))) << std::hex << value;
+            unsigned w = 0;
+            for (const char* b = bytes; *b; ++b)
+                w = w << 8 | static_cast<unsigned char>(*b);
+            written.insert(w);
+        }
+        size_t unwrittenLeads = 0;
+        for (unsigned lead : leads)
+        {
+            auto after = written.lower_bound(lead << 8);
+            if (after == written.end() || *after >> 8 != lead)
+                ++unwrittenLeads;
+        }
+        EXPECT_EQ(written.size() + unwrittenLeads, page.written);
     }
+}
+
+TEST(MultiByteTables, DuplicatesDecodeWhereTheyStand)
+{
+    // Rows 0xED and 0xEE of 932 are lead bytes, and the duplicates of 932 and 950 decode where they
+    // stand, so nothing after them is lost.
+    const struct
+    {
+        unsigned id;
+        const char* bytes;
+        const char16_t* text;
+    } cases[] = {
+        {932, "ED 9F 82 A0", u"\u5FDE\u3042"}, {932, "FA 4A 82 A0", u"\u2160\u3042"},
+        {932, "87 90 41", u"\u2252A"},         {932, "EE FC", u"\uFF02"},
+        {950, "A2 CC A1 40", u"\u5341\u3000"}, {950, "F9 FA", u"\u256D"},
+        {932, "EF 41", u"\u30FBA"},            {932, "ED", u""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Unicode::TranslateCharToUnicode(Korv::CString(GlypheryTest::Bytes(c.bytes)), c.id).Std(), std::u16string(c.text))
+            << c.id << ": " << c.bytes;
+    // The encoder keeps its preferred forms.
+    EXPECT_EQ(GlypheryTest::Hex(Unicode::TranslateUnicodeToChar(u'\u256D', 950)), "A2 7E");
+    EXPECT_EQ(GlypheryTest::Hex(Unicode::TranslateUnicodeToChar(u'\u5FDE', 932)), "FA BB");
+    EXPECT_EQ(GlypheryTest::Hex(Unicode::TranslateUnicodeToChar(u'\u2160', 932)), "87 54");
+    EXPECT_EQ(GlypheryTest::Hex(Unicode::TranslateUnicodeToChar(u'\u5341', 950)), "A4 51");
 }
 
 TEST(MultiByteTables, EndUserAreasSingleBytesAndJohabJamo)
@@ -364,7 +429,7 @@ TEST(MultiByteTables, EndUserAreasSingleBytesAndJohabJamo)
     } cases[] = {
         {936, "A1 40", u'\uE4C6'}, {950, "81 40", u'\uEEB8'}, {949, "C9 A1", u'\uE000'}, {936, "80", u'\u20AC'},
         {949, "80", u'\u0080'},    {950, "80", u'\u0080'},    {1361, "80", u'\u0080'},   {1361, "83", u'\u0083'},
-        {1361, "84 42", u'\u11A8'}, {932, "85", u'\u30FB'},   {932, "EE", u'\u30FB'},    {932, "82 A0", u'\u3042'},
+        {1361, "84 42", u'\u11A8'}, {932, "85", u'\u30FB'},   {932, "EF", u'\u30FB'},    {932, "82 A0", u'\u3042'},
         {936, "B0 A1", u'\u554A'}, {949, "B0 A1", u'\uAC00'}, {950, "A4 40", u'\u4E00'}, {1361, "88 61", u'\uAC00'},
         {10001, "82 A0", u'\u3042'}, {10002, "A4 40", u'\u4E00'}, {10003, "B0 A1", u'\uAC00'},
         {10008, "B0 A1", u'\u554A'},

@@ -4,6 +4,8 @@
 #include <glyphery/codepages.h>
 
 #include <algorithm>
+#include <climits>
+#include <random>
 
 using GlypheryTest::Bytes;
 using GlypheryTest::Hex;
@@ -161,6 +163,38 @@ TEST(Translation, OneCharacter)
     }
 }
 
+TEST(Translation, NearestFormsFollowCanonicalDecompositions)
+{
+    // A page without best-fit substitutes writes a character it lacks as the first character of
+    // its canonical decomposition, followed down to the first one the page has.
+    const struct
+    {
+        unsigned id;
+        char16_t c;
+        const char* bytes;
+    } cases[] = {
+        {28591, u'\u0100', "41"}, // A with macron
+        {437, u'\u0101', "61"},
+        {437, u'\u00C0', "41"},
+        {437, u'\u1EA5', "83"},   // a with circumflex and acute: the a with circumflex of 437
+        {850, u'\u0106', "43"},
+        {437, u'\u2126', "EA"},   // the ohm sign is the capital omega
+        {10000, u'\u0107', "63"},
+        {10000, u'\u01CD', "41"},
+        {10007, u'\u04C1', "86"}, // Zhe with breve: Zhe
+        {10001, u'\u00E9', "65"},
+        {28595, u'\u00C7', "43"},
+        {28591, u'\u0410', "3F"}, // no decomposition: the default character
+        {437, u'\u0100', "41"},
+        {1252, u'\u0100', "41"},  // the best-fit substitutes stand as they were
+        {1252, u'\u0410', "3F"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Hex(Unicode::TranslateUnicodeToNearestChar(c.c, c.id)), Hex(Bytes(c.bytes))) << c.id << " " << std::hex << unsigned(c.c);
+    EXPECT_EQ(Unicode::TranslateUnicodeToChar(u'\u0100', 28591), nullptr);
+    EXPECT_EQ(Unicode::TranslateUnicodeToNearestChar(Korv::CUnicodeString(u"\u0100b\u010D"), 852), Korv::CString("Ab\x9F"));
+}
+
 TEST(Translation, RunsWriteOneBytePerCharacter)
 {
     char out[4] = {'x', 'x', 'x', 'x'};
@@ -217,6 +251,19 @@ TEST(Translation, DecodingStopsAtTheFirstBadByte)
     EXPECT_EQ(Unicode::TranslateCharToUnicode("ABC", 2, 1252), Korv::CUnicodeString(u"AB"));
 }
 
+TEST(Translation, ACountBeyondTheTextReservesOnlyForTheText)
+{
+    // The string form reads up to the zero byte, whatever the count; memory follows the text.
+    const char text[] = "0123456789";
+    for (unsigned id : {1252u, 932u})
+    {
+        Korv::CUnicodeString decoded = Unicode::TranslateCharToUnicode(text, INT_MAX, id);
+        EXPECT_EQ(decoded, Korv::CUnicodeString(u"0123456789")) << id;
+        EXPECT_LT(decoded.Std().capacity(), 64u) << id;
+    }
+    EXPECT_EQ(Unicode::TranslateCharToUnicode(text, 4, 1252), Korv::CUnicodeString(u"0123"));
+}
+
 TEST(Translation, MultiByteLength)
 {
     EXPECT_EQ(CodePages::GetMultiByteLength("\x82\xA0", 932), 2);
@@ -249,6 +296,75 @@ TEST(Translation, ExtendedFormsAcceptUtf8)
     EXPECT_EQ(out, Korv::CString("a"));
     EXPECT_FALSE(Unicode::TranslateUnicodeToCharExt(Korv::CUnicodeString(u"\u0410"), out, 1252));
     EXPECT_EQ(out, Korv::CString("?"));
+}
+
+// The text loops take runs of characters at a time; whatever they meet, they must agree with
+// converting one character at a time.
+TEST(Translation, TextLoopsAgreeWithOneCharacterAtATime)
+{
+    std::mt19937 random(20261227);
+    for (unsigned id : {1252u, 10021u, 932u, 936u, 950u, 1361u})
+    {
+        SCOPED_TRACE(id);
+        const Korv::CUnicodeSet& symbols = CodePages::GetSymbols(id);
+        std::vector<char16_t> members;
+        for (int c = symbols.Next(0); c >= 0; c = symbols.Next(c + 1))
+            members.push_back(static_cast<char16_t>(c));
+        for (int trial = 0; trial < 300; ++trial)
+        {
+            // Long runs of characters, mostly of the page's own, now and then a byte or a
+            // character it lacks.
+            std::string bytes;
+            std::u16string text;
+            const int length = static_cast<int>(random() % 120);
+            for (int i = 0; i < length; ++i)
+            {
+                const unsigned pick = random() % 100;
+                char16_t c = pick < 2 ? static_cast<char16_t>(random() % 0xD800 + 1)
+                             : pick < 50 ? static_cast<char16_t>(u'a' + random() % 26)
+                                         : members[random() % members.size()];
+                text += c;
+                if (pick == 0)
+                    bytes += static_cast<char>(random() % 255 + 1);
+                else if (const char* encoded = Unicode::TranslateUnicodeToChar(c, id))
+                    bytes += encoded;
+            }
+
+            std::u16string expected;
+            char16_t one[2];
+            for (size_t pos = 0; pos < bytes.size();)
+            {
+                const int n = bytes.size() - pos >= 2 ? 2 : 1;
+                if (Unicode::TranslateCharToUnicode(bytes.data() + pos, one, 1, id) == 1)
+                    pos += 1;
+                else if (n == 2 && Unicode::TranslateCharToUnicode(bytes.data() + pos, one, 2, id) == 1)
+                    pos += 2;
+                else
+                    break;
+                expected += one[0];
+            }
+            ASSERT_EQ(Unicode::TranslateCharToUnicode(Korv::CString(bytes), id).Std(), expected) << Hex(bytes);
+
+            for (bool nearest : {false, true})
+            {
+                std::string oneByOne;
+                bool allExact = true;
+                for (char16_t c : text)
+                {
+                    const char* encoded = nearest ? Unicode::TranslateUnicodeToNearestChar(c, id)
+                                                  : Unicode::TranslateUnicodeToChar(c, id);
+                    allExact = allExact && encoded;
+                    oneByOne += encoded ? encoded : "?";
+                }
+                Korv::CString out;
+                if (nearest)
+                    out = Unicode::TranslateUnicodeToNearestChar(Korv::CUnicodeString(text), id);
+                else
+                    EXPECT_EQ(Unicode::TranslateUnicodeToChar(Korv::CUnicodeString(text), out, id), allExact);
+                ASSERT_EQ(Hex(out.Std()), Hex(oneByOne)) << nearest;
+            }
+        }
+    }
 }
 
 TEST(OwnCodePages, DuplicatesEncodeToTheChosenByte)

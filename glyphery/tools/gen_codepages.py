@@ -6,7 +6,8 @@
 DIR defaults: the reference data folder (QUILLEX_REFERENCE_DATA, else ../shared/data next to the
 repository) and glyphery/generated. For every page the output holds the byte-to-character tree,
 the choices of the exact encoder where several sequences decode to one character, the best-fit
-substitutes of the nearest encoder, and the packed set of the characters the page represents.
+substitutes of the nearest encoder (for pages without a best-fit table: canonical decompositions,
+from UnicodeData.txt 5.2), and the packed set of the characters the page represents.
 The generator stops with an error when a table does not come out with the size it must have.
 """
 
@@ -21,6 +22,7 @@ import codepage_emit  # noqa: E402
 import mappings  # noqa: E402
 from mappings import path_in  # noqa: E402
 import packing  # noqa: E402
+import ucd  # noqa: E402
 
 
 class Page:
@@ -150,8 +152,13 @@ EXACT_CHOICES = {
     5004: {0x2014: 0x2D, 0x2013: 0x5F, 0x00AB: 0xAE, 0x00BB: 0xAF, 0x2026: 0xDE, 0x055A: 0xFE},
 }
 
-# Sizes the tables must come out with.
-SEQUENCE_COUNTS = {932: 9408, 936: 24069, 949: 17365, 950: 19839, 1361: 17394}
+# Sizes the tables must come out with. 932 and 950 decode Windows' duplicates as well, which their
+# encoders never write: 932 decodes 9,804 sequences and 950 19,849. The written counts are the
+# sizes of the tables the exact encoders write back: one sequence per character, plus each lead
+# byte that has no sequence written back, counted once as the lone byte it would be there
+# (932's 0x85, 0x86 and 0xEB to 0xEF): 9,408 for 932.
+SEQUENCE_COUNTS = {932: 9804, 936: 24069, 949: 17365, 950: 19849, 1361: 17394}
+WRITTEN_COUNTS = {932: 9408, 936: 24069, 949: 17365, 950: 19839, 1361: 17394}
 # The Macintosh double-byte pages come from Apple's tables, which differ from the Windows tables
 # for these pages; these are the sizes Apple's tables give.
 APPLE_SEQUENCE_COUNTS = {10001: 7372, 10002: 13624, 10003: 8988, 10008: 7643}
@@ -192,18 +199,19 @@ class Builder:
         decode = {b: v for b, v in mb.items() if b != 0}
         leads = set()
         if ranges:
-            # The tree holds the sequences the encoder writes back: Windows' duplicates (the
-            # NEC-selected rows of 932, the repeated box-drawing signs of 950) are left out, and a
-            # lead byte with nothing left decodes alone to the page's default character.
-            kept = {s: v for s, v in dbcs.items() if wc.get(v) == s}
+            # The tree decodes every sequence of Windows' table, its duplicates too (932's
+            # NEC-selected IBM rows 0xED and 0xEE and the repeated signs of rows 0x87 and 0xFA, 950's
+            # repeated signs), so that text written in any of them reads back; the exact encoder
+            # still writes one preferred form per character (the choices below). A lead byte whose
+            # row holds nothing but the page's default character decodes alone to it.
             for first, last in ranges:
                 for lead in range(first, last + 1):
-                    trails = [s for s in kept if s >> 8 == lead]
-                    if trails:
+                    row = {s: v for s, v in dbcs.items() if s >> 8 == lead}
+                    if any(v != unicode_default for v in row.values()):
                         leads.add(lead)
+                        decode.update(row)
                     else:
                         decode[lead] = unicode_default
-            decode.update(kept)
         else:
             standard = self.std_windows(cp)
             expected = apply(standard, windows_fill_ins(cp, standard))
@@ -211,6 +219,7 @@ class Builder:
             check(decode == expected, "%d: best-fit table differs from the published table plus fill-ins: %s"
                   % (cp, sorted(set(decode.items()) ^ set(expected.items()))[:8]))
         page = Page(cp, decode, leads)
+        page.lead_range = {lead for first, last in ranges for lead in range(first, last + 1)}
         symbols = page.symbols()
         for value, seqs in page.sequences_of().items():
             if len(seqs) > 1:
@@ -328,6 +337,32 @@ class Builder:
         return {v: s for v, s in candidates.items()
                 if v not in symbols and page.decode.get(s) is not None and page.decode.get(s) == source.decode.get(s)}
 
+    def decomposition_substitutes(self, page, decompositions):
+        """Nearest forms for a page no best-fit table covers: a character it lacks is written as the
+        first character of its canonical decomposition, followed down the decompositions to the
+        first one the page encodes exactly; a character that reaches none has no nearest form."""
+        symbols = page.symbols()
+        exact = {v: page.choices.get(v, seqs[0]) for v, seqs in page.sequences_of().items()}
+        substitutes = {}
+        for c in decompositions:
+            if c in symbols:
+                continue
+            d = c
+            while d in decompositions and d not in symbols:
+                d = decompositions[d]
+            if d in symbols:
+                substitutes[c] = exact[d]
+        return substitutes
+
+    def canonical_firsts(self):
+        """character -> first character of its canonical decomposition, in the BMP."""
+        data = ucd.load(self.data, "5.2.0")
+        firsts = {}
+        for c, fields in data.decomp.items():
+            if c <= 0xFFFF and not fields[0].startswith("<"):
+                firsts[c] = int(fields[0], 16)
+        return firsts
+
     def build(self):
         for cp in BESTFIT_SINGLE + BESTFIT_DOUBLE:
             self.pages[cp] = self.bestfit(cp)
@@ -348,6 +383,9 @@ class Builder:
             self.pages[page.id] = page
             page.substitutes = self.own_substitutes(page, base_id)
 
+        own_or_bestfit = set(BESTFIT_SINGLE + BESTFIT_DOUBLE) | set(range(5000, 5010))
+        decomposed = [cp for cp in self.pages if cp not in own_or_bestfit]
+        check(len(decomposed) == 36, "%d pages without a best-fit table" % len(decomposed))
         for cp, page in self.pages.items():
             choices = EXACT_CHOICES.get(cp, {})
             for value, seq in choices.items():
@@ -359,6 +397,10 @@ class Builder:
                     plain = [s for s in seqs if s not in page.hinted]
                     check(cp in MAC_DOUBLE_FILES, "%d: U+%04X has %d sequences and no choice" % (cp, value, len(seqs)))
                     page.choices[value] = (plain or seqs)[0]
+        firsts = self.canonical_firsts()
+        for cp in decomposed:
+            self.pages[cp].substitutes = self.decomposition_substitutes(self.pages[cp], firsts)
+        for cp, page in self.pages.items():
             for value, seq in page.substitutes.items():
                 check(value not in page.symbols(), "%d: substitute for U+%04X, which the page has" % (cp, value))
         check(len(self.pages) == 61, "%d pages" % len(self.pages))
@@ -371,6 +413,11 @@ class Builder:
             count = len(page.decode)
             if cp in SEQUENCE_COUNTS:
                 check(count == SEQUENCE_COUNTS[cp], "%d decodes %d sequences, %d expected" % (cp, count, SEQUENCE_COUNTS[cp]))
+            if cp in WRITTEN_COUNTS:
+                written = {page.choices.get(v, seqs[0]) for v, seqs in page.sequences_of().items()}
+                unwritten_leads = page.lead_range - {s >> 8 for s in written}
+                n = len(written) + len(unwritten_leads)
+                check(n == WRITTEN_COUNTS[cp], "%d writes back %d sequences, %d expected" % (cp, n, WRITTEN_COUNTS[cp]))
             if cp in APPLE_SEQUENCE_COUNTS:
                 check(count == APPLE_SEQUENCE_COUNTS[cp],
                       "%d decodes %d sequences, %d expected" % (cp, count, APPLE_SEQUENCE_COUNTS[cp]))
