@@ -50,7 +50,8 @@ public:
     {
         KORV_ASSERT(object);
         int& count = m_holders[object];
-        if (++count == 1)
+        // An object put back or loaded is listed with no holder yet; its first holder only counts.
+        if (++count == 1 && IndexOf(object) < 0)
         {
             int index = m_callback ? m_callback->GetInsertIndex(object) : GetCount();
             if (index != -1)
