@@ -17,7 +17,7 @@ TEXT_API void RecordBlockAttachUndo(ITextDocument* document, IBlock* block);
 // Before a block is removed; undoing links it again after its previous sibling, or first.
 TEXT_API void RecordBlockDetachUndo(ITextDocument* document, IBlock* block);
 
-class CBlockAttachUndoEvent : public IUndoEvent
+class TEXT_API CBlockAttachUndoEvent : public IUndoEvent
 {
 public:
     explicit CBlockAttachUndoEvent(IBlock* block) : m_block(block) {}
@@ -27,7 +27,7 @@ private:
     Korv::CPtr<IBlock> m_block;
 };
 
-class CBlockDetachUndoEvent : public IUndoEvent
+class TEXT_API CBlockDetachUndoEvent : public IUndoEvent
 {
 public:
     CBlockDetachUndoEvent(IBlock* block, IBlock* parent, IBlock* previous);
