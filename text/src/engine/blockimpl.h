@@ -36,6 +36,12 @@ public:
     CBlock() = default;
     ~CBlock() override;
 
+    // Both listener sources, side by side.
+    using CNotifySourceImpl<INotifySource<IBlockNotification>>::AddListener;
+    using CNotifySourceImpl<INotifySource<IBlockNotification>>::RemoveListener;
+    using CGenericNotifySourceImpl::AddListener;
+    using CGenericNotifySourceImpl::RemoveListener;
+
     // IBlock
     CBlock* GetParent() const override { return m_parent; }
     CBlock* GetPrevious() const override { return m_previous.Get(); }

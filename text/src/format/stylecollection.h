@@ -27,6 +27,12 @@ public:
     CStyleCollection() = default;
     ~CStyleCollection() override;
 
+    // Both listener sources, side by side.
+    using CNotifySourceImpl<INotifySource<IStyleCollectionNotification>>::AddListener;
+    using CNotifySourceImpl<INotifySource<IStyleCollectionNotification>>::RemoveListener;
+    using CGenericNotifySourceImpl::AddListener;
+    using CGenericNotifySourceImpl::RemoveListener;
+
     void GetStyles(Korv::CArray<Korv::CPtr<IStyle>>& styles) override;
     void GetConstStyles(Korv::CArray<Korv::CPtr<const IStyle>>& styles) const override;
     IStyle* FindStyle(const Korv::CUnicodeString& name) const override;
