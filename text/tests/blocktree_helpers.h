@@ -59,7 +59,10 @@ struct CNames
 class CTraceListener : public Text::ITextNotification, public Text::IBlockNotification
 {
 public:
-    CTraceListener(CTrace& trace, const CNames& names, std::string who) : m_trace(trace), m_names(names), m_who(who) {}
+    CTraceListener(CTrace& trace, const CNames& names, std::string who)
+        : m_trace(trace), m_names(names), m_who(who)
+    {
+    }
     void OnBlockAttached(Text::IBlock* parent, Text::IBlock* block) override
     {
         Log("attached", parent, block);
@@ -68,8 +71,14 @@ public:
     {
         Log("detached", parent, block);
     }
-    void OnChildAttached(Text::IBlock* parent, Text::IBlock* child) override { Log("child attached", parent, child); }
-    void OnChildDetached(Text::IBlock* parent, Text::IBlock* child) override { Log("child detached", parent, child); }
+    void OnChildAttached(Text::IBlock* parent, Text::IBlock* child) override
+    {
+        Log("child attached", parent, child);
+    }
+    void OnChildDetached(Text::IBlock* parent, Text::IBlock* child) override
+    {
+        Log("child detached", parent, child);
+    }
     void OnStyleChanged(Text::IBlock* block) override { Log("style", nullptr, block); }
     void OnFormatChanged(Text::IBlock* block) override { Log("format", nullptr, block); }
     bool throwOnAttach = false;
@@ -93,7 +102,8 @@ public:
     void OnSourceDestroyed() override { m_trace.push_back("receiver source destroyed"); }
     void AddEvent(Text::IUndoEvent* event) override
     {
-        m_trace.push_back(std::string("undo ") + (dynamic_cast<Text::CBlockAttachUndoEvent*>(event) ? "attach" : "detach"));
+        m_trace.push_back(std::string("undo ") +
+                          (dynamic_cast<Text::CBlockAttachUndoEvent*>(event) ? "attach" : "detach"));
         events.emplace_back(event);
     }
     std::vector<Korv::CPtr<Text::IUndoEvent>> events;

@@ -81,7 +81,10 @@ struct BlockTree : testing::Test
         names.names.emplace_back(block.Get(), name);
         return block;
     }
-    CPtr<CBlock> Paragraph(const std::string& name) { return CPtr<CBlock>(Make<CCountedParagraph>(name).Get()); }
+    CPtr<CBlock> Paragraph(const std::string& name)
+    {
+        return CPtr<CBlock>(Make<CCountedParagraph>(name).Get());
+    }
 
     // A detached section: p1, and a group holding p2. Only an attached parent takes children,
     // so it is built in the body and removed again.
@@ -250,15 +253,15 @@ TEST_F(BlockTree, MisuseIsAnInternalError)
     CPtr<CBlock> loose = Make("loose"), other = Make("other");
     CPtr<CBlock> paragraph = Paragraph("p");
     CPtr<CForeignBlock> foreign(new CForeignBlock());
-    EXPECT_THROW(loose->InsertBefore(other.Get()), Korv::CInternalError);   // no parent
-    EXPECT_THROW(loose->AppendChild(other.Get()), Korv::CInternalError);    // not attached
-    EXPECT_THROW(body->AppendChild(foreign.Get()), Korv::CInternalError);   // not an engine block
+    EXPECT_THROW(loose->InsertBefore(other.Get()), Korv::CInternalError); // no parent
+    EXPECT_THROW(loose->AppendChild(other.Get()), Korv::CInternalError);  // not attached
+    EXPECT_THROW(body->AppendChild(foreign.Get()), Korv::CInternalError); // not an engine block
     EXPECT_THROW(body->AppendChild(nullptr), Korv::CInternalError);
     body->AppendChild(paragraph.Get());
     EXPECT_THROW(body->AppendChild(paragraph.Get()), Korv::CInternalError); // has a parent
     EXPECT_THROW(paragraph->AppendChild(other.Get()), Korv::CInternalError);
-    EXPECT_THROW(body->RemoveChild(other.Get()), Korv::CInternalError);     // not a child
-    EXPECT_THROW(body->InsertBefore(other.Get()), Korv::CInternalError);    // bodies have no siblings
+    EXPECT_THROW(body->RemoveChild(other.Get()), Korv::CInternalError);  // not a child
+    EXPECT_THROW(body->InsertBefore(other.Get()), Korv::CInternalError); // bodies have no siblings
 }
 
 TEST_F(BlockTree, NormalizeFillsEmptyContainersWithAParagraph)
@@ -305,7 +308,7 @@ TEST_F(BlockTree, StructuralRules)
     EXPECT_FALSE(direct->IsOnlyChildChain());
     EXPECT_TRUE(container->CanMergeWith(item.Get()));
     EXPECT_TRUE(container->CanMergeWith(list.Get()));
-    EXPECT_FALSE(body->CanMergeWith(item.Get()));     // the list's parent is the container
+    EXPECT_FALSE(body->CanMergeWith(item.Get()));        // the list's parent is the container
     EXPECT_FALSE(container->CanMergeWith(direct.Get())); // neither a list nor an item
 
     EXPECT_TRUE(body->CanRemoveEmptyChild(direct.Get()));

@@ -1,5 +1,6 @@
 #include "blocktree_helpers.h"
 
+#include "engine/attributeobjects.h"
 #include "engine/documentimpl.h"
 
 #include <text/body.h>
@@ -140,4 +141,15 @@ TEST_F(Document, SlotsOfLaterPartsAreInternalErrorsMeanwhile)
     EXPECT_THROW(document->Simplify(0), Korv::CInternalError);
     EXPECT_THROW(document->CreateMovedPosition(nullptr, 0), Korv::CInternalError);
     EXPECT_THROW(document->GetStyleCollection(nullptr), Korv::CInternalError);
+}
+
+TEST_F(Document, OwnAttributesRegisterNamedValuesInTheDocument)
+{
+    CPtr<CBookmark> mark(new CBookmark(document.Get(), u"top"));
+    CPtr<CBookmark> again(new CBookmark(document.Get(), u"top"));
+    document->SetAttribute(u"Qlx.DocumentInfo.1", mark.Get());
+    EXPECT_TRUE(document->HasNamedObject(u"top"));
+    document->SetAttribute(u"other", again.Get());
+    EXPECT_EQ(document->GetAttribute(u"other"), nullptr);
+    EXPECT_EQ(document->GetAttribute(u"Qlx.DocumentInfo.1"), mark.Get());
 }

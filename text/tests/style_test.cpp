@@ -78,7 +78,8 @@ TEST_F(Styles, CreateFindAndDelete)
 
     styles->DeleteStyle(u"Normal");
     EXPECT_EQ(styles->FindStyle(u"Normal"), nullptr);
-    EXPECT_EQ(listener.log, (std::vector<std::string>{"added Normal", "added Normal", "added ", "deleted Normal"}));
+    EXPECT_EQ(listener.log,
+              (std::vector<std::string>{"added Normal", "added Normal", "added ", "deleted Normal"}));
 }
 
 TEST_F(Styles, EverySetterNotifiesEvenWithoutChange)
@@ -107,9 +108,9 @@ TEST_F(Styles, EffectiveFormatsFollowTheBaseChain)
     b->SetCharFormat(CharFormat(nullptr, {unitPoint, 14}));
     c->SetCharFormat(CharFormat(u"Courier"));
     CCharFormat effective = c->GetCharFormat(true);
-    EXPECT_EQ(effective.FontName, u"Courier");       // C's own
-    EXPECT_EQ(effective.Size.Value, 14);             // B's, which C lacks
-    EXPECT_EQ(effective.Flags & cfBold, cfBold);     // A's, which neither has
+    EXPECT_EQ(effective.FontName, u"Courier");   // C's own
+    EXPECT_EQ(effective.Size.Value, 14);         // B's, which C lacks
+    EXPECT_EQ(effective.Flags & cfBold, cfBold); // A's, which neither has
     EXPECT_TRUE(effective.Defines(cfItalic));
     EXPECT_EQ(c->GetCharFormat(false).Size.Unit, 0); // the own record alone
 
@@ -192,7 +193,7 @@ TEST_F(Styles, MergeAdoptsOnlyMissingNames)
     EXPECT_EQ(styles->FindStyle(u"Extra"), extra);
     EXPECT_NE(styles->FindStyle(u"Shared"), theirs);
     EXPECT_EQ(dynamic_cast<CStyle*>(theirs)->GetCollection(), styles.Get()); // owned here now
-    EXPECT_EQ(other->FindStyle(u"Extra"), extra);                          // still in both
+    EXPECT_EQ(other->FindStyle(u"Extra"), extra);                            // still in both
 }
 
 TEST_F(Styles, AThrowingListenerDoesNotUndoTheChange)

@@ -71,18 +71,22 @@ public:
     virtual char16_t GetChar(ITextPosition* position, int flags) = 0;
     virtual Korv::CUnicodeString GetTextByLength(ITextPosition* start, int length, int flags) = 0;
     virtual Korv::CUnicodeString GetText(ITextPosition* start, ITextPosition* end, int flags) = 0;
-    virtual void ReplaceTextByPieces(const Korv::CArray<Korv::CPtr<Korv::IObject>>& pieces, ITextPosition* start,
-                                     ITextPosition* end, IAttributePattern* format) = 0;
+    virtual void ReplaceTextByPieces(const Korv::CArray<Korv::CPtr<Korv::IObject>>& pieces,
+                                     ITextPosition* start, ITextPosition* end, IAttributePattern* format) = 0;
     virtual Korv::CPtr<ITextPosition> ReplaceText(const Korv::CUnicodeString& text, ITextPosition* start,
-                                                  ITextPosition* end, IAttributePattern* format, int flags) = 0;
-    virtual Korv::CPtr<ITextPosition> ReplaceTextWithFormat(const Korv::CUnicodeString& text, ITextPosition* start,
-                                                            ITextPosition* end, IAttributePattern* format, int flags,
-                                                            const CCharFormat& charFormat, IStyle* charStyle) = 0;
+                                                  ITextPosition* end, IAttributePattern* format,
+                                                  int flags) = 0;
+    virtual Korv::CPtr<ITextPosition> ReplaceTextWithFormat(const Korv::CUnicodeString& text,
+                                                            ITextPosition* start, ITextPosition* end,
+                                                            IAttributePattern* format, int flags,
+                                                            const CCharFormat& charFormat,
+                                                            IStyle* charStyle) = 0;
     virtual Korv::CPtr<ITextRange> Find(const Korv::CUnicodeString& pattern, ITextPosition* from, int flags,
                                         unsigned short language) = 0;
     virtual Korv::CPtr<ITextPosition> FindCharOfSetInRange(const Korv::CUnicodeSet& set, ITextPosition* start,
                                                            ITextPosition* end, int flags) = 0;
-    virtual Korv::CPtr<ITextPosition> FindCharOfSet(const Korv::CUnicodeSet& set, ITextPosition* from, int flags) = 0;
+    virtual Korv::CPtr<ITextPosition> FindCharOfSet(const Korv::CUnicodeSet& set, ITextPosition* from,
+                                                    int flags) = 0;
     virtual void SplitParagraph(ITextPosition* at, IAttributePattern* markFormat) = 0;
 
     // Character and block formats over ranges.
@@ -107,51 +111,59 @@ public:
                                   ITextPosition* end) = 0;
     virtual void AddDataAttribute(const Korv::CUnicodeString& name, int value, ITextPosition* start,
                                   ITextPosition* end) = 0;
-    virtual Korv::CUnicodeString GetStringAttribute(const Korv::CUnicodeString& name, ITextPosition* position) = 0;
+    virtual Korv::CUnicodeString GetStringAttribute(const Korv::CUnicodeString& name,
+                                                    ITextPosition* position) = 0;
     virtual void SetStringAttribute(const Korv::CUnicodeString& name, const Korv::CUnicodeString& value,
                                     ITextPosition* start, ITextPosition* end) = 0;
     virtual void AddStringAttribute(const Korv::CUnicodeString& name, const Korv::CUnicodeString& value,
                                     ITextPosition* start, ITextPosition* end) = 0;
     virtual Korv::IObject* GetObjectAttribute(const Korv::CUnicodeString& name, ITextPosition* position) = 0;
-    virtual void SetObjectAttribute(const Korv::CUnicodeString& name, Korv::IObject* value, ITextPosition* start,
-                                    ITextPosition* end) = 0;
-    virtual void AddObjectAttribute(const Korv::CUnicodeString& name, Korv::IObject* value, ITextPosition* start,
-                                    ITextPosition* end) = 0;
-    virtual Korv::IObject* GetObjectAttributeDirect(const Korv::CUnicodeString& name, ITextPosition* position) = 0;
+    virtual void SetObjectAttribute(const Korv::CUnicodeString& name, Korv::IObject* value,
+                                    ITextPosition* start, ITextPosition* end) = 0;
+    virtual void AddObjectAttribute(const Korv::CUnicodeString& name, Korv::IObject* value,
+                                    ITextPosition* start, ITextPosition* end) = 0;
+    virtual Korv::IObject* GetObjectAttributeDirect(const Korv::CUnicodeString& name,
+                                                    ITextPosition* position) = 0;
 
     // Attribute run searches.
     virtual Korv::CPtr<ITextRange> FindDataRunInRange(const Korv::CUnicodeString& name, int value,
                                                       ITextRange* range) = 0;
-    virtual Korv::CPtr<ITextRange> FindDataRun(const Korv::CUnicodeString& name, int value, ITextPosition* from,
-                                               int flags) = 0;
-    virtual Korv::CPtr<ITextRange> FindObjectRunInRange(const Korv::CUnicodeString& name, Korv::IObject* value,
-                                                        ITextRange* range) = 0;
+    virtual Korv::CPtr<ITextRange> FindDataRun(const Korv::CUnicodeString& name, int value,
+                                               ITextPosition* from, int flags) = 0;
+    virtual Korv::CPtr<ITextRange> FindObjectRunInRange(const Korv::CUnicodeString& name,
+                                                        Korv::IObject* value, ITextRange* range) = 0;
     virtual Korv::CPtr<ITextRange> FindObjectRun(const Korv::CUnicodeString& name, Korv::IObject* value,
                                                  ITextPosition* from, int flags) = 0;
     virtual Korv::CPtr<ITextRange> FindStringRunInRange(const Korv::CUnicodeString& name,
-                                                        const Korv::CUnicodeString& value, ITextRange* range) = 0;
-    virtual Korv::CPtr<ITextRange> FindStringRun(const Korv::CUnicodeString& name, const Korv::CUnicodeString& value,
-                                                 ITextPosition* from, int flags) = 0;
+                                                        const Korv::CUnicodeString& value,
+                                                        ITextRange* range) = 0;
+    virtual Korv::CPtr<ITextRange> FindStringRun(const Korv::CUnicodeString& name,
+                                                 const Korv::CUnicodeString& value, ITextPosition* from,
+                                                 int flags) = 0;
     virtual Korv::CPtr<ITextRange> FindLastDataRunInRange(const Korv::CUnicodeString& name, int value,
                                                           ITextRange* range) = 0;
-    virtual Korv::CPtr<ITextRange> FindLastDataRun(const Korv::CUnicodeString& name, int value, ITextPosition* from,
-                                                   int flags) = 0;
-    virtual Korv::CPtr<ITextRange> FindLastObjectRunInRange(const Korv::CUnicodeString& name, Korv::IObject* value,
-                                                            ITextRange* range) = 0;
+    virtual Korv::CPtr<ITextRange> FindLastDataRun(const Korv::CUnicodeString& name, int value,
+                                                   ITextPosition* from, int flags) = 0;
+    virtual Korv::CPtr<ITextRange> FindLastObjectRunInRange(const Korv::CUnicodeString& name,
+                                                            Korv::IObject* value, ITextRange* range) = 0;
     virtual Korv::CPtr<ITextRange> FindLastObjectRun(const Korv::CUnicodeString& name, Korv::IObject* value,
                                                      ITextPosition* from, int flags) = 0;
     virtual Korv::CPtr<ITextRange> FindLastStringRunInRange(const Korv::CUnicodeString& name,
-                                                            const Korv::CUnicodeString& value, ITextRange* range) = 0;
+                                                            const Korv::CUnicodeString& value,
+                                                            ITextRange* range) = 0;
     virtual Korv::CPtr<ITextRange> FindLastStringRun(const Korv::CUnicodeString& name,
                                                      const Korv::CUnicodeString& value, ITextPosition* from,
                                                      int flags) = 0;
-    virtual Korv::CPtr<ITextRange> FindAnyDataRunInRange(const Korv::CUnicodeString& name, ITextRange* range) = 0;
+    virtual Korv::CPtr<ITextRange> FindAnyDataRunInRange(const Korv::CUnicodeString& name,
+                                                         ITextRange* range) = 0;
     virtual Korv::CPtr<ITextRange> FindAnyDataRun(const Korv::CUnicodeString& name, ITextPosition* from,
                                                   int flags) = 0;
-    virtual Korv::CPtr<ITextRange> FindAnyObjectRunInRange(const Korv::CUnicodeString& name, ITextRange* range) = 0;
+    virtual Korv::CPtr<ITextRange> FindAnyObjectRunInRange(const Korv::CUnicodeString& name,
+                                                           ITextRange* range) = 0;
     virtual Korv::CPtr<ITextRange> FindAnyObjectRun(const Korv::CUnicodeString& name, ITextPosition* from,
                                                     int flags) = 0;
-    virtual Korv::CPtr<ITextRange> FindAnyStringRunInRange(const Korv::CUnicodeString& name, ITextRange* range) = 0;
+    virtual Korv::CPtr<ITextRange> FindAnyStringRunInRange(const Korv::CUnicodeString& name,
+                                                           ITextRange* range) = 0;
     virtual Korv::CPtr<ITextRange> FindAnyStringRun(const Korv::CUnicodeString& name, ITextPosition* from,
                                                     int flags) = 0;
     virtual Korv::CPtr<ITextRange> FindLastAnyDataRunInRange(const Korv::CUnicodeString& name,
@@ -172,7 +184,8 @@ public:
     virtual Korv::CPtr<IAttributePattern> CreateAttributePattern(ITextPosition* start, ITextPosition* end,
                                                                  bool collectAll) = 0;
     virtual Korv::CPtr<IAttributePattern> GetAttributePatternAt(ITextPosition* position) = 0;
-    virtual void ApplyAttributePattern(IAttributePattern* pattern, ITextPosition* start, ITextPosition* end) = 0;
+    virtual void ApplyAttributePattern(IAttributePattern* pattern, ITextPosition* start,
+                                       ITextPosition* end) = 0;
     virtual Korv::CPtr<IDiffAttributePattern> CompareFormatting(ITextPosition* a, ITextPosition* b,
                                                                 bool withStyle) = 0;
 
@@ -180,15 +193,16 @@ public:
     virtual Korv::CPtr<IAttributedRange> CopyAttributedRange(ITextPosition* start, ITextPosition* end) = 0;
     virtual IHyperLink* CreateHyperLink(ITextPosition* start, ITextPosition* end) = 0;
     virtual IHyperLink* GetHyperLink(ITextPosition* position) = 0;
-    virtual IBookmark* CreateBookmark(ITextPosition* start, ITextPosition* end, const Korv::CUnicodeString& name) = 0;
+    virtual IBookmark* CreateBookmark(ITextPosition* start, ITextPosition* end,
+                                      const Korv::CUnicodeString& name) = 0;
     virtual IBookmark* GetBookmark(ITextPosition* position) = 0;
     virtual IPicture* InsertPicture(ITextPosition* position) = 0;
     virtual IPicture* GetPicture(ITextPosition* position) = 0;
     virtual bool HasNamedObject(const Korv::CUnicodeString& name) = 0;
 
     // Documents from ranges, inserting documents.
-    virtual Korv::CPtr<ITextDocument> CreateDocumentFromRanges(const Korv::CArray<Korv::CPtr<ITextRange>>& ranges,
-                                                               bool trimAncestors) = 0;
+    virtual Korv::CPtr<ITextDocument>
+    CreateDocumentFromRanges(const Korv::CArray<Korv::CPtr<ITextRange>>& ranges, bool trimAncestors) = 0;
     virtual Korv::CPtr<ITextPosition> InsertDocument(ITextDocument* source, ITextPosition* start,
                                                      ITextPosition* end, IAttributePattern* format) = 0;
 };

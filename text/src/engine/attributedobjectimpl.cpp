@@ -88,7 +88,8 @@ void CAttributedObject::CopyAttributesTo(CAttributedObject& target, bool duplica
         values.emplace_back(name, holder.Get());
     for (const auto& [name, value] : values)
     {
-        Korv::CPtr<Korv::IObject> copy = duplicate ? repeat.DuplicateOnce(value.Get()) : repeat.ShareOnce(value.Get());
+        Korv::CPtr<Korv::IObject> copy =
+            duplicate ? repeat.DuplicateOnce(value.Get()) : repeat.ShareOnce(value.Get());
         if (!copy)
             continue;
         target.m_attributes.erase(name);

@@ -23,6 +23,8 @@ CBlock* FindParagraph(CBlock* block, bool last)
 
 CTextDocument::CTextDocument()
 {
+    // The document's own attributes belong to the document itself.
+    SetAttributeDocument(this);
     CreateBody();
 }
 
@@ -36,6 +38,7 @@ CTextDocument::~CTextDocument()
         m_body->DetachSubtree();
         m_body.Reset();
     }
+    // Before the named collection goes, which the values are registered in.
     RemoveAllAttributes();
 }
 

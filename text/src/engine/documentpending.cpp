@@ -51,17 +51,21 @@ Korv::CUnicodeString CTextDocument::GetText(ITextPosition*, ITextPosition*, int)
     KORV_INTERNAL_ERROR();
 }
 
-void CTextDocument::ReplaceTextByPieces(const Korv::CArray<Korv::CPtr<Korv::IObject>>&, ITextPosition*, ITextPosition*, IAttributePattern*)
+void CTextDocument::ReplaceTextByPieces(const Korv::CArray<Korv::CPtr<Korv::IObject>>&, ITextPosition*,
+                                        ITextPosition*, IAttributePattern*)
 {
     KORV_INTERNAL_ERROR();
 }
 
-Korv::CPtr<ITextPosition> CTextDocument::ReplaceText(const Korv::CUnicodeString&, ITextPosition*, ITextPosition*, IAttributePattern*, int)
+Korv::CPtr<ITextPosition> CTextDocument::ReplaceText(const Korv::CUnicodeString&, ITextPosition*,
+                                                     ITextPosition*, IAttributePattern*, int)
 {
     KORV_INTERNAL_ERROR();
 }
 
-Korv::CPtr<ITextPosition> CTextDocument::ReplaceTextWithFormat(const Korv::CUnicodeString&, ITextPosition*, ITextPosition*, IAttributePattern*, int, const CCharFormat&, IStyle*)
+Korv::CPtr<ITextPosition> CTextDocument::ReplaceTextWithFormat(const Korv::CUnicodeString&, ITextPosition*,
+                                                               ITextPosition*, IAttributePattern*, int,
+                                                               const CCharFormat&, IStyle*)
 {
     KORV_INTERNAL_ERROR();
 }
@@ -71,7 +75,8 @@ Korv::CPtr<ITextRange> CTextDocument::Find(const Korv::CUnicodeString&, ITextPos
     KORV_INTERNAL_ERROR();
 }
 
-Korv::CPtr<ITextPosition> CTextDocument::FindCharOfSetInRange(const Korv::CUnicodeSet&, ITextPosition*, ITextPosition*, int)
+Korv::CPtr<ITextPosition> CTextDocument::FindCharOfSetInRange(const Korv::CUnicodeSet&, ITextPosition*,
+                                                              ITextPosition*, int)
 {
     KORV_INTERNAL_ERROR();
 }
@@ -166,12 +171,14 @@ Korv::CUnicodeString CTextDocument::GetStringAttribute(const Korv::CUnicodeStrin
     KORV_INTERNAL_ERROR();
 }
 
-void CTextDocument::SetStringAttribute(const Korv::CUnicodeString&, const Korv::CUnicodeString&, ITextPosition*, ITextPosition*)
+void CTextDocument::SetStringAttribute(const Korv::CUnicodeString&, const Korv::CUnicodeString&,
+                                       ITextPosition*, ITextPosition*)
 {
     KORV_INTERNAL_ERROR();
 }
 
-void CTextDocument::AddStringAttribute(const Korv::CUnicodeString&, const Korv::CUnicodeString&, ITextPosition*, ITextPosition*)
+void CTextDocument::AddStringAttribute(const Korv::CUnicodeString&, const Korv::CUnicodeString&,
+                                       ITextPosition*, ITextPosition*)
 {
     KORV_INTERNAL_ERROR();
 }
@@ -181,12 +188,14 @@ Korv::IObject* CTextDocument::GetObjectAttribute(const Korv::CUnicodeString&, IT
     KORV_INTERNAL_ERROR();
 }
 
-void CTextDocument::SetObjectAttribute(const Korv::CUnicodeString&, Korv::IObject*, ITextPosition*, ITextPosition*)
+void CTextDocument::SetObjectAttribute(const Korv::CUnicodeString&, Korv::IObject*, ITextPosition*,
+                                       ITextPosition*)
 {
     KORV_INTERNAL_ERROR();
 }
 
-void CTextDocument::AddObjectAttribute(const Korv::CUnicodeString&, Korv::IObject*, ITextPosition*, ITextPosition*)
+void CTextDocument::AddObjectAttribute(const Korv::CUnicodeString&, Korv::IObject*, ITextPosition*,
+                                       ITextPosition*)
 {
     KORV_INTERNAL_ERROR();
 }
@@ -206,22 +215,26 @@ Korv::CPtr<ITextRange> CTextDocument::FindDataRun(const Korv::CUnicodeString&, i
     KORV_INTERNAL_ERROR();
 }
 
-Korv::CPtr<ITextRange> CTextDocument::FindObjectRunInRange(const Korv::CUnicodeString&, Korv::IObject*, ITextRange*)
+Korv::CPtr<ITextRange> CTextDocument::FindObjectRunInRange(const Korv::CUnicodeString&, Korv::IObject*,
+                                                           ITextRange*)
 {
     KORV_INTERNAL_ERROR();
 }
 
-Korv::CPtr<ITextRange> CTextDocument::FindObjectRun(const Korv::CUnicodeString&, Korv::IObject*, ITextPosition*, int)
+Korv::CPtr<ITextRange> CTextDocument::FindObjectRun(const Korv::CUnicodeString&, Korv::IObject*,
+                                                    ITextPosition*, int)
 {
     KORV_INTERNAL_ERROR();
 }
 
-Korv::CPtr<ITextRange> CTextDocument::FindStringRunInRange(const Korv::CUnicodeString&, const Korv::CUnicodeString&, ITextRange*)
+Korv::CPtr<ITextRange> CTextDocument::FindStringRunInRange(const Korv::CUnicodeString&,
+                                                           const Korv::CUnicodeString&, ITextRange*)
 {
     KORV_INTERNAL_ERROR();
 }
 
-Korv::CPtr<ITextRange> CTextDocument::FindStringRun(const Korv::CUnicodeString&, const Korv::CUnicodeString&, ITextPosition*, int)
+Korv::CPtr<ITextRange> CTextDocument::FindStringRun(const Korv::CUnicodeString&, const Korv::CUnicodeString&,
+                                                    ITextPosition*, int)
 {
     KORV_INTERNAL_ERROR();
 }
@@ -236,22 +249,26 @@ Korv::CPtr<ITextRange> CTextDocument::FindLastDataRun(const Korv::CUnicodeString
     KORV_INTERNAL_ERROR();
 }
 
-Korv::CPtr<ITextRange> CTextDocument::FindLastObjectRunInRange(const Korv::CUnicodeString&, Korv::IObject*, ITextRange*)
+Korv::CPtr<ITextRange> CTextDocument::FindLastObjectRunInRange(const Korv::CUnicodeString&, Korv::IObject*,
+                                                               ITextRange*)
 {
     KORV_INTERNAL_ERROR();
 }
 
-Korv::CPtr<ITextRange> CTextDocument::FindLastObjectRun(const Korv::CUnicodeString&, Korv::IObject*, ITextPosition*, int)
+Korv::CPtr<ITextRange> CTextDocument::FindLastObjectRun(const Korv::CUnicodeString&, Korv::IObject*,
+                                                        ITextPosition*, int)
 {
     KORV_INTERNAL_ERROR();
 }
 
-Korv::CPtr<ITextRange> CTextDocument::FindLastStringRunInRange(const Korv::CUnicodeString&, const Korv::CUnicodeString&, ITextRange*)
+Korv::CPtr<ITextRange> CTextDocument::FindLastStringRunInRange(const Korv::CUnicodeString&,
+                                                               const Korv::CUnicodeString&, ITextRange*)
 {
     KORV_INTERNAL_ERROR();
 }
 
-Korv::CPtr<ITextRange> CTextDocument::FindLastStringRun(const Korv::CUnicodeString&, const Korv::CUnicodeString&, ITextPosition*, int)
+Korv::CPtr<ITextRange> CTextDocument::FindLastStringRun(const Korv::CUnicodeString&,
+                                                        const Korv::CUnicodeString&, ITextPosition*, int)
 {
     KORV_INTERNAL_ERROR();
 }
@@ -376,12 +393,14 @@ IPicture* CTextDocument::GetPicture(ITextPosition*)
     KORV_INTERNAL_ERROR();
 }
 
-Korv::CPtr<ITextDocument> CTextDocument::CreateDocumentFromRanges(const Korv::CArray<Korv::CPtr<ITextRange>>&, bool)
+Korv::CPtr<ITextDocument> CTextDocument::CreateDocumentFromRanges(const Korv::CArray<Korv::CPtr<ITextRange>>&,
+                                                                  bool)
 {
     KORV_INTERNAL_ERROR();
 }
 
-Korv::CPtr<ITextPosition> CTextDocument::InsertDocument(ITextDocument*, ITextPosition*, ITextPosition*, IAttributePattern*)
+Korv::CPtr<ITextPosition> CTextDocument::InsertDocument(ITextDocument*, ITextPosition*, ITextPosition*,
+                                                        IAttributePattern*)
 {
     KORV_INTERNAL_ERROR();
 }

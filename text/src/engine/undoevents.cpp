@@ -25,8 +25,10 @@ void RecordBlockAttachUndo(ITextDocument* document, IBlock* block)
 void RecordBlockDetachUndo(ITextDocument* document, IBlock* block)
 {
     Hand(document,
-         [&] {
-             return Korv::CPtr<IUndoEvent>(new CBlockDetachUndoEvent(block, block->GetParent(), block->GetPrevious()));
+         [&]
+         {
+             return Korv::CPtr<IUndoEvent>(
+                 new CBlockDetachUndoEvent(block, block->GetParent(), block->GetPrevious()));
          });
 }
 

@@ -143,7 +143,8 @@ void CStyle::Serialize(Korv::CArchive& ar)
     Korv::CPtr<IStyle> next;
     SerializeSharedObject(next, ar);
     // A link to a style of another collection, or a base that closes a cycle, is dropped.
-    auto sameCollection = [&](IStyle* s) {
+    auto sameCollection = [&](IStyle* s)
+    {
         auto* engine = dynamic_cast<CStyle*>(s);
         return engine && engine->m_collection == m_collection;
     };
