@@ -185,6 +185,9 @@ public:
     {
         Register();
     }
+    // Held without a collection (the style runs of paragraphs and attributed ranges).
+    CCollectionRef(std::nullptr_t) {}
+    CCollectionRef(const Korv::CPtr<T>& object) : m_object(object) {}
     CCollectionRef(const CCollectionRef& other) : CCollectionRef(other.m_object.Get(), other.m_collection) {}
     CCollectionRef& operator=(const CCollectionRef& other)
     {
@@ -197,6 +200,8 @@ public:
     T* Get() const { return m_object.Get(); }
     T* operator->() const { return m_object.operator->(); }
     explicit operator bool() const { return m_object != nullptr; }
+    bool IsNull() const { return m_object == nullptr; }
+    operator Korv::CPtr<T>() const { return m_object; }
     CObjectCollection<T>* GetCollection() const { return m_collection; }
 
     // The old object is released from the collection, the new one counted there.
