@@ -346,3 +346,36 @@ TEST_F(BlockTree, StyleAndFormatsOfABlock)
     EXPECT_EQ(trace, (CTrace{"block format null/block", "block style null/block"}));
     static_cast<INotifySource<IBlockNotification>*>(block.Get())->RemoveListener(&blockListener);
 }
+
+namespace
+{
+class CTestAux : public CBodyItem, public virtual IAuxBody
+{
+public:
+    bool IsAux() const override { return true; }
+};
+} // namespace
+
+TEST_F(BlockTree, AuxBodiesOfABlockAreCountedWhileItIsAttached)
+{
+    CPtr<CTestAux> aux(new CTestAux());
+    CPtr<CBlock> first = Make("first"), second = Make("second");
+    first->InsertAuxBody(aux.Get(), 0); // detached: held, not counted
+    CObjectCollection<IAuxBody>& auxBodies = document->GetAuxBodies();
+    EXPECT_EQ(auxBodies.GetHolderCount(aux.Get()), 0);
+    EXPECT_THROW(first->InsertAuxBody(aux.Get(), 2), Korv::CInternalError);
+    body->AppendChild(first.Get());
+    body->AppendChild(second.Get());
+    second->InsertAuxBody(aux.Get(), 0);
+    EXPECT_EQ(auxBodies.GetHolderCount(aux.Get()), 2);
+    EXPECT_EQ(document->GetAuxBodyCount(), 1);
+    EXPECT_EQ(document->GetAuxBody(0), static_cast<IAuxBody*>(aux.Get()));
+    EXPECT_EQ(first->GetAuxBody(0), static_cast<IAuxBody*>(aux.Get()));
+    EXPECT_THROW(first->GetAuxBody(1), Korv::CInternalError);
+    body->AssertValid();
+    body->RemoveChild(first.Get());
+    EXPECT_EQ(auxBodies.GetHolderCount(aux.Get()), 1);
+    EXPECT_EQ(first->GetAuxBodyCount(), 1); // kept, no longer counted
+    body->RemoveChild(second.Get());
+    EXPECT_EQ(document->GetAuxBodyCount(), 0);
+}

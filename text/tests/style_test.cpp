@@ -46,6 +46,21 @@ struct Styles : testing::Test
     void TearDown() override { styles->RemoveListener(&listener); }
 };
 
+// A collection read from the bytes inside a repeat-object operation of a document archive.
+CPtr<CStyleCollection> LoadCollection(const std::string& bytes)
+{
+    CPtr<CTextDocument> document(new CTextDocument());
+    CPtr<CStyleCollection> read(new CStyleCollection());
+    Load(bytes,
+         [&](Korv::CArchive& ar)
+         {
+             CRepeatObjectCollection repeat;
+             repeat.SetTargetDocument(document.Get());
+             read->Serialize(ar);
+         });
+    return read;
+}
+
 CCharFormat Font(const char16_t* name)
 {
     return CharFormat(name);
@@ -241,14 +256,7 @@ TEST_F(Styles, ArchiveRoundTripResolvesLinksToTheStylesRead)
             repeat.SetTargetDocument(document.Get());
             styles->Serialize(ar);
         });
-    CPtr<CStyleCollection> read(new CStyleCollection());
-    Load(bytes,
-         [&](Korv::CArchive& ar)
-         {
-             CRepeatObjectCollection repeat;
-             repeat.SetTargetDocument(document.Get());
-             read->Serialize(ar);
-         });
+    CPtr<CStyleCollection> read = LoadCollection(bytes);
     IStyle* ra = read->FindStyle(u"A");
     IStyle* rb = read->FindStyle(u"B");
     ASSERT_TRUE(ra && rb);
@@ -263,7 +271,6 @@ TEST_F(Styles, ArchiveRoundTripResolvesLinksToTheStylesRead)
 
 TEST_F(Styles, ABaseLinkClosingACycleInAnArchiveIsDropped)
 {
-    CPtr<CTextDocument> document(new CTextDocument());
     // A collection listing A, whose base B has A as its base, and B.
     auto style = [](Korv::CArchive& ar, const char16_t* name, std::int32_t baseKey, bool baseInline,
                     const std::function<void()>& writeBase)
@@ -282,14 +289,7 @@ TEST_F(Styles, ABaseLinkClosingACycleInAnArchiveIsDropped)
             style(ar, u"A", 3, true, [&] { style(ar, u"B", 2, false, [] {}); });
             ar << Korv::CUnicodeString(u"B") << std::int32_t(3);
         });
-    CPtr<CStyleCollection> read(new CStyleCollection());
-    Load(bytes,
-         [&](Korv::CArchive& ar)
-         {
-             CRepeatObjectCollection repeat;
-             repeat.SetTargetDocument(document.Get());
-             read->Serialize(ar);
-         });
+    CPtr<CStyleCollection> read = LoadCollection(bytes);
     IStyle* a = read->FindStyle(u"A");
     IStyle* b = read->FindStyle(u"B");
     ASSERT_TRUE(a && b);

@@ -15,9 +15,7 @@ CNamedObjectCollection* GetNamedCollection(ITextDocument* document)
 {
     if (!document)
         return nullptr;
-    auto* engine = dynamic_cast<CTextDocument*>(document);
-    KORV_ASSERT(engine);
-    return &engine->GetNamedObjects();
+    return &CTextDocument::FromInterface(document).GetNamedObjects();
 }
 
 Korv::IObject* CAttributedObject::GetAttribute(const Korv::CUnicodeString& name) const

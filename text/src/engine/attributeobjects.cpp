@@ -17,6 +17,22 @@ ITextDocument* OperationTarget()
     return CRepeatObjectCollection::Current().GetTargetDocument();
 }
 
+// The own field, then the attribute bag; a loaded object belongs to the operation's document.
+template <class F> void SerializeWithField(CAttributedObject& object, Korv::CArchive& ar, F&& field)
+{
+    if (ar.IsLoading())
+        object.SetAttributeDocument(OperationTarget());
+    field();
+    object.CAttributedObject::Serialize(ar);
+}
+
+// The document whose text is searched for the object's runs.
+ITextDocument& SearchedDocument(const CAttributedObject& object)
+{
+    KORV_ASSERT(object.GetAttributeDocument());
+    return *object.GetAttributeDocument();
+}
+
 template <class T> Korv::CPtr<Korv::IObject> Finish(const CAttributedObject& source, Korv::CPtr<T> copy)
 {
     source.DuplicateAttributesTo(*copy);
@@ -25,7 +41,7 @@ template <class T> Korv::CPtr<Korv::IObject> Finish(const CAttributedObject& sou
 } // namespace
 
 CBookmark::CBookmark(ITextDocument* document, const Korv::CUnicodeString& name)
-    : CAttributedObject(document), m_document(document), m_name(name)
+    : CAttributedObject(document), m_name(name)
 {
 }
 
@@ -43,22 +59,13 @@ bool CBookmark::IsEqual(ITextDocument*, const ITextAttribute* other)
 
 Korv::CPtr<ITextRange> CBookmark::GetRange()
 {
-    KORV_ASSERT(m_document);
-    return m_document->FindObjectRun(bookmarkClassName, this, nullptr, 0);
+    return SearchedDocument(*this).FindObjectRun(bookmarkClassName, this, nullptr, 0);
 }
 
 void CBookmark::Serialize(Korv::CArchive& ar)
 {
-    if (ar.IsLoading())
-    {
-        m_document = OperationTarget();
-        SetAttributeDocument(m_document);
-    }
-    ar.Transfer(m_name);
-    CAttributedObject::Serialize(ar);
+    SerializeWithField(*this, ar, [&] { ar.Transfer(m_name); });
 }
-
-CHyperLink::CHyperLink(ITextDocument* document) : CAttributedObject(document), m_document(document) {}
 
 Korv::CPtr<Korv::IObject> CHyperLink::Duplicate()
 {
@@ -69,19 +76,12 @@ Korv::CPtr<Korv::IObject> CHyperLink::Duplicate()
 
 Korv::CPtr<ITextRange> CHyperLink::GetRange(ITextPosition* from)
 {
-    KORV_ASSERT(m_document);
-    return m_document->FindObjectRun(hyperLinkClassName, this, from, 0);
+    return SearchedDocument(*this).FindObjectRun(hyperLinkClassName, this, from, 0);
 }
 
 void CHyperLink::Serialize(Korv::CArchive& ar)
 {
-    if (ar.IsLoading())
-    {
-        m_document = OperationTarget();
-        SetAttributeDocument(m_document);
-    }
-    ar.Transfer(m_target);
-    CAttributedObject::Serialize(ar);
+    SerializeWithField(*this, ar, [&] { ar.Transfer(m_target); });
 }
 
 Korv::CPtr<Korv::IObject> CPicture::Duplicate()
@@ -94,13 +94,14 @@ Korv::CPtr<Korv::IObject> CPicture::Duplicate()
 
 void CPicture::Serialize(Korv::CArchive& ar)
 {
-    if (ar.IsLoading())
-        SetAttributeDocument(OperationTarget());
-    if (ar.IsStoring())
-        ar.WriteObject(m_image.Get());
-    else
-        m_image = ar.ReadObject();
-    CAttributedObject::Serialize(ar);
+    SerializeWithField(*this, ar,
+                       [&]
+                       {
+                           if (ar.IsStoring())
+                               ar.WriteObject(m_image.Get());
+                           else
+                               m_image = ar.ReadObject();
+                       });
 }
 
 } // namespace Text

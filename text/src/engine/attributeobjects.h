@@ -1,6 +1,6 @@
 // Bookmarks, hyperlinks and pictures: the engine's attribute objects. Each carries a bag of named
-// attributes and is copied for another document by its own Duplicate, within the current
-// repeat-object operation.
+// attributes, whose document is the object's document, and is copied for another document by its own
+// Duplicate, within the current repeat-object operation.
 //
 // Archives: the own field (bookmark name, hyperlink target, picture image written as a whole
 // object), then the attribute bag. A loaded object takes the operation's target document.
@@ -27,7 +27,6 @@ public:
     void Serialize(Korv::CArchive& ar) override;
 
 private:
-    ITextDocument* m_document = nullptr;
     Korv::CUnicodeString m_name;
 };
 
@@ -35,7 +34,7 @@ class TEXT_API CHyperLink : public virtual IHyperLink, public CAttributedObject
 {
 public:
     CHyperLink() = default;
-    explicit CHyperLink(ITextDocument* document);
+    explicit CHyperLink(ITextDocument* document) : CAttributedObject(document) {}
 
     Korv::CPtr<Korv::IObject> Duplicate() override;
     Korv::CUnicodeString GetTarget() override { return m_target; }
@@ -44,7 +43,6 @@ public:
     void Serialize(Korv::CArchive& ar) override;
 
 private:
-    ITextDocument* m_document = nullptr;
     Korv::CUnicodeString m_target;
 };
 

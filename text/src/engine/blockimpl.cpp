@@ -10,13 +10,6 @@ namespace Text
 {
 namespace
 {
-CTextDocument& EngineDocument(ITextDocument* document)
-{
-    auto* engine = dynamic_cast<CTextDocument*>(document);
-    KORV_ASSERT(engine);
-    return *engine;
-}
-
 // Block-format flag 0x10, defined and set.
 bool HasFlag10(const CBlockFormat& format)
 {
@@ -35,6 +28,7 @@ CBlock::~CBlock()
     // which would hand out a block that is going away.
     SilentlyUnlinkChildren();
     ReleaseListeners();
+    m_auxBodies.clear();
 }
 
 CBlock* CBlock::FromInterface(IBlock* block)
@@ -63,63 +57,53 @@ void CBlock::SilentlyUnlinkChildren()
 
 void CBlock::InsertBefore(IBlock* block)
 {
-    CBlock* inserted = FromInterface(block);
-    KORV_ASSERT(m_parent && !inserted->m_parent && inserted != this);
-    Korv::CPtr<CBlock> keep(inserted);
-    inserted->m_parent = m_parent;
-    inserted->m_next = this;
-    if (m_previous)
-    {
-        inserted->m_previous = m_previous;
-        m_previous->m_next = inserted;
-    }
-    else
-        m_parent->m_firstChild = inserted;
-    m_previous = inserted;
-    m_parent->CompleteInsertion(inserted);
+    LinkSibling(FromInterface(block), false);
 }
 
 void CBlock::InsertAfter(IBlock* block)
 {
-    CBlock* inserted = FromInterface(block);
-    KORV_ASSERT(m_parent && !inserted->m_parent && inserted != this);
-    Korv::CPtr<CBlock> keep(inserted);
-    inserted->m_parent = m_parent;
-    inserted->m_previous = this;
-    if (m_next)
-    {
-        inserted->m_next = m_next;
-        m_next->m_previous = inserted;
-    }
-    else
-        m_parent->m_lastChild = inserted;
-    m_next = inserted;
-    m_parent->CompleteInsertion(inserted);
+    LinkSibling(FromInterface(block), true);
 }
 
 void CBlock::PrependChild(IBlock* block)
 {
-    CBlock* inserted = FromInterface(block);
-    KORV_ASSERT(m_attached && !inserted->m_parent && inserted != this);
-    if (m_firstChild)
-    {
-        m_firstChild->InsertBefore(inserted);
-        return;
-    }
-    Korv::CPtr<CBlock> keep(inserted);
-    m_firstChild = inserted;
-    m_lastChild = inserted;
-    inserted->m_parent = this;
-    CompleteInsertion(inserted);
+    LinkChild(FromInterface(block), false);
 }
 
 void CBlock::AppendChild(IBlock* block)
 {
-    CBlock* inserted = FromInterface(block);
-    KORV_ASSERT(m_attached && !inserted->m_parent && inserted != this);
-    if (m_lastChild)
+    LinkChild(FromInterface(block), true);
+}
+
+// Links a parentless block beside this one: after it, or before it.
+void CBlock::LinkSibling(CBlock* inserted, bool after)
+{
+    KORV_ASSERT(m_parent && !inserted->m_parent && inserted != this);
+    Korv::CPtr<CBlock> keep(inserted);
+    Korv::CPtr<CBlock>& neighbour = after ? m_next : m_previous;
+    inserted->m_parent = m_parent;
+    (after ? inserted->m_previous : inserted->m_next) = this;
+    if (neighbour)
     {
-        m_lastChild->InsertAfter(inserted);
+        (after ? inserted->m_next : inserted->m_previous) = neighbour;
+        (after ? neighbour->m_previous : neighbour->m_next) = inserted;
+    }
+    else
+        (after ? m_parent->m_lastChild : m_parent->m_firstChild) = inserted;
+    neighbour = inserted;
+    m_parent->CompleteInsertion(inserted);
+}
+
+// Makes a parentless block the last or the first child: beside the child at that end, if any.
+void CBlock::LinkChild(CBlock* inserted, bool last)
+{
+    KORV_ASSERT(m_attached && !inserted->m_parent && inserted != this);
+    if (CBlock* end = last ? m_lastChild.Get() : m_firstChild.Get())
+    {
+        if (last)
+            end->InsertAfter(inserted);
+        else
+            end->InsertBefore(inserted);
         return;
     }
     Korv::CPtr<CBlock> keep(inserted);
@@ -170,7 +154,7 @@ void CBlock::AttachWalk(std::vector<CBlock*>& attached)
             throw;
         }
         attached.push_back(this);
-        CTextDocument& document = EngineDocument(m_document);
+        CTextDocument& document = CTextDocument::FromInterface(m_document);
         document.NotifyBlockAttached(m_parent, this);
         if (m_parent)
             m_parent->Notify(&IBlockNotification::OnChildAttached, static_cast<IBlock*>(m_parent),
@@ -200,7 +184,7 @@ void CBlock::DetachOne()
 {
     OnDetach();
     m_attached = false;
-    EngineDocument(m_document).NotifyBlockDetached(m_parent, this);
+    CTextDocument::FromInterface(m_document).NotifyBlockDetached(m_parent, this);
     if (m_parent)
         m_parent->Notify(&IBlockNotification::OnChildDetached, static_cast<IBlock*>(m_parent),
                          static_cast<IBlock*>(this));
@@ -280,16 +264,32 @@ void CBlock::OnUnlinked()
 
 void CBlock::OnAttach()
 {
+    CObjectCollection<IAuxBody>* auxBodies =
+        m_document ? &CTextDocument::FromInterface(m_document).GetAuxBodies() : nullptr;
+    for (CCollectionRef<IAuxBody>& aux : m_auxBodies)
+        aux.SetCollection(auxBodies);
     AttachToDocument();
 }
 
 void CBlock::OnDetach()
 {
+    for (CCollectionRef<IAuxBody>& aux : m_auxBodies)
+        aux.SetCollection(nullptr);
     DetachFromDocument();
+}
+
+void CBlock::InsertAuxBody(IAuxBody* aux, int index)
+{
+    KORV_ASSERT(aux && index >= 0 && index <= GetAuxBodyCount());
+    CObjectCollection<IAuxBody>* auxBodies =
+        m_attached ? &CTextDocument::FromInterface(m_document).GetAuxBodies() : nullptr;
+    m_auxBodies.insert(m_auxBodies.begin() + index, CCollectionRef<IAuxBody>(aux, auxBodies));
 }
 
 void CBlock::AssertValid() const
 {
+    for (const CCollectionRef<IAuxBody>& aux : m_auxBodies)
+        KORV_ASSERT(CTextDocument::FromInterface(m_document).GetAuxBodies().IndexOf(aux.Get()) >= 0);
     for (CBlock* child = m_firstChild.Get(); child; child = child->m_next.Get())
     {
         KORV_ASSERT(child->m_parent == this);
@@ -400,22 +400,23 @@ void CBlock::SetBlockFormat(const CBlockFormat& format)
 
 int CBlock::GetAuxBodyCount() const
 {
-    return 0;
+    return static_cast<int>(m_auxBodies.size());
 }
 
-// Aux bodies of blocks, attribute patterns, ranges, simplification and copies come with the
-// block properties and the copy machinery.
+IAuxBody* CBlock::GetAuxBody(int index) const
+{
+    KORV_ASSERT(index >= 0 && index < GetAuxBodyCount());
+    return m_auxBodies[static_cast<size_t>(index)].Get();
+}
+
+// Making and deleting aux bodies of blocks, attribute patterns, ranges, simplification and
+// copies come with the block properties and the copy machinery.
 IAuxBody* CBlock::CreateAuxBody()
 {
     KORV_INTERNAL_ERROR();
 }
 
 void CBlock::DeleteAuxBody(IAuxBody*)
-{
-    KORV_INTERNAL_ERROR();
-}
-
-IAuxBody* CBlock::GetAuxBody(int) const
 {
     KORV_INTERNAL_ERROR();
 }

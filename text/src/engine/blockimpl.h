@@ -8,9 +8,11 @@
 #pragma once
 
 #include "engine/attributedobjectimpl.h"
+#include "engine/objectcollection.h"
 #include "tools/notifyimpl.h"
 
 #include <text/block.h>
+#include <text/body.h>
 #include <text/formats.h>
 #include <text/style.h>
 
@@ -106,6 +108,9 @@ public:
     static const CBlock* FromInterface(const IBlock* block);
 
     bool IsAttached() const { return m_attached; }
+    // Links an aux body into the block's list at the index (at most the count); it is counted in
+    // the document's aux-body collection while the block is attached.
+    void InsertAuxBody(IAuxBody* aux, int index);
     // Bodies get their document directly, not from a parent.
     void SetDocument(ITextDocument* document);
     // Attaches the tree rooted here (a root: bodies). A failure leaves it detached.
@@ -114,6 +119,8 @@ public:
     void DetachSubtree();
 
 private:
+    void LinkSibling(CBlock* inserted, bool after);
+    void LinkChild(CBlock* inserted, bool last);
     void CompleteInsertion(CBlock* block);
     void AttachWalk(std::vector<CBlock*>& attached);
     void DetachOne();
@@ -129,6 +136,7 @@ private:
     Korv::CPtr<IStyle> m_style;
     std::unique_ptr<CCharFormat> m_charFormat;
     std::unique_ptr<CBlockFormat> m_blockFormat;
+    std::vector<CCollectionRef<IAuxBody>> m_auxBodies;
     bool m_attached = false;
 };
 } // namespace Text

@@ -4,15 +4,15 @@
 
 #include <text/block.h>
 
+#include <functional>
+
 namespace Text
 {
 namespace
 {
 void Hand(ITextDocument* document, const std::function<Korv::CPtr<IUndoEvent>()>& make)
 {
-    auto* engine = dynamic_cast<CTextDocument*>(document);
-    KORV_ASSERT(engine);
-    if (IUndoReceiver* receiver = engine->GetUndoReceiver())
+    if (IUndoReceiver* receiver = CTextDocument::FromInterface(document).GetUndoReceiver())
         receiver->AddEvent(make().Get());
 }
 } // namespace
