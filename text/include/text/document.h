@@ -205,6 +205,13 @@ public:
     CreateDocumentFromRanges(const Korv::CArray<Korv::CPtr<ITextRange>>& ranges, bool trimAncestors) = 0;
     virtual Korv::CPtr<ITextPosition> InsertDocument(ITextDocument* source, ITextPosition* start,
                                                      ITextPosition* end, IAttributePattern* format) = 0;
+
+    // Inserts text with a character format and style at the position; the position after it.
+    Korv::CPtr<ITextPosition> InsertTextWithFormat(const Korv::CUnicodeString& text, ITextPosition* position,
+                                                   const CCharFormat& charFormat, IStyle* charStyle)
+    {
+        return ReplaceTextWithFormat(text, position, position, nullptr, 0, charFormat, charStyle);
+    }
 };
 
 // Listener of a document's block tree.

@@ -431,6 +431,11 @@ Korv::CPtr<ITextRange> CBlock::GetRange()
     KORV_INTERNAL_ERROR();
 }
 
+void CBlock::Serialize(Korv::CArchive&)
+{
+    KORV_INTERNAL_ERROR();
+}
+
 void CBlock::Simplify(ISimplifyCallback*, int)
 {
     KORV_INTERNAL_ERROR();

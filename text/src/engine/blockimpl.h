@@ -70,6 +70,8 @@ public:
     void SetBlockFormat(const CBlockFormat& format) override;
     Korv::CPtr<IAttributePattern> CreateAttributePattern() override;
     Korv::CPtr<ITextRange> GetRange() override;
+    // The block records come with the block archive.
+    void Serialize(Korv::CArchive& ar) override;
 
     // The contract between CBlock and the block classes.
     virtual void AssertValid() const;

@@ -178,6 +178,8 @@ public:
     Korv::CPtr<ITextPosition> InsertDocument(ITextDocument* source, ITextPosition* start, ITextPosition* end,
                                              IAttributePattern* format) override;
     bool IsValidFor(ITextDocument* document) override { return document == this; }
+    // The document archive comes with its own part of the engine.
+    void Serialize(Korv::CArchive& ar) override;
 
     // Fired by the block tree for every block that becomes attached or stops being attached.
     void NotifyBlockAttached(IBlock* parent, IBlock* block);

@@ -1,11 +1,16 @@
 // The document's slots whose operations come with later parts of the engine: text access and
 // replacement, find, formats over ranges, named character attributes and their run searches,
 // attribute patterns, attribute objects on the text, aux bodies, simplification, documents from
-// ranges and inserted documents. Until then each raises the internal error.
+// ranges, inserted documents and the document archive. Until then each raises the internal error.
 #include "engine/documentimpl.h"
 
 namespace Text
 {
+void CTextDocument::Serialize(Korv::CArchive&)
+{
+    KORV_INTERNAL_ERROR();
+}
+
 int CTextDocument::Simplify(int)
 {
     KORV_INTERNAL_ERROR();
