@@ -155,3 +155,18 @@ TEST_F(AttributedObjects, ArchiveRoundTrip)
                       }),
                  Korv::CCheckException);
 }
+
+TEST_F(AttributedObjects, BagsHoldingEachOtherAreAttachedOnce)
+{
+    CPtr<CBookmark> a(new CBookmark(document.Get(), u"a"));
+    CPtr<CBookmark> b(new CBookmark(nullptr, u"b"));
+    b->SetAttribute(u"back", a.Get());
+    a->SetAttribute(u"next", b.Get());
+    b->SetAttributeDocument(document.Get());
+    a->AttachToDocument();
+    EXPECT_EQ(named.GetHolderCount(a.Get()), 1);
+    EXPECT_EQ(named.GetHolderCount(b.Get()), 1);
+    a->DetachFromDocument();
+    EXPECT_EQ(named.GetCount(), 0);
+    a->SetAttribute(u"next", nullptr); // breaks the ring, so both go
+}

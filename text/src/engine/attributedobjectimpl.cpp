@@ -47,22 +47,26 @@ bool CAttributedObject::IsNameTaken(Korv::IObject* value) const
 
 void CAttributedObject::AttachToDocument()
 {
-    CNamedObjectCollection* target = GetNamedCollection(m_attributeDocument);
-    for (auto& [name, holder] : m_attributes)
-    {
-        holder.SetCollection(target);
-        if (auto* nested = dynamic_cast<CAttributedObject*>(holder.Get()); nested && nested != this)
-            nested->AttachToDocument();
-    }
+    std::unordered_set<const CAttributedObject*> passed;
+    FollowDocument(passed, true);
 }
 
 void CAttributedObject::DetachFromDocument()
 {
+    std::unordered_set<const CAttributedObject*> passed;
+    FollowDocument(passed, false);
+}
+
+void CAttributedObject::FollowDocument(std::unordered_set<const CAttributedObject*>& passed, bool attach)
+{
+    if (!passed.insert(this).second)
+        return;
+    CNamedObjectCollection* target = attach ? GetNamedCollection(m_attributeDocument) : nullptr;
     for (auto& [name, holder] : m_attributes)
     {
-        holder.SetCollection(nullptr);
-        if (auto* nested = dynamic_cast<CAttributedObject*>(holder.Get()); nested && nested != this)
-            nested->DetachFromDocument();
+        holder.SetCollection(target);
+        if (auto* nested = dynamic_cast<CAttributedObject*>(holder.Get()))
+            nested->FollowDocument(passed, attach);
     }
 }
 

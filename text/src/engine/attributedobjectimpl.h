@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace Text
 {
@@ -55,6 +56,8 @@ public:
 
 private:
     void CopyAttributesTo(CAttributedObject& target, bool duplicate) const;
+    // Bags may hold each other in a ring: each is visited once.
+    void FollowDocument(std::unordered_set<const CAttributedObject*>& passed, bool attach);
 
     std::unordered_map<Korv::CUnicodeString, CNamedCollectionRef> m_attributes;
     ITextDocument* m_attributeDocument = nullptr;

@@ -69,7 +69,7 @@ public:
     int Release(T* object)
     {
         auto it = m_holders.find(object);
-        KORV_ASSERT(it != m_holders.end());
+        KORV_ASSERT(it != m_holders.end() && it->second > 0);
         if (it->second > 1)
             return --it->second;
         int index = IndexOf(object);
