@@ -78,7 +78,8 @@ void CBlock::AppendChild(IBlock* block)
 // Links a parentless block beside this one: after it, or before it.
 void CBlock::LinkSibling(CBlock* inserted, bool after)
 {
-    KORV_ASSERT(m_parent && !inserted->m_parent && inserted != this);
+    // A root may not go into its own tree.
+    KORV_ASSERT(m_parent && !inserted->m_parent && inserted != GetRoot());
     Korv::CPtr<CBlock> keep(inserted);
     Korv::CPtr<CBlock>& neighbour = after ? m_next : m_previous;
     inserted->m_parent = m_parent;
@@ -97,7 +98,7 @@ void CBlock::LinkSibling(CBlock* inserted, bool after)
 // Makes a parentless block the last or the first child: beside the child at that end, if any.
 void CBlock::LinkChild(CBlock* inserted, bool last)
 {
-    KORV_ASSERT(m_attached && !inserted->m_parent && inserted != this);
+    KORV_ASSERT(m_attached && !inserted->m_parent && inserted != GetRoot());
     if (CBlock* end = last ? m_lastChild.Get() : m_firstChild.Get())
     {
         if (last)
@@ -114,18 +115,17 @@ void CBlock::LinkChild(CBlock* inserted, bool last)
 }
 
 // The block is linked under this block: it takes the document, is attached with its subtree
-// when this block is attached, and the attach is recorded. A refused attach (a hook's
+// when this block is attached, and the attach is recorded. A refused link or attach (a hook's
 // exception, such as a document full of paragraphs) is rolled back: what was attached is
 // detached again and the block unlinked, so the tree is as it was.
 void CBlock::CompleteInsertion(CBlock* block)
 {
-    block->OnLinked();
-    if (!m_attached)
-        return;
     std::vector<CBlock*> attached;
     try
     {
-        block->AttachWalk(attached);
+        block->OnLinked();
+        if (m_attached)
+            block->AttachWalk(attached);
     }
     catch (...)
     {
@@ -136,7 +136,8 @@ void CBlock::CompleteInsertion(CBlock* block)
         block->OnUnlinked();
         throw;
     }
-    RecordBlockAttachUndo(m_document, block);
+    if (m_attached)
+        RecordBlockAttachUndo(m_document, block);
 }
 
 void CBlock::AttachWalk(std::vector<CBlock*>& attached)
