@@ -195,3 +195,47 @@ TEST(NamedCollections, NamesFollowTheObjectThatHoldsThem)
     EXPECT_FALSE(document->HasNamedObject(u"mark"));
     EXPECT_EQ(named.GetCount(), 0);
 }
+
+TEST(NamedCollections, LoadingRebuildsTheNames)
+{
+    CPtr<CTextDocument> document(new CTextDocument());
+    CNamedObjectCollection& named = document->GetNamedObjects();
+    CPtr<CBookmark> mark(new CBookmark(document.Get(), u"mark"));
+    named.Add(mark.Get());
+    auto store = [&](CNamedObjectCollection& collection)
+    {
+        return Store(
+            [&](Korv::CArchive& ar)
+            {
+                CRepeatObjectCollection repeat;
+                repeat.SetTargetDocument(document.Get());
+                collection.Serialize(ar);
+            });
+    };
+    auto load = [&](const std::string& bytes, CNamedObjectCollection& collection)
+    {
+        Load(bytes,
+             [&](Korv::CArchive& ar)
+             {
+                 CRepeatObjectCollection repeat;
+                 repeat.SetTargetDocument(document.Get());
+                 collection.Serialize(ar);
+             });
+    };
+    CNamedObjectCollection read;
+    load(store(named), read);
+    ASSERT_EQ(read.GetCount(), 1);
+    EXPECT_TRUE(read.HasName(u"mark"));
+    EXPECT_EQ(read.FindName(u"mark"), read.GetAt(0));
+    EXPECT_NE(read.GetAt(0), mark.Get());
+    named.Remove(mark.Get());
+
+    // A listed object that is not a text attribute is damage.
+    CNamedObjectCollection plain;
+    static_cast<CObjectCollection<IObject>&>(plain).Add(CPtr<IObject>(new CItem()).Get());
+    Korv::RegisterClass<CItem>(u"Test.Collections.Item");
+    std::string bytes = store(plain);
+    CNamedObjectCollection again;
+    EXPECT_THROW(load(bytes, again), Korv::CCheckException);
+    Korv::UnregisterCreateObjectFunction(typeid(CItem));
+}
