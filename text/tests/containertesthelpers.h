@@ -3,6 +3,7 @@
 #pragma once
 
 #include "archive_helpers.h"
+#include "interface_stubs.h"
 
 #include <text/style.h>
 
@@ -56,7 +57,7 @@ inline void ExpectBadArchive(const std::string& bytes, const std::function<void(
 }
 
 // A style that only has a name, archived as that name.
-class CTestStyle : public Text::IStyle
+class CTestStyle : public TextTests::CStubStyle
 {
 public:
     Korv::CUnicodeString Name;

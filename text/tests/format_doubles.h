@@ -1,12 +1,14 @@
 // Small stand-ins for styles and blocks: just the formats and links the style tools read.
 #pragma once
 
+#include "interface_stubs.h"
+
 #include <text/block.h>
 #include <text/style.h>
 
 namespace TextTests
 {
-class CFakeStyle : public Text::IStyle
+class CFakeStyle : public CStubStyle
 {
 public:
     Korv::CUnicodeString name;
@@ -22,7 +24,7 @@ public:
     Text::CBlockFormat GetBlockFormat(bool) const override { return blockFormat; }
 };
 
-class CFakeBlock : public Text::IBlock
+class CFakeBlock : public CStubBlock
 {
 public:
     Text::IBlock* parent = nullptr;

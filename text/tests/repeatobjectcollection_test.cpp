@@ -1,5 +1,7 @@
 #include "archive_helpers.h"
 
+#include "engine/attributedobjectimpl.h"
+#include "engine/documentimpl.h"
 #include "engine/repeatobjectcollection.h"
 
 #include <text/attributedobject.h>
@@ -57,18 +59,18 @@ public:
 };
 
 // A text attribute that is also an attribute bag (an engine attribute object).
-class CEngineAttribute : public CCountingAttribute, public IAttributedObject
+class CEngineAttribute : public CCountingAttribute, public CAttributedObject
+{
+public:
+    void Serialize(Korv::CArchive& ar) override { CCountingAttribute::Serialize(ar); }
+};
+
+// Another library's attribute that also carries a bag: still foreign to the engine.
+class CForeignBagAttribute : public CCountingAttribute, public IAttributedObject
 {
 public:
     IObject* GetAttribute(const Korv::CUnicodeString&) const override { return nullptr; }
     void SetAttribute(const Korv::CUnicodeString&, IObject*) override {}
-};
-
-class CFakeDocument : public ITextDocument
-{
-public:
-    CCharFormat GetDefaultCharFormat(int kind) const override { return MakeDefaultCharFormat(kind); }
-    CBlockFormat GetDefaultBlockFormat(int) const override { return GetEngineDefaultBlockFormat(); }
 };
 
 void RegisterTestClasses()
@@ -81,6 +83,7 @@ void RegisterTestClasses()
                        Korv::RegisterClass<CLateNode>(u"Test.LateNode");
                        Korv::RegisterClass<CCountingAttribute>(u"Test.Attribute");
                        Korv::RegisterClass<CEngineAttribute>(u"Test.EngineAttribute");
+                       Korv::RegisterClass<CForeignBagAttribute>(u"Test.ForeignBagAttribute");
                    });
 }
 
@@ -459,7 +462,7 @@ TEST_F(RepeatObjects, OneDirectionPerCollection)
 TEST_F(RepeatObjects, NestedOperationsShareTheOuterCollection)
 {
     EXPECT_THROW(CRepeatObjectCollection::Current(), Korv::CInternalError);
-    CPtr<CFakeDocument> outerDocument(new CFakeDocument()), innerDocument(new CFakeDocument());
+    CPtr<CTextDocument> outerDocument(new CTextDocument()), innerDocument(new CTextDocument());
     CPtr<CNode> node = Node(1);
     CRepeatObjectCollection outer;
     outer.SetTargetDocument(outerDocument.Get());
@@ -523,9 +526,11 @@ TEST_F(RepeatObjects, DuplicateOrShareIsDecidedOncePerSource)
     // serialization; engine attribute objects still copy themselves.
     collection.SetCopyForeignAttributes(true);
     CPtr<CCountingAttribute> foreign(new CCountingAttribute());
+    CPtr<CForeignBagAttribute> foreignBag(new CForeignBagAttribute());
     CPtr<CEngineAttribute> engine(new CEngineAttribute());
     before = CCountingAttribute::duplicates;
     collection.DuplicateOnce(foreign.Get());
+    collection.DuplicateOnce(foreignBag.Get());
     EXPECT_EQ(CCountingAttribute::duplicates, before);
     collection.DuplicateOnce(engine.Get());
     EXPECT_EQ(CCountingAttribute::duplicates, before + 1);
@@ -557,7 +562,7 @@ TEST_F(RepeatObjects, CopiesThroughSerializationRunInAFreshCollection)
     EXPECT_FALSE(Korv::IsEqualBySerialization(node.Get(), Node(1).Get()));
 
     // In the middle of storing: neither the copy nor the outer archive get mixed up.
-    CPtr<CFakeDocument> document(new CFakeDocument());
+    CPtr<CTextDocument> document(new CTextDocument());
     std::string bytes = Store(
         [&](Korv::CArchive& ar)
         {
@@ -596,7 +601,7 @@ TEST_F(RepeatObjects, FreshCollectionKeepsTheTargetDocument)
 {
     static std::once_flag once;
     std::call_once(once, [] { Korv::RegisterClass<CDocumentAwareNode>(u"Test.DocumentAwareNode"); });
-    CPtr<CFakeDocument> document(new CFakeDocument());
+    CPtr<CTextDocument> document(new CTextDocument());
     CRepeatObjectCollection collection;
     collection.SetTargetDocument(document.Get());
     CPtr<IObject> source(new CDocumentAwareNode());

@@ -1,6 +1,6 @@
 #include "engine/repeatobjectcollection.h"
+#include "engine/attributedobjectimpl.h"
 
-#include <text/attributedobject.h>
 #include <text/textattribute.h>
 
 #include <memory>
@@ -157,7 +157,7 @@ Korv::CPtr<Korv::IObject> CRepeatObjectCollection::DuplicateOnce(Korv::IObject* 
         return found;
     Korv::CPtr<Korv::IObject> copy;
     auto* attribute = dynamic_cast<ITextAttribute*>(object);
-    bool foreign = c.m_copyForeignAttributes && !dynamic_cast<IAttributedObject*>(object);
+    bool foreign = c.m_copyForeignAttributes && !dynamic_cast<CAttributedObject*>(object);
     if (!attribute || foreign)
         copy = Korv::DuplicateObject(object);
     else

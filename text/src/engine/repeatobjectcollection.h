@@ -87,8 +87,8 @@ public:
     // operation, which readers treat as the newest layout.
     void SetArchiveVersion(int version);
     int GetArchiveVersion() const;
-    // When set, DuplicateOnce copies text attributes of other libraries (not attributed objects)
-    // through Korv::DuplicateObject instead of their own Duplicate.
+    // When set, DuplicateOnce copies text attributes of other libraries (not the engine's own
+    // attribute objects, CAttributedObject) through Korv::DuplicateObject instead of their own Duplicate.
     void SetCopyForeignAttributes(bool on);
     bool GetCopyForeignAttributes() const;
 

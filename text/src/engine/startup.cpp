@@ -1,11 +1,18 @@
 // The text engine's start-up: its initializers run here in order at load and are undone in
 // reverse at unload. Every registration of the library belongs in this one list.
+#include "engine/attributeobjects.h"
+#include "engine/blockimpl.h"
+#include "engine/documentimpl.h"
 #include "engine/repeatobjectcollection.h"
+#include "format/styleimpl.h"
 #include "format/styletools.h"
 
 #include <text/formats.h>
 
+#include <korv/exception.h>
 #include <korv/module.h>
+
+#include <iterator>
 
 KORV_DEFINE_USED_MARKER();
 
@@ -18,15 +25,43 @@ void InitDefaultFormats()
     InitDefaultBlockFormat();
 }
 
+template <class T> void Unregister()
+{
+    Korv::UnregisterCreateObjectFunction(typeid(T));
+}
+
+const Korv::CMessageText engineTexts[] = {
+    {u"ERR_TEXT_TOO_LARGE", u"The text is too large: the document cannot hold more paragraphs."},
+};
+
+void AddEngineTexts()
+{
+    Korv::AddMessageTexts(engineTexts, std::size(engineTexts));
+}
+
+void RemoveEngineTexts()
+{
+    Korv::RemoveMessageTexts(engineTexts, std::size(engineTexts));
+}
+
 // Any address inside this library identifies it.
 const char textHandle = 0;
 
-const Korv::CLibraryStartup
-    textStartup("text", &textHandle,
-                {
-                    {"ZVK.Text.StyleTools", &RegisterStyleTools, &UnregisterStyleTools},
-                    {"serialization scope", &InstallSerializationScope, &RemoveSerializationScope},
-                    {"default block format", &InitDefaultFormats, nullptr},
-                });
+const Korv::CLibraryStartup textStartup(
+    "text", &textHandle,
+    {
+        {"ZVK.Text.TextDocument", [] { Korv::RegisterClass<CTextDocument>(textDocumentClassName); },
+         &Unregister<CTextDocument>},
+        {"ZVK.Text.Block", [] { Korv::RegisterClass<CBlock>(blockClassName); }, &Unregister<CBlock>},
+        {"ZVK.Text.BM", [] { Korv::RegisterClass<CBookmark>(bookmarkClassName); }, &Unregister<CBookmark>},
+        {"ZVK.Text.HREF", [] { Korv::RegisterClass<CHyperLink>(hyperLinkClassName); },
+         &Unregister<CHyperLink>},
+        {"ZVK.Text.Pct", [] { Korv::RegisterClass<CPicture>(pictureClassName); }, &Unregister<CPicture>},
+        {"ZVK.Text.Style", [] { Korv::RegisterClass<CStyle>(styleClassName); }, &Unregister<CStyle>},
+        {"ZVK.Text.StyleTools", &RegisterStyleTools, &UnregisterStyleTools},
+        {"serialization scope", &InstallSerializationScope, &RemoveSerializationScope},
+        {"default block format", &InitDefaultFormats, nullptr},
+        {"engine messages", &AddEngineTexts, &RemoveEngineTexts},
+    });
 } // namespace
 } // namespace Text

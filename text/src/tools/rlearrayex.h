@@ -6,6 +6,7 @@
 // A cursor remembers the run found last; lookups near it cost a step or two.
 #pragma once
 
+#include "engine/collectionreftraits.h"
 #include "engine/repeatobjectcollection.h"
 #include "tools/objectvaluetraits.h"
 
@@ -469,7 +470,7 @@ private:
 
 // The character style of a run; null means none. Paragraphs and attributed ranges hold these
 // without registering them anywhere.
-using CStyleRef = Korv::CPtr<IStyle>;
+using CStyleRef = CCollectionRef<IStyle>;
 
 // The character formatting of a paragraph or an attributed range: seven run arrays of one length,
 // six for the fields of the char-format record and one for the character style. The owner

@@ -1,0 +1,136 @@
+#include "engine/attributedobjectimpl.h"
+
+#include "engine/documentimpl.h"
+#include "engine/repeatobjectcollection.h"
+
+#include <text/textattribute.h>
+
+#include <korv/archive.h>
+
+#include <vector>
+
+namespace Text
+{
+CNamedObjectCollection* GetNamedCollection(ITextDocument* document)
+{
+    if (!document)
+        return nullptr;
+    return &CTextDocument::FromInterface(document).GetNamedObjects();
+}
+
+Korv::IObject* CAttributedObject::GetAttribute(const Korv::CUnicodeString& name) const
+{
+    auto it = m_attributes.find(name);
+    return it == m_attributes.end() ? nullptr : it->second.Get();
+}
+
+void CAttributedObject::SetAttribute(const Korv::CUnicodeString& name, Korv::IObject* value)
+{
+    if (!value)
+    {
+        m_attributes.erase(name);
+        return;
+    }
+    if (IsNameTaken(value))
+        return;
+    CNamedCollectionRef holder(value, GetNamedCollection(m_attributeDocument));
+    m_attributes.erase(name);
+    m_attributes.emplace(name, std::move(holder));
+}
+
+bool CAttributedObject::IsNameTaken(Korv::IObject* value) const
+{
+    if (!m_attributeDocument || !CNamedCollectionRef::IsNamedAttribute(value))
+        return false;
+    return GetNamedCollection(m_attributeDocument)->HasName(dynamic_cast<ITextAttribute*>(value)->GetName());
+}
+
+void CAttributedObject::AttachToDocument()
+{
+    std::unordered_set<const CAttributedObject*> passed;
+    FollowDocument(passed, true);
+}
+
+void CAttributedObject::DetachFromDocument()
+{
+    std::unordered_set<const CAttributedObject*> passed;
+    FollowDocument(passed, false);
+}
+
+void CAttributedObject::FollowDocument(std::unordered_set<const CAttributedObject*>& passed, bool attach)
+{
+    if (!passed.insert(this).second)
+        return;
+    CNamedObjectCollection* target = attach ? GetNamedCollection(m_attributeDocument) : nullptr;
+    for (auto& [name, holder] : m_attributes)
+    {
+        holder.SetCollection(target);
+        if (auto* nested = dynamic_cast<CAttributedObject*>(holder.Get()))
+            nested->FollowDocument(passed, attach);
+    }
+}
+
+void CAttributedObject::DuplicateAttributesTo(CAttributedObject& target) const
+{
+    CopyAttributesTo(target, true);
+}
+
+void CAttributedObject::ShareAttributesTo(CAttributedObject& target) const
+{
+    CopyAttributesTo(target, false);
+}
+
+void CAttributedObject::CopyAttributesTo(CAttributedObject& target, bool duplicate) const
+{
+    CRepeatObjectCollection& repeat = CRepeatObjectCollection::Current();
+    CNamedObjectCollection* collection = GetNamedCollection(target.m_attributeDocument);
+    // A snapshot: a copy may land in this very bag when target is this object.
+    std::vector<std::pair<Korv::CUnicodeString, Korv::CPtr<Korv::IObject>>> values;
+    for (const auto& [name, holder] : m_attributes)
+        values.emplace_back(name, holder.Get());
+    for (const auto& [name, value] : values)
+    {
+        Korv::CPtr<Korv::IObject> copy =
+            duplicate ? repeat.DuplicateOnce(value.Get()) : repeat.ShareOnce(value.Get());
+        if (!copy)
+            continue;
+        target.m_attributes.erase(name);
+        target.m_attributes.emplace(name, CNamedCollectionRef(copy.Get(), collection));
+    }
+}
+
+void CAttributedObject::ForEachAttribute(
+    const std::function<void(const Korv::CUnicodeString&, Korv::IObject*)>& f) const
+{
+    for (const auto& [name, holder] : m_attributes)
+        f(name, holder.Get());
+}
+
+void CAttributedObject::Serialize(Korv::CArchive& ar)
+{
+    if (ar.IsStoring())
+    {
+        ar.WriteCount(GetAttributeCount());
+        CRepeatObjectCollection& repeat = CRepeatObjectCollection::Current();
+        for (const auto& [name, holder] : m_attributes)
+        {
+            ar << name;
+            repeat.WriteObject(ar, holder.Get());
+        }
+        return;
+    }
+    m_attributes.clear();
+    // A name takes at least one byte and a reference four.
+    int count = ar.ReadCount(5);
+    for (int i = 0; i < count; ++i)
+    {
+        Korv::CUnicodeString name;
+        ar >> name;
+        Korv::CPtr<Korv::IObject> value;
+        SerializeSharedObject(value, ar);
+        m_attributes.erase(name);
+        if (value)
+            m_attributes.emplace(name, CNamedCollectionRef(value.Get(), nullptr));
+    }
+}
+} // namespace Text

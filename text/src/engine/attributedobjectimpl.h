@@ -1,0 +1,65 @@
+// The named attribute bag mixed into blocks, documents, styles and attribute objects.
+//
+// Names are stored as the caller passes them and compared exactly. While the owner belongs to a
+// document, named text attributes among the values are registered in the document's named
+// collection; the owner calls AttachToDocument / DetachFromDocument when it enters or leaves one.
+//
+// Archive: int32 count, then per attribute its name (string form) and its value as a shared-object
+// reference (null allowed). Loaded values are held unregistered until the owner is attached.
+#pragma once
+
+#include "engine/objectcollection.h"
+
+#include <text/api.h>
+#include <text/attributedobject.h>
+
+#include <korv/object.h>
+#include <korv/string.h>
+
+#include <functional>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace Text
+{
+class ITextDocument;
+
+// The named collection of an engine document; null for null. Another implementation is an
+// internal error.
+TEXT_API CNamedObjectCollection* GetNamedCollection(ITextDocument* document);
+
+class TEXT_API CAttributedObject : public virtual IAttributedObject
+{
+public:
+    explicit CAttributedObject(ITextDocument* document = nullptr) : m_attributeDocument(document) {}
+    CAttributedObject(const CAttributedObject&) = delete;
+    CAttributedObject& operator=(const CAttributedObject&) = delete;
+
+    Korv::IObject* GetAttribute(const Korv::CUnicodeString& name) const override;
+    void SetAttribute(const Korv::CUnicodeString& name, Korv::IObject* value) override;
+    void Serialize(Korv::CArchive& ar) override;
+
+    // A named text attribute whose name the owner's document already knows.
+    bool IsNameTaken(Korv::IObject* value) const;
+    // The registrations of all values (and of values nested in them) follow the document pointer.
+    void AttachToDocument();
+    void DetachFromDocument();
+    // Every attribute copied into the target, within the current repeat-object operation.
+    void DuplicateAttributesTo(CAttributedObject& target) const;
+    void ShareAttributesTo(CAttributedObject& target) const;
+
+    ITextDocument* GetAttributeDocument() const { return m_attributeDocument; }
+    void SetAttributeDocument(ITextDocument* document) { m_attributeDocument = document; }
+    int GetAttributeCount() const { return static_cast<int>(m_attributes.size()); }
+    void ForEachAttribute(const std::function<void(const Korv::CUnicodeString&, Korv::IObject*)>& f) const;
+    void RemoveAllAttributes() { m_attributes.clear(); }
+
+private:
+    void CopyAttributesTo(CAttributedObject& target, bool duplicate) const;
+    // Bags may hold each other in a ring: each is visited once.
+    void FollowDocument(std::unordered_set<const CAttributedObject*>& passed, bool attach);
+
+    std::unordered_map<Korv::CUnicodeString, CNamedCollectionRef> m_attributes;
+    ITextDocument* m_attributeDocument = nullptr;
+};
+} // namespace Text

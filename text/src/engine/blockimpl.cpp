@@ -1,0 +1,464 @@
+#include "engine/blockimpl.h"
+
+#include "engine/documentimpl.h"
+#include "engine/undoevents.h"
+#include "format/effectiveformats.h"
+
+#include <text/paragraph.h>
+
+namespace Text
+{
+namespace
+{
+// Block-format flag 0x10, defined and set.
+bool HasFlag10(const CBlockFormat& format)
+{
+    return (format.Mask & 0x10) && (format.Flags & 0x10);
+}
+} // namespace
+
+bool ISimplifyCallback::IsReserved(const Korv::CUnicodeString&)
+{
+    return false;
+}
+
+CBlock::~CBlock()
+{
+    // Only a detached tree dies: its children are unlinked without undo events or notifications,
+    // which would hand out a block that is going away.
+    SilentlyUnlinkChildren();
+    ReleaseListeners();
+    m_auxBodies.clear();
+}
+
+CBlock* CBlock::FromInterface(IBlock* block)
+{
+    auto* engine = dynamic_cast<CBlock*>(block);
+    KORV_ASSERT(engine);
+    return engine;
+}
+
+const CBlock* CBlock::FromInterface(const IBlock* block)
+{
+    auto* engine = dynamic_cast<const CBlock*>(block);
+    KORV_ASSERT(engine);
+    return engine;
+}
+
+void CBlock::SilentlyUnlinkChildren()
+{
+    while (m_firstChild)
+    {
+        Korv::CPtr<CBlock> child = m_firstChild;
+        Unlink(child.Get());
+        child->OnUnlinked();
+    }
+}
+
+void CBlock::InsertBefore(IBlock* block)
+{
+    LinkSibling(FromInterface(block), false);
+}
+
+void CBlock::InsertAfter(IBlock* block)
+{
+    LinkSibling(FromInterface(block), true);
+}
+
+void CBlock::PrependChild(IBlock* block)
+{
+    LinkChild(FromInterface(block), false);
+}
+
+void CBlock::AppendChild(IBlock* block)
+{
+    LinkChild(FromInterface(block), true);
+}
+
+// Links a parentless block beside this one: after it, or before it.
+void CBlock::LinkSibling(CBlock* inserted, bool after)
+{
+    // A root may not go into its own tree.
+    KORV_ASSERT(m_parent && !inserted->m_parent && inserted != GetRoot());
+    Korv::CPtr<CBlock> keep(inserted);
+    Korv::CPtr<CBlock>& neighbour = after ? m_next : m_previous;
+    inserted->m_parent = m_parent;
+    (after ? inserted->m_previous : inserted->m_next) = this;
+    if (neighbour)
+    {
+        (after ? inserted->m_next : inserted->m_previous) = neighbour;
+        (after ? neighbour->m_previous : neighbour->m_next) = inserted;
+    }
+    else
+        (after ? m_parent->m_lastChild : m_parent->m_firstChild) = inserted;
+    neighbour = inserted;
+    m_parent->CompleteInsertion(inserted);
+}
+
+// Makes a parentless block the last or the first child: beside the child at that end, if any.
+void CBlock::LinkChild(CBlock* inserted, bool last)
+{
+    KORV_ASSERT(m_attached && !inserted->m_parent && inserted != GetRoot());
+    if (CBlock* end = last ? m_lastChild.Get() : m_firstChild.Get())
+    {
+        if (last)
+            end->InsertAfter(inserted);
+        else
+            end->InsertBefore(inserted);
+        return;
+    }
+    Korv::CPtr<CBlock> keep(inserted);
+    m_firstChild = inserted;
+    m_lastChild = inserted;
+    inserted->m_parent = this;
+    CompleteInsertion(inserted);
+}
+
+// The block is linked under this block: it takes the document, is attached with its subtree
+// when this block is attached, and the attach is recorded. A refused link or attach (a hook's
+// exception, such as a document full of paragraphs) is rolled back: what was attached is
+// detached again and the block unlinked, so the tree is as it was.
+void CBlock::CompleteInsertion(CBlock* block)
+{
+    std::vector<CBlock*> attached;
+    try
+    {
+        block->OnLinked();
+        if (m_attached)
+            block->AttachWalk(attached);
+    }
+    catch (...)
+    {
+        for (auto it = attached.rbegin(); it != attached.rend(); ++it)
+            (*it)->DetachOne();
+        Korv::CPtr<CBlock> keep(block);
+        Unlink(block);
+        block->OnUnlinked();
+        throw;
+    }
+    if (m_attached)
+        RecordBlockAttachUndo(m_document, block);
+}
+
+void CBlock::AttachWalk(std::vector<CBlock*>& attached)
+{
+    if (!m_attached)
+    {
+        m_attached = true;
+        try
+        {
+            OnAttach();
+        }
+        catch (...)
+        {
+            m_attached = false;
+            throw;
+        }
+        attached.push_back(this);
+        CTextDocument& document = CTextDocument::FromInterface(m_document);
+        document.NotifyBlockAttached(m_parent, this);
+        if (m_parent)
+            m_parent->Notify(&IBlockNotification::OnChildAttached, static_cast<IBlock*>(m_parent),
+                             static_cast<IBlock*>(this));
+    }
+    for (Korv::CPtr<CBlock> child = m_firstChild; child; child = child->m_next)
+        child->AttachWalk(attached);
+}
+
+void CBlock::AttachAsRoot()
+{
+    KORV_ASSERT(!m_parent && m_document);
+    std::vector<CBlock*> attached;
+    try
+    {
+        AttachWalk(attached);
+    }
+    catch (...)
+    {
+        for (auto it = attached.rbegin(); it != attached.rend(); ++it)
+            (*it)->DetachOne();
+        throw;
+    }
+}
+
+void CBlock::DetachOne()
+{
+    OnDetach();
+    m_attached = false;
+    CTextDocument::FromInterface(m_document).NotifyBlockDetached(m_parent, this);
+    if (m_parent)
+        m_parent->Notify(&IBlockNotification::OnChildDetached, static_cast<IBlock*>(m_parent),
+                         static_cast<IBlock*>(this));
+}
+
+void CBlock::DetachSubtree()
+{
+    for (Korv::CPtr<CBlock> child = m_firstChild; child; child = child->m_next)
+        child->DetachSubtree();
+    if (m_attached)
+        DetachOne();
+}
+
+Korv::CPtr<IBlock> CBlock::RemoveChild(IBlock* child)
+{
+    CBlock* removed = FromInterface(child);
+    KORV_ASSERT(removed->m_parent == this);
+    Korv::CPtr<IBlock> result(removed);
+    if (m_attached)
+    {
+        RecordBlockDetachUndo(m_document, removed);
+        removed->DetachSubtree();
+    }
+    Unlink(removed);
+    removed->OnUnlinked();
+    return result;
+}
+
+void CBlock::RemoveAllChildren()
+{
+    while (m_firstChild)
+        RemoveChild(m_firstChild.Get());
+}
+
+void CBlock::Unlink(CBlock* child)
+{
+    Korv::CPtr<CBlock> keep(child);
+    if (m_firstChild.Get() == child)
+        m_firstChild = child->m_next;
+    if (m_lastChild.Get() == child)
+        m_lastChild = child->m_previous;
+    if (child->m_previous)
+        child->m_previous->m_next = child->m_next;
+    if (child->m_next)
+        child->m_next->m_previous = child->m_previous;
+    child->m_parent = nullptr;
+    child->m_previous = nullptr;
+    child->m_next = nullptr;
+}
+
+IBlock* CBlock::GetRoot() const
+{
+    const CBlock* block = this;
+    while (block->m_parent)
+        block = block->m_parent;
+    return const_cast<CBlock*>(block);
+}
+
+void CBlock::SetDocument(ITextDocument* document)
+{
+    m_document = document;
+    SetAttributeDocument(document);
+}
+
+void CBlock::OnLinked()
+{
+    SetDocument(m_parent->m_document);
+    for (Korv::CPtr<CBlock> child = m_firstChild; child; child = child->m_next)
+        child->OnLinked();
+}
+
+void CBlock::OnUnlinked()
+{
+    for (Korv::CPtr<CBlock> child = m_firstChild; child; child = child->m_next)
+        child->OnUnlinked();
+}
+
+void CBlock::OnAttach()
+{
+    CObjectCollection<IAuxBody>* auxBodies =
+        m_document ? &CTextDocument::FromInterface(m_document).GetAuxBodies() : nullptr;
+    for (CCollectionRef<IAuxBody>& aux : m_auxBodies)
+        aux.SetCollection(auxBodies);
+    AttachToDocument();
+}
+
+void CBlock::OnDetach()
+{
+    for (CCollectionRef<IAuxBody>& aux : m_auxBodies)
+        aux.SetCollection(nullptr);
+    DetachFromDocument();
+}
+
+void CBlock::InsertAuxBody(IAuxBody* aux, int index)
+{
+    KORV_ASSERT(aux && index >= 0 && index <= GetAuxBodyCount());
+    CObjectCollection<IAuxBody>* auxBodies =
+        m_attached ? &CTextDocument::FromInterface(m_document).GetAuxBodies() : nullptr;
+    m_auxBodies.insert(m_auxBodies.begin() + index, CCollectionRef<IAuxBody>(aux, auxBodies));
+}
+
+void CBlock::AssertValid() const
+{
+    for (const CCollectionRef<IAuxBody>& aux : m_auxBodies)
+        KORV_ASSERT(CTextDocument::FromInterface(m_document).GetAuxBodies().IndexOf(aux.Get()) >= 0);
+    for (CBlock* child = m_firstChild.Get(); child; child = child->m_next.Get())
+    {
+        KORV_ASSERT(child->m_parent == this);
+        child->AssertValid();
+    }
+}
+
+bool CBlock::CanMergeWith(IBlock* other) const
+{
+    const CBlock* block = FromInterface(other);
+    if (!block->IsList() && !block->IsListItem())
+        return false;
+    while (block && !block->IsList())
+        block = block->m_parent;
+    return block && block->m_parent == this;
+}
+
+bool CBlock::CanAcceptBlock(IBlock*) const
+{
+    return true;
+}
+
+bool CBlock::CanRemoveEmptyChild(IBlock* child) const
+{
+    const CBlock* emptied = FromInterface(child);
+    KORV_ASSERT(m_parent);
+    const CBlockFormat* own = emptied->m_blockFormat.get();
+    bool keep = !emptied->m_firstChild && own && (own->Mask & 0x10) && !(own->Flags & 0x10) &&
+                HasFlag10(m_parent->GetBlockFormat(true)) &&
+                (!emptied->m_next || HasFlag10(emptied->m_next->GetBlockFormat(true))) &&
+                (!emptied->m_previous || HasFlag10(emptied->m_previous->GetBlockFormat(true)));
+    return !keep && m_parent->CanRemoveEmptyChild(child);
+}
+
+bool CBlock::CanContainChild(IBlock*) const
+{
+    return true;
+}
+
+bool CBlock::IsOnlyChildChain() const
+{
+    if (m_previous || m_next || !m_parent)
+        return false;
+    return m_parent->IsOnlyChildChain();
+}
+
+void CBlock::Normalize()
+{
+    if (!m_firstChild)
+    {
+        Korv::CPtr<IParagraph> paragraph = Korv::CreateObject<IParagraph>(paragraphClassName);
+        PrependChild(paragraph.Get());
+        return;
+    }
+    for (Korv::CPtr<CBlock> child = m_firstChild; child; child = child->m_next)
+        child->Normalize();
+}
+
+IStyleCollection* CBlock::GetEnclosingStyleCollection() const
+{
+    return m_parent ? m_parent->GetEnclosingStyleCollection() : nullptr;
+}
+
+Korv::CPtr<CBlock> CBlock::CreateEmpty(int) const
+{
+    return Korv::CPtr<CBlock>(new CBlock());
+}
+
+void CBlock::SetStyle(IStyle* style)
+{
+    if (style == m_style.Get())
+        return;
+    m_style = style;
+    Notify(&IBlockNotification::OnStyleChanged, static_cast<IBlock*>(this));
+}
+
+CCharFormat CBlock::GetCharFormat(bool effective) const
+{
+    CCharFormat format;
+    if (effective)
+        return GetInheritedCharFormat(format, this);
+    return m_charFormat ? *m_charFormat : format;
+}
+
+void CBlock::SetCharFormat(const CCharFormat& format)
+{
+    if (m_charFormat && *m_charFormat == format)
+        return;
+    m_charFormat = std::make_unique<CCharFormat>(format);
+    Notify(&IBlockNotification::OnFormatChanged, static_cast<IBlock*>(this));
+}
+
+CBlockFormat CBlock::GetBlockFormat(bool effective) const
+{
+    CBlockFormat format;
+    if (effective)
+        return GetInheritedBlockFormat(format, this);
+    return m_blockFormat ? *m_blockFormat : format;
+}
+
+void CBlock::SetBlockFormat(const CBlockFormat& format)
+{
+    if (m_blockFormat && *m_blockFormat == format)
+        return;
+    m_blockFormat = std::make_unique<CBlockFormat>(format);
+    Notify(&IBlockNotification::OnFormatChanged, static_cast<IBlock*>(this));
+}
+
+int CBlock::GetAuxBodyCount() const
+{
+    return static_cast<int>(m_auxBodies.size());
+}
+
+IAuxBody* CBlock::GetAuxBody(int index) const
+{
+    KORV_ASSERT(index >= 0 && index < GetAuxBodyCount());
+    return m_auxBodies[static_cast<size_t>(index)].Get();
+}
+
+// Making and deleting aux bodies of blocks, attribute patterns, ranges, simplification and
+// copies come with the block properties and the copy machinery.
+IAuxBody* CBlock::CreateAuxBody()
+{
+    KORV_INTERNAL_ERROR();
+}
+
+void CBlock::DeleteAuxBody(IAuxBody*)
+{
+    KORV_INTERNAL_ERROR();
+}
+
+Korv::CPtr<IAttributePattern> CBlock::CreateAttributePattern()
+{
+    KORV_INTERNAL_ERROR();
+}
+
+Korv::CPtr<ITextRange> CBlock::GetRange()
+{
+    KORV_INTERNAL_ERROR();
+}
+
+void CBlock::Serialize(Korv::CArchive&)
+{
+    KORV_INTERNAL_ERROR();
+}
+
+void CBlock::Simplify(ISimplifyCallback*, int)
+{
+    KORV_INTERNAL_ERROR();
+}
+
+bool CBlock::IsStyleDefined(IStyle*) const
+{
+    KORV_INTERNAL_ERROR();
+}
+
+IStyle* CBlock::ImportStyle(IStyle*)
+{
+    KORV_INTERNAL_ERROR();
+}
+
+bool CBlock::CopyFrom(CBlock*, bool, bool)
+{
+    KORV_INTERNAL_ERROR();
+}
+
+void CBlock::CopyContentTo(CBlock*, int) const
+{
+    KORV_INTERNAL_ERROR();
+}
+} // namespace Text

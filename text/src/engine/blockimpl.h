@@ -1,0 +1,144 @@
+// The one implementation of IBlock behind every block kind.
+//
+// Ownership runs downward and sideways: a parent holds its first and last child, siblings hold
+// each other; parent and document links hold nothing. A block becomes attached when it is linked
+// under an attached parent (its whole subtree with it) and detached when it is removed. Every
+// change records its undo event through the document and then notifies: the document's
+// ITextNotification listeners first, then the parent's block listeners.
+#pragma once
+
+#include "engine/attributedobjectimpl.h"
+#include "engine/objectcollection.h"
+#include "tools/notifyimpl.h"
+
+#include <text/block.h>
+#include <text/body.h>
+#include <text/formats.h>
+#include <text/style.h>
+
+#include <korv/object.h>
+
+#include <memory>
+#include <vector>
+
+namespace Text
+{
+class CParagraph;
+class IStyleCollection;
+class ISimplifyCallback;
+
+inline constexpr const char16_t* blockClassName = u"ZVK.Text.Block";
+
+class TEXT_API CBlock : public virtual IBlock,
+                        public CAttributedObject,
+                        public CNotifySourceImpl<INotifySource<IBlockNotification>>,
+                        public CGenericNotifySourceImpl
+{
+public:
+    CBlock() = default;
+    ~CBlock() override;
+
+    // Both listener sources, side by side.
+    using CNotifySourceImpl<INotifySource<IBlockNotification>>::AddListener;
+    using CNotifySourceImpl<INotifySource<IBlockNotification>>::RemoveListener;
+    using CGenericNotifySourceImpl::AddListener;
+    using CGenericNotifySourceImpl::RemoveListener;
+
+    // IBlock
+    CBlock* GetParent() const override { return m_parent; }
+    CBlock* GetPrevious() const override { return m_previous.Get(); }
+    CBlock* GetNext() const override { return m_next.Get(); }
+    void InsertBefore(IBlock* block) override;
+    void InsertAfter(IBlock* block) override;
+    CBlock* GetFirstChild() const override { return m_firstChild.Get(); }
+    CBlock* GetLastChild() const override { return m_lastChild.Get(); }
+    void PrependChild(IBlock* block) override;
+    void AppendChild(IBlock* block) override;
+    Korv::CPtr<IBlock> RemoveChild(IBlock* child) override;
+    void RemoveAllChildren() override;
+    ITextDocument* GetDocument() const override { return m_document; }
+    IBlock* GetRoot() const override;
+    IAuxBody* CreateAuxBody() override;
+    void DeleteAuxBody(IAuxBody* aux) override;
+    int GetAuxBodyCount() const override;
+    IAuxBody* GetAuxBody(int index) const override;
+    IStyle* GetStyle() const override { return m_style.Get(); }
+    void SetStyle(IStyle* style) override;
+    CCharFormat GetCharFormat(bool effective) const override;
+    void SetCharFormat(const CCharFormat& format) override;
+    CBlockFormat GetBlockFormat(bool effective) const override;
+    void SetBlockFormat(const CBlockFormat& format) override;
+    Korv::CPtr<IAttributePattern> CreateAttributePattern() override;
+    Korv::CPtr<ITextRange> GetRange() override;
+    // The block records come with the block archive.
+    void Serialize(Korv::CArchive& ar) override;
+
+    // The contract between CBlock and the block classes.
+    virtual void AssertValid() const;
+    virtual void OnLinked();
+    virtual void OnUnlinked();
+    virtual bool IsBody() const { return false; }
+    virtual bool IsAux() const { return false; }
+    virtual bool IsFrame() const { return false; }
+    virtual bool IsTable() const { return false; }
+    virtual bool IsTableCell() const { return false; }
+    virtual bool IsList() const { return false; }
+    virtual bool IsListItem() const { return false; }
+    virtual bool IsParagraph() const { return false; }
+    virtual CParagraph* AsParagraph() { return nullptr; }
+    virtual bool CanMergeWith(IBlock* other) const;
+    virtual bool CanAcceptBlock(IBlock* child) const;
+    virtual bool CanRemoveEmptyChild(IBlock* child) const;
+    virtual bool CanContainChild(IBlock* child) const;
+    virtual bool IsOnlyChildChain() const;
+    virtual void Simplify(ISimplifyCallback* callback, int flags);
+    virtual void Normalize();
+    // The collection of the nearest enclosing frame that has one; no reference is added. (Named
+    // apart from IFrame::GetStyleCollection, which answers only the frame's own.)
+    virtual IStyleCollection* GetEnclosingStyleCollection() const;
+    virtual bool IsStyleDefined(IStyle* style) const;
+    virtual IStyle* ImportStyle(IStyle* style);
+    virtual bool CopyFrom(CBlock* source, bool withContent, bool share);
+    virtual void OnAttach();
+    virtual void OnDetach();
+    virtual Korv::CPtr<CBlock> CreateEmpty(int flags) const;
+    virtual void CopyContentTo(CBlock* target, int flags) const;
+
+    // The engine's block behind an interface pointer; null or another implementation is an
+    // internal error.
+    static CBlock* FromInterface(IBlock* block);
+    static const CBlock* FromInterface(const IBlock* block);
+
+    bool IsAttached() const { return m_attached; }
+    // Links an aux body into the block's list at the index (at most the count); it is counted in
+    // the document's aux-body collection while the block is attached.
+    void InsertAuxBody(IAuxBody* aux, int index);
+    // Bodies get their document directly, not from a parent.
+    void SetDocument(ITextDocument* document);
+    // Attaches the tree rooted here (a root: bodies). A failure leaves it detached.
+    void AttachAsRoot();
+    // Detaches the tree rooted here, deepest blocks first.
+    void DetachSubtree();
+
+private:
+    void LinkSibling(CBlock* inserted, bool after);
+    void LinkChild(CBlock* inserted, bool last);
+    void CompleteInsertion(CBlock* block);
+    void AttachWalk(std::vector<CBlock*>& attached);
+    void DetachOne();
+    void Unlink(CBlock* child);
+    void SilentlyUnlinkChildren();
+
+    ITextDocument* m_document = nullptr;
+    CBlock* m_parent = nullptr;
+    Korv::CPtr<CBlock> m_previous;
+    Korv::CPtr<CBlock> m_next;
+    Korv::CPtr<CBlock> m_firstChild;
+    Korv::CPtr<CBlock> m_lastChild;
+    Korv::CPtr<IStyle> m_style;
+    std::unique_ptr<CCharFormat> m_charFormat;
+    std::unique_ptr<CBlockFormat> m_blockFormat;
+    std::vector<CCollectionRef<IAuxBody>> m_auxBodies;
+    bool m_attached = false;
+};
+} // namespace Text

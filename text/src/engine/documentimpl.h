@@ -1,0 +1,215 @@
+// The text engine's document: it owns the main body and the block tree under it, the ordered
+// aux-body collection, the named-object collection, its own named attributes, the paragraph
+// count and limit, the undo receiver hook and the source of ITextNotification.
+#pragma once
+
+#include "engine/attributedobjectimpl.h"
+#include "engine/bodyimpl.h"
+#include "engine/objectcollection.h"
+#include "engine/undoableimpl.h"
+#include "tools/notifyimpl.h"
+
+#include <text/attributedrange.h>
+#include <text/attributeobjects.h>
+#include <text/body.h>
+#include <text/document.h>
+#include <text/paragraph.h>
+#include <text/pattern.h>
+#include <text/position.h>
+#include <text/style.h>
+
+#include <korv/exception.h>
+
+namespace Text
+{
+inline constexpr Korv::CError ERR_TEXT_TOO_LARGE{u"ERR_TEXT_TOO_LARGE"};
+
+class TEXT_API CTextDocument : public virtual ITextDocument,
+                               public CAttributedObject,
+                               public CNotifySourceImpl<INotifySource<ITextNotification>>,
+                               public CUndoableImpl,
+                               public IPatternValidateCallback
+{
+public:
+    CTextDocument();
+    ~CTextDocument() override;
+
+    IBody* GetBody() override;
+    bool IsEmpty() override;
+    void CreateBody() override;
+    int Simplify(int flags) override;
+    void Normalize() override;
+    void SetParagraphLimit(int limit) override;
+    int GetParagraphLimit() override;
+    IAuxBody* CreateAuxBody(ITextPosition* start, ITextPosition* end) override;
+    void DeleteAuxBody(IAuxBody* aux) override;
+    int GetAuxBodyCount() override;
+    IAuxBody* GetAuxBody(int index) override;
+    int GetAuxBodyCountAt(ITextPosition* position) override;
+    IAuxBody* GetAuxBodyAt(ITextPosition* position, int n) override;
+    void DeleteAllAuxBodies() override;
+    Korv::CPtr<ITextPosition> GetStart() override;
+    Korv::CPtr<ITextPosition> GetEnd() override;
+    Korv::CPtr<ITextPosition> CreateMovedPosition(ITextPosition* position, int count) override;
+    Korv::CPtr<ITextPosition> CreatePosition(IParagraph* paragraph, int offset) override;
+    Korv::CPtr<ITextRange> CreateRange(ITextPosition* start, ITextPosition* end) override;
+    IStyleCollection* GetStyleCollection(ITextPosition* position) override;
+    CCharFormat GetDefaultCharFormat(int kind) const override;
+    CBlockFormat GetDefaultBlockFormat(int kind) const override;
+    char16_t GetChar(ITextPosition* position, int flags) override;
+    Korv::CUnicodeString GetTextByLength(ITextPosition* start, int length, int flags) override;
+    Korv::CUnicodeString GetText(ITextPosition* start, ITextPosition* end, int flags) override;
+    void ReplaceTextByPieces(const Korv::CArray<Korv::CPtr<Korv::IObject>>& pieces, ITextPosition* start,
+                             ITextPosition* end, IAttributePattern* format) override;
+    Korv::CPtr<ITextPosition> ReplaceText(const Korv::CUnicodeString& text, ITextPosition* start,
+                                          ITextPosition* end, IAttributePattern* format, int flags) override;
+    Korv::CPtr<ITextPosition> ReplaceTextWithFormat(const Korv::CUnicodeString& text, ITextPosition* start,
+                                                    ITextPosition* end, IAttributePattern* format, int flags,
+                                                    const CCharFormat& charFormat,
+                                                    IStyle* charStyle) override;
+    Korv::CPtr<ITextRange> Find(const Korv::CUnicodeString& pattern, ITextPosition* from, int flags,
+                                unsigned short language) override;
+    Korv::CPtr<ITextPosition> FindCharOfSetInRange(const Korv::CUnicodeSet& set, ITextPosition* start,
+                                                   ITextPosition* end, int flags) override;
+    Korv::CPtr<ITextPosition> FindCharOfSet(const Korv::CUnicodeSet& set, ITextPosition* from,
+                                            int flags) override;
+    void SplitParagraph(ITextPosition* at, IAttributePattern* markFormat) override;
+    CCharFormat GetCharFormat(ITextPosition* position, bool withStyle) override;
+    void SetCharFormat(const CCharFormat& format, ITextPosition* start, ITextPosition* end,
+                       bool relativeToStyle) override;
+    CCharFormat GetCommonCharFormat(ITextPosition* start, ITextPosition* end, bool withDefault) override;
+    void ChangeCharFormat(const CCharFormat& changes, ITextPosition* start, ITextPosition* end) override;
+    CBlockFormat GetBlockFormat(ITextPosition* start, ITextPosition* end) override;
+    void SetBlockFormat(const CBlockFormat& format, ITextPosition* start, ITextPosition* end,
+                        bool onlyDifferences) override;
+    IStyle* GetCommonCharStyle(ITextPosition* start, ITextPosition* end) override;
+    IStyle* GetCharStyle(ITextPosition* position) override;
+    void SetCharStyle(IStyle* style, ITextPosition* start, ITextPosition* end) override;
+    Korv::CPtr<ITextPosition> FindCharStyleRunEnd(ITextPosition* from, int flags) override;
+    Korv::CPtr<IFormatPattern> GetFormatPattern(ITextPosition* start, ITextPosition* end) override;
+    void ApplyFormatPattern(IFormatPattern* pattern, ITextPosition* start, ITextPosition* end) override;
+    int GetDataAttribute(const Korv::CUnicodeString& name, ITextPosition* position) override;
+    void SetDataAttribute(const Korv::CUnicodeString& name, int value, ITextPosition* start,
+                          ITextPosition* end) override;
+    void AddDataAttribute(const Korv::CUnicodeString& name, int value, ITextPosition* start,
+                          ITextPosition* end) override;
+    Korv::CUnicodeString GetStringAttribute(const Korv::CUnicodeString& name,
+                                            ITextPosition* position) override;
+    void SetStringAttribute(const Korv::CUnicodeString& name, const Korv::CUnicodeString& value,
+                            ITextPosition* start, ITextPosition* end) override;
+    void AddStringAttribute(const Korv::CUnicodeString& name, const Korv::CUnicodeString& value,
+                            ITextPosition* start, ITextPosition* end) override;
+    Korv::IObject* GetObjectAttribute(const Korv::CUnicodeString& name, ITextPosition* position) override;
+    void SetObjectAttribute(const Korv::CUnicodeString& name, Korv::IObject* value, ITextPosition* start,
+                            ITextPosition* end) override;
+    void AddObjectAttribute(const Korv::CUnicodeString& name, Korv::IObject* value, ITextPosition* start,
+                            ITextPosition* end) override;
+    Korv::IObject* GetObjectAttributeDirect(const Korv::CUnicodeString& name,
+                                            ITextPosition* position) override;
+    Korv::CPtr<ITextRange> FindDataRunInRange(const Korv::CUnicodeString& name, int value,
+                                              ITextRange* range) override;
+    Korv::CPtr<ITextRange> FindDataRun(const Korv::CUnicodeString& name, int value, ITextPosition* from,
+                                       int flags) override;
+    Korv::CPtr<ITextRange> FindObjectRunInRange(const Korv::CUnicodeString& name, Korv::IObject* value,
+                                                ITextRange* range) override;
+    Korv::CPtr<ITextRange> FindObjectRun(const Korv::CUnicodeString& name, Korv::IObject* value,
+                                         ITextPosition* from, int flags) override;
+    Korv::CPtr<ITextRange> FindStringRunInRange(const Korv::CUnicodeString& name,
+                                                const Korv::CUnicodeString& value,
+                                                ITextRange* range) override;
+    Korv::CPtr<ITextRange> FindStringRun(const Korv::CUnicodeString& name, const Korv::CUnicodeString& value,
+                                         ITextPosition* from, int flags) override;
+    Korv::CPtr<ITextRange> FindLastDataRunInRange(const Korv::CUnicodeString& name, int value,
+                                                  ITextRange* range) override;
+    Korv::CPtr<ITextRange> FindLastDataRun(const Korv::CUnicodeString& name, int value, ITextPosition* from,
+                                           int flags) override;
+    Korv::CPtr<ITextRange> FindLastObjectRunInRange(const Korv::CUnicodeString& name, Korv::IObject* value,
+                                                    ITextRange* range) override;
+    Korv::CPtr<ITextRange> FindLastObjectRun(const Korv::CUnicodeString& name, Korv::IObject* value,
+                                             ITextPosition* from, int flags) override;
+    Korv::CPtr<ITextRange> FindLastStringRunInRange(const Korv::CUnicodeString& name,
+                                                    const Korv::CUnicodeString& value,
+                                                    ITextRange* range) override;
+    Korv::CPtr<ITextRange> FindLastStringRun(const Korv::CUnicodeString& name,
+                                             const Korv::CUnicodeString& value, ITextPosition* from,
+                                             int flags) override;
+    Korv::CPtr<ITextRange> FindAnyDataRunInRange(const Korv::CUnicodeString& name,
+                                                 ITextRange* range) override;
+    Korv::CPtr<ITextRange> FindAnyDataRun(const Korv::CUnicodeString& name, ITextPosition* from,
+                                          int flags) override;
+    Korv::CPtr<ITextRange> FindAnyObjectRunInRange(const Korv::CUnicodeString& name,
+                                                   ITextRange* range) override;
+    Korv::CPtr<ITextRange> FindAnyObjectRun(const Korv::CUnicodeString& name, ITextPosition* from,
+                                            int flags) override;
+    Korv::CPtr<ITextRange> FindAnyStringRunInRange(const Korv::CUnicodeString& name,
+                                                   ITextRange* range) override;
+    Korv::CPtr<ITextRange> FindAnyStringRun(const Korv::CUnicodeString& name, ITextPosition* from,
+                                            int flags) override;
+    Korv::CPtr<ITextRange> FindLastAnyDataRunInRange(const Korv::CUnicodeString& name,
+                                                     ITextRange* range) override;
+    Korv::CPtr<ITextRange> FindLastAnyDataRun(const Korv::CUnicodeString& name, ITextPosition* from,
+                                              int flags) override;
+    Korv::CPtr<ITextRange> FindLastAnyObjectRunInRange(const Korv::CUnicodeString& name,
+                                                       ITextRange* range) override;
+    Korv::CPtr<ITextRange> FindLastAnyObjectRun(const Korv::CUnicodeString& name, ITextPosition* from,
+                                                int flags) override;
+    Korv::CPtr<ITextRange> FindLastAnyStringRunInRange(const Korv::CUnicodeString& name,
+                                                       ITextRange* range) override;
+    Korv::CPtr<ITextRange> FindLastAnyStringRun(const Korv::CUnicodeString& name, ITextPosition* from,
+                                                int flags) override;
+    Korv::CPtr<ITextPosition> FindFormatRunEnd(ITextPosition* from, int flags) override;
+    Korv::CPtr<IAttributePattern> CreateAttributePattern(ITextPosition* start, ITextPosition* end,
+                                                         bool collectAll) override;
+    Korv::CPtr<IAttributePattern> GetAttributePatternAt(ITextPosition* position) override;
+    void ApplyAttributePattern(IAttributePattern* pattern, ITextPosition* start, ITextPosition* end) override;
+    Korv::CPtr<IDiffAttributePattern> CompareFormatting(ITextPosition* a, ITextPosition* b,
+                                                        bool withStyle) override;
+    Korv::CPtr<IAttributedRange> CopyAttributedRange(ITextPosition* start, ITextPosition* end) override;
+    IHyperLink* CreateHyperLink(ITextPosition* start, ITextPosition* end) override;
+    IHyperLink* GetHyperLink(ITextPosition* position) override;
+    IBookmark* CreateBookmark(ITextPosition* start, ITextPosition* end,
+                              const Korv::CUnicodeString& name) override;
+    IBookmark* GetBookmark(ITextPosition* position) override;
+    IPicture* InsertPicture(ITextPosition* position) override;
+    IPicture* GetPicture(ITextPosition* position) override;
+    bool HasNamedObject(const Korv::CUnicodeString& name) override;
+    Korv::CPtr<ITextDocument> CreateDocumentFromRanges(const Korv::CArray<Korv::CPtr<ITextRange>>& ranges,
+                                                       bool trimAncestors) override;
+    Korv::CPtr<ITextPosition> InsertDocument(ITextDocument* source, ITextPosition* start, ITextPosition* end,
+                                             IAttributePattern* format) override;
+    bool IsValidFor(ITextDocument* document) override { return document == this; }
+    // The document archive comes with its own part of the engine.
+    void Serialize(Korv::CArchive& ar) override;
+
+    // Fired by the block tree for every block that becomes attached or stops being attached.
+    void NotifyBlockAttached(IBlock* parent, IBlock* block);
+    void NotifyBlockDetached(IBlock* parent, IBlock* block);
+    // Called by a paragraph's attach and detach: a paragraph beyond the limit is refused with
+    // ERR_TEXT_TOO_LARGE before anything is counted.
+    void CountAttachedParagraph();
+    void CountDetachedParagraph();
+    int GetParagraphCount() const { return m_paragraphCount; }
+    // Raises ERR_TEXT_TOO_LARGE when adding count paragraphs would pass the limit.
+    void CheckParagraphRoom(int count) const;
+
+    CNamedObjectCollection& GetNamedObjects() { return m_namedObjects; }
+    CObjectCollection<IAuxBody>& GetAuxBodies() { return m_auxBodies; }
+    CBodyItem* GetMainBody() const { return m_body.Get(); }
+    bool GetSeparateLastParagraph() const { return m_separateLastParagraph; }
+    void SetSeparateLastParagraph(bool on) { m_separateLastParagraph = on; }
+    bool AreOrderKeysSuspended() const { return m_orderKeysSuspended; }
+    void SetOrderKeysSuspended(bool on) { m_orderKeysSuspended = on; }
+
+    // The engine's document behind an interface pointer; anything else is an internal error.
+    static CTextDocument& FromInterface(ITextDocument* document);
+
+private:
+    CNamedObjectCollection m_namedObjects;
+    Korv::CPtr<CBodyItem> m_body;
+    CObjectCollection<IAuxBody> m_auxBodies;
+    bool m_separateLastParagraph = true;
+    int m_paragraphLimit = -1;
+    int m_paragraphCount = 0;
+    bool m_orderKeysSuspended = false;
+};
+} // namespace Text

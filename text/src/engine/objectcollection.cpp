@@ -1,0 +1,121 @@
+// The named collection and its holder.
+#include "engine/objectcollection.h"
+
+#include <text/textattribute.h>
+
+namespace Text
+{
+namespace
+{
+ITextAttribute& AsTextAttribute(Korv::IObject* object)
+{
+    auto* attribute = dynamic_cast<ITextAttribute*>(object);
+    KORV_ASSERT(attribute);
+    return *attribute;
+}
+} // namespace
+
+int CNamedObjectCollection::Add(Korv::IObject* object)
+{
+    m_names[AsTextAttribute(object).GetName()] = object;
+    return CObjectCollection::Add(object);
+}
+
+int CNamedObjectCollection::Remove(Korv::IObject* object)
+{
+    Korv::CUnicodeString name = AsTextAttribute(object).GetName();
+    int remaining = Release(object);
+    if (remaining == 0)
+    {
+        // Another attribute of the same name may have taken the entry meanwhile; it stays.
+        auto it = m_names.find(name);
+        if (it != m_names.end() && it->second == object)
+            m_names.erase(it);
+    }
+    return remaining;
+}
+
+bool CNamedObjectCollection::HasName(const Korv::CUnicodeString& name) const
+{
+    return m_names.count(name) != 0;
+}
+
+Korv::IObject* CNamedObjectCollection::FindName(const Korv::CUnicodeString& name) const
+{
+    auto it = m_names.find(name);
+    return it == m_names.end() ? nullptr : it->second;
+}
+
+void CNamedObjectCollection::Serialize(Korv::CArchive& ar)
+{
+    CObjectCollection::Serialize(ar);
+    if (ar.IsStoring())
+        return;
+    m_names.clear();
+    for (int i = 0; i < GetCount(); ++i)
+    {
+        auto* attribute = dynamic_cast<ITextAttribute*>(GetAt(i));
+        if (!attribute)
+            ar.BadArchive();
+        m_names[attribute->GetName()] = GetAt(i);
+    }
+}
+
+bool CNamedCollectionRef::IsNamedAttribute(Korv::IObject* object)
+{
+    auto* attribute = dynamic_cast<ITextAttribute*>(object);
+    return attribute && attribute->IsNamed();
+}
+
+CNamedCollectionRef::CNamedCollectionRef(Korv::IObject* object, CNamedObjectCollection* candidate)
+    : m_object(object), m_collection(IsNamedAttribute(object) ? candidate : nullptr)
+{
+    Register();
+}
+
+CNamedCollectionRef::CNamedCollectionRef(const CNamedCollectionRef& other)
+    : CNamedCollectionRef(other.m_object.Get(), other.m_collection)
+{
+}
+
+CNamedCollectionRef& CNamedCollectionRef::operator=(const CNamedCollectionRef& other)
+{
+    if (this != &other)
+        Assign(other.m_object.Get(), other.m_collection);
+    return *this;
+}
+
+CNamedCollectionRef::~CNamedCollectionRef()
+{
+    Unregister();
+}
+
+void CNamedCollectionRef::SetCollection(CNamedObjectCollection* candidate)
+{
+    Assign(m_object.Get(), candidate);
+}
+
+void CNamedCollectionRef::Assign(Korv::IObject* object, CNamedObjectCollection* candidate)
+{
+    CNamedObjectCollection* collection = IsNamedAttribute(object) ? candidate : nullptr;
+    if (object == m_object.Get() && collection == m_collection)
+        return;
+    Korv::CPtr<Korv::IObject> keep(object);
+    Unregister();
+    m_object = object;
+    m_collection = collection;
+    Register();
+}
+
+void CNamedCollectionRef::Register()
+{
+    if (m_object && m_collection)
+        m_collection->Add(m_object.Get());
+}
+
+void CNamedCollectionRef::Unregister()
+{
+    if (m_object && m_collection)
+        std::exchange(m_collection, nullptr)->Remove(m_object.Get());
+}
+} // namespace Text

@@ -1,0 +1,272 @@
+// Counted collections: a document lists the objects that something in it still holds (its aux
+// bodies, its named text attributes), in an order its callback chooses. Every place that holds
+// such an object holds it through a holder (CCollectionRef, CNamedCollectionRef) that counts it
+// in the collection; the object is listed from its first holder to its last.
+//
+// Archive of a collection: int32 count, then count shared-object references, none null.
+#pragma once
+
+#include "engine/repeatobjectcollection.h"
+
+#include <text/api.h>
+
+#include <korv/archive.h>
+#include <korv/base.h>
+#include <korv/object.h>
+#include <korv/string.h>
+
+#include <algorithm>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace Text
+{
+template <class T> class IObjectCollectionCallback
+{
+public:
+    // Where a newly held object is listed; -1 leaves it out of the order.
+    virtual int GetInsertIndex(T* object) = 0;
+    virtual void OnAdded(T* object) = 0;
+    // Called before the object leaves the order.
+    virtual void OnRemoved(T* object) = 0;
+
+protected:
+    ~IObjectCollectionCallback() = default;
+};
+
+template <class T> class CObjectCollection
+{
+public:
+    explicit CObjectCollection(IObjectCollectionCallback<T>* callback = nullptr) : m_callback(callback) {}
+    CObjectCollection(const CObjectCollection&) = delete;
+    CObjectCollection& operator=(const CObjectCollection&) = delete;
+    virtual ~CObjectCollection() = default;
+
+    void SetCallback(IObjectCollectionCallback<T>* callback) { m_callback = callback; }
+
+    // One more holder; the new count.
+    int Add(T* object)
+    {
+        KORV_ASSERT(object);
+        int& count = m_holders[object];
+        // An object put back or loaded is listed with no holder yet; its first holder only counts.
+        if (++count == 1 && IndexOf(object) < 0)
+        {
+            int index = m_callback ? m_callback->GetInsertIndex(object) : GetCount();
+            if (index != -1)
+            {
+                index = std::clamp(index, 0, GetCount());
+                m_order.insert(m_order.begin() + index, Korv::CPtr<T>(object));
+                if (m_callback)
+                    m_callback->OnAdded(object);
+            }
+        }
+        return count;
+    }
+
+    // One holder less; the remaining count. The last one unlists the object.
+    int Release(T* object)
+    {
+        auto it = m_holders.find(object);
+        KORV_ASSERT(it != m_holders.end() && it->second > 0);
+        if (it->second > 1)
+            return --it->second;
+        int index = IndexOf(object);
+        if (index >= 0)
+        {
+            // Held for the callback, which may still look at the object after it leaves.
+            Korv::CPtr<T> keep(object);
+            if (m_callback)
+                m_callback->OnRemoved(object);
+            index = IndexOf(object);
+            if (index >= 0)
+                m_order.erase(m_order.begin() + index);
+        }
+        m_holders.erase(object);
+        return 0;
+    }
+
+    int IndexOf(const T* object) const
+    {
+        for (int i = 0; i < GetCount(); ++i)
+            if (m_order[static_cast<size_t>(i)].Get() == object)
+                return i;
+        return -1;
+    }
+
+    // Puts an unlisted object back at its place (undo of a deletion, pasting, document copies).
+    void InsertAt(T* object, int index)
+    {
+        KORV_ASSERT(object && index >= 0 && index <= GetCount() && IndexOf(object) < 0);
+        m_order.insert(m_order.begin() + index, Korv::CPtr<T>(object));
+        m_holders.try_emplace(object, 0);
+        if (m_callback)
+            m_callback->OnAdded(object);
+    }
+
+    int GetCount() const { return static_cast<int>(m_order.size()); }
+    T* GetAt(int index) const
+    {
+        KORV_ASSERT(index >= 0 && index < GetCount());
+        return m_order[static_cast<size_t>(index)].Get();
+    }
+    // The number of holders, 0 for an object the collection does not know.
+    int GetHolderCount(const T* object) const
+    {
+        auto it = m_holders.find(const_cast<T*>(object));
+        return it == m_holders.end() ? 0 : it->second;
+    }
+
+    virtual void Serialize(Korv::CArchive& ar)
+    {
+        CRepeatObjectCollection& repeat = CRepeatObjectCollection::Current();
+        if (ar.IsStoring())
+        {
+            ar.WriteCount(GetCount());
+            for (const Korv::CPtr<T>& object : m_order)
+                repeat.WriteObject(ar, object.Get());
+            return;
+        }
+        std::unordered_map<T*, int> remembered;
+        remembered.swap(m_holders);
+        std::vector<Korv::CPtr<T>> old;
+        old.swap(m_order);
+        int count = ar.ReadCount(4);
+        for (int i = 0; i < count; ++i)
+        {
+            Korv::CPtr<Korv::IObject> read = repeat.ReadObject(ar);
+            T* object = dynamic_cast<T*>(read.Get());
+            if (!object)
+                ar.BadArchive();
+            if (IndexOf(object) >= 0)
+                ar.BadArchive(); // listed twice
+            m_order.emplace_back(object);
+            auto it = remembered.find(object);
+            if (it != remembered.end())
+            {
+                m_holders[object] = it->second;
+                continue;
+            }
+            m_holders[object] = 0;
+            if (m_callback)
+                m_callback->OnAdded(object);
+        }
+    }
+
+private:
+    IObjectCollectionCallback<T>* m_callback;
+    std::vector<Korv::CPtr<T>> m_order;
+    std::unordered_map<T*, int> m_holders;
+};
+
+// The named text attributes of a document, also found by name.
+class TEXT_API CNamedObjectCollection : public CObjectCollection<Korv::IObject>
+{
+public:
+    // The object must be a text attribute (internal error otherwise).
+    int Add(Korv::IObject* object);
+    int Remove(Korv::IObject* object);
+    bool HasName(const Korv::CUnicodeString& name) const;
+    // The object registered under the name, or null. No reference is added.
+    Korv::IObject* FindName(const Korv::CUnicodeString& name) const;
+    void Serialize(Korv::CArchive& ar) override;
+
+private:
+    std::unordered_map<Korv::CUnicodeString, Korv::IObject*> m_names;
+};
+
+// Holds an object and counts it once in a collection (none when the collection is null).
+template <class T> class CCollectionRef
+{
+public:
+    CCollectionRef() = default;
+    CCollectionRef(T* object, CObjectCollection<T>* collection) : m_object(object), m_collection(collection)
+    {
+        Register();
+    }
+    // Held without a collection (the style runs of paragraphs and attributed ranges).
+    CCollectionRef(std::nullptr_t) {}
+    CCollectionRef(const Korv::CPtr<T>& object) : m_object(object) {}
+    CCollectionRef(const CCollectionRef& other) : CCollectionRef(other.m_object.Get(), other.m_collection) {}
+    CCollectionRef& operator=(const CCollectionRef& other)
+    {
+        if (this != &other)
+            Assign(other.m_object.Get(), other.m_collection);
+        return *this;
+    }
+    ~CCollectionRef() { Unregister(); }
+
+    T* Get() const { return m_object.Get(); }
+    T* operator->() const { return m_object.operator->(); }
+    explicit operator bool() const { return m_object != nullptr; }
+    bool IsNull() const { return m_object == nullptr; }
+    operator Korv::CPtr<T>() const { return m_object; }
+    CObjectCollection<T>* GetCollection() const { return m_collection; }
+
+    // The old object is released from the collection, the new one counted there.
+    void SetObject(T* object) { Assign(object, m_collection); }
+    void SetCollection(CObjectCollection<T>* collection) { Assign(m_object.Get(), collection); }
+    void Assign(T* object, CObjectCollection<T>* collection)
+    {
+        if (object == m_object.Get() && collection == m_collection)
+            return;
+        Korv::CPtr<T> keep(object);
+        Unregister();
+        m_object = object;
+        m_collection = collection;
+        Register();
+    }
+
+    friend bool operator==(const CCollectionRef& a, const CCollectionRef& b) { return a.Get() == b.Get(); }
+
+private:
+    void Register()
+    {
+        if (m_object && m_collection)
+            m_collection->Add(m_object.Get());
+    }
+    void Unregister()
+    {
+        if (m_object && m_collection)
+            m_collection->Release(m_object.Get());
+    }
+
+    Korv::CPtr<T> m_object;
+    CObjectCollection<T>* m_collection = nullptr;
+};
+
+// Holds an attribute value; a named text attribute is also registered in the candidate named
+// collection (values of attribute bags and of the paragraphs' object strips).
+class TEXT_API CNamedCollectionRef
+{
+public:
+    CNamedCollectionRef() = default;
+    CNamedCollectionRef(Korv::IObject* object, CNamedObjectCollection* candidate);
+    CNamedCollectionRef(const CNamedCollectionRef& other);
+    CNamedCollectionRef& operator=(const CNamedCollectionRef& other);
+    ~CNamedCollectionRef();
+
+    Korv::IObject* Get() const { return m_object.Get(); }
+    explicit operator bool() const { return m_object != nullptr; }
+    CNamedObjectCollection* GetCollection() const { return m_collection; }
+    // Re-registers the value with the candidate (kept only for a named text attribute).
+    void SetCollection(CNamedObjectCollection* candidate);
+    void Assign(Korv::IObject* object, CNamedObjectCollection* candidate);
+
+    friend bool operator==(const CNamedCollectionRef& a, const CNamedCollectionRef& b)
+    {
+        return a.Get() == b.Get();
+    }
+
+    // Whether the object is a text attribute that registers by name.
+    static bool IsNamedAttribute(Korv::IObject* object);
+
+private:
+    void Register();
+    void Unregister();
+
+    Korv::CPtr<Korv::IObject> m_object;
+    CNamedObjectCollection* m_collection = nullptr;
+};
+} // namespace Text
