@@ -1,0 +1,18 @@
+#include "general/startup.h"
+
+#include "general/messages.h"
+
+#include <xmltools/xmlcommonimpl.h>
+
+namespace Quillex
+{
+std::unique_ptr<Korv::CLibraryStartup> StartLibrary(const char* name, const void* handle)
+{
+    return std::make_unique<Korv::CLibraryStartup>(
+        name, handle,
+        std::initializer_list<Korv::CStaticInitializer>{
+            {"framework messages", &AddFrameworkMessages, &RemoveFrameworkMessages},
+        },
+        &InitializeXmlTools, &TerminateXmlTools);
+}
+} // namespace Quillex
