@@ -1,5 +1,6 @@
 #include "general/startup.h"
 
+#include "general/classes.h"
 #include "general/messages.h"
 
 #include <xmltools/xmlcommonimpl.h>
@@ -12,6 +13,8 @@ std::unique_ptr<Korv::CLibraryStartup> StartLibrary(const char* name, const void
         name, handle,
         std::initializer_list<Korv::CStaticInitializer>{
             {"framework messages", &AddFrameworkMessages, &RemoveFrameworkMessages},
+            {"ZVK.Qlx.MetadataInfo", &RegisterMetadataInfo, &UnregisterMetadataInfo},
+            {"Quillex.1, PreviewReader.1, Qlx.DocumentInfo.1", &RegisterEntryObjects, &UnregisterEntryObjects},
         },
         &InitializeXmlTools, &TerminateXmlTools);
 }
