@@ -1,9 +1,9 @@
 #include "general/formatdetector.h"
 
+#include "general/compoundfile.h"
 #include "general/fileprobes.h"
 #include "general/packageprobes.h"
 
-#include <ole/compoundfile.h>
 #include <quillex/errors.h>
 #include <xmltools/xmlparser.h>
 
@@ -125,10 +125,10 @@ CDetection CFormatDetector::Detect(const Korv::CUnicodeString& path) const
 
 CFormatDetector::CSniff CFormatDetector::SniffCompoundFile(const Korv::CUnicodeString& path) const
 {
-    std::optional<Ole::CCompoundReader> file;
+    std::optional<CCompoundFile> file;
     try
     {
-        file.emplace(Ole::CCompoundReader::OpenFile(path));
+        file.emplace(path, CCompoundFile::accessRead);
     }
     catch (const Korv::CCheckException& e)
     {
@@ -136,7 +136,7 @@ CFormatDetector::CSniff CFormatDetector::SniffCompoundFile(const Korv::CUnicodeS
             throw;
         return std::nullopt;
     }
-    const Ole::CStorageReader& root = file->Root();
+    const CCompoundFile& root = *file;
     if (root.HasStream(wordStream))
         return Korv::CUnicodeString(u"WordDocFilter");
     if (root.HasStream(powerPointStream))

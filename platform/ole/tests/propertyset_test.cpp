@@ -117,3 +117,34 @@ TEST(PropertySet, DamagedStreamsAreRefused)
     }
 }
 } // namespace
+
+namespace
+{
+// The summary streams that LibreOffice writes into its binary Office files.
+TEST(PropertySet, SummaryStreamsOfFilesWrittenByAnotherOfficeSuite)
+{
+    const Ole::CClassId summaryFormat = {0xE0, 0x85, 0x9F, 0xF2, 0xF9, 0x4F, 0x68, 0x10,
+                                         0xAB, 0x91, 0x08, 0x00, 0x2B, 0x27, 0xB3, 0xD9};
+    for (const char* file : {"written.doc", "written.xls", "written.ppt"})
+    {
+        SCOPED_TRACE(file);
+        const auto reader = Ole::CCompoundReader::OpenFile(
+            Korv::CUnicodeString::FromUtf8(std::string(QUILLEX_FIXTURES) + "/detect/" + file));
+        const Ole::CPropertySet summary = Ole::ReadPropertySet(reader.Root(), u"\x0005SummaryInformation");
+        ASSERT_FALSE(summary.sections.empty());
+        EXPECT_EQ(summary.sections[0].formatId, summaryFormat);
+        EXPECT_NE(summary.sections[0].codePage, 0);
+        EXPECT_FALSE(summary.sections[0].properties.empty());
+        EXPECT_NO_THROW(Ole::ReadPropertySet(reader.Root(), u"\x0005" "DocumentSummaryInformation"));
+    }
+    // What the Word file's summary holds: UTF-8 text, revision "0", times of creation and saving.
+    const auto doc = Ole::CCompoundReader::OpenFile(
+        Korv::CUnicodeString::FromUtf8(std::string(QUILLEX_FIXTURES) + "/detect/written.doc"));
+    const Ole::CPropertySection section = Ole::ReadPropertySet(doc.Root(), u"\x0005SummaryInformation").sections.at(0);
+    EXPECT_EQ(section.codePage, 65001);
+    ASSERT_NE(section.Find(9), nullptr);
+    EXPECT_EQ(section.Find(9)->bytes, CString("0"));
+    ASSERT_NE(section.Find(12), nullptr);
+    EXPECT_EQ(section.Find(12)->type, Ole::vtFiletime);
+}
+} // namespace
