@@ -28,7 +28,11 @@ void PrintFilter(int index, const Quillex::IFormatFilter& filter)
     filter.GetExtensions(extensions);
     std::string joined;
     for (int i = 0; i < extensions.Count(); ++i)
-        joined += (i ? "," : "") + extensions[i].ToUtf8();
+    {
+        if (i)
+            joined += ',';
+        joined += extensions[i].ToUtf8();
+    }
     std::printf("%d\t%s\t%s\t%s\n", index, filter.GetName().ToUtf8().c_str(), joined.c_str(),
                 filter.GetDisplayName().ToUtf8().c_str());
 }

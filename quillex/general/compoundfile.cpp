@@ -92,8 +92,7 @@ void CCompoundFile::CommitIfWritable()
             writer.Root().CopyFrom(m_reader->Root(), replaced);
         for (const auto& [name, bytes] : m_pending->streams)
             writer.Root().WriteStream(name, bytes);
-        // The old file must be closed before the new one takes its place.
-        m_reader.reset();
+        // A failed commit keeps the old file and every change, so that nothing is lost.
         writer.Commit();
         m_pending->open = false;
     }

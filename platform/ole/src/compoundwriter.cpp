@@ -10,6 +10,7 @@
 #include <korv/tempfile.h>
 
 #include <algorithm>
+#include <climits>
 
 namespace Ole
 {
@@ -176,6 +177,8 @@ void CCompoundWriter::Commit()
     GsfOutputMemory* memory = GSF_OUTPUT_MEMORY(m_state->sink.Get());
     const guint8* bytes = gsf_output_memory_get_bytes(memory);
     const gsf_off_t size = gsf_output_size(m_state->sink.Get());
+    if (size < 0 || size > INT_MAX)
+        ThrowStorageError(Korv::E_OUTOFMEMORY, m_state->target);
 
     Korv::CUnicodeString folder = Korv::FileSystem::GetPath(m_state->target);
     if (folder.IsEmpty())

@@ -89,7 +89,10 @@ TEST(Detection, CorpusWrittenByAnotherOfficeSuite)
         const CUnicodeString path = Fixture((std::string("detect/") + c.file).c_str());
         const CDetection built = Quillex::CFormatDetector(quillex->GetTextFormatFilters()).Detect(path);
         if (c.needsOoxmlProbe && built.step == CDetection::none)
-            continue; // the Office Open XML probe is not built yet
+        {
+            std::printf("[ pending  ] %s: the Office Open XML package probe is not built yet\n", c.file);
+            continue;
+        }
         EXPECT_EQ(built.step, c.built.step);
         EXPECT_EQ(built.name, c.built.name);
         EXPECT_EQ(built.filter, nullptr) << "no format filter is built";
