@@ -6,6 +6,8 @@
 
 #include <zip.h>
 
+#include <cstdlib>
+
 namespace
 {
 using FrameworkTests::CTempFolder;
@@ -69,8 +71,18 @@ TEST(SimplePackage, AFileThatIsNoZipLeavesNoFolderBehind)
 {
     CTempFolder folder;
     const CUnicodeString path = folder.Write(u"text.docx", "not a zip at all");
-    const int before = Korv::FileSystem::GetFilesInDirEx(Korv::FileSystem::GetTempDir(), u"*", Korv::FileSystem::foldersFlag).Count();
+    // The package's folder goes into a temporary folder of this test alone.
+    const CTempFolder privateTemp;
+    const char* saved = std::getenv("TMPDIR");
+    const std::string previous = saved ? saved : "";
+    setenv("TMPDIR", privateTemp.Path().ToUtf8().c_str(), 1);
     EXPECT_THROW(Quillex::CSimplePackage package(path), Korv::CException);
-    EXPECT_EQ(Korv::FileSystem::GetFilesInDirEx(Korv::FileSystem::GetTempDir(), u"*", Korv::FileSystem::foldersFlag).Count(), before);
+    const int left = Korv::FileSystem::GetFilesInDirEx(privateTemp.Path(), u"*",
+                                                       Korv::FileSystem::foldersFlag | Korv::FileSystem::filesFlag).Count();
+    if (saved)
+        setenv("TMPDIR", previous.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+    EXPECT_EQ(left, 0);
 }
 } // namespace
