@@ -1,8 +1,8 @@
-# Shared by ./test and ./quillex: the Debian packages the build needs, and the configure step.
+# Shared by ./test and ./quillex.sh: the Debian packages the build needs, and the configure step.
 QUILLEX_PACKAGES=(
   cmake ninja-build ccache g++ pkg-config
   libgtest-dev libgmock-dev
-  zlib1g-dev libzip-dev libxml2-dev libxml2-utils libuchardet-dev liburiparser-dev
+  zlib1g-dev libzip-dev libxml2-dev libxml2-utils libuchardet-dev liburiparser-dev libgsf-1-dev
 )
 
 quillex_install_deps() {

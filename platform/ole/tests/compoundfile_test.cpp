@@ -1,0 +1,237 @@
+#include <ole/compoundfile.h>
+
+#include <korv/file.h>
+#include <korv/filesystem.h>
+#include <korv/tempfile.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace
+{
+using Korv::CString;
+using Korv::CUnicodeString;
+
+class CompoundFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { m_folder = Korv::TempFile::NewDir(u"ole-tests"); }
+    void TearDown() override { Korv::TempFile::DeleteDir(m_folder); }
+    CUnicodeString Path(const char16_t* name) const { return Korv::FileSystem::CombinePath(m_folder, name); }
+    void WriteBytes(const CUnicodeString& path, const CString& bytes) const
+    {
+        Korv::CFile file(path, Korv::CFile::modeCreateWrite);
+        file.Write(bytes.Bytes(), bytes.Length());
+    }
+    CString ReadBytes(const CUnicodeString& path) const
+    {
+        Korv::CFile file(path, Korv::CFile::modeRead);
+        return file.ReadAll();
+    }
+    int FilesInFolder() const { return Korv::FileSystem::GetFilesInDirEx(m_folder).Count(); }
+
+    // A file with two streams at the root and a storage holding one stream and one storage.
+    void MakeSample(const CUnicodeString& path) const
+    {
+        Ole::CCompoundWriter writer(path);
+        writer.Root().WriteStream(u"WordDocument", CString(std::string(5000, 'w')));
+        writer.Root().WriteStream(u"Drop", "gone");
+        writer.Root().WriteStorage(u"Sub", sampleClass, [](Ole::CStorageWriter& sub) {
+            sub.WriteStream(u"Inner", "inner bytes");
+            sub.WriteStorage(u"Deeper", Ole::CClassId{}, [](Ole::CStorageWriter& deeper) {
+                deeper.WriteStream(u"Leaf", "");
+            });
+        });
+        writer.Commit();
+    }
+
+    static constexpr Ole::CClassId sampleClass{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    CUnicodeString m_folder;
+};
+
+template <class F> void ExpectFileError(F&& f, Korv::CFileException::TType kind)
+{
+    try
+    {
+        f();
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const Korv::CFileException& e)
+    {
+        EXPECT_EQ(e.Kind(), kind);
+    }
+}
+
+template <class F> void ExpectCorrupt(F&& f)
+{
+    try
+    {
+        f();
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const Korv::CCheckException& e)
+    {
+        EXPECT_TRUE(e.Is(Ole::ERR_QLX_FILE_CORRUPT)) << e.Describe();
+    }
+}
+
+TEST_F(CompoundFileTest, WrittenTreeReadsBackFromFileAndMemory)
+{
+    const CUnicodeString path = Path(u"sample.doc");
+    MakeSample(path);
+    const Ole::CCompoundReader fromFile = Ole::CCompoundReader::OpenFile(path);
+    const Ole::CCompoundReader fromMemory = Ole::CCompoundReader::OpenMemory(ReadBytes(path), u"memory");
+    for (const Ole::CCompoundReader* reader : {&fromFile, &fromMemory})
+    {
+        const Ole::CStorageReader& root = reader->Root();
+        std::vector<CUnicodeString> names;
+        for (const Ole::CStorageEntry& e : root.GetEntries())
+            names.push_back(e.name + (e.isStorage ? u"/" : u""));
+        EXPECT_EQ(names.size(), 3u);
+        EXPECT_NE(std::find(names.begin(), names.end(), CUnicodeString(u"Sub/")), names.end());
+        EXPECT_TRUE(root.HasStream(u"WordDocument"));
+        EXPECT_TRUE(root.HasStream(u"worddocument")) << "names compare without case";
+        EXPECT_FALSE(root.HasStream(u"Sub")) << "a storage is no stream";
+        EXPECT_FALSE(root.HasStream(u"Book"));
+        EXPECT_EQ(root.ReadStream(u"WordDocument", 1 << 20), CString(std::string(5000, 'w')));
+        const Ole::CStorageReader sub = root.OpenStorage(u"Sub");
+        EXPECT_EQ(sub.GetClassId(), sampleClass);
+        EXPECT_EQ(sub.ReadStream(u"Inner", 100), CString("inner bytes"));
+        EXPECT_EQ(sub.OpenStorage(u"Deeper").ReadStream(u"Leaf", 100), CString(""));
+    }
+}
+
+TEST_F(CompoundFileTest, StreamReadsShortAtItsEndAndChecksSeeks)
+{
+    const CUnicodeString path = Path(u"sample.doc");
+    MakeSample(path);
+    const Ole::CCompoundReader reader = Ole::CCompoundReader::OpenFile(path);
+    std::unique_ptr<Ole::CStreamReader> stream = reader.Root().OpenStream(u"Drop");
+    EXPECT_EQ(stream->GetLength(), 4);
+    EXPECT_EQ(stream->Seek(1, Korv::CBaseFile::begin), 1);
+    char buffer[16] = {};
+    EXPECT_EQ(stream->Read(buffer, sizeof buffer), 3);
+    EXPECT_EQ(std::string(buffer, 3), "one");
+    EXPECT_EQ(stream->Read(buffer, sizeof buffer), 0);
+    EXPECT_THROW(stream->Seek(0, 7), Korv::CInternalError);
+    EXPECT_THROW(stream->Seek(-10, Korv::CBaseFile::current), Korv::CFileException);
+    EXPECT_THROW(stream->Write("x", 1), Korv::CInternalError);
+    stream->Close();
+    EXPECT_THROW(stream->Read(buffer, 1), Korv::CCOMException);
+}
+
+TEST_F(CompoundFileTest, CopyLeavesOutTheNamedEntries)
+{
+    const CUnicodeString source = Path(u"source.doc");
+    const CUnicodeString target = Path(u"target.doc");
+    MakeSample(source);
+    {
+        const Ole::CCompoundReader reader = Ole::CCompoundReader::OpenFile(source);
+        Ole::CCompoundWriter writer(target);
+        writer.Root().CopyFrom(reader.Root(), {u"Drop", u"Sub/Deeper"});
+        writer.Root().WriteStream(u"Added", "new");
+        writer.Commit();
+    }
+    const Ole::CCompoundReader copy = Ole::CCompoundReader::OpenFile(target);
+    EXPECT_FALSE(copy.Root().HasStream(u"Drop"));
+    EXPECT_EQ(copy.Root().ReadStream(u"WordDocument", 1 << 20).Length(), 5000);
+    EXPECT_EQ(copy.Root().ReadStream(u"Added", 10), CString("new"));
+    const Ole::CStorageReader sub = copy.Root().OpenStorage(u"Sub");
+    EXPECT_EQ(sub.GetClassId(), sampleClass);
+    EXPECT_TRUE(sub.HasStream(u"Inner"));
+    EXPECT_FALSE(sub.HasStorage(u"Deeper"));
+}
+
+TEST_F(CompoundFileTest, WriterThatFailsHalfWayLeavesTheTargetAlone)
+{
+    const CUnicodeString target = Path(u"kept.doc");
+    WriteBytes(target, "the old content");
+    EXPECT_THROW(
+        {
+            Ole::CCompoundWriter writer(target);
+            writer.Root().WriteStream(u"A", "a");
+            writer.Root().WriteStorage(u"S", Ole::CClassId{}, [](Ole::CStorageWriter& s) {
+                s.WriteStream(u"B", "b");
+                Korv::ThrowUserException();
+            });
+            writer.Commit();
+        },
+        Korv::CUserException);
+    EXPECT_EQ(ReadBytes(target), CString("the old content"));
+    EXPECT_EQ(FilesInFolder(), 1) << "no temporary file is left behind";
+}
+
+TEST_F(CompoundFileTest, FilesThatAreNoCompoundFilesAreRefused)
+{
+    ExpectFileError([&] { Ole::CCompoundReader::OpenFile(Path(u"missing.doc")); },
+                    Korv::CFileException::fileNotFound);
+    ExpectFileError([&] { Ole::CCompoundReader::OpenFile(m_folder); }, Korv::CFileException::accessDenied);
+
+    const CUnicodeString sample = Path(u"sample.doc");
+    MakeSample(sample);
+    const CString good = ReadBytes(sample);
+    const struct
+    {
+        const char* what;
+        CString bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"text", "{\\rtf1 hello}"},
+        {"header only", good.Left(512)},
+        {"header with a damaged sector size", [&] {
+             std::string s = good.Std();
+             s[30] = 40;
+             return CString(s);
+         }()},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const CUnicodeString path = Path(u"case.doc");
+        WriteBytes(path, c.bytes);
+        ExpectCorrupt([&] {
+            const Ole::CCompoundReader reader = Ole::CCompoundReader::OpenFile(path);
+            reader.Root().ReadStream(u"WordDocument", 1 << 20);
+        });
+        ExpectCorrupt([&] { Ole::CCompoundReader::OpenMemory(c.bytes, u"memory"); });
+    }
+
+    const Ole::CCompoundReader reader = Ole::CCompoundReader::OpenFile(sample);
+    ExpectFileError([&] { reader.Root().OpenStream(u"Book"); }, Korv::CFileException::fileNotFound);
+    ExpectCorrupt([&] { reader.Root().ReadStream(u"WordDocument", 100); });
+}
+
+TEST(StorageError, ResultsMapToTheBaseLibrarysExceptions)
+{
+    using K = Korv::CFileException;
+    const struct
+    {
+        Korv::HRESULT hr;
+        K::TType kind;
+    } fileErrors[] = {
+        {Ole::STG_E_FILENOTFOUND, K::fileNotFound},    {Ole::STG_E_PATHNOTFOUND, K::badPath},
+        {Ole::STG_E_TOOMANYOPENFILES, K::tooManyOpenFiles}, {Ole::STG_E_ACCESSDENIED, K::accessDenied},
+        {Ole::STG_E_INVALIDPOINTER, K::badSeek},       {Ole::STG_E_SHAREVIOLATION, K::sharingViolation},
+        {Ole::STG_E_LOCKVIOLATION, K::lockViolation},  {Ole::STG_E_INVALIDNAME, K::badPath},
+    };
+    for (const auto& c : fileErrors)
+    {
+        try
+        {
+            Ole::ThrowStorageError(c.hr, u"name");
+            ADD_FAILURE();
+        }
+        catch (const K& e)
+        {
+            EXPECT_EQ(e.Kind(), c.kind);
+            EXPECT_EQ(e.FileName(), u"name");
+        }
+    }
+    ExpectCorrupt([] { Ole::ThrowStorageError(Ole::STG_E_DOCFILECORRUPT, u"x"); });
+    ExpectCorrupt([] { Ole::ThrowStorageError(Ole::STG_E_FILEALREADYEXISTS, u"x"); });
+    EXPECT_THROW(Ole::ThrowStorageError(Korv::E_OUTOFMEMORY, u"x"), Korv::CMemoryException);
+    EXPECT_THROW(Ole::ThrowStorageError(Korv::E_FAIL, u"x"), Korv::CException);
+    EXPECT_NO_THROW(Ole::ThrowStorageError(Korv::S_FALSE, u"x"));
+}
+} // namespace

@@ -1,0 +1,35 @@
+#include "general/classes.h"
+
+#include "general/documentinfo.h"
+#include "general/metadatainfo.h"
+#include "general/previewreader.h"
+#include "general/quillexentry.h"
+
+#include <korv/object.h>
+
+namespace Quillex
+{
+void RegisterMetadataInfo()
+{
+    Korv::RegisterClass<CMetadataInfo>(u"ZVK.Qlx.MetadataInfo");
+}
+
+void UnregisterMetadataInfo()
+{
+    Korv::UnregisterCreateObjectFunction(typeid(CMetadataInfo));
+}
+
+void RegisterEntryObjects()
+{
+    Korv::RegisterClass<CQuillex>(u"Quillex.1");
+    Korv::RegisterClass<CPreviewReader>(u"PreviewReader.1");
+    Korv::RegisterClass<CDocumentInfo>(documentInfoAttributeName);
+}
+
+void UnregisterEntryObjects()
+{
+    Korv::UnregisterCreateObjectFunction(typeid(CDocumentInfo));
+    Korv::UnregisterCreateObjectFunction(typeid(CPreviewReader));
+    Korv::UnregisterCreateObjectFunction(typeid(CQuillex));
+}
+} // namespace Quillex

@@ -1,0 +1,21 @@
+#include "general/startup.h"
+
+#include "general/classes.h"
+#include "general/messages.h"
+
+#include <xmltools/xmlcommonimpl.h>
+
+namespace Quillex
+{
+std::unique_ptr<Korv::CLibraryStartup> StartLibrary(const char* name, const void* handle)
+{
+    return std::make_unique<Korv::CLibraryStartup>(
+        name, handle,
+        std::initializer_list<Korv::CStaticInitializer>{
+            {"framework messages", &AddFrameworkMessages, &RemoveFrameworkMessages},
+            {"ZVK.Qlx.MetadataInfo", &RegisterMetadataInfo, &UnregisterMetadataInfo},
+            {"Quillex.1, PreviewReader.1, Qlx.DocumentInfo.1", &RegisterEntryObjects, &UnregisterEntryObjects},
+        },
+        &InitializeXmlTools, &TerminateXmlTools);
+}
+} // namespace Quillex
