@@ -48,6 +48,20 @@ class CUnregistered : public IObject
     void Serialize(CArchive&) override {}
 };
 
+// Registered but without an archive form, like a class that only services callers; loading
+// counts any attempt to fill it.
+class CNoArchiveForm : public IObject
+{
+};
+
+// Counts the loads that reach it, to show a refused object is never filled.
+class CCountedLoads : public IObject
+{
+public:
+    static inline int loads = 0;
+    void Serialize(CArchive&) override { ++loads; }
+};
+
 class ArchiveObjects : public ::testing::Test
 {
 protected:
@@ -258,10 +272,17 @@ TEST_F(ArchiveObjects, DamagedArchivesAreRefused)
         {"negative version", "FF FF FF FF FF", [](CArchive& ar) { ar.SerializeVersion(1); }, false},
         {"unknown class name", "03 51 00 51 00 51 00", [](CArchive& ar) { ar.ReadObject(); }, false},
         {"object of another class", "01 41 00", [](CArchive& ar) { ar.ReadObject<CSample>(); }, false},
+        {"class without an archive form", "01 4E 00", [](CArchive& ar) { ar.ReadObject(); }, false},
+        {"class without an archive form, expected kind", "01 4E 00",
+         [](CArchive& ar) { ar.ReadObject<CNoArchiveForm>(); }, false},
+        {"counted object where a sample is expected", "01 43 00",
+         [](CArchive& ar) { ar.ReadObject<CSample>(); }, false},
         {"object cut short", "08 54 00 2E 00 53 00 61 00 6D 00 70 00 6C 00 65 00 01 02",
          [](CArchive& ar) { ar.ReadObject(); }, true},
     };
     RegisterClass<CUnregistered>(u"A");
+    RegisterClass<CNoArchiveForm>(u"N");
+    RegisterClass<CCountedLoads>(u"C");
     for (const Case& c : cases)
     {
         std::string bytes = Bytes(c.bytes);
@@ -293,7 +314,19 @@ TEST_F(ArchiveObjects, DamagedArchivesAreRefused)
             }
         }
     }
+    EXPECT_EQ(CCountedLoads::loads, 0);
+    EXPECT_TRUE(IsRegisteredClassName(u"N"));
+    EXPECT_FALSE(IsLoadableClassName(u"N"));
+    EXPECT_TRUE(IsLoadableClassName(u"A"));
+    // Storing a class that has no archive form stays our own mistake.
+    CPtr<IObject> noForm = DoCreateObject(u"N");
+    EXPECT_THROW(Store([&](CArchive& ar) { ar.WriteObject(noForm.Get()); }), CInternalError);
+    // The default form refuses loading as damaged data even when reached directly.
+    EXPECT_EQ(KorvTest::CheckId([&] { Load("", [&](CArchive& ar) { noForm->Serialize(ar); }); }),
+              "ERR_BAD_ARCHIVE");
     UnregisterCreateObjectFunction(typeid(CUnregistered));
+    UnregisterCreateObjectFunction(typeid(CNoArchiveForm));
+    UnregisterCreateObjectFunction(typeid(CCountedLoads));
 }
 
 TEST(ArchiveLimits, LengthFromAStreamAllocatesOnlyWhatArrives)

@@ -261,6 +261,58 @@ TEST(ZipArchive, ArchivesThatCannotBeOpened)
     }
 }
 
+// Damage in the headers reaches libzip as errors that look like misuse or a missing file; both are
+// a damaged archive, named in the error.
+TEST(ZipArchive, DamagedHeadersAreCorruptArchives)
+{
+    CTempDir dir;
+    BuildZip(dir / "good.zip", {{"data.txt", "some stored data", true}});
+    const std::string good = ReadBytes(dir / "good.zip");
+    const size_t central = good.find(std::string("PK\1\2", 4));
+    ASSERT_NE(central, std::string::npos);
+    auto patched = [&](size_t at, std::initializer_list<unsigned char> bytes)
+    {
+        std::string out = good;
+        for (unsigned char b : bytes)
+            out[at++] = static_cast<char>(b);
+        return out;
+    };
+    WriteBytes(dir / "longname.zip", patched(26, {0xFF, 0xFF}));                // local name length
+    WriteBytes(dir / "faroffset.zip", patched(central + 42, {0xFF, 0xFF, 0xFF, 0xFF})); // no zip64 field
+
+    for (const char* name : {"longname.zip", "faroffset.zip"})
+    {
+        SCOPED_TRACE(name);
+        const CUnicodeString path = U(dir / name);
+        auto expectNamed = [&](auto&& f)
+        {
+            try
+            {
+                f();
+                ADD_FAILURE() << "not refused";
+            }
+            catch (const CZipArchiveException& e)
+            {
+                EXPECT_EQ(e.ErrorId(), u"ERR_QLX_FILE_CORRUPT");
+                EXPECT_EQ(e.Param(0), path);
+            }
+        };
+        expectNamed(
+            [&]
+            {
+                CZipArchive zip(path, CZipArchive::openRead);
+                zip.ExtractToMemory(u"data.txt");
+            });
+        expectNamed(
+            [&]
+            {
+                CZipArchive zip(path, CZipArchive::openRead);
+                zip.Extract(u"data.txt", U(dir / "out"));
+            });
+        EXPECT_FALSE(Exists(dir / "out/data.txt"));
+    }
+}
+
 TEST(ZipEntryName, Checks)
 {
     using P = Zlib::TEntryNameProblem;

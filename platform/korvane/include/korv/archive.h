@@ -92,16 +92,13 @@ public:
     void WriteUnicodeString(const CUnicodeString& s);
 
     void WriteObject(const IObject* object);
-    CPtr<IObject> ReadObject(); // null for an empty name
+    // Null for an empty name. A name that is not registered with an archive form, or an object that
+    // isExpected refuses, raises ERR_BAD_ARCHIVE before anything is loaded into it.
+    CPtr<IObject> ReadObject(bool (*isExpected)(const IObject&) = nullptr);
     template <class T> CPtr<T> ReadObject()
     {
-        CPtr<IObject> o = ReadObject();
-        if (!o)
-            return nullptr;
-        CPtr<T> t = DynamicCast<T>(o);
-        if (!t)
-            BadArchive();
-        return t;
+        CPtr<IObject> o = ReadObject([](const IObject& object) { return dynamic_cast<const T*>(&object) != nullptr; });
+        return CPtr<T>(dynamic_cast<T*>(o.Get()));
     }
     // Stores or loads an object reference in one call.
     template <class T> void SerializeObject(CPtr<T>& p)
