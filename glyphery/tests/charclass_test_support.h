@@ -34,21 +34,10 @@ using CDatabase = std::map<unsigned, CDatabaseEntry>;
 
 inline std::string DataPath(const std::string& relative)
 {
-    return std::string(QUILLEX_REFERENCE_DATA) + "/" + relative;
+    return TestSupport::ReferenceDataPath(relative);
 }
 
-inline bool HaveFile(const std::string& path)
-{
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0;
-}
-
-#define SKIP_WITHOUT_DATA(relative)                                                                          \
-    do                                                                                                       \
-    {                                                                                                        \
-        if (!::CharClassTest::HaveFile(::CharClassTest::DataPath(relative)))                                 \
-            GTEST_SKIP() << ::CharClassTest::DataPath(relative) << " not found";                             \
-    } while (0)
+#define SKIP_WITHOUT_DATA(relative) SKIP_WITHOUT_REFERENCE_DATA(relative)
 
 inline std::vector<std::string> Split(const std::string& line, char separator)
 {

@@ -9,25 +9,6 @@
 
 namespace XmlTest
 {
-CTempFolder::CTempFolder()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "xmltoolsXXXXXX").string();
-    path = mkdtemp(pattern.data());
-}
-
-CTempFolder::~CTempFolder()
-{
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-}
-
-std::string CTempFolder::Write(const std::string& name, const std::string& content) const
-{
-    std::filesystem::path file = path / name;
-    std::ofstream(file, std::ios::binary) << content;
-    return file.string();
-}
-
 std::string ReadFile(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
