@@ -29,6 +29,8 @@ CArchive::~CArchive()
         }
         catch (...)
         {
+            // Only our own exceptions are expected from flushing; anything else is a fault of ours.
+            Warning(CInternalError(__FILE__, __LINE__));
         }
     }
 }

@@ -134,8 +134,8 @@ TEST(ArchiveForms, StringsAndContainers)
     ExpectForm(CArray<CUnicodeString>{u"a", u""}, "02 00 00 00 01 61 00 00", "string array");
     ExpectForm(CFastArray<std::uint8_t, 1>{1, 2}, "02 00 00 00 01 02", "fast array");
     CHashMap<std::int32_t, CUnicodeString> map;
-    map.Set(5, u"b");
-    map.Set(1, u"a");
+    map.SetAt(5, u"b");
+    map.SetAt(1, u"a");
     ExpectForm(map, "02 00 00 00 05 00 00 00 01 62 00 01 00 00 00 01 61 00", "map in insertion order");
 }
 
