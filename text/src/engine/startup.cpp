@@ -18,11 +18,12 @@ void InitDefaultFormats()
     InitDefaultBlockFormat();
 }
 
-// Any address inside this library identifies it.
-const char textHandle = 0;
+// The library's handle: an address inside it that no other library can interpose, as it could
+// the exported marker, which every library of the suite defines.
+const char libraryHandle = 0;
 
 const Korv::CLibraryStartup
-    textStartup("text", &textHandle,
+    libraryStartup("text", &libraryHandle,
                 {
                     {"ZVK.Text.StyleTools", &RegisterStyleTools, &UnregisterStyleTools},
                     {"serialization scope", &InstallSerializationScope, &RemoveSerializationScope},
