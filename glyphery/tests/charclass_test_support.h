@@ -4,6 +4,8 @@
 
 #include "glyphery_test_support.h"
 
+#include <testsupport/command.h>
+
 #include <korv/exception.h>
 #include <korv/string.h>
 
@@ -114,23 +116,7 @@ constexpr const char* python = "/usr/bin/python3";
             GTEST_SKIP() << ::CharClassTest::python << " is not installed";                                  \
     } while (0)
 
-// Runs the command; answers its standard output and sets status to its exit status.
-inline std::string RunCommand(const std::string& command, int& status)
-{
-    std::string output;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
-    {
-        status = -1;
-        return output;
-    }
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, n);
-    status = ::pclose(pipe);
-    return output;
-}
+using TestSupport::RunCommand;
 } // namespace CharClassTest
 
 #ifndef EXPECT_INTERNAL_ERROR

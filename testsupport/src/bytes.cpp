@@ -1,5 +1,7 @@
 #include <testsupport/bytes.h>
 
+#include <algorithm>
+#include <charconv>
 #include <stdexcept>
 
 namespace TestSupport
@@ -20,17 +22,6 @@ template <class Unit> std::string Dump(std::basic_string_view<Unit> units, int w
             out += digits[(value >> shift) & 15];
     }
     return out;
-}
-
-int Digit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    throw std::invalid_argument("not a hex digit");
 }
 } // namespace
 
@@ -54,9 +45,11 @@ std::string Bytes(std::string_view hex)
             ++i;
             continue;
         }
-        if (i + 1 >= hex.size())
-            throw std::invalid_argument("odd number of hex digits");
-        out += static_cast<char>(Digit(hex[i]) << 4 | Digit(hex[i + 1]));
+        unsigned value = 0;
+        const auto [end, error] = std::from_chars(hex.data() + i, hex.data() + std::min(i + 2, hex.size()), value, 16);
+        if (error != std::errc() || end != hex.data() + i + 2)
+            throw std::invalid_argument("not a pair of hex digits: " + std::string(hex.substr(i, 2)));
+        out += static_cast<char>(value);
         i += 2;
     }
     return out;

@@ -1,3 +1,4 @@
+#include <testsupport/command.h>
 #include <testsupport/referencedata.h>
 
 #include <cstdio>
@@ -39,14 +40,26 @@ int RunGeneratorCheck(const std::string& script, const std::string& arguments, s
     // The paths are the build's own; nothing from outside reaches the command.
     const std::string command = std::string("PYTHONDONTWRITEBYTECODE=1 ") + python + " '" + QUILLEX_SOURCE_DIR +
                                 "/" + script + "' --check " + arguments + " 2>&1";
+    int status = 0;
+    output = RunCommand(command, status);
+    return status;
+}
+
+std::string RunCommand(const std::string& command, int& status)
+{
+    std::string output;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe)
-        return -1;
+    {
+        status = -1;
+        return output;
+    }
     char buffer[4096];
     size_t n;
     while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
         output.append(buffer, n);
-    const int status = ::pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const int result = ::pclose(pipe);
+    status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
+    return output;
 }
 } // namespace TestSupport
