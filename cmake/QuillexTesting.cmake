@@ -25,10 +25,11 @@ function(quillex_library name)
 endfunction()
 
 # quillex_static_part(<name> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...] [INCLUDE ...] [PRIVATE_INCLUDE ...])
-# A static part of one of our shared libraries (a platform layer, a shared tool set), compiled as
-# position-independent code with the same visibility and warnings, so that it can be linked into one.
+# A static part of one of our shared libraries (a platform layer, a shared tool set): the same
+# hidden visibility and warnings, and position-independent code, so that it can be linked into one.
 function(quillex_static_part name)
   add_library(${name} STATIC)
+  set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
   quillex_target_setup(${name} ${ARGN})
 endfunction()
 
