@@ -8,6 +8,8 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
+#include <vector>
 
 using namespace Korv;
 using KorvTest::Bytes;
@@ -461,4 +463,45 @@ TEST(ArchiveForms, UnicodeSetThroughTheArchive)
     EXPECT_TRUE(back == set);
     EXPECT_EQ(KorvTest::FileErrorKind([&] { Load(bytes.substr(0, 100), [&](CArchive& ar) { ar >> back; }); }),
               CFileException::endOfFile);
+}
+
+// A storing archive that is destroyed without Close flushes then; what the flush raises cannot
+// leave a destructor, so it goes to the warning hook, an unexpected kind as an internal error.
+TEST(ArchiveDestruction, FlushErrorsGoToTheWarningHook)
+{
+    class CFailingFile : public CMemoryFile
+    {
+    public:
+        explicit CFailingFile(bool ours) : m_ours(ours) {}
+        void Write(const void*, int) override
+        {
+            if (m_ours)
+                ThrowFileException(CFileException::diskFull, u"full.bin");
+            throw std::runtime_error("not one of ours");
+        }
+
+    private:
+        bool m_ours;
+    };
+    for (bool ours : {true, false})
+    {
+        std::vector<std::string> warnings;
+        WarningHook previous = SetWarningHook(
+            [&](const CException& e)
+            {
+                if (dynamic_cast<const CFileException*>(&e))
+                    warnings.push_back("file");
+                else if (dynamic_cast<const CInternalError*>(&e))
+                    warnings.push_back("internal");
+                else
+                    warnings.push_back("other");
+            });
+        {
+            CFailingFile file(ours);
+            CArchive ar(&file, CArchive::store);
+            ar << std::int32_t(1);
+        }
+        SetWarningHook(previous);
+        EXPECT_EQ(warnings, std::vector<std::string>{ours ? "file" : "internal"});
+    }
 }
