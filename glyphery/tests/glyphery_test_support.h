@@ -10,13 +10,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #define EXPECT_INTERNAL_ERROR(statement) EXPECT_THROW(statement, Korv::CInternalError)
@@ -27,13 +25,7 @@ using TestSupport::Bytes;
 using TestSupport::Hex;
 using TestSupport::Units;
 
-inline bool FileExists(const std::string& path)
-{
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0;
-}
-
-inline std::string MappingsDir() { return std::string(QUILLEX_REFERENCE_DATA) + "/mappings"; }
+inline std::string MappingsDir() { return TestSupport::ReferenceDataPath("mappings"); }
 
 #define SKIP_WITHOUT_MAPPINGS() SKIP_WITHOUT_REFERENCE_DATA("mappings/windows-bestfit/bestfit1252.txt")
 
