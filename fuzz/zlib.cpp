@@ -1,4 +1,6 @@
 // Inflates arbitrary bytes through the zlib file.
+#include "hostileinput.h"
+
 #include <packwell/zlibfile.h>
 
 #include <korv/file.h>
@@ -7,16 +9,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     Korv::CMemoryFile source;
     source.Attach(data, static_cast<int>(size));
-    try
-    {
-        Zlib::CZlibFile file(&source, Zlib::CZlibFile::read, 4096, 1 << 20);
-        char buffer[4096];
-        while (file.Read(buffer, sizeof buffer) > 0)
-        {
-        }
-    }
-    catch (const Korv::CException&)
-    {
-    }
+    // Damaged streams are file errors; nothing else may come out.
+    FuzzSupport::RunOnHostileInput({},
+                                   [&]
+                                   {
+                                       Zlib::CZlibFile file(&source, Zlib::CZlibFile::read, 4096, 1 << 20);
+                                       char buffer[4096];
+                                       while (file.Read(buffer, sizeof buffer) > 0)
+                                       {
+                                       }
+                                   });
     return 0;
 }

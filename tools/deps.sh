@@ -22,7 +22,12 @@ quillex_configure() {
   local dir=$1; shift
   local launcher=()
   command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-  if [ ! -f "$dir/build.ninja" ]; then
+  # Configure again whenever the options differ from the last configure of this tree, so that a
+  # new -D option is never silently ignored; the stamp is written only after cmake succeeded.
+  local options stamp="$dir/.quillex-configure-options"
+  options=$(printf '%s\n' "${launcher[@]}" "$@")
+  if [ ! -f "$dir/build.ninja" ] || [ ! -f "$stamp" ] || [ "$(cat "$stamp")" != "$options" ]; then
     cmake -S . -B "$dir" -G Ninja "${launcher[@]}" "$@"
+    printf '%s' "$options" > "$stamp"
   fi
 }

@@ -15,23 +15,20 @@ namespace Glyphery
 {
 namespace
 {
-void Nothing() {}
+// The library's handle: an address inside it that no other library can interpose, as it could
+// the exported marker, which every library of the suite defines.
+const char libraryHandle = 0;
 
-// The module's handle: an address of this library that no other library can interpose, as it
-// could the exported marker, which every library of the suite defines.
-const char moduleHandle = 0;
-
-const Korv::CLibraryStartup glypheryStartup(
-    "glyphery", &moduleHandle,
+const Korv::CLibraryStartup libraryStartup(
+    "glyphery", &libraryHandle,
     {
         {"locale resolver", &Languages::InstallLocaleResolver, &Languages::RemoveLocaleResolver},
         {"code-page display names", &AddCodePageMessages, &RemoveCodePageMessages},
         {"language display names", &Languages::AddDisplayNameTexts, &Languages::RemoveDisplayNameTexts},
         {"Unicode-block display names", &AddScriptMessages, &RemoveScriptMessages},
         {"code-page symbol sets", &LoadCodePageSymbols, &FreeCodePageSymbols},
-        {"code-page encoders", &Nothing, &FreeCodePageEncoders},
+        {"code-page encoders", &Korv::NothingToInitialize, &FreeCodePageEncoders},
         {"text services", &InstallTextServices, &RemoveTextServices},
-    },
-    &Nothing, &Nothing);
+    });
 } // namespace
 } // namespace Glyphery

@@ -82,7 +82,7 @@ const CCompositeMap& Composites()
                            if (row.Tone < 0 || row.Tone >= static_cast<int>(std::size(toneMarks)))
                                KORV_INTERNAL_ERROR();
                            const char16_t composite = GetSymbol(row.Composite);
-                           map.Parts.Set(composite, {GetSymbol(row.Base), toneMarks[row.Tone]});
+                           map.Parts.SetAt(composite, {GetSymbol(row.Base), toneMarks[row.Tone]});
                            map.Members.Add(composite);
                        }
                    });

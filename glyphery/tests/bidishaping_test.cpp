@@ -1,7 +1,7 @@
 // Bidirectional classes, mirrored pairs and Arabic shaping, checked against the character database.
 #include <glyphery/bidi.h>
 
-#include "glyphery2_ucd_reader.h"
+#include "ucd_reader.h"
 
 #include <korv/exception.h>
 

@@ -4,6 +4,8 @@
 
 #include "glyphery_test_support.h"
 
+#include <testsupport/command.h>
+
 #include <korv/exception.h>
 #include <korv/string.h>
 
@@ -15,7 +17,6 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -34,21 +35,10 @@ using CDatabase = std::map<unsigned, CDatabaseEntry>;
 
 inline std::string DataPath(const std::string& relative)
 {
-    return std::string(QUILLEX_REFERENCE_DATA) + "/" + relative;
+    return TestSupport::ReferenceDataPath(relative);
 }
 
-inline bool HaveFile(const std::string& path)
-{
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0;
-}
-
-#define SKIP_WITHOUT_DATA(relative)                                                                          \
-    do                                                                                                       \
-    {                                                                                                        \
-        if (!::CharClassTest::HaveFile(::CharClassTest::DataPath(relative)))                                 \
-            GTEST_SKIP() << ::CharClassTest::DataPath(relative) << " not found";                             \
-    } while (0)
+#define SKIP_WITHOUT_DATA(relative) SKIP_WITHOUT_REFERENCE_DATA(relative)
 
 inline std::vector<std::string> Split(const std::string& line, char separator)
 {
@@ -125,23 +115,7 @@ constexpr const char* python = "/usr/bin/python3";
             GTEST_SKIP() << ::CharClassTest::python << " is not installed";                                  \
     } while (0)
 
-// Runs the command; answers its standard output and sets status to its exit status.
-inline std::string RunCommand(const std::string& command, int& status)
-{
-    std::string output;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
-    {
-        status = -1;
-        return output;
-    }
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, n);
-    status = ::pclose(pipe);
-    return output;
-}
+using TestSupport::RunCommand;
 } // namespace CharClassTest
 
 #ifndef EXPECT_INTERNAL_ERROR

@@ -3,7 +3,7 @@
 #include <glyphery/codepages.h>
 #include <glyphery/letterssets.h>
 
-#include "glyphery2_ucd_reader.h"
+#include "ucd_reader.h"
 
 #include <korv/exception.h>
 

@@ -5,76 +5,29 @@
 #include <korv/exception.h>
 #include <korv/string.h>
 
+#include <testsupport/bytes.h>
+#include <testsupport/referencedata.h>
+
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #define EXPECT_INTERNAL_ERROR(statement) EXPECT_THROW(statement, Korv::CInternalError)
 
 namespace GlypheryTest
 {
-// "41 C3 A9" -> the three bytes.
-inline std::string Bytes(const std::string& hex)
-{
-    std::string out;
-    std::istringstream in(hex);
-    std::string byte;
-    while (in >> byte)
-        out += static_cast<char>(std::stoi(byte, nullptr, 16));
-    return out;
-}
+using TestSupport::Bytes;
+using TestSupport::Hex;
+using TestSupport::Units;
 
-inline std::string Hex(const std::string& bytes)
-{
-    std::string out;
-    char buffer[4];
-    for (unsigned char c : bytes)
-    {
-        std::snprintf(buffer, sizeof buffer, "%02X ", c);
-        out += buffer;
-    }
-    if (!out.empty())
-        out.pop_back();
-    return out;
-}
+inline std::string MappingsDir() { return TestSupport::ReferenceDataPath("mappings"); }
 
-inline std::string Units(const std::u16string& s)
-{
-    std::string out;
-    char buffer[8];
-    for (char16_t c : s)
-    {
-        std::snprintf(buffer, sizeof buffer, "%04X ", static_cast<unsigned>(c));
-        out += buffer;
-    }
-    if (!out.empty())
-        out.pop_back();
-    return out;
-}
-
-inline bool FileExists(const std::string& path)
-{
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0;
-}
-
-inline std::string MappingsDir() { return std::string(QUILLEX_REFERENCE_DATA) + "/mappings"; }
-
-inline bool HaveMappings() { return FileExists(MappingsDir() + "/windows-bestfit/bestfit1252.txt"); }
-
-#define SKIP_WITHOUT_MAPPINGS()                                                                    \
-    do                                                                                             \
-    {                                                                                              \
-        if (!::GlypheryTest::HaveMappings())                                                       \
-            GTEST_SKIP() << "reference mapping files not found under " << ::GlypheryTest::MappingsDir(); \
-    } while (0)
+#define SKIP_WITHOUT_MAPPINGS() SKIP_WITHOUT_REFERENCE_DATA("mappings/windows-bestfit/bestfit1252.txt")
 
 // Lines of a file read as bytes (the best-fit files carry raw bytes of their page in comments).
 inline std::vector<std::string> ReadLines(const std::string& path)

@@ -1,7 +1,7 @@
 // The letter sets: counts, their relations, and membership against the character database.
 #include <glyphery/letterssets.h>
 
-#include "glyphery2_ucd_reader.h"
+#include "ucd_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Generates Glyphery's code-page tables from the published mapping files.
 
-    gen_codepages.py [--data DIR] [--out DIR]
+    gen_codepages.py [--data DIR] [--out DIR] [--check]
 
 DIR defaults: the reference data folder (QUILLEX_REFERENCE_DATA, else ../shared/data next to the
 repository) and glyphery/generated. For every page the output holds the byte-to-character tree,
@@ -440,13 +440,16 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--data", default=default_data)
     parser.add_argument("--out", default=os.path.join(here, "..", "generated"))
+    sys.path.insert(0, os.path.join(here, "..", "..", "tools"))
+    import generatorcheck
+    generatorcheck.add_option(parser)
     args = parser.parse_args()
     try:
         pages = Builder(args.data).build()
     except mappings.MappingError as e:
         sys.exit("gen_codepages: %s" % e)
-    codepage_emit.write_all(pages, args.out)
+    return generatorcheck.generate_or_check(lambda out: codepage_emit.write_all(pages, out), args.out, args.check)
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

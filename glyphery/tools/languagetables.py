@@ -16,9 +16,11 @@ import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
 
 import charnames  # noqa: E402
 import cppemit  # noqa: E402
+import generatorcheck  # noqa: E402
 import packing  # noqa: E402
 import ucd  # noqa: E402
 
@@ -468,7 +470,7 @@ def main():
     parser.add_argument("--document", help="the language tables document (default: found in --documents)")
     parser.add_argument("--documents", default=DEFAULT_DOCUMENTS)
     parser.add_argument("--out", default=os.path.join(here, "..", "generated"))
-    parser.add_argument("--check", action="store_true")
+    generatorcheck.add_option(parser)
     args = parser.parse_args()
     if not args.document:
         args.document = find_document(args.documents)

@@ -13,9 +13,11 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
 
 import charnames  # noqa: E402
 import cppemit  # noqa: E402
+import generatorcheck  # noqa: E402
 import packing  # noqa: E402
 import ucd  # noqa: E402
 
@@ -200,23 +202,7 @@ def outputs(data_dir):
 
 
 def write_or_check(files, out_dir, check):
-    stale = []
-    for name, text in files.items():
-        path = os.path.join(out_dir, name)
-        if check:
-            try:
-                with open(path, encoding="utf-8") as f:
-                    if f.read() != text:
-                        stale.append(name)
-            except FileNotFoundError:
-                stale.append(name)
-        else:
-            with open(path, "w", encoding="utf-8", newline="\n") as f:
-                f.write(text)
-    if stale:
-        print("differs from the generator's output: " + ", ".join(stale), file=sys.stderr)
-        return 1
-    return 0
+    return generatorcheck.write_or_check(files, out_dir, check)
 
 
 def main():
@@ -224,7 +210,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--data", default=os.path.join(here, "..", "..", "..", "shared", "data"))
     parser.add_argument("--out", default=os.path.join(here, "..", "generated"))
-    parser.add_argument("--check", action="store_true")
+    generatorcheck.add_option(parser)
     args = parser.parse_args()
     return write_or_check(outputs(args.data), args.out, args.check)
 

@@ -3,6 +3,8 @@
 
 #include <text/systemparametersinfo.h>
 
+#include <testsupport/referencedata.h>
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -31,6 +33,12 @@ public:
     int GetScreenDpi() override { return 120; }
 };
 } // namespace
+
+// The table of the next test is what the model prints today.
+TEST(MeasureConversion, CasesAreTheModelsOutput)
+{
+    EXPECT_GENERATOR_REPRODUCES_ITS_OUTPUT("text/tools/make_measure_cases.py", "");
+}
 
 // Expected values come from an exact-fraction model of the conversion
 // (text/tools/make_measure_cases.py, whose output is pasted below), at 96 dpi, with the reference {3, 12}

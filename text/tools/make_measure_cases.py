@@ -3,10 +3,17 @@
 
 An independent model of the conversion with exact fractions: absolute units through points,
 relative units through 1/240 of the reference, rounding to the nearest integer with halves
-upward. Run it and paste its output over the table in the test when the cases change.
+upward. Run it and paste its output over the table in the test when the cases change; --check
+tells whether the test holds it as it stands.
 """
 from fractions import Fraction as F
+import argparse
 import math
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+import generatorcheck  # noqa: E402
 
 DPI = 96
 POINTS_PER_UNIT = {1: F(72, 25400), 2: F(72, 1000), 3: F(1), 4: F(1, 2), 5: F(1, 20),
@@ -79,11 +86,30 @@ ABSOLUTE_SOURCES = [(3, 12), (3, 18), (5, 250), (5, -250), (3, 1), (16, 12700), 
 RELATIVE_SOURCES = [(7, 150), (12, 0), (13, 0), (12, 200), (9, 120), (15, 100), (14, 50), (7, -75)]
 REF = (3, 12)
 
-for (u, v) in ABSOLUTE_SOURCES:
-    for to in ABSOLUTE_TARGETS:
-        print("        {{%d, %d}, %d, {%d, %d}}," % ((u, v, to) + convert(u, v, to, None)))
-    for to in RELATIVE_TARGETS:
-        print("        {{%d, %d}, %d, {%d, %d}, true}," % ((u, v, to) + convert(u, v, to, REF)))
-for (u, v) in RELATIVE_SOURCES:
-    for to in ABSOLUTE_TARGETS + RELATIVE_TARGETS:
-        print("        {{%d, %d}, %d, {%d, %d}, true}," % ((u, v, to) + convert(u, v, to, REF)))
+
+def cases():
+    lines = []
+    for (u, v) in ABSOLUTE_SOURCES:
+        for to in ABSOLUTE_TARGETS:
+            lines.append("        {{%d, %d}, %d, {%d, %d}}," % ((u, v, to) + convert(u, v, to, None)))
+        for to in RELATIVE_TARGETS:
+            lines.append("        {{%d, %d}, %d, {%d, %d}, true}," % ((u, v, to) + convert(u, v, to, REF)))
+    for (u, v) in RELATIVE_SOURCES:
+        for to in ABSOLUTE_TARGETS + RELATIVE_TARGETS:
+            lines.append("        {{%d, %d}, %d, {%d, %d}, true}," % ((u, v, to) + convert(u, v, to, REF)))
+    return "".join(line + "\n" for line in lines)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    generatorcheck.add_option(parser)
+    args = parser.parse_args()
+    if args.check:
+        test = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "measure_test.cpp")
+        return generatorcheck.check_block(cases(), test)
+    sys.stdout.write(cases())
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

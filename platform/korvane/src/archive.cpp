@@ -29,6 +29,8 @@ CArchive::~CArchive()
         }
         catch (...)
         {
+            // Only our own exceptions are expected from flushing; anything else is a fault of ours.
+            Warning(CInternalError(__FILE__, __LINE__));
         }
     }
 }
@@ -405,15 +407,17 @@ void CArchive::WriteObject(const IObject* object)
     const_cast<IObject*>(object)->Serialize(*this);
 }
 
-CPtr<IObject> CArchive::ReadObject()
+CPtr<IObject> CArchive::ReadObject(bool (*isExpected)(const IObject&))
 {
     RequireLoading();
     CUnicodeString name;
     *this >> name;
     if (name.IsEmpty())
         return nullptr;
+    if (!IsLoadableClassName(name) || m_objectDepth >= maxObjectDepth)
+        BadArchive();
     CPtr<IObject> object = DoCreateObject(name);
-    if (!object || m_objectDepth >= maxObjectDepth)
+    if (!object || (isExpected && !isExpected(*object)))
         BadArchive();
     struct Depth
     {

@@ -9,18 +9,26 @@
 namespace Korv
 {
 IObject::~IObject() = default;
-void IObject::Serialize(CArchive&)
+void IObject::Serialize(CArchive& ar)
 {
+    if (ar.IsLoading())
+        ar.BadArchive();
     KORV_INTERNAL_ERROR();
 }
 CFastObject::~CFastObject() = default;
 
 namespace
 {
+struct Registration
+{
+    CreateObjectFunction create;
+    TArchiveForm form;
+};
+
 struct Registry
 {
     std::mutex lock;
-    std::unordered_map<std::u16string, CreateObjectFunction> byName;
+    std::unordered_map<std::u16string, Registration> byName;
     std::unordered_map<std::type_index, const char16_t*> byType;
 };
 
@@ -44,14 +52,14 @@ SerializationScopeFactory& ScopeFactory()
 } // namespace
 
 void RegisterCreateObjectFunction(CreateObjectFunction create, const std::type_info& type,
-                                  const char16_t* name)
+                                  const char16_t* name, TArchiveForm form)
 {
     KORV_ASSERT(create && name && *name);
     Registry& r = GetRegistry();
     std::lock_guard g(r.lock);
     if (r.byName.count(name) || r.byType.count(std::type_index(type)))
         KORV_INTERNAL_ERROR();
-    r.byName.emplace(name, create);
+    r.byName.emplace(name, Registration{create, form});
     r.byType.emplace(std::type_index(type), name);
 }
 
@@ -75,7 +83,7 @@ CPtr<IObject> DoCreateObject(const CUnicodeString& name)
         auto it = r.byName.find(name.Std());
         if (it == r.byName.end())
             return nullptr;
-        create = it->second;
+        create = it->second.create;
     }
     return create();
 }
@@ -85,6 +93,14 @@ bool IsRegisteredClassName(const CUnicodeString& name)
     Registry& r = GetRegistry();
     std::lock_guard g(r.lock);
     return r.byName.count(name.Std()) != 0;
+}
+
+bool IsLoadableClassName(const CUnicodeString& name)
+{
+    Registry& r = GetRegistry();
+    std::lock_guard g(r.lock);
+    auto it = r.byName.find(name.Std());
+    return it != r.byName.end() && it->second.form == TArchiveForm::archivable;
 }
 
 CUnicodeString GetRegisteredClassName(const IObject& object)

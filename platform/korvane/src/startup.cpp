@@ -65,17 +65,15 @@ void RestoreNewHandler()
     if (std::get_new_handler() == &ThrowOnNoMemory)
         std::set_new_handler(g_previousHandler);
 }
-void Nothing() {}
+// The library's handle: an address inside it that no other library can interpose, as it could
+// the exported marker, which every library of the suite defines.
+const char libraryHandle = 0;
 
-// Any address inside this library identifies it; the exported marker may be interposed by
-// another library's, so it is not used for that.
-const char g_handle = 0;
-
-const CLibraryStartup g_startup("korvane", &g_handle,
+const CLibraryStartup libraryStartup("korvane", &libraryHandle,
                                 {
                                     {"message texts", &AddBaseTexts, &RemoveBaseTexts},
                                     {"new handler", &InstallNewHandler, &RestoreNewHandler},
-                                    {"temporary files", &Nothing, &TempFile::DeleteLeftovers},
+                                    {"temporary files", &NothingToInitialize, &TempFile::DeleteLeftovers},
                                 });
 } // namespace
 } // namespace Korv

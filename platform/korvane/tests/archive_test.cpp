@@ -8,6 +8,8 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
+#include <vector>
 
 using namespace Korv;
 using KorvTest::Bytes;
@@ -46,6 +48,20 @@ public:
 class CUnregistered : public IObject
 {
     void Serialize(CArchive&) override {}
+};
+
+// Registered but without an archive form, like a class that only services callers; loading
+// counts any attempt to fill it.
+class CNoArchiveForm : public IObject
+{
+};
+
+// Counts the loads that reach it, to show a refused object is never filled.
+class CCountedLoads : public IObject
+{
+public:
+    static inline int loads = 0;
+    void Serialize(CArchive&) override { ++loads; }
 };
 
 class ArchiveObjects : public ::testing::Test
@@ -120,8 +136,8 @@ TEST(ArchiveForms, StringsAndContainers)
     ExpectForm(CArray<CUnicodeString>{u"a", u""}, "02 00 00 00 01 61 00 00", "string array");
     ExpectForm(CFastArray<std::uint8_t, 1>{1, 2}, "02 00 00 00 01 02", "fast array");
     CHashMap<std::int32_t, CUnicodeString> map;
-    map.Set(5, u"b");
-    map.Set(1, u"a");
+    map.SetAt(5, u"b");
+    map.SetAt(1, u"a");
     ExpectForm(map, "02 00 00 00 05 00 00 00 01 62 00 01 00 00 00 01 61 00", "map in insertion order");
 }
 
@@ -258,10 +274,17 @@ TEST_F(ArchiveObjects, DamagedArchivesAreRefused)
         {"negative version", "FF FF FF FF FF", [](CArchive& ar) { ar.SerializeVersion(1); }, false},
         {"unknown class name", "03 51 00 51 00 51 00", [](CArchive& ar) { ar.ReadObject(); }, false},
         {"object of another class", "01 41 00", [](CArchive& ar) { ar.ReadObject<CSample>(); }, false},
+        {"class without an archive form", "01 4E 00", [](CArchive& ar) { ar.ReadObject(); }, false},
+        {"class without an archive form, expected kind", "01 4E 00",
+         [](CArchive& ar) { ar.ReadObject<CNoArchiveForm>(); }, false},
+        {"counted object where a sample is expected", "01 43 00",
+         [](CArchive& ar) { ar.ReadObject<CSample>(); }, false},
         {"object cut short", "08 54 00 2E 00 53 00 61 00 6D 00 70 00 6C 00 65 00 01 02",
          [](CArchive& ar) { ar.ReadObject(); }, true},
     };
     RegisterClass<CUnregistered>(u"A");
+    RegisterClass<CNoArchiveForm>(u"N");
+    RegisterClass<CCountedLoads>(u"C");
     for (const Case& c : cases)
     {
         std::string bytes = Bytes(c.bytes);
@@ -293,7 +316,19 @@ TEST_F(ArchiveObjects, DamagedArchivesAreRefused)
             }
         }
     }
+    EXPECT_EQ(CCountedLoads::loads, 0);
+    EXPECT_TRUE(IsRegisteredClassName(u"N"));
+    EXPECT_FALSE(IsLoadableClassName(u"N"));
+    EXPECT_TRUE(IsLoadableClassName(u"A"));
+    // Storing a class that has no archive form stays our own mistake.
+    CPtr<IObject> noForm = DoCreateObject(u"N");
+    EXPECT_THROW(Store([&](CArchive& ar) { ar.WriteObject(noForm.Get()); }), CInternalError);
+    // The default form refuses loading as damaged data even when reached directly.
+    EXPECT_EQ(KorvTest::CheckId([&] { Load("", [&](CArchive& ar) { noForm->Serialize(ar); }); }),
+              "ERR_BAD_ARCHIVE");
     UnregisterCreateObjectFunction(typeid(CUnregistered));
+    UnregisterCreateObjectFunction(typeid(CNoArchiveForm));
+    UnregisterCreateObjectFunction(typeid(CCountedLoads));
 }
 
 TEST(ArchiveLimits, LengthFromAStreamAllocatesOnlyWhatArrives)
@@ -428,4 +463,45 @@ TEST(ArchiveForms, UnicodeSetThroughTheArchive)
     EXPECT_TRUE(back == set);
     EXPECT_EQ(KorvTest::FileErrorKind([&] { Load(bytes.substr(0, 100), [&](CArchive& ar) { ar >> back; }); }),
               CFileException::endOfFile);
+}
+
+// A storing archive that is destroyed without Close flushes then; what the flush raises cannot
+// leave a destructor, so it goes to the warning hook, an unexpected kind as an internal error.
+TEST(ArchiveDestruction, FlushErrorsGoToTheWarningHook)
+{
+    class CFailingFile : public CMemoryFile
+    {
+    public:
+        explicit CFailingFile(bool ours) : m_ours(ours) {}
+        void Write(const void*, int) override
+        {
+            if (m_ours)
+                ThrowFileException(CFileException::diskFull, u"full.bin");
+            throw std::runtime_error("not one of ours");
+        }
+
+    private:
+        bool m_ours;
+    };
+    for (bool ours : {true, false})
+    {
+        std::vector<std::string> warnings;
+        WarningHook previous = SetWarningHook(
+            [&](const CException& e)
+            {
+                if (dynamic_cast<const CFileException*>(&e))
+                    warnings.push_back("file");
+                else if (dynamic_cast<const CInternalError*>(&e))
+                    warnings.push_back("internal");
+                else
+                    warnings.push_back("other");
+            });
+        {
+            CFailingFile file(ours);
+            CArchive ar(&file, CArchive::store);
+            ar << std::int32_t(1);
+        }
+        SetWarningHook(previous);
+        EXPECT_EQ(warnings, std::vector<std::string>{ours ? "file" : "internal"});
+    }
 }

@@ -39,7 +39,7 @@ TEST(HashMap, DifferentialAgainstStandardMap)
         {
         case 0:
         case 1:
-            map.Set(key, value);
+            map.SetAt(key, value);
             if (!model.count(key.Std()))
                 stamp[key.Std()] = clock++;
             model[key.Std()] = value;
@@ -59,7 +59,7 @@ TEST(HashMap, DifferentialAgainstStandardMap)
                 EXPECT_EQ(found, -1); // untouched
         }
         }
-        ASSERT_EQ(map.Count(), static_cast<int>(model.size()));
+        ASSERT_EQ(map.GetCount(), static_cast<int>(model.size()));
     }
     std::map<long, std::u16string> order;
     for (auto& [k, s] : stamp)
@@ -83,10 +83,10 @@ TEST(HashMap, GetSetAndKeys)
 {
     CHashMap<CUnicodeString, int> map;
     EXPECT_EQ(map.GetHashSize(), 31);
-    map.Set(u"B", 1);
-    map.Set(u"b", 2);
-    map.Set(u"B", 3); // replaces, keeps its place
-    EXPECT_EQ(map.Count(), 2);
+    map.SetAt(u"B", 1);
+    map.SetAt(u"b", 2);
+    map.SetAt(u"B", 3); // replaces, keeps its place
+    EXPECT_EQ(map.GetCount(), 2);
     EXPECT_EQ(map.Get(u"B"), 3);
     EXPECT_EQ(map.Get(u"b"), 2);
     EXPECT_EQ(map.begin()->first, u"B");
@@ -100,8 +100,8 @@ TEST(HashMap, GetSetAndKeys)
     EXPECT_EQ(CHashOf<CPoint>()(CPoint(3, 5)), (3u << 16) ^ 5u);
     for (int x = 0; x < 30; ++x)
         for (int y = 0; y < 30; ++y)
-            cells.Set(CPoint(x, y), x * 100 + y);
-    EXPECT_EQ(cells.Count(), 900);
+            cells.SetAt(CPoint(x, y), x * 100 + y);
+    EXPECT_EQ(cells.GetCount(), 900);
     EXPECT_EQ(cells.Get(CPoint(29, 7)), 2907);
     EXPECT_EQ(cells.RemoveKeyWithHash(CPoint(29, 7).HashKey(), CPoint(29, 7)), 1);
     EXPECT_FALSE(cells.Contains(CPoint(29, 7)));
@@ -109,12 +109,12 @@ TEST(HashMap, GetSetAndKeys)
     // Pointer and composite keys, and a caller's own hash and equality.
     int a = 0, b = 0;
     CHashMap<const int*, int> byAddress;
-    byAddress.Set(&a, 1);
-    byAddress.Set(&b, 2);
+    byAddress.SetAt(&a, 1);
+    byAddress.SetAt(&b, 2);
     EXPECT_EQ(byAddress.Get(&b), 2);
     CHashMap<std::pair<int, CUnicodeString>, int> composite;
-    composite.Set({1, u"x"}, 1);
-    composite.Set({2, u"x"}, 2);
+    composite.SetAt({1, u"x"}, 1);
+    composite.SetAt({2, u"x"}, 2);
     EXPECT_EQ(composite.Get({2, u"x"}), 2);
     struct NoCaseHash
     {
@@ -125,9 +125,9 @@ TEST(HashMap, GetSetAndKeys)
         bool operator()(const CUnicodeString& x, const CUnicodeString& y) const { return x.CompareNoCase(y); }
     };
     CHashMap<CUnicodeString, int, NoCaseHash, NoCaseEqual> noCase;
-    noCase.Set(u"Arial", 1);
-    noCase.Set(u"ARIAL", 2);
-    EXPECT_EQ(noCase.Count(), 1);
+    noCase.SetAt(u"Arial", 1);
+    noCase.SetAt(u"ARIAL", 2);
+    EXPECT_EQ(noCase.GetCount(), 1);
     EXPECT_EQ(noCase.Get(u"arial"), 2);
 }
 
@@ -136,7 +136,7 @@ TEST(HashMap, MultiMapAndSet)
     CHashMultiMap<int, CUnicodeString> multi(3); // a tiny table forces shared buckets
     for (int i = 0; i < 40; ++i)
         multi.Add(i % 4, UnicodeStr(i));
-    EXPECT_EQ(multi.Count(), 40);
+    EXPECT_EQ(multi.GetCount(), 40);
     EXPECT_EQ(multi.CountOf(1), 10);
     std::vector<CUnicodeString> ones = multi.Values(1);
     ASSERT_EQ(ones.size(), 10u);
@@ -145,14 +145,14 @@ TEST(HashMap, MultiMapAndSet)
     EXPECT_TRUE(multi.RemoveValue(1, u"5"));
     EXPECT_EQ(multi.CountOf(1), 9);
     EXPECT_EQ(multi.RemoveKey(2), 10);
-    EXPECT_EQ(multi.Count(), 29);
+    EXPECT_EQ(multi.GetCount(), 29);
 
     CHashSet<CUnicodeString> set;
     EXPECT_TRUE(set.Add(u"x"));
     EXPECT_FALSE(set.Add(u"x"));
     EXPECT_TRUE(set.Add(u"X"));
-    EXPECT_TRUE(set.Has(u"X"));
-    EXPECT_EQ(set.Count(), 2);
+    EXPECT_TRUE(set.Contains(u"X"));
+    EXPECT_EQ(set.GetCount(), 2);
 }
 
 TEST(FastArray, GrowthRule)

@@ -79,8 +79,6 @@ void RaiseZipError(const zip_error_t* error, const Korv::CUnicodeString& archive
     {
     case ZIP_ER_MEMORY:
         Korv::ThrowMemoryException();
-    case ZIP_ER_NOENT:
-        Korv::ThrowFileException(CFileException::fileNotFound, archive, ENOENT);
     case ZIP_ER_EXISTS:
         Korv::ThrowFileException(CFileException::alreadyExists, archive, EEXIST);
     case ZIP_ER_OPEN:
@@ -95,12 +93,6 @@ void RaiseZipError(const zip_error_t* error, const Korv::CUnicodeString& archive
         if (sys != 0)
             RaiseErrno(sys, archive);
         Korv::ThrowFileException(CFileException::hardIO, archive);
-    case ZIP_ER_INVAL:
-    case ZIP_ER_INTERNAL:
-    case ZIP_ER_RDONLY:
-    case ZIP_ER_ZIPCLOSED:
-    case ZIP_ER_INUSE:
-        KORV_INTERNAL_ERROR();
     case ZIP_ER_CANCELLED:
         Korv::ThrowUserException();
     default:
@@ -111,6 +103,14 @@ void RaiseZipError(const zip_error_t* error, const Korv::CUnicodeString& archive
 zip_t* OpenZip(const Korv::CUnicodeString& path, int flags)
 {
     const std::string native = NativePath(path);
+    if (!(flags & ZIP_CREATE))
+    {
+        // A missing file is told apart here: libzip also answers "no such file" for an entry whose
+        // local header lies past the end of a file that does exist.
+        struct stat st;
+        if (::stat(native.c_str(), &st) != 0)
+            RaiseErrno(errno, path);
+    }
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_file_create(native.c_str(), 0, -1, &error);

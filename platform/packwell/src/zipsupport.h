@@ -30,8 +30,9 @@ std::string NativePath(const Korv::CUnicodeString& path);
 
 [[noreturn]] void RaiseCorrupt(const Korv::CUnicodeString& archive, const Korv::CUnicodeString& entry,
                                const Korv::CUnicodeString& reason);
-// Turns a libzip error into ours: memory, a file error for I/O, an internal error for misuse,
-// CZipArchiveException for everything that means bad data.
+// Turns a libzip error into ours: memory, a file error for I/O, cancel, and CZipArchiveException for
+// everything else. Our own misuse of libzip is checked before each call, so whatever libzip refuses
+// afterwards (an invalid argument or a missing entry included) comes from a damaged archive.
 [[noreturn]] void RaiseZipError(const zip_error_t* error, const Korv::CUnicodeString& archive,
                                 const Korv::CUnicodeString& entry = Korv::CUnicodeString());
 [[noreturn]] void RaiseErrno(int err, const Korv::CUnicodeString& path);

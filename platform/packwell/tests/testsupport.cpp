@@ -15,38 +15,6 @@ namespace fs = std::filesystem;
 
 namespace PackwellTest
 {
-CTempDir::CTempDir()
-{
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/packwell-test-XXXXXX";
-    if (!::mkdtemp(pattern.data()))
-        throw std::runtime_error("mkdtemp failed");
-    m_path = pattern;
-}
-
-CTempDir::~CTempDir()
-{
-    std::error_code ignored;
-    fs::remove_all(m_path, ignored);
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes)
-{
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out)
-        throw std::runtime_error("cannot write " + path);
-}
-
-std::string ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("cannot read " + path);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 bool Exists(const std::string& path)
 {
     std::error_code ec;
@@ -129,7 +97,7 @@ std::string RawEntryBytes(const std::string& zipPath, const std::string& name)
 
 void PatchClaimedSize(const std::string& zipPath, std::uint32_t size)
 {
-    std::string bytes = ReadBytes(zipPath);
+    std::string bytes = ReadFile(zipPath);
     auto put = [&](size_t at)
     {
         for (int k = 0; k < 4; ++k)
@@ -141,6 +109,6 @@ void PatchClaimedSize(const std::string& zipPath, std::uint32_t size)
         throw std::runtime_error("no headers");
     put(local + 22);
     put(central + 24);
-    WriteBytes(zipPath, bytes);
+    WriteFile(zipPath, bytes);
 }
 } // namespace PackwellTest

@@ -1,7 +1,9 @@
-// Temporary folders, file helpers and a builder of (possibly hostile) zip archives for the tests.
+// File helpers and a builder of (possibly hostile) zip archives for the tests.
 #pragma once
 
 #include <korv/string.h>
+
+#include <testsupport/tempfolder.h>
 
 #include <cstdint>
 #include <string>
@@ -9,28 +11,15 @@
 
 namespace PackwellTest
 {
-// A private folder under $TMPDIR (else /tmp), removed with its content.
-class CTempDir
-{
-public:
-    CTempDir();
-    ~CTempDir();
-    CTempDir(const CTempDir&) = delete;
-    CTempDir& operator=(const CTempDir&) = delete;
-    const std::string& Path() const { return m_path; }
-    std::string operator/(const std::string& name) const { return m_path + "/" + name; }
-
-private:
-    std::string m_path;
-};
+using CTempDir = TestSupport::CTempFolder;
+using TestSupport::ReadFile;
+using TestSupport::WriteFile;
 
 inline Korv::CUnicodeString U(const std::string& s)
 {
     return Korv::CUnicodeString::FromUtf8(s);
 }
 
-void WriteBytes(const std::string& path, const std::string& bytes); // creates parent folders
-std::string ReadBytes(const std::string& path);
 bool Exists(const std::string& path);
 // Relative paths of every file and folder below root, sorted.
 std::vector<std::string> ListTree(const std::string& root);

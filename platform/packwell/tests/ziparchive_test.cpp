@@ -55,8 +55,8 @@ TEST(ZipArchive, FolderRoundTripWithStoredMimetypeFirst)
         {"ünïcødé.txt", "names are UTF-8"},
     };
     for (const auto& f : files)
-        WriteBytes(source + "/" + f[0], f[1]);
-    WriteBytes(source + "/mimetype", "application/vnd.oasis.opendocument.text");
+        WriteFile(source + "/" + f[0], f[1]);
+    WriteFile(source + "/mimetype", "application/vnd.oasis.opendocument.text");
 
     const std::string zipPath = dir / "out.zip";
     {
@@ -71,7 +71,7 @@ TEST(ZipArchive, FolderRoundTripWithStoredMimetypeFirst)
     }
 
     // "mimetype" leads, stored, so that its bytes sit right after the first local header.
-    const std::string bytes = ReadBytes(zipPath);
+    const std::string bytes = ReadFile(zipPath);
     EXPECT_EQ(bytes.substr(30, 8), "mimetype");
     EXPECT_EQ(bytes.substr(38, 39), "application/vnd.oasis.opendocument.text");
 
@@ -86,13 +86,13 @@ TEST(ZipArchive, FolderRoundTripWithStoredMimetypeFirst)
     const std::string unpacked = dir / "unpacked";
     zip.Extract(CZipArchive::allEntries, U(unpacked));
     for (const auto& f : files)
-        EXPECT_EQ(ReadBytes(unpacked + "/" + f[0]), f[1]) << f[0];
+        EXPECT_EQ(ReadFile(unpacked + "/" + f[0]), f[1]) << f[0];
     EXPECT_EQ(ListTree(unpacked).size(),
               7u + 5u); // the files and the folders a, a/b, a/b/c, META-INF, Pictures
 
     // One entry lands in the given folder under its own file name.
     zip.Extract(u"a/b/c/deep.txt", U(dir / "single/a/b/c"));
-    EXPECT_EQ(ReadBytes(dir / "single/a/b/c/deep.txt"), "deep");
+    EXPECT_EQ(ReadFile(dir / "single/a/b/c/deep.txt"), "deep");
     EXPECT_EQ(ListTree(dir / "single").size(), 4u);
     EXPECT_EQ(zip.ExtractToMemory(u"content.xml").Std(), files[0][1]);
     EXPECT_THROW(zip.ExtractToMemory(u"missing.xml"), CFileException);
@@ -150,7 +150,7 @@ TEST(ZipArchive, CopyWithChangesKeepsTheOtherEntriesCompressedBytes)
     std::remove(longName.c_str());
 
     // A source that is no archive leaves no target and no temporary file behind.
-    WriteBytes(dir / "text.zip", "just text");
+    WriteFile(dir / "text.zip", "just text");
     EXPECT_THROW(CZipArchive::CopyWithChanges(U(dir / "text.zip"), U(dir / "t2.zip"), changes),
                  CZipArchiveException);
     EXPECT_EQ(ListTree(dir.Path()).size(), 3u);
@@ -185,7 +185,7 @@ TEST(ZipArchive, HostileEntriesAreRefused)
 
         // The other entries stay readable one by one.
         zip.Extract(u"good.txt", U(dir / "one"));
-        EXPECT_EQ(ReadBytes(dir / "one/good.txt"), "ok");
+        EXPECT_EQ(ReadFile(dir / "one/good.txt"), "ok");
         if (c.entry.symbolicLink)
             ExpectCorrupt([&] { zip.ExtractToMemory(U(c.entry.name)); });
     }
@@ -200,9 +200,9 @@ TEST(ZipArchive, EntriesThatInflateTooFarOrAreDamagedAreRefused)
     BuildZip(dir / "understated.zip", {{"noise.bin", noise}});
     PatchClaimedSize(dir / "understated.zip", 100);
     BuildZip(dir / "damaged.zip", {{"data.bin", noise, true}});
-    std::string damaged = ReadBytes(dir / "damaged.zip");
+    std::string damaged = ReadFile(dir / "damaged.zip");
     damaged[30 + 8 + 1000] = static_cast<char>(damaged[30 + 8 + 1000] ^ 0x40);
-    WriteBytes(dir / "damaged.zip", damaged);
+    WriteFile(dir / "damaged.zip", damaged);
 
     Zlib::CZipLimits lowCap;
     lowCap.maxEntrySize = 200 * 1024;
@@ -227,7 +227,7 @@ TEST(ZipArchive, EntriesThatInflateTooFarOrAreDamagedAreRefused)
         if (!c.refused)
         {
             zip.Extract(U(c.entry), U(folder));
-            EXPECT_TRUE(ReadBytes(folder + "/" + c.entry) == noise);
+            EXPECT_TRUE(ReadFile(folder + "/" + c.entry) == noise);
             continue;
         }
         ExpectCorrupt([&] { zip.Extract(U(c.entry), U(folder)); });
@@ -245,10 +245,10 @@ TEST(ZipArchive, ArchivesThatCannotBeOpened)
     ExpectCorrupt([&] { CZipArchive(U(dir / "four.zip"), CZipArchive::openRead, three); });
     EXPECT_EQ(CZipArchive(U(dir / "four.zip"), CZipArchive::openRead).GetEntryCount(), 4);
 
-    WriteBytes(dir / "text.zip", "PK but not really an archive");
+    WriteFile(dir / "text.zip", "PK but not really an archive");
     ExpectCorrupt([&] { CZipArchive(U(dir / "text.zip"), CZipArchive::openRead); });
-    std::string truncated = ReadBytes(dir / "four.zip");
-    WriteBytes(dir / "truncated.zip", truncated.substr(0, truncated.size() - 30));
+    std::string truncated = ReadFile(dir / "four.zip");
+    WriteFile(dir / "truncated.zip", truncated.substr(0, truncated.size() - 30));
     ExpectCorrupt([&] { CZipArchive(U(dir / "truncated.zip"), CZipArchive::openRead); });
     try
     {
@@ -258,6 +258,58 @@ TEST(ZipArchive, ArchivesThatCannotBeOpened)
     catch (const CFileException& e)
     {
         EXPECT_EQ(e.Kind(), CFileException::fileNotFound);
+    }
+}
+
+// Damage in the headers reaches libzip as errors that look like misuse or a missing file; both are
+// a damaged archive, named in the error.
+TEST(ZipArchive, DamagedHeadersAreCorruptArchives)
+{
+    CTempDir dir;
+    BuildZip(dir / "good.zip", {{"data.txt", "some stored data", true}});
+    const std::string good = ReadFile(dir / "good.zip");
+    const size_t central = good.find(std::string("PK\1\2", 4));
+    ASSERT_NE(central, std::string::npos);
+    auto patched = [&](size_t at, std::initializer_list<unsigned char> bytes)
+    {
+        std::string out = good;
+        for (unsigned char b : bytes)
+            out[at++] = static_cast<char>(b);
+        return out;
+    };
+    WriteFile(dir / "longname.zip", patched(26, {0xFF, 0xFF}));                // local name length
+    WriteFile(dir / "faroffset.zip", patched(central + 42, {0xFF, 0xFF, 0xFF, 0xFF})); // no zip64 field
+
+    for (const char* name : {"longname.zip", "faroffset.zip"})
+    {
+        SCOPED_TRACE(name);
+        const CUnicodeString path = U(dir / name);
+        auto expectNamed = [&](auto&& f)
+        {
+            try
+            {
+                f();
+                ADD_FAILURE() << "not refused";
+            }
+            catch (const CZipArchiveException& e)
+            {
+                EXPECT_EQ(e.ErrorId(), u"ERR_QLX_FILE_CORRUPT");
+                EXPECT_EQ(e.Param(0), path);
+            }
+        };
+        expectNamed(
+            [&]
+            {
+                CZipArchive zip(path, CZipArchive::openRead);
+                zip.ExtractToMemory(u"data.txt");
+            });
+        expectNamed(
+            [&]
+            {
+                CZipArchive zip(path, CZipArchive::openRead);
+                zip.Extract(u"data.txt", U(dir / "out"));
+            });
+        EXPECT_FALSE(Exists(dir / "out/data.txt"));
     }
 }
 

@@ -2,6 +2,8 @@
 #include <xmlplatform/limits.h>
 #include <xmlplatform/saxreader.h>
 
+#include <testsupport/nestedxml.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,15 +26,7 @@ std::string Xml(const CDomElement& e)
     return e.GetXml().ToUtf8();
 }
 
-std::string Nested(int depth)
-{
-    std::string s;
-    for (int i = 0; i < depth; ++i)
-        s += "<a>";
-    for (int i = 0; i < depth; ++i)
-        s += "</a>";
-    return s;
-}
+using TestSupport::NestedXml;
 } // namespace
 
 TEST(Dom, LoadKeepsWhitespaceAndSavesUtf8)
@@ -47,8 +41,8 @@ TEST(Dom, LoadKeepsWhitespaceAndSavesUtf8)
 TEST(Dom, LoadRefusesWhatTheReaderRefuses)
 {
     const std::string cases[] = {
-        "<a>",         "", "<!DOCTYPE a [<!ENTITY e 'x'>]><a>&e;</a>", "<w:a/>", Nested(maxNestingDepth + 1),
-        Nested(10000),
+        "<a>",         "", "<!DOCTYPE a [<!ENTITY e 'x'>]><a>&e;</a>", "<w:a/>", NestedXml(maxNestingDepth + 1),
+        NestedXml(10000),
     };
     for (const std::string& xml : cases)
     {
@@ -56,7 +50,7 @@ TEST(Dom, LoadRefusesWhatTheReaderRefuses)
         EXPECT_THROW(doc->Load(xml.data(), xml.size(), false), CSyntaxError) << xml.substr(0, 40);
     }
     CPtr<CDomDocument> doc(new CDomDocument());
-    std::string ok = Nested(maxNestingDepth);
+    std::string ok = NestedXml(maxNestingDepth);
     EXPECT_NO_THROW(doc->Load(ok.data(), ok.size(), false));
 }
 

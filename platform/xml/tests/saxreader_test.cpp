@@ -1,6 +1,9 @@
 #include <xmlplatform/limits.h>
 #include <xmlplatform/saxreader.h>
 
+#include <testsupport/nestedxml.h>
+#include <testsupport/tempfolder.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -74,33 +77,8 @@ CSyntaxError ParseError(const std::string& xml)
     return CSyntaxError(u"", -1, -1);
 }
 
-std::string Nested(int depth)
-{
-    std::string s;
-    for (int i = 0; i < depth; ++i)
-        s += "<a>";
-    for (int i = 0; i < depth; ++i)
-        s += "</a>";
-    return s;
-}
-
-class CTempFolder
-{
-public:
-    CTempFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "xmlreaderXXXXXX").string();
-        path = mkdtemp(pattern.data());
-    }
-    ~CTempFolder() { std::filesystem::remove_all(path); }
-    std::string Write(const std::string& name, const std::string& content) const
-    {
-        std::string file = (path / name).string();
-        std::ofstream(file) << content;
-        return file;
-    }
-    std::filesystem::path path;
-};
+using TestSupport::NestedXml;
+using CTempFolder = TestSupport::CTempFolder;
 } // namespace
 
 TEST(SaxReader, DeliversNamespacedEventsInOrder)
@@ -167,9 +145,9 @@ TEST(SaxReader, MalformedInputIsASyntaxErrorWithAPosition)
 
 TEST(SaxReader, NestingIsLimited)
 {
-    EXPECT_NO_THROW(Parse(Nested(maxNestingDepth)));
-    EXPECT_THROW(Parse(Nested(maxNestingDepth + 1)), CSyntaxError);
-    EXPECT_THROW(Parse(Nested(10000)), CSyntaxError);
+    EXPECT_NO_THROW(Parse(NestedXml(maxNestingDepth)));
+    EXPECT_THROW(Parse(NestedXml(maxNestingDepth + 1)), CSyntaxError);
+    EXPECT_THROW(Parse(NestedXml(10000)), CSyntaxError);
 }
 
 TEST(SaxReader, EntityExpansionFailsQuickly)

@@ -152,7 +152,7 @@ TEST(CodePageDetection, FileCodePageAsksMarkThenDeclarationThenStatistics)
     for (const auto& c : cases)
     {
         std::string path = folder / "page.html";
-        CTestFolder::WriteFile(path, c.bytes);
+        TestSupport::WriteFile(path, c.bytes);
         EXPECT_EQ(DetectFileCodePage(Korv::CUnicodeString::FromUtf8(path)), c.expected)
             << c.bytes.substr(0, 40);
     }

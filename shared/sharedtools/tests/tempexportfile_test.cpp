@@ -41,13 +41,13 @@ TEST(TempExportFile, SuccessReplacesTheTargetAndLeavesNothingElse)
 {
     CTestFolder folder;
     std::string target = folder / "report.docx";
-    CTestFolder::WriteFile(target, "old contents");
+    TestSupport::WriteFile(target, "old contents");
     ::chmod(target.c_str(), 0640);
     {
         CTempExportFile temp(U(target));
         Export(temp, "new contents", false);
     }
-    EXPECT_EQ(CTestFolder::ReadFile(target), "new contents");
+    EXPECT_EQ(TestSupport::ReadFile(target), "new contents");
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"report.docx"});
     EXPECT_EQ(Mode(target), 0640); // the replaced file's permissions, not the temporary 0600
 }
@@ -56,7 +56,7 @@ TEST(TempExportFile, FailureMidwayLeavesTheTargetUntouched)
 {
     CTestFolder folder;
     std::string target = folder / "report.docx";
-    CTestFolder::WriteFile(target, "old contents");
+    TestSupport::WriteFile(target, "old contents");
     std::string tempPath;
     try
     {
@@ -69,7 +69,7 @@ TEST(TempExportFile, FailureMidwayLeavesTheTargetUntouched)
     catch (const Korv::CUserException&)
     {
     }
-    EXPECT_EQ(CTestFolder::ReadFile(target), "old contents");
+    EXPECT_EQ(TestSupport::ReadFile(target), "old contents");
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"report.docx"});
 }
 
@@ -83,7 +83,7 @@ TEST(TempExportFile, NewTargetGetsTheUsualPermissions)
         Export(temp, "text", false);
     }
     ::umask(old);
-    EXPECT_EQ(CTestFolder::ReadFile(target), "text");
+    EXPECT_EQ(TestSupport::ReadFile(target), "text");
     EXPECT_EQ(Mode(target), 0640);
 }
 
@@ -114,7 +114,7 @@ TEST(TempExportFile, RelativeTargetIsResolvedWhenConstructed)
     Export(temp, "text", false);
     ASSERT_EQ(::chdir(cwd), 0);
     EXPECT_EQ(temp.GetTargetPath().ToUtf8(), folder / "out.txt");
-    EXPECT_EQ(CTestFolder::ReadFile(folder / "out.txt"), "text");
+    EXPECT_EQ(TestSupport::ReadFile(folder / "out.txt"), "text");
     EXPECT_TRUE(elsewhere.Names().empty());
 }
 
@@ -146,11 +146,11 @@ TEST(TempExportFile, FileErrors)
     // A rename that fails (the target is a folder with something in it) leaves no temporary file.
     std::string target = folder / "busy";
     ASSERT_EQ(::mkdir(target.c_str(), 0700), 0);
-    CTestFolder::WriteFile(target + "/inside", "x");
+    TestSupport::WriteFile(target + "/inside", "x");
     CTempExportFile temp(U(target));
     EXPECT_THROW(temp.Commit(), Korv::CFileException);
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"busy"});
-    EXPECT_EQ(CTestFolder::ReadFile(target + "/inside"), "x");
+    EXPECT_EQ(TestSupport::ReadFile(target + "/inside"), "x");
 }
 
 TEST(TempExportFile, LongAndOddNamesStillMakeAValidTemporaryName)
@@ -159,7 +159,7 @@ TEST(TempExportFile, LongAndOddNamesStillMakeAValidTemporaryName)
     std::string name = std::string(240, 'x') + "\n.txt";
     CTempExportFile temp(U(folder / name));
     Export(temp, "text", false);
-    EXPECT_EQ(CTestFolder::ReadFile(folder / name), "text");
+    EXPECT_EQ(TestSupport::ReadFile(folder / name), "text");
     EXPECT_EQ(folder.Names().size(), 1u);
 }
 } // namespace

@@ -3,6 +3,8 @@
 #include <xmltools/xmlcommonimpl.h>
 #include <xmltools/xmlparser.h>
 
+#include <testsupport/nestedxml.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -45,15 +47,7 @@ CXMLParserException ParseFailure(const std::string& xml)
     return CXMLParserException(u"", -1, -1, u"");
 }
 
-std::string Nested(int depth)
-{
-    std::string s;
-    for (int i = 0; i < depth; ++i)
-        s += "<a>";
-    for (int i = 0; i < depth; ++i)
-        s += "</a>";
-    return s;
-}
+using TestSupport::NestedXml;
 
 // A handler that throws whatever it is given at the first start tag named `at`.
 template <class E> class CThrower : public CRecorder
@@ -309,9 +303,9 @@ TEST(XmlParser, HostileInputFailsSafely)
     ParseFailure(laughs);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
 
-    ParseFailure(Nested(257));
-    ParseFailure(Nested(10000));
-    EXPECT_NO_THROW(Events(g_map, Nested(256)));
+    ParseFailure(NestedXml(257));
+    ParseFailure(NestedXml(10000));
+    EXPECT_NO_THROW(Events(g_map, NestedXml(256)));
 
     CTempFolder folder;
     std::string secret = folder.Write("secret.txt", "TOPSECRET");

@@ -1,5 +1,7 @@
 #include "xmltestsupport.h"
 
+#include <testsupport/command.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,25 +11,6 @@
 
 namespace XmlTest
 {
-CTempFolder::CTempFolder()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "xmltoolsXXXXXX").string();
-    path = mkdtemp(pattern.data());
-}
-
-CTempFolder::~CTempFolder()
-{
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-}
-
-std::string CTempFolder::Write(const std::string& name, const std::string& content) const
-{
-    std::filesystem::path file = path / name;
-    std::ofstream(file, std::ios::binary) << content;
-    return file.string();
-}
-
 std::string ReadFile(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -46,13 +29,9 @@ void ExpectXmllintAccepts(const std::filesystem::path& path)
     // The path comes from mkdtemp and our own names: nothing to quote against. Namespace warnings
     // (the tests use short relative URIs) are not failures; errors are.
     std::string command = "/usr/bin/xmllint --noout --nonet '" + path.string() + "' 2>&1";
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_TRUE(pipe);
-    char buffer[512];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
-        output.append(buffer, n);
-    EXPECT_EQ(pclose(pipe), 0) << output << ReadFile(path);
+    int status = 0;
+    const std::string output = TestSupport::RunCommand(command, status);
+    EXPECT_EQ(status, 0) << output << ReadFile(path);
 }
 
 void CRecorder::StartElement(const CUnicodeString& name, CXMLAttributesBase& attributes,

@@ -3,6 +3,8 @@
 
 #include <xmltools/xmlparser.h>
 
+#include <testsupport/tempfolder.h>
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -21,13 +23,11 @@ inline std::string S(const CUnicodeString& s)
 }
 
 // A folder of our own under $TMPDIR, removed with everything in it.
-class CTempFolder
+class CTempFolder : public TestSupport::CTempFolder
 {
 public:
-    CTempFolder();
-    ~CTempFolder();
+    CTempFolder() : TestSupport::CTempFolder("xmltools"), path(TestSupport::CTempFolder::Path()) {}
     std::filesystem::path path;
-    std::string Write(const std::string& name, const std::string& content) const;
     CUnicodeString Path(const std::string& name) const { return U((path / name).string()); }
 };
 

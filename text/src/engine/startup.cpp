@@ -44,11 +44,12 @@ void RemoveEngineTexts()
     Korv::RemoveMessageTexts(engineTexts, std::size(engineTexts));
 }
 
-// Any address inside this library identifies it.
-const char textHandle = 0;
+// The library's handle: an address inside it that no other library can interpose, as it could
+// the exported marker, which every library of the suite defines.
+const char libraryHandle = 0;
 
-const Korv::CLibraryStartup textStartup(
-    "text", &textHandle,
+const Korv::CLibraryStartup libraryStartup(
+    "text", &libraryHandle,
     {
         {"ZVK.Text.TextDocument", [] { Korv::RegisterClass<CTextDocument>(textDocumentClassName); },
          &Unregister<CTextDocument>},

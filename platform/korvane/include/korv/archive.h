@@ -42,7 +42,10 @@ public:
     };
     static constexpr int defaultBufferSize = 4096;
     static constexpr int maxObjectDepth = 512;
-    // Loading a map prepares its table for at most this many entries; more grow it as they arrive.
+    // A stored count is only a claim: loading an array reserves room for at most this many
+    // elements, and a map prepares its table for at most this many entries; more grow them as
+    // they arrive.
+    static constexpr int maxPreparedElements = 4096;
     static constexpr int maxPreparedEntries = 1 << 16;
 
     explicit CArchive(int bufferSize = defaultBufferSize);
@@ -92,16 +95,13 @@ public:
     void WriteUnicodeString(const CUnicodeString& s);
 
     void WriteObject(const IObject* object);
-    CPtr<IObject> ReadObject(); // null for an empty name
+    // Null for an empty name. A name that is not registered with an archive form, or an object that
+    // isExpected refuses, raises ERR_BAD_ARCHIVE before anything is loaded into it.
+    CPtr<IObject> ReadObject(bool (*isExpected)(const IObject&) = nullptr);
     template <class T> CPtr<T> ReadObject()
     {
-        CPtr<IObject> o = ReadObject();
-        if (!o)
-            return nullptr;
-        CPtr<T> t = DynamicCast<T>(o);
-        if (!t)
-            BadArchive();
-        return t;
+        CPtr<IObject> o = ReadObject([](const IObject& object) { return dynamic_cast<const T*>(&object) != nullptr; });
+        return CPtr<T>(dynamic_cast<T*>(o.Get()));
     }
     // Stores or loads an object reference in one call.
     template <class T> void SerializeObject(CPtr<T>& p)
@@ -216,17 +216,20 @@ template <class A> CArchive& StoreElements(CArchive& ar, const A& a)
         ar << e;
     return ar;
 }
+// Loads into a fresh container that replaces the target only when complete, so that a failure
+// (damaged data, no memory) leaves the target as it was.
 template <class A> CArchive& LoadElements(CArchive& ar, A& a)
 {
     int n = ar.ReadCount(1);
-    a.RemoveAll();
-    a.Reserve(std::min(n, 4096)); // the count is only a claim: grow as elements arrive
+    A loaded;
+    loaded.Reserve(std::min(n, CArchive::maxPreparedElements));
     for (int i = 0; i < n; ++i)
     {
         typename A::value_type e{};
         ar >> e;
-        a.Add(std::move(e));
+        loaded.Add(std::move(e));
     }
+    a = std::move(loaded);
     return ar;
 }
 } // namespace ArchiveDetail
@@ -251,7 +254,7 @@ template <class T, int N> CArchive& operator>>(CArchive& ar, CFastArray<T, N>& a
 template <class K, class V, class H, class E>
 CArchive& operator<<(CArchive& ar, const CHashMap<K, V, H, E>& m)
 {
-    ar.WriteCount(m.Count());
+    ar.WriteCount(m.GetCount());
     for (const auto& e : m)
     {
         ar << e.first;
@@ -262,21 +265,22 @@ CArchive& operator<<(CArchive& ar, const CHashMap<K, V, H, E>& m)
 template <class K, class V, class H, class E> CArchive& operator>>(CArchive& ar, CHashMap<K, V, H, E>& m)
 {
     int n = ar.ReadCount(1);
-    m.RemoveAll();
-    m.InitHashTable(UpperPrimeNumber(std::min(n, CArchive::maxPreparedEntries) - 1));
+    CHashMap<K, V, H, E> loaded; // replaces m only when complete, as arrays do
+    loaded.InitHashTable(UpperPrimeNumber(std::min(n, CArchive::maxPreparedEntries) - 1));
     for (int i = 0; i < n; ++i)
     {
         K k{};
         V v{};
         ar >> k;
         ar >> v;
-        m.Set(k, std::move(v));
+        loaded.SetAt(k, std::move(v));
     }
+    m = std::move(loaded);
     return ar;
 }
 template <class K, class H, class E> CArchive& operator<<(CArchive& ar, const CHashSet<K, H, E>& m)
 {
-    ar.WriteCount(m.Count());
+    ar.WriteCount(m.GetCount());
     for (const auto& e : m)
         ar << e.first;
     return ar;
@@ -284,14 +288,15 @@ template <class K, class H, class E> CArchive& operator<<(CArchive& ar, const CH
 template <class K, class H, class E> CArchive& operator>>(CArchive& ar, CHashSet<K, H, E>& m)
 {
     int n = ar.ReadCount(1);
-    m.RemoveAll();
-    m.InitHashTable(UpperPrimeNumber(std::min(n, CArchive::maxPreparedEntries) - 1));
+    CHashSet<K, H, E> loaded;
+    loaded.InitHashTable(UpperPrimeNumber(std::min(n, CArchive::maxPreparedEntries) - 1));
     for (int i = 0; i < n; ++i)
     {
         K k{};
         ar >> k;
-        m.Add(k);
+        loaded.Add(k);
     }
+    m = std::move(loaded);
     return ar;
 }
 

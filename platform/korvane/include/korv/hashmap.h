@@ -6,7 +6,7 @@
 //   order, whatever the hash. Replacing a value keeps the entry's place; removing and adding again
 //   moves it to the end. This is what makes archives and output built from maps reproducible.
 // - Lookup(key, value) and Find(key) answer absence; Get(key) treats a missing key as a broken
-//   invariant (internal error). Set replaces or adds. RemoveKey of an absent key does nothing.
+//   invariant (internal error). SetAt replaces or adds. RemoveKey of an absent key does nothing.
 // - A copy keeps the hash size and the order.
 // - The node-block sizes some callers pass (128, 192, ...) are accepted and ignored.
 //
@@ -177,7 +177,6 @@ public:
         std::swap(m_eq, o.m_eq);
     }
 
-    int Count() const { return m_count; }
     int GetCount() const { return m_count; }
     bool IsEmpty() const { return m_count == 0; }
     int GetHashSize() const { return m_hashSize; }
@@ -363,7 +362,7 @@ public:
         return *v;
     }
     // Replaces the value of the key, or adds the entry at the end.
-    V& Set(const K& key, V value)
+    V& SetAt(const K& key, V value)
     {
         unsigned h = this->HashOf(key);
         if (auto* n = this->FindNode(key, h))
@@ -373,7 +372,6 @@ public:
         }
         return this->Append(h, key, std::move(value))->entry.second;
     }
-    void SetAt(const K& key, V value) { Set(key, std::move(value)); }
     // The value, added default-constructed when the key is absent.
     V& operator[](const K& key)
     {
@@ -396,7 +394,7 @@ public:
     // The same keys with equal values, in any order.
     friend bool operator==(const CHashMap& a, const CHashMap& b)
     {
-        if (a.Count() != b.Count())
+        if (a.GetCount() != b.GetCount())
             return false;
         for (const auto& e : a)
         {
@@ -483,12 +481,11 @@ public:
         this->Append(h, key, CNoValue());
         return true;
     }
-    bool Has(const K& key) const { return this->Contains(key); }
 
     // The same keys, in any order.
     friend bool operator==(const CHashSet& a, const CHashSet& b)
     {
-        if (a.Count() != b.Count())
+        if (a.GetCount() != b.GetCount())
             return false;
         for (const auto& e : a)
             if (!b.Contains(e.first))

@@ -59,6 +59,11 @@ struct CStaticInitializer
     void (*term)(); // may be null
 };
 
+// The init of a step that only has something to undo at unload.
+inline void NothingToInitialize()
+{
+}
+
 class KORV_API CLibraryStartup
 {
 public:

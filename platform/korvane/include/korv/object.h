@@ -7,6 +7,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <typeinfo>
 #include <utility>
 
@@ -31,7 +32,8 @@ public:
     }
     int RefCount() const { return m_refs.load(std::memory_order_relaxed); }
 
-    // One routine for both directions. The base raises an internal error: the class is not archivable.
+    // One routine for both directions. The base is for classes without an archive form: storing
+    // one is an internal error, loading one is a damaged archive (ERR_BAD_ARCHIVE).
     virtual void Serialize(CArchive& ar);
     virtual ~IObject();
 
@@ -145,13 +147,23 @@ template <class U, class T> CPtr<U> DynamicCast(const CPtr<T>& p)
 // The class registry: registered names to creation functions.
 using CreateObjectFunction = CPtr<IObject> (*)();
 
+// Whether a registered class can be loaded from an archive, that is, has a Serialize of its own.
+enum class TArchiveForm
+{
+    none,
+    archivable
+};
+
 // Registering a name or a type twice is an internal error. The name must outlive the registration.
 KORV_API void RegisterCreateObjectFunction(CreateObjectFunction create, const std::type_info& type,
-                                           const char16_t* name);
+                                           const char16_t* name,
+                                           TArchiveForm form = TArchiveForm::archivable);
 KORV_API void UnregisterCreateObjectFunction(const std::type_info& type);
 // Null when the name is unknown.
 KORV_API CPtr<IObject> DoCreateObject(const CUnicodeString& name);
 KORV_API bool IsRegisteredClassName(const CUnicodeString& name);
+// True when the name is registered with an archive form, so that loading may create it.
+KORV_API bool IsLoadableClassName(const CUnicodeString& name);
 // The registered name of the object's dynamic class; empty when it is not registered.
 KORV_API CUnicodeString GetRegisteredClassName(const IObject& object);
 
@@ -159,9 +171,20 @@ template <class T> CPtr<IObject> CreateObjectOf()
 {
     return CPtr<IObject>(new T());
 }
+// A class that does not override IObject::Serialize has no archive form. An override that is not
+// public cannot be named here, but it is an override all the same.
+template <class T> constexpr bool HasArchiveForm()
+{
+    if constexpr (requires { &T::Serialize; })
+        return !std::is_same_v<decltype(&T::Serialize), void (IObject::*)(CArchive&)>;
+    else
+        return true;
+}
+
 template <class T> void RegisterClass(const char16_t* name)
 {
-    RegisterCreateObjectFunction(&CreateObjectOf<T>, typeid(T), name);
+    RegisterCreateObjectFunction(&CreateObjectOf<T>, typeid(T), name,
+                                 HasArchiveForm<T>() ? TArchiveForm::archivable : TArchiveForm::none);
 }
 
 // Creates by name and casts; an unknown name or another class is an internal error.

@@ -2,13 +2,14 @@
 // letter sets, written apart from the table generator.
 #pragma once
 
+#include <testsupport/referencedata.h>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 namespace Glyphery2Test
@@ -24,20 +25,14 @@ struct CUcdEntry
 
 inline std::string UcdPath(const char* version)
 {
-    return std::string(QUILLEX_REFERENCE_DATA) + "/ucd/" + version + "/UnicodeData.txt";
-}
-
-inline bool HaveUcd()
-{
-    struct stat st;
-    return ::stat(UcdPath("5.2.0").c_str(), &st) == 0 && ::stat(UcdPath("5.1.0").c_str(), &st) == 0;
+    return TestSupport::ReferenceDataPath(std::string("ucd/") + version + "/UnicodeData.txt");
 }
 
 #define SKIP_WITHOUT_UCD()                                                                         \
     do                                                                                             \
     {                                                                                              \
-        if (!::Glyphery2Test::HaveUcd())                                                           \
-            GTEST_SKIP() << "character database not found under " << QUILLEX_REFERENCE_DATA;      \
+        SKIP_WITHOUT_REFERENCE_DATA("ucd/5.2.0/UnicodeData.txt");                                  \
+        SKIP_WITHOUT_REFERENCE_DATA("ucd/5.1.0/UnicodeData.txt");                                  \
     } while (0)
 
 // The BMP entries of a version, ranges expanded (their members get the range's fields, no name).
