@@ -180,7 +180,7 @@ CMetadataInfo::CMetadataInfo() : m_values(initialBuckets) {}
 void CMetadataInfo::SetValue(const Korv::CUnicodeString& key, const Korv::CUnicodeString& value)
 {
     m_values.RemoveKey(key);
-    m_values.Set(key, value);
+    m_values.SetAt(key, value);
 }
 
 bool CMetadataInfo::GetValue(const Korv::CUnicodeString& key, Korv::CUnicodeString& value) const
@@ -219,7 +219,7 @@ void CMetadataInfo::Serialize(Korv::CArchive& ar)
     ar.SerializeVersion(0);
     if (ar.IsStoring())
     {
-        ar.WriteCount(m_values.Count());
+        ar.WriteCount(m_values.GetCount());
         for (const auto& entry : m_values)
             ar << entry.first << entry.second;
         return;
