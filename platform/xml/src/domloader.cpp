@@ -93,11 +93,15 @@ xmlDocPtr ParseDocument(const char* data, size_t length, bool ignoreDeclaredEnco
     {
         int n = static_cast<int>(std::min<size_t>(length - done, readChunkSize));
         xmlParseChunk(ctxt, data + done, n, 0);
+        state.error.CheckStep(quiet, ctxt);
         done += static_cast<size_t>(n);
     }
     if (!state.error.failed)
+    {
         xmlParseChunk(ctxt, nullptr, 0, 1);
-    if (!state.error.failed && (!ctxt->wellFormed || !ctxt->myDoc))
+        state.error.CheckStep(quiet, ctxt);
+    }
+    if (!state.error.failed && !ctxt->myDoc)
         state.error.Set("XML syntax error", ctxt);
     if (state.error.failed)
         state.error.Raise();

@@ -209,8 +209,8 @@ struct CSaxReader::Impl
         // The answer also counts errors that are no reason to refuse the document; the fatal ones
         // reach OnError, and wellFormed catches any that would not.
         xmlParseChunk(ctxt, data, length, terminate ? 1 : 0);
-        if (!pending && !error.failed && !ctxt->wellFormed)
-            error.Set("XML syntax error", ctxt);
+        if (!pending)
+            error.CheckStep(quiet, ctxt);
         if (!pending && !error.failed && terminate)
             FlushText();
         Check();

@@ -1,14 +1,19 @@
+#include <xmlplatform/dom.h>
 #include <xmlplatform/limits.h>
 #include <xmlplatform/saxreader.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <string>
+
+#include <unistd.h>
 
 using namespace XmlPlatform;
 using Korv::CUnicodeString;
@@ -83,6 +88,41 @@ std::string Nested(int depth)
         s += "</a>";
     return s;
 }
+
+// What the process writes to standard error while it lives.
+class CStderrCapture
+{
+public:
+    CStderrCapture() : m_file(std::tmpfile()), m_saved(dup(2))
+    {
+        std::fflush(stderr);
+        dup2(fileno(m_file), 2);
+    }
+    ~CStderrCapture()
+    {
+        Take();
+        std::fclose(m_file);
+    }
+    std::string Take()
+    {
+        if (m_saved >= 0)
+        {
+            std::fflush(stderr);
+            dup2(m_saved, 2);
+            close(m_saved);
+            m_saved = -1;
+        }
+        std::string text;
+        std::rewind(m_file);
+        for (int c; (c = std::fgetc(m_file)) != EOF;)
+            text += static_cast<char>(c);
+        return text;
+    }
+
+private:
+    std::FILE* m_file;
+    int m_saved;
+};
 
 class CTempFolder
 {
@@ -234,4 +274,27 @@ TEST(SaxReader, SinkExceptionStopsTheParserAndPropagates)
         std::runtime_error);
     EXPECT_EQ(trace.out, "<a{}\n"); // nothing after the throw, not even the text before it
     EXPECT_EQ(reader.GetLine(), 2);
+}
+
+TEST(SaxReader, UndecodableInputFailsQuietly)
+{
+    // libxml2 decodes these through a converter; a byte the converter refuses used to end the
+    // document early without an error, and printed to standard error.
+    const char* cases[] = {
+        "<?xml version='1.0' encoding='Shift_JIS'?>\n<d><a\xE9/></d>",
+        "<?xml version='1.0' encoding='unicode-1-1-utf-8'?>\n<d><a\xE9/></d>",
+        "<?xml version='1.0' encoding='windows-1252'?>\n<d><a\x81/></d>",
+        "<?xml version='1.0' encoding='Shift_JIS'?>\n<d>text</d>\xFF",
+    };
+    for (const char* xml : cases)
+    {
+        CStderrCapture capture;
+        CSyntaxError e = ParseError(xml);
+        EXPECT_FALSE(e.GetMessageText().IsEmpty()) << xml;
+        EXPECT_GE(e.Line(), 1) << xml;
+        EXPECT_GE(e.Column(), 1) << xml;
+        Korv::CPtr<CDomDocument> document(new CDomDocument());
+        EXPECT_THROW(document->Load(xml, std::strlen(xml), false), CSyntaxError) << xml;
+        EXPECT_EQ(capture.Take(), "") << xml;
+    }
 }
