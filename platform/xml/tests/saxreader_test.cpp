@@ -298,3 +298,45 @@ TEST(SaxReader, UndecodableInputFailsQuietly)
         EXPECT_EQ(capture.Take(), "") << xml;
     }
 }
+
+TEST(SaxReader, RawEventsCarryInternedNames)
+{
+    // The parser's name cache keys on these addresses; a name that is not interned is converted
+    // each time instead.
+    struct CRaw : IRawEventSink
+    {
+        CSaxReader* reader = nullptr;
+        std::string out;
+        void Mark(const char* name) { out += name ? (reader->IsInterned(name) ? "i" : "-") : "0"; }
+        void StartElement(const CRawStartTag& tag) override
+        {
+            Mark(tag.LocalName());
+            Mark(tag.Prefix());
+            Mark(tag.Uri());
+            for (int i = 0; i < tag.NamespaceCount(); ++i)
+                Mark(tag.NamespaceUri(i));
+            for (int i = 0; i < tag.AttributeCount(); ++i)
+            {
+                Mark(tag.AttributeLocalName(i));
+                Mark(tag.AttributeUri(i));
+                out += "=" + CRawStartTag::ValueText(tag.RawAttributeValue(i)).ToUtf8();
+            }
+            out += " ";
+        }
+        void EndElement(const char* localName, const char*, const char* uri) override
+        {
+            Mark(localName);
+            Mark(uri);
+            out += " ";
+        }
+        void Characters(std::string_view) override {}
+        void ProcessingInstruction(const char*, const char*) override {}
+    } raw;
+    CSaxReader reader(raw);
+    raw.reader = &reader;
+    std::string xml = "<w:a xmlns:w='urn:w'><b w:v='1&amp;2' c='3'/></w:a>";
+    reader.Push(xml.data(), static_cast<int>(xml.size()));
+    reader.Finish();
+    EXPECT_EQ(raw.out, "iiii i00ii=1&2i0=3 i0 ii ");
+    EXPECT_FALSE(reader.IsInterned("b"));
+}

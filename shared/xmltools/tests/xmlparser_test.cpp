@@ -336,3 +336,66 @@ TEST(XmlParser, TextRunsArriveWholeAcrossReads)
     std::string log = Events(DefaultNamespacesMap(), xml);
     EXPECT_EQ(log, "h:<doc\nh:[" + text + "]\nh:</doc\n");
 }
+
+TEST(XmlParser, NamesFollowTheirNamespaceWhenPrefixesAreReboundOrLocalNamesRepeat)
+{
+    // One local name and one prefix stand for different namespaces in different scopes.
+    const char* xml = "<doc xmlns='u' xmlns:x='v'><x:p x:val='1'><x:p xmlns:x='urn:o' x:val='2'><p val='a'/></x:p>"
+                      "<x:p x:val='3'/></x:p><p xmlns='v'/><y:p xmlns:y='u' y:val='4'/><x:p/></doc>";
+    std::string log;
+    RunStack(log, xml,
+             [&](const CUnicodeString&, CXMLAttributesBase& attributes, IElementParsingControl&)
+             {
+                 for (int i = 0; i < attributes.GetCount(); ++i)
+                     log += "  {" + S(attributes.GetNamespaceUri(i)) + "}" + S(attributes.GetLocalName(i)) + " as '" +
+                            S(attributes.GetName(i)) + "' = " + S(attributes.GetValue(i)) + "\n";
+             });
+    EXPECT_EQ(log, "A:<doc\n"
+                   "  {http://www.w3.org/2000/xmlns/}xmlns as 'xmlns:xmlns' = u\n"
+                   "  {http://www.w3.org/2000/xmlns/}x as 'xmlns:x' = v\n"
+                   "A:<w:p\n"
+                   "  {v}val as 'w:val' = 1\n"
+                   "A:<?{urn:o}p\n"
+                   "  {http://www.w3.org/2000/xmlns/}x as 'xmlns:x' = urn:o\n"
+                   "  {urn:o}val as '' = 2\n"
+                   "A:<p\n"
+                   "  {}val as 'val' = a\n"
+                   "A:</p\nA:</?{urn:o}p\n"
+                   "A:<w:p\n"
+                   "  {v}val as 'w:val' = 3\n"
+                   "A:</w:p\nA:</w:p\n"
+                   "A:<w:p\n"
+                   "  {http://www.w3.org/2000/xmlns/}xmlns as 'xmlns:xmlns' = v\n"
+                   "A:</w:p\n"
+                   "A:<p\n"
+                   "  {http://www.w3.org/2000/xmlns/}y as 'xmlns:y' = u\n"
+                   "  {u}val as '' = 4\n"
+                   "A:</p\n"
+                   "A:<w:p\nA:</w:p\n"
+                   "A:</doc\n");
+}
+
+TEST(XmlParser, HandlersMayReadAndChangeTheAttributeListOfATag)
+{
+    const char* xml = "<doc xmlns='u' xmlns:x='v'><a x:k='1 &amp; 2' plain='&#38;&lt;' x:gone='y'/><b x:k='3'/></doc>";
+    std::string log;
+    RunStack(log, xml,
+             [&](const CUnicodeString& name, CXMLAttributesBase& attributes, IElementParsingControl&)
+             {
+                 CUnicodeString value;
+                 log += "  k=" + (attributes.FindAttribute(u"w:k", value) ? S(value) : "-");
+                 if (name == u"a")
+                 {
+                     log += " plain=" + S(attributes.GetValueOrDefault(u"plain", u"-"));
+                     attributes.RemoveAttribute(u"w:gone");
+                     attributes.SetAttribute(u"w:k", u"changed");
+                     attributes.SetAttribute(u"w:added", u"new");
+                     for (int i = 0; i < attributes.GetCount(); ++i)
+                         log += " " + S(attributes.GetName(i)) + "=" + S(attributes.GetValue(i));
+                 }
+                 log += "\n";
+             });
+    // The next tag has its own list again.
+    EXPECT_EQ(log, "A:<doc\n  k=-\nA:<a\n  k=1 & 2 plain=&< w:k=changed plain=&< w:added=new\nA:</a\n"
+                   "A:<b\n  k=3\nA:</b\nA:</doc\n");
+}
