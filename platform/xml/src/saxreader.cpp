@@ -60,7 +60,10 @@ public:
         Korv::CUnicodeString local = ToUnicode(Bytes(localName));
         m_target.EndElement(ToUnicode(Bytes(uri)), local, MakeQualifiedName(ToUnicode(Bytes(prefix)), local));
     }
-    void Characters(std::string_view utf8) override { m_target.Characters(Korv::CUnicodeString::FromUtf8(utf8)); }
+    void Characters(std::string_view utf8) override
+    {
+        m_target.Characters(Korv::CUnicodeString::FromUtf8(utf8));
+    }
     void ProcessingInstruction(const char* target, const char* data) override
     {
         m_target.ProcessingInstruction(ToUnicode(Bytes(target)), ToUnicode(Bytes(data)));
@@ -271,7 +274,8 @@ void CSaxReader::Finish()
 
 bool CSaxReader::IsInterned(const char* name) const
 {
-    return m->ctxt && m->ctxt->dict && xmlDictOwns(m->ctxt->dict, reinterpret_cast<const xmlChar*>(name)) == 1;
+    return m->ctxt && m->ctxt->dict &&
+           xmlDictOwns(m->ctxt->dict, reinterpret_cast<const xmlChar*>(name)) == 1;
 }
 
 int CSaxReader::GetLine() const

@@ -65,7 +65,8 @@ public:
     // The value in the reader's form, for ValueText.
     std::string_view RawAttributeValue(int i) const
     {
-        return {Text(m_attributes[5 * i + 3]), static_cast<size_t>(m_attributes[5 * i + 4] - m_attributes[5 * i + 3])};
+        return {Text(m_attributes[5 * i + 3]),
+                static_cast<size_t>(m_attributes[5 * i + 4] - m_attributes[5 * i + 3])};
     }
     // The text of a value in the reader's form (which keeps "&#38;" for a '&' of the document).
     static Korv::CUnicodeString ValueText(std::string_view raw);
