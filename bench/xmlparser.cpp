@@ -39,9 +39,10 @@ constexpr int chunkSize = 64 * 1024; // as the parser reads its input
 
 std::string MakeBody(size_t size)
 {
-    static const char* const words[] = {"the", "quick", "brown", "fox", "jumps", "over", "lazy", "dog",
-                                        "Lorem", "ipsum", "dolor", "sit", "amet", "paragraph", "run",
-                                        "caf\xC3\xA9", "na\xC3\xAFve", "\xD0\xBC\xD0\xB8\xD1\x80"};
+    static const char* const words[] = {
+        "the",  "quick",     "brown", "fox",         "jumps",        "over",
+        "lazy", "dog",       "Lorem", "ipsum",       "dolor",        "sit",
+        "amet", "paragraph", "run",   "caf\xC3\xA9", "na\xC3\xAFve", "\xD0\xBC\xD0\xB8\xD1\x80"};
     std::string xml =
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<w:document "
         "xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\" "
@@ -58,8 +59,9 @@ std::string MakeBody(size_t size)
         std::snprintf(rsid, sizeof rsid, "00%06X", next() * 977u & 0xFFFFFF);
         xml += "<w:p w:rsidR=\"";
         xml += rsid;
-        xml += "\" w:rsidRDefault=\"00C81F2A\" w14:paraId=\"1A2B3C4D\"><w:pPr><w:pStyle w:val=\"Normal\"/>"
-               "<w:spacing w:after=\"120\" w:line=\"276\" w:lineRule=\"auto\"/><w:jc w:val=\"both\"/></w:pPr>";
+        xml +=
+            "\" w:rsidRDefault=\"00C81F2A\" w14:paraId=\"1A2B3C4D\"><w:pPr><w:pStyle w:val=\"Normal\"/>"
+            "<w:spacing w:after=\"120\" w:line=\"276\" w:lineRule=\"auto\"/><w:jc w:val=\"both\"/></w:pPr>";
         if (next() % 8 == 0)
             xml += "<w:bookmarkStart w:id=\"" + std::to_string(next()) + "\" w:name=\"_Toc" +
                    std::to_string(next()) + "\"/>";
@@ -116,8 +118,8 @@ void RawSaxParse(const std::string& xml)
     xmlParserCtxtPtr ctxt = xmlCreatePushParserCtxt(&sax, nullptr, xml.data(), 4, nullptr);
     xmlCtxtUseOptions(ctxt, XML_PARSE_NONET);
     for (size_t done = 4; done < xml.size(); done += chunkSize)
-        xmlParseChunk(ctxt, xml.data() + done, static_cast<int>(std::min<size_t>(chunkSize, xml.size() - done)),
-                      0);
+        xmlParseChunk(ctxt, xml.data() + done,
+                      static_cast<int>(std::min<size_t>(chunkSize, xml.size() - done)), 0);
     xmlParseChunk(ctxt, nullptr, 0, 1);
     if (!ctxt->wellFormed)
         std::abort();
@@ -128,7 +130,8 @@ void RawSaxParse(const std::string& xml)
 
 void RawDomLoad(const std::string& xml)
 {
-    xmlDocPtr doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, nullptr, XML_PARSE_NONET);
+    xmlDocPtr doc =
+        xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, nullptr, XML_PARSE_NONET);
     if (!doc)
         std::abort();
     xmlFreeDoc(doc);

@@ -277,7 +277,8 @@ private:
                                      [&]
                                      {
                                          CParsedName name{Utf16(localName), Utf16(uri), {}, false};
-                                         name.qualifiedName = m_map.GetAttributeName(name.localName, name.uri);
+                                         name.qualifiedName =
+                                             m_map.GetAttributeName(name.localName, name.uri);
                                          name.inXmlnsNamespace = name.uri == XmlnsNamespaceUri;
                                          return name;
                                      });
@@ -286,14 +287,15 @@ private:
     // A declaration reads as an attribute of the xmlns namespace named by its prefix.
     const CParsedName& DeclarationName(const char* prefix)
     {
-        return m_declarationNames.Find(prefix, nullptr, *m_reader,
-                                       [&]
-                                       {
-                                           CParsedName name{prefix ? Utf16(prefix) : Korv::CUnicodeString(u"xmlns"),
-                                                            XmlnsNamespaceUri, {}, true};
-                                           name.qualifiedName = m_map.GetAttributeName(name.localName, name.uri);
-                                           return name;
-                                       });
+        return m_declarationNames.Find(
+            prefix, nullptr, *m_reader,
+            [&]
+            {
+                CParsedName name{
+                    prefix ? Utf16(prefix) : Korv::CUnicodeString(u"xmlns"), XmlnsNamespaceUri, {}, true};
+                name.qualifiedName = m_map.GetAttributeName(name.localName, name.uri);
+                return name;
+            });
     }
 
     Korv::CPtr<CParsingContext> m_context;

@@ -19,7 +19,10 @@ public:
 
     // The value stays the reader's until Clear. A raw value is in the reader's attribute form,
     // otherwise it is plain UTF-8.
-    void Add(const CParsedName& name, std::string_view value, bool raw) { m_entries.push_back({&name, value, raw}); }
+    void Add(const CParsedName& name, std::string_view value, bool raw)
+    {
+        m_entries.push_back({&name, value, raw});
+    }
     void Clear();
 
     int GetCount() const override;

@@ -340,15 +340,16 @@ TEST(XmlParser, TextRunsArriveWholeAcrossReads)
 TEST(XmlParser, NamesFollowTheirNamespaceWhenPrefixesAreReboundOrLocalNamesRepeat)
 {
     // One local name and one prefix stand for different namespaces in different scopes.
-    const char* xml = "<doc xmlns='u' xmlns:x='v'><x:p x:val='1'><x:p xmlns:x='urn:o' x:val='2'><p val='a'/></x:p>"
-                      "<x:p x:val='3'/></x:p><p xmlns='v'/><y:p xmlns:y='u' y:val='4'/><x:p/></doc>";
+    const char* xml =
+        "<doc xmlns='u' xmlns:x='v'><x:p x:val='1'><x:p xmlns:x='urn:o' x:val='2'><p val='a'/></x:p>"
+        "<x:p x:val='3'/></x:p><p xmlns='v'/><y:p xmlns:y='u' y:val='4'/><x:p/></doc>";
     std::string log;
     RunStack(log, xml,
              [&](const CUnicodeString&, CXMLAttributesBase& attributes, IElementParsingControl&)
              {
                  for (int i = 0; i < attributes.GetCount(); ++i)
-                     log += "  {" + S(attributes.GetNamespaceUri(i)) + "}" + S(attributes.GetLocalName(i)) + " as '" +
-                            S(attributes.GetName(i)) + "' = " + S(attributes.GetValue(i)) + "\n";
+                     log += "  {" + S(attributes.GetNamespaceUri(i)) + "}" + S(attributes.GetLocalName(i)) +
+                            " as '" + S(attributes.GetName(i)) + "' = " + S(attributes.GetValue(i)) + "\n";
              });
     EXPECT_EQ(log, "A:<doc\n"
                    "  {http://www.w3.org/2000/xmlns/}xmlns as 'xmlns:xmlns' = u\n"
@@ -377,7 +378,8 @@ TEST(XmlParser, NamesFollowTheirNamespaceWhenPrefixesAreReboundOrLocalNamesRepea
 
 TEST(XmlParser, HandlersMayReadAndChangeTheAttributeListOfATag)
 {
-    const char* xml = "<doc xmlns='u' xmlns:x='v'><a x:k='1 &amp; 2' plain='&#38;&lt;' x:gone='y'/><b x:k='3'/></doc>";
+    const char* xml =
+        "<doc xmlns='u' xmlns:x='v'><a x:k='1 &amp; 2' plain='&#38;&lt;' x:gone='y'/><b x:k='3'/></doc>";
     std::string log;
     RunStack(log, xml,
              [&](const CUnicodeString& name, CXMLAttributesBase& attributes, IElementParsingControl&)
