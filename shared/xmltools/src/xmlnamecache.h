@@ -1,7 +1,8 @@
 // The names of one parse, converted once per distinct name instead of once per event.
 //
 // libxml2 interns the names and namespace names it hands out, so their addresses serve as keys.
-// A name that is not interned (none is, in practice) is converted for the event and not kept.
+// A name that is not interned (none is, in practice), and any name beyond the cache's limit, is
+// converted for the event and not kept.
 #pragma once
 
 #include <korv/string.h>
@@ -38,7 +39,8 @@ public:
             if (slot.first == first && slot.second == second)
                 return *slot.name;
         }
-        bool stable = (!first || reader.IsInterned(first)) && (!second || reader.IsInterned(second));
+        bool stable = m_names.size() < maxNames && (!first || reader.IsInterned(first)) &&
+                      (!second || reader.IsInterned(second));
         std::deque<CParsedName>& store = stable ? m_names : m_uncached;
         store.push_back(make());
         if (stable)
@@ -50,6 +52,10 @@ public:
     void ReleaseUncached() { m_uncached.clear(); }
 
 private:
+    // Real documents use a few hundred names; a document made to have more is converted as it goes
+    // rather than held.
+    static constexpr size_t maxNames = 1 << 16;
+
     struct CSlot
     {
         const char* first = nullptr;

@@ -401,3 +401,44 @@ TEST(XmlParser, HandlersMayReadAndChangeTheAttributeListOfATag)
     EXPECT_EQ(log, "A:<doc\n  k=-\nA:<a\n  k=1 & 2 plain=&< w:k=changed plain=&< w:added=new\nA:</a\n"
                    "A:<b\n  k=3\nA:</b\nA:</doc\n");
 }
+
+TEST(XmlParser, DocumentsWithVeryManyNamesKeepEveryNameRight)
+{
+    // More distinct names than the parser keeps converted: the rest are converted as they come.
+    constexpr int count = 66000; // the cache keeps 65,536
+    std::string xml = "<doc>";
+    for (int i = 0; i < count; ++i)
+        xml += "<e" + std::to_string(i) + " a" + std::to_string(i) + "='" + std::to_string(i) + "'/>";
+    xml += "<e1 a1='again'/></doc>";
+    class CChecker : public CXMLParserDefaultContentHandler
+    {
+    public:
+        std::string errors;
+        int started = 0;
+        void StartElement(const CUnicodeString& name, CXMLAttributesBase& attributes,
+                          IElementParsingControl&) override
+        {
+            if (name == u"doc")
+                return;
+            std::string n = std::to_string(started < count ? started : 1);
+            std::string value = started < count ? n : "again";
+            if (S(name) != "e" + n || attributes.GetCount() != 1 || S(attributes.GetName(0)) != "a" + n ||
+                S(attributes.GetValue(0)) != value)
+                errors += "start " + S(name) + " ";
+            m_open = S(name);
+            ++started;
+        }
+        void EndElement(const CUnicodeString& name) override
+        {
+            if (name != u"doc" && S(name) != m_open)
+                errors += "end " + S(name) + " ";
+        }
+
+    private:
+        std::string m_open;
+    };
+    CPtr<CChecker> checker(new CChecker());
+    ParseBytes(checker.Get(), DefaultNamespacesMap(), xml);
+    EXPECT_EQ(checker->started, count + 1);
+    EXPECT_EQ(checker->errors.substr(0, 200), "");
+}
