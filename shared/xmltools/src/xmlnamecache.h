@@ -49,7 +49,11 @@ public:
     }
 
     // Lets go of the names that were not kept; those of the last event are then gone.
-    void ReleaseUncached() { m_uncached.clear(); }
+    void ReleaseUncached()
+    {
+        if (!m_uncached.empty())
+            m_uncached.clear();
+    }
 
 private:
     // Real documents use a few hundred names; a document made to have more is converted as it goes
