@@ -1,6 +1,7 @@
 // Parses arbitrary bytes through handlers that read every attribute and hand subtrees on, skip
 // them or collect them, and loads the same bytes as a DOM. Refusing the input is the only
-// acceptable failure: any other exception escapes and aborts, so the fuzzer reports it.
+// acceptable failure: an internal error, or any other exception (out-of-memory included: libxml2's
+// limits keep memory to the size of the input), aborts, so the fuzzer reports it.
 #include <xmltools/xmlnamespacesmap.h>
 #include <xmltools/xmlparser.h>
 
@@ -10,6 +11,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <string_view>
 
 namespace
 {
@@ -70,6 +73,16 @@ private:
 
     unsigned m_count = 0;
 };
+bool IsInternalErrorText(const Korv::CUnicodeString& text)
+{
+    static const Korv::CUnicodeString prefix = []
+    {
+        Korv::CUnicodeString sample = Korv::CInternalError("@file@", 0).GetMessageText();
+        int at = sample.Find(u"@file@");
+        return at > 0 ? sample.Left(at) : sample;
+    }();
+    return std::u16string_view(text).starts_with(std::u16string_view(prefix));
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -82,8 +95,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CXMLParser parser(handler.Get(), &g_map);
         parser.Parse(file);
     }
-    catch (const CXMLParserException&)
+    catch (const CXMLParserException& e)
     {
+        // The parser reports what a handler or the parser itself raised with its message, so an
+        // internal error shows only in the text.
+        if (IsInternalErrorText(e.GetMessageText()))
+            std::abort();
     }
     try
     {
