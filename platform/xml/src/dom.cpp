@@ -1,3 +1,4 @@
+#include "domaccess.h"
 #include "domloader.h"
 #include "domnamespaces.h"
 #include "libxmlsupport.h"
@@ -46,33 +47,34 @@ void IgnoreStructuredError(void*, xmlErrorPtr) {}
 
 // ---- CDomDocument
 
-CDomDocument::CDomDocument()
+CDomDocument::CDomDocument() : m(std::make_unique<CState>())
 {
     InitializeXmlPlatform();
-    m_doc = xmlNewDoc(BAD_CAST "1.0");
-    if (!m_doc)
+    m->doc = xmlNewDoc(BAD_CAST "1.0");
+    if (!m->doc)
         Korv::ThrowMemoryException();
 }
 
 CDomDocument::~CDomDocument()
 {
     // Detached subtrees first: their strings may live in their document's dictionary.
-    std::sort(m_detached.begin(), m_detached.end());
-    m_detached.erase(std::unique(m_detached.begin(), m_detached.end()), m_detached.end());
+    std::vector<xmlNodePtr>& detached = m->detached;
+    std::sort(detached.begin(), detached.end());
+    detached.erase(std::unique(detached.begin(), detached.end()), detached.end());
     std::vector<xmlNodePtr> roots;
-    for (xmlNodePtr node : m_detached)
+    for (xmlNodePtr node : detached)
         if (!node->parent)
             roots.push_back(node);
     for (xmlNodePtr node : roots)
         xmlFreeNode(node);
-    for (xmlNsPtr ns : m_detachedNamespaces)
+    for (xmlNsPtr ns : m->detachedNamespaces)
         xmlFreeNs(ns);
-    for (xmlDocPtr doc : m_replaced)
+    for (xmlDocPtr doc : m->replaced)
         xmlFreeDoc(doc);
-    xmlFreeDoc(m_doc);
+    xmlFreeDoc(m->doc);
 }
 
-void CDomDocument::Detach(xmlNodePtr node)
+void CDomDocument::CState::Detach(xmlNodePtr node)
 {
     xmlUnlinkNode(node);
     // Its names may use declarations of its former ancestors, which a later clean-up may free.
@@ -81,26 +83,26 @@ void CDomDocument::Detach(xmlNodePtr node)
     KeepDetached(node);
 }
 
-void CDomDocument::KeepDetached(xmlNodePtr node)
+void CDomDocument::CState::KeepDetached(xmlNodePtr node)
 {
     if (node)
-        m_detached.push_back(node);
+        detached.push_back(node);
 }
 
-void CDomDocument::KeepDetachedNamespace(xmlNsPtr ns)
+void CDomDocument::CState::KeepDetachedNamespace(xmlNsPtr ns)
 {
     if (ns)
-        m_detachedNamespaces.push_back(ns);
+        detachedNamespaces.push_back(ns);
 }
 
 void CDomDocument::Load(const void* data, size_t length, bool ignoreDeclaredEncoding)
 {
     xmlDocPtr doc = ParseDocument(static_cast<const char*>(data), length, ignoreDeclaredEncoding);
-    if (!m_doc->children && m_detached.empty())
-        xmlFreeDoc(m_doc);
+    if (!m->doc->children && m->detached.empty())
+        xmlFreeDoc(m->doc);
     else
-        m_replaced.push_back(m_doc);
-    m_doc = doc;
+        m->replaced.push_back(m->doc);
+    m->doc = doc;
 }
 
 std::string CDomDocument::Save() const
@@ -108,7 +110,7 @@ std::string CDomDocument::Save() const
     CQuietErrors quiet;
     xmlChar* mem = nullptr;
     int size = 0;
-    xmlDocDumpMemoryEnc(m_doc, &mem, &size, "UTF-8");
+    xmlDocDumpMemoryEnc(m->doc, &mem, &size, "UTF-8");
     if (!mem)
         Korv::ThrowMemoryException();
     CXmlString owned(mem);
@@ -117,20 +119,20 @@ std::string CDomDocument::Save() const
 
 CDomElement CDomDocument::GetRoot()
 {
-    return CDomElement(this, xmlDocGetRootElement(m_doc));
+    return CDomAccess::Element(this, xmlDocGetRootElement(m->doc));
 }
 
 void CDomDocument::SetRoot(const CDomElement& element)
 {
-    xmlNodePtr node = element.Node();
-    KORV_ASSERT(node && node->doc == m_doc);
-    if (node == xmlDocGetRootElement(m_doc))
+    xmlNodePtr node = CDomAccess::Node(element);
+    KORV_ASSERT(node && node->doc == m->doc);
+    if (node == xmlDocGetRootElement(m->doc))
         return;
     xmlUnlinkNode(node);
-    if (xmlNodePtr old = xmlDocSetRootElement(m_doc, node))
+    if (xmlNodePtr old = xmlDocSetRootElement(m->doc, node))
     {
         ReconcileNamespaces(old);
-        KeepDetached(old);
+        m->KeepDetached(old);
     }
     ReconcileNamespaces(node);
 }
@@ -142,41 +144,41 @@ CDomElement CDomDocument::CreateElement(const Korv::CUnicodeString& qualifiedNam
     std::string prefix = colon < 0 ? std::string() : qualifiedName.Left(colon).ToUtf8();
     std::string local = qualifiedName.Mid(colon + 1).ToUtf8();
     KORV_ASSERT(!local.empty());
-    xmlNodePtr node = xmlNewDocNode(m_doc, nullptr, Bytes(local), nullptr);
+    xmlNodePtr node = xmlNewDocNode(m->doc, nullptr, Bytes(local), nullptr);
     if (!node)
         Korv::ThrowMemoryException();
-    KeepDetached(node);
+    m->KeepDetached(node);
     node->ns = ResolveElementNamespace(node, prefix, uri.ToUtf8());
-    return CDomElement(this, node);
+    return CDomAccess::Element(this, node);
 }
 
 // ---- CDomElement
 
-CDomElement::CDomElement(CDomDocument* document, xmlNodePtr node)
+CDomElement::CDomElement(CDomDocument* document, CDomNode* node)
     : m_document(node ? document : nullptr), m_node(node)
 {
-    KORV_ASSERT(!node || (document && IsElement(node)));
+    KORV_ASSERT(!node || (document && IsElement(ToXml(node))));
 }
 
 Korv::CUnicodeString CDomElement::GetLocalName() const
 {
-    return ToUnicode(m_node->name);
+    return ToUnicode(ToXml(m_node)->name);
 }
 
 Korv::CUnicodeString CDomElement::GetNamespaceUri() const
 {
-    return m_node->ns ? ToUnicode(m_node->ns->href) : Korv::CUnicodeString();
+    return ToXml(m_node)->ns ? ToUnicode(ToXml(m_node)->ns->href) : Korv::CUnicodeString();
 }
 
 Korv::CUnicodeString CDomElement::GetQualifiedName() const
 {
-    return MakeQualifiedName(m_node->ns ? ToUnicode(m_node->ns->prefix) : Korv::CUnicodeString(),
-                             GetLocalName());
+    return MakeQualifiedName(
+        ToXml(m_node)->ns ? ToUnicode(ToXml(m_node)->ns->prefix) : Korv::CUnicodeString(), GetLocalName());
 }
 
 CDomElement::TParentKind CDomElement::GetParentKind() const
 {
-    xmlNodePtr parent = m_node->parent;
+    xmlNodePtr parent = ToXml(m_node)->parent;
     if (!parent)
         return noParent;
     if (parent->type == XML_ELEMENT_NODE)
@@ -188,27 +190,28 @@ CDomElement::TParentKind CDomElement::GetParentKind() const
 
 CDomElement CDomElement::GetParent() const
 {
-    return GetParentKind() == elementParent ? CDomElement(m_document.Get(), m_node->parent) : CDomElement();
+    return GetParentKind() == elementParent ? CDomAccess::Element(m_document.Get(), ToXml(m_node)->parent)
+                                            : CDomElement();
 }
 
 CDomElement CDomElement::GetPreviousSiblingElement() const
 {
-    return CDomElement(m_document.Get(), ElementFrom(m_node->prev, false));
+    return CDomAccess::Element(m_document.Get(), ElementFrom(ToXml(m_node)->prev, false));
 }
 
 CDomElement CDomElement::GetNextSiblingElement() const
 {
-    return CDomElement(m_document.Get(), ElementFrom(m_node->next, true));
+    return CDomAccess::Element(m_document.Get(), ElementFrom(ToXml(m_node)->next, true));
 }
 
 CDomElement CDomElement::GetFirstChildElement() const
 {
-    return CDomElement(m_document.Get(), ElementFrom(m_node->children, true));
+    return CDomAccess::Element(m_document.Get(), ElementFrom(ToXml(m_node)->children, true));
 }
 
 CDomElement CDomElement::GetLastChildElement() const
 {
-    return CDomElement(m_document.Get(), ElementFrom(m_node->last, false));
+    return CDomAccess::Element(m_document.Get(), ElementFrom(ToXml(m_node)->last, false));
 }
 
 bool CDomElement::IsDocumentElement() const
@@ -218,39 +221,40 @@ bool CDomElement::IsDocumentElement() const
 
 CDomElement CDomElement::InsertChild(const CDomElement& child, const CDomElement& before)
 {
-    KORV_ASSERT(m_node && child.m_node);
-    KORV_ASSERT(before.IsNull() || before.m_node->parent == m_node);
-    xmlNodePtr node = child.m_node;
-    if (node->doc != m_node->doc)
+    KORV_ASSERT(ToXml(m_node) && ToXml(child.m_node));
+    KORV_ASSERT(before.IsNull() || ToXml(before.m_node)->parent == ToXml(m_node));
+    xmlNodePtr node = ToXml(child.m_node);
+    if (node->doc != ToXml(m_node)->doc)
     {
-        node = xmlDocCopyNode(node, m_node->doc, 1);
+        node = xmlDocCopyNode(node, ToXml(m_node)->doc, 1);
         if (!node)
             Korv::ThrowMemoryException();
     }
     else
     {
         // An element cannot become a child of itself or of its own descendant.
-        for (xmlNodePtr p = m_node; p; p = p->parent)
+        for (xmlNodePtr p = ToXml(m_node); p; p = p->parent)
             KORV_ASSERT(p != node);
-        if (before.m_node == node)
+        if (ToXml(before.m_node) == node)
             return child;
         xmlUnlinkNode(node);
     }
-    xmlNodePtr added = before.IsNull() ? xmlAddChild(m_node, node) : xmlAddPrevSibling(before.m_node, node);
+    xmlNodePtr added =
+        before.IsNull() ? xmlAddChild(ToXml(m_node), node) : xmlAddPrevSibling(ToXml(before.m_node), node);
     KORV_ASSERT(added == node);
     ReconcileNamespaces(node);
-    return CDomElement(m_document.Get(), node);
+    return CDomAccess::Element(m_document.Get(), node);
 }
 
 void CDomElement::MoveChildrenTo(CDomElement& target)
 {
-    KORV_ASSERT(target.m_node && target.m_node->doc == m_node->doc);
-    for (xmlNodePtr p = target.m_node; p; p = p->parent)
-        KORV_ASSERT(p != m_node);
-    while (xmlNodePtr c = m_node->children)
+    KORV_ASSERT(ToXml(target.m_node) && ToXml(target.m_node)->doc == ToXml(m_node)->doc);
+    for (xmlNodePtr p = ToXml(target.m_node); p; p = p->parent)
+        KORV_ASSERT(p != ToXml(m_node));
+    while (xmlNodePtr c = ToXml(m_node)->children)
     {
         xmlUnlinkNode(c);
-        xmlNodePtr added = xmlAddChild(target.m_node, c); // adjacent text may merge and free c
+        xmlNodePtr added = xmlAddChild(ToXml(target.m_node), c); // adjacent text may merge and free c
         if (added && added->type == XML_ELEMENT_NODE)
             ReconcileNamespaces(added);
     }
@@ -258,15 +262,15 @@ void CDomElement::MoveChildrenTo(CDomElement& target)
 
 void CDomElement::Remove()
 {
-    m_document->Detach(m_node);
+    CDomAccess::State(*m_document).Detach(ToXml(m_node));
 }
 
 void CDomElement::RemoveAllChildren()
 {
-    while (xmlNodePtr c = m_node->children)
+    while (xmlNodePtr c = ToXml(m_node)->children)
     {
         if (HasElementIn(c))
-            m_document->Detach(c);
+            CDomAccess::State(*m_document).Detach(c);
         else
         {
             xmlUnlinkNode(c);
@@ -277,12 +281,12 @@ void CDomElement::RemoveAllChildren()
 
 std::vector<CDomElement> CDomElement::Select(const Korv::CUnicodeString& xpath, bool firstOnly) const
 {
-    std::unique_ptr<xmlXPathContext, void (*)(xmlXPathContextPtr)> ctx(xmlXPathNewContext(m_node->doc),
+    std::unique_ptr<xmlXPathContext, void (*)(xmlXPathContextPtr)> ctx(xmlXPathNewContext(ToXml(m_node)->doc),
                                                                        xmlXPathFreeContext);
     if (!ctx)
         Korv::ThrowMemoryException();
     ctx->error = IgnoreStructuredError;
-    ctx->node = m_node;
+    ctx->node = ToXml(m_node);
     for (const CNamespaceDecl& ns : m_document->GetSelectionNamespaces())
     {
         std::string prefix = ns.prefix.ToUtf8(), uri = ns.uri.ToUtf8();
@@ -298,7 +302,7 @@ std::vector<CDomElement> CDomElement::Select(const Korv::CUnicodeString& xpath, 
         for (int i = 0; i < set->nodeNr; ++i)
         {
             KORV_ASSERT(IsElement(set->nodeTab[i]));
-            found.emplace_back(m_document.Get(), set->nodeTab[i]);
+            found.push_back(CDomAccess::Element(m_document.Get(), set->nodeTab[i]));
             if (firstOnly)
                 break;
         }
@@ -307,7 +311,7 @@ std::vector<CDomElement> CDomElement::Select(const Korv::CUnicodeString& xpath, 
 
 Korv::CUnicodeString CDomElement::GetText() const
 {
-    return TakeString(xmlNodeGetContent(m_node));
+    return TakeString(xmlNodeGetContent(ToXml(m_node)));
 }
 
 void CDomElement::SetText(const Korv::CUnicodeString& text)
@@ -316,10 +320,10 @@ void CDomElement::SetText(const Korv::CUnicodeString& text)
     if (text.IsEmpty())
         return;
     std::string utf8 = text.ToUtf8();
-    xmlNodePtr t = xmlNewDocTextLen(m_node->doc, Bytes(utf8), static_cast<int>(utf8.size()));
+    xmlNodePtr t = xmlNewDocTextLen(ToXml(m_node)->doc, Bytes(utf8), static_cast<int>(utf8.size()));
     if (!t)
         Korv::ThrowMemoryException();
-    xmlAddChild(m_node, t);
+    xmlAddChild(ToXml(m_node), t);
 }
 
 Korv::CUnicodeString CDomElement::GetXml() const
@@ -329,7 +333,7 @@ Korv::CUnicodeString CDomElement::GetXml() const
     std::unique_ptr<xmlBuffer, void (*)(xmlBufferPtr)> buffer(xmlBufferCreate(), xmlBufferFree);
     if (!buffer)
         Korv::ThrowMemoryException();
-    if (xmlNodeDump(buffer.get(), scratch->Doc(), copy.Node(), 0, 0) < 0)
+    if (xmlNodeDump(buffer.get(), CDomAccess::Doc(*scratch), CDomAccess::Node(copy), 0, 0) < 0)
         throw Korv::CCOMException(Korv::E_FAIL);
     return ToUnicode(xmlBufferContent(buffer.get()), static_cast<size_t>(xmlBufferLength(buffer.get())));
 }
@@ -370,8 +374,8 @@ xmlAttrPtr PropertyAt(xmlNodePtr node, int index)
 
 int CDomElement::GetAttributeCount() const
 {
-    int n = CountDeclarations(m_node);
-    for (xmlAttrPtr a = m_node->properties; a; a = a->next)
+    int n = CountDeclarations(ToXml(m_node));
+    for (xmlAttrPtr a = ToXml(m_node)->properties; a; a = a->next)
         ++n;
     return n;
 }
@@ -379,17 +383,17 @@ int CDomElement::GetAttributeCount() const
 CAttribute CDomElement::GetAttribute(int index) const
 {
     KORV_ASSERT(index >= 0);
-    int declarations = CountDeclarations(m_node);
+    int declarations = CountDeclarations(ToXml(m_node));
     CAttribute attribute;
     if (index < declarations)
     {
-        xmlNsPtr ns = DeclarationAt(m_node, index);
+        xmlNsPtr ns = DeclarationAt(ToXml(m_node), index);
         attribute.uri = xmlnsNamespaceUri;
         attribute.localName = ns->prefix ? ToUnicode(ns->prefix) : Korv::CUnicodeString(u"xmlns");
         attribute.value = ToUnicode(ns->href);
         return attribute;
     }
-    xmlAttrPtr a = PropertyAt(m_node, index - declarations);
+    xmlAttrPtr a = PropertyAt(ToXml(m_node), index - declarations);
     KORV_ASSERT(a);
     attribute.uri = a->ns ? ToUnicode(a->ns->href) : Korv::CUnicodeString();
     attribute.localName = ToUnicode(a->name);
@@ -400,21 +404,21 @@ CAttribute CDomElement::GetAttribute(int index) const
 void CDomElement::RemoveAttributeAt(int index)
 {
     KORV_ASSERT(index >= 0);
-    int declarations = CountDeclarations(m_node);
+    int declarations = CountDeclarations(ToXml(m_node));
     if (index < declarations)
     {
-        xmlNsPtr* link = &m_node->nsDef;
+        xmlNsPtr* link = &ToXml(m_node)->nsDef;
         for (int i = 0; i < index; ++i)
             link = &(*link)->next;
         xmlNsPtr ns = *link;
         *link = ns->next;
         ns->next = nullptr;
-        m_document->KeepDetachedNamespace(ns);
+        CDomAccess::State(*m_document).KeepDetachedNamespace(ns);
         // Names that used the declaration get one again where they need it.
-        ReconcileNamespaces(m_node);
+        ReconcileNamespaces(ToXml(m_node));
         return;
     }
-    xmlAttrPtr a = PropertyAt(m_node, index - declarations);
+    xmlAttrPtr a = PropertyAt(ToXml(m_node), index - declarations);
     KORV_ASSERT(a);
     xmlRemoveProp(a);
 }
@@ -425,13 +429,13 @@ int CDomElement::FindAttribute(const Korv::CUnicodeString& uri, const Korv::CUni
     int index = 0;
     if (IsDeclaration(uri, local))
     {
-        for (xmlNsPtr ns = m_node->nsDef; ns; ns = ns->next, ++index)
+        for (xmlNsPtr ns = ToXml(m_node)->nsDef; ns; ns = ns->next, ++index)
             if (ns->prefix ? local == Chars(ns->prefix) : local == "xmlns")
                 return index;
         return -1;
     }
-    index = CountDeclarations(m_node);
-    for (xmlAttrPtr a = m_node->properties; a; a = a->next, ++index)
+    index = CountDeclarations(ToXml(m_node));
+    for (xmlAttrPtr a = ToXml(m_node)->properties; a; a = a->next, ++index)
     {
         if (local != Chars(a->name))
             continue;
@@ -450,30 +454,30 @@ void CDomElement::SetAttribute(const Korv::CUnicodeString& uri, const Korv::CUni
     {
         // A declaration can be added, but a prefix that names may be using is never rebound.
         const xmlChar* declared = local == "xmlns" ? nullptr : Bytes(local);
-        for (xmlNsPtr ns = m_node->nsDef; ns; ns = ns->next)
+        for (xmlNsPtr ns = ToXml(m_node)->nsDef; ns; ns = ns->next)
             if (xmlStrEqual(ns->prefix, declared))
             {
                 KORV_ASSERT(text == Chars(ns->href));
                 return;
             }
-        if (!xmlNewNs(m_node, Bytes(text), declared))
+        if (!xmlNewNs(ToXml(m_node), Bytes(text), declared))
             KORV_INTERNAL_ERROR();
         // The new declaration may hide one of an ancestor that names here and below use.
-        ReconcileNamespaces(m_node);
+        ReconcileNamespaces(ToXml(m_node));
         return;
     }
-    xmlNsPtr ns = ResolveAttributeNamespace(m_node, prefix.ToUtf8(), href);
-    if (!xmlSetNsProp(m_node, ns, Bytes(local), Bytes(text)))
+    xmlNsPtr ns = ResolveAttributeNamespace(ToXml(m_node), prefix.ToUtf8(), href);
+    if (!xmlSetNsProp(ToXml(m_node), ns, Bytes(local), Bytes(text)))
         Korv::ThrowMemoryException();
 }
 
 CDomElement CDomElement::CopyAsRootOf(CDomDocument& target) const
 {
-    xmlNodePtr copy = xmlDocCopyNode(m_node, target.Doc(), 1);
+    xmlNodePtr copy = xmlDocCopyNode(ToXml(m_node), CDomAccess::Doc(target), 1);
     if (!copy)
         Korv::ThrowMemoryException();
-    target.KeepDetached(copy);
-    CDomElement element(&target, copy);
+    CDomAccess::State(target).KeepDetached(copy);
+    CDomElement element = CDomAccess::Element(&target, copy);
     target.SetRoot(element);
     return element;
 }

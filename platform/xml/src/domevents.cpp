@@ -1,3 +1,4 @@
+#include "domaccess.h"
 #include "domnamespaces.h"
 #include "libxmlsupport.h"
 
@@ -20,37 +21,38 @@ CDomBuilder::CDomBuilder(CDomDocument& document, TPlacement placement, const CDo
     : m_document(document), m_placement(placement), m_parent(parent)
 {
     KORV_ASSERT((placement == underParent) == !parent.IsNull());
-    KORV_ASSERT(parent.IsNull() || parent.Node()->doc == document.Doc());
+    KORV_ASSERT(parent.IsNull() || CDomAccess::Node(parent)->doc == CDomAccess::Doc(document));
 }
 
-void CDomBuilder::Place(xmlNodePtr node)
+void CDomBuilder::Place(CDomNode* handle)
 {
+    xmlNodePtr node = ToXml(handle);
     if (!m_open.empty())
-        xmlAddChild(m_open.back(), node);
+        xmlAddChild(ToXml(m_open.back()), node);
     else if (m_placement == asRoot)
     {
         if (node->type == XML_ELEMENT_NODE)
         {
-            if (xmlNodePtr old = xmlDocSetRootElement(m_document.Doc(), node))
-                m_document.Detach(old);
+            if (xmlNodePtr old = xmlDocSetRootElement(CDomAccess::Doc(m_document), node))
+                CDomAccess::State(m_document).Detach(old);
         }
         else
-            xmlAddChild(reinterpret_cast<xmlNodePtr>(m_document.Doc()), node);
+            xmlAddChild(reinterpret_cast<xmlNodePtr>(CDomAccess::Doc(m_document)), node);
     }
     else if (m_placement == underParent)
-        xmlAddChild(m_parent.Node(), node);
+        xmlAddChild(CDomAccess::Node(m_parent), node);
     else
-        m_document.KeepDetached(node);
+        CDomAccess::State(m_document).KeepDetached(node);
 }
 
 void CDomBuilder::StartElement(const CStartTag& tag)
 {
     std::string local = tag.localName.ToUtf8();
     KORV_ASSERT(!local.empty());
-    xmlNodePtr node = xmlNewDocNode(m_document.Doc(), nullptr, Bytes(local), nullptr);
+    xmlNodePtr node = xmlNewDocNode(CDomAccess::Doc(m_document), nullptr, Bytes(local), nullptr);
     if (!node)
         Korv::ThrowMemoryException();
-    Place(node);
+    Place(ToHandle(node));
     for (const CNamespaceDecl& decl : tag.namespaces)
     {
         if (decl.prefix == u"xml")
@@ -67,9 +69,9 @@ void CDomBuilder::StartElement(const CStartTag& tag)
         if (!xmlNewNsProp(node, ns, Bytes(name), Bytes(value)))
             Korv::ThrowMemoryException();
     }
-    m_open.push_back(node);
+    m_open.push_back(ToHandle(node));
     if (m_top.IsNull())
-        m_top = CDomElement(&m_document, node);
+        m_top = CDomAccess::Element(&m_document, node);
 }
 
 void CDomBuilder::EndElement(const Korv::CUnicodeString&, const Korv::CUnicodeString&,
@@ -85,20 +87,20 @@ void CDomBuilder::Characters(const Korv::CUnicodeString& text)
     if (text.IsEmpty())
         return;
     std::string utf8 = text.ToUtf8();
-    xmlNodePtr t = xmlNewDocTextLen(m_document.Doc(), Bytes(utf8), static_cast<int>(utf8.size()));
+    xmlNodePtr t = xmlNewDocTextLen(CDomAccess::Doc(m_document), Bytes(utf8), static_cast<int>(utf8.size()));
     if (!t)
         Korv::ThrowMemoryException();
-    xmlAddChild(m_open.empty() ? m_parent.Node() : m_open.back(), t);
+    xmlAddChild(m_open.empty() ? CDomAccess::Node(m_parent) : ToXml(m_open.back()), t);
 }
 
 void CDomBuilder::ProcessingInstruction(const Korv::CUnicodeString& target, const Korv::CUnicodeString& data)
 {
     KORV_ASSERT(!m_open.empty() || m_placement != detached);
     std::string name = target.ToUtf8(), content = data.ToUtf8();
-    xmlNodePtr pi = xmlNewDocPI(m_document.Doc(), Bytes(name), Bytes(content));
+    xmlNodePtr pi = xmlNewDocPI(CDomAccess::Doc(m_document), Bytes(name), Bytes(content));
     if (!pi)
         Korv::ThrowMemoryException();
-    Place(pi);
+    Place(ToHandle(pi));
 }
 namespace
 {
@@ -144,7 +146,7 @@ void CDomElement::Walk(IEventSink& sink) const
 {
     // Iterative, so that the depth of a tree built in memory cannot exhaust the stack.
     CStartTag tag;
-    xmlNodePtr start = m_node;
+    xmlNodePtr start = ToXml(m_node);
     xmlNodePtr cur = start;
     for (;;)
     {

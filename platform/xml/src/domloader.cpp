@@ -22,16 +22,17 @@ struct CLoadState
     int depth = 0;
 };
 
-CLoadState& StateOf(void* ctx)
+// Null while the context is being made.
+CLoadState* StateOf(void* ctx)
 {
-    return *static_cast<CLoadState*>(static_cast<xmlParserCtxtPtr>(ctx)->_private);
+    return static_cast<CLoadState*>(static_cast<xmlParserCtxtPtr>(ctx)->_private);
 }
 
 void LoadStartElement(void* ctx, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri,
                       int namespaceCount, const xmlChar** namespaces, int attributeCount, int defaulted,
                       const xmlChar** attributes)
 {
-    CLoadState& state = StateOf(ctx);
+    CLoadState& state = *StateOf(ctx);
     if (++state.depth > maxNestingDepth)
     {
         state.error.Set("Elements are nested too deeply", static_cast<xmlParserCtxtPtr>(ctx));
@@ -44,13 +45,16 @@ void LoadStartElement(void* ctx, const xmlChar* localName, const xmlChar* prefix
 
 void LoadEndElement(void* ctx, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri)
 {
-    --StateOf(ctx).depth;
+    --StateOf(ctx)->depth;
     xmlSAX2EndElementNs(ctx, localName, prefix, uri);
 }
 
 void LoadError(void* ctx, xmlErrorPtr e)
 {
-    if (e && StateOf(ctx).error.Take(*e))
+    // An error while the context is made (an encoding it cannot switch to) is taken from the
+    // context afterwards.
+    CLoadState* state = StateOf(ctx);
+    if (e && state && state->error.Take(*e))
         xmlStopParser(static_cast<xmlParserCtxtPtr>(ctx));
 }
 
@@ -84,6 +88,8 @@ xmlDocPtr ParseDocument(const char* data, size_t length, bool ignoreDeclaredEnco
                                                                          xmlFreeParserCtxt(c);
                                                                      });
     ctxt->_private = &state;
+    if (ctxt->lastError.code != XML_ERR_OK)
+        state.error.Take(ctxt->lastError);
     ConfigureParserContext(ctxt);
     if (ignoreDeclaredEncoding)
         xmlCtxtUseOptions(ctxt, XML_PARSE_NONET | XML_PARSE_IGNORE_ENC);
@@ -93,11 +99,15 @@ xmlDocPtr ParseDocument(const char* data, size_t length, bool ignoreDeclaredEnco
     {
         int n = static_cast<int>(std::min<size_t>(length - done, readChunkSize));
         xmlParseChunk(ctxt, data + done, n, 0);
+        state.error.CheckStep(quiet, ctxt);
         done += static_cast<size_t>(n);
     }
     if (!state.error.failed)
+    {
         xmlParseChunk(ctxt, nullptr, 0, 1);
-    if (!state.error.failed && (!ctxt->wellFormed || !ctxt->myDoc))
+        state.error.CheckStep(quiet, ctxt);
+    }
+    if (!state.error.failed && !ctxt->myDoc)
         state.error.Set("XML syntax error", ctxt);
     if (state.error.failed)
         state.error.Raise();

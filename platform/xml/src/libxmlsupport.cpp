@@ -67,6 +67,17 @@ void ConfigureParserContext(xmlParserCtxtPtr ctxt)
     xmlCtxtUseOptions(ctxt, XML_PARSE_NONET);
 }
 
+namespace
+{
+std::string MessageOf(const xmlError& error)
+{
+    std::string message = error.message ? error.message : "XML syntax error";
+    while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
+        message.pop_back();
+    return message;
+}
+} // namespace
+
 bool CErrorRecord::Take(const xmlError& error)
 {
     if (error.code == XML_ERR_NO_MEMORY)
@@ -82,9 +93,7 @@ bool CErrorRecord::Take(const xmlError& error)
     if (!failed)
     {
         failed = true;
-        message = error.message ? error.message : "XML syntax error";
-        while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
-            message.pop_back();
+        message = MessageOf(error);
         line = error.line > 0 ? error.line : -1;
         column = error.int2 > 0 ? error.int2 : -1;
     }
@@ -101,6 +110,19 @@ void CErrorRecord::Set(const char* text, xmlParserCtxtPtr ctxt)
     column = CurrentColumn(ctxt);
 }
 
+void CErrorRecord::CheckStep(const CQuietErrors& quiet, xmlParserCtxtPtr ctxt)
+{
+    if (failed)
+        return;
+    const CErrorRecord& stray = quiet.Stray();
+    if (stray.outOfMemory)
+        failed = outOfMemory = true;
+    else if (stray.failed)
+        Set(stray.message.c_str(), ctxt);
+    else if (ctxt->disableSAX || !ctxt->wellFormed)
+        Set("XML syntax error", ctxt);
+}
+
 void CErrorRecord::Raise() const
 {
     if (outOfMemory)
@@ -110,17 +132,31 @@ void CErrorRecord::Raise() const
 
 namespace
 {
-void DropError(void*, xmlErrorPtr) {}
+void DropMessage(void*, const char*, ...) {}
 } // namespace
 
-CQuietErrors::CQuietErrors() : m_previous(xmlStructuredError), m_previousContext(xmlStructuredErrorContext)
+CQuietErrors::CQuietErrors()
+    : m_previous(xmlStructuredError), m_previousContext(xmlStructuredErrorContext),
+      m_previousGeneric(xmlGenericError), m_previousGenericContext(xmlGenericErrorContext)
 {
-    xmlSetStructuredErrorFunc(nullptr, DropError);
+    xmlSetStructuredErrorFunc(this, TakeStray);
+    xmlSetGenericErrorFunc(nullptr, DropMessage);
 }
 
 CQuietErrors::~CQuietErrors()
 {
+    xmlSetGenericErrorFunc(m_previousGenericContext, m_previousGeneric);
     xmlSetStructuredErrorFunc(m_previousContext, m_previous);
+}
+
+void CQuietErrors::TakeStray(void* self, xmlErrorPtr error)
+{
+    CErrorRecord& stray = static_cast<CQuietErrors*>(self)->m_stray;
+    if (!error || error->level < XML_ERR_ERROR || stray.failed)
+        return;
+    stray.failed = true;
+    stray.outOfMemory = error->code == XML_ERR_NO_MEMORY;
+    stray.message = MessageOf(*error);
 }
 
 int CurrentLine(xmlParserCtxtPtr ctxt)

@@ -50,6 +50,8 @@ void HardenSaxHandler(xmlSAXHandler& sax);
 // substitution, default limits.
 void ConfigureParserContext(xmlParserCtxtPtr ctxt);
 
+class CQuietErrors;
+
 // The first error that makes a document unacceptable.
 struct CErrorRecord
 {
@@ -63,12 +65,17 @@ struct CErrorRecord
     bool Take(const xmlError& error);
     // Our own reason to stop, at the parser's current position.
     void Set(const char* text, xmlParserCtxtPtr ctxt);
+    // After a step of the parser: an error that reached no parser context while `quiet` lived
+    // (libxml2 reports failed decoding so), or a parser that halted without saying why, makes the
+    // document unacceptable at the parser's position.
+    void CheckStep(const CQuietErrors& quiet, xmlParserCtxtPtr ctxt);
     // Throws the memory exception or CSyntaxError.
     [[noreturn]] void Raise() const;
 };
 
-// While it lives, libxml2's reports that reach no parser context (I/O and encoding errors) are
-// dropped instead of printed; callers learn of failures from the results.
+// While it lives, libxml2 prints nothing on this thread: its reports that reach no parser context
+// (I/O and encoding errors) and its plain-text messages are kept from standard error. The first
+// such report of error level is kept, so that a parse can fail on it.
 class CQuietErrors
 {
 public:
@@ -77,9 +84,16 @@ public:
     CQuietErrors(const CQuietErrors&) = delete;
     CQuietErrors& operator=(const CQuietErrors&) = delete;
 
+    const CErrorRecord& Stray() const { return m_stray; }
+
 private:
+    static void TakeStray(void* self, xmlErrorPtr error);
+
     xmlStructuredErrorFunc m_previous;
     void* m_previousContext;
+    xmlGenericErrorFunc m_previousGeneric;
+    void* m_previousGenericContext;
+    CErrorRecord m_stray;
 };
 
 int CurrentLine(xmlParserCtxtPtr ctxt);

@@ -4,6 +4,7 @@
 #include <xmlplatform/saxreader.h>
 
 #include <libxml/SAX2.h>
+#include <libxml/dict.h>
 
 #include <cstring>
 #include <exception>
@@ -13,9 +14,72 @@ namespace XmlPlatform
 {
 using namespace Detail;
 
+Korv::CUnicodeString CRawStartTag::ValueText(std::string_view raw)
+{
+    if (raw.find('&') == std::string_view::npos)
+        return Korv::CUnicodeString::FromUtf8(raw);
+    const xmlChar* begin = reinterpret_cast<const xmlChar*>(raw.data());
+    return Korv::CUnicodeString::FromUtf8(DecodeAttributeAmpersands(begin, begin + raw.size()));
+}
+
+void CRawStartTag::ConvertTo(CStartTag& tag) const
+{
+    tag.Clear();
+    tag.uri = ToUnicode(m_uri);
+    tag.localName = ToUnicode(m_localName);
+    tag.qualifiedName = MakeQualifiedName(ToUnicode(m_prefix), tag.localName);
+    for (int i = 0; i < m_namespaceCount; ++i)
+        tag.namespaces.push_back({ToUnicode(m_namespaces[2 * i]), ToUnicode(m_namespaces[2 * i + 1])});
+    for (int i = 0; i < m_attributeCount; ++i)
+    {
+        const xmlChar* const* a = m_attributes + 5 * i;
+        CAttribute attribute;
+        attribute.localName = ToUnicode(a[0]);
+        attribute.qualifiedName = MakeQualifiedName(ToUnicode(a[1]), attribute.localName);
+        attribute.uri = ToUnicode(a[2]);
+        attribute.value = ValueText(RawAttributeValue(i));
+        tag.attributes.push_back(std::move(attribute));
+    }
+}
+
+namespace
+{
+// Hands the reader's events on converted.
+class CConvertingSink : public IRawEventSink
+{
+public:
+    explicit CConvertingSink(IEventSink& target) : m_target(target) {}
+
+    void StartElement(const CRawStartTag& tag) override
+    {
+        tag.ConvertTo(m_tag); // reused from tag to tag
+        m_target.StartElement(m_tag);
+    }
+    void EndElement(const char* localName, const char* prefix, const char* uri) override
+    {
+        Korv::CUnicodeString local = ToUnicode(Bytes(localName));
+        m_target.EndElement(ToUnicode(Bytes(uri)), local, MakeQualifiedName(ToUnicode(Bytes(prefix)), local));
+    }
+    void Characters(std::string_view utf8) override
+    {
+        m_target.Characters(Korv::CUnicodeString::FromUtf8(utf8));
+    }
+    void ProcessingInstruction(const char* target, const char* data) override
+    {
+        m_target.ProcessingInstruction(ToUnicode(Bytes(target)), ToUnicode(Bytes(data)));
+    }
+
+private:
+    static const xmlChar* Bytes(const char* s) { return reinterpret_cast<const xmlChar*>(s); }
+    IEventSink& m_target;
+    CStartTag m_tag;
+};
+} // namespace
+
 struct CSaxReader::Impl
 {
-    explicit Impl(IEventSink& s) : sink(s) {}
+    explicit Impl(IRawEventSink& s) : sink(s) {}
+    explicit Impl(IEventSink& s) : converter(std::make_unique<CConvertingSink>(s)), sink(*converter) {}
     ~Impl()
     {
         if (!ctxt)
@@ -26,12 +90,12 @@ struct CSaxReader::Impl
         xmlFreeParserCtxt(ctxt);
     }
 
-    IEventSink& sink;
+    std::unique_ptr<CConvertingSink> converter;
+    IRawEventSink& sink;
     xmlParserCtxtPtr ctxt = nullptr;
     std::exception_ptr pending;
     CErrorRecord error;
     std::string text; // character data not yet delivered, in UTF-8
-    CStartTag tag;    // reused from tag to tag
     int depth = 0;
     int stopLine = -1;
     int stopColumn = -1;
@@ -66,13 +130,7 @@ struct CSaxReader::Impl
     {
         if (text.empty())
             return;
-        Deliver(
-            [&]
-            {
-                Korv::CUnicodeString chunk = Korv::CUnicodeString::FromUtf8(text);
-                text.clear();
-                sink.Characters(chunk);
-            });
+        Deliver([&] { sink.Characters(text); });
         text.clear();
     }
 
@@ -88,6 +146,7 @@ struct CSaxReader::Impl
     }
 
     static Impl& From(void* ctx) { return *static_cast<Impl*>(ctx); }
+    static const char* Text(const xmlChar* s) { return Chars(s); }
 
     static void OnStartElement(void* ctx, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri,
                                int namespaceCount, const xmlChar** namespaces, int attributeCount, int,
@@ -106,25 +165,8 @@ struct CSaxReader::Impl
         m.Deliver(
             [&]
             {
-                CStartTag& tag = m.tag;
-                tag.Clear();
-                tag.uri = ToUnicode(uri);
-                tag.localName = ToUnicode(localName);
-                tag.qualifiedName = MakeQualifiedName(ToUnicode(prefix), tag.localName);
-                for (int i = 0; i < namespaceCount; ++i)
-                    tag.namespaces.push_back(
-                        {ToUnicode(namespaces[2 * i]), ToUnicode(namespaces[2 * i + 1])});
-                for (int i = 0; i < attributeCount; ++i)
-                {
-                    const xmlChar** a = attributes + 5 * i;
-                    CAttribute attribute;
-                    attribute.localName = ToUnicode(a[0]);
-                    attribute.qualifiedName = MakeQualifiedName(ToUnicode(a[1]), attribute.localName);
-                    attribute.uri = ToUnicode(a[2]);
-                    attribute.value = Korv::CUnicodeString::FromUtf8(DecodeAttributeAmpersands(a[3], a[4]));
-                    tag.attributes.push_back(std::move(attribute));
-                }
-                m.sink.StartElement(tag);
+                m.sink.StartElement(CRawStartTag(localName, prefix, uri, namespaceCount, namespaces,
+                                                 attributeCount, attributes));
             });
     }
 
@@ -133,12 +175,7 @@ struct CSaxReader::Impl
         Impl& m = From(ctx);
         m.FlushText();
         --m.depth;
-        m.Deliver(
-            [&]
-            {
-                Korv::CUnicodeString local = ToUnicode(localName);
-                m.sink.EndElement(ToUnicode(uri), local, MakeQualifiedName(ToUnicode(prefix), local));
-            });
+        m.Deliver([&] { m.sink.EndElement(Text(localName), Text(prefix), Text(uri)); });
     }
 
     static void OnCharacters(void* ctx, const xmlChar* chars, int length)
@@ -162,7 +199,7 @@ struct CSaxReader::Impl
     {
         Impl& m = From(ctx);
         m.FlushText();
-        m.Deliver([&] { m.sink.ProcessingInstruction(ToUnicode(target), ToUnicode(data)); });
+        m.Deliver([&] { m.sink.ProcessingInstruction(Text(target), Text(data)); });
     }
 
     static void OnError(void* ctx, xmlErrorPtr e)
@@ -209,8 +246,8 @@ struct CSaxReader::Impl
         // The answer also counts errors that are no reason to refuse the document; the fatal ones
         // reach OnError, and wellFormed catches any that would not.
         xmlParseChunk(ctxt, data, length, terminate ? 1 : 0);
-        if (!pending && !error.failed && !ctxt->wellFormed)
-            error.Set("XML syntax error", ctxt);
+        if (!pending)
+            error.CheckStep(quiet, ctxt);
         if (!pending && !error.failed && terminate)
             FlushText();
         Check();
@@ -218,6 +255,7 @@ struct CSaxReader::Impl
 };
 
 CSaxReader::CSaxReader(IEventSink& sink) : m(std::make_unique<Impl>(sink)) {}
+CSaxReader::CSaxReader(IRawEventSink& sink) : m(std::make_unique<Impl>(sink)) {}
 CSaxReader::~CSaxReader() = default;
 
 void CSaxReader::Push(const void* data, int length)
@@ -232,6 +270,12 @@ void CSaxReader::Finish()
     KORV_ASSERT(!m->finished);
     m->finished = true;
     m->Parse(nullptr, 0, true);
+}
+
+bool CSaxReader::IsInterned(const char* name) const
+{
+    return m->ctxt && m->ctxt->dict &&
+           xmlDictOwns(m->ctxt->dict, reinterpret_cast<const xmlChar*>(name)) == 1;
 }
 
 int CSaxReader::GetLine() const

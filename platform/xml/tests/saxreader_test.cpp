@@ -1,3 +1,4 @@
+#include <xmlplatform/dom.h>
 #include <xmlplatform/limits.h>
 #include <xmlplatform/saxreader.h>
 
@@ -7,11 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <string>
+
+#include <unistd.h>
 
 using namespace XmlPlatform;
 using Korv::CUnicodeString;
@@ -79,6 +84,41 @@ CSyntaxError ParseError(const std::string& xml)
 
 using TestSupport::NestedXml;
 using CTempFolder = TestSupport::CTempFolder;
+
+// What the process writes to standard error while it lives.
+class CStderrCapture
+{
+public:
+    CStderrCapture() : m_file(std::tmpfile()), m_saved(dup(2))
+    {
+        std::fflush(stderr);
+        dup2(fileno(m_file), 2);
+    }
+    ~CStderrCapture()
+    {
+        Take();
+        std::fclose(m_file);
+    }
+    std::string Take()
+    {
+        if (m_saved >= 0)
+        {
+            std::fflush(stderr);
+            dup2(m_saved, 2);
+            close(m_saved);
+            m_saved = -1;
+        }
+        std::string text;
+        std::rewind(m_file);
+        for (int c; (c = std::fgetc(m_file)) != EOF;)
+            text += static_cast<char>(c);
+        return text;
+    }
+
+private:
+    std::FILE* m_file;
+    int m_saved;
+};
 } // namespace
 
 TEST(SaxReader, DeliversNamespacedEventsInOrder)
@@ -212,4 +252,69 @@ TEST(SaxReader, SinkExceptionStopsTheParserAndPropagates)
         std::runtime_error);
     EXPECT_EQ(trace.out, "<a{}\n"); // nothing after the throw, not even the text before it
     EXPECT_EQ(reader.GetLine(), 2);
+}
+
+TEST(SaxReader, UndecodableInputFailsQuietly)
+{
+    // libxml2 decodes these through a converter; a byte the converter refuses used to end the
+    // document early without an error, and printed to standard error.
+    const char* cases[] = {
+        "<?xml version='1.0' encoding='Shift_JIS'?>\n<d><a\xE9/></d>",
+        "<?xml version='1.0' encoding='unicode-1-1-utf-8'?>\n<d><a\xE9/></d>",
+        "<?xml version='1.0' encoding='windows-1252'?>\n<d><a\x81/></d>",
+        "<?xml version='1.0' encoding='Shift_JIS'?>\n<d>text</d>\xFF",
+    };
+    for (const char* xml : cases)
+    {
+        CStderrCapture capture;
+        CSyntaxError e = ParseError(xml);
+        EXPECT_FALSE(e.GetMessageText().IsEmpty()) << xml;
+        EXPECT_GE(e.Line(), 1) << xml;
+        EXPECT_GE(e.Column(), 1) << xml;
+        Korv::CPtr<CDomDocument> document(new CDomDocument());
+        EXPECT_THROW(document->Load(xml, std::strlen(xml), false), CSyntaxError) << xml;
+        EXPECT_EQ(capture.Take(), "") << xml;
+    }
+}
+
+TEST(SaxReader, RawEventsCarryInternedNames)
+{
+    // The parser's name cache keys on these addresses; a name that is not interned is converted
+    // each time instead.
+    struct CRaw : IRawEventSink
+    {
+        CSaxReader* reader = nullptr;
+        std::string out;
+        void Mark(const char* name) { out += name ? (reader->IsInterned(name) ? "i" : "-") : "0"; }
+        void StartElement(const CRawStartTag& tag) override
+        {
+            Mark(tag.LocalName());
+            Mark(tag.Prefix());
+            Mark(tag.Uri());
+            for (int i = 0; i < tag.NamespaceCount(); ++i)
+                Mark(tag.NamespaceUri(i));
+            for (int i = 0; i < tag.AttributeCount(); ++i)
+            {
+                Mark(tag.AttributeLocalName(i));
+                Mark(tag.AttributeUri(i));
+                out += "=" + CRawStartTag::ValueText(tag.RawAttributeValue(i)).ToUtf8();
+            }
+            out += " ";
+        }
+        void EndElement(const char* localName, const char*, const char* uri) override
+        {
+            Mark(localName);
+            Mark(uri);
+            out += " ";
+        }
+        void Characters(std::string_view) override {}
+        void ProcessingInstruction(const char*, const char*) override {}
+    } raw;
+    CSaxReader reader(raw);
+    raw.reader = &reader;
+    std::string xml = "<w:a xmlns:w='urn:w'><b w:v='1&amp;2' c='3'/></w:a>";
+    reader.Push(xml.data(), static_cast<int>(xml.size()));
+    reader.Finish();
+    EXPECT_EQ(raw.out, "iiii i00ii=1&2i0=3 i0 ii ");
+    EXPECT_FALSE(reader.IsInterned("b"));
 }

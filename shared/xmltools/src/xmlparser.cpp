@@ -1,3 +1,6 @@
+#include "xmlnamecache.h"
+#include "xmlparserattributes.h"
+
 #include <xmltools/xmlcommonimpl.h>
 #include <xmltools/xmldocument.h>
 #include <xmltools/xmlparser.h>
@@ -38,7 +41,7 @@ public:
     {
         KORV_ASSERT(!path.IsEmpty());
         int n = path.Length();
-        for (int i = m_names.GetSize() - 1; i >= 0; --i)
+        for (int i = m_count - 1; i >= 0; --i)
         {
             const Korv::CUnicodeString& name = m_names[i];
             int b = name.Length();
@@ -53,20 +56,30 @@ public:
         }
         return false;
     }
-    bool IsRootLevel() const override { return m_names.IsEmpty(); }
+    bool IsRootLevel() const override { return m_count == 0; }
     int GetProgress() const override { return m_progress; }
 
     void SetProgress(int progress) { m_progress = progress; }
-    void PushElementName(const Korv::CUnicodeString& name) { m_names.Add(name); }
+    void PushElementName(const Korv::CUnicodeString& name)
+    {
+        // Slots are kept when names are popped, so a name of the same length or shorter takes
+        // the place of an earlier one without allocating.
+        if (m_count < m_names.GetSize())
+            m_names[m_count] = name;
+        else
+            m_names.Add(name);
+        ++m_count;
+    }
     void PopElementName()
     {
-        KORV_ASSERT(!m_names.IsEmpty());
-        m_names.RemoveAt(m_names.GetSize() - 1);
+        KORV_ASSERT(m_count > 0);
+        --m_count;
     }
 
 private:
     int m_progress = 0;
-    Korv::CArray<Korv::CUnicodeString> m_names;
+    Korv::CArray<Korv::CUnicodeString> m_names; // the first m_count are open
+    int m_count = 0;
 };
 
 class CElementParsingControl : public IElementParsingControl
@@ -86,15 +99,18 @@ private:
 };
 
 // One parse: receives the reader's events and drives the handler stack.
-class CXMLParserImpl : public XmlPlatform::IEventSink
+class CXMLParserImpl : public XmlPlatform::IRawEventSink
 {
 public:
     CXMLParserImpl(IXMLParserContentHandler* first, const CXMLNamespacesMap& map)
-        : m_context(new CParsingContext()), m_map(map), m_attributes(&map)
+        : m_context(new CParsingContext()), m_map(map), m_attributes(map)
     {
         Push(first, 0);
         first->SetParsingContext(m_context.Get());
     }
+
+    // The reader whose names the parse converts; set before the first event.
+    void SetReader(const XmlPlatform::CSaxReader& reader) { m_reader = &reader; }
 
     void UpdateProgress(const Korv::CBaseFile& input)
     {
@@ -105,22 +121,28 @@ public:
         m_context->SetProgress(static_cast<int>(percent < 0 ? 0 : percent > 100 ? 100 : percent));
     }
 
-    void StartElement(const XmlPlatform::CStartTag& tag) override
+    void StartElement(const XmlPlatform::CRawStartTag& tag) override
     {
         ++m_elementDepth;
         if (m_collectDepth > 0)
         {
-            m_collector->StartElement(tag);
+            tag.ConvertTo(m_tag);
+            m_collector->StartElement(m_tag);
             ++m_collectDepth;
             return;
         }
-        Korv::CUnicodeString name = m_map.GetElementName(tag.localName, tag.uri);
-        for (const XmlPlatform::CNamespaceDecl& d : tag.namespaces)
-            m_attributes.AddAttribute(XmlnsNamespaceUri,
-                                      d.prefix.IsEmpty() ? Korv::CUnicodeString(u"xmlns") : d.prefix, d.uri);
-        for (const XmlPlatform::CAttribute& a : tag.attributes)
-            if (!(a.uri == XmlnsNamespaceUri))
-                m_attributes.AddAttribute(a.uri, a.localName, a.value);
+        const CParsedName& element = ElementName(tag.LocalName(), tag.Uri());
+        for (int i = 0, n = tag.NamespaceCount(); i < n; ++i)
+        {
+            const char* uri = tag.NamespaceUri(i);
+            m_attributes.Add(DeclarationName(tag.NamespacePrefix(i)), uri ? uri : "", false);
+        }
+        for (int i = 0, n = tag.AttributeCount(); i < n; ++i)
+        {
+            const CParsedName& name = AttributeName(tag.AttributeLocalName(i), tag.AttributeUri(i));
+            if (!name.inXmlnsNamespace)
+                m_attributes.Add(name, tag.RawAttributeValue(i), true);
+        }
 
         bool collect = false;
         for (int pass = 0;; ++pass)
@@ -129,10 +151,10 @@ public:
             KORV_ASSERT(pass < maxHandlersPerElement);
             CElementParsingControl control;
             IXMLParserContentHandler& top = Top();
-            if (!name.IsEmpty())
-                top.StartElement(name, m_attributes, control);
+            if (!element.qualifiedName.IsEmpty())
+                top.StartElement(element.qualifiedName, m_attributes, control);
             else
-                top.StartUnknownElement(tag.localName, tag.uri, m_attributes, control);
+                top.StartUnknownElement(element.localName, element.uri, m_attributes, control);
             Korv::CPtr<IXMLParserContentHandler> pushed;
             if (control.IsSkipElement())
                 pushed = new CXMLParserDefaultContentHandler();
@@ -152,20 +174,23 @@ public:
             m_collected = std::make_unique<CXMLMemoryDocument>(&m_map);
             m_collector = std::make_unique<XmlPlatform::CDomBuilder>(m_collected->GetDom(),
                                                                      XmlPlatform::CDomBuilder::asRoot);
-            m_collector->StartElement(tag);
+            tag.ConvertTo(m_tag);
+            m_collector->StartElement(m_tag);
             m_collectDepth = 1;
         }
         else
-            m_context->PushElementName(name);
-        m_attributes.RemoveAll();
+            m_context->PushElementName(element.qualifiedName);
+        m_attributes.Clear();
+        m_names.ReleaseUncached();
+        m_attributeNames.ReleaseUncached();
+        m_declarationNames.ReleaseUncached();
     }
 
-    void EndElement(const Korv::CUnicodeString& uri, const Korv::CUnicodeString& localName,
-                    const Korv::CUnicodeString& qualifiedName) override
+    void EndElement(const char* localName, const char*, const char* uri) override
     {
         if (m_collectDepth > 0)
         {
-            m_collector->EndElement(uri, localName, qualifiedName);
+            m_collector->EndElement({}, {}, {}); // the builder closes its innermost element
             if (--m_collectDepth == 0)
             {
                 KORV_ASSERT(m_collector->IsComplete());
@@ -178,32 +203,35 @@ public:
         }
         else
         {
-            Korv::CUnicodeString name = m_map.GetElementName(localName, uri);
-            if (!name.IsEmpty())
-                Top().EndElement(name);
+            const CParsedName& element = ElementName(localName, uri);
+            if (!element.qualifiedName.IsEmpty())
+                Top().EndElement(element.qualifiedName);
             else
-                Top().EndUnknownElement(localName, uri);
+                Top().EndUnknownElement(element.localName, element.uri);
             m_context->PopElementName();
+            m_names.ReleaseUncached();
         }
         --m_elementDepth;
         while (m_elementDepth < m_depths.Last())
             Pop();
     }
 
-    void Characters(const Korv::CUnicodeString& text) override
+    void Characters(std::string_view utf8) override
     {
+        Korv::CUnicodeString text = Korv::CUnicodeString::FromUtf8(utf8);
         if (m_collectDepth > 0)
             m_collector->Characters(text);
         else
             Top().Characters(text);
     }
 
-    void ProcessingInstruction(const Korv::CUnicodeString& target, const Korv::CUnicodeString& data) override
+    void ProcessingInstruction(const char* target, const char* data) override
     {
+        Korv::CUnicodeString targetText = Utf16(target), dataText = Utf16(data);
         if (m_collectDepth > 0)
-            m_collector->ProcessingInstruction(target, data);
+            m_collector->ProcessingInstruction(targetText, dataText);
         else
-            Top().ProcessingInstruction(target, data);
+            Top().ProcessingInstruction(targetText, dataText);
     }
 
 private:
@@ -227,9 +255,57 @@ private:
         m_depths.RemoveAt(m_depths.GetSize() - 1);
     }
 
+    static Korv::CUnicodeString Utf16(const char* utf8)
+    {
+        return utf8 ? Korv::CUnicodeString::FromUtf8(utf8) : Korv::CUnicodeString();
+    }
+
+    const CParsedName& ElementName(const char* localName, const char* uri)
+    {
+        return m_names.Find(localName, uri, *m_reader,
+                            [&]
+                            {
+                                CParsedName name{Utf16(localName), Utf16(uri), {}, false};
+                                name.qualifiedName = m_map.GetElementName(name.localName, name.uri);
+                                return name;
+                            });
+    }
+
+    const CParsedName& AttributeName(const char* localName, const char* uri)
+    {
+        return m_attributeNames.Find(localName, uri, *m_reader,
+                                     [&]
+                                     {
+                                         CParsedName name{Utf16(localName), Utf16(uri), {}, false};
+                                         name.qualifiedName =
+                                             m_map.GetAttributeName(name.localName, name.uri);
+                                         name.inXmlnsNamespace = name.uri == XmlnsNamespaceUri;
+                                         return name;
+                                     });
+    }
+
+    // A declaration reads as an attribute of the xmlns namespace named by its prefix.
+    const CParsedName& DeclarationName(const char* prefix)
+    {
+        return m_declarationNames.Find(
+            prefix, nullptr, *m_reader,
+            [&]
+            {
+                CParsedName name{
+                    prefix ? Utf16(prefix) : Korv::CUnicodeString(u"xmlns"), XmlnsNamespaceUri, {}, true};
+                name.qualifiedName = m_map.GetAttributeName(name.localName, name.uri);
+                return name;
+            });
+    }
+
     Korv::CPtr<CParsingContext> m_context;
     const CXMLNamespacesMap& m_map;
-    CXMLAttributes m_attributes; // reused from tag to tag
+    const XmlPlatform::CSaxReader* m_reader = nullptr;
+    CNameCache m_names;
+    CNameCache m_attributeNames;
+    CNameCache m_declarationNames;
+    CParserAttributes m_attributes; // reused from tag to tag
+    XmlPlatform::CStartTag m_tag;   // the converted tag for the collecting writer
     Korv::CArray<Korv::CPtr<IXMLParserContentHandler>> m_handlers;
     Korv::CArray<int> m_depths;
     int m_elementDepth = 0;
@@ -251,6 +327,7 @@ void CXMLParser::Parse(Korv::CBaseFile& input)
 {
     CXMLParserImpl impl(m_firstHandler.Get(), *m_map);
     XmlPlatform::CSaxReader reader(impl);
+    impl.SetReader(reader);
     auto fail = [&](const Korv::CUnicodeString& message)
     { throw CXMLParserException(input.GetFileName(), reader.GetLine(), reader.GetColumn(), message); };
     try

@@ -330,3 +330,109 @@ TEST(XmlParser, TextRunsArriveWholeAcrossReads)
     std::string log = Events(DefaultNamespacesMap(), xml);
     EXPECT_EQ(log, "h:<doc\nh:[" + text + "]\nh:</doc\n");
 }
+
+TEST(XmlParser, NamesFollowTheirNamespaceWhenPrefixesAreReboundOrLocalNamesRepeat)
+{
+    // One local name and one prefix stand for different namespaces in different scopes.
+    const char* xml =
+        "<doc xmlns='u' xmlns:x='v'><x:p x:val='1'><x:p xmlns:x='urn:o' x:val='2'><p val='a'/></x:p>"
+        "<x:p x:val='3'/></x:p><p xmlns='v'/><y:p xmlns:y='u' y:val='4'/><x:p/></doc>";
+    std::string log;
+    RunStack(log, xml,
+             [&](const CUnicodeString&, CXMLAttributesBase& attributes, IElementParsingControl&)
+             {
+                 for (int i = 0; i < attributes.GetCount(); ++i)
+                     log += "  {" + S(attributes.GetNamespaceUri(i)) + "}" + S(attributes.GetLocalName(i)) +
+                            " as '" + S(attributes.GetName(i)) + "' = " + S(attributes.GetValue(i)) + "\n";
+             });
+    EXPECT_EQ(log, "A:<doc\n"
+                   "  {http://www.w3.org/2000/xmlns/}xmlns as 'xmlns:xmlns' = u\n"
+                   "  {http://www.w3.org/2000/xmlns/}x as 'xmlns:x' = v\n"
+                   "A:<w:p\n"
+                   "  {v}val as 'w:val' = 1\n"
+                   "A:<?{urn:o}p\n"
+                   "  {http://www.w3.org/2000/xmlns/}x as 'xmlns:x' = urn:o\n"
+                   "  {urn:o}val as '' = 2\n"
+                   "A:<p\n"
+                   "  {}val as 'val' = a\n"
+                   "A:</p\nA:</?{urn:o}p\n"
+                   "A:<w:p\n"
+                   "  {v}val as 'w:val' = 3\n"
+                   "A:</w:p\nA:</w:p\n"
+                   "A:<w:p\n"
+                   "  {http://www.w3.org/2000/xmlns/}xmlns as 'xmlns:xmlns' = v\n"
+                   "A:</w:p\n"
+                   "A:<p\n"
+                   "  {http://www.w3.org/2000/xmlns/}y as 'xmlns:y' = u\n"
+                   "  {u}val as '' = 4\n"
+                   "A:</p\n"
+                   "A:<w:p\nA:</w:p\n"
+                   "A:</doc\n");
+}
+
+TEST(XmlParser, HandlersMayReadAndChangeTheAttributeListOfATag)
+{
+    const char* xml =
+        "<doc xmlns='u' xmlns:x='v'><a x:k='1 &amp; 2' plain='&#38;&lt;' x:gone='y'/><b x:k='3'/></doc>";
+    std::string log;
+    RunStack(log, xml,
+             [&](const CUnicodeString& name, CXMLAttributesBase& attributes, IElementParsingControl&)
+             {
+                 CUnicodeString value;
+                 log += "  k=" + (attributes.FindAttribute(u"w:k", value) ? S(value) : "-");
+                 if (name == u"a")
+                 {
+                     log += " plain=" + S(attributes.GetValueOrDefault(u"plain", u"-"));
+                     attributes.RemoveAttribute(u"w:gone");
+                     attributes.SetAttribute(u"w:k", u"changed");
+                     attributes.SetAttribute(u"w:added", u"new");
+                     for (int i = 0; i < attributes.GetCount(); ++i)
+                         log += " " + S(attributes.GetName(i)) + "=" + S(attributes.GetValue(i));
+                 }
+                 log += "\n";
+             });
+    // The next tag has its own list again.
+    EXPECT_EQ(log, "A:<doc\n  k=-\nA:<a\n  k=1 & 2 plain=&< w:k=changed plain=&< w:added=new\nA:</a\n"
+                   "A:<b\n  k=3\nA:</b\nA:</doc\n");
+}
+
+TEST(XmlParser, DocumentsWithVeryManyNamesKeepEveryNameRight)
+{
+    // More distinct names than the parser keeps converted: the rest are converted as they come.
+    constexpr int count = 66000; // the cache keeps 65,536
+    std::string xml = "<doc>";
+    for (int i = 0; i < count; ++i)
+        xml += "<e" + std::to_string(i) + " a" + std::to_string(i) + "='" + std::to_string(i) + "'/>";
+    xml += "<e1 a1='again'/></doc>";
+    class CChecker : public CXMLParserDefaultContentHandler
+    {
+    public:
+        std::string errors;
+        int started = 0;
+        void StartElement(const CUnicodeString& name, CXMLAttributesBase& attributes,
+                          IElementParsingControl&) override
+        {
+            if (name == u"doc")
+                return;
+            std::string n = std::to_string(started < count ? started : 1);
+            std::string value = started < count ? n : "again";
+            if (S(name) != "e" + n || attributes.GetCount() != 1 || S(attributes.GetName(0)) != "a" + n ||
+                S(attributes.GetValue(0)) != value)
+                errors += "start " + S(name) + " ";
+            m_open = S(name);
+            ++started;
+        }
+        void EndElement(const CUnicodeString& name) override
+        {
+            if (name != u"doc" && S(name) != m_open)
+                errors += "end " + S(name) + " ";
+        }
+
+    private:
+        std::string m_open;
+    };
+    CPtr<CChecker> checker(new CChecker());
+    ParseBytes(checker.Get(), DefaultNamespacesMap(), xml);
+    EXPECT_EQ(checker->started, count + 1);
+    EXPECT_EQ(checker->errors.substr(0, 200), "");
+}

@@ -12,16 +12,19 @@
 #include <korv/object.h>
 #include <xmlplatform/events.h>
 
+#include <memory>
 #include <string>
 #include <vector>
-
-struct _xmlDoc;
-struct _xmlNode;
-struct _xmlNs;
 
 namespace XmlPlatform
 {
 class CDomElement;
+// A node of the tree; what it is, only the implementation knows.
+struct CDomNode;
+namespace Detail
+{
+struct CDomAccess;
+}
 
 class CDomDocument : public Korv::CFastObject
 {
@@ -51,19 +54,10 @@ public:
     // A new element, not inserted, whose namespace is declared on itself when it has one.
     CDomElement CreateElement(const Korv::CUnicodeString& qualifiedName, const Korv::CUnicodeString& uri);
 
-    _xmlDoc* Doc() const { return m_doc; }
-    // Unlinks a node and keeps it (and its subtree) until the document goes. An element then
-    // carries the declarations of every namespace its subtree uses.
-    void Detach(_xmlNode* node);
-    // Keeps a node that has no parent until the document goes.
-    void KeepDetached(_xmlNode* node);
-    void KeepDetachedNamespace(_xmlNs* ns);
-
 private:
-    _xmlDoc* m_doc;
-    std::vector<_xmlDoc*> m_replaced; // earlier contents that handles may still point into
-    std::vector<_xmlNode*> m_detached;
-    std::vector<_xmlNs*> m_detachedNamespaces;
+    friend struct Detail::CDomAccess;
+    struct CState; // the tree and what handles may still point into
+    std::unique_ptr<CState> m;
     std::vector<CNamespaceDecl> m_selection;
 };
 
@@ -72,10 +66,8 @@ class CDomElement
 {
 public:
     CDomElement() = default;
-    CDomElement(CDomDocument* document, _xmlNode* node);
 
     bool IsNull() const { return m_node == nullptr; }
-    _xmlNode* Node() const { return m_node; }
     CDomDocument* Document() const { return m_document.Get(); }
     friend bool operator==(const CDomElement& a, const CDomElement& b) { return a.m_node == b.m_node; }
 
@@ -136,8 +128,11 @@ public:
     void Walk(IEventSink& sink) const;
 
 private:
+    friend struct Detail::CDomAccess;
+    CDomElement(CDomDocument* document, CDomNode* node);
+
     Korv::CPtr<CDomDocument> m_document;
-    _xmlNode* m_node = nullptr;
+    CDomNode* m_node = nullptr;
 };
 
 // Builds elements from events: as a document's new root, under a parent element, or as a
@@ -164,11 +159,11 @@ public:
     bool IsComplete() const { return !m_top.IsNull() && m_open.empty(); }
 
 private:
-    void Place(_xmlNode* node);
+    void Place(CDomNode* node);
     CDomDocument& m_document;
     TPlacement m_placement;
     CDomElement m_parent;
     CDomElement m_top;
-    std::vector<_xmlNode*> m_open;
+    std::vector<CDomNode*> m_open;
 };
 } // namespace XmlPlatform
