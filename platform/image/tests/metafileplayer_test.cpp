@@ -41,6 +41,22 @@ TEST(MetafilePlayer, PlaysAWmfStretchedOntoTheBitmap)
     EXPECT_GT(Grey(dib, 100, 50), 192);
 }
 
+// text.wmf holds the word "WMF" as a text record in a face that the URW fonts stand in for.
+TEST(MetafilePlayer, DrawsTextInTheBaseFonts)
+{
+    const auto wmf = Fixture("text.wmf");
+    ASSERT_FALSE(wmf.empty());
+    CDibSection dib;
+    ASSERT_TRUE(dib.Create(192, 64)); // twice its frame
+    ASSERT_TRUE(PlayMetafile(wmf.data(), wmf.size(), dib)) << ImagePlatform::LastError();
+    int dark = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 192; ++x)
+            dark += Grey(dib, x, y) < 128;
+    EXPECT_GT(dark, 192 * 64 / 40) << "the letters are drawn";
+    EXPECT_LT(dark, 192 * 64 / 2) << "on white";
+}
+
 TEST(MetafilePlayer, RefusesWhatItCannotPlayAndLeavesTheBitmap)
 {
     const auto wmf = Fixture("quadrant.wmf");
