@@ -35,10 +35,11 @@ constexpr int copyBufferSize = 4096;
     Korv::GenerateCheckLastError();
 }
 
-// Twice the display size in screen pixels; a size no bitmap can have fails like a failed call.
+// Twice the display size in screen pixels. A size no bitmap can have, a picture without a size
+// among them, fails like a failed call: the size comes from the file.
 int BitmapSide(const Text::measure& m)
 {
-    const long long side = 2LL * ConvertMeasure(m, Text::unitPixel);
+    const long long side = 2LL * ConvertMeasureOr(m, Text::unitPixel, 0);
     if (side <= 0 || side > INT_MAX)
     {
         ImagePlatform::SetLastError(EINVAL);

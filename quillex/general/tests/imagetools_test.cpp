@@ -174,6 +174,8 @@ TEST(ImageTools, FailedRenderingsRaiseTheLastErrorAndWriteNothing)
         {"an enhanced metafile", quadrantPictures[4], {Text::unitTwip, 960}, {Text::unitTwip, 480}},
         {"a WMF the player refuses", {"images/quadrant.png", imageWmf}, {Text::unitTwip, 960}, {Text::unitTwip, 480}},
         {"no pixels", quadrantPictures[3], {Text::unitPixel, 0}, {Text::unitPixel, 10}},
+        {"no size", quadrantPictures[3], {Text::unitTwip, 960}, {}},
+        {"a size of no length", quadrantPictures[3], {Text::unitPercent, 50}, {Text::unitTwip, 480}},
         {"a side over the limit", quadrantPictures[3], {Text::unitPixel, 8193}, {Text::unitPixel, 1}},
         {"over 256 MiB", quadrantPictures[3], {Text::unitPixel, 8000}, {Text::unitPixel, 4200}},
         {"a size past int", quadrantPictures[3], {Text::unitPixel, 0x7FFFFFFF}, {Text::unitPixel, 1}},
