@@ -52,6 +52,16 @@ TEST(ElementOrder, SortingPutsChildrenInSchemaOrderAndUnknownNamesLast)
     EXPECT_EQ(ChildNames(pPr), "a:lnSpc a:spcBef a:spcAft a:buClrTx a:buClr a:buSzTx a:buSzPct a:buSzPts "
                                "a:buFontTx a:buFont a:buNone a:buAutoNum a:buChar a:buBlip a:tabLst "
                                "a:defRPr a:extLst");
+
+    // Many equal places (repeated and unknown names) partition without losing or doubling any.
+    Korv::CUnicodeString many = u"<a:rPr xmlns:a='http://schemas.openxmlformats.org/drawingml/2006/main'>";
+    for (int i = 0; i < 6; ++i)
+        many += u"<a:other/><a:latin/>";
+    many += u"<a:ln/></a:rPr>";
+    CXMLElement repeated = document.LoadXml(many);
+    SortChildrenByElementOrder(RunPropertiesElementOrder(), repeated);
+    EXPECT_EQ(ChildNames(repeated), "a:ln a:latin a:latin a:latin a:latin a:latin a:latin "
+                                    "a:other a:other a:other a:other a:other a:other");
 }
 
 TEST(ElementOrder, InsertingGoesAfterTheLastChildOfTheSameOrAnEarlierPlace)
