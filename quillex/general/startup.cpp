@@ -2,6 +2,8 @@
 
 #include "general/classes.h"
 #include "general/messages.h"
+#include "general/texttools.h"
+#include "general/xmlutil.h"
 
 #include <xmltools/xmlcommonimpl.h>
 
@@ -15,6 +17,8 @@ std::unique_ptr<Korv::CLibraryStartup> StartLibrary(const char* name, const void
             {"framework messages", &AddFrameworkMessages, &RemoveFrameworkMessages},
             {"ZVK.Qlx.MetadataInfo", &RegisterMetadataInfo, &UnregisterMetadataInfo},
             {"Quillex.1, PreviewReader.1, Qlx.DocumentInfo.1", &RegisterEntryObjects, &UnregisterEntryObjects},
+            {"style tools", &Korv::NothingToInitialize, &ReleaseStyleTools},
+            {"DrawingML property element orders", &FillPropertiesElementOrders, &ClearPropertiesElementOrders},
         },
         &InitializeXmlTools, &TerminateXmlTools);
 }

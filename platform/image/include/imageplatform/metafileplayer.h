@@ -1,0 +1,22 @@
+// Playing a metafile into a bitmap.
+#pragma once
+
+#include <imageplatform/dibsection.h>
+
+#include <cstddef>
+
+namespace ImagePlatform
+{
+// Plays a Windows metafile (with or without its placeable header) with its frame stretched onto
+// the whole bitmap; text uses the URW base fonts. Calls are serialised: the player is not
+// reentrant. False, with the bitmap unchanged, when the bytes are an enhanced metafile (ENOTSUP:
+// there is no player for them), a metafile whose records do not lie inside the bytes, or one the
+// player refuses (EINVAL).
+bool PlayMetafile(const void* bytes, std::size_t length, CDibSection& target);
+
+// True when the bytes begin like an enhanced metafile.
+bool IsEnhancedMetafile(const void* bytes, std::size_t length);
+// True when the bytes are a Windows metafile whose header and records, up to its end record, all
+// lie inside them.
+bool HasSoundWmfRecords(const void* bytes, std::size_t length);
+} // namespace ImagePlatform

@@ -1,0 +1,33 @@
+// Naming, measuring, copying and converting pictures.
+#pragma once
+
+#include "general/imagefetcher.h"
+
+#include <korv/file.h>
+#include <korv/string.h>
+
+#include <utility>
+
+namespace Quillex
+{
+// The row of the extension in the image extension table (exact, the dot included), or -1.
+int FindImageExtension(const Korv::CUnicodeString& extension);
+// The type of the path's extension; 0 when it has none or an unknown one.
+int ImageTypeFromPath(const Korv::CUnicodeString& path);
+// The first extension of the type (".jpg" for JPEG), empty for a type without one.
+Korv::CUnicodeString ImageTypeToExtension(int type);
+// The media type; a type outside 1 to 8 is an internal error.
+Korv::CUnicodeString ImageTypeToMimeType(int type);
+
+// Writes the picture converted into the wanted type. Only a metafile becomes a bitmap (type 3):
+// another source raises the user exception and writes nothing. Asking for a metafile, for type 0,
+// for the source's own type or, from a metafile, for anything but a bitmap is an internal error,
+// and so is a picture of type 0. A failed rendering raises the last-error check error.
+void ConvertImage(IImageFetcher* picture, int wanted, Korv::CBaseFile* output);
+
+// Width and height in the unit; the user exception when either cannot be converted.
+std::pair<int, int> GetImageSize(IImageFetcher* picture, int unit);
+
+// Copies from's rest, from its current position, into to.
+void CopyFileContents(Korv::CBaseFile& from, Korv::CBaseFile& to);
+} // namespace Quillex
