@@ -1,6 +1,7 @@
 #include "tools/rlearrayex.h"
 
 #include "containertesthelpers.h"
+#include "engine/repeatobjectcollection.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +73,7 @@ template <> CUnicodeString MakeValue<CUnicodeString>(std::mt19937& rng)
 
 // Random edits applied to the array and to a plain per-position vector; after every step the
 // two agree and the runs are maximal. Lookups at random positions check the cursor both ways.
-template <class T> void RunDifferential(unsigned seed, int steps)
+template <class T> void RunDifferential(unsigned seed, int steps, int settle = 40, int initial = 0)
 {
     std::mt19937 rng(seed);
     CRleArrayEx<T> array;
@@ -91,12 +92,18 @@ template <class T> void RunDifferential(unsigned seed, int steps)
         }
         return other;
     };
+    for (int i = 0; i < initial; ++i)
+    {
+        const T v = MakeValue<T>(rng);
+        array.Append(v, 1);
+        model.push_back(v);
+    }
     for (int step = 0; step < steps; ++step)
     {
         const int length = static_cast<int>(model.size());
         const T v = MakeValue<T>(rng);
         std::string op;
-        switch (pick(length > 40 ? 4 : 9))
+        switch (pick(length > settle ? 4 : 9))
         {
         case 0:
         {
@@ -122,8 +129,16 @@ template <class T> void RunDifferential(unsigned seed, int steps)
                 op = "CopyRange";
                 CRleArrayEx<T> copy;
                 copy.CopyRange(array, begin, end);
+                std::vector<T> slice(model.begin() + begin, model.begin() + end);
+                if (initial > 0)
+                {
+                    // A long array keeps its length: the copy is only compared.
+                    ASSERT_TRUE(Expand(copy) == slice) << "CopyRange " << begin << " " << end;
+                    ASSERT_NO_FATAL_FAILURE(ExpectMaximalRuns(copy));
+                    break;
+                }
                 array = copy;
-                model = std::vector<T>(model.begin() + begin, model.begin() + end);
+                model = slice;
             }
             break;
         case 3:
@@ -196,6 +211,8 @@ TEST(RleArray, AgreesWithPerPositionVector)
     for (unsigned seed : {1u, 2u, 3u})
         RunDifferential<std::int32_t>(seed, 3000);
     RunDifferential<CUnicodeString>(7, 1500);
+    // A long array, so that edits and copies cross deep subtrees of runs.
+    RunDifferential<std::int32_t>(4, 600, 3000, 3000);
 }
 
 // Edits at run boundaries, where equal neighbours must join and nothing else may.
