@@ -88,16 +88,19 @@ template <class T> struct CRun
     T Value{};
 };
 
-// The tree behind a run array: runs in order, each subtree knowing how many positions it covers.
+// The tree behind a run array: runs in order, each node knowing how many positions its subtree
+// and its left subtree cover (the array's length fits an int32, so every sum does).
 struct CRunSumPolicy
 {
     struct CSummary
     {
-        std::int64_t Length = 0;
+        std::int32_t Length = 0;
+        std::int32_t LeftLength = 0;
     };
     template <class N> static void Pull(N& n, const N* left, const N* right)
     {
-        n.Summary.Length = n.Item.Length + (left ? left->Summary.Length : 0) + (right ? right->Summary.Length : 0);
+        n.Summary.LeftLength = left ? left->Summary.Length : 0;
+        n.Summary.Length = n.Summary.LeftLength + n.Item.Length + (right ? right->Summary.Length : 0);
     }
     template <class N> static void Push(N&, N*, N*) {}
 };
@@ -464,27 +467,27 @@ private:
     {
         int t = m_runs.Root();
         int rank = 0;
-        std::int64_t start = 0;
-        std::int64_t p = position;
+        int start = 0;
+        int p = position;
         for (;;)
         {
+            KORV_ASSERT(t >= 0);
             const auto& n = m_runs.Node(t);
-            const std::int64_t left = n.Left < 0 ? 0 : m_runs.Node(n.Left).Summary.Length;
+            const int left = n.Summary.LeftLength;
             if (p < left)
                 t = n.Left;
-            else if (p < left + n.Item.Length)
+            else if (p - left < n.Item.Length)
             {
-                m_cursor = CCursor{rank + m_runs.SizeOf(n.Left), static_cast<int>(start + left), t};
+                m_cursor = CCursor{rank + n.LeftSize, start + left, t};
                 return;
             }
             else
             {
                 p -= left + n.Item.Length;
                 start += left + n.Item.Length;
-                rank += m_runs.SizeOf(n.Left) + 1;
+                rank += n.LeftSize + 1;
                 t = n.Right;
             }
-            KORV_ASSERT(t >= 0);
         }
     }
 

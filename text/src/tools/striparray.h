@@ -588,7 +588,7 @@ private:
             return false;
         m_tree.Push(t);
         const auto& n = m_tree.Node(t);
-        const int left = m_tree.SizeOf(n.Left);
+        const int left = n.LeftSize;
         if (VisitForward(n.Left, base, maxBegin, minEnd, f))
             return true;
         if (n.Item.Begin > maxBegin)
@@ -608,7 +608,7 @@ private:
             return false;
         m_tree.Push(t);
         const auto& n = m_tree.Node(t);
-        const int left = m_tree.SizeOf(n.Left);
+        const int left = n.LeftSize;
         if (n.Item.Begin <= maxBegin)
         {
             if (VisitBackward(n.Right, base + left + 1, maxBegin, minEnd, f))

@@ -29,7 +29,8 @@ public:
         typename Policy::CSummary Summary{};
         std::int32_t Left = -1;
         std::int32_t Right = -1;
-        std::int32_t Size = 1; // nodes in the subtree
+        std::int32_t Size = 1;     // nodes in the subtree
+        std::int32_t LeftSize = 0; // nodes in the left subtree, so that a descent reads no child
         std::uint32_t Priority = 0;
     };
 
@@ -49,7 +50,8 @@ public:
     void Pull(int i)
     {
         CNode& n = m_nodes[i];
-        n.Size = 1 + SizeOf(n.Left) + SizeOf(n.Right);
+        n.LeftSize = SizeOf(n.Left);
+        n.Size = 1 + n.LeftSize + SizeOf(n.Right);
         Policy::Pull(n, Child(n.Left), Child(n.Right));
     }
 
@@ -69,7 +71,7 @@ public:
         for (;;)
         {
             Push(t);
-            const int left = SizeOf(m_nodes[t].Left);
+            const int left = m_nodes[t].LeftSize;
             if (rank < left)
                 t = m_nodes[t].Left;
             else if (rank == left)
@@ -91,7 +93,7 @@ public:
             Push(t);
             if (inPrefix(m_nodes[t].Item))
             {
-                count += SizeOf(m_nodes[t].Left) + 1;
+                count += m_nodes[t].LeftSize + 1;
                 t = m_nodes[t].Right;
             }
             else
@@ -163,7 +165,7 @@ public:
         }
         Push(t);
         CNode& n = m_nodes[t];
-        const int left = SizeOf(n.Left);
+        const int left = n.LeftSize;
         if (rank <= left)
         {
             int l = n.Left;
@@ -261,7 +263,7 @@ private:
     template <class F> void UpdateAt(int t, int rank, const F& f)
     {
         Push(t);
-        const int left = SizeOf(m_nodes[t].Left);
+        const int left = m_nodes[t].LeftSize;
         if (rank < left)
             UpdateAt(m_nodes[t].Left, rank, f);
         else if (rank == left)
@@ -276,7 +278,7 @@ private:
         if (t < 0)
             return false;
         Push(t);
-        const int left = SizeOf(m_nodes[t].Left);
+        const int left = m_nodes[t].LeftSize;
         if (rank < left && VisitFrom(m_nodes[t].Left, rank, f))
             return true;
         if (rank <= left && f(m_nodes[t].Item))
@@ -288,7 +290,7 @@ private:
         if (t < 0 || rank < 0)
             return false;
         Push(t);
-        const int left = SizeOf(m_nodes[t].Left);
+        const int left = m_nodes[t].LeftSize;
         if (rank > left && VisitBackFrom(m_nodes[t].Right, rank - left - 1, f))
             return true;
         if (rank >= left && f(m_nodes[t].Item))
