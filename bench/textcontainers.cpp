@@ -1,5 +1,7 @@
 // The per-character containers of the text engine under random edits: the cost of one insert,
 // delete, set, add or lookup at 10^3 to 10^6 positions, and how it grows per tenfold size.
+// Run e.g. build/bench/bench/bench_textcontainers --benchmark_repetitions=5
+// --benchmark_report_aggregates_only=true for medians on a busy machine.
 //
 // Each timed batch applies up to 1,000 random operations of one kind, few enough that the size
 // stays within 10% of n; outside the timing, the batch is undone or the array restored.
@@ -14,6 +16,7 @@
 #include <cstdio>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,38 +32,45 @@ int BatchSize(int n)
     return std::min(1000, n / 10);
 }
 
-const CRuns& FilledRuns(int n)
+// The array of n positions that make(n) fills, made once per size.
+template <class A, class Make> const A& Filled(int n, const Make& make)
 {
-    static std::map<int, CRuns> cache;
+    static std::map<int, A> cache;
     auto it = cache.find(n);
     if (it == cache.end())
-    {
-        std::mt19937 rng(1);
-        CRuns runs;
-        for (int i = 0; i < n; ++i)
-            runs.Append(static_cast<std::int32_t>(rng() % 4), 1);
-        it = cache.emplace(n, std::move(runs)).first;
-    }
+        it = cache.emplace(n, make(n)).first;
     return it->second;
+}
+
+const CRuns& FilledRuns(int n)
+{
+    return Filled<CRuns>(n,
+                         [](int size)
+                         {
+                             std::mt19937 rng(1);
+                             CRuns runs;
+                             for (int i = 0; i < size; ++i)
+                                 runs.Append(static_cast<std::int32_t>(rng() % 4), 1);
+                             return runs;
+                         });
 }
 
 const CStrips& FilledStrips(int n)
 {
-    static std::map<int, CStrips> cache;
-    auto it = cache.find(n);
-    if (it == cache.end())
-    {
-        std::mt19937 rng(2);
-        CStrips strips;
-        strips.Insert(0, n);
-        for (int i = 0; i < n / 4; ++i)
-        {
-            const int count = 1 + static_cast<int>(rng() % 8);
-            strips.AddValue(1 + static_cast<std::int32_t>(rng() % 3), static_cast<int>(rng() % static_cast<unsigned>(n - count)), count);
-        }
-        it = cache.emplace(n, std::move(strips)).first;
-    }
-    return it->second;
+    return Filled<CStrips>(n,
+                           [](int size)
+                           {
+                               std::mt19937 rng(2);
+                               CStrips strips;
+                               strips.Insert(0, size);
+                               for (int i = 0; i < size / 4; ++i)
+                               {
+                                   const int count = 1 + static_cast<int>(rng() % 8);
+                                   const int begin = static_cast<int>(rng() % static_cast<unsigned>(size - count));
+                                   strips.AddValue(1 + static_cast<std::int32_t>(rng() % 3), begin, count);
+                               }
+                               return strips;
+                           });
 }
 
 int Pick(std::mt19937& rng, int bound)
@@ -217,12 +227,18 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
+        // With --benchmark_repetitions, the median of the repetitions stands for the size.
         for (const Run& run : runs)
         {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred)
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.error_occurred || (run.run_type != Run::RT_Iteration && !median))
                 continue;
             const std::string name = run.run_name.function_name;
             const int n = std::stoi(run.run_name.args);
+            if (!median && m_fromMedian[name].count(n))
+                continue;
+            if (median)
+                m_fromMedian[name].insert(n);
             const double ops = run.counters.at("ops").value;
             m_perOp[name][n] = run.GetAdjustedRealTime() / ops;
         }
@@ -252,6 +268,7 @@ public:
 
 private:
     std::map<std::string, std::map<int, double>> m_perOp;
+    std::map<std::string, std::set<int>> m_fromMedian;
 };
 } // namespace
 

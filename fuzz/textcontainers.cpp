@@ -42,6 +42,25 @@ public:
     // 0 <= answer < bound (0 when bound is 0).
     int Below(int bound) { return bound <= 0 ? 0 : (Byte() << 8 | Byte()) % bound; }
 
+    // One step: what to do, with which value, where and over how many (at most maxCount)
+    // positions of a text of the given length.
+    struct CStep
+    {
+        int Op;
+        std::int32_t Value;
+        int At;
+        int Count;
+    };
+    CStep Step(int ops, int length, int maxCount)
+    {
+        CStep step;
+        step.Op = Byte() % ops;
+        step.Value = Byte() % 4;
+        step.At = Below(length + 1);
+        step.Count = Below(std::min(length - step.At, maxCount) + 1);
+        return step;
+    }
+
 private:
     const std::uint8_t* m_data;
     std::size_t m_size;
@@ -104,10 +123,7 @@ void EditRuns(CScript& script)
     while (script.More())
     {
         const int length = static_cast<int>(model.size());
-        const int op = script.Byte() % 6;
-        const std::int32_t value = script.Byte() % 4;
-        const int at = script.Below(length + 1);
-        const int count = script.Below(std::min(length - at, 64) + 1);
+        const auto [op, value, at, count] = script.Step(6, length, 64);
         switch (op)
         {
         case 0:
@@ -161,10 +177,7 @@ void EditStrips(CScript& script)
     while (script.More())
     {
         const int length = strips.GetLength();
-        const int op = script.Byte() % 6;
-        const std::int32_t value = script.Byte() % 4;
-        const int at = script.Below(length + 1);
-        const int count = script.Below(std::min(length - at, 16) + 1);
+        const auto [op, value, at, count] = script.Step(6, length, 16);
         switch (op)
         {
         case 0:

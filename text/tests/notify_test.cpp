@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,12 @@ private:
 
 using Log = std::vector<std::string>;
 
+void AddListeners(CSource& source, std::initializer_list<CListener*> listeners)
+{
+    for (CListener* listener : listeners)
+        source.AddListener(listener);
+}
+
 struct CWarnings
 {
     int count = 0;
@@ -74,9 +81,7 @@ TEST(NotifySource, ListenersAddedOrRemovedWhileFiring)
     Log log;
     CSource source;
     CListener a("a", log), b("b", log), c("c", log), late("x", log);
-    source.AddListener(&a);
-    source.AddListener(&b);
-    source.AddListener(&c);
+    AddListeners(source, {&a, &b, &c});
 
     b.action = [&] { source.RemoveListener(&b); }; // removes itself
     source.Change(1);
@@ -113,9 +118,7 @@ TEST(NotifySource, FirstListenerReplacingItselfWhileFiring)
     Log log;
     CSource source;
     CListener a("a", log), b("b", log), c("c", log), late("x", log);
-    source.AddListener(&a);
-    source.AddListener(&b);
-    source.AddListener(&c);
+    AddListeners(source, {&a, &b, &c});
     a.action = [&]
     {
         source.RemoveListener(&a);
@@ -147,9 +150,7 @@ TEST(NotifySource, ThrowingListenersGoToTheWarningHookExceptOutOfMemory)
     Log log;
     CSource source;
     CListener a("a", log), b("b", log), c("c", log);
-    source.AddListener(&a);
-    source.AddListener(&b);
-    source.AddListener(&c);
+    AddListeners(source, {&a, &b, &c});
     {
         CWarnings warnings;
         a.action = [] { Korv::GenerateCheck(Korv::ERR_BAD_ARCHIVE); };

@@ -97,6 +97,48 @@ std::string RandomEdit(std::mt19937& rng, CIntStrips& array, CStripModel& model,
     }
     }
 }
+// FindAnyValue and FindAnyValueBackward answer what a plain scan of the strip list finds: the
+// first strip that ends after the position (then the shortest of those beginning with it), and
+// the last that begins before it (then the earliest of those ending with it).
+void ExpectFindAnyAsListScan(const CIntStrips& array, int at)
+{
+    std::vector<CStrip<std::int32_t>> list;
+    for (int i = 0; i < array.GetStripCount(); ++i)
+        list.push_back(array.GetStripRecord(i));
+    const int n = static_cast<int>(list.size());
+    int b = -1, e = -1;
+    int i = 0;
+    while (i < n && list[static_cast<size_t>(i)].End <= at)
+        ++i;
+    const bool forward = at < array.GetLength() && i < n;
+    ASSERT_EQ(array.FindAnyValue(at, b, e), forward) << "FindAnyValue " << at;
+    if (forward)
+    {
+        int j = i;
+        while (j + 1 < n && list[static_cast<size_t>(j + 1)].Begin == list[static_cast<size_t>(i)].Begin &&
+               list[static_cast<size_t>(j + 1)].End > at)
+            ++j;
+        ASSERT_EQ(std::make_pair(b, e), std::make_pair(std::max(list[static_cast<size_t>(j)].Begin, at),
+                                                       list[static_cast<size_t>(j)].End))
+            << "FindAnyValue " << at;
+    }
+    if (at == 0)
+        return;
+    int k = n - 1;
+    while (k >= 0 && list[static_cast<size_t>(k)].Begin >= at)
+        --k;
+    ASSERT_EQ(array.FindAnyValueBackward(at, b, e), k >= 0) << "FindAnyValueBackward " << at;
+    if (k >= 0)
+    {
+        int j = k;
+        while (j > 0 && list[static_cast<size_t>(j - 1)].End == list[static_cast<size_t>(k)].End &&
+               list[static_cast<size_t>(j - 1)].Begin < at)
+            --j;
+        ASSERT_EQ(std::make_pair(b, e),
+                  std::make_pair(list[static_cast<size_t>(j)].Begin, std::min(at, list[static_cast<size_t>(j)].End)))
+            << "FindAnyValueBackward " << at;
+    }
+}
 } // namespace
 
 TEST(StripArray, AgreesWithPerCharacterModel)
@@ -136,6 +178,7 @@ TEST(StripArray, AgreesWithPerCharacterModel)
             const int length = array.GetLength();
             const int at = length > 0 ? static_cast<int>(rng() % static_cast<unsigned>(length + 1)) : 0;
             ASSERT_EQ(array.GetNextChange(at), NextChange(model, at)) << "GetNextChange " << at;
+            ASSERT_NO_FATAL_FAILURE(ExpectFindAnyAsListScan(array, at));
             const std::vector<CStripModel::CRunOf> runs = model.Runs();
             for (int value = 1; value <= 3; ++value)
             {

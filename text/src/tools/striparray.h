@@ -354,13 +354,7 @@ public:
             return false;
         const CStripType* found = FirstCovering(value, position);
         if (!found)
-            m_tree.VisitFrom(CountBeginningBy(position),
-                             [&](const CStripType& s)
-                             {
-                                 if (Traits::Equal(s.Value, value))
-                                     found = &s;
-                                 return found != nullptr;
-                             });
+            m_tree.VisitFrom(CountBeginningBy(position), StopAtValue(value, found));
         if (!found)
             return false;
         begin = std::max(found->Begin, position);
@@ -373,13 +367,7 @@ public:
     {
         KORV_ASSERT(position > 0 && position <= m_length);
         const CStripType* found = nullptr;
-        m_tree.VisitBackFrom(CountBeginningBefore(position) - 1,
-                             [&](const CStripType& s)
-                             {
-                                 if (Traits::Equal(s.Value, value))
-                                     found = &s;
-                                 return found != nullptr;
-                             });
+        m_tree.VisitBackFrom(CountBeginningBefore(position) - 1, StopAtValue(value, found));
         if (!found)
             return false;
         begin = found->Begin;
@@ -565,14 +553,19 @@ private:
     const CStripType* FirstCovering(const T& value, int position) const
     {
         const CStripType* found = nullptr;
-        VisitForward(position, position + 1,
-                     [&](int, const CStripType& s)
-                     {
-                         if (Traits::Equal(s.Value, value))
-                             found = &s;
-                         return found != nullptr;
-                     });
+        const auto stop = StopAtValue(value, found);
+        VisitForward(position, position + 1, [&](int, const CStripType& s) { return stop(s); });
         return found;
+    }
+    // A visitor that stops at the first strip of the value it meets and keeps it in found.
+    static auto StopAtValue(const T& value, const CStripType*& found)
+    {
+        return [&value, &found](const CStripType& s)
+        {
+            if (Traits::Equal(s.Value, value))
+                found = &s;
+            return found != nullptr;
+        };
     }
 
     // Calls f(rank, strip) in list order for the strips that begin at or before maxBegin and end

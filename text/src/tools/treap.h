@@ -31,7 +31,6 @@ public:
         std::int32_t Right = -1;
         std::int32_t Size = 1;     // nodes in the subtree
         std::int32_t LeftSize = 0; // nodes in the left subtree, so that a descent reads no child
-        std::uint32_t Priority = 0;
     };
 
     int Root() const { return m_root; }
@@ -209,7 +208,7 @@ public:
             return b;
         if (b < 0)
             return a;
-        if (m_nodes[a].Priority > m_nodes[b].Priority)
+        if (Priority(a) > Priority(b))
         {
             Push(a);
             const int merged = Merge(m_nodes[a].Right, b);
@@ -254,7 +253,6 @@ public:
         }
         CNode& n = m_nodes[i];
         n.Item = std::move(item);
-        n.Priority = NextPriority();
         Pull(i);
         return i;
     }
@@ -298,18 +296,21 @@ private:
         return VisitBackFrom(m_nodes[t].Left, rank >= left ? left - 1 : rank, f);
     }
 
-    // xorshift32: the shape only has to be unrelated to the order of the edits.
-    std::uint32_t NextPriority()
+    // A node's priority is a hash of its place in the pool: unrelated to the order of the items,
+    // and costing no room in the node.
+    static std::uint32_t Priority(int i)
     {
-        m_seed ^= m_seed << 13;
-        m_seed ^= m_seed >> 17;
-        m_seed ^= m_seed << 5;
-        return m_seed;
+        std::uint32_t x = static_cast<std::uint32_t>(i) + 0x9E3779B9u;
+        x ^= x >> 16;
+        x *= 0x85EBCA6Bu;
+        x ^= x >> 13;
+        x *= 0xC2B2AE35u;
+        x ^= x >> 16;
+        return x;
     }
 
     Korv::CFastArray<CNode, InPlace> m_nodes;
     std::vector<std::int32_t> m_free;
     std::int32_t m_root = -1;
-    std::uint32_t m_seed = 2463534242u;
 };
 } // namespace Text
