@@ -215,6 +215,42 @@ TEST(RleArray, AgreesWithPerPositionVector)
     RunDifferential<std::int32_t>(4, 600, 3000, 3000);
 }
 
+// Runs grow past the point where they move from the plain array into a tree and shrink below the
+// point where they move back, several times, with every edit and lookup checked on the way.
+TEST(RleArray, RunsMoveBetweenPlainArrayAndTree)
+{
+    std::mt19937 rng(9);
+    CIntRuns array;
+    std::vector<std::int32_t> model;
+    auto check = [&](const char* phase, int cycle)
+    {
+        SCOPED_TRACE(std::string(phase) + " cycle " + std::to_string(cycle));
+        ASSERT_TRUE(Expand(array) == model);
+        ASSERT_NO_FATAL_FAILURE(ExpectMaximalRuns(array));
+        const int at = static_cast<int>(rng() % static_cast<unsigned>(model.size()));
+        ASSERT_EQ(array.GetValueAt(at), model[static_cast<size_t>(at)]);
+    };
+    for (int cycle = 0; cycle < 3; ++cycle)
+    {
+        while (array.GetRunCount() < 150)
+        {
+            const int at = static_cast<int>(rng() % (model.size() + 1));
+            const std::int32_t value = static_cast<std::int32_t>(rng() % 3);
+            array.InsertValue(value, at, 1);
+            model.insert(model.begin() + at, value);
+            ASSERT_NO_FATAL_FAILURE(check("growing", cycle));
+        }
+        while (array.GetRunCount() > 5)
+        {
+            const int at = static_cast<int>(rng() % model.size());
+            const int count = std::min(1 + static_cast<int>(rng() % 3), static_cast<int>(model.size()) - at);
+            array.Delete(at, count);
+            model.erase(model.begin() + at, model.begin() + at + count);
+            ASSERT_NO_FATAL_FAILURE(check("shrinking", cycle));
+        }
+    }
+}
+
 // Edits at run boundaries, where equal neighbours must join and nothing else may.
 TEST(RleArray, EditsJoinEqualNeighboursOnly)
 {

@@ -3,14 +3,14 @@
 // The array never knows the text it describes: its owner applies every insertion, deletion and
 // change of formatting to it, so that its length always equals the text's. Neighbouring runs
 // never hold equal values after an edit, so the number of runs is the number of changes plus one.
-// Runs live in a balanced tree that knows how many positions each subtree covers, so one lookup or
-// edit costs O(log n) wherever it falls; the run found last is remembered, so lookups inside it
-// cost no descent.
+// Many runs live in a balanced tree that knows how many positions each subtree covers, so one
+// lookup or edit costs O(log n) wherever it falls; the run found last is remembered, so lookups
+// inside it cost nothing.
 #pragma once
 
 #include "tools/containerarchive.h"
 #include "tools/objectvaluetraits.h"
-#include "tools/treap.h"
+#include "tools/runstore.h"
 
 #include <text/api.h>
 #include <text/formats.h>
@@ -88,23 +88,6 @@ template <class T> struct CRun
     T Value{};
 };
 
-// The tree behind a run array: runs in order, each node knowing how many positions its subtree
-// and its left subtree cover (the array's length fits an int32, so every sum does).
-struct CRunSumPolicy
-{
-    struct CSummary
-    {
-        std::int32_t Length = 0;
-        std::int32_t LeftLength = 0;
-    };
-    template <class N> static void Pull(N& n, const N* left, const N* right)
-    {
-        n.Summary.LeftLength = left ? left->Summary.Length : 0;
-        n.Summary.Length = n.Summary.LeftLength + n.Item.Length + (right ? right->Summary.Length : 0);
-    }
-    template <class N> static void Push(N&, N*, N*) {}
-};
-
 template <class T, class Traits = CRleValueTraits<T>> class CRleArrayEx
 {
 public:
@@ -132,7 +115,7 @@ public:
     const CRunType& GetRun(int index) const
     {
         KORV_ASSERT(index >= 0 && index < GetRunCount());
-        return m_runs.Node(m_runs.At(index)).Item;
+        return m_runs.Get(index);
     }
     int GetRunLength(int index) const { return GetRun(index).Length; }
     const T& GetRunValue(int index) const { return GetRun(index).Value; }
@@ -142,9 +125,9 @@ public:
     void FindRun(int position, int& runIndex, int& runStart)
     {
         KORV_ASSERT(position >= 0 && position < m_length);
-        if (m_cursor.Node < 0 || position < m_cursor.Start ||
-            position - m_cursor.Start >= m_runs.Node(m_cursor.Node).Item.Length)
-            Locate(position);
+        if (m_cursor.Handle < 0 || position < m_cursor.Start ||
+            position - m_cursor.Start >= m_runs.Get(m_cursor).Length)
+            m_cursor = m_runs.Locate(position, m_cursor);
         runIndex = m_cursor.Rank;
         runStart = m_cursor.Start;
     }
@@ -153,7 +136,7 @@ public:
     {
         int r, s;
         FindRun(position, r, s);
-        return m_runs.Node(m_cursor.Node).Item.Value;
+        return m_runs.Get(m_cursor).Value;
     }
 
     // Opens count positions holding the value before the position.
@@ -202,7 +185,10 @@ public:
         if (last >= 0 && Traits::Equal(Run(last).Value, value))
             SetLength(last, Run(last).Length + count);
         else
+        {
+            ResetCursor(); // a new run may move the runs into a tree
             m_runs.PushBack(CRunType{count, value});
+        }
         m_length += count;
     }
 
@@ -248,7 +234,10 @@ public:
                 if (first && last >= 0 && Traits::Equal(Run(last).Value, run.Value))
                     SetLength(last, Run(last).Length + run.Length);
                 else
+                {
+                    ResetCursor(); // a new run may move the runs into a tree
                     m_runs.PushBack(run);
+                }
                 first = false;
             });
         m_length += other.m_length;
@@ -300,7 +289,7 @@ public:
         RemoveAll();
         if (begin == end)
             return;
-        other.Locate(begin);
+        other.m_cursor = other.m_runs.Locate(begin, other.m_cursor);
         const int r = other.m_cursor.Rank;
         int at = other.m_cursor.Start;
         other.m_runs.VisitFrom(r,
@@ -434,15 +423,6 @@ public:
     }
 
 private:
-    using CTree = CTreap<CRunType, CRunSumPolicy, 1>; // uniform formatting costs no allocation
-
-    struct CCursor
-    {
-        int Rank = 0;
-        int Start = 0;
-        int Node = -1; // none: the next lookup descends from the root
-    };
-
     void Load(Korv::CArchive& ar, int ownerLength)
     {
         const int count = ar.ReadCount(4 + Traits::minArchiveSize);
@@ -460,35 +440,6 @@ private:
         }
         if (ownerLength >= 0 && m_length != ownerLength)
             ar.BadArchive();
-    }
-
-    // Descends to the run that holds the position and remembers it.
-    void Locate(int position) const
-    {
-        int t = m_runs.Root();
-        int rank = 0;
-        int start = 0;
-        int p = position;
-        for (;;)
-        {
-            KORV_ASSERT(t >= 0);
-            const auto& n = m_runs.Node(t);
-            const int left = n.Summary.LeftLength;
-            if (p < left)
-                t = n.Left;
-            else if (p - left < n.Item.Length)
-            {
-                m_cursor = CCursor{rank + n.LeftSize, start + left, t};
-                return;
-            }
-            else
-            {
-                p -= left + n.Item.Length;
-                start += left + n.Item.Length;
-                rank += n.LeftSize + 1;
-                t = n.Right;
-            }
-        }
     }
 
     struct CWhole
@@ -515,15 +466,15 @@ private:
     const CRunType& Run(int i) const { return GetRun(i); }
     void SetLength(int i, int length)
     {
-        m_runs.UpdateAt(i, [&](CRunType& run) { run.Length = length; });
+        m_runs.SetLength(i, length);
     }
-    void SetRunValue(int i, const T& value) { m_runs.Node(m_runs.At(i)).Item.Value = value; }
-    void ResetCursor() { m_cursor = CCursor{}; }
+    void SetRunValue(int i, const T& value) { m_runs.SetValue(i, value); }
+    void ResetCursor() { m_cursor = CRunPlace{}; }
     // The length is an int32; an edit that would pass it is a caller's fault.
     void CheckGrowth(int count) const { KORV_ASSERT(count >= 0 && count <= INT32_MAX - m_length); }
 
-    void InsertRun(int at, CRunType run) { m_runs.InsertAt(at, std::move(run)); }
-    void EraseRuns(int at, int count) { m_runs.EraseAt(at, count); }
+    void InsertRun(int at, CRunType run) { m_runs.Insert(at, std::move(run)); }
+    void EraseRuns(int at, int count) { m_runs.Erase(at, count); }
     // Joins run i and run i + 1 when they hold equal values; the left run takes the length.
     void JoinWithNext(int i)
     {
@@ -536,10 +487,10 @@ private:
         }
     }
 
-    // Lookups change nothing a caller sees, so the const accessors may descend the tree too.
-    mutable CTree m_runs;
+    CRunStore<CRunType> m_runs;
     std::int32_t m_length = 0;
-    mutable CCursor m_cursor;
+    // The run found last; lookups inside it cost nothing. Only a hint: reset by most edits.
+    mutable CRunPlace m_cursor;
 };
 
 // The character style of a run; null means none. Paragraphs and attributed ranges hold these
