@@ -19,6 +19,7 @@
 
 #include <korv/archive.h>
 #include <korv/base.h>
+#include <korv/fastarray.h>
 #include <korv/object.h>
 #include <korv/string.h>
 
@@ -193,12 +194,12 @@ public:
         m_tree.SplitWhere(rest, [&](const CStripType& s) { return s.Begin < stop; }, inside, after);
         if (after >= 0)
             CStripTreePolicy::Move(m_tree.Node(after), -count);
-        std::vector<CStripType> moved;
+        CStripList moved;
         m_tree.ForEachIn(inside,
                          [&](CStripType& s)
                          {
                              if (s.End > stop)
-                                 moved.push_back(CStripType{s.Order, position, s.End - count, s.Value});
+                                 moved.Add(CStripType{s.Order, position, s.End - count, s.Value});
                          });
         m_tree.Release(inside);
         before = TakeEndsAfter(before, position, moved, shift);
@@ -243,7 +244,7 @@ public:
         CStripType n{m_counter++, begin, end, value};
         // From the last strip to the first, each one of the value that reaches the new strip as
         // it has grown so far joins it; only strips beginning at or before end can.
-        std::vector<int> joined;
+        Korv::CFastArray<int, fewStrips> joined;
         VisitBackward(end, n.Begin,
                       [&](int rank, const CStripType& s)
                       {
@@ -251,7 +252,7 @@ public:
                           {
                               n.Begin = std::min(n.Begin, s.Begin);
                               n.End = std::max(n.End, s.End);
-                              joined.push_back(rank);
+                              joined.Add(rank);
                           }
                           return false;
                       });
@@ -276,7 +277,7 @@ public:
         }
         CStripType n{m_counter++, begin, end, value};
         // Every strip that touches the range, from the last to the first.
-        std::vector<CTouched> touched = CollectBackward(end, begin);
+        CTouchedList touched = CollectBackward(end, begin);
         // Strips of the value with an end in the range join the new strip...
         for (CTouched& t : touched)
         {
@@ -290,11 +291,11 @@ public:
             }
         }
         // ...and every other strip is cut away from the range.
-        std::vector<CStripType> added;
+        CStripList added;
         for (CTouched& t : touched)
             if (t.Fate != fateRemoved)
                 CutAway(t, begin, end, added);
-        added.push_back(std::move(n));
+        added.Add(std::move(n));
         Replace(touched, added);
     }
 
@@ -302,8 +303,8 @@ public:
     void ClearRange(int begin, int end)
     {
         KORV_ASSERT(begin >= 0 && end >= 0 && begin < end && end <= m_length);
-        std::vector<CTouched> touched = CollectBackward(end - 1, begin + 1);
-        std::vector<CStripType> added;
+        CTouchedList touched = CollectBackward(end - 1, begin + 1);
+        CStripList added;
         for (CTouched& t : touched)
             CutAway(t, begin, end, added);
         Replace(touched, added);
@@ -481,6 +482,9 @@ public:
 
 private:
     using CTree = CTreap<CStripType, CStripTreePolicy>;
+    // An edit usually meets a few strips: lists of that many need no heap block.
+    static constexpr int fewStrips = 8;
+    using CStripList = Korv::CFastArray<CStripType, fewStrips>;
 
     void Load(Korv::CArchive& ar, int ownerLength)
     {
@@ -627,7 +631,7 @@ private:
     }
     // Delete: strips before the stretch that reach into it leave the tree with their end moved;
     // answers the subtree that stays.
-    template <class F> int TakeEndsAfter(int t, int position, std::vector<CStripType>& taken, const F& shift)
+    template <class F> int TakeEndsAfter(int t, int position, CStripList& taken, const F& shift)
     {
         if (t < 0 || m_tree.Node(t).Summary.MaxEnd <= position)
             return t;
@@ -644,7 +648,7 @@ private:
         }
         CStripType s = std::move(n.Item);
         s.End = shift(s.End);
-        taken.push_back(std::move(s));
+        taken.Add(std::move(s));
         m_tree.FreeNode(t);
         return m_tree.Merge(left, right);
     }
@@ -662,21 +666,22 @@ private:
         CStripType Strip;
         TFate Fate = fateKept;
     };
+    using CTouchedList = Korv::CFastArray<CTouched, fewStrips>;
     // The strips that begin at or before maxBegin and end at or after minEnd, last first.
-    std::vector<CTouched> CollectBackward(int maxBegin, int minEnd) const
+    CTouchedList CollectBackward(int maxBegin, int minEnd) const
     {
-        std::vector<CTouched> touched;
+        CTouchedList touched;
         VisitBackward(maxBegin, minEnd,
                       [&](int rank, const CStripType& s)
                       {
-                          touched.push_back(CTouched{rank, s});
+                          touched.Add(CTouched{rank, s});
                           return false;
                       });
         return touched;
     }
     // Cuts a strip away from [begin, end). A strip that spans the whole range keeps its left part
     // and its right part becomes a new strip with the next order number.
-    void CutAway(CTouched& t, int begin, int end, std::vector<CStripType>& added)
+    void CutAway(CTouched& t, int begin, int end, CStripList& added)
     {
         CStripType& s = t.Strip;
         if (s.Begin >= end || s.End <= begin)
@@ -684,7 +689,7 @@ private:
         if (s.Begin < begin)
         {
             if (s.End > end)
-                added.push_back(CStripType{m_counter++, end, s.End, s.Value});
+                added.Add(CStripType{m_counter++, end, s.End, s.Value});
             s.End = begin;
             t.Fate = fateChanged;
         }
@@ -698,7 +703,7 @@ private:
     }
     // Takes the changed and removed strips out (the list runs from the last rank down, so the
     // ranks still to go stay valid), then puts the changed ones and the new ones at their places.
-    void Replace(std::vector<CTouched>& touched, std::vector<CStripType>& added)
+    void Replace(CTouchedList& touched, CStripList& added)
     {
         for (const CTouched& t : touched)
             if (t.Fate != fateKept)
