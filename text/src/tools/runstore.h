@@ -1,10 +1,10 @@
-// Where a run array keeps its runs: a plain array while there are few, a balanced tree once there
-// are many. A short array is the common case (a paragraph changes its formatting a few times), and
+// Where a run array keeps its runs: a plain array while there are few, a counted B-tree once
+// there are many. A short array is the common case (a paragraph changes its formatting a few times), and
 // there shifting a few runs beats any tree; a long one needs the tree so that one edit never costs
 // time proportional to its length. Runs are read and written by their index either way.
 #pragma once
 
-#include "tools/treap.h"
+#include "tools/runtree.h"
 
 #include <korv/base.h>
 #include <korv/fastarray.h>
@@ -16,30 +16,14 @@
 
 namespace Text
 {
-// The tree behind many runs: runs in order, each node knowing how many positions its subtree and
-// its left subtree cover (the array's length fits an int32, so every sum does).
-struct CRunSumPolicy
-{
-    struct CSummary
-    {
-        std::int32_t Length = 0;
-        std::int32_t LeftLength = 0;
-    };
-    template <class N> static void Pull(N& n, const N* left, const N* right)
-    {
-        n.Summary.LeftLength = left ? left->Summary.Length : 0;
-        n.Summary.Length = n.Summary.LeftLength + n.Item.Length + (right ? right->Summary.Length : 0);
-    }
-    template <class N> static void Push(N&, N*, N*) {}
-};
-
 // A run found by position: its index, its first position and a handle through which its length and
 // value are read at once until the next edit of the store.
 struct CRunPlace
 {
     int Rank = 0;
     int Start = 0;
-    int Handle = -1; // none
+    int Handle = -1;       // the index in the plain array or in the tree's leaf; -1: none
+    void* Leaf = nullptr; // the tree's leaf
 };
 
 // R is a run: {int32 Length; value Value}.
@@ -75,24 +59,21 @@ public:
     }
 
     int Count() const { return m_tree ? m_tree->Count() : m_plain.GetSize(); }
-    const R& Get(int i) const { return m_tree ? m_tree->Node(m_tree->At(i)).Item : m_plain[i]; }
-    const R& Get(const CRunPlace& place) const
-    {
-        return m_tree ? m_tree->Node(place.Handle).Item : m_plain[place.Handle];
-    }
-    R& Get(const CRunPlace& place) { return m_tree ? m_tree->Node(place.Handle).Item : m_plain[place.Handle]; }
+    const R& Get(int i) const { return m_tree ? m_tree->At(i) : m_plain[i]; }
+    const R& Get(const CRunPlace& place) const { return m_tree ? CTree::At(Place(place)) : m_plain[place.Handle]; }
+    R& Get(const CRunPlace& place) { return m_tree ? CTree::At(Place(place)) : m_plain[place.Handle]; }
 
     void SetLength(int i, int length)
     {
         if (m_tree)
-            m_tree->UpdateAt(i, [&](R& run) { run.Length = length; });
+            m_tree->SetLength(i, length);
         else
             m_plain[i].Length = length;
     }
     template <class V> void SetValue(int i, const V& value)
     {
         if (m_tree)
-            m_tree->Node(m_tree->At(i)).Item.Value = value;
+            m_tree->At(i).Value = value;
         else
             m_plain[i].Value = value;
     }
@@ -101,7 +82,7 @@ public:
     {
         if (m_tree)
         {
-            m_tree->InsertAt(i, std::move(run));
+            m_tree->Insert(i, std::move(run));
             return;
         }
         m_plain.InsertAt(i, run);
@@ -110,10 +91,7 @@ public:
     }
     void PushBack(R run)
     {
-        if (m_tree)
-            m_tree->PushBack(std::move(run));
-        else
-            Insert(m_plain.GetSize(), std::move(run));
+        Insert(Count(), std::move(run));
     }
     void Erase(int i, int count)
     {
@@ -124,7 +102,8 @@ public:
             m_plain.RemoveAt(i, count);
             return;
         }
-        m_tree->EraseAt(i, count);
+        for (int k = 0; k < count; ++k)
+            m_tree->Erase(i);
         if (m_tree->Count() < minTree)
             MakePlain();
     }
@@ -140,7 +119,6 @@ public:
         {
             m_plain.FreeExtra();
             m_tree = std::make_unique<CTree>();
-            m_tree->Reserve(count);
         }
         else if (!m_tree)
             m_plain.Reserve(std::min(count, maxPlain));
@@ -173,14 +151,18 @@ public:
     }
 
 private:
-    using CTree = CTreap<R, CRunSumPolicy>;
+    using CTree = CRunTree<R>;
+
+    static typename CTree::CPlace Place(const CRunPlace& place)
+    {
+        return typename CTree::CPlace{place.Rank, place.Start, place.Leaf, place.Handle};
+    }
 
     void MakeTree()
     {
         auto tree = std::make_unique<CTree>();
-        tree->Reserve(m_plain.GetSize() * 2);
         for (const R& run : m_plain)
-            tree->PushBack(run);
+            tree->Insert(tree->Count(), run);
         m_tree = std::move(tree);
         m_plain.FreeExtra();
     }
@@ -188,7 +170,10 @@ private:
     {
         Korv::CFastArray<R, 1> plain;
         plain.Reserve(m_tree->Count());
-        m_tree->ForEach([&](R& run) { plain.Add(std::move(run)); });
+        m_tree->VisitFrom(0, [&](R& run) {
+            plain.Add(std::move(run));
+            return false;
+        });
         m_plain = std::move(plain);
         m_tree.reset();
     }
@@ -213,32 +198,11 @@ private:
     }
     CRunPlace LocateInTree(int position) const
     {
-        int t = m_tree->Root();
-        int rank = 0;
-        int start = 0;
-        int p = position;
-        for (;;)
-        {
-            KORV_ASSERT(t >= 0);
-            const auto& n = m_tree->Node(t);
-            const int left = n.Summary.LeftLength;
-            if (p < left)
-                t = n.Left;
-            else if (p - left < n.Item.Length)
-                return CRunPlace{rank + n.LeftSize, start + left, t};
-            else
-            {
-                p -= left + n.Item.Length;
-                start += left + n.Item.Length;
-                rank += n.LeftSize + 1;
-                t = n.Right;
-            }
-        }
+        const typename CTree::CPlace place = m_tree->Locate(position);
+        return CRunPlace{place.Rank, place.Start, place.Index, place.Leaf};
     }
 
     Korv::CFastArray<R, 1> m_plain; // uniform formatting costs no allocation
-    // Lookups change nothing a caller sees (a descent only hands pending changes down), so the
-    // const accessors may descend the tree too.
     std::unique_ptr<CTree> m_tree;
 };
 } // namespace Text

@@ -1,9 +1,9 @@
-// A sequence kept in a randomized balanced binary tree (a treap), the storage behind the run and
-// strip arrays: finding, inserting and removing by rank or by a monotone test cost O(log n)
-// expected, however the edits fall.
+// A sequence kept in a randomized balanced binary tree (a treap), the storage behind the strip
+// array: finding, inserting and removing by rank or by a monotone test cost O(log n) expected,
+// however the edits fall.
 //
 // Nodes live in one pool and name each other by index (-1 for none), so that copying a tree is
-// copying its pool and a small tree may live inside its owner. Each node carries a summary of its
+// copying its pool. Each node carries a summary of its
 // subtree that the policy computes, and may carry changes not yet handed to its children:
 //   struct CSummary;                                        kept in every node
 //   static void Pull(CNode&, const CNode* left, const CNode* right);  recompute the summary
@@ -20,7 +20,7 @@
 
 namespace Text
 {
-template <class P, class Policy, int InPlace = 0> class CTreap
+template <class P, class Policy> class CTreap
 {
 public:
     struct CNode
@@ -309,7 +309,7 @@ private:
         return x;
     }
 
-    Korv::CFastArray<CNode, InPlace> m_nodes;
+    Korv::CFastArray<CNode, 0> m_nodes; // allocates nothing until the first node
     std::vector<std::int32_t> m_free;
     std::int32_t m_root = -1;
 };
