@@ -8,6 +8,7 @@
 #include <korv/base.h>
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 
 namespace Text
@@ -94,23 +95,18 @@ public:
     void Insert(int rank, R run)
     {
         KORV_ASSERT(rank >= 0 && rank <= m_count);
-        void* right = Insert(m_root, m_height, rank, run);
+        // Every node that the insertion may split off is made first, so that running out of
+        // memory leaves the tree as it was.
+        CSpares spares;
+        PrepareSpares(rank, spares);
+        void* right = Insert(m_root, m_height, rank, run, spares);
         ++m_count;
         if (right)
         {
             // The root split: a new root above both halves.
-            CInner* root = new CInner;
-            root->Count = 0;
-            try
-            {
-                AddChild(root, 0, m_root, m_height);
-                AddChild(root, 1, right, m_height);
-            }
-            catch (...)
-            {
-                delete root;
-                throw;
-            }
+            CInner* root = spares.TakeInner();
+            AddChild(root, 0, m_root, m_height);
+            AddChild(root, 1, right, m_height);
             m_root = root;
             ++m_height;
         }
@@ -234,8 +230,52 @@ private:
         return delta;
     }
 
+    // The nodes one insertion may need: a leaf and an inner node per full level above it.
+    struct CSpares
+    {
+        static constexpr int maxHeight = 32;
+        std::unique_ptr<CLeaf> Leaf;
+        std::unique_ptr<CInner> Inners[maxHeight];
+        int InnerCount = 0;
+
+        CLeaf* TakeLeaf()
+        {
+            KORV_ASSERT(Leaf);
+            return Leaf.release();
+        }
+        CInner* TakeInner()
+        {
+            KORV_ASSERT(InnerCount > 0);
+            return Inners[--InnerCount].release();
+        }
+    };
+    // A split starts at a full leaf and climbs while the parent is full too; a full root adds a
+    // new root.
+    void PrepareSpares(int rank, CSpares& spares) const
+    {
+        bool full[CSpares::maxHeight + 1];
+        const void* n = m_root;
+        for (int h = m_height; h > 0; --h)
+        {
+            const CInner* inner = static_cast<const CInner*>(n);
+            full[h] = inner->Count == maxEntries;
+            n = inner->Children[ChildFor(inner, rank, true)];
+        }
+        if (static_cast<const CLeaf*>(n)->Count < maxEntries)
+            return;
+        spares.Leaf = std::make_unique<CLeaf>();
+        int h = 1;
+        while (h <= m_height && full[h])
+            ++h;
+        // h - 1 full levels split; past the root, a new root goes on top.
+        const int inners = h - 1 + (h > m_height ? 1 : 0);
+        KORV_ASSERT(inners <= CSpares::maxHeight);
+        for (int k = 0; k < inners; ++k)
+            spares.Inners[spares.InnerCount++] = std::make_unique<CInner>();
+    }
+
     // Inserts into the subtree; answers the new right sibling when the subtree had to split.
-    static void* Insert(void* n, int height, int rank, R& run)
+    static void* Insert(void* n, int height, int rank, R& run, CSpares& spares)
     {
         if (height == 0)
         {
@@ -245,7 +285,7 @@ private:
                 InsertIntoLeaf(leaf, rank, run);
                 return nullptr;
             }
-            CLeaf* right = new CLeaf;
+            CLeaf* right = spares.TakeLeaf();
             const int half = maxEntries / 2;
             for (int i = half; i < maxEntries; ++i)
                 right->Runs[i - half] = std::move(leaf->Runs[i]);
@@ -259,7 +299,7 @@ private:
         }
         CInner* inner = static_cast<CInner*>(n);
         const int j = ChildFor(inner, rank, true);
-        void* split = Insert(inner->Children[j], height - 1, rank, run);
+        void* split = Insert(inner->Children[j], height - 1, rank, run, spares);
         Refresh(inner, j, height - 1);
         if (!split)
             return nullptr;
@@ -268,9 +308,8 @@ private:
             AddChild(inner, j + 1, split, height - 1);
             return nullptr;
         }
-        CInner* right = new CInner;
+        CInner* right = spares.TakeInner();
         const int half = maxEntries / 2;
-        right->Count = 0;
         for (int k = half; k < maxEntries; ++k)
         {
             right->Counts[k - half] = inner->Counts[k];
