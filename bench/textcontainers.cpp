@@ -199,8 +199,9 @@ void StripsAdd(benchmark::State& state)
 }
 void StripsLookup(benchmark::State& state)
 {
-    RestoredBatches<CStrips>(state, FilledStrips, [](CStrips& a, std::mt19937& rng)
-                             { benchmark::DoNotOptimize(a.GetValueAt(Pick(rng, a.GetLength()))); });
+    // Lookups change nothing, so one array serves every batch, as for the run arrays.
+    Batches<CStrips>(state, FilledStrips, [](CStrips& a, std::mt19937& rng)
+                     { benchmark::DoNotOptimize(a.GetValueAt(Pick(rng, a.GetLength()))); });
 }
 
 void Sizes(benchmark::internal::Benchmark* b)

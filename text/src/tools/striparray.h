@@ -170,12 +170,7 @@ public:
         KORV_ASSERT(position >= 0 && position <= m_length && count >= 0 && count <= INT32_MAX - m_length);
         if (count == 0)
             return;
-        int before, after;
-        m_tree.SplitWhere(m_tree.Root(), [&](const CStripType& s) { return s.Begin < position; }, before, after);
-        if (after >= 0)
-            CStripTreePolicy::Move(m_tree.Node(after), count);
-        GrowEndsAfter(before, position, count);
-        m_tree.SetRoot(m_tree.Merge(before, after));
+        OpenAt(m_tree.Root(), position, count);
         m_length += count;
     }
 
@@ -616,7 +611,32 @@ private:
         return VisitBackward(n.Left, base, maxBegin, minEnd, f);
     }
 
-    // Insert: strips before the position that reach past it grow.
+    // Insert, in one walk down the tree: strips from the position on move right, strips before it
+    // that reach past it grow.
+    void OpenAt(int t, int position, int count)
+    {
+        if (t < 0)
+            return;
+        m_tree.Push(t);
+        auto& n = m_tree.Node(t);
+        if (n.Item.Begin >= position)
+        {
+            n.Item.Begin += count;
+            n.Item.End += count;
+            if (n.Right >= 0)
+                CStripTreePolicy::Move(m_tree.Node(n.Right), count);
+            OpenAt(n.Left, position, count);
+        }
+        else
+        {
+            if (n.Item.End > position)
+                n.Item.End += count;
+            GrowEndsAfter(n.Left, position, count);
+            OpenAt(n.Right, position, count);
+        }
+        m_tree.Pull(t);
+    }
+    // Strips before the position that reach past it grow.
     void GrowEndsAfter(int t, int position, int count)
     {
         if (t < 0 || m_tree.Node(t).Summary.MaxEnd <= position)
