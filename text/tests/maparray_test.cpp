@@ -2,6 +2,7 @@
 
 #include "containertesthelpers.h"
 #include "engine/attributenametable.h"
+#include "engine/repeatobjectcollection.h"
 #include "stripmodel.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,12 @@ private:
 
 using Log = std::vector<std::string>;
 
+void AddListeners(CSource& source, std::initializer_list<CListener*> listeners)
+{
+    for (CListener* listener : listeners)
+        source.AddListener(listener);
+}
+
 struct CWarnings
 {
     int count = 0;
@@ -74,9 +81,7 @@ TEST(NotifySource, ListenersAddedOrRemovedWhileFiring)
     Log log;
     CSource source;
     CListener a("a", log), b("b", log), c("c", log), late("x", log);
-    source.AddListener(&a);
-    source.AddListener(&b);
-    source.AddListener(&c);
+    AddListeners(source, {&a, &b, &c});
 
     b.action = [&] { source.RemoveListener(&b); }; // removes itself
     source.Change(1);
@@ -106,14 +111,46 @@ TEST(NotifySource, ListenersAddedOrRemovedWhileFiring)
     EXPECT_EQ(log, (Log{"x5", "c5"})); // landed before the listener that was being called
 }
 
+// The first listener removes itself, then adds another: the new one goes first, is left out of
+// this walk, and the walk goes on with the listener that followed.
+TEST(NotifySource, FirstListenerReplacingItselfWhileFiring)
+{
+    Log log;
+    CSource source;
+    CListener a("a", log), b("b", log), c("c", log), late("x", log);
+    AddListeners(source, {&a, &b, &c});
+    a.action = [&]
+    {
+        source.RemoveListener(&a);
+        source.AddListener(&late);
+    };
+    source.Change(1);
+    EXPECT_EQ(log, (Log{"a1", "b1", "c1"}));
+    log.clear();
+    source.Change(2);
+    EXPECT_EQ(log, (Log{"x2", "b2", "c2"}));
+
+    // The only listener does the same: the walk ends, the newcomer is called next time.
+    Log alone;
+    CSource single;
+    CListener d("d", alone), e("e", alone);
+    single.AddListener(&d);
+    d.action = [&]
+    {
+        single.RemoveListener(&d);
+        single.AddListener(&e);
+    };
+    single.Change(1);
+    single.Change(2);
+    EXPECT_EQ(alone, (Log{"d1", "e2"}));
+}
+
 TEST(NotifySource, ThrowingListenersGoToTheWarningHookExceptOutOfMemory)
 {
     Log log;
     CSource source;
     CListener a("a", log), b("b", log), c("c", log);
-    source.AddListener(&a);
-    source.AddListener(&b);
-    source.AddListener(&c);
+    AddListeners(source, {&a, &b, &c});
     {
         CWarnings warnings;
         a.action = [] { Korv::GenerateCheck(Korv::ERR_BAD_ARCHIVE); };

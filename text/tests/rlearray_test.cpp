@@ -1,6 +1,7 @@
 #include "tools/rlearrayex.h"
 
 #include "containertesthelpers.h"
+#include "engine/repeatobjectcollection.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +73,7 @@ template <> CUnicodeString MakeValue<CUnicodeString>(std::mt19937& rng)
 
 // Random edits applied to the array and to a plain per-position vector; after every step the
 // two agree and the runs are maximal. Lookups at random positions check the cursor both ways.
-template <class T> void RunDifferential(unsigned seed, int steps)
+template <class T> void RunDifferential(unsigned seed, int steps, int settle = 40, int initial = 0)
 {
     std::mt19937 rng(seed);
     CRleArrayEx<T> array;
@@ -91,12 +92,18 @@ template <class T> void RunDifferential(unsigned seed, int steps)
         }
         return other;
     };
+    for (int i = 0; i < initial; ++i)
+    {
+        const T v = MakeValue<T>(rng);
+        array.Append(v, 1);
+        model.push_back(v);
+    }
     for (int step = 0; step < steps; ++step)
     {
         const int length = static_cast<int>(model.size());
         const T v = MakeValue<T>(rng);
         std::string op;
-        switch (pick(length > 40 ? 4 : 9))
+        switch (pick(length > settle ? 4 : 9))
         {
         case 0:
         {
@@ -122,8 +129,16 @@ template <class T> void RunDifferential(unsigned seed, int steps)
                 op = "CopyRange";
                 CRleArrayEx<T> copy;
                 copy.CopyRange(array, begin, end);
+                std::vector<T> slice(model.begin() + begin, model.begin() + end);
+                if (initial > 0)
+                {
+                    // A long array keeps its length: the copy is only compared.
+                    ASSERT_TRUE(Expand(copy) == slice) << "CopyRange " << begin << " " << end;
+                    ASSERT_NO_FATAL_FAILURE(ExpectMaximalRuns(copy));
+                    break;
+                }
                 array = copy;
-                model = std::vector<T>(model.begin() + begin, model.begin() + end);
+                model = slice;
             }
             break;
         case 3:
@@ -196,6 +211,44 @@ TEST(RleArray, AgreesWithPerPositionVector)
     for (unsigned seed : {1u, 2u, 3u})
         RunDifferential<std::int32_t>(seed, 3000);
     RunDifferential<CUnicodeString>(7, 1500);
+    // A long array, so that edits and copies cross deep subtrees of runs.
+    RunDifferential<std::int32_t>(4, 600, 3000, 3000);
+}
+
+// Runs grow past the point where they move from the plain array into a tree and shrink below the
+// point where they move back, several times, with every edit and lookup checked on the way.
+TEST(RleArray, RunsMoveBetweenPlainArrayAndTree)
+{
+    std::mt19937 rng(9);
+    CIntRuns array;
+    std::vector<std::int32_t> model;
+    auto check = [&](const char* phase, int cycle)
+    {
+        SCOPED_TRACE(std::string(phase) + " cycle " + std::to_string(cycle));
+        ASSERT_TRUE(Expand(array) == model);
+        ASSERT_NO_FATAL_FAILURE(ExpectMaximalRuns(array));
+        const int at = static_cast<int>(rng() % static_cast<unsigned>(model.size()));
+        ASSERT_EQ(array.GetValueAt(at), model[static_cast<size_t>(at)]);
+    };
+    for (int cycle = 0; cycle < 3; ++cycle)
+    {
+        while (array.GetRunCount() < 150)
+        {
+            const int at = static_cast<int>(rng() % (model.size() + 1));
+            const std::int32_t value = static_cast<std::int32_t>(rng() % 3);
+            array.InsertValue(value, at, 1);
+            model.insert(model.begin() + at, value);
+            ASSERT_NO_FATAL_FAILURE(check("growing", cycle));
+        }
+        while (array.GetRunCount() > 5)
+        {
+            const int at = static_cast<int>(rng() % model.size());
+            const int count = std::min(1 + static_cast<int>(rng() % 3), static_cast<int>(model.size()) - at);
+            array.Delete(at, count);
+            model.erase(model.begin() + at, model.begin() + at + count);
+            ASSERT_NO_FATAL_FAILURE(check("shrinking", cycle));
+        }
+    }
 }
 
 // Edits at run boundaries, where equal neighbours must join and nothing else may.

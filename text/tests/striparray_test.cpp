@@ -1,6 +1,7 @@
 #include "tools/striparray.h"
 
 #include "containertesthelpers.h"
+#include "engine/repeatobjectcollection.h"
 #include "stripmodel.h"
 
 #include <gtest/gtest.h>
@@ -36,8 +37,9 @@ std::string Describe(const CIntStrips& a)
     return out;
 }
 
-// One random edit, applied to the array and to the model alike.
-std::string RandomEdit(std::mt19937& rng, CIntStrips& array, CStripModel& model)
+// One random edit, applied to the array and to the model alike. Past `settle` characters the
+// edits only delete, clear and set, so the length hovers there.
+std::string RandomEdit(std::mt19937& rng, CIntStrips& array, CStripModel& model, int settle = 40)
 {
     auto pick = [&](int bound)
     { return bound <= 0 ? 0 : static_cast<int>(rng() % static_cast<unsigned>(bound)); };
@@ -45,7 +47,7 @@ std::string RandomEdit(std::mt19937& rng, CIntStrips& array, CStripModel& model)
     const int value = pick(8) == 0 ? 0 : 1 + pick(3);
     const int begin = pick(length + 1);
     const int count = pick(std::min(length - begin, 8) + 1);
-    switch (pick(length > 40 ? 3 : 8))
+    switch (pick(length > settle ? 3 : 8))
     {
     case 0:
         array.Delete(begin, count);
@@ -95,24 +97,88 @@ std::string RandomEdit(std::mt19937& rng, CIntStrips& array, CStripModel& model)
     }
     }
 }
+// FindAnyValue and FindAnyValueBackward answer what a plain scan of the strip list finds: the
+// first strip that ends after the position (then the shortest of those beginning with it), and
+// the last that begins before it (then the earliest of those ending with it).
+void ExpectFindAnyAsListScan(const CIntStrips& array, int at)
+{
+    std::vector<CStrip<std::int32_t>> list;
+    for (int i = 0; i < array.GetStripCount(); ++i)
+        list.push_back(array.GetStripRecord(i));
+    const int n = static_cast<int>(list.size());
+    int b = -1, e = -1;
+    int i = 0;
+    while (i < n && list[static_cast<size_t>(i)].End <= at)
+        ++i;
+    const bool forward = at < array.GetLength() && i < n;
+    ASSERT_EQ(array.FindAnyValue(at, b, e), forward) << "FindAnyValue " << at;
+    if (forward)
+    {
+        int j = i;
+        while (j + 1 < n && list[static_cast<size_t>(j + 1)].Begin == list[static_cast<size_t>(i)].Begin &&
+               list[static_cast<size_t>(j + 1)].End > at)
+            ++j;
+        ASSERT_EQ(std::make_pair(b, e), std::make_pair(std::max(list[static_cast<size_t>(j)].Begin, at),
+                                                       list[static_cast<size_t>(j)].End))
+            << "FindAnyValue " << at;
+    }
+    if (at == 0)
+        return;
+    int k = n - 1;
+    while (k >= 0 && list[static_cast<size_t>(k)].Begin >= at)
+        --k;
+    ASSERT_EQ(array.FindAnyValueBackward(at, b, e), k >= 0) << "FindAnyValueBackward " << at;
+    if (k >= 0)
+    {
+        int j = k;
+        while (j > 0 && list[static_cast<size_t>(j - 1)].End == list[static_cast<size_t>(k)].End &&
+               list[static_cast<size_t>(j - 1)].Begin < at)
+            --j;
+        ASSERT_EQ(std::make_pair(b, e),
+                  std::make_pair(list[static_cast<size_t>(j)].Begin, std::min(at, list[static_cast<size_t>(j)].End)))
+            << "FindAnyValueBackward " << at;
+    }
+}
 } // namespace
 
 TEST(StripArray, AgreesWithPerCharacterModel)
 {
-    for (unsigned seed : {11u, 12u, 13u})
+    // Short texts meet every edge often; the long one grows a tree of a hundred strips and more,
+    // so that edits split, join and move deep subtrees.
+    struct Run
     {
+        unsigned seed;
+        int settle, steps;
+    };
+    for (Run run : {Run{11u, 40, 2000}, Run{12u, 40, 2000}, Run{13u, 40, 2000}, Run{14u, 600, 400}})
+    {
+        const unsigned seed = run.seed;
         std::mt19937 rng(seed);
         CIntStrips array;
         CStripModel model;
-        for (int step = 0; step < 2000; ++step)
+        if (run.settle > 40)
         {
-            std::string op = RandomEdit(rng, array, model);
+            array.Insert(0, run.settle);
+            model.Insert(0, run.settle);
+            for (int k = 0; k < run.settle / 3; ++k)
+            {
+                const int value = 1 + static_cast<int>(rng() % 3);
+                const int begin = static_cast<int>(rng() % static_cast<unsigned>(run.settle - 8));
+                const int count = 1 + static_cast<int>(rng() % 8);
+                array.AddValue(value, begin, count);
+                model.AddValue(value, begin, count);
+            }
+        }
+        for (int step = 0; step < run.steps; ++step)
+        {
+            std::string op = RandomEdit(rng, array, model, run.settle);
             SCOPED_TRACE("seed " + std::to_string(seed) + " step " + std::to_string(step) + " " + op);
             ASSERT_NO_FATAL_FAILURE(ExpectSameStrips(array, model));
 
             const int length = array.GetLength();
             const int at = length > 0 ? static_cast<int>(rng() % static_cast<unsigned>(length + 1)) : 0;
             ASSERT_EQ(array.GetNextChange(at), NextChange(model, at)) << "GetNextChange " << at;
+            ASSERT_NO_FATAL_FAILURE(ExpectFindAnyAsListScan(array, at));
             const std::vector<CStripModel::CRunOf> runs = model.Runs();
             for (int value = 1; value <= 3; ++value)
             {

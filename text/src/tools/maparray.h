@@ -249,7 +249,7 @@ private:
         m_length = ReadContainerLength(ar, ownerLength);
         // A name takes at least one byte, its strip array eight.
         const int count = ar.ReadCount(9);
-        m_entries.reserve(static_cast<size_t>(std::min(count, 256)));
+        m_entries.reserve(static_cast<size_t>(std::min(count, maxNameReservation)));
         for (int i = 0; i < count; ++i)
         {
             Korv::CUnicodeString name = ReadAttributeName(ar);
@@ -260,6 +260,9 @@ private:
             Enter(name, std::move(strips));
         }
     }
+
+    // Room reserved for stored names before they have arrived: paragraphs carry few names.
+    static constexpr int maxNameReservation = 256;
 
     struct CEntry
     {

@@ -11,6 +11,7 @@
 
 #include <korv/exception.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace Text
@@ -32,7 +33,10 @@ public:
     void Add(L* listener)
     {
         KORV_ASSERT(listener && Find(listener) < 0);
-        m_listeners.insert(m_listeners.begin() + m_cursor, listener);
+        // The first listener removing itself leaves the cursor at -1 until the walk steps on; a
+        // listener it adds then goes first and, like any listener added during a walk, is not
+        // called by it.
+        m_listeners.insert(m_listeners.begin() + std::max(m_cursor, 0), listener);
         ++m_cursor;
     }
     void Remove(const L* listener)

@@ -3,12 +3,15 @@
 // The array never knows the text it describes: its owner applies every insertion, deletion and
 // change of formatting to it, so that its length always equals the text's. Neighbouring runs
 // never hold equal values after an edit, so the number of runs is the number of changes plus one.
-// A cursor remembers the run found last; lookups near it cost a step or two.
+// Many runs live in a balanced tree that knows how many positions each subtree covers, so one
+// lookup or edit costs O(log n) wherever it falls; the run found last is remembered, so lookups
+// inside it cost nothing.
 #pragma once
 
 #include "engine/collectionreftraits.h"
-#include "engine/repeatobjectcollection.h"
+#include "tools/containerarchive.h"
 #include "tools/objectvaluetraits.h"
+#include "tools/runstore.h"
 
 #include <text/api.h>
 #include <text/formats.h>
@@ -105,55 +108,36 @@ public:
     {
         std::swap(m_runs, other.m_runs);
         std::swap(m_length, other.m_length);
-        std::swap(m_cursorRun, other.m_cursorRun);
-        std::swap(m_cursorStart, other.m_cursorStart);
+        std::swap(m_cursor, other.m_cursor);
     }
 
     int GetLength() const { return m_length; }
-    int GetRunCount() const { return m_runs.GetSize(); }
+    int GetRunCount() const { return m_runs.Count(); }
     const CRunType& GetRun(int index) const
     {
         KORV_ASSERT(index >= 0 && index < GetRunCount());
-        return m_runs[index];
+        return m_runs.Get(index);
     }
     int GetRunLength(int index) const { return GetRun(index).Length; }
     const T& GetRunValue(int index) const { return GetRun(index).Value; }
 
-    // The run that holds the position, and where it begins; the cursor moves there.
+    // The run that holds the position, and where it begins. The run found last is remembered, so
+    // that lookups inside one run cost no walk; any other costs one descent of the tree.
     void FindRun(int position, int& runIndex, int& runStart)
     {
         KORV_ASSERT(position >= 0 && position < m_length);
-        int i = m_cursorRun;
-        int s = m_cursorStart;
-        if (i >= GetRunCount())
-            i = s = 0;
-        if (position < s)
-        {
-            while (position < s)
-            {
-                KORV_ASSERT(i > 0);
-                --i;
-                s -= m_runs[i].Length;
-            }
-        }
-        else
-        {
-            while (s + m_runs[i].Length <= position)
-            {
-                s += m_runs[i].Length;
-                ++i;
-                KORV_ASSERT(i < GetRunCount());
-            }
-        }
-        m_cursorRun = runIndex = i;
-        m_cursorStart = runStart = s;
+        if (m_cursor.Handle < 0 || position < m_cursor.Start ||
+            position - m_cursor.Start >= m_runs.Get(m_cursor).Length)
+            m_cursor = m_runs.Locate(position, m_cursor);
+        runIndex = m_cursor.Rank;
+        runStart = m_cursor.Start;
     }
 
     T& GetValueAt(int position)
     {
         int r, s;
         FindRun(position, r, s);
-        return m_runs[r].Value;
+        return m_runs.Get(m_cursor).Value;
     }
 
     // Opens count positions holding the value before the position.
@@ -171,23 +155,23 @@ public:
         int r, s;
         FindRun(position, r, s);
         if (Traits::Equal(Run(r).Value, value))
-            Run(r).Length += count;
-        else if (position == s && r > 0 && Traits::Equal(Run(r - 1).Value, value))
         {
-            Run(r - 1).Length += count;
-            ResetCursor();
+            SetLength(r, Run(r).Length + count);
+            m_length += count;
+            return;
         }
+        ResetCursor();
+        if (position == s && r > 0 && Traits::Equal(Run(r - 1).Value, value))
+            SetLength(r - 1, Run(r - 1).Length + count);
         else if (position == s)
-        {
-            ResetCursor();
-            InsertRuns(r, CRunType{count, value});
-        }
+            InsertRun(r, CRunType{count, value});
         else
         {
             // Split run r around the new run.
-            ResetCursor();
-            InsertRuns(r + 1, CRunType{count, value}, CRunType{Run(r).Length - (position - s), Run(r).Value});
-            Run(r).Length = position - s;
+            CRunType tail{Run(r).Length - (position - s), Run(r).Value};
+            SetLength(r, position - s);
+            InsertRun(r + 1, CRunType{count, value});
+            InsertRun(r + 2, std::move(tail));
         }
         m_length += count;
     }
@@ -198,10 +182,14 @@ public:
         CheckGrowth(count);
         if (count == 0)
             return;
-        if (!m_runs.IsEmpty() && Traits::Equal(m_runs.Last().Value, value))
-            m_runs.Last().Length += count;
+        const int last = GetRunCount() - 1;
+        if (last >= 0 && Traits::Equal(Run(last).Value, value))
+            SetLength(last, Run(last).Length + count);
         else
-            m_runs.Add(CRunType{count, value});
+        {
+            ResetCursor(); // a new run may move the runs into a tree
+            m_runs.PushBack(CRunType{count, value});
+        }
         m_length += count;
     }
 
@@ -220,11 +208,12 @@ public:
             AppendArray(other);
             return;
         }
-        for (const CRunType& run : other.m_runs)
-        {
-            InsertValue(run.Value, position, run.Length);
-            position += run.Length;
-        }
+        other.m_runs.ForEach(
+            [&](const CRunType& run)
+            {
+                InsertValue(run.Value, position, run.Length);
+                position += run.Length;
+            });
     }
 
     void AppendArray(const CRleArrayEx& other)
@@ -238,15 +227,20 @@ public:
         CheckGrowth(other.m_length);
         if (other.m_length == 0)
             return;
-        int first = 0;
-        if (!m_runs.IsEmpty() && Traits::Equal(m_runs.Last().Value, other.m_runs[0].Value))
-        {
-            m_runs.Last().Length += other.m_runs[0].Length;
-            first = 1;
-        }
-        m_runs.Reserve(m_runs.GetSize() + other.m_runs.GetSize() - first);
-        for (int i = first; i < other.m_runs.GetSize(); ++i)
-            m_runs.Add(other.m_runs[i]);
+        bool first = true;
+        other.m_runs.ForEach(
+            [&](const CRunType& run)
+            {
+                const int last = GetRunCount() - 1;
+                if (first && last >= 0 && Traits::Equal(Run(last).Value, run.Value))
+                    SetLength(last, Run(last).Length + run.Length);
+                else
+                {
+                    ResetCursor(); // a new run may move the runs into a tree
+                    m_runs.PushBack(run);
+                }
+                first = false;
+            });
         m_length += other.m_length;
     }
 
@@ -257,30 +251,30 @@ public:
             return;
         int r, s;
         FindRun(position, r, s);
+        ResetCursor();
         int remaining = count;
         int cut = std::min(remaining, s + Run(r).Length - position);
-        Run(r).Length -= cut;
         remaining -= cut;
         int next = r + 1;
-        if (Run(r).Length == 0)
+        if (Run(r).Length == cut)
         {
             EraseRuns(r, 1);
             next = r;
         }
-        while (remaining > 0)
+        else
+            SetLength(r, Run(r).Length - cut);
+        if (remaining > 0)
         {
-            cut = std::min(remaining, Run(next).Length);
-            Run(next).Length -= cut;
-            remaining -= cut;
-            if (Run(next).Length == 0)
-                EraseRuns(next, 1);
-            else
-                break;
+            // Whole runs go in one cut; the run where the stretch ends loses its head.
+            const CWhole whole = CountRunsWithin(next, remaining);
+            EraseRuns(next, whole.Runs);
+            remaining -= whole.Positions;
+            if (remaining > 0)
+                SetLength(next, Run(next).Length - remaining);
         }
         if (next > 0 && next < GetRunCount())
             JoinWithNext(next - 1);
         m_length -= count;
-        ResetCursor();
     }
 
     // Makes this array hold exactly the positions [begin, end) of the other.
@@ -294,9 +288,25 @@ public:
             return;
         }
         RemoveAll();
-        AppendArray(other);
-        Delete(end, m_length - end);
-        Delete(0, begin);
+        if (begin == end)
+            return;
+        other.m_cursor = other.m_runs.Locate(begin, other.m_cursor);
+        const int r = other.m_cursor.Rank;
+        int at = other.m_cursor.Start;
+        other.m_runs.VisitFrom(r,
+                               [&](const CRunType& run)
+                               {
+                                   const int from = std::max(at, begin);
+                                   const int to = std::min(at + run.Length, end);
+                                   m_runs.PushBack(CRunType{to - from, run.Value});
+                                   at += run.Length;
+                                   return at >= end;
+                               });
+        m_length = end - begin;
+        // Cutting the head off the first run joins it with the next when they are equal (only a
+        // loaded array has such neighbours), as a deletion at the front does.
+        if (r == 0 && begin > 0 && GetRunCount() > 1)
+            JoinWithNext(0);
     }
 
     // Gives [position, position + count) the value; the length stays.
@@ -307,30 +317,30 @@ public:
         int d, f, e, h;
         FindRun(position, d, f);
         FindRun(end - 1, e, h);
+        ResetCursor();
         int g;
         if (d == e)
         {
             const int runLength = Run(d).Length;
             if (position == f && count == runLength)
             {
-                Run(d).Value = value;
+                SetRunValue(d, value);
                 if (d + 1 < GetRunCount())
                     JoinWithNext(d);
                 if (d > 0)
                     JoinWithNext(d - 1);
-                ResetCursor();
                 return;
             }
             if (position == f)
             {
-                Run(d).Length -= count;
+                SetLength(d, runLength - count);
                 g = d;
             }
             else
             {
                 if (end < f + runLength)
-                    InsertRuns(d + 1, CRunType{f + runLength - end, Run(d).Value});
-                Run(d).Length = position - f;
+                    InsertRun(d + 1, CRunType{f + runLength - end, Run(d).Value});
+                SetLength(d, position - f);
                 g = d + 1;
             }
         }
@@ -340,29 +350,20 @@ public:
             int last = e;
             if (position > f)
             {
-                Run(d).Length = position - f;
+                SetLength(d, position - f);
                 first = d + 1;
             }
-            if (end < h + Run(e).Length)
+            const int eLength = Run(e).Length;
+            if (end < h + eLength)
             {
-                Run(e).Length = h + Run(e).Length - end;
+                SetLength(e, h + eLength - end);
                 last = e - 1;
             }
             if (first <= last)
                 EraseRuns(first, last - first + 1);
             g = first;
         }
-        InsertRuns(g, CRunType{count, value});
-        if (g > 0)
-        {
-            m_cursorRun = g - 1;
-            m_cursorStart = position - Run(g - 1).Length;
-        }
-        else
-        {
-            m_cursorRun = 0;
-            m_cursorStart = position;
-        }
+        InsertRun(g, CRunType{count, value});
         if (g + 1 < GetRunCount())
             JoinWithNext(g);
         if (g > 0)
@@ -375,14 +376,14 @@ public:
         RemoveAll();
         if (length > 0)
         {
-            m_runs.Add(CRunType{length, value});
+            m_runs.PushBack(CRunType{length, value});
             m_length = length;
         }
     }
 
     void RemoveAll()
     {
-        m_runs.FreeExtra();
+        m_runs.Clear();
         m_length = 0;
         ResetCursor();
     }
@@ -397,11 +398,12 @@ public:
         if (ar.IsStoring())
         {
             ar.WriteCount(GetRunCount());
-            for (const CRunType& run : m_runs)
-            {
-                ar << run.Length;
-                Traits::Store(ar, run.Value);
-            }
+            m_runs.ForEach(
+                [&](const CRunType& run)
+                {
+                    ar << run.Length;
+                    Traits::Store(ar, run.Value);
+                });
             return;
         }
         RemoveAll();
@@ -410,20 +412,22 @@ public:
 
     friend bool operator==(const CRleArrayEx& a, const CRleArrayEx& b)
     {
-        if (a.m_length != b.m_length || a.m_runs.GetSize() != b.m_runs.GetSize())
+        if (a.m_length != b.m_length || a.GetRunCount() != b.GetRunCount())
             return false;
-        for (int i = 0; i < a.m_runs.GetSize(); ++i)
-            if (a.m_runs[i].Length != b.m_runs[i].Length ||
-                !Traits::Equal(a.m_runs[i].Value, b.m_runs[i].Value))
-                return false;
-        return true;
+        int i = 0;
+        return !a.m_runs.VisitFrom(0,
+                                   [&](const CRunType& run)
+                                   {
+                                       const CRunType& other = b.GetRun(i++);
+                                       return run.Length != other.Length || !Traits::Equal(run.Value, other.Value);
+                                   });
     }
 
 private:
     void Load(Korv::CArchive& ar, int ownerLength)
     {
         const int count = ar.ReadCount(4 + Traits::minArchiveSize);
-        m_runs.Reserve(std::min(count, 4096));
+        m_runs.Reserve(LoadReservation(count));
         for (int i = 0; i < count; ++i)
         {
             std::int32_t length;
@@ -432,40 +436,62 @@ private:
                 ar.BadArchive();
             CRunType run{length, T{}};
             Traits::Load(ar, run.Value);
-            m_runs.Add(std::move(run));
+            m_runs.PushBack(std::move(run));
             m_length += length;
         }
         if (ownerLength >= 0 && m_length != ownerLength)
             ar.BadArchive();
     }
 
-    CRunType& Run(int i) { return m_runs[i]; }
-    void ResetCursor() { m_cursorRun = m_cursorStart = 0; }
+    struct CWhole
+    {
+        int Runs = 0;
+        int Positions = 0;
+    };
+    // How many whole runs from run `from` on fit in `count` positions, and how many they cover.
+    CWhole CountRunsWithin(int from, int count) const
+    {
+        CWhole whole;
+        m_runs.VisitFrom(from,
+                         [&](const CRunType& run)
+                         {
+                             if (whole.Positions + run.Length > count)
+                                 return true;
+                             whole.Positions += run.Length;
+                             ++whole.Runs;
+                             return false;
+                         });
+        return whole;
+    }
+
+    const CRunType& Run(int i) const { return GetRun(i); }
+    void SetLength(int i, int length)
+    {
+        m_runs.SetLength(i, length);
+    }
+    void SetRunValue(int i, const T& value) { m_runs.SetValue(i, value); }
+    void ResetCursor() { m_cursor = CRunPlace{}; }
     // The length is an int32; an edit that would pass it is a caller's fault.
     void CheckGrowth(int count) const { KORV_ASSERT(count >= 0 && count <= INT32_MAX - m_length); }
 
-    void InsertRuns(int at, const CRunType& run) { m_runs.InsertAt(at, run); }
-    void InsertRuns(int at, const CRunType& first, const CRunType& second)
-    {
-        m_runs.Reserve(m_runs.GetSize() + 2);
-        m_runs.InsertAt(at, first);
-        m_runs.InsertAt(at + 1, second);
-    }
-    void EraseRuns(int at, int count) { m_runs.RemoveAt(at, count); }
+    void InsertRun(int at, CRunType run) { m_runs.Insert(at, std::move(run)); }
+    void EraseRuns(int at, int count) { m_runs.Erase(at, count); }
     // Joins run i and run i + 1 when they hold equal values; the left run takes the length.
     void JoinWithNext(int i)
     {
-        if (Traits::Equal(Run(i).Value, Run(i + 1).Value))
+        const CRunType& right = Run(i + 1);
+        if (Traits::Equal(Run(i).Value, right.Value))
         {
-            Run(i).Length += Run(i + 1).Length;
+            const int length = Run(i).Length + right.Length;
             EraseRuns(i + 1, 1);
+            SetLength(i, length);
         }
     }
 
-    Korv::CFastArray<CRunType, 1> m_runs; // uniform formatting costs no allocation
+    CRunStore<CRunType> m_runs;
     std::int32_t m_length = 0;
-    std::int32_t m_cursorRun = 0;
-    std::int32_t m_cursorStart = 0;
+    // The run found last; lookups inside it cost nothing. Only a hint: reset by most edits.
+    mutable CRunPlace m_cursor;
 };
 
 // The character style of a run; null means none. Paragraphs and attributed ranges hold these

@@ -6,13 +6,20 @@
 // owner's calls. Strips stay sorted by begin ascending, then end descending, then age (the order
 // number) ascending; the value in force at a character is that of the covering strip that sorts
 // last.
+//
+// The strips live in a balanced tree in that order, which knows the furthest end below each node
+// and moves whole stretches of strips at once, so an edit or lookup costs O(log n) plus the strips
+// it meets. The searches for a value (FindValue, FindValueBackward) walk from the position until
+// they meet a strip of it.
 #pragma once
 
-#include "engine/repeatobjectcollection.h"
+#include "tools/containerarchive.h"
 #include "tools/objectvaluetraits.h"
+#include "tools/treap.h"
 
 #include <korv/archive.h>
 #include <korv/base.h>
+#include <korv/fastarray.h>
 #include <korv/object.h>
 #include <korv/string.h>
 
@@ -56,22 +63,50 @@ template <class I> struct CStripValueTraits<Korv::CPtr<I>> : CObjectValueTraits<
     static Korv::CPtr<I> EmptyValue() { return nullptr; }
 };
 
-// The length word of a stored container: >= 0, and the owner's length when that is known (>= 0).
-inline std::int32_t ReadContainerLength(Korv::CArchive& ar, int ownerLength)
-{
-    std::int32_t length;
-    ar >> length;
-    if (length < 0 || (ownerLength >= 0 && length != ownerLength))
-        ar.BadArchive();
-    return length;
-}
-
 template <class T> struct CStrip
 {
     std::int32_t Order = 0;
     std::int32_t Begin = 0;
     std::int32_t End = 0;
     T Value{};
+};
+
+// The tree behind a strip array: strips in sorted order, each subtree knowing the furthest end of
+// its strips, and a shift of both ends that it has not yet handed to its children.
+struct CStripTreePolicy
+{
+    struct CSummary
+    {
+        std::int32_t MaxEnd = 0;
+        std::int32_t Shift = 0;
+    };
+    template <class N> static void Pull(N& n, const N* left, const N* right)
+    {
+        std::int32_t maxEnd = n.Item.End;
+        if (left)
+            maxEnd = std::max(maxEnd, left->Summary.MaxEnd);
+        if (right)
+            maxEnd = std::max(maxEnd, right->Summary.MaxEnd);
+        n.Summary.MaxEnd = maxEnd;
+    }
+    template <class N> static void Push(N& n, N* left, N* right)
+    {
+        if (n.Summary.Shift == 0)
+            return;
+        if (left)
+            Move(*left, n.Summary.Shift);
+        if (right)
+            Move(*right, n.Summary.Shift);
+        n.Summary.Shift = 0;
+    }
+    // Moves a whole subtree: its root at once, the rest when a walk passes.
+    template <class N> static void Move(N& n, std::int32_t by)
+    {
+        n.Item.Begin += by;
+        n.Item.End += by;
+        n.Summary.MaxEnd += by;
+        n.Summary.Shift += by;
+    }
 };
 
 template <class T, class Traits = CStripValueTraits<T>> class CStripArray
@@ -87,7 +122,7 @@ public:
     CStripArray& operator=(CStripArray&&) noexcept = default;
 
     int GetLength() const { return m_length; }
-    int GetStripCount() const { return static_cast<int>(m_strips.size()); }
+    int GetStripCount() const { return m_tree.Count(); }
     const T& GetEmptyValue() const { return m_empty; }
 
     const T& GetStrip(int index, int& begin, int& end) const
@@ -110,40 +145,33 @@ public:
     void RemoveStrip(int index)
     {
         StripAt(index);
-        m_strips.erase(m_strips.begin() + index);
+        m_tree.EraseAt(index);
     }
 
+    // Of the strips that cover the position, the one that sorts last.
     const T& GetValueAt(int position) const
     {
         KORV_ASSERT(position >= 0 && position < m_length);
-        for (int i = GetStripCount() - 1; i >= 0; --i)
-        {
-            const CStripType& s = m_strips[static_cast<size_t>(i)];
-            if (s.Begin <= position && position < s.End)
-                return s.Value;
-        }
-        return m_empty;
+        const T* value = &m_empty;
+        VisitBackward(position, position + 1,
+                      [&](int, const CStripType& s)
+                      {
+                          value = &s.Value;
+                          return true;
+                      });
+        return *value;
     }
 
     // Opens count characters before the position. Only a strip that holds the position strictly
-    // inside grows; text at a strip's first character or at its end is not covered by it.
+    // inside grows; text at a strip's first character or at its end is not covered by it. The
+    // order of the strips does not change.
     void Insert(int position, int count)
     {
         KORV_ASSERT(position >= 0 && position <= m_length && count >= 0 && count <= INT32_MAX - m_length);
         if (count == 0)
             return;
-        for (CStripType& s : Strips())
-        {
-            if (s.Begin < position && position < s.End)
-                s.End += count;
-            else if (s.Begin >= position)
-            {
-                s.Begin += count;
-                s.End += count;
-            }
-        }
+        OpenAt(m_tree.Root(), position, count);
         m_length += count;
-        Sort();
     }
 
     void Delete(int position, int count)
@@ -151,15 +179,29 @@ public:
         KORV_ASSERT(position >= 0 && count >= 0 && position <= m_length - count);
         if (count == 0)
             return;
-        auto shift = [&](int x) { return x < position ? x : (x < position + count ? position : x - count); };
-        for (CStripType& s : m_strips)
-        {
-            s.Begin = shift(s.Begin);
-            s.End = shift(s.End);
-        }
-        std::erase_if(m_strips, [](const CStripType& s) { return s.Begin >= s.End; });
+        const int stop = position + count;
+        auto shift = [&](int x) { return x < position ? x : (x < stop ? position : x - count); };
+        // Strips that begin before the stretch and end after its start, and strips that begin
+        // inside it, may change their place in the order: they are taken out, cut and put back.
+        // Strips that begin after it only move left.
+        int before, rest, inside, after;
+        m_tree.SplitWhere(m_tree.Root(), [&](const CStripType& s) { return s.Begin < position; }, before, rest);
+        m_tree.SplitWhere(rest, [&](const CStripType& s) { return s.Begin < stop; }, inside, after);
+        if (after >= 0)
+            CStripTreePolicy::Move(m_tree.Node(after), -count);
+        CStripList moved;
+        m_tree.ForEachIn(inside,
+                         [&](CStripType& s)
+                         {
+                             if (s.End > stop)
+                                 moved.Add(CStripType{s.Order, position, s.End - count, s.Value});
+                         });
+        m_tree.Release(inside);
+        before = TakeEndsAfter(before, position, moved, shift);
+        m_tree.SetRoot(m_tree.Merge(before, after));
+        for (CStripType& s : moved)
+            InsertStrip(s);
         m_length -= count;
-        Sort();
     }
 
     // Pastes the other array at the position. Each pasted strip is set, so overlapping values of
@@ -176,11 +218,7 @@ public:
         if (other.m_length == 0)
             return;
         Insert(position, other.m_length);
-        for (int i = 0; i < other.GetStripCount(); ++i)
-        {
-            const CStripType& s = other.m_strips[static_cast<size_t>(i)];
-            SetValue(s.Value, position + s.Begin, s.End - s.Begin);
-        }
+        other.m_tree.ForEach([&](const CStripType& s) { SetValue(s.Value, position + s.Begin, s.End - s.Begin); });
     }
 
     // Lays the value over [begin, begin + count) as a strip of its own, joined with strips of the
@@ -189,8 +227,7 @@ public:
     {
         CheckRange(begin, count);
         const int end = begin + count;
-        int b, e;
-        if (FindValue(value, begin, b, e) && b <= begin && e >= end)
+        if (Covers(value, begin, end))
             return;
         if (IsEmptyValue(value))
         {
@@ -200,16 +237,22 @@ public:
         if (count == 0)
             return;
         CStripType n{m_counter++, begin, end, value};
-        for (int i = GetStripCount() - 1; i >= 0; --i)
-        {
-            const CStripType& s = m_strips[static_cast<size_t>(i)];
-            if (Traits::Equal(s.Value, value) && s.End >= n.Begin && n.End >= s.Begin)
-            {
-                n.Begin = std::min(n.Begin, s.Begin);
-                n.End = std::max(n.End, s.End);
-                m_strips.erase(m_strips.begin() + i);
-            }
-        }
+        // From the last strip to the first, each one of the value that reaches the new strip as
+        // it has grown so far joins it; only strips beginning at or before end can.
+        Korv::CFastArray<int, fewStrips> joined;
+        VisitBackward(end, n.Begin,
+                      [&](int rank, const CStripType& s)
+                      {
+                          if (Traits::Equal(s.Value, value) && s.End >= n.Begin)
+                          {
+                              n.Begin = std::min(n.Begin, s.Begin);
+                              n.End = std::max(n.End, s.End);
+                              joined.Add(rank);
+                          }
+                          return false;
+                      });
+        for (int rank : joined)
+            m_tree.EraseAt(rank);
         InsertStrip(n);
     }
 
@@ -220,8 +263,7 @@ public:
         if (count == 0)
             return;
         const int end = begin + count;
-        int b, e;
-        if (FindValue(value, begin, b, e) && b <= begin && e >= end)
+        if (Covers(value, begin, end))
             return;
         if (IsEmptyValue(value))
         {
@@ -229,41 +271,38 @@ public:
             return;
         }
         CStripType n{m_counter++, begin, end, value};
-        std::vector<CStripType>& strips = Strips();
-        for (int i = GetStripCount() - 1; i >= 0; --i)
+        // Every strip that touches the range, from the last to the first.
+        CTouchedList touched = CollectBackward(end, begin);
+        // Strips of the value with an end in the range join the new strip...
+        for (CTouched& t : touched)
         {
-            const CStripType& s = strips[static_cast<size_t>(i)];
+            const CStripType& s = t.Strip;
             if (Traits::Equal(s.Value, value) &&
                 ((s.Begin >= begin && s.Begin <= end) || (s.End >= begin && s.End <= end)))
             {
                 n.Begin = std::min(n.Begin, s.Begin);
                 n.End = std::max(n.End, s.End);
-                strips.erase(strips.begin() + i);
+                t.Fate = fateRemoved;
             }
         }
-        for (int i = GetStripCount() - 1; i >= 0; --i)
-            if (CutAway(i, begin, end, false))
-                strips.erase(strips.begin() + i);
-        strips.push_back(std::move(n));
-        Sort();
+        // ...and every other strip is cut away from the range.
+        CStripList added;
+        for (CTouched& t : touched)
+            if (t.Fate != fateRemoved)
+                CutAway(t, begin, end, added);
+        added.Add(std::move(n));
+        Replace(touched, added);
     }
 
     // Removes every value from [begin, end).
     void ClearRange(int begin, int end)
     {
         KORV_ASSERT(begin >= 0 && end >= 0 && begin < end && end <= m_length);
-        bool changed = false;
-        for (int i = GetStripCount() - 1; i >= 0; --i)
-        {
-            const CStripType& s = m_strips[static_cast<size_t>(i)];
-            if (s.Begin >= end || s.End <= begin)
-                continue;
-            changed = true;
-            if (CutAway(i, begin, end, true))
-                m_strips.erase(m_strips.begin() + i);
-        }
-        if (changed)
-            Sort();
+        CTouchedList touched = CollectBackward(end - 1, begin + 1);
+        CStripList added;
+        for (CTouched& t : touched)
+            CutAway(t, begin, end, added);
+        Replace(touched, added);
     }
 
     // Adds one strip with the next order number at its sorted place; answers its index.
@@ -276,59 +315,60 @@ public:
     // Puts a ready strip after every strip that does not sort after it; answers its index.
     int InsertStrip(const CStripType& strip)
     {
-        std::vector<CStripType>& strips = Strips();
-        auto at = std::upper_bound(strips.begin(), strips.end(), strip, SortsBefore);
-        int index = static_cast<int>(at - strips.begin());
-        strips.insert(at, strip);
+        const int index = m_tree.CountPrefix([&](const CStripType& s) { return !SortsBefore(strip, s); });
+        m_tree.InsertAt(index, strip);
         return index;
     }
 
     void RemoveValue(const T& value)
     {
-        std::erase_if(m_strips, [&](const CStripType& s) { return Traits::Equal(s.Value, value); });
+        std::vector<CStripType> kept;
+        m_tree.ForEach(
+            [&](CStripType& s)
+            {
+                if (!Traits::Equal(s.Value, value))
+                    kept.push_back(std::move(s));
+            });
+        m_tree.Clear();
+        for (CStripType& s : kept)
+            m_tree.PushBack(std::move(s));
     }
 
     // Every strip goes and the order counter starts again; the length stays.
     void ClearValues()
     {
-        m_strips.clear();
+        m_tree.Clear();
         m_counter = 0;
     }
 
-    // The first stretch of the value at or after the position.
+    // The first stretch of the value at or after the position: a strip of it that covers the
+    // position, else the first of it that begins after the position.
     bool FindValue(const T& value, int position, int& begin, int& end) const
     {
         KORV_ASSERT(position >= 0 && position <= m_length);
         if (position == m_length)
             return false;
-        for (int i = 0; i < GetStripCount(); ++i)
-        {
-            const CStripType& s = m_strips[static_cast<size_t>(i)];
-            if (s.End > position && Traits::Equal(s.Value, value))
-            {
-                begin = std::max(s.Begin, position);
-                end = s.End;
-                return true;
-            }
-        }
-        return false;
+        const CStripType* found = FirstCovering(value, position);
+        if (!found)
+            m_tree.VisitFrom(CountBeginningBy(position), StopAtValue(value, found));
+        if (!found)
+            return false;
+        begin = std::max(found->Begin, position);
+        end = found->End;
+        return true;
     }
 
     // The nearest stretch of the value before the position.
     bool FindValueBackward(const T& value, int position, int& begin, int& end) const
     {
         KORV_ASSERT(position > 0 && position <= m_length);
-        for (int i = GetStripCount() - 1; i >= 0; --i)
-        {
-            const CStripType& s = m_strips[static_cast<size_t>(i)];
-            if (s.Begin < position && Traits::Equal(s.Value, value))
-            {
-                begin = s.Begin;
-                end = std::min(position, s.End);
-                return true;
-            }
-        }
-        return false;
+        const CStripType* found = nullptr;
+        m_tree.VisitBackFrom(CountBeginningBefore(position) - 1, StopAtValue(value, found));
+        if (!found)
+            return false;
+        begin = found->Begin;
+        end = std::min(position, found->End);
+        return true;
     }
 
     // The first stretch at or after the position that carries any value: of the strips that
@@ -338,54 +378,68 @@ public:
         KORV_ASSERT(position >= 0 && position <= m_length);
         if (position == m_length)
             return false;
-        const int count = GetStripCount();
-        for (int i = 0; i < count; ++i)
-        {
-            const std::vector<CStripType>& strips = m_strips;
-            if (strips[static_cast<size_t>(i)].End <= position)
-                continue;
-            int j = i;
-            while (j + 1 < count &&
-                   strips[static_cast<size_t>(j + 1)].Begin == strips[static_cast<size_t>(i)].Begin &&
-                   strips[static_cast<size_t>(j + 1)].End > position)
-                ++j;
-            begin = std::max(strips[static_cast<size_t>(j)].Begin, position);
-            end = strips[static_cast<size_t>(j)].End;
-            return true;
-        }
-        return false;
+        int first = -1;
+        VisitForward(position, position + 1,
+                     [&](int rank, const CStripType&)
+                     {
+                         first = rank;
+                         return true;
+                     });
+        if (first < 0)
+            first = CountBeginningBy(position);
+        if (first >= GetStripCount())
+            return false;
+        const CStripType* last = &StripAt(first);
+        const int from = last->Begin;
+        m_tree.VisitFrom(first + 1,
+                         [&](const CStripType& s)
+                         {
+                             if (s.Begin != from || s.End <= position)
+                                 return true;
+                             last = &s;
+                             return false;
+                         });
+        begin = std::max(last->Begin, position);
+        end = last->End;
+        return true;
     }
 
     // The nearest stretch before the position that carries any value.
     bool FindAnyValueBackward(int position, int& begin, int& end) const
     {
         KORV_ASSERT(position >= 1 && position <= m_length);
-        for (int i = GetStripCount() - 1; i >= 0; --i)
-        {
-            const std::vector<CStripType>& strips = m_strips;
-            if (strips[static_cast<size_t>(i)].Begin >= position)
-                continue;
-            int j = i;
-            while (j > 0 && strips[static_cast<size_t>(j - 1)].End == strips[static_cast<size_t>(i)].End &&
-                   strips[static_cast<size_t>(j - 1)].Begin < position)
-                --j;
-            begin = strips[static_cast<size_t>(j)].Begin;
-            end = std::min(position, strips[static_cast<size_t>(j)].End);
-            return true;
-        }
-        return false;
+        const int last = CountBeginningBefore(position) - 1;
+        if (last < 0)
+            return false;
+        const CStripType* earliest = &StripAt(last);
+        const int to = earliest->End;
+        m_tree.VisitBackFrom(last - 1,
+                             [&](const CStripType& s)
+                             {
+                                 if (s.End != to || s.Begin >= position)
+                                     return true;
+                                 earliest = &s;
+                                 return false;
+                             });
+        begin = earliest->Begin;
+        end = std::min(position, earliest->End);
+        return true;
     }
 
-    // The nearest place after the position where the set of values changes (the length at most).
+    // The nearest place after the position where the set of values changes (the length at most):
+    // the first begin after it, or the nearest end of a strip that covers it.
     int GetNextChange(int position) const
     {
         int next = m_length;
-        for (int i = 0; i < GetStripCount(); ++i)
-        {
-            const CStripType& s = m_strips[static_cast<size_t>(i)];
-            if (s.End > position)
-                next = std::min(next, s.Begin > position ? s.Begin : s.End);
-        }
+        const int first = CountBeginningBy(position);
+        if (first < GetStripCount())
+            next = std::min(next, StripAt(first).Begin);
+        VisitForward(position, position + 1,
+                     [&](int, const CStripType& s)
+                     {
+                         next = std::min(next, s.End);
+                         return false;
+                     });
         return next;
     }
 
@@ -407,36 +461,45 @@ public:
         {
             ar << m_length;
             ar.WriteCount(GetStripCount());
-            for (int i = 0; i < GetStripCount(); ++i)
-            {
-                const CStripType& s = m_strips[static_cast<size_t>(i)];
-                ar << s.Begin << s.End;
-                Traits::Store(ar, s.Value);
-            }
+            m_tree.ForEach(
+                [&](const CStripType& s)
+                {
+                    ar << s.Begin << s.End;
+                    Traits::Store(ar, s.Value);
+                });
             return;
         }
-        m_strips.clear();
+        m_tree.Clear();
         m_counter = 0;
         m_length = 0;
         Korv::LoadOrBadArchive(ar, [&] { Load(ar, ownerLength); });
     }
 
 private:
+    using CTree = CTreap<CStripType, CStripTreePolicy>;
+    // An edit usually meets a few strips: lists of that many need no heap block.
+    static constexpr int fewStrips = 8;
+    using CStripList = Korv::CFastArray<CStripType, fewStrips>;
+
     void Load(Korv::CArchive& ar, int ownerLength)
     {
         m_length = ReadContainerLength(ar, ownerLength);
         const int count = ar.ReadCount(8 + Traits::minArchiveSize);
-        m_strips.reserve(static_cast<size_t>(std::min(count, 4096)));
+        m_tree.Reserve(LoadReservation(count));
+        CStripType previous;
         for (int i = 0; i < count; ++i)
         {
             CStripType s{i, 0, 0, Traits::EmptyValue()};
             ar >> s.Begin >> s.End;
             if (s.Begin < 0 || s.Begin >= s.End || s.End > m_length)
                 ar.BadArchive();
-            if (!m_strips.empty() && SortsBefore(s, m_strips.back()))
+            if (i > 0 && SortsBefore(s, previous))
                 ar.BadArchive();
             Traits::Load(ar, s.Value);
-            m_strips.push_back(std::move(s));
+            previous.Begin = s.Begin;
+            previous.End = s.End;
+            previous.Order = s.Order;
+            m_tree.PushBack(std::move(s));
             m_counter = i + 1;
         }
     }
@@ -457,53 +520,226 @@ private:
         KORV_ASSERT(begin >= 0 && count >= 0 && begin <= m_length - count);
     }
 
-    std::vector<CStripType>& Strips() { return m_strips; }
-
     const CStripType& StripAt(int index) const
     {
         KORV_ASSERT(index >= 0 && index < GetStripCount());
-        return m_strips[static_cast<size_t>(index)];
+        return m_tree.Node(m_tree.At(index)).Item;
     }
     CStripType& StripAt(int index)
     {
         KORV_ASSERT(index >= 0 && index < GetStripCount());
-        return m_strips[static_cast<size_t>(index)];
+        return m_tree.Node(m_tree.At(index)).Item;
     }
 
-    void Sort() { std::stable_sort(m_strips.begin(), m_strips.end(), SortsBefore); }
-
-    // Cuts strip i away from [begin, end). A strip that spans the whole range keeps its left part
-    // and its right part becomes a new strip (at its sorted place when sorted is set, else at the
-    // end of the list for a later sort). Answers true when the strip must be removed.
-    bool CutAway(int i, int begin, int end, bool sorted)
+    int CountBeginningBy(int position) const
     {
-        CStripType& s = m_strips[static_cast<size_t>(i)];
-        if (s.Begin >= end || s.End <= begin)
+        return m_tree.CountPrefix([&](const CStripType& s) { return s.Begin <= position; });
+    }
+    int CountBeginningBefore(int position) const
+    {
+        return m_tree.CountPrefix([&](const CStripType& s) { return s.Begin < position; });
+    }
+
+    // A value already covers [begin, end) when the first strip of it in list order that covers
+    // begin reaches end: what a search for the value from begin finds.
+    bool Covers(const T& value, int begin, int end) const
+    {
+        if (begin >= m_length)
             return false;
+        const CStripType* first = FirstCovering(value, begin);
+        return first && first->End >= end;
+    }
+    const CStripType* FirstCovering(const T& value, int position) const
+    {
+        const CStripType* found = nullptr;
+        const auto stop = StopAtValue(value, found);
+        VisitForward(position, position + 1, [&](int, const CStripType& s) { return stop(s); });
+        return found;
+    }
+    // A visitor that stops at the first strip of the value it meets and keeps it in found.
+    static auto StopAtValue(const T& value, const CStripType*& found)
+    {
+        return [&value, &found](const CStripType& s)
+        {
+            if (Traits::Equal(s.Value, value))
+                found = &s;
+            return found != nullptr;
+        };
+    }
+
+    // Calls f(rank, strip) in list order for the strips that begin at or before maxBegin and end
+    // at or after minEnd, until f answers true. Subtrees whose strips all end earlier are skipped,
+    // so the walk costs O(log n) per strip it reports.
+    template <class F> void VisitForward(int maxBegin, int minEnd, const F& f) const
+    {
+        VisitForward(m_tree.Root(), 0, maxBegin, minEnd, f);
+    }
+    template <class F> bool VisitForward(int t, int base, int maxBegin, int minEnd, const F& f) const
+    {
+        if (t < 0 || m_tree.Node(t).Summary.MaxEnd < minEnd)
+            return false;
+        m_tree.Push(t);
+        const auto& n = m_tree.Node(t);
+        const int left = n.LeftSize;
+        if (VisitForward(n.Left, base, maxBegin, minEnd, f))
+            return true;
+        if (n.Item.Begin > maxBegin)
+            return false;
+        if (n.Item.End >= minEnd && f(base + left, n.Item))
+            return true;
+        return VisitForward(n.Right, base + left + 1, maxBegin, minEnd, f);
+    }
+    // The same in reverse list order. minEnd may be lowered by f as the walk goes on.
+    template <class F> void VisitBackward(int maxBegin, const int& minEnd, const F& f) const
+    {
+        VisitBackward(m_tree.Root(), 0, maxBegin, minEnd, f);
+    }
+    template <class F> bool VisitBackward(int t, int base, int maxBegin, const int& minEnd, const F& f) const
+    {
+        if (t < 0 || m_tree.Node(t).Summary.MaxEnd < minEnd)
+            return false;
+        m_tree.Push(t);
+        const auto& n = m_tree.Node(t);
+        const int left = n.LeftSize;
+        if (n.Item.Begin <= maxBegin)
+        {
+            if (VisitBackward(n.Right, base + left + 1, maxBegin, minEnd, f))
+                return true;
+            if (n.Item.End >= minEnd && f(base + left, n.Item))
+                return true;
+        }
+        return VisitBackward(n.Left, base, maxBegin, minEnd, f);
+    }
+
+    // Insert, in one walk down the tree: strips from the position on move right, strips before it
+    // that reach past it grow.
+    void OpenAt(int t, int position, int count)
+    {
+        if (t < 0)
+            return;
+        m_tree.Push(t);
+        auto& n = m_tree.Node(t);
+        if (n.Item.Begin >= position)
+        {
+            n.Item.Begin += count;
+            n.Item.End += count;
+            if (n.Right >= 0)
+                CStripTreePolicy::Move(m_tree.Node(n.Right), count);
+            OpenAt(n.Left, position, count);
+        }
+        else
+        {
+            if (n.Item.End > position)
+                n.Item.End += count;
+            GrowEndsAfter(n.Left, position, count);
+            OpenAt(n.Right, position, count);
+        }
+        m_tree.Pull(t);
+    }
+    // Strips before the position that reach past it grow.
+    void GrowEndsAfter(int t, int position, int count)
+    {
+        if (t < 0 || m_tree.Node(t).Summary.MaxEnd <= position)
+            return;
+        m_tree.Push(t);
+        auto& n = m_tree.Node(t);
+        if (n.Item.End > position)
+            n.Item.End += count;
+        GrowEndsAfter(n.Left, position, count);
+        GrowEndsAfter(n.Right, position, count);
+        m_tree.Pull(t);
+    }
+    // Delete: strips before the stretch that reach into it leave the tree with their end moved;
+    // answers the subtree that stays.
+    template <class F> int TakeEndsAfter(int t, int position, CStripList& taken, const F& shift)
+    {
+        if (t < 0 || m_tree.Node(t).Summary.MaxEnd <= position)
+            return t;
+        m_tree.Push(t);
+        const int left = TakeEndsAfter(m_tree.Node(t).Left, position, taken, shift);
+        const int right = TakeEndsAfter(m_tree.Node(t).Right, position, taken, shift);
+        auto& n = m_tree.Node(t);
+        n.Left = left;
+        n.Right = right;
+        if (n.Item.End <= position)
+        {
+            m_tree.Pull(t);
+            return t;
+        }
+        CStripType s = std::move(n.Item);
+        s.End = shift(s.End);
+        taken.Add(std::move(s));
+        m_tree.FreeNode(t);
+        return m_tree.Merge(left, right);
+    }
+
+    // A strip met by a write, and what the write does to it.
+    enum TFate
+    {
+        fateKept,
+        fateChanged,
+        fateRemoved
+    };
+    struct CTouched
+    {
+        int Rank;
+        CStripType Strip;
+        TFate Fate = fateKept;
+    };
+    using CTouchedList = Korv::CFastArray<CTouched, fewStrips>;
+    // The strips that begin at or before maxBegin and end at or after minEnd, last first.
+    CTouchedList CollectBackward(int maxBegin, int minEnd) const
+    {
+        CTouchedList touched;
+        VisitBackward(maxBegin, minEnd,
+                      [&](int rank, const CStripType& s)
+                      {
+                          touched.Add(CTouched{rank, s});
+                          return false;
+                      });
+        return touched;
+    }
+    // Cuts a strip away from [begin, end). A strip that spans the whole range keeps its left part
+    // and its right part becomes a new strip with the next order number.
+    void CutAway(CTouched& t, int begin, int end, CStripList& added)
+    {
+        CStripType& s = t.Strip;
+        if (s.Begin >= end || s.End <= begin)
+            return;
         if (s.Begin < begin)
         {
             if (s.End > end)
-            {
-                CStripType right{m_counter++, end, s.End, s.Value};
-                s.End = begin;
-                if (sorted)
-                    InsertStrip(right);
-                else
-                    m_strips.push_back(std::move(right));
-            }
-            else
-                s.End = begin;
-            return false;
+                added.Add(CStripType{m_counter++, end, s.End, s.Value});
+            s.End = begin;
+            t.Fate = fateChanged;
         }
-        if (s.End <= end)
-            return true;
-        s.Begin = end;
-        return false;
+        else if (s.End <= end)
+            t.Fate = fateRemoved;
+        else
+        {
+            s.Begin = end;
+            t.Fate = fateChanged;
+        }
+    }
+    // Takes the changed and removed strips out (the list runs from the last rank down, so the
+    // ranks still to go stay valid), then puts the changed ones and the new ones at their places.
+    void Replace(CTouchedList& touched, CStripList& added)
+    {
+        for (const CTouched& t : touched)
+            if (t.Fate != fateKept)
+                m_tree.EraseAt(t.Rank);
+        for (CTouched& t : touched)
+            if (t.Fate == fateChanged)
+                InsertStrip(t.Strip);
+        for (const CStripType& s : added)
+            InsertStrip(s);
     }
 
+    // Lookups change nothing a caller sees (they only hand pending shifts down the tree), so the
+    // const accessors may descend it too.
+    mutable CTree m_tree; // allocates nothing until the first strip
     std::int32_t m_length = 0;
     std::int32_t m_counter = 0;
-    std::vector<CStripType> m_strips; // allocates nothing until the first strip
     T m_empty = Traits::EmptyValue();
 };
 } // namespace Text
