@@ -70,6 +70,36 @@ TEST_F(Paragraph, ReplacementKeepsTheMarkAndRecordsOnlyRealChanges)
     p->RemoveListener(&second);
 }
 
+// Writes the paragraph's state at each undo event, and each notification, into one trace.
+class COrderReceiver : public IUndoReceiver, public CParagraphTrace
+{
+public:
+    CParagraph* paragraph = nullptr;
+    void OnSourceDestroyed() override {}
+    void AddEvent(IUndoEvent*) override
+    {
+        trace.push_back("undo " + paragraph->GetTextRef().ToUtf8() + " " +
+                        std::to_string(paragraph->GetDataAt(d, 0)));
+    }
+};
+
+TEST_F(Paragraph, EachChangeRecordsItsUndoEventBeforeItChangesAndNotifiesAfter)
+{
+    CParagraph* p = Add(u"ab");
+    CPtr<COrderReceiver> order(new COrderReceiver());
+    order->paragraph = p;
+    document->SetUndoReceiver(order.Get());
+    p->AddListener(static_cast<IParagraphNotification*>(order.Get()));
+    p->ReplaceText(0, 1, u"x", nullptr, 0);
+    p->SetData(d, 3, 0, 2);
+    p->SetCharStyle(nullptr, 0, 1, paragraphNotify);
+    const std::vector<std::string> expected{"undo ab\u2029 0", "before 0 1", "replaced 0 1 1",
+                                            "undo xb\u2029 0", "data 0 2",
+                                            "undo xb\u2029 3", "style 0 1"};
+    EXPECT_EQ(order->trace, expected);
+    p->RemoveListener(static_cast<IParagraphNotification*>(order.Get()));
+}
+
 TEST_F(Paragraph, InsertedTextCarriesAValueOnlyStrictlyInsideItsRun)
 {
     struct Case

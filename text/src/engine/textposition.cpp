@@ -156,28 +156,29 @@ int CTextPosition::MoveBackward(int count, int flags)
     return count;
 }
 
-bool CTextPosition::IsAtStart() const
+// At the first (last) place of its paragraph, every block on the way up the first (last) child,
+// and no body before (after) the top one.
+bool CTextPosition::IsAtDocumentEdge(bool end) const
 {
     KORV_ASSERT(m_paragraph && m_paragraph->IsInDocument());
-    if (m_offset != 0)
+    if (m_offset != (end ? m_paragraph->GetLength() : 0))
         return false;
     CBlock* block = m_paragraph.Get();
     for (; block->GetParent(); block = block->GetParent())
-        if (block->GetParent()->GetFirstChild() != block)
+        if ((end ? block->GetParent()->GetLastChild() : block->GetParent()->GetFirstChild()) != block)
             return false;
-    return !CTextDocument::FromInterface(m_paragraph->GetDocument()).GetPreviousBody(block);
+    const CTextDocument& document = CTextDocument::FromInterface(m_paragraph->GetDocument());
+    return !(end ? document.GetNextBody(block) : document.GetPreviousBody(block));
+}
+
+bool CTextPosition::IsAtStart() const
+{
+    return IsAtDocumentEdge(false);
 }
 
 bool CTextPosition::IsAtEnd() const
 {
-    KORV_ASSERT(m_paragraph && m_paragraph->IsInDocument());
-    if (m_offset != m_paragraph->GetLength())
-        return false;
-    CBlock* block = m_paragraph.Get();
-    for (; block->GetParent(); block = block->GetParent())
-        if (block->GetParent()->GetLastChild() != block)
-            return false;
-    return !CTextDocument::FromInterface(m_paragraph->GetDocument()).GetNextBody(block);
+    return IsAtDocumentEdge(true);
 }
 
 bool CTextPosition::IsEqual(const ITextPosition* other) const

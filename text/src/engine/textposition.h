@@ -50,6 +50,7 @@ private:
     // The document both positions belong to; a position outside any document, or of another
     // document, is an internal error.
     const CTextDocument& CommonDocument(const ITextPosition* other) const;
+    bool IsAtDocumentEdge(bool end) const;
     int MoveForward(int count, int flags);
     int MoveBackward(int count, int flags);
 
