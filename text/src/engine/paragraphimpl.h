@@ -12,6 +12,7 @@
 #pragma once
 
 #include "engine/blockimpl.h"
+#include "engine/objectcallback.h"
 #include "engine/paragraphcontent.h"
 #include "engine/paragraphundo.h"
 #include "tools/notifyimpl.h"
@@ -33,7 +34,8 @@ inline constexpr int paragraphWithMark = 0x20;
 
 class TEXT_API CParagraph : public CBlock,
                             public virtual IParagraph,
-                            public CNotifySourceImpl<INotifySource<IParagraphNotification>>
+                            public CNotifySourceImpl<INotifySource<IParagraphNotification>>,
+                            public IObjectCallback
 {
 public:
     CParagraph();
@@ -138,7 +140,7 @@ public:
     void JoinSpanningObjectRuns();
     // The value an object laid onto [begin, end) becomes, so that a name stays held by one object
     // over one stretch of text; null drops it.
-    Korv::IObject* TranslateObject(Korv::IObject* value, int begin, int end);
+    Korv::IObject* TranslateObject(Korv::IObject* value, int begin, int end) override;
 
     // Order keys.
     std::uint64_t GetOrderKey() const { return m_orderKey; }
