@@ -122,6 +122,27 @@ TEST_F(Positions, CompareAndDistanceAgreeWithANaiveWalk)
     EXPECT_EQ(At(p3, 3)->Compare(At(p3, 0).Get()), 3);
 }
 
+TEST_F(Positions, MovesAgreeWithANaiveWalk)
+{
+    const int total = Global(a0, a0->GetLength());
+    for (CParagraph* p : order)
+        for (int offset = 0; offset <= p->GetLength(); ++offset)
+            for (int count = -17; count <= 17; ++count)
+            {
+                CPtr<ITextPosition> position = At(p, offset);
+                const int from = Global(p, offset);
+                const int expected = std::clamp(from + count, 0, total) - from;
+                ASSERT_EQ(position->Move(count, 0), expected) << from << " by " << count;
+                const auto& moved = CTextPosition::FromInterface(position.Get());
+                ASSERT_EQ(Global(moved.GetParagraphObject(), moved.GetOffset()), from + expected);
+                // A forward move lands before a paragraph's end, unless at the document's end.
+                if (count > 0 && from + expected < total)
+                {
+                    ASSERT_LT(moved.GetOffset(), moved.GetParagraphObject()->GetLength());
+                }
+            }
+}
+
 TEST_F(Positions, AParagraphEndAndTheNextStartAreDistinctButAdjacent)
 {
     CPtr<ITextPosition> end = At(p0, 3), next = At(p1, 0);

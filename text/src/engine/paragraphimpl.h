@@ -20,6 +20,8 @@
 #include <text/paragraph.h>
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace Text
 {

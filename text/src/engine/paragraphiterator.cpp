@@ -76,7 +76,8 @@ CParagraphRangeIterator::CParagraphRangeIterator(ITextPosition* start, ITextPosi
     KORV_ASSERT(start && end);
     const CTextPosition& from = CTextPosition::FromInterface(start);
     const CTextPosition& to = CTextPosition::FromInterface(end);
-    KORV_ASSERT(from.GetParagraphObject() && to.GetParagraphObject() &&
+    KORV_ASSERT(from.GetParagraphObject() && to.GetParagraphObject() && from.GetParagraphObject()->IsInDocument() &&
+                to.GetParagraphObject()->IsInDocument() &&
                 from.GetParagraphObject()->GetDocument() == to.GetParagraphObject()->GetDocument());
     if (from.IsEqual(&to))
     {

@@ -67,7 +67,7 @@ void CTextPosition::NormalizeForward(CParagraph*& paragraph, int& offset) const
     KORV_ASSERT(m_paragraph);
     paragraph = m_paragraph.Get();
     offset = m_offset;
-    if (m_offset != paragraph->GetLength() || !paragraph->GetDocument())
+    if (m_offset != paragraph->GetLength() || !paragraph->IsInDocument())
         return;
     CParagraphIterator it(paragraph);
     if (CParagraph* next = it.Next(0))
@@ -82,7 +82,7 @@ void CTextPosition::NormalizeBackward(CParagraph*& paragraph, int& offset) const
     KORV_ASSERT(m_paragraph);
     paragraph = m_paragraph.Get();
     offset = m_offset;
-    if (m_offset != 0 || !paragraph->GetDocument())
+    if (m_offset != 0 || !paragraph->IsInDocument())
         return;
     CParagraphIterator it(paragraph);
     if (CParagraph* previous = it.Previous(0))
@@ -111,6 +111,8 @@ int CTextPosition::MoveForward(int count, int flags)
         m_offset = static_cast<int>(c);
         return count;
     }
+    // Crossing paragraphs needs the document the paragraph is still part of.
+    KORV_ASSERT(reached->IsInDocument());
     CParagraphIterator it(reached);
     while (c >= reached->GetLength())
     {
@@ -138,6 +140,7 @@ int CTextPosition::MoveBackward(int count, int flags)
         return count;
     }
     CParagraph* reached = m_paragraph.Get();
+    KORV_ASSERT(reached->IsInDocument());
     CParagraphIterator it(reached);
     while (d < 0)
     {
