@@ -319,6 +319,7 @@ struct CModelParagraph
     CCells<int> data;
     CCells<std::u16string> strings;
     std::vector<std::u16string> fonts;
+    CCells<Korv::IObject*> objects;
 
     int Length() const { return static_cast<int>(text.size()); }
     void Insert(int at, const std::u16string& t)
@@ -327,6 +328,7 @@ struct CModelParagraph
         data.Insert(at, static_cast<int>(t.size()));
         strings.Insert(at, static_cast<int>(t.size()));
         fonts.insert(fonts.begin() + at, t.size(), u"");
+        objects.Insert(at, static_cast<int>(t.size()));
     }
     void Erase(int b, int e)
     {
@@ -334,11 +336,12 @@ struct CModelParagraph
         data.Erase(b, e);
         strings.Erase(b, e);
         fonts.erase(fonts.begin() + b, fonts.begin() + e);
+        objects.Erase(b, e);
     }
     CModelParagraph Slice(int b, int e) const
     {
         return {text.substr(static_cast<size_t>(b), static_cast<size_t>(e - b)), data.Slice(b, e),
-                strings.Slice(b, e), {fonts.begin() + b, fonts.begin() + e}};
+                strings.Slice(b, e), {fonts.begin() + b, fonts.begin() + e}, objects.Slice(b, e)};
     }
     // Pasted at the end, as a merge or a split pastes.
     void Append(const CModelParagraph& other)
@@ -348,6 +351,7 @@ struct CModelParagraph
         data.Paste(other.data, at);
         strings.Paste(other.strings, at);
         fonts.insert(fonts.end(), other.fonts.begin(), other.fonts.end());
+        objects.Paste(other.objects, at);
     }
 };
 
@@ -358,6 +362,7 @@ struct CSeen
     std::vector<int> data;
     std::vector<std::u16string> strings;
     std::vector<std::u16string> fonts;
+    std::vector<Korv::IObject*> objects;
     friend bool operator==(const CSeen&, const CSeen&) = default;
 };
 
@@ -391,6 +396,7 @@ CView Snapshot(CBlock* body)
             m.data.push_back(p->GetDataAt(d, i));
             m.strings.push_back(p->GetStringAt(s, i).Std());
             m.fonts.push_back(p->GetOwnCharFormatAt(i).FontName.Std());
+            m.objects.push_back(p->GetObjectAt(o, i));
         }
         view.push_back(m);
     }
@@ -401,7 +407,7 @@ CView View(const CModel& model)
 {
     CView view;
     for (const CModelParagraph& m : model)
-        view.push_back({m.text, m.data.Values(), m.strings.Values(), m.fonts});
+        view.push_back({m.text, m.data.Values(), m.strings.Values(), m.fonts, m.objects.Values()});
     return view;
 }
 
@@ -428,6 +434,9 @@ TEST_F(Paragraph, RandomEditsFollowAPlainModelAndUndoRestoresTheStart)
         CModel model = ModelOf({u"hello", u"world"});
         const CView start = View(model);
         CPtr<CKeepingReceiver> keep(new CKeepingReceiver());
+        // Plain objects, of which touching runs stay apart after a merge; null clears.
+        const CPtr<Korv::IObject> pool[] = {CPtr<Korv::IObject>(new CParagraph()), CPtr<Korv::IObject>(new CParagraph()),
+                                            nullptr};
         doc.document->SetUndoReceiver(keep.Get());
         std::mt19937 random(seed);
         auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
@@ -443,7 +452,7 @@ TEST_F(Paragraph, RandomEditsFollowAPlainModelAndUndoRestoresTheStart)
             const int b = pick(length);
             const int e = b + 1 + pick(length - b); // b < e <= length
             const std::u16string text(static_cast<size_t>(pick(3)), static_cast<char16_t>(u'a' + pick(26)));
-            switch (pick(8))
+            switch (pick(9))
             {
             case 0: // insert, delete or replace before the mark
             case 1:
@@ -487,6 +496,13 @@ TEST_F(Paragraph, RandomEditsFollowAPlainModelAndUndoRestoresTheStart)
                 first.Append(mark);
                 model[static_cast<size_t>(index)] = first;
                 model.insert(model.begin() + index + 1, rest);
+                break;
+            }
+            case 7:
+            {
+                Korv::IObject* value = pool[static_cast<size_t>(pick(3))].Get();
+                p->SetObject(o, value, b, e);
+                m.objects.Set(value, b, e);
                 break;
             }
             default:
