@@ -196,6 +196,16 @@ TEST_F(Positions, RangeIteratorsGiveCoveredSpans)
             backward.emplace_back(p, b, e);
         EXPECT_EQ(backward, decltype(backward)(c.spans.rbegin(), c.spans.rend()));
     }
+    // A walk is started once, in one direction.
+    CPtr<ITextPosition> from = At(p0, 0), to = At(p3, 1);
+    int b, e;
+    CParagraphRangeIterator twice(from.Get(), to.Get());
+    ASSERT_NE(twice.First(b, e), nullptr);
+    EXPECT_THROW(twice.Last(b, e), Korv::CInternalError);
+    EXPECT_THROW(twice.Previous(b, e), Korv::CInternalError);
+    CParagraphRangeIterator unstarted(from.Get(), to.Get());
+    EXPECT_THROW(unstarted.Next(b, e), Korv::CInternalError);
+    EXPECT_THROW(CParagraphRangeIterator(from.Get(), nullptr), Korv::CInternalError);
 }
 
 TEST_F(Positions, MoveCountsWhatItMoved)
