@@ -23,6 +23,7 @@ class CCountedParagraph : public Text::CBlock, public virtual Text::IParagraph
 {
 public:
     bool IsParagraph() const override { return true; }
+    int GetLength() override { return 1; }
     void OnAttach() override
     {
         Text::CTextDocument::FromInterface(GetDocument()).CountAttachedParagraph();

@@ -1,6 +1,8 @@
 #include "engine/blockimpl.h"
 
 #include "engine/documentimpl.h"
+#include "engine/paragraphimpl.h"
+#include "engine/textposition.h"
 #include "engine/undoevents.h"
 #include "format/effectiveformats.h"
 
@@ -410,7 +412,7 @@ IAuxBody* CBlock::GetAuxBody(int index) const
     return m_auxBodies[static_cast<size_t>(index)].Get();
 }
 
-// Making and deleting aux bodies of blocks, attribute patterns, ranges, simplification and
+// Making and deleting aux bodies of blocks, attribute patterns, simplification and
 // copies come with the block properties and the copy machinery.
 IAuxBody* CBlock::CreateAuxBody()
 {
@@ -427,9 +429,29 @@ Korv::CPtr<IAttributePattern> CBlock::CreateAttributePattern()
     KORV_INTERNAL_ERROR();
 }
 
+CParagraph* CBlock::FindParagraph(bool last)
+{
+    if (CParagraph* paragraph = AsParagraph())
+        return paragraph;
+    for (CBlock* child = last ? GetLastChild() : GetFirstChild(); child;
+         child = last ? child->GetPrevious() : child->GetNext())
+        if (CParagraph* found = child->FindParagraph(last))
+            return found;
+    return nullptr;
+}
+
+// From offset 0 of the first paragraph to the end of the last, the end moved to the start of the
+// following paragraph when there is one.
 Korv::CPtr<ITextRange> CBlock::GetRange()
 {
-    KORV_INTERNAL_ERROR();
+    CParagraph* first = FindParagraph(false);
+    if (!first)
+        return nullptr;
+    CParagraph* last = FindParagraph(true);
+    Korv::CPtr<CTextRange> range(new CTextRange(new CTextPosition(first, 0),
+                                                new CTextPosition(last, last->GetLength())));
+    range->NormalizeEnd();
+    return range;
 }
 
 void CBlock::Serialize(Korv::CArchive&)

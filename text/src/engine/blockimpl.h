@@ -110,6 +110,11 @@ public:
     static const CBlock* FromInterface(const IBlock* block);
 
     bool IsAttached() const { return m_attached; }
+    bool HasOwnCharFormat() const { return m_charFormat != nullptr; }
+    bool HasOwnBlockFormat() const { return m_blockFormat != nullptr; }
+    // The first (last) paragraph of the tree rooted here in reading order, or null; a leaf that
+    // is no paragraph (an empty container) is passed over.
+    CParagraph* FindParagraph(bool last);
     // Links an aux body into the block's list at the index (at most the count); it is counted in
     // the document's aux-body collection while the block is attached.
     void InsertAuxBody(IAuxBody* aux, int index);

@@ -13,6 +13,7 @@
 namespace Text
 {
 template <class T> struct CRleValueTraits;
+template <class T> struct CStripValueTraits;
 
 template <class I> struct CRleValueTraits<CCollectionRef<I>>
 {
@@ -25,6 +26,31 @@ template <class I> struct CRleValueTraits<CCollectionRef<I>>
     {
         Korv::CPtr<Korv::IObject> read = ReadSharedObject(ar);
         v.SetObject(dynamic_cast<I*>(read.Get()));
+    }
+    static constexpr int minArchiveSize = 4;
+};
+
+// Strips of collection references (the aux-body anchors of paragraphs) hold no value as an empty
+// reference.
+template <class I> struct CStripValueTraits<CCollectionRef<I>> : CRleValueTraits<CCollectionRef<I>>
+{
+    static CCollectionRef<I> EmptyValue() { return {}; }
+};
+
+// Strips of attribute values (the object strips of paragraphs); a loaded value is held without
+// a collection until its owner registers it.
+template <> struct CStripValueTraits<CNamedCollectionRef>
+{
+    static CNamedCollectionRef EmptyValue() { return {}; }
+    static bool Equal(const CNamedCollectionRef& a, const CNamedCollectionRef& b) { return a.Get() == b.Get(); }
+    static void Store(Korv::CArchive& ar, const CNamedCollectionRef& v)
+    {
+        CRepeatObjectCollection::Current().WriteObject(ar, v.Get());
+    }
+    static void Load(Korv::CArchive& ar, CNamedCollectionRef& v)
+    {
+        Korv::CPtr<Korv::IObject> read = CRepeatObjectCollection::Current().ReadObject(ar);
+        v.Assign(read.Get(), nullptr);
     }
     static constexpr int minArchiveSize = 4;
 };

@@ -1,25 +1,13 @@
 #include "engine/documentimpl.h"
 
 #include "engine/blockimpl.h"
+#include "engine/paragraphimpl.h"
+#include "engine/textposition.h"
 
 #include <text/formats.h>
 
 namespace Text
 {
-namespace
-{
-// The first (or last) paragraph of a tree in reading order, or null.
-CBlock* FindParagraph(CBlock* block, bool last)
-{
-    if (block->IsParagraph())
-        return block;
-    for (CBlock* child = last ? block->GetLastChild() : block->GetFirstChild(); child;
-         child = last ? child->GetPrevious() : child->GetNext())
-        if (CBlock* found = FindParagraph(child, last))
-            return found;
-    return nullptr;
-}
-} // namespace
 
 CTextDocument::CTextDocument()
 {
@@ -101,49 +89,90 @@ IAuxBody* CTextDocument::GetAuxBody(int index)
     return m_auxBodies.GetAt(index);
 }
 
-// Positions come with the paragraphs and positions; a document without paragraphs has none.
+CBlock* CTextDocument::GetPreviousBody(const CBlock* block) const
+{
+    if (!block || !block->IsBody() || block == m_body.Get())
+        return nullptr;
+    const int index = m_auxBodies.IndexOf(dynamic_cast<const IAuxBody*>(block));
+    if (index < 0)
+        return nullptr;
+    return index == 0 ? m_body.Get() : CBlock::FromInterface(m_auxBodies.GetAt(index - 1));
+}
+
+CBlock* CTextDocument::GetNextBody(const CBlock* block) const
+{
+    if (!block || !block->IsBody())
+        return nullptr;
+    int index = 0;
+    if (block != m_body.Get())
+    {
+        index = m_auxBodies.IndexOf(dynamic_cast<const IAuxBody*>(block));
+        if (index < 0)
+            return nullptr;
+        ++index;
+    }
+    return index < m_auxBodies.GetCount() ? CBlock::FromInterface(m_auxBodies.GetAt(index)) : nullptr;
+}
+
+CParagraph* CTextDocument::GetFirstParagraph() const
+{
+    CParagraph* paragraph = m_body ? m_body->FindParagraph(false) : nullptr;
+    for (int i = 0; !paragraph && i < m_auxBodies.GetCount(); ++i)
+        paragraph = CBlock::FromInterface(m_auxBodies.GetAt(i))->FindParagraph(false);
+    return paragraph;
+}
+
+CParagraph* CTextDocument::GetLastParagraph() const
+{
+    CParagraph* paragraph = nullptr;
+    for (int i = m_auxBodies.GetCount() - 1; !paragraph && i >= 0; --i)
+        paragraph = CBlock::FromInterface(m_auxBodies.GetAt(i))->FindParagraph(true);
+    if (!paragraph && m_body)
+        paragraph = m_body->FindParagraph(true);
+    return paragraph;
+}
+
 Korv::CPtr<ITextPosition> CTextDocument::GetStart()
 {
-    CBlock* paragraph = m_body ? FindParagraph(m_body.Get(), false) : nullptr;
-    for (int i = 0; !paragraph && i < m_auxBodies.GetCount(); ++i)
-        paragraph = FindParagraph(CBlock::FromInterface(m_auxBodies.GetAt(i)), false);
-    if (paragraph)
-        KORV_INTERNAL_ERROR();
-    return nullptr;
+    CParagraph* paragraph = GetFirstParagraph();
+    return paragraph ? Korv::CPtr<ITextPosition>(new CTextPosition(paragraph, 0)) : nullptr;
 }
 
+// Not normalized: the place after the last paragraph's mark.
 Korv::CPtr<ITextPosition> CTextDocument::GetEnd()
 {
-    CBlock* paragraph = nullptr;
-    for (int i = m_auxBodies.GetCount() - 1; !paragraph && i >= 0; --i)
-        paragraph = FindParagraph(CBlock::FromInterface(m_auxBodies.GetAt(i)), true);
-    if (!paragraph && m_body)
-        paragraph = FindParagraph(m_body.Get(), true);
-    if (paragraph)
-        KORV_INTERNAL_ERROR();
-    return nullptr;
+    CParagraph* paragraph = GetLastParagraph();
+    return paragraph ? Korv::CPtr<ITextPosition>(new CTextPosition(paragraph, paragraph->GetLength())) : nullptr;
 }
 
-Korv::CPtr<ITextPosition> CTextDocument::CreateMovedPosition(ITextPosition* position, int)
+Korv::CPtr<ITextPosition> CTextDocument::CreateMovedPosition(ITextPosition* position, int count)
 {
     KORV_ASSERT(position);
-    KORV_INTERNAL_ERROR();
+    Korv::CPtr<ITextPosition> moved = position->Clone();
+    if (count != 0)
+        moved->Move(count, 0);
+    return moved;
 }
 
-Korv::CPtr<ITextPosition> CTextDocument::CreatePosition(IParagraph*, int)
+Korv::CPtr<ITextPosition> CTextDocument::CreatePosition(IParagraph* paragraph, int offset)
 {
-    KORV_INTERNAL_ERROR();
+    Korv::CPtr<ITextPosition> position(new CTextPosition());
+    position->Set(paragraph, offset);
+    return position;
 }
 
-Korv::CPtr<ITextRange> CTextDocument::CreateRange(ITextPosition*, ITextPosition*)
+Korv::CPtr<ITextRange> CTextDocument::CreateRange(ITextPosition* start, ITextPosition* end)
 {
-    KORV_INTERNAL_ERROR();
+    KORV_ASSERT(start && end);
+    return Korv::CPtr<ITextRange>(new CTextRange(start->Clone().Get(), end->Clone().Get()));
 }
 
 IStyleCollection* CTextDocument::GetStyleCollection(ITextPosition* position)
 {
     KORV_ASSERT(position);
-    KORV_INTERNAL_ERROR();
+    CParagraph* paragraph = CTextPosition::FromInterface(position).GetParagraphObject();
+    KORV_ASSERT(paragraph);
+    return paragraph->GetEnclosingStyleCollection();
 }
 
 CCharFormat CTextDocument::GetDefaultCharFormat(int kind) const

@@ -22,6 +22,8 @@
 
 namespace Text
 {
+class CParagraph;
+
 inline constexpr Korv::CError ERR_TEXT_TOO_LARGE{u"ERR_TEXT_TOO_LARGE"};
 
 class TEXT_API CTextDocument : public virtual ITextDocument,
@@ -199,6 +201,14 @@ public:
     void SetSeparateLastParagraph(bool on) { m_separateLastParagraph = on; }
     bool AreOrderKeysSuspended() const { return m_orderKeysSuspended; }
     void SetOrderKeysSuspended(bool on) { m_orderKeysSuspended = on; }
+
+    // The bodies beside a body in reading order (the main body, then the aux bodies in collection
+    // order); null for the ends and for blocks that are no body of this document.
+    CBlock* GetPreviousBody(const CBlock* block) const;
+    CBlock* GetNextBody(const CBlock* block) const;
+    // The first (last) paragraph in reading order, or null.
+    CParagraph* GetFirstParagraph() const;
+    CParagraph* GetLastParagraph() const;
 
     // The engine's document behind an interface pointer; anything else is an internal error.
     static CTextDocument& FromInterface(ITextDocument* document);

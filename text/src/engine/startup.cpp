@@ -3,6 +3,7 @@
 #include "engine/attributeobjects.h"
 #include "engine/blockimpl.h"
 #include "engine/documentimpl.h"
+#include "engine/paragraphimpl.h"
 #include "engine/repeatobjectcollection.h"
 #include "format/styleimpl.h"
 #include "format/styletools.h"
@@ -54,6 +55,8 @@ const Korv::CLibraryStartup libraryStartup(
         {"ZVK.Text.TextDocument", [] { Korv::RegisterClass<CTextDocument>(textDocumentClassName); },
          &Unregister<CTextDocument>},
         {"ZVK.Text.Block", [] { Korv::RegisterClass<CBlock>(blockClassName); }, &Unregister<CBlock>},
+        {"ZVK.Text.Paragraph", [] { Korv::RegisterClass<CParagraph>(paragraphClassName); },
+         &Unregister<CParagraph>},
         {"ZVK.Text.BM", [] { Korv::RegisterClass<CBookmark>(bookmarkClassName); }, &Unregister<CBookmark>},
         {"ZVK.Text.HREF", [] { Korv::RegisterClass<CHyperLink>(hyperLinkClassName); },
          &Unregister<CHyperLink>},

@@ -8,14 +8,13 @@
 
 namespace Text
 {
-namespace
-{
 void Hand(ITextDocument* document, const std::function<Korv::CPtr<IUndoEvent>()>& make)
 {
+    if (!document)
+        return;
     if (IUndoReceiver* receiver = CTextDocument::FromInterface(document).GetUndoReceiver())
         receiver->AddEvent(make().Get());
 }
-} // namespace
 
 void RecordBlockAttachUndo(ITextDocument* document, IBlock* block)
 {

@@ -7,10 +7,16 @@
 
 #include <korv/object.h>
 
+#include <functional>
+
 namespace Text
 {
 class IBlock;
 class ITextDocument;
+
+// Makes the event and hands it to the document's receiver, when the document has one; a block
+// or paragraph in no document (null) records nothing.
+TEXT_API void Hand(ITextDocument* document, const std::function<Korv::CPtr<IUndoEvent>()>& make);
 
 // After a block was linked and attached; undoing removes it from its parent again.
 TEXT_API void RecordBlockAttachUndo(ITextDocument* document, IBlock* block);

@@ -1,0 +1,417 @@
+// The paragraph's text, its attribute values and its aux-body anchors.
+#include "engine/paragraphimpl.h"
+
+#include "engine/documentimpl.h"
+#include "engine/repeatobjectcollection.h"
+
+#include <algorithm>
+
+namespace Text
+{
+namespace
+{
+const Korv::CUnicodeString markText = Korv::CUnicodeString::FromChar(paragraphMark);
+
+bool IsSpecial(char16_t ch)
+{
+    return ch == paragraphMark || ch == objectReplacementChar;
+}
+
+// What differs between the three kinds of attribute values.
+template <class T> struct CValueKind;
+
+template <> struct CValueKind<std::int32_t>
+{
+    static CMapArray<std::int32_t>& Map(CParagraphContent& c) { return c.Data; }
+    static const CMapArray<std::int32_t>& Map(const CParagraphContent& c) { return c.Data; }
+    static std::int32_t Wrap(std::int32_t v, CNamedObjectCollection*) { return v; }
+    static std::int32_t Unwrap(std::int32_t v) { return v; }
+    static constexpr auto notify = &IParagraphNotification::OnDataAttributeChanged;
+    static constexpr auto record = &RecordSetDataUndo;
+};
+
+template <> struct CValueKind<Korv::CUnicodeString>
+{
+    static CMapArray<Korv::CUnicodeString>& Map(CParagraphContent& c) { return c.Strings; }
+    static const CMapArray<Korv::CUnicodeString>& Map(const CParagraphContent& c) { return c.Strings; }
+    static const Korv::CUnicodeString& Wrap(const Korv::CUnicodeString& v, CNamedObjectCollection*) { return v; }
+    static Korv::CUnicodeString Unwrap(const Korv::CUnicodeString& v) { return v; }
+    static constexpr auto notify = &IParagraphNotification::OnStringAttributeChanged;
+    static constexpr auto record = &RecordSetStringUndo;
+};
+
+template <> struct CValueKind<Korv::CPtr<Korv::IObject>>
+{
+    static CMapArray<CNamedCollectionRef>& Map(CParagraphContent& c) { return c.Objects; }
+    static const CMapArray<CNamedCollectionRef>& Map(const CParagraphContent& c) { return c.Objects; }
+    // The temporary holder is released after the strip took its own registration.
+    static CNamedCollectionRef Wrap(const Korv::CPtr<Korv::IObject>& v, CNamedObjectCollection* named)
+    {
+        return CNamedCollectionRef(v.Get(), named);
+    }
+    static Korv::CPtr<Korv::IObject> Unwrap(const CNamedCollectionRef& v) { return Korv::CPtr<Korv::IObject>(v.Get()); }
+    static constexpr auto notify = &IParagraphNotification::OnObjectAttributeChanged;
+    static constexpr auto record = &RecordSetObjectUndo;
+};
+} // namespace
+
+CParagraph::CParagraph()
+{
+    m_content.Reset(markText);
+}
+
+CParagraph::CParagraph(ITextDocument* document, IStyle* style)
+{
+    m_content.Reset(markText);
+    SetDocument(document);
+    if (style)
+        SetStyle(style);
+}
+
+CParagraph::CParagraph(ITextDocument* document, IStyle* style, const CCharFormat& charFormat,
+                       const CBlockFormat& blockFormat)
+    : CParagraph(document, style)
+{
+    SetCharFormat(charFormat);
+    SetBlockFormat(blockFormat);
+}
+
+CParagraph::~CParagraph() = default;
+
+CParagraph* CParagraph::FromInterface(IParagraph* paragraph)
+{
+    auto* engine = dynamic_cast<CParagraph*>(paragraph);
+    KORV_ASSERT(engine);
+    return engine;
+}
+
+void CParagraph::CheckRange(int begin, int end) const
+{
+    const int length = m_content.GetLength();
+    KORV_ASSERT(begin >= 0 && begin < length && end >= begin && end <= length);
+}
+
+void CParagraph::CheckOffset(int offset) const
+{
+    KORV_ASSERT(offset >= 0 && offset < m_content.GetLength());
+}
+
+CTextDocument* CParagraph::GetEngineDocument() const
+{
+    ITextDocument* document = GetDocument();
+    return document ? &CTextDocument::FromInterface(document) : nullptr;
+}
+
+CNamedObjectCollection* CParagraph::GetNamedCollectionIfAttached() const
+{
+    return IsInDocument() ? &GetEngineDocument()->GetNamedObjects() : nullptr;
+}
+
+CObjectCollection<IAuxBody>* CParagraph::GetAuxCollectionIfAttached() const
+{
+    return IsInDocument() ? &GetEngineDocument()->GetAuxBodies() : nullptr;
+}
+
+char16_t CParagraph::GetCharAt(int index, int flags) const
+{
+    CheckOffset(index);
+    const char16_t ch = m_content.Text[index];
+    return (flags & 0x01) && IsSpecial(ch) ? u' ' : ch;
+}
+
+Korv::CUnicodeString CParagraph::GetText(int begin, int end, int flags) const
+{
+    CheckRange(begin, end);
+    Korv::CUnicodeString text = m_content.Text.Mid(begin, end - begin);
+    if (flags & 0x01)
+        for (int i = 0; i < text.Length(); ++i)
+            if (IsSpecial(text[i]))
+                text.SetAt(i, u' ');
+    return text;
+}
+
+void CParagraph::ReplaceText(int begin, int end, const Korv::CUnicodeString& text, IAttributePattern* pattern,
+                             int flags)
+{
+    CheckRange(begin, end);
+    // Attribute patterns are not part of the engine yet.
+    KORV_ASSERT(!pattern);
+    const int length = m_content.GetLength();
+    if (end == length && !(flags & paragraphWithMark))
+        end = length - 1;
+    // A replacement of the mark must bring a new one, or the paragraph would lose its end.
+    KORV_ASSERT(end < length || text.Last() == paragraphMark);
+    if (begin == end && text.IsEmpty())
+        return;
+    const int count = text.Length();
+    RecordReplaceTextUndo(GetDocument(), this, begin, end, count);
+    Fire(&IParagraphNotification::OnBeforeTextReplace, begin, end);
+    m_content.ReplaceText(begin, end, text);
+    Fire(&IParagraphNotification::OnTextReplaced, begin, end, count);
+}
+
+void CParagraph::ReplaceWithRange(int begin, int end, const CParagraphContent& range, int flags)
+{
+    CheckRange(begin, end);
+    KORV_ASSERT(end < m_content.GetLength() || range.Text.Last() == paragraphMark);
+    if (!(flags & paragraphNoUndo))
+        RecordReplaceTextUndo(GetDocument(), this, begin, end, range.GetLength());
+    Fire(&IParagraphNotification::OnBeforeTextReplace, begin, end);
+    m_content.Paste(begin, end, range, GetNamedCollectionIfAttached(), GetAuxCollectionIfAttached());
+    Fire(&IParagraphNotification::OnTextReplaced, begin, end, range.GetLength());
+}
+
+void CParagraph::CopyToRange(CParagraphContent& range, int begin, int end, bool share) const
+{
+    KORV_ASSERT(begin >= 0 && begin <= end && end <= m_content.GetLength());
+    range.CopyRange(m_content, begin, end);
+    if (!share)
+        return;
+    CRepeatObjectCollection& repeat = CRepeatObjectCollection::Current();
+    for (int i = 0; i < range.Objects.GetNameCount(); ++i)
+    {
+        auto& strips = range.Objects.GetStripsAt(i);
+        for (int k = 0; k < strips.GetStripCount(); ++k)
+        {
+            int b, e;
+            CNamedCollectionRef& value = strips.GetStrip(k, b, e);
+            value.Assign(repeat.ShareOnce(value.Get()).Get(), nullptr);
+        }
+    }
+}
+
+int CParagraph::GetDataAt(const Korv::CUnicodeString& name, int offset) const
+{
+    CheckOffset(offset);
+    return m_content.Data.GetValueAt(name, offset);
+}
+
+Korv::CUnicodeString CParagraph::GetStringAt(const Korv::CUnicodeString& name, int offset) const
+{
+    CheckOffset(offset);
+    return m_content.Strings.GetValueAt(name, offset);
+}
+
+Korv::IObject* CParagraph::GetObjectAt(const Korv::CUnicodeString& name, int offset) const
+{
+    CheckOffset(offset);
+    return m_content.Objects.GetValueAt(name, offset).Get();
+}
+
+template <class T>
+void CParagraph::PutValue(const Korv::CUnicodeString& name, const T& value, int begin, int end, bool add)
+{
+    KORV_ASSERT(begin >= 0 && begin < end && end <= m_content.GetLength());
+    using Kind = CValueKind<T>;
+    Kind::record(GetDocument(), this, name, begin, end, add);
+    auto& map = Kind::Map(m_content);
+    if (add)
+        map.AddValue(name, Kind::Wrap(value, GetNamedCollectionIfAttached()), begin, end - begin);
+    else
+        map.SetValue(name, Kind::Wrap(value, GetNamedCollectionIfAttached()), begin, end - begin);
+    Fire(Kind::notify, name, begin, end);
+}
+
+template <class T>
+void CParagraph::CollectStrips(const Korv::CUnicodeString& name, int begin, int end,
+                               std::vector<CValueStrip<T>>& strips) const
+{
+    strips.clear();
+    const auto* found = CValueKind<T>::Map(m_content).FindStrips(name);
+    if (!found)
+        return;
+    for (int k = 0; k < found->GetStripCount(); ++k)
+    {
+        int b, e;
+        const auto& value = found->GetStrip(k, b, e);
+        if (b < end && e > begin)
+            strips.push_back({std::max(b, begin), std::min(e, end), CValueKind<T>::Unwrap(value)});
+    }
+}
+
+template void CParagraph::PutValue(const Korv::CUnicodeString&, const std::int32_t&, int, int, bool);
+template void CParagraph::PutValue(const Korv::CUnicodeString&, const Korv::CUnicodeString&, int, int, bool);
+template void CParagraph::PutValue(const Korv::CUnicodeString&, const Korv::CPtr<Korv::IObject>&, int, int, bool);
+template void CParagraph::CollectStrips(const Korv::CUnicodeString&, int, int,
+                                        std::vector<CValueStrip<std::int32_t>>&) const;
+template void CParagraph::CollectStrips(const Korv::CUnicodeString&, int, int,
+                                        std::vector<CValueStrip<Korv::CUnicodeString>>&) const;
+template void CParagraph::CollectStrips(const Korv::CUnicodeString&, int, int,
+                                        std::vector<CValueStrip<Korv::CPtr<Korv::IObject>>>&) const;
+
+void CParagraph::SetData(const Korv::CUnicodeString& name, int value, int begin, int end)
+{
+    PutValue<std::int32_t>(name, value, begin, end, false);
+}
+
+void CParagraph::AddData(const Korv::CUnicodeString& name, int value, int begin, int end)
+{
+    PutValue<std::int32_t>(name, value, begin, end, true);
+}
+
+void CParagraph::SetString(const Korv::CUnicodeString& name, const Korv::CUnicodeString& value, int begin, int end)
+{
+    PutValue(name, value, begin, end, false);
+}
+
+void CParagraph::AddString(const Korv::CUnicodeString& name, const Korv::CUnicodeString& value, int begin, int end)
+{
+    PutValue(name, value, begin, end, true);
+}
+
+void CParagraph::SetObject(const Korv::CUnicodeString& name, Korv::IObject* value, int begin, int end)
+{
+    PutValue(name, Korv::CPtr<Korv::IObject>(value), begin, end, false);
+}
+
+void CParagraph::AddObject(const Korv::CUnicodeString& name, Korv::IObject* value, int begin, int end)
+{
+    PutValue(name, Korv::CPtr<Korv::IObject>(value), begin, end, true);
+}
+
+bool CParagraph::FindDataForward(int& begin, int& end, const Korv::CUnicodeString& name, int value, int from) const
+{
+    return m_content.Data.FindValue(name, value, from, begin, end);
+}
+
+bool CParagraph::FindStringForward(int& begin, int& end, const Korv::CUnicodeString& name,
+                                   const Korv::CUnicodeString& value, int from) const
+{
+    return m_content.Strings.FindValue(name, value, from, begin, end);
+}
+
+bool CParagraph::FindObjectForward(int& begin, int& end, const Korv::CUnicodeString& name, Korv::IObject* value,
+                                   int from) const
+{
+    return m_content.Objects.FindValue(name, CNamedCollectionRef(value, nullptr), from, begin, end);
+}
+
+bool CParagraph::FindDataBackward(int& begin, int& end, const Korv::CUnicodeString& name, int value, int from) const
+{
+    return m_content.Data.FindValueBackward(name, value, from, begin, end);
+}
+
+bool CParagraph::FindStringBackward(int& begin, int& end, const Korv::CUnicodeString& name,
+                                    const Korv::CUnicodeString& value, int from) const
+{
+    return m_content.Strings.FindValueBackward(name, value, from, begin, end);
+}
+
+bool CParagraph::FindObjectBackward(int& begin, int& end, const Korv::CUnicodeString& name, Korv::IObject* value,
+                                    int from) const
+{
+    return m_content.Objects.FindValueBackward(name, CNamedCollectionRef(value, nullptr), from, begin, end);
+}
+
+bool CParagraph::FindAnyDataForward(int& begin, int& end, const Korv::CUnicodeString& name, int from) const
+{
+    return m_content.Data.FindAnyValue(name, from, begin, end);
+}
+
+bool CParagraph::FindAnyStringForward(int& begin, int& end, const Korv::CUnicodeString& name, int from) const
+{
+    return m_content.Strings.FindAnyValue(name, from, begin, end);
+}
+
+bool CParagraph::FindAnyObjectForward(int& begin, int& end, const Korv::CUnicodeString& name, int from) const
+{
+    return m_content.Objects.FindAnyValue(name, from, begin, end);
+}
+
+bool CParagraph::FindAnyDataBackward(int& begin, int& end, const Korv::CUnicodeString& name, int from) const
+{
+    return m_content.Data.FindAnyValueBackward(name, from, begin, end);
+}
+
+bool CParagraph::FindAnyStringBackward(int& begin, int& end, const Korv::CUnicodeString& name, int from) const
+{
+    return m_content.Strings.FindAnyValueBackward(name, from, begin, end);
+}
+
+bool CParagraph::FindAnyObjectBackward(int& begin, int& end, const Korv::CUnicodeString& name, int from) const
+{
+    return m_content.Objects.FindAnyValueBackward(name, from, begin, end);
+}
+
+void CParagraph::AddAuxAnchor(IAuxBody* aux, int begin, int end)
+{
+    KORV_ASSERT(aux && begin >= 0 && begin < end && end <= m_content.GetLength());
+    // The temporary registration is taken first, so the collection never sees the count fall to 0.
+    CAnchorRef held(aux, GetAuxCollectionIfAttached());
+    m_content.Anchors.AppendStrip(held, begin, end);
+}
+
+void CParagraph::RemoveAuxAnchors(IAuxBody* aux)
+{
+    auto& anchors = m_content.Anchors;
+    KORV_ASSERT(aux && anchors.GetStripCount() > 0);
+    RecordDeleteAuxStripUndo(GetDocument(), this, aux);
+    for (int k = anchors.GetStripCount() - 1; k >= 0; --k)
+    {
+        int b, e;
+        if (anchors.GetStrip(k, b, e).Get() == aux)
+            anchors.RemoveStrip(k);
+    }
+}
+
+bool CParagraph::FindAuxAnchor(IAuxBody* aux, int& begin, int& end) const
+{
+    const auto& anchors = m_content.Anchors;
+    for (int k = 0; k < anchors.GetStripCount(); ++k)
+        if (anchors.GetStrip(k, begin, end).Get() == aux)
+            return true;
+    return false;
+}
+
+IAuxBody* CParagraph::GetFirstAuxAnchorAfter(int offset) const
+{
+    CheckOffset(offset);
+    const auto& anchors = m_content.Anchors;
+    for (int k = 0; k < anchors.GetStripCount(); ++k)
+    {
+        int b, e;
+        const CAnchorRef& aux = anchors.GetStrip(k, b, e);
+        if (b > offset)
+            return aux.Get();
+    }
+    return nullptr;
+}
+
+int CParagraph::GetAuxAnchorCountAt(int offset) const
+{
+    CheckOffset(offset);
+    int count = 0;
+    const auto& anchors = m_content.Anchors;
+    for (int k = 0; k < anchors.GetStripCount(); ++k)
+    {
+        int b, e;
+        anchors.GetStrip(k, b, e);
+        count += b <= offset && offset < e;
+    }
+    return count;
+}
+
+IAuxBody* CParagraph::GetAuxAnchorAt(int offset, int n) const
+{
+    CheckOffset(offset);
+    const auto& anchors = m_content.Anchors;
+    for (int k = 0; k < anchors.GetStripCount(); ++k)
+    {
+        int b, e;
+        const CAnchorRef& aux = anchors.GetStrip(k, b, e);
+        if (b <= offset && offset < e && n-- == 0)
+            return aux.Get();
+    }
+    KORV_INTERNAL_ERROR();
+}
+
+int CParagraph::GetAttributeRunEnd(int offset)
+{
+    int end = GetCharFormatRunEnd(offset);
+    if (end < 0)
+        return end;
+    end = std::min({end, m_content.Data.GetNextChange(offset), m_content.Strings.GetNextChange(offset),
+                    m_content.Objects.GetNextChange(offset), m_content.Anchors.GetNextChange(offset)});
+    return end;
+}
+} // namespace Text

@@ -1,0 +1,190 @@
+// The paragraph: the leaf block that holds text. Its text always ends with the paragraph mark
+// U+2029; every character carries an own character format, an optional character style, named
+// data, string and object values, and may anchor aux bodies.
+//
+// Every change follows one order: precondition checks (internal errors, before anything
+// changes), the undo event through the document, the change, then the notification. Offsets
+// count UTF-16 code units; ranges are [begin, end).
+//
+// The order key places the paragraph in reading order among the document's paragraphs: keys
+// strictly increase along the leaf walk over all bodies, 0 means none. Keys are given when the
+// paragraph is linked and cleared when it is unlinked.
+#pragma once
+
+#include "engine/blockimpl.h"
+#include "engine/objectcallback.h"
+#include "engine/paragraphcontent.h"
+#include "engine/paragraphundo.h"
+#include "tools/notifyimpl.h"
+
+#include <text/paragraph.h>
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace Text
+{
+class CTextDocument;
+
+// Flags of the paragraph's operations.
+inline constexpr int paragraphNotify = 0x01;
+inline constexpr int paragraphNoPatternFormat = 0x02;
+inline constexpr int paragraphRelativeToStyle = 0x04;
+inline constexpr int paragraphNoUndo = 0x08;
+inline constexpr int paragraphWithMark = 0x20;
+
+class TEXT_API CParagraph : public CBlock,
+                            public virtual IParagraph,
+                            public CNotifySourceImpl<INotifySource<IParagraphNotification>>,
+                            public IObjectCallback
+{
+public:
+    CParagraph();
+    CParagraph(ITextDocument* document, IStyle* style);
+    CParagraph(ITextDocument* document, IStyle* style, const CCharFormat& charFormat,
+               const CBlockFormat& blockFormat);
+    ~CParagraph() override;
+
+    using CBlock::AddListener;
+    using CBlock::RemoveListener;
+    using CNotifySourceImpl<INotifySource<IParagraphNotification>>::AddListener;
+    using CNotifySourceImpl<INotifySource<IParagraphNotification>>::RemoveListener;
+
+    // The engine's paragraph behind an interface pointer; null or another class is an internal
+    // error.
+    static CParagraph* FromInterface(IParagraph* paragraph);
+
+    // Text.
+    int GetLength() override { return m_content.GetLength(); }
+    const Korv::CUnicodeString& GetTextRef() const { return m_content.Text; }
+    // flags 0x01: the mark and U+FFFC read as a space.
+    char16_t GetCharAt(int index, int flags) const;
+    Korv::CUnicodeString GetText(int begin, int end, int flags) const;
+    // A non-null pattern is refused until attribute patterns exist in the engine.
+    void ReplaceText(int begin, int end, const Korv::CUnicodeString& text, IAttributePattern* pattern, int flags);
+    // Replaces [begin, end) by a detached copy with all its attributes; end may be the length.
+    void ReplaceWithRange(int begin, int end, const CParagraphContent& range, int flags);
+    // Fills the copy with [begin, end) and its attributes; share takes each object value through
+    // the current repeat-object operation's ShareOnce.
+    void CopyToRange(CParagraphContent& range, int begin, int end, bool share) const;
+    const CParagraphContent& GetContent() const { return m_content; }
+
+    // Attribute values.
+    int GetDataAt(const Korv::CUnicodeString& name, int offset) const;
+    Korv::CUnicodeString GetStringAt(const Korv::CUnicodeString& name, int offset) const;
+    Korv::IObject* GetObjectAt(const Korv::CUnicodeString& name, int offset) const;
+    void SetData(const Korv::CUnicodeString& name, int value, int begin, int end);
+    void AddData(const Korv::CUnicodeString& name, int value, int begin, int end);
+    void SetString(const Korv::CUnicodeString& name, const Korv::CUnicodeString& value, int begin, int end);
+    void AddString(const Korv::CUnicodeString& name, const Korv::CUnicodeString& value, int begin, int end);
+    void SetObject(const Korv::CUnicodeString& name, Korv::IObject* value, int begin, int end);
+    void AddObject(const Korv::CUnicodeString& name, Korv::IObject* value, int begin, int end);
+
+    // The kinds' common forms, T being std::int32_t, Korv::CUnicodeString or
+    // Korv::CPtr<Korv::IObject>: set (or add) with undo event and notification, and the strips of
+    // a name clipped to [begin, end).
+    template <class T> void PutValue(const Korv::CUnicodeString& name, const T& value, int begin, int end, bool add);
+    template <class T>
+    void CollectStrips(const Korv::CUnicodeString& name, int begin, int end,
+                       std::vector<CValueStrip<T>>& strips) const;
+
+    // Runs of a value (objects by identity) at or after from, or the nearest before from.
+    bool FindDataForward(int& begin, int& end, const Korv::CUnicodeString& name, int value, int from) const;
+    bool FindStringForward(int& begin, int& end, const Korv::CUnicodeString& name,
+                           const Korv::CUnicodeString& value, int from) const;
+    bool FindObjectForward(int& begin, int& end, const Korv::CUnicodeString& name, Korv::IObject* value,
+                           int from) const;
+    bool FindDataBackward(int& begin, int& end, const Korv::CUnicodeString& name, int value, int from) const;
+    bool FindStringBackward(int& begin, int& end, const Korv::CUnicodeString& name,
+                            const Korv::CUnicodeString& value, int from) const;
+    bool FindObjectBackward(int& begin, int& end, const Korv::CUnicodeString& name, Korv::IObject* value,
+                            int from) const;
+    bool FindAnyDataForward(int& begin, int& end, const Korv::CUnicodeString& name, int from) const;
+    bool FindAnyStringForward(int& begin, int& end, const Korv::CUnicodeString& name, int from) const;
+    bool FindAnyObjectForward(int& begin, int& end, const Korv::CUnicodeString& name, int from) const;
+    bool FindAnyDataBackward(int& begin, int& end, const Korv::CUnicodeString& name, int from) const;
+    bool FindAnyStringBackward(int& begin, int& end, const Korv::CUnicodeString& name, int from) const;
+    bool FindAnyObjectBackward(int& begin, int& end, const Korv::CUnicodeString& name, int from) const;
+
+    // Aux-body anchors.
+    void AddAuxAnchor(IAuxBody* aux, int begin, int end);
+    void RemoveAuxAnchors(IAuxBody* aux);
+    bool FindAuxAnchor(IAuxBody* aux, int& begin, int& end) const;
+    IAuxBody* GetFirstAuxAnchorAfter(int offset) const;
+    int GetAuxAnchorCountAt(int offset) const;
+    IAuxBody* GetAuxAnchorAt(int offset, int n) const;
+
+    // -1 at the length; else the nearest place where any format, style, value or anchor changes.
+    int GetAttributeRunEnd(int offset);
+
+    // Character formats and styles.
+    CCharFormat GetOwnCharFormatAt(int offset);
+    IStyle* GetCharStyleAt(int offset);
+    CCharFormat GetCharFormatAt(int offset, bool effective);
+    CCharFormat GetEffectiveCharFormatAt(int offset, bool withDocumentDefault);
+    CCharFormat GetCommonCharFormat(int begin, int end, bool withDocumentDefault);
+    IStyle* GetCommonCharStyle(int begin, int end);
+    void SetOwnCharFormat(const CCharFormat& format, int begin, int end, int flags);
+    void ApplyOwnCharFormat(const CCharFormat& format, int begin, int end, int flags);
+    using CBlock::SetCharFormat;
+    void SetCharFormat(const CCharFormat& format, int begin, int end, bool relativeToStyle, int flags);
+    void ChangeCharFormat(const CCharFormat& changes, int begin, int end);
+    void SetCharStyle(IStyle* style, int begin, int end, int flags);
+    int GetCharFormatRunEnd(int offset);
+
+    // Structure.
+    // Splits before the character at the offset; the rest moves into a new paragraph linked
+    // after this one. A mark pattern is refused until attribute patterns exist.
+    void Split(int offset, IAttributePattern* markPattern);
+    // Joins the next sibling, when it is a paragraph; takeFormats takes its style and own formats.
+    void MergeNext(bool takeFormats);
+    void JoinSpanningObjectRuns();
+    // The value an object laid onto [begin, end) becomes, so that a name stays held by one object
+    // over one stretch of text; null drops it.
+    Korv::IObject* TranslateObject(Korv::IObject* value, int begin, int end) override;
+
+    // Order keys.
+    std::uint64_t GetOrderKey() const { return m_orderKey; }
+    static std::uint64_t OrderKeyStep(std::uint64_t key);
+    static constexpr std::uint64_t firstOrderKey = 0x0001000000000000ull;
+    static constexpr std::uint64_t orderKeyCeiling = 0xFFFF000000000000ull;
+    // Linked into a document and attached there: its order key and document are valid.
+    bool IsInDocument() const { return GetDocument() && IsAttached(); }
+
+    // CBlock
+    void AssertValid() const override;
+    void OnLinked() override;
+    void OnUnlinked() override;
+    bool IsParagraph() const override { return true; }
+    CParagraph* AsParagraph() override { return this; }
+    void OnAttach() override;
+    void OnDetach() override;
+    Korv::CPtr<CBlock> CreateEmpty(int flags) const override;
+    void Normalize() override {}
+    void PrependChild(IBlock* block) override;
+    void AppendChild(IBlock* block) override;
+
+private:
+    using CParagraphSource = CNotifySourceImpl<INotifySource<IParagraphNotification>>;
+    template <class... P, class... A> void Fire(void (IParagraphNotification::*operation)(P...), A&&... args)
+    {
+        CParagraphSource::Notify(operation, static_cast<IParagraph*>(this), std::forward<A>(args)...);
+    }
+
+    void CheckRange(int begin, int end) const;
+    void CheckOffset(int offset) const;
+    CTextDocument* GetEngineDocument() const;
+    CNamedObjectCollection* GetNamedCollectionIfAttached() const;
+    CObjectCollection<IAuxBody>* GetAuxCollectionIfAttached() const;
+    void AssignOrderKey();
+    void RenumberOrderKeys();
+    void AttachObjectValues();
+    bool HoldsObjectStrip(Korv::IObject* value, int begin, int end) const;
+    Korv::IObject* FindNamedNeighbour(const Korv::CUnicodeString& name, int begin, int end);
+    Korv::IObject* FindNamedValueAt(const Korv::CUnicodeString& name, int offset) const;
+
+    std::uint64_t m_orderKey = 0;
+    CParagraphContent m_content;
+};
+} // namespace Text

@@ -1,0 +1,132 @@
+#include "engine/paragraphundo.h"
+
+#include "engine/paragraphimpl.h"
+#include "engine/undoevents.h"
+
+namespace Text
+{
+namespace
+{
+template <class E, class... A> void Record(ITextDocument* document, A&&... args)
+{
+    Hand(document, [&] { return Korv::CPtr<IUndoEvent>(new E(std::forward<A>(args)...)); });
+}
+} // namespace
+
+void RecordReplaceTextUndo(ITextDocument* document, CParagraph* paragraph, int begin, int end, int newLength)
+{
+    KORV_ASSERT(begin >= 0 && end >= begin && newLength >= 0);
+    Record<CReplaceTextUndoEvent>(document, paragraph, begin, end, newLength);
+}
+
+void RecordSetCharFormatUndo(ITextDocument* document, CParagraph* paragraph, int begin, int end)
+{
+    Record<CSetCharFormatUndoEvent>(document, paragraph, begin, end);
+}
+
+void RecordSetCharStyleUndo(ITextDocument* document, CParagraph* paragraph, int begin, int end)
+{
+    Record<CSetCharStyleUndoEvent>(document, paragraph, begin, end);
+}
+
+void RecordSetDataUndo(ITextDocument* document, CParagraph* paragraph, const Korv::CUnicodeString& name, int begin,
+                       int end, bool add)
+{
+    Record<CSetDataUndoEvent>(document, paragraph, name, begin, end, add);
+}
+
+void RecordSetStringUndo(ITextDocument* document, CParagraph* paragraph, const Korv::CUnicodeString& name,
+                         int begin, int end, bool add)
+{
+    Record<CSetStringUndoEvent>(document, paragraph, name, begin, end, add);
+}
+
+void RecordSetObjectUndo(ITextDocument* document, CParagraph* paragraph, const Korv::CUnicodeString& name,
+                         int begin, int end, bool add)
+{
+    Record<CSetObjectUndoEvent>(document, paragraph, name, begin, end, add);
+}
+
+void RecordDeleteAuxStripUndo(ITextDocument* document, CParagraph* paragraph, IAuxBody* aux)
+{
+    Record<CDeleteAuxStripUndoEvent>(document, paragraph, aux);
+}
+
+CReplaceTextUndoEvent::CReplaceTextUndoEvent(CParagraph* paragraph, int begin, int end, int newLength)
+    : m_paragraph(paragraph), m_begin(begin), m_newEnd(begin + newLength)
+{
+    paragraph->CopyToRange(m_old, begin, end, false);
+}
+
+void CReplaceTextUndoEvent::Undo()
+{
+    m_paragraph->ReplaceWithRange(m_begin, m_newEnd, m_old, 0);
+}
+
+CSetCharFormatUndoEvent::CSetCharFormatUndoEvent(CParagraph* paragraph, int begin, int end)
+    : m_paragraph(paragraph), m_begin(begin), m_end(end), m_format(paragraph->GetOwnCharFormatAt(begin))
+{
+}
+
+void CSetCharFormatUndoEvent::Undo()
+{
+    m_paragraph->SetOwnCharFormat(m_format, m_begin, m_end, 0);
+}
+
+CSetCharStyleUndoEvent::CSetCharStyleUndoEvent(CParagraph* paragraph, int begin, int end) : m_paragraph(paragraph)
+{
+    for (int at = begin; at < end;)
+    {
+        IStyle* style = paragraph->GetCharStyleAt(at);
+        int stop = at + 1;
+        while (stop < end && paragraph->GetCharStyleAt(stop) == style)
+            ++stop;
+        m_runs.push_back({at, stop, Korv::CPtr<IStyle>(style)});
+        at = stop;
+    }
+}
+
+void CSetCharStyleUndoEvent::Undo()
+{
+    for (const CStyleRun& run : m_runs)
+        m_paragraph->SetCharStyle(run.Style.Get(), run.Begin, run.End, 0);
+}
+
+template <class T>
+CSetValueUndoEvent<T>::CSetValueUndoEvent(CParagraph* paragraph, const Korv::CUnicodeString& name, int begin,
+                                          int end, bool add)
+    : m_paragraph(paragraph), m_name(name), m_begin(begin), m_end(end), m_add(add)
+{
+    paragraph->CollectStrips(name, begin, end, m_old);
+}
+
+// The range is cleared, then the old strips are laid back in their order.
+template <class T> void CSetValueUndoEvent<T>::Undo()
+{
+    m_paragraph->PutValue(m_name, T{}, m_begin, m_end, false);
+    for (const CValueStrip<T>& strip : m_old)
+        m_paragraph->PutValue(m_name, strip.Value, strip.Begin, strip.End, true);
+}
+
+template class CSetValueUndoEvent<std::int32_t>;
+template class CSetValueUndoEvent<Korv::CUnicodeString>;
+template class CSetValueUndoEvent<Korv::CPtr<Korv::IObject>>;
+
+CDeleteAuxStripUndoEvent::CDeleteAuxStripUndoEvent(CParagraph* paragraph, IAuxBody* aux)
+    : m_paragraph(paragraph), m_aux(aux)
+{
+    const auto& anchors = paragraph->GetContent().Anchors;
+    for (int k = 0; k < anchors.GetStripCount(); ++k)
+    {
+        int b, e;
+        if (anchors.GetStrip(k, b, e).Get() == aux)
+            m_ranges.emplace_back(b, e);
+    }
+}
+
+void CDeleteAuxStripUndoEvent::Undo()
+{
+    for (const auto& [begin, end] : m_ranges)
+        m_paragraph->AddAuxAnchor(m_aux.Get(), begin, end);
+}
+} // namespace Text
