@@ -45,11 +45,11 @@ template <> struct CStripValueTraits<CNamedCollectionRef>
     static bool Equal(const CNamedCollectionRef& a, const CNamedCollectionRef& b) { return a.Get() == b.Get(); }
     static void Store(Korv::CArchive& ar, const CNamedCollectionRef& v)
     {
-        CRepeatObjectCollection::Current().WriteObject(ar, v.Get());
+        WriteSharedObject(ar, v.Get());
     }
     static void Load(Korv::CArchive& ar, CNamedCollectionRef& v)
     {
-        Korv::CPtr<Korv::IObject> read = CRepeatObjectCollection::Current().ReadObject(ar);
+        Korv::CPtr<Korv::IObject> read = ReadSharedObject(ar);
         v.Assign(read.Get(), nullptr);
     }
     static constexpr int minArchiveSize = 4;
