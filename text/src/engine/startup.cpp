@@ -4,6 +4,7 @@
 #include "engine/blockimpl.h"
 #include "engine/documentimpl.h"
 #include "engine/repeatobjectcollection.h"
+#include "engine/tableimpl.h"
 #include "format/styleimpl.h"
 #include "format/styletools.h"
 
@@ -54,6 +55,9 @@ const Korv::CLibraryStartup libraryStartup(
         {"ZVK.Text.TextDocument", [] { Korv::RegisterClass<CTextDocument>(textDocumentClassName); },
          &Unregister<CTextDocument>},
         {"ZVK.Text.Block", [] { Korv::RegisterClass<CBlock>(blockClassName); }, &Unregister<CBlock>},
+        {"ZVK.Text.Table", [] { Korv::RegisterClass<CTable>(tableClassName); }, &Unregister<CTable>},
+        {"ZVK.Text.TableCell", [] { Korv::RegisterClass<CTableCell>(tableCellClassName); },
+         &Unregister<CTableCell>},
         {"ZVK.Text.BM", [] { Korv::RegisterClass<CBookmark>(bookmarkClassName); }, &Unregister<CBookmark>},
         {"ZVK.Text.HREF", [] { Korv::RegisterClass<CHyperLink>(hyperLinkClassName); },
          &Unregister<CHyperLink>},
