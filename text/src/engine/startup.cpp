@@ -3,6 +3,7 @@
 #include "engine/attributeobjects.h"
 #include "engine/blockimpl.h"
 #include "engine/documentimpl.h"
+#include "engine/listimpl.h"
 #include "engine/repeatobjectcollection.h"
 #include "engine/tableimpl.h"
 #include "format/styleimpl.h"
@@ -55,6 +56,9 @@ const Korv::CLibraryStartup libraryStartup(
         {"ZVK.Text.TextDocument", [] { Korv::RegisterClass<CTextDocument>(textDocumentClassName); },
          &Unregister<CTextDocument>},
         {"ZVK.Text.Block", [] { Korv::RegisterClass<CBlock>(blockClassName); }, &Unregister<CBlock>},
+        {"ZVK.Text.List", [] { Korv::RegisterClass<CListImpl>(listClassName); }, &Unregister<CListImpl>},
+        {"ZVK.Text.ListItem", [] { Korv::RegisterClass<CListItem>(listItemClassName); },
+         &Unregister<CListItem>},
         {"ZVK.Text.Table", [] { Korv::RegisterClass<CTable>(tableClassName); }, &Unregister<CTable>},
         {"ZVK.Text.TableCell", [] { Korv::RegisterClass<CTableCell>(tableCellClassName); },
          &Unregister<CTableCell>},
