@@ -14,6 +14,16 @@
 
 namespace TextTests
 {
+// The counted stand-in, copied as its own kind.
+class CCopyableParagraph : public CCountedParagraph
+{
+public:
+    Korv::CPtr<Text::CBlock> CreateEmpty(int) const override
+    {
+        return Korv::CPtr<Text::CBlock>(new CCopyableParagraph());
+    }
+};
+
 // Registers the stand-in paragraph under the paragraph's name while no paragraph class is.
 class CParagraphStandIn
 {
@@ -22,14 +32,14 @@ public:
     {
         if (!Korv::IsRegisteredClassName(Text::paragraphClassName))
         {
-            Korv::RegisterClass<CCountedParagraph>(Text::paragraphClassName);
+            Korv::RegisterClass<CCopyableParagraph>(Text::paragraphClassName);
             m_registered = true;
         }
     }
     ~CParagraphStandIn()
     {
         if (m_registered)
-            Korv::UnregisterCreateObjectFunction(typeid(CCountedParagraph));
+            Korv::UnregisterCreateObjectFunction(typeid(CCopyableParagraph));
     }
     CParagraphStandIn(const CParagraphStandIn&) = delete;
     CParagraphStandIn& operator=(const CParagraphStandIn&) = delete;

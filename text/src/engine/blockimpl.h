@@ -104,6 +104,18 @@ public:
     virtual Korv::CPtr<CBlock> CreateEmpty(int flags) const;
     virtual void CopyContentTo(CBlock* target, int flags) const;
 
+    // The copy of this block in the current repeat-object operation, made once and linked after
+    // previousCopy, or first under parentCopy; its content is copied after it is linked.
+    Korv::CPtr<CBlock> CopyOnceInto(CBlock* parentCopy, CBlock* previousCopy, int flags);
+    // The target takes this block's style and own formats through its setters.
+    void CopyFormatsTo(CBlock* target) const;
+    // With withAuxBodies the target also lists this block's aux bodies, re-anchored at it; the
+    // attribute values are shared into the target's bag in any case.
+    void MoveAuxBodiesTo(CBlock* target, bool withAuxBodies) const;
+    // The leaf reached through first (last) children, when it is a paragraph.
+    CParagraph* GetFirstParagraph();
+    CParagraph* GetLastParagraph();
+
     // The engine's block behind an interface pointer; null or another implementation is an
     // internal error.
     static CBlock* FromInterface(IBlock* block);

@@ -1,6 +1,7 @@
 // The text engine's start-up: its initializers run here in order at load and are undone in
 // reverse at unload. Every registration of the library belongs in this one list.
 #include "engine/attributeobjects.h"
+#include "engine/auxbody.h"
 #include "engine/blockimpl.h"
 #include "engine/documentimpl.h"
 #include "engine/listimpl.h"
@@ -56,6 +57,9 @@ const Korv::CLibraryStartup libraryStartup(
         {"ZVK.Text.TextDocument", [] { Korv::RegisterClass<CTextDocument>(textDocumentClassName); },
          &Unregister<CTextDocument>},
         {"ZVK.Text.Block", [] { Korv::RegisterClass<CBlock>(blockClassName); }, &Unregister<CBlock>},
+        {"ZVK.Text.Body", [] { Korv::RegisterClass<CBodyItem>(bodyClassName); }, &Unregister<CBodyItem>},
+        {"ZVK.Text.Aux", [] { Korv::RegisterClass<CAuxBody>(auxBodyClassName); }, &Unregister<CAuxBody>},
+        {"ZVK.Text.Frame", [] { Korv::RegisterClass<CFrame>(frameClassName); }, &Unregister<CFrame>},
         {"ZVK.Text.List", [] { Korv::RegisterClass<CListImpl>(listClassName); }, &Unregister<CListImpl>},
         {"ZVK.Text.ListItem", [] { Korv::RegisterClass<CListItem>(listItemClassName); },
          &Unregister<CListItem>},

@@ -1,6 +1,7 @@
 #include "engine/tablegrid.h"
 
 #include "engine/documentimpl.h"
+#include "engine/repeatobjectcollection.h"
 
 #include <text/paragraph.h>
 
@@ -145,8 +146,8 @@ bool CTableGrid::ResolveOverlap(int occupant, int cell)
     return true;
 }
 
-// Two cells at one position: the later one's content goes to the earlier one, which keeps its
-// span, and the later one leaves the table.
+// Two cells at one position: the later one's content, aux bodies and attributes go to the earlier
+// one, which keeps its span, and the later one leaves the table.
 void CTableGrid::MergeInto(int occupant, int cell)
 {
     Korv::CPtr<CTableCell> from = m_cells[static_cast<size_t>(cell)];
@@ -155,6 +156,10 @@ void CTableGrid::MergeInto(int occupant, int cell)
     {
         Korv::CPtr<IBlock> moved = from->RemoveChild(child);
         into->AppendChild(moved.Get());
+    }
+    {
+        CRepeatObjectCollection repeat;
+        from->MoveAuxBodiesTo(into, true);
     }
     from->GetParent()->RemoveChild(from.Get());
     m_cells[static_cast<size_t>(cell)] = nullptr;
