@@ -415,12 +415,6 @@ IAuxBody* CBlock::GetAuxBody(int index) const
     return m_auxBodies[static_cast<size_t>(index)].Get();
 }
 
-// Attribute patterns of blocks come with the patterns.
-Korv::CPtr<IAttributePattern> CBlock::CreateAttributePattern()
-{
-    KORV_INTERNAL_ERROR();
-}
-
 void CBlock::Serialize(Korv::CArchive&)
 {
     KORV_INTERNAL_ERROR();

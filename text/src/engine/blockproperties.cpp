@@ -1,6 +1,7 @@
 // A block's own properties beyond its place in the tree: aux bodies anchored at it, the style
 // scope it resolves through its ancestors, simplification, and the copy primitives with which the
 // document copies blocks inside one repeat-object operation.
+#include "engine/attributepattern.h"
 #include "engine/auxbody.h"
 #include "engine/blockimpl.h"
 #include "engine/documentimpl.h"
@@ -138,6 +139,15 @@ void CBlock::MoveAuxBodiesTo(CBlock* target, bool withAuxBodies) const
                 aux->SetAnchorBlock(target);
         }
     ShareAttributesTo(*target);
+}
+
+Korv::CPtr<IAttributePattern> CBlock::CreateAttributePattern()
+{
+    KORV_ASSERT(m_document);
+    Korv::CPtr<CAttributePattern> pattern(new CAttributePattern(&CTextDocument::FromInterface(m_document)));
+    pattern->CollectNamedAttributes(*this);
+    pattern->AddObjects(m_auxBodies);
+    return Korv::CPtr<IAttributePattern>(pattern.Get());
 }
 
 namespace
