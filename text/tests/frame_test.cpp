@@ -233,3 +233,23 @@ TEST_F(Frames, CopyFromDocumentCopiesTheBodyWithItsStylesAndAuxBodiesOnce)
     CPtr<IFrame> loose = Korv::CreateObject<IFrame>(frameClassName);
     EXPECT_THROW(loose->CopyFromDocument(source.Get()), Korv::CInternalError); // no document
 }
+
+TEST_F(Frames, AnAuxBodyWhoseParagraphsDoNotFitIsRefusedWithItsBlock)
+{
+    CPtr<IBlock> block = Append(body, blockClassName);
+    IAuxBody* note = block->CreateAuxBody();
+    AppendParagraph(note);
+    body->RemoveChild(block.Get());
+    EXPECT_EQ(document->GetAuxBodyCount(), 0);
+    EXPECT_EQ(document->GetParagraphCount(), 0);
+    document->SetParagraphLimit(0);
+    EXPECT_THROW(body->AppendChild(block.Get()), Korv::CCheckException);
+    EXPECT_EQ(document->GetAuxBodyCount(), 0);
+    EXPECT_EQ(document->GetParagraphCount(), 0);
+    EXPECT_EQ(document->GetAuxBodies().GetHolderCount(note), 0);
+    EXPECT_EQ(block->GetParent(), nullptr);
+    document->SetParagraphLimit(-1);
+    body->AppendChild(block.Get()); // and fits again once there is room
+    EXPECT_EQ(document->GetAuxBodyCount(), 1);
+    EXPECT_EQ(document->GetParagraphCount(), 1);
+}

@@ -269,8 +269,18 @@ void CBlock::OnAttach()
 {
     CObjectCollection<IAuxBody>* auxBodies =
         m_document ? &CTextDocument::FromInterface(m_document).GetAuxBodies() : nullptr;
-    for (CCollectionRef<IAuxBody>& aux : m_auxBodies)
-        aux.SetCollection(auxBodies);
+    try
+    {
+        for (CCollectionRef<IAuxBody>& aux : m_auxBodies)
+            aux.SetCollection(auxBodies);
+    }
+    catch (...)
+    {
+        // The aux bodies registered before the refused one leave again.
+        for (CCollectionRef<IAuxBody>& aux : m_auxBodies)
+            aux.SetCollection(nullptr);
+        throw;
+    }
     AttachToDocument();
 }
 
