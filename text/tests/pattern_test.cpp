@@ -335,3 +335,35 @@ TEST_F(Patterns, TheDifferenceHoldsWhatEachSideLacks)
     CAttributePattern foreign(&elsewhere);
     EXPECT_THROW(CDiffAttributePattern(*a, foreign), Korv::CInternalError);
 }
+
+TEST_F(Patterns, UnnamedObjectsFollowTheAnchorStrips)
+{
+    CPtr<IBlock> block = Append(body, blockClassName);
+    IAuxBody* a = block->CreateAuxBody();
+    IAuxBody* b = block->CreateAuxBody();
+    CStripArray<CPtr<IAuxBody>> anchors;
+    anchors.Insert(0, 8);
+    anchors.AddValue(CPtr<IAuxBody>(a), 0, 2);
+    anchors.AddValue(CPtr<IAuxBody>(a), 4, 4); // a second stretch of a
+    anchors.AddValue(CPtr<IAuxBody>(b), 1, 5);
+
+    CPtr<CAttributePattern> over = Make();
+    over->CollectObjects(anchors, 0, 8);
+    EXPECT_EQ(over->GetObjectList().size(), 2u); // each once
+    over->RetainObjectsCovering(anchors, 4, 6);   // a's second stretch covers, b's does too
+    EXPECT_EQ(over->GetObjectList().size(), 2u);
+    over->RetainObjectsCovering(anchors, 5, 8);   // b ends at 6
+    ASSERT_EQ(over->GetObjectList().size(), 1u);
+    EXPECT_EQ(over->GetObjectList()[0].Get(), static_cast<Korv::IObject*>(a));
+    EXPECT_TRUE(over->MatchesObjectsAt(anchors, 7));
+    EXPECT_FALSE(over->MatchesObjectsAt(anchors, 5)); // b is there too
+
+    CPtr<CAttributePattern> at = Make();
+    at->CollectObjectsAt(anchors, 1);
+    EXPECT_EQ(at->GetObjectList().size(), 2u);
+    CStripArray<CPtr<IAuxBody>> pasted;
+    pasted.Insert(0, 3);
+    at->ApplyObjects(pasted, 1, 3, nullptr);
+    EXPECT_TRUE(at->MatchesObjectsAt(pasted, 2));
+    EXPECT_FALSE(at->MatchesObjectsAt(pasted, 0));
+}

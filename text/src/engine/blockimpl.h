@@ -93,8 +93,9 @@ public:
     virtual bool IsOnlyChildChain() const;
     virtual void Simplify(ISimplifyCallback* callback, int flags);
     virtual void Normalize();
-    // The collection of the nearest enclosing frame that has one; no reference is added. (Named
-    // apart from IFrame::GetStyleCollection, which answers only the frame's own.)
+    // The style collection of the nearest enclosing frame or body, which answers with its own
+    // (null when it has none); aux bodies without one ask their anchor. No reference is added.
+    // (Named apart from IFrame::GetStyleCollection, which is the frame's own in every case.)
     virtual IStyleCollection* GetEnclosingStyleCollection() const;
     virtual bool IsStyleDefined(IStyle* style) const;
     virtual IStyle* ImportStyle(IStyle* style);
