@@ -189,6 +189,9 @@ TEST_F(Frames, CopyFromDocumentCopiesTheBodyWithItsStylesAndAuxBodiesOnce)
     cell->SetSpan(1, 1);
     IAuxBody* note = cell->CreateAuxBody();
     AppendParagraph(note);
+    CPtr<IBlock> after = Korv::CreateObject<IBlock>(paragraphClassName);
+    sourceBody->AppendChild(after.Get());
+    CBlock::FromInterface(after.Get())->InsertAuxBody(note, 0); // held twice, copied once
 
     frame->CopyFromDocument(source.Get());
 
@@ -226,7 +229,11 @@ TEST_F(Frames, CopyFromDocumentCopiesTheBodyWithItsStylesAndAuxBodiesOnce)
     ASSERT_EQ(document->GetAuxBodyCount(), 1);
     EXPECT_EQ(document->GetAuxBody(0), noteCopy);
     EXPECT_TRUE(CBlock::FromInterface(noteCopy->GetFirstChild())->IsParagraph());
-    EXPECT_EQ(document->GetParagraphCount(), 3);
+    CBlock* afterCopy = tableCopy->GetNext();
+    ASSERT_TRUE(afterCopy && afterCopy->GetAuxBodyCount() == 1);
+    EXPECT_EQ(afterCopy->GetAuxBody(0), noteCopy);
+    EXPECT_EQ(document->GetAuxBodies().GetHolderCount(noteCopy), 2);
+    EXPECT_EQ(document->GetParagraphCount(), 4);
     EXPECT_EQ(source->GetAuxBodyCount(), 1); // the source keeps its own
 
     EXPECT_THROW(frame->CopyFromDocument(source.Get()), Korv::CInternalError); // not empty
