@@ -192,6 +192,14 @@ Korv::CPoint CTableGrid::TrimGrid()
 
 void CTableGrid::FillGaps()
 {
+    // The empty run below each empty slot, counted once: every fill starts in the row being
+    // scanned and runs down from it, so the runs of the slots still empty stay true, and a gap's
+    // height costs its width instead of its area.
+    m_emptyBelow.assign(m_slots.size(), 0);
+    for (int row = m_rows - 1; row >= 0; --row)
+        for (int column = 0; column < m_columns; ++column)
+            if (Slot(column, row) == empty)
+                m_emptyBelow[Index(column, row)] = 1 + (row + 1 < m_rows ? m_emptyBelow[Index(column, row + 1)] : 0);
     for (int row = 0; row < m_rows; ++row)
         for (int column = 0; column < m_columns; ++column)
         {
@@ -206,18 +214,12 @@ void CTableGrid::FillGaps()
 Korv::CSize CTableGrid::MeasureGap(int column, int row)
 {
     int w = 0;
+    int h = m_rows - row;
     while (column + w < m_columns && Slot(column + w, row) == empty)
-        ++w;
-    auto rowIsOpen = [&](int r)
     {
-        for (int c = column; c < column + w; ++c)
-            if (Slot(c, r) != empty)
-                return false;
-        return true;
-    };
-    int h = 0;
-    while (row + h < m_rows && rowIsOpen(row + h))
-        ++h;
+        h = std::min(h, m_emptyBelow[Index(column + w, row)]);
+        ++w;
+    }
     return {w, h};
 }
 

@@ -25,7 +25,8 @@ public:
 private:
     static constexpr int empty = -1;
 
-    int& Slot(int column, int row) { return m_slots[static_cast<size_t>(row) * m_columns + column]; }
+    size_t Index(int column, int row) const { return static_cast<size_t>(row) * m_columns + column; }
+    int& Slot(int column, int row) { return m_slots[Index(column, row)]; }
     CTableCell* CellAt(int column, int row);
     // The cell's rectangle relative to the grid's origin.
     Korv::CRect RectOf(const CTableCell& cell) const;
@@ -54,5 +55,6 @@ private:
     int m_columns = 0;
     int m_rows = 0;
     std::vector<int> m_slots;
+    std::vector<int> m_emptyBelow; // while the gaps are filled
 };
 } // namespace Text
