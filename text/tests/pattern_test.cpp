@@ -86,15 +86,18 @@ TEST_F(Patterns, TheInterfaceListsValuesByName)
     pattern->SetSingleObjectValue(pictureClassName, plain.Get(), false);
     EXPECT_THROW(pattern->GetPicture(), Korv::CInternalError); // not a picture
 
-    CPtr<CAttributePattern> withObjects = Make();
-    withObjects->Merge(*pattern, document.Get());
+    CPtr<IBlock> holder = Append(body, blockClassName);
+    IAuxBody* aux = holder->CreateAuxBody();
+    CPtr<IAttributePattern> withObjects = holder->CreateAttributePattern();
     std::vector<CPtr<Korv::IObject>> appended{CPtr<Korv::IObject>(note.Get())};
     withObjects->GetObjects(appended);
-    EXPECT_EQ(appended.size(), 1u); // nothing to append, and nothing emptied
+    ASSERT_EQ(appended.size(), 2u); // appended after what was there
+    EXPECT_EQ(appended[1].Get(), static_cast<Korv::IObject*>(aux));
     Korv::CArray<CPtr<Korv::IObject>> replaced;
     replaced.Add(CPtr<Korv::IObject>(note.Get()));
     withObjects->GetObjects(replaced);
-    EXPECT_EQ(replaced.GetSize(), 0);
+    ASSERT_EQ(replaced.GetSize(), 1); // replaced
+    EXPECT_EQ(replaced[0].Get(), static_cast<Korv::IObject*>(aux));
 }
 
 TEST_F(Patterns, MergeLaysTheOtherPatternOver)
