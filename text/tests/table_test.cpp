@@ -222,7 +222,7 @@ TEST_F(Tables, ContentOutsideCellsIsGatheredIntoOnePlainBlock)
     CPtr<IBlock> loose = AppendParagraph(row.Get());
     document->Normalize();
     CBlock* gathered = table->GetFirstChild();
-    ASSERT_TRUE(IsPlainBlock(*gathered));
+    ASSERT_TRUE(gathered->IsPlainBlock());
     EXPECT_EQ(stray->GetParent(), gathered);
     EXPECT_EQ(loose->GetParent(), gathered);
     EXPECT_EQ(gathered->GetNext(), row.Get()); // the row keeps only its cell
@@ -243,7 +243,7 @@ TEST_F(Tables, AnEmptyTableGetsItsBlockThenItsFillerCell)
 {
     document->Normalize();
     CBlock* block = table->GetFirstChild();
-    ASSERT_TRUE(block && IsPlainBlock(*block));
+    ASSERT_TRUE(block && block->IsPlainBlock());
     EXPECT_EQ(block, table->GetLastChild());
     EXPECT_TRUE(block->GetFirstChild()->IsParagraph());
     EXPECT_TRUE(Cells().empty());
@@ -305,6 +305,6 @@ TEST_F(Tables, StructuralAnswers)
     EXPECT_FALSE(table->CanContainChild(paragraph.Get()));
     EXPECT_TRUE(table->CanContainChild(block.Get()));
     EXPECT_TRUE(table->IsOnlyChildChain());
-    EXPECT_TRUE(IsPlainBlock(*CBlock::FromInterface(block.Get())));
-    EXPECT_FALSE(IsPlainBlock(*table));
+    EXPECT_TRUE(CBlock::FromInterface(block.Get())->IsPlainBlock());
+    EXPECT_FALSE(table->IsPlainBlock());
 }

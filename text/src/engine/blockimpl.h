@@ -86,6 +86,12 @@ public:
     virtual bool IsListItem() const { return false; }
     virtual bool IsParagraph() const { return false; }
     virtual CParagraph* AsParagraph() { return nullptr; }
+    // None of the kinds above: a grouping block.
+    bool IsPlainBlock() const
+    {
+        return !IsBody() && !IsAux() && !IsFrame() && !IsTable() && !IsTableCell() && !IsList() && !IsListItem() &&
+               !IsParagraph();
+    }
     virtual bool CanMergeWith(IBlock* other) const;
     virtual bool CanAcceptBlock(IBlock* child) const;
     virtual bool CanRemoveEmptyChild(IBlock* child) const;

@@ -8,12 +8,6 @@
 
 namespace Text
 {
-bool IsPlainBlock(const CBlock& block)
-{
-    return !block.IsBody() && !block.IsAux() && !block.IsFrame() && !block.IsTable() && !block.IsTableCell() &&
-           !block.IsList() && !block.IsListItem() && !block.IsParagraph();
-}
-
 void CTableCell::SetPosition(int x, int y)
 {
     if (m_position == Korv::CPoint(x, y))
@@ -203,7 +197,7 @@ void CTable::GatherStrays()
     CollectStrays(this, true, strays);
     if (strays.empty())
         return;
-    if (strays.size() == 1 && strays[0] == GetFirstChild() && IsPlainBlock(*strays[0]))
+    if (strays.size() == 1 && strays[0] == GetFirstChild() && strays[0]->IsPlainBlock())
         return;
     Korv::CPtr<IBlock> gather = Korv::CreateObject<IBlock>(blockClassName);
     PrependChild(gather.Get());

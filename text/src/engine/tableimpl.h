@@ -74,7 +74,4 @@ private:
 
     Korv::CSize m_size;
 };
-
-// None of the block kinds: a grouping block.
-TEXT_API bool IsPlainBlock(const CBlock& block);
 } // namespace Text
