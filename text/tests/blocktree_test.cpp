@@ -330,6 +330,8 @@ TEST_F(BlockTree, StyleAndFormatsOfABlock)
 {
     CPtr<CBlock> block = Make("block");
     body->AppendChild(block.Get());
+    // Notifications only: the undo events of these setters are traced with the block properties.
+    document->DetachUndoReceiver();
     trace.clear();
     CTraceListener blockListener(trace, names, "block");
     static_cast<INotifySource<IBlockNotification>*>(block.Get())->AddListener(&blockListener);
@@ -353,6 +355,8 @@ class CTestAux : public CBodyItem, public virtual IAuxBody
 {
 public:
     bool IsAux() const override { return true; }
+    IBlock* GetAnchorParagraph() const override { return nullptr; }
+    Korv::CPtr<ITextRange> GetAnchorRange() override { return nullptr; }
 };
 } // namespace
 

@@ -254,7 +254,9 @@ void CBlock::SetDocument(ITextDocument* document)
 
 void CBlock::OnLinked()
 {
-    SetDocument(m_parent->m_document);
+    // A root (an aux body listed by its document) keeps the document it was given.
+    if (m_parent)
+        SetDocument(m_parent->m_document);
     for (Korv::CPtr<CBlock> child = m_firstChild; child; child = child->m_next)
         child->OnLinked();
 }
@@ -269,8 +271,18 @@ void CBlock::OnAttach()
 {
     CObjectCollection<IAuxBody>* auxBodies =
         m_document ? &CTextDocument::FromInterface(m_document).GetAuxBodies() : nullptr;
-    for (CCollectionRef<IAuxBody>& aux : m_auxBodies)
-        aux.SetCollection(auxBodies);
+    try
+    {
+        for (CCollectionRef<IAuxBody>& aux : m_auxBodies)
+            aux.SetCollection(auxBodies);
+    }
+    catch (...)
+    {
+        // The aux bodies registered before the refused one leave again.
+        for (CCollectionRef<IAuxBody>& aux : m_auxBodies)
+            aux.SetCollection(nullptr);
+        throw;
+    }
     AttachToDocument();
 }
 
@@ -365,6 +377,7 @@ void CBlock::SetStyle(IStyle* style)
 {
     if (style == m_style.Get())
         return;
+    RecordBlockSetStyleUndo(m_document, this);
     m_style = style;
     Notify(&IBlockNotification::OnStyleChanged, static_cast<IBlock*>(this));
 }
@@ -381,6 +394,7 @@ void CBlock::SetCharFormat(const CCharFormat& format)
 {
     if (m_charFormat && *m_charFormat == format)
         return;
+    RecordBlockSetCharFormatUndo(m_document, this);
     m_charFormat = std::make_unique<CCharFormat>(format);
     Notify(&IBlockNotification::OnFormatChanged, static_cast<IBlock*>(this));
 }
@@ -397,6 +411,7 @@ void CBlock::SetBlockFormat(const CBlockFormat& format)
 {
     if (m_blockFormat && *m_blockFormat == format)
         return;
+    RecordBlockSetBlockFormatUndo(m_document, this);
     m_blockFormat = std::make_unique<CBlockFormat>(format);
     Notify(&IBlockNotification::OnFormatChanged, static_cast<IBlock*>(this));
 }
@@ -410,23 +425,6 @@ IAuxBody* CBlock::GetAuxBody(int index) const
 {
     KORV_ASSERT(index >= 0 && index < GetAuxBodyCount());
     return m_auxBodies[static_cast<size_t>(index)].Get();
-}
-
-// Making and deleting aux bodies of blocks, attribute patterns, simplification and
-// copies come with the block properties and the copy machinery.
-IAuxBody* CBlock::CreateAuxBody()
-{
-    KORV_INTERNAL_ERROR();
-}
-
-void CBlock::DeleteAuxBody(IAuxBody*)
-{
-    KORV_INTERNAL_ERROR();
-}
-
-Korv::CPtr<IAttributePattern> CBlock::CreateAttributePattern()
-{
-    KORV_INTERNAL_ERROR();
 }
 
 CParagraph* CBlock::FindParagraph(bool last)
@@ -459,28 +457,4 @@ void CBlock::Serialize(Korv::CArchive&)
     KORV_INTERNAL_ERROR();
 }
 
-void CBlock::Simplify(ISimplifyCallback*, int)
-{
-    KORV_INTERNAL_ERROR();
-}
-
-bool CBlock::IsStyleDefined(IStyle*) const
-{
-    KORV_INTERNAL_ERROR();
-}
-
-IStyle* CBlock::ImportStyle(IStyle*)
-{
-    KORV_INTERNAL_ERROR();
-}
-
-bool CBlock::CopyFrom(CBlock*, bool, bool)
-{
-    KORV_INTERNAL_ERROR();
-}
-
-void CBlock::CopyContentTo(CBlock*, int) const
-{
-    KORV_INTERNAL_ERROR();
-}
 } // namespace Text

@@ -86,6 +86,12 @@ public:
     virtual bool IsListItem() const { return false; }
     virtual bool IsParagraph() const { return false; }
     virtual CParagraph* AsParagraph() { return nullptr; }
+    // None of the kinds above: a grouping block.
+    bool IsPlainBlock() const
+    {
+        return !IsBody() && !IsAux() && !IsFrame() && !IsTable() && !IsTableCell() && !IsList() && !IsListItem() &&
+               !IsParagraph();
+    }
     virtual bool CanMergeWith(IBlock* other) const;
     virtual bool CanAcceptBlock(IBlock* child) const;
     virtual bool CanRemoveEmptyChild(IBlock* child) const;
@@ -93,8 +99,9 @@ public:
     virtual bool IsOnlyChildChain() const;
     virtual void Simplify(ISimplifyCallback* callback, int flags);
     virtual void Normalize();
-    // The collection of the nearest enclosing frame that has one; no reference is added. (Named
-    // apart from IFrame::GetStyleCollection, which answers only the frame's own.)
+    // The style collection of the nearest enclosing frame or body, which answers with its own
+    // (null when it has none); aux bodies without one ask their anchor. No reference is added.
+    // (Named apart from IFrame::GetStyleCollection, which is the frame's own in every case.)
     virtual IStyleCollection* GetEnclosingStyleCollection() const;
     virtual bool IsStyleDefined(IStyle* style) const;
     virtual IStyle* ImportStyle(IStyle* style);
@@ -103,6 +110,18 @@ public:
     virtual void OnDetach();
     virtual Korv::CPtr<CBlock> CreateEmpty(int flags) const;
     virtual void CopyContentTo(CBlock* target, int flags) const;
+
+    // The copy of this block in the current repeat-object operation, made once and linked after
+    // previousCopy, or first under parentCopy; its content is copied after it is linked.
+    Korv::CPtr<CBlock> CopyOnceInto(CBlock* parentCopy, CBlock* previousCopy, int flags);
+    // The target takes this block's style and own formats through its setters.
+    void CopyFormatsTo(CBlock* target) const;
+    // With withAuxBodies the target also lists this block's aux bodies, re-anchored at it; the
+    // attribute values are shared into the target's bag in any case.
+    void MoveAuxBodiesTo(CBlock* target, bool withAuxBodies) const;
+    // The leaf reached through first (last) children, when it is a paragraph.
+    CParagraph* GetFirstParagraph();
+    CParagraph* GetLastParagraph();
 
     // The engine's block behind an interface pointer; null or another implementation is an
     // internal error.

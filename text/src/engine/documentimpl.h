@@ -213,10 +213,28 @@ public:
     // The engine's document behind an interface pointer; anything else is an internal error.
     static CTextDocument& FromInterface(ITextDocument* document);
 
+    // Copies the source's main body into the empty frame of this document in one repeat-object
+    // operation, then the aux bodies that the copy took along, until none is left.
+    void CopyBodyIntoFrame(ITextDocument* source, IFrame* frame);
+
 private:
+    // Lists an aux body where it asks to be and attaches it while anything holds it.
+    class CAuxCallback : public IObjectCollectionCallback<IAuxBody>
+    {
+    public:
+        explicit CAuxCallback(CTextDocument* document) : m_document(document) {}
+        int GetInsertIndex(IAuxBody* aux) override;
+        void OnAdded(IAuxBody* aux) override;
+        void OnRemoved(IAuxBody* aux) override;
+
+    private:
+        CTextDocument* m_document;
+    };
+
     CNamedObjectCollection m_namedObjects;
     Korv::CPtr<CBodyItem> m_body;
-    CObjectCollection<IAuxBody> m_auxBodies;
+    CAuxCallback m_auxCallback{this};
+    CObjectCollection<IAuxBody> m_auxBodies{&m_auxCallback};
     bool m_separateLastParagraph = true;
     int m_paragraphLimit = -1;
     int m_paragraphCount = 0;

@@ -58,8 +58,19 @@ public:
             {
                 index = std::clamp(index, 0, GetCount());
                 m_order.insert(m_order.begin() + index, Korv::CPtr<T>(object));
-                if (m_callback)
-                    m_callback->OnAdded(object);
+                // A refused addition (an aux body whose paragraphs don't fit) leaves the
+                // collection as it was.
+                try
+                {
+                    if (m_callback)
+                        m_callback->OnAdded(object);
+                }
+                catch (...)
+                {
+                    m_order.erase(m_order.begin() + IndexOf(object));
+                    m_holders.erase(object);
+                    throw;
+                }
             }
         }
         return count;
@@ -215,7 +226,15 @@ public:
         Unregister();
         m_object = object;
         m_collection = collection;
-        Register();
+        try
+        {
+            Register();
+        }
+        catch (...)
+        {
+            m_collection = nullptr; // held, not counted
+            throw;
+        }
     }
 
     friend bool operator==(const CCollectionRef& a, const CCollectionRef& b) { return a.Get() == b.Get(); }

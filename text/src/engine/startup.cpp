@@ -1,10 +1,13 @@
 // The text engine's start-up: its initializers run here in order at load and are undone in
 // reverse at unload. Every registration of the library belongs in this one list.
 #include "engine/attributeobjects.h"
+#include "engine/auxbody.h"
 #include "engine/blockimpl.h"
 #include "engine/documentimpl.h"
 #include "engine/paragraphimpl.h"
+#include "engine/listimpl.h"
 #include "engine/repeatobjectcollection.h"
+#include "engine/tableimpl.h"
 #include "format/styleimpl.h"
 #include "format/styletools.h"
 
@@ -57,6 +60,15 @@ const Korv::CLibraryStartup libraryStartup(
         {"ZVK.Text.Block", [] { Korv::RegisterClass<CBlock>(blockClassName); }, &Unregister<CBlock>},
         {"ZVK.Text.Paragraph", [] { Korv::RegisterClass<CParagraph>(paragraphClassName); },
          &Unregister<CParagraph>},
+        {"ZVK.Text.Body", [] { Korv::RegisterClass<CBodyItem>(bodyClassName); }, &Unregister<CBodyItem>},
+        {"ZVK.Text.Aux", [] { Korv::RegisterClass<CAuxBody>(auxBodyClassName); }, &Unregister<CAuxBody>},
+        {"ZVK.Text.Frame", [] { Korv::RegisterClass<CFrame>(frameClassName); }, &Unregister<CFrame>},
+        {"ZVK.Text.List", [] { Korv::RegisterClass<CListImpl>(listClassName); }, &Unregister<CListImpl>},
+        {"ZVK.Text.ListItem", [] { Korv::RegisterClass<CListItem>(listItemClassName); },
+         &Unregister<CListItem>},
+        {"ZVK.Text.Table", [] { Korv::RegisterClass<CTable>(tableClassName); }, &Unregister<CTable>},
+        {"ZVK.Text.TableCell", [] { Korv::RegisterClass<CTableCell>(tableCellClassName); },
+         &Unregister<CTableCell>},
         {"ZVK.Text.BM", [] { Korv::RegisterClass<CBookmark>(bookmarkClassName); }, &Unregister<CBookmark>},
         {"ZVK.Text.HREF", [] { Korv::RegisterClass<CHyperLink>(hyperLinkClassName); },
          &Unregister<CHyperLink>},

@@ -1,8 +1,11 @@
 #include "engine/undoevents.h"
 
+#include "engine/blockimpl.h"
 #include "engine/documentimpl.h"
 
 #include <text/block.h>
+#include <text/body.h>
+#include <text/style.h>
 
 #include <functional>
 
@@ -49,5 +52,52 @@ void CBlockDetachUndoEvent::Undo()
         m_previous->InsertAfter(m_block.Get());
     else
         m_parent->PrependChild(m_block.Get());
+}
+
+void RecordBlockSetStyleUndo(ITextDocument* document, IBlock* block)
+{
+    Hand(document, [&] { return Korv::CPtr<IUndoEvent>(new CBlockSetStyleUndoEvent(block, block->GetStyle())); });
+}
+
+void RecordBlockSetCharFormatUndo(ITextDocument* document, IBlock* block)
+{
+    Hand(document,
+         [&] { return Korv::CPtr<IUndoEvent>(new CBlockSetCharFormatUndoEvent(block, block->GetCharFormat(false))); });
+}
+
+void RecordBlockSetBlockFormatUndo(ITextDocument* document, IBlock* block)
+{
+    Hand(document, [&]
+         { return Korv::CPtr<IUndoEvent>(new CBlockSetBlockFormatUndoEvent(block, block->GetBlockFormat(false))); });
+}
+
+void RecordDeleteAuxBlockUndo(ITextDocument* document, IBlock* block, IAuxBody* aux, int index)
+{
+    Hand(document, [&] { return Korv::CPtr<IUndoEvent>(new CDeleteAuxBlockUndoEvent(block, aux, index)); });
+}
+
+void CBlockSetStyleUndoEvent::Undo()
+{
+    m_block->SetStyle(m_style.Get());
+}
+
+void CBlockSetCharFormatUndoEvent::Undo()
+{
+    m_block->SetCharFormat(m_format);
+}
+
+void CBlockSetBlockFormatUndoEvent::Undo()
+{
+    m_block->SetBlockFormat(m_format);
+}
+
+CDeleteAuxBlockUndoEvent::CDeleteAuxBlockUndoEvent(IBlock* block, IAuxBody* aux, int index)
+    : m_block(block), m_aux(aux), m_index(index)
+{
+}
+
+void CDeleteAuxBlockUndoEvent::Undo()
+{
+    CBlock::FromInterface(m_block.Get())->InsertAuxBody(m_aux.Get(), m_index);
 }
 } // namespace Text

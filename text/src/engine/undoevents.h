@@ -3,6 +3,7 @@
 #pragma once
 
 #include <text/api.h>
+#include <text/formats.h>
 #include <text/undo.h>
 
 #include <korv/object.h>
@@ -11,7 +12,9 @@
 
 namespace Text
 {
+class IAuxBody;
 class IBlock;
+class IStyle;
 class ITextDocument;
 
 // Makes the event and hands it to the document's receiver, when the document has one; a block
@@ -43,5 +46,57 @@ private:
     Korv::CPtr<IBlock> m_block;
     Korv::CPtr<IBlock> m_parent;
     Korv::CPtr<IBlock> m_previous;
+};
+
+// Before a block's style or own format is replaced; undoing sets the old one again.
+TEXT_API void RecordBlockSetStyleUndo(ITextDocument* document, IBlock* block);
+TEXT_API void RecordBlockSetCharFormatUndo(ITextDocument* document, IBlock* block);
+TEXT_API void RecordBlockSetBlockFormatUndo(ITextDocument* document, IBlock* block);
+// Before an aux body leaves the block's list at the index; undoing puts it back there.
+TEXT_API void RecordDeleteAuxBlockUndo(ITextDocument* document, IBlock* block, IAuxBody* aux, int index);
+
+class TEXT_API CBlockSetStyleUndoEvent : public IUndoEvent
+{
+public:
+    CBlockSetStyleUndoEvent(IBlock* block, IStyle* style) : m_block(block), m_style(style) {}
+    void Undo() override;
+
+private:
+    Korv::CPtr<IBlock> m_block;
+    Korv::CPtr<IStyle> m_style;
+};
+
+class TEXT_API CBlockSetCharFormatUndoEvent : public IUndoEvent
+{
+public:
+    CBlockSetCharFormatUndoEvent(IBlock* block, const CCharFormat& format) : m_block(block), m_format(format) {}
+    void Undo() override;
+
+private:
+    Korv::CPtr<IBlock> m_block;
+    CCharFormat m_format;
+};
+
+class TEXT_API CBlockSetBlockFormatUndoEvent : public IUndoEvent
+{
+public:
+    CBlockSetBlockFormatUndoEvent(IBlock* block, const CBlockFormat& format) : m_block(block), m_format(format) {}
+    void Undo() override;
+
+private:
+    Korv::CPtr<IBlock> m_block;
+    CBlockFormat m_format;
+};
+
+class TEXT_API CDeleteAuxBlockUndoEvent : public IUndoEvent
+{
+public:
+    CDeleteAuxBlockUndoEvent(IBlock* block, IAuxBody* aux, int index);
+    void Undo() override;
+
+private:
+    Korv::CPtr<IBlock> m_block;
+    Korv::CPtr<IAuxBody> m_aux;
+    int m_index;
 };
 } // namespace Text

@@ -47,6 +47,8 @@ public:
     const CStyleMap& GetStyleMap() const { return m_styles; }
     // Clears the base and next links of every style, notifying as the setters do.
     void UnlinkStyles();
+    // Every style leaves the collection, without notification (a body's simplification).
+    void RemoveAllStylesSilently() { m_styles.clear(); }
     void ClearStyleAttributes();
 
     void FireStyleChanged(IStyle* style);
