@@ -3,6 +3,7 @@
 // writes what a paragraph tells into a trace.
 #pragma once
 
+#include "engine/bodyimpl.h"
 #include "engine/documentimpl.h"
 #include "engine/paragraphimpl.h"
 #include "engine/textposition.h"
@@ -19,6 +20,14 @@ inline Korv::CUnicodeString U(const std::u16string& s)
 {
     return Korv::CUnicodeString(s.c_str(), static_cast<int>(s.size()));
 }
+
+// A bare aux body: a body listed in the document's aux bodies, anchored nowhere.
+class CTestAuxBody : public Text::CBodyItem, public virtual Text::IAuxBody
+{
+public:
+    Text::IBlock* GetAnchorParagraph() const override { return nullptr; }
+    Korv::CPtr<Text::ITextRange> GetAnchorRange() override { return nullptr; }
+};
 
 class CKeepingReceiver : public Text::IUndoReceiver
 {

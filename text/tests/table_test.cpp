@@ -1,5 +1,6 @@
 #include "blockkinds_helpers.h"
 
+#include "engine/auxbody.h"
 #include "engine/tableimpl.h"
 
 #include <text/body.h>
@@ -183,12 +184,14 @@ TEST_F(Tables, TwoCellsAtOnePositionAreMerged)
     CPtr<CTableCell> first = AddCell({1, 1, 2, 1});
     CPtr<CTableCell> second = AddCell({1, 1, 1, 2});
     IBlock* moved = second->GetFirstChild();
-    IAuxBody* note = second->CreateAuxBody();
+    // Anchored at the cell itself: placing an aux body among text-anchored ones comes later.
+    CPtr<CAuxBody> note(new CAuxBody(second.Get(), CAuxBody::anchorBlock, 0));
+    second->InsertAuxBody(note.Get(), 0);
     document->Normalize();
     EXPECT_EQ(second->GetParent(), nullptr);
     EXPECT_EQ(first->GetLastChild(), moved);
     ASSERT_EQ(first->GetAuxBodyCount(), 1); // its note too, still in the document
-    EXPECT_EQ(first->GetAuxBody(0), note);
+    EXPECT_EQ(first->GetAuxBody(0), note.Get());
     EXPECT_EQ(note->GetAnchorParagraph(), static_cast<IBlock*>(first.Get()));
     EXPECT_EQ(document->GetAuxBodyCount(), 1);
     EXPECT_EQ(Geometry(), (std::vector<CCellGeometry>{{0, 0, 2, 1}}));

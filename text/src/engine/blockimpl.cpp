@@ -33,6 +33,12 @@ CBlock::~CBlock()
     m_auxBodies.clear();
 }
 
+// The property setters ask the block's document for its undo receiver, so a change needs one.
+void CBlock::RequireDocumentForChange() const
+{
+    KORV_ASSERT(m_document);
+}
+
 CBlock* CBlock::FromInterface(IBlock* block)
 {
     auto* engine = dynamic_cast<CBlock*>(block);
@@ -377,6 +383,7 @@ void CBlock::SetStyle(IStyle* style)
 {
     if (style == m_style.Get())
         return;
+    RequireDocumentForChange();
     RecordBlockSetStyleUndo(m_document, this);
     m_style = style;
     Notify(&IBlockNotification::OnStyleChanged, static_cast<IBlock*>(this));
@@ -394,6 +401,7 @@ void CBlock::SetCharFormat(const CCharFormat& format)
 {
     if (m_charFormat && *m_charFormat == format)
         return;
+    RequireDocumentForChange();
     RecordBlockSetCharFormatUndo(m_document, this);
     m_charFormat = std::make_unique<CCharFormat>(format);
     Notify(&IBlockNotification::OnFormatChanged, static_cast<IBlock*>(this));
@@ -411,6 +419,7 @@ void CBlock::SetBlockFormat(const CBlockFormat& format)
 {
     if (m_blockFormat && *m_blockFormat == format)
         return;
+    RequireDocumentForChange();
     RecordBlockSetBlockFormatUndo(m_document, this);
     m_blockFormat = std::make_unique<CBlockFormat>(format);
     Notify(&IBlockNotification::OnFormatChanged, static_cast<IBlock*>(this));

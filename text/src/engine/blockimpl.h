@@ -134,6 +134,7 @@ public:
     // The first (last) paragraph of the tree rooted here in reading order, or null; a leaf that
     // is no paragraph (an empty container) is passed over.
     CParagraph* FindParagraph(bool last);
+    void RequireDocumentForChange() const;
     // Links an aux body into the block's list at the index (at most the count); it is counted in
     // the document's aux-body collection while the block is attached.
     void InsertAuxBody(IAuxBody* aux, int index);
