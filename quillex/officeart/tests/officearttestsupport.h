@@ -53,6 +53,18 @@ inline Korv::CString Container(int type, const Korv::CString& children)
     return Record(Quillex::containerVersion, 0, type, children);
 }
 
+// Containers for version 0xF, atoms otherwise: the plain tree of any record stream.
+class CContainerFactory : public Quillex::IRecordFactory
+{
+public:
+    std::unique_ptr<Quillex::CRecord> CreateRecord(const Quillex::CRecordHeader& header, Korv::CArchive& ar) override
+    {
+        if (header.IsContainer())
+            return std::make_unique<Quillex::CContainerRecord>(header, ar, this);
+        return std::make_unique<Quillex::CAtomRecord>(header, ar);
+    }
+};
+
 // Every record of the bytes, read one after the other through the factory.
 inline std::vector<std::unique_ptr<Quillex::CRecord>> ReadRecords(const Korv::CString& bytes, Quillex::IRecordFactory* factory)
 {

@@ -8,24 +8,10 @@
 
 using namespace OfficeArtTests;
 using Quillex::CAtomRecord;
-using Quillex::CContainerRecord;
 using Quillex::CRecord;
-using Quillex::CRecordHeader;
 
 namespace
 {
-// Containers for version 0xF, atoms otherwise.
-class CContainerFactory : public Quillex::IRecordFactory
-{
-public:
-    std::unique_ptr<CRecord> CreateRecord(const CRecordHeader& header, Korv::CArchive& ar) override
-    {
-        if (header.IsContainer())
-            return std::make_unique<CContainerRecord>(header, ar, this);
-        return std::make_unique<CAtomRecord>(header, ar);
-    }
-};
-
 Korv::CString Nested(int depth)
 {
     Korv::CString bytes = Record(0, 0, 0x0FF0, "x");
