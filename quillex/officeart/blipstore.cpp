@@ -45,14 +45,7 @@ COfficeArtFBSE::COfficeArtFBSE(const CRecordHeader& header, Korv::CArchive& ar) 
     if (m_cbName != 0)
         m_name = ReadName(ar, m_cbName);
     if (ar.GetPosition() < end)
-    {
-        if (end - ar.GetPosition() < recordHeaderSize)
-            Korv::GenerateCheck(ERR_QLX_FILE_CORRUPT);
-        const CRecordHeader childHeader = ReadRecordHeader(ar);
-        if (static_cast<std::int64_t>(childHeader.length) > end - ar.GetPosition())
-            Korv::GenerateCheck(ERR_QLX_FILE_CORRUPT);
-        AppendChild(ReadBlipOrAtom(childHeader, ar).release());
-    }
+        AppendChild(ReadBlipOrAtom(ReadChildHeader(ar, end), ar).release());
     else
         m_delayed = m_size != 0 && m_foDelay != noDelay && m_cRef != 0;
     if (ar.GetPosition() != end)

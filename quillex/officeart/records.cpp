@@ -62,6 +62,16 @@ CRecordHeader ReadRecordHeader(Korv::CArchive& ar)
     return header;
 }
 
+CRecordHeader ReadChildHeader(Korv::CArchive& ar, std::int64_t end)
+{
+    if (end - ar.GetPosition() < recordHeaderSize)
+        Korv::GenerateCheck(ERR_QLX_FILE_CORRUPT);
+    const CRecordHeader header = ReadRecordHeader(ar);
+    if (static_cast<std::int64_t>(header.length) > end - ar.GetPosition())
+        Korv::GenerateCheck(ERR_QLX_FILE_CORRUPT);
+    return header;
+}
+
 Korv::CString ReadRecordBytes(Korv::CArchive& ar, std::uint32_t count)
 {
     Korv::CString bytes;
@@ -130,11 +140,7 @@ CContainerRecord::CContainerRecord(const CRecordHeader& header, Korv::CArchive& 
     const std::int64_t end = ar.GetPosition() + header.length;
     while (ar.GetPosition() < end)
     {
-        if (end - ar.GetPosition() < recordHeaderSize)
-            Korv::GenerateCheck(ERR_QLX_FILE_CORRUPT);
-        const CRecordHeader childHeader = ReadRecordHeader(ar);
-        if (static_cast<std::int64_t>(childHeader.length) > end - ar.GetPosition())
-            Korv::GenerateCheck(ERR_QLX_FILE_CORRUPT);
+        const CRecordHeader childHeader = ReadChildHeader(ar, end);
         if (std::unique_ptr<CRecord> child = factory->CreateRecord(childHeader, ar))
             AppendChild(child.release());
     }

@@ -36,6 +36,8 @@ struct CRecordHeader
 
 // Reads a header and checks its length against the bytes that remain in the stream.
 CRecordHeader ReadRecordHeader(Korv::CArchive& ar);
+// The header of a child record, which with its body must end by the parent's end position.
+CRecordHeader ReadChildHeader(Korv::CArchive& ar, std::int64_t end);
 // Raises "ERR_QLX_FILE_CORRUPT" unless the file data that follow hold a body of the header's length.
 void CheckRecordLength(const CRecordHeader& header, Korv::CArchive& ar);
 // count bytes of a body whose length was checked; a stream of unknown length is read in pieces, so
