@@ -120,6 +120,8 @@ void ExpectPictures(const std::vector<COfficeArtFBSE*>& entries)
         case blipTypeWmf:
             // A placeable metafile, or a plain one.
             EXPECT_TRUE(Hex(picture.Left(4)) == "D7CDC69A" || Hex(picture.Left(4)) == "01000900") << Hex(picture.Left(4)).Std();
+            EXPECT_EQ(static_cast<std::uint32_t>(picture.Length()), blip->GetMetafileHeader().cbSize);
+            EXPECT_EQ(blip->GetMetafileHeader().compression, CMetafileHeader::compressionDeflate);
             break;
         case blipTypeEmf:
             EXPECT_EQ(Get32(picture, 0), 1u);
@@ -247,4 +249,8 @@ TEST(OfficeArtFixtures, ExcelDrawingsWriteBackUnchanged)
     EXPECT_EQ(drawings, 2);
     const auto tree = ReadOne(group, &CEscherFactory::Get());
     ExpectPictures(BlipStoreEntries(*tree));
+    // A copy through the factory is a tree of the same classes with the same bytes.
+    const auto copy = CloneRecord(tree.get(), &CEscherFactory::Get());
+    EXPECT_EQ(BlipStoreEntries(*copy).size(), BlipStoreEntries(*tree).size());
+    EXPECT_EQ(Hex(WriteRecordBytes(*copy)), Hex(group));
 }
