@@ -67,6 +67,9 @@ TEST(RecordTree, RefusesRecordsThatBreakTheirBounds)
         CContainerFactory factory;
         FrameworkTests::ExpectCheck([&] { ReadRecords(c.bytes, &factory); }, Quillex::ERR_QLX_FILE_CORRUPT);
     }
+    // A refused tree leaves no nesting behind for the next one.
+    CContainerFactory factory;
+    EXPECT_EQ(ReadRecords(Nested(Quillex::maxRecordDepth), &factory).size(), 1u);
 }
 
 TEST(RecordTree, ContainerLengthFollowsMovedRecords)
