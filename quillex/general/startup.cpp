@@ -4,6 +4,7 @@
 #include "general/messages.h"
 #include "general/texttools.h"
 #include "general/xmlutil.h"
+#include "officeart/bliptypes.h"
 
 #include <xmltools/xmlcommonimpl.h>
 
@@ -19,6 +20,7 @@ std::unique_ptr<Korv::CLibraryStartup> StartLibrary(const char* name, const void
             {"Quillex.1, PreviewReader.1, Qlx.DocumentInfo.1", &RegisterEntryObjects, &UnregisterEntryObjects},
             {"style tools", &Korv::NothingToInitialize, &ReleaseStyleTools},
             {"DrawingML property element orders", &FillPropertiesElementOrders, &ClearPropertiesElementOrders},
+            {"OfficeArt blip tables", &FillBlipTables, &ClearBlipTables},
         },
         &InitializeXmlTools, &TerminateXmlTools);
 }
