@@ -20,7 +20,7 @@ bool Writes(int flags)
 }
 } // namespace
 
-CCompoundFile::CCompoundFile(const Korv::CUnicodeString& path, int flags) : m_path(path), m_flags(flags)
+CCompoundFile::CCompoundFile(const Korv::CUnicodeString& path, int flags) : m_path(path)
 {
     Access(flags);
     if (!(flags & create))

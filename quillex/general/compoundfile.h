@@ -54,7 +54,6 @@ public:
 
 private:
     Korv::CUnicodeString m_path;
-    int m_flags;
     std::optional<Ole::CCompoundReader> m_reader;
     std::shared_ptr<CPending> m_pending;
 };
