@@ -185,6 +185,8 @@ namespace
 {
 // A value that is a character: neither undefined (0) nor a lead byte (0xFFFF).
 inline bool IsCharacter(std::uint16_t v) { return static_cast<std::uint16_t>(v - 1) < 0xFFFE; }
+// As a bit, so that eight tests combine without a branch each.
+inline unsigned CharacterBit(std::uint16_t v) { return IsCharacter(v) ? 1u : 0u; }
 } // namespace
 
 int DecodeText(const CDecodeTable& table, const unsigned char* p, int count, char16_t* dst)
@@ -204,8 +206,8 @@ int DecodeText(const CDecodeTable& table, const unsigned char* p, int count, cha
             {
                 std::uint16_t v0 = root[s[0]], v1 = root[s[1]], v2 = root[s[2]], v3 = root[s[3]];
                 std::uint16_t v4 = root[s[4]], v5 = root[s[5]], v6 = root[s[6]], v7 = root[s[7]];
-                if (!(IsCharacter(v0) & IsCharacter(v1) & IsCharacter(v2) & IsCharacter(v3) & IsCharacter(v4) &
-                      IsCharacter(v5) & IsCharacter(v6) & IsCharacter(v7)))
+                if (!(CharacterBit(v0) & CharacterBit(v1) & CharacterBit(v2) & CharacterBit(v3) &
+                      CharacterBit(v4) & CharacterBit(v5) & CharacterBit(v6) & CharacterBit(v7)))
                     break;
                 d[0] = v0, d[1] = v1, d[2] = v2, d[3] = v3, d[4] = v4, d[5] = v5, d[6] = v6, d[7] = v7;
                 s += 8;
@@ -231,7 +233,7 @@ int DecodeText(const CDecodeTable& table, const unsigned char* p, int count, cha
         while (end - s >= 4)
         {
             std::uint16_t c0 = table.Pairs[s[0] << 8 | s[1]], c1 = table.Pairs[s[2] << 8 | s[3]];
-            if (!(IsCharacter(c0) & IsCharacter(c1)))
+            if (!(CharacterBit(c0) & CharacterBit(c1)))
                 break;
             d[0] = c0, d[1] = c1;
             s += 4;
