@@ -3,6 +3,8 @@
 #include "general/classes.h"
 #include "general/messages.h"
 
+#include "oxml/oxmlnamespaces.h"
+
 #include <xmltools/xmlcommonimpl.h>
 
 namespace Quillex
@@ -15,6 +17,7 @@ std::unique_ptr<Korv::CLibraryStartup> StartLibrary(const char* name, const void
             {"framework messages", &AddFrameworkMessages, &RemoveFrameworkMessages},
             {"ZVK.Qlx.MetadataInfo", &RegisterMetadataInfo, &UnregisterMetadataInfo},
             {"Quillex.1, PreviewReader.1, Qlx.DocumentInfo.1", &RegisterEntryObjects, &UnregisterEntryObjects},
+            {"Office Open XML namespace maps", &OXml::BuildNamespaceMaps, &OXml::DestroyNamespaceMaps},
         },
         &InitializeXmlTools, &TerminateXmlTools);
 }
