@@ -38,6 +38,7 @@ const char16_t* const GrddlNamespaceUri = u"http://www.w3.org/2003/g/data-view#"
 const char16_t* const OpenOffice2004NamespaceUri = u"http://openoffice.org/2004/office";
 const char16_t* const OpenOffice2009NamespaceUri = u"http://openoffice.org/2009/office";
 const char16_t* const MarkupCompatibilityNamespaceUri = OXML_OPENXML u"/markup-compatibility/2006";
+const char16_t* const OfficeDocumentRelationshipType = OXML_OPENXML u"/officeDocument/2006/relationships/officeDocument";
 #undef OXML_OPENXML
 
 const CXMLNamespacesMap* ContentTypesNamespaces = nullptr;

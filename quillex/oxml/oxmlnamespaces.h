@@ -41,6 +41,8 @@ extern const char16_t* const GrddlNamespaceUri;
 extern const char16_t* const OpenOffice2004NamespaceUri;
 extern const char16_t* const OpenOffice2009NamespaceUri;
 extern const char16_t* const MarkupCompatibilityNamespaceUri;
+// The relationship type of a package's main part.
+extern const char16_t* const OfficeDocumentRelationshipType;
 
 extern const CXMLNamespacesMap* ContentTypesNamespaces;
 extern const CXMLNamespacesMap* RelationshipsNamespaces;

@@ -71,7 +71,7 @@ Korv::CUnicodeString CRelationships::GetTarget(const Korv::CUnicodeString& id, c
 Korv::CUnicodeString CRelationships::FindTargetByType(const Korv::CUnicodeString& type) const
 {
     for (const CRelationship& record : m_records)
-        if (record.Type == type && !record.Target.IsEmpty())
+        if (record.Type == type && !record.external && !record.Target.IsEmpty())
             return record.Target;
     return {};
 }

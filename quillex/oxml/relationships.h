@@ -36,7 +36,8 @@ public:
     CRelationship GetRelationship(const Korv::CUnicodeString& id) const;
     // "ERR_QLX_FILE_CORRUPT" when no record has the id or its type differs.
     Korv::CUnicodeString GetTarget(const Korv::CUnicodeString& id, const Korv::CUnicodeString& type) const;
-    // The target of the first record of the type that names a file, or empty.
+    // The target of the first internal record of the type that names a file, or empty: the
+    // answer is always a part file, never an external target.
     Korv::CUnicodeString FindTargetByType(const Korv::CUnicodeString& type) const;
     Korv::CUnicodeString AddRelationship(const Korv::CUnicodeString& type, const Korv::CUnicodeString& targetPath);
     Korv::CUnicodeString AddExternalRelationship(const Korv::CUnicodeString& type, const Korv::CUnicodeString& target);
