@@ -71,16 +71,20 @@ std::vector<CPackage::CSourceEntry> ExtractZipPackage(const Korv::CUnicodeString
             continue;
         }
         if (info.isFolder)
+        {
             entry.state = CPackage::CSourceEntry::folder;
+            FS::MakeDir(entry.path, true);
+            entries.push_back(entry);
+            continue;
+        }
         try
         {
-            archive.Extract(info.name, info.isFolder ? entry.path : FS::GetDrivePath(entry.path));
+            archive.Extract(info.name, FS::GetDrivePath(entry.path));
         }
         catch (const Zlib::CZipArchiveException&)
         {
             // Damage or the limits: the part is missing for readers, the zip form's save keeps it.
-            if (!info.isFolder)
-                FS::RemoveIgnoreErrors(entry.path);
+            FS::RemoveIgnoreErrors(entry.path);
             entry.state = CPackage::CSourceEntry::failed;
         }
         entries.push_back(entry);
