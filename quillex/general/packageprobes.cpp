@@ -2,16 +2,18 @@
 
 #include "general/fileprobes.h"
 
+#include "oxml/package.h"
+
 namespace Quillex
 {
-bool ProbeZipPackageMainContentType(const Korv::CUnicodeString&, Korv::CUnicodeString&)
+bool ProbeZipPackageMainContentType(const Korv::CUnicodeString& path, Korv::CUnicodeString& contentType)
 {
-    return false;
+    return GetZipPackageMainContentType(path, contentType);
 }
 
-bool ProbeFlatPackageMainContentType(const Korv::CUnicodeString&, Korv::CUnicodeString&)
+bool ProbeFlatPackageMainContentType(const Korv::CUnicodeString& path, Korv::CUnicodeString& contentType)
 {
-    return false;
+    return GetFlatPackageMainContentType(path, contentType);
 }
 
 Korv::CString ProbeOdfPackageMimeType(const Korv::CUnicodeString& path)

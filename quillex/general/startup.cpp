@@ -6,6 +6,8 @@
 #include "general/xmlutil.h"
 #include "officeart/bliptypes.h"
 
+#include "oxml/oxmlnamespaces.h"
+
 #include <xmltools/xmlcommonimpl.h>
 
 namespace Quillex
@@ -21,6 +23,7 @@ std::unique_ptr<Korv::CLibraryStartup> StartLibrary(const char* name, const void
             {"style tools", &Korv::NothingToInitialize, &ReleaseStyleTools},
             {"DrawingML property element orders", &FillPropertiesElementOrders, &ClearPropertiesElementOrders},
             {"OfficeArt blip tables", &FillBlipTables, &ClearBlipTables},
+            {"Office Open XML namespace maps", &OXml::BuildNamespaceMaps, &OXml::DestroyNamespaceMaps},
         },
         &InitializeXmlTools, &TerminateXmlTools);
 }

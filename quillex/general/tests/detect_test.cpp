@@ -57,8 +57,7 @@ struct CExpected
 };
 
 // Files written by LibreOffice, with what detection recognises in each. Office Open XML packages
-// are recognised by their main content type once that probe is built; until then they fall through
-// every step.
+// are recognised by their main content type.
 TEST(Detection, CorpusWrittenByAnotherOfficeSuite)
 {
     const struct
@@ -88,11 +87,6 @@ TEST(Detection, CorpusWrittenByAnotherOfficeSuite)
         SCOPED_TRACE(c.file);
         const CUnicodeString path = Fixture((std::string("detect/") + c.file).c_str());
         const CDetection built = Quillex::CFormatDetector(quillex->GetTextFormatFilters()).Detect(path);
-        if (c.needsOoxmlProbe && built.step == CDetection::none)
-        {
-            std::printf("[ pending  ] %s: the Office Open XML package probe is not built yet\n", c.file);
-            continue;
-        }
         EXPECT_EQ(built.step, c.built.step);
         EXPECT_EQ(built.name, c.built.name);
         EXPECT_EQ(built.filter, nullptr) << "no format filter is built";

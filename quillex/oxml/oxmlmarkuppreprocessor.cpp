@@ -1,0 +1,370 @@
+#include "oxml/oxmlmarkuppreprocessor.h"
+
+#include "oxml/oxmlnamespaces.h"
+
+#include <quillex/errors.h>
+
+#include <algorithm>
+
+namespace OXml
+{
+namespace
+{
+[[noreturn]] void Corrupt()
+{
+    Korv::GenerateCheck(Quillex::ERR_QLX_FILE_CORRUPT, {}, {}, {});
+}
+
+bool Contains(const std::vector<Korv::CUnicodeString>& list, const Korv::CUnicodeString& value)
+{
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+// Items of an mc: list; runs of spaces give no empty items.
+Korv::CArray<Korv::CUnicodeString> SplitList(const Korv::CUnicodeString& value)
+{
+    Korv::CArray<Korv::CUnicodeString> items;
+    Korv::SplitStringsByDelimiter(items, value, u" ", true);
+    return items;
+}
+} // namespace
+
+TMarkupAction GetAlternateContentAction(const Korv::CUnicodeString& localName)
+{
+    if (localName == u"AlternateContent" || localName == u"Fallback")
+        return actionUnwrap;
+    if (localName == u"Choice")
+        return actionSkip;
+    Corrupt();
+}
+
+TMarkupAction CMarkupPreprocessor::ProcessStartElement(const Korv::CUnicodeString& namespaceUri,
+                                                       const Korv::CUnicodeString& localName,
+                                                       CXMLAttributesBase& attributes)
+{
+    m_states.emplace_back();
+    const int count = attributes.GetCount();
+    std::vector<Korv::CUnicodeString> uris;
+    uris.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        uris.push_back(attributes.GetNamespaceUri(i));
+    ReadDeclarations(m_states.back(), attributes);
+
+    if (namespaceUri == MarkupCompatibilityNamespaceUri)
+        return GetAlternateContentAction(localName);
+    const TMarkupAction action = DecideElement(namespaceUri, localName);
+    if (action == actionKeep)
+        for (int i = count; i-- > 0;)
+            if (uris[static_cast<size_t>(i)] == MarkupCompatibilityNamespaceUri || IsIgnorable(uris[static_cast<size_t>(i)]))
+                attributes.RemoveAttributeAt(i);
+    return action;
+}
+
+void CMarkupPreprocessor::Pop()
+{
+    if (m_states.empty())
+        KORV_INTERNAL_ERROR();
+    m_states.pop_back();
+}
+
+void CMarkupPreprocessor::ReadDeclarations(CElementState& state, const CXMLAttributesBase& attributes)
+{
+    const int count = attributes.GetCount();
+    for (int i = 0; i < count; ++i)
+        if (attributes.GetNamespaceUri(i) == XmlnsNamespaceUri && !(attributes.GetLocalName(i) == u"xmlns"))
+        {
+            const Korv::CUnicodeString prefix = attributes.GetLocalName(i);
+            auto same = std::find_if(state.prefixes.begin(), state.prefixes.end(),
+                                     [&](const auto& entry) { return entry.first == prefix; });
+            if (same != state.prefixes.end())
+                same->second = attributes.GetValue(i);
+            else
+                state.prefixes.emplace_back(prefix, attributes.GetValue(i));
+        }
+    for (int i = 0; i < count; ++i)
+    {
+        if (!(attributes.GetNamespaceUri(i) == MarkupCompatibilityNamespaceUri))
+            continue;
+        const Korv::CUnicodeString name = attributes.GetLocalName(i);
+        const Korv::CArray<Korv::CUnicodeString> items = SplitList(attributes.GetValue(i));
+        if (name == u"Ignorable" || name == u"MustUnderstand")
+        {
+            std::vector<Korv::CUnicodeString>& list = name == u"Ignorable" ? state.ignorable : state.mustUnderstand;
+            list.clear();
+            for (int k = 0; k < items.GetSize(); ++k)
+                list.push_back(ResolvePrefix(items[k]));
+        }
+        else if (name == u"ProcessContent")
+        {
+            state.processContent.clear();
+            for (int k = 0; k < items.GetSize(); ++k)
+            {
+                const Korv::CUnicodeString& item = items[k];
+                const int first = item.Find(u':');
+                if (first < 0)
+                    Corrupt();
+                const int last = item.ReverseFind(u':');
+                state.processContent.emplace_back(ResolvePrefix(item.Left(first)), item.Mid(last + 1));
+            }
+        }
+        else if (!(name == u"PreserveElements") && !(name == u"PreserveAttributes"))
+            Corrupt();
+    }
+}
+
+Korv::CUnicodeString CMarkupPreprocessor::ResolvePrefix(const Korv::CUnicodeString& prefix) const
+{
+    for (auto state = m_states.rbegin(); state != m_states.rend(); ++state)
+        for (const auto& [declared, uri] : state->prefixes)
+            if (declared == prefix)
+                return uri;
+    Corrupt();
+}
+
+bool CMarkupPreprocessor::IsIgnorable(const Korv::CUnicodeString& namespaceUri) const
+{
+    return std::any_of(m_states.begin(), m_states.end(),
+                       [&](const CElementState& state) { return Contains(state.ignorable, namespaceUri); });
+}
+
+TMarkupAction CMarkupPreprocessor::DecideElement(const Korv::CUnicodeString& namespaceUri,
+                                                 const Korv::CUnicodeString& localName) const
+{
+    for (const CElementState& state : m_states)
+        if (Contains(state.mustUnderstand, namespaceUri))
+            Korv::GenerateCheck(Quillex::ERR_QLX_UNSUPPORTED_FILE_FORMAT, {}, {}, {});
+    if (!IsIgnorable(namespaceUri))
+        return actionKeep;
+    for (const CElementState& state : m_states)
+        for (const auto& [uri, name] : state.processContent)
+            if (uri == namespaceUri && name == localName)
+                return actionUnwrap;
+    return actionSkip;
+}
+
+void PreprocessDocument(const CXMLElement& element)
+{
+    Korv::CPtr<CMarkupPreprocessor> preprocessor(new CMarkupPreprocessor);
+    PreprocessDocument(element, *preprocessor);
+}
+
+void PreprocessDocument(const CXMLElement& element, CMarkupPreprocessor& preprocessor)
+{
+    if (!element.GetParent().IsEmpty())
+        KORV_INTERNAL_ERROR();
+    struct CWalker
+    {
+        CMarkupPreprocessor& preprocessor;
+        void Process(CXMLElement element)
+        {
+            const TMarkupAction action =
+                preprocessor.ProcessStartElement(element.GetNamespaceUri(), element.GetLocalName(), element);
+            if (action != actionSkip)
+            {
+                CXMLElement child = element.GetFirstChildElement();
+                while (!child.IsEmpty())
+                {
+                    const CXMLElement previous = child.GetPreviousSiblingElement();
+                    Process(child);
+                    if (!child.GetParent().IsEmpty())
+                        child = child.GetNextSiblingElement();
+                    else
+                        child = previous.IsEmpty() ? element.GetFirstChildElement() : previous.GetNextSiblingElement();
+                }
+            }
+            if (action == actionUnwrap)
+                for (CXMLElement last = element.GetLastChildElement(); !last.IsEmpty();
+                     last = element.GetLastChildElement())
+                {
+                    last.Remove();
+                    element.InsertAfter(last);
+                }
+            if (action != actionKeep)
+            {
+                if (element.GetParent().IsEmpty())
+                    Corrupt(); // a document element can be neither skipped nor unwrapped
+                element.Remove();
+            }
+            preprocessor.Pop();
+        }
+    };
+    CWalker{preprocessor}.Process(element);
+}
+
+void CParserPreprocessor::CParsingContextWrapper::SetRealContext(IParsingContext* context)
+{
+    if (!context)
+        KORV_INTERNAL_ERROR();
+    m_real = context;
+}
+
+const IParsingContext& CParserPreprocessor::CParsingContextWrapper::Real() const
+{
+    if (!m_real)
+        KORV_INTERNAL_ERROR();
+    return *m_real;
+}
+
+bool CParserPreprocessor::CParsingContextWrapper::IsCurrentPath(const Korv::CUnicodeString& path) const
+{
+    Real();
+    const int length = path.Length();
+    const int start = m_path.Length() - length;
+    if (start < 0 || !(m_path.Mid(start) == path))
+        return false;
+    return (length > 0 && path[0] == u'/') || (start > 0 && m_path[start - 1] == u'/');
+}
+
+bool CParserPreprocessor::CParsingContextWrapper::IsRootLevel() const
+{
+    Real();
+    return m_path.IsEmpty();
+}
+
+int CParserPreprocessor::CParsingContextWrapper::GetProgress() const
+{
+    return Real().GetProgress();
+}
+
+void CParserPreprocessor::CParsingContextWrapper::Enter(const Korv::CUnicodeString& qualifiedName)
+{
+    m_path += u"/";
+    m_path += qualifiedName;
+}
+
+void CParserPreprocessor::CParsingContextWrapper::Leave(const Korv::CUnicodeString& qualifiedName)
+{
+    const int cut = qualifiedName.Length() + 1;
+    if (m_path.Length() < cut)
+        KORV_INTERNAL_ERROR();
+    m_path = m_path.Left(m_path.Length() - cut);
+}
+
+CParserPreprocessor::CParserPreprocessor(IXMLParserContentHandler* inner, const CXMLNamespacesMap* map,
+                                         CMarkupPreprocessor* preprocessor, const Korv::CUnicodeString& startingPath)
+    : m_inner(inner), m_map(map), m_preprocessor(preprocessor ? preprocessor : new CMarkupPreprocessor),
+      m_context(new CParsingContextWrapper(startingPath))
+{
+    if (!inner || !map)
+        KORV_INTERNAL_ERROR();
+}
+
+void CParserPreprocessor::SetParsingContext(IParsingContext* context)
+{
+    m_context->SetRealContext(context);
+    m_inner->SetParsingContext(m_context.Get());
+}
+
+void CParserPreprocessor::StartElement(const Korv::CUnicodeString& qualifiedName, CXMLAttributesBase& attributes,
+                                       IElementParsingControl& control)
+{
+    StartCore(m_map->GetElementNamespaceUri(qualifiedName), GetXmlLocalName(qualifiedName), qualifiedName, attributes,
+              control);
+}
+
+void CParserPreprocessor::Characters(const Korv::CUnicodeString& text)
+{
+    m_inner->Characters(text);
+}
+
+void CParserPreprocessor::EndElement(const Korv::CUnicodeString& qualifiedName)
+{
+    EndCore(m_map->GetElementNamespaceUri(qualifiedName), GetXmlLocalName(qualifiedName), qualifiedName);
+}
+
+void CParserPreprocessor::ProcessCollectedElement(const CXMLElement& element)
+{
+    PreprocessDocument(element, *m_preprocessor);
+    m_inner->ProcessCollectedElement(element);
+}
+
+void CParserPreprocessor::StartUnknownElement(const Korv::CUnicodeString& localName, const Korv::CUnicodeString& uri,
+                                              CXMLAttributesBase& attributes, IElementParsingControl& control)
+{
+    StartCore(uri, localName, {}, attributes, control);
+}
+
+void CParserPreprocessor::EndUnknownElement(const Korv::CUnicodeString& localName, const Korv::CUnicodeString& uri)
+{
+    EndCore(uri, localName, {});
+}
+
+void CParserPreprocessor::ProcessingInstruction(const Korv::CUnicodeString& target, const Korv::CUnicodeString& data)
+{
+    m_inner->ProcessingInstruction(target, data);
+}
+
+void CParserPreprocessor::StartCore(const Korv::CUnicodeString& namespaceUri, const Korv::CUnicodeString& localName,
+                                    const Korv::CUnicodeString& qualifiedName, CXMLAttributesBase& attributes,
+                                    IElementParsingControl& control)
+{
+    CXMLAttributes copy(m_map);
+    copy.CopyFrom(attributes);
+    const TMarkupAction action = m_preprocessor->ProcessStartElement(namespaceUri, localName, copy);
+    switch (action)
+    {
+    case actionSkip:
+        control.SetSkipElement(true);
+        break;
+    case actionUnwrap:
+        break;
+    case actionKeep:
+        if (qualifiedName.IsEmpty())
+            m_inner->StartUnknownElement(localName, namespaceUri, copy, control);
+        else
+            m_inner->StartElement(qualifiedName, copy, control);
+        if (IXMLParserContentHandler* child = control.GetChildHandler())
+            control.SetChildHandler(new CParserPreprocessor(child, m_map, m_preprocessor.Get(), m_context->GetPath()));
+        break;
+    default:
+        KORV_INTERNAL_ERROR();
+    }
+    if (control.IsSkipElement() || control.IsCollectElement() || control.GetChildHandler())
+    {
+        // Whoever takes the subtree gets its end tag, not this handler.
+        m_preprocessor->Pop();
+        return;
+    }
+    if (action == actionKeep)
+        m_context->Enter(qualifiedName);
+    m_delivered.push_back(action == actionKeep);
+}
+
+void CParserPreprocessor::EndCore(const Korv::CUnicodeString& namespaceUri, const Korv::CUnicodeString& localName,
+                                  const Korv::CUnicodeString& qualifiedName)
+{
+    if (m_delivered.empty())
+        KORV_INTERNAL_ERROR();
+    if (m_delivered.back())
+    {
+        if (qualifiedName.IsEmpty())
+            m_inner->EndUnknownElement(localName, namespaceUri);
+        else
+            m_inner->EndElement(qualifiedName);
+        m_context->Leave(qualifiedName);
+    }
+    m_preprocessor->Pop();
+    m_delivered.pop_back();
+}
+
+COXmlParser::COXmlParser(IXMLParserContentHandler* handler, const CXMLNamespacesMap* map)
+    : m_map(map)
+{
+    if (!handler || !map)
+        KORV_INTERNAL_ERROR();
+    m_first = new CParserPreprocessor(handler, map, nullptr, {});
+}
+
+void COXmlParser::Parse(Korv::CBaseFile& input)
+{
+    ParseKeepingErrors(m_first.Get(), m_map, input);
+}
+
+COXmlFileDocument::COXmlFileDocument(const Korv::CUnicodeString& path, const CXMLNamespacesMap* map, bool allowMissing)
+    : CXMLFileDocument(path, map, allowMissing)
+{
+    const CXMLElement root = GetRoot();
+    if (!root.IsEmpty())
+        PreprocessDocument(root);
+}
+} // namespace OXml
