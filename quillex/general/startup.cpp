@@ -2,6 +2,7 @@
 
 #include "general/classes.h"
 #include "general/messages.h"
+#include "rtf/rtfstartup.h"
 
 #include <xmltools/xmlcommonimpl.h>
 
@@ -15,6 +16,7 @@ std::unique_ptr<Korv::CLibraryStartup> StartLibrary(const char* name, const void
             {"framework messages", &AddFrameworkMessages, &RemoveFrameworkMessages},
             {"ZVK.Qlx.MetadataInfo", &RegisterMetadataInfo, &UnregisterMetadataInfo},
             {"Quillex.1, PreviewReader.1, Qlx.DocumentInfo.1", &RegisterEntryObjects, &UnregisterEntryObjects},
+            {"RTF tables", &Rtf::AddRtfTables, &Rtf::RemoveRtfTables},
         },
         &InitializeXmlTools, &TerminateXmlTools);
 }
