@@ -2,6 +2,7 @@
 
 #include "rtf/rtfbasereaders.h"
 #include "rtf/rtfformatreader.h"
+#include "rtf/rtfheaderreaders.h"
 #include "rtf/rtfparser.h"
 
 namespace Rtf
@@ -11,10 +12,12 @@ void AddRtfTables()
     AddParserTables();
     AddBorderStyleWords();
     AddFormatWords();
+    AddLevelFormats();
 }
 
 void RemoveRtfTables()
 {
+    RemoveLevelFormats();
     RemoveFormatWords();
     RemoveBorderStyleWords();
     RemoveParserTables();
