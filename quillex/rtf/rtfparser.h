@@ -190,7 +190,6 @@ private:
     int m_defaultFont = 0;
     int m_documentCodePage = 0;
     bool m_inFontTable = false;
-    bool m_fontTableOverride = false;
     // The control token being dispatched, for the handlers that read what follows it.
     Korv::CString m_controlText;
     std::int32_t m_controlParameter = 0;

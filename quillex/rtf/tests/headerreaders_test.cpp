@@ -1,8 +1,6 @@
 #include "rtftestsupport.h"
 
-#include "rtf/rtfbasereaders.h"
-#include "rtf/rtfformatreader.h"
-#include "rtf/rtfheaderreaders.h"
+#include "rtfreaders.h"
 
 #include <quillex/errors.h>
 
@@ -15,18 +13,9 @@ namespace
 using Rtf::CParser;
 
 // The readers of this module on one parser, registered as the importer orders them.
-struct CHeaderReaders
+struct CHeaderReaders : RtfTest::CModuleReaders
 {
-    CHeaderReaders() : colours(&tables), fonts(&tables), lists(&tables), overrides(&tables)
-    {
-        border.RegisterHandlers(parser);
-        format.Register(parser);
-        colours.RegisterHandlers(parser);
-        fonts.RegisterHandlers(parser);
-        lists.RegisterHandlers(parser);
-        overrides.RegisterHandlers(parser);
-        trace.RegisterAll(parser, false);
-    }
+    CHeaderReaders() { trace.RegisterAll(parser, false); }
     void Parse(const std::string& rtf)
     {
         RtfTest::CMemoryInput in(rtf);
@@ -72,14 +61,6 @@ struct CHeaderReaders
         return out;
     }
 
-    Rtf::CHeaderTables tables;
-    CParser parser;
-    Rtf::CBorderReader border;
-    Rtf::CFormatReader format;
-    Rtf::CColorTableReader colours;
-    Rtf::CFontTableReader fonts;
-    Rtf::CListTableReader lists;
-    Rtf::CListOverrideTableReader overrides;
     RtfTest::CTrace trace;
 };
 
@@ -178,15 +159,7 @@ TEST(RtfHeaderReaders, DamagedTablesAreCorrupt)
          })
     {
         CHeaderReaders r;
-        try
-        {
-            r.Parse(rtf);
-            ADD_FAILURE() << rtf;
-        }
-        catch (const Korv::CCheckException& e)
-        {
-            EXPECT_TRUE(e.Is(Quillex::ERR_QLX_FILE_CORRUPT)) << rtf;
-        }
+        EXPECT_TRUE(RtfTest::RaisesCheck([&] { r.Parse(rtf); })) << rtf;
     }
     // Takeovers that nest, or that unwind in order, are fine.
     for (const char* rtf : {"{\\rtf1{\\fonttbl{\\colortbl;}}x}", "{\\rtf1{\\*\\listtable\\*\\listoverridetable}x}",
@@ -271,7 +244,7 @@ TEST(RtfHeaderReaders, PandocFile)
 TEST(RtfHeaderReaders, AbiWordFile)
 {
     CHeaderReaders r;
-    EXPECT_THROW(r.Parse(RtfTest::ReadFixture("rtf/abiword.rtf")), Korv::CCheckException);
+    EXPECT_TRUE(RtfTest::RaisesCheck([&] { r.Parse(RtfTest::ReadFixture("rtf/abiword.rtf")); }));
     EXPECT_EQ(r.Fonts(), (Fonts{{0, {"Arial", 1252}}, {1, {"Nimbus Roman", 1252}}, {2, {"Nimbus Sans", 1252}},
                                {3, {"Courier New", 1252}}}));
     EXPECT_EQ(r.Colours(), (std::vector<std::int32_t>{0, 0xFFFFFF, 0xFFFFFF, 0x00FF00}));

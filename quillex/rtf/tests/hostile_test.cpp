@@ -3,9 +3,7 @@
 // a sanitizer report.
 #include "rtftestsupport.h"
 
-#include "rtf/rtfbasereaders.h"
-#include "rtf/rtfformatreader.h"
-#include "rtf/rtfheaderreaders.h"
+#include "rtfreaders.h"
 
 #include <quillex/errors.h>
 
@@ -18,26 +16,13 @@ namespace
 // Parses with all readers; answers "ok", "eof" or "corrupt".
 std::string ParseAll(const std::string& rtf)
 {
-    Rtf::CHeaderTables tables;
-    Rtf::CParser parser;
-    Rtf::CBorderReader border;
-    Rtf::CFormatReader format;
-    Rtf::CColorTableReader colours(&tables);
-    Rtf::CFontTableReader fonts(&tables);
-    Rtf::CListTableReader lists(&tables);
-    Rtf::CListOverrideTableReader overrides(&tables);
-    border.RegisterHandlers(parser);
-    format.Register(parser);
-    colours.RegisterHandlers(parser);
-    fonts.RegisterHandlers(parser);
-    lists.RegisterHandlers(parser);
-    overrides.RegisterHandlers(parser);
+    RtfTest::CModuleReaders readers;
     RtfTest::CTrace trace;
-    trace.RegisterAll(parser, false);
+    trace.RegisterAll(readers.parser, false);
     RtfTest::CMemoryInput in(rtf);
     try
     {
-        parser.Parse(&in.file, nullptr);
+        readers.parser.Parse(&in.file, nullptr);
         return "ok";
     }
     catch (const Korv::CFileException& e)

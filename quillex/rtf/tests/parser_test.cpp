@@ -108,31 +108,24 @@ TEST(RtfParserRussianLocale, CodePageZeroAndTheDefaultAreTheLocalesPage)
 
 TEST(RtfParser, DamagedStartsAndEnds)
 {
-    struct
+    for (const char* rtf : {"x{\\rtf1}", "{\\x1}", "{{\\rtf1}}"})
     {
-        std::string rtf;
-        bool corrupt; // else the end-of-file exception
-    } cases[] = {
-        {"x{\\rtf1}", true}, {"{\\x1}", true}, {"{{\\rtf1}}", true}, {"{\\rtf", false},
-        {"", false},         {"{\\rtf1 abc", false}, {"{\\rtf1\\bin2147483647 abc}", false},
-        {"{\\rtf1{\\pict\\bin2147483647 }}", false},
-    };
-    for (const auto& c : cases)
+        RtfTest::CMemoryInput in(rtf);
+        CParser parser;
+        EXPECT_TRUE(RtfTest::RaisesCheck([&] { parser.Parse(&in.file, nullptr); })) << rtf;
+    }
+    for (const char* rtf : {"{\\rtf", "", "{\\rtf1 abc", "{\\rtf1\\bin2147483647 abc}", "{\\rtf1{\\pict\\bin2147483647 }}"})
     {
-        RtfTest::CMemoryInput in(c.rtf);
+        RtfTest::CMemoryInput in(rtf);
         CParser parser;
         try
         {
             parser.Parse(&in.file, nullptr);
-            ADD_FAILURE() << "no error: " << c.rtf;
-        }
-        catch (const Korv::CCheckException& e)
-        {
-            EXPECT_TRUE(c.corrupt && e.Is(Quillex::ERR_QLX_FILE_CORRUPT)) << c.rtf;
+            ADD_FAILURE() << "no error: " << rtf;
         }
         catch (const Korv::CFileException& e)
         {
-            EXPECT_TRUE(!c.corrupt && e.Kind() == Korv::CFileException::endOfFile) << c.rtf;
+            EXPECT_EQ(e.Kind(), Korv::CFileException::endOfFile) << rtf;
         }
     }
 }
@@ -142,16 +135,8 @@ TEST(RtfParser, DeepNestingIsRefusedQuickly)
     std::string rtf = "{\\rtf1" + std::string(100000, '{') + std::string(100001, '}');
     RtfTest::CMemoryInput in(rtf);
     CParser parser;
-    try
-    {
-        parser.Parse(&in.file, nullptr);
-        FAIL();
-    }
-    catch (const Korv::CCheckException& e)
-    {
-        EXPECT_TRUE(e.Is(Quillex::ERR_QLX_FILE_CORRUPT));
-        EXPECT_LT(parser.GetPosition(), 1100);
-    }
+    EXPECT_TRUE(RtfTest::RaisesCheck([&] { parser.Parse(&in.file, nullptr); }));
+    EXPECT_LT(parser.GetPosition(), 1100);
 
     // A thousand open groups are still fine, and so is any depth inside a skipped group.
     std::string fine = "{\\rtf1" + std::string(999, '{') + "x" + std::string(1000, '}');
@@ -182,15 +167,7 @@ TEST(RtfParser, FragmentsAreBalancedAndEndAtTheEnd)
     {
         RtfTest::CMemoryInput in(s);
         CParser parser;
-        try
-        {
-            parser.ParseFragment(&in.file);
-            ADD_FAILURE() << s;
-        }
-        catch (const Korv::CCheckException& e)
-        {
-            EXPECT_TRUE(e.Is(Quillex::ERR_QLX_FILE_CORRUPT));
-        }
+        EXPECT_TRUE(RtfTest::RaisesCheck([&] { parser.ParseFragment(&in.file); })) << s;
     }
 }
 
@@ -296,17 +273,9 @@ TEST(RtfParser, OverrideAndRestore)
     parser.Dispatch(text);
     EXPECT_EQ(log, (Strings{"c1"}));
     // A handler of the takeover still in place when it unwinds: damaged nesting.
-    try
-    {
-        parser.RestoreHandlers(text);
-        FAIL();
-    }
-    catch (const Korv::CCheckException& e)
-    {
-        EXPECT_TRUE(e.Is(Quillex::ERR_QLX_FILE_CORRUPT));
-    }
+    EXPECT_TRUE(RtfTest::RaisesCheck([&] { parser.RestoreHandlers(text); }));
     // Removing a handler that a takeover put aside is the same fault.
-    EXPECT_THROW(parser.RemoveHandler(text, &a, &CProbe::OnFirst), Korv::CCheckException);
+    EXPECT_TRUE(RtfTest::RaisesCheck([&] { parser.RemoveHandler(text, &a, &CProbe::OnFirst); }));
     parser.RemoveHandler(text, &c, &CProbe::OnFirst);
     parser.RestoreHandlers(text);
     log.clear();

@@ -67,15 +67,7 @@ TEST(RtfProperties, UnknownValueTypesAreBadArchives)
     for (const std::string& bytes : {std::string("\x04", 1), std::string("\xFF\xFF\xFF\xFF\xFF", 5)})
     {
         CValue v;
-        try
-        {
-            Load(bytes, [&](Korv::CArchive& ar) { ar >> v; });
-            FAIL();
-        }
-        catch (const Korv::CCheckException& e)
-        {
-            EXPECT_TRUE(e.Is(Korv::ERR_BAD_ARCHIVE));
-        }
+        EXPECT_TRUE(RtfTest::RaisesCheck([&] { Load(bytes, [&](Korv::CArchive& ar) { ar >> v; }); }, Korv::ERR_BAD_ARCHIVE));
     }
 }
 
@@ -202,15 +194,8 @@ TEST(RtfHeaderTables, DamagedArchivesAreRefused)
     for (const std::string& bytes : {hugeColours, negativeColours, hugeFonts, badBool, newerVersion})
     {
         Rtf::CHeaderTables loaded;
-        try
-        {
-            Load(bytes, [&](Korv::CArchive& ar) { loaded.Serialize(ar); });
-            ADD_FAILURE();
-        }
-        catch (const Korv::CCheckException& e)
-        {
-            EXPECT_TRUE(e.Is(Korv::ERR_BAD_ARCHIVE));
-        }
+        EXPECT_TRUE(RtfTest::RaisesCheck([&] { Load(bytes, [&](Korv::CArchive& ar) { loaded.Serialize(ar); }); },
+                                         Korv::ERR_BAD_ARCHIVE));
     }
     // Level counts past the end and truncations.
     std::string hugeLevels = good;

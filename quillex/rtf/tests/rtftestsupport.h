@@ -4,6 +4,9 @@
 
 #include "rtf/rtfparser.h"
 
+#include <quillex/errors.h>
+
+#include <korv/exception.h>
 #include <korv/file.h>
 
 #include <string>
@@ -33,4 +36,18 @@ public:
 };
 
 std::string ReadFixture(const std::string& relativePath);
+
+// Runs f; true when it raised the check error of that id (by default the damaged-file error).
+template <class F> bool RaisesCheck(F&& f, const Korv::CError& error = Quillex::ERR_QLX_FILE_CORRUPT)
+{
+    try
+    {
+        f();
+    }
+    catch (const Korv::CCheckException& e)
+    {
+        return e.Is(error);
+    }
+    return false;
+}
 } // namespace RtfTest
