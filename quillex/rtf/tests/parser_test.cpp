@@ -310,3 +310,56 @@ TEST(RtfParser, EndOfGroupHandlersFireOnce)
     EXPECT_EQ(log, (Strings{"a1", "a1"}));
 }
 } // namespace
+
+namespace
+{
+// Records, at each text event, the run with the font and fallback count in force.
+class CStateProbe
+{
+public:
+    void OnText(const CHandlerKey& e, CParser& parser)
+    {
+        states.push_back(e.keyword.ToUtf8() + std::to_string(parser.GetCurrentFont()) + "/" +
+                         std::to_string(parser.GetFallbackCount()));
+    }
+    void OnBin(const CHandlerKey&, CParser& parser)
+    {
+        Korv::CString data;
+        parser.ReadBinaryData(data);
+        binaries.push_back(data.Std());
+    }
+    void OnPar(const CHandlerKey&, CParser& parser)
+    {
+        Korv::CString source;
+        parser.CopySource(0, 6, source);
+        binaries.push_back(source.Std());
+    }
+    std::vector<std::string> states, binaries;
+};
+
+TEST(RtfParser, StackedFontAndFallbackCount)
+{
+    RtfTest::CMemoryInput in("{\\rtf1{\\f1 a{\\f2\\uc0 b}c}\\plain d\\f\\uc e}");
+    CParser parser;
+    CStateProbe probe;
+    parser.AddHandler(CHandlerKey(Rtf::ET_Text), &probe, &CStateProbe::OnText);
+    parser.Parse(&in.file, nullptr);
+    EXPECT_EQ(probe.states, (Strings{"a1/1", "b2/0", "c1/1", "d-1/1", "e-1/-1"}));
+    EXPECT_EQ(Rtf::GetCharacterSets().GetSize(), 20);
+}
+
+TEST(RtfParser, BinaryDataAndSourceBytes)
+{
+    RtfTest::CMemoryInput in(std::string("{\\rtf1\\bin3 {\0}\\bin-1 \\bin\\par\\bin99 ab", 39));
+    CParser parser;
+    CStateProbe probe;
+    parser.AddHandler(CHandlerKey::Word(u"bin"), &probe, &CStateProbe::OnBin);
+    parser.AddHandler(CHandlerKey::Word(u"par"), &probe, &CStateProbe::OnPar);
+    // Data past the end reads what is there; the next read meets the end of the file.
+    EXPECT_THROW(parser.Parse(&in.file, nullptr), Korv::CFileException);
+    EXPECT_EQ(probe.binaries, (Strings{std::string("{\0}", 3), "", "", "{\\rtf1", "ab"}));
+    CParser fresh;
+    Korv::CString data;
+    EXPECT_THROW(fresh.ReadBinaryData(data), Korv::CInternalError);
+}
+} // namespace
