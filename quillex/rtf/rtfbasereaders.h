@@ -21,7 +21,6 @@ public:
     void RegisterHandlers(CParser& parser, const Korv::CUnicodeString& resetWord);
     void Reset(int value);
     int Current() const { return m_values.Last(); }
-    int Depth() const { return m_values.GetSize(); }
 
 private:
     void OnKeyword(const CHandlerKey& event, CParser& parser);
@@ -41,8 +40,6 @@ public:
     // The border that the following border words fill; a null set stops filling.
     void SetTarget(CPropertySet* target, const Korv::CUnicodeString& borderName);
     void ClearTarget() { SetTarget(nullptr, {}); }
-    CPropertySet* GetTarget() const { return m_target; }
-    const Korv::CUnicodeString& GetBorderName() const { return m_borderName; }
 
 private:
     CBorderProperty* TargetBorder() const;

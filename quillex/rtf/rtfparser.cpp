@@ -251,13 +251,14 @@ void CParser::RestoreHandlers(const CHandlerKey& key)
         m_handlers.Set(key, std::move(callers));
 }
 
-int CParser::GetFontCodePage(int font) const
-{
-    const int* codePage = m_fontCodePages.FindValue(font);
-    return codePage ? *codePage : -2;
-}
-
 // ---- input
+
+CLexer& CParser::Lexer() const
+{
+    // Before the first input there is nothing to read.
+    KORV_ASSERT(m_lexer);
+    return *m_lexer;
+}
 
 void CParser::SetInput(Korv::CBaseFile* file)
 {
@@ -283,10 +284,10 @@ void CParser::Parse(Korv::CBaseFile* file, IProgressCallback* progress)
 {
     SetInput(file);
     m_textTokenLimit = documentTextTokenLimit;
-    if (m_lexer->GetNextToken().type != TT_GroupStart)
+    if (Lexer().GetNextToken().type != TT_GroupStart)
         Korv::GenerateCheck(Quillex::ERR_QLX_FILE_CORRUPT);
     Dispatch(CHandlerKey(ET_GroupStart));
-    const CToken& second = m_lexer->GetNextToken();
+    const CToken& second = Lexer().GetNextToken();
     if (second.type != TT_Control || !Is(second.text, "rtf"))
         Korv::GenerateCheck(Quillex::ERR_QLX_FILE_CORRUPT);
     DispatchControl(second);
@@ -313,11 +314,11 @@ void CParser::TokenLoop(IProgressCallback* progress)
     m_depth = 1;
     do
     {
-        const CToken& token = m_lexer->GetNextToken();
+        const CToken& token = Lexer().GetNextToken();
         switch (token.type)
         {
         case TT_Text:
-            m_lexer->PushBack();
+            Lexer().PushBack();
             ReadText();
             break;
         case TT_Control:
@@ -343,18 +344,18 @@ void CParser::TokenLoop(IProgressCallback* progress)
         }
         ReportProgress(progress);
     } while (m_depth > 0);
-    if (m_lexer->CanPushBack())
-        m_lexer->PushBack();
+    if (Lexer().CanPushBack())
+        Lexer().PushBack();
 }
 
 void CParser::ReportProgress(IProgressCallback* progress) const
 {
     if (!progress)
         return;
-    std::int64_t length = m_lexer->GetLength();
+    std::int64_t length = Lexer().GetLength();
     if (length <= 0)
         return;
-    std::int64_t position = m_lexer->GetPosition();
+    std::int64_t position = Lexer().GetPosition();
     int percent = static_cast<int>((position * 200 + length) / (2 * length));
     if (!progress->ReportProgress(percent))
         Korv::ThrowUserException();
@@ -409,16 +410,16 @@ void CParser::SkipGroup()
     int open = 0;
     for (;;)
     {
-        const CToken& token = m_lexer->GetNextToken();
+        const CToken& token = Lexer().GetNextToken();
         if (token.type == TT_GroupStart)
             ++open;
         else if (token.type == TT_GroupEnd && --open < 0)
         {
-            m_lexer->PushBack();
+            Lexer().PushBack();
             return;
         }
         else if (token.type == TT_Control && Is(token.text, "bin"))
-            m_lexer->SkipBytes(token.hasParameter ? token.parameter : 0);
+            Lexer().SkipBytes(token.hasParameter ? token.parameter : 0);
     }
 }
 
@@ -429,26 +430,26 @@ void CParser::OnSkipDestination(const CHandlerKey&, CParser&)
 
 void CParser::OnBinary(const CHandlerKey& event, CParser&)
 {
-    m_lexer->SkipBytes(event.hasParameter ? event.parameter : 0);
+    Lexer().SkipBytes(event.hasParameter ? event.parameter : 0);
 }
 
 void CParser::OnIgnorable(const CHandlerKey&, CParser&)
 {
-    const CToken& next = m_lexer->GetNextToken();
+    const CToken& next = Lexer().GetNextToken();
     if (next.type == TT_Control && !HasHandler(CHandlerKey(ET_ControlWord, WordOf(next.text))) &&
         m_listeners.IsEmpty())
     {
         SkipGroup();
         return;
     }
-    m_lexer->PushBack();
+    Lexer().PushBack();
 }
 
 // ---- text
 
 void CParser::OnTextWord(const CHandlerKey&, CParser&)
 {
-    m_lexer->PushBack();
+    Lexer().PushBack();
     ReadText();
 }
 
@@ -472,14 +473,14 @@ void CParser::SkipFallback()
 {
     for (int i = 0, count = m_fallbackCount.Current(); i < count; ++i)
     {
-        const CToken& token = m_lexer->GetNextToken();
+        const CToken& token = Lexer().GetNextToken();
         if (token.type == TT_GroupStart || token.type == TT_GroupEnd)
         {
-            m_lexer->PushBack();
+            Lexer().PushBack();
             return;
         }
         if (token.type == TT_Control && Is(token.text, "bin"))
-            m_lexer->SkipBytes(token.hasParameter ? token.parameter : 0);
+            Lexer().SkipBytes(token.hasParameter ? token.parameter : 0);
     }
 }
 
@@ -493,7 +494,7 @@ void CParser::ReadText()
     };
     for (int count = 0; count < m_textTokenLimit; ++count)
     {
-        const CToken& token = m_lexer->GetNextToken();
+        const CToken& token = Lexer().GetNextToken();
         if (token.type == TT_Text)
         {
             pending += token.text;
@@ -501,7 +502,7 @@ void CParser::ReadText()
         }
         if (token.type != TT_Control)
         {
-            m_lexer->PushBack();
+            Lexer().PushBack();
             break;
         }
         const std::string& word = token.text.Std();
@@ -532,7 +533,7 @@ void CParser::ReadText()
         }
         else
         {
-            m_lexer->PushBack();
+            Lexer().PushBack();
             break;
         }
     }
@@ -606,26 +607,26 @@ void CParser::OnFontTableEnd(const CHandlerKey&, CParser&)
 
 int CParser::GetPosition() const
 {
-    return m_lexer->GetPosition();
+    return Lexer().GetPosition();
 }
 
 void CParser::CopySource(int start, int end, Korv::CString& buffer)
 {
     if (end < start || start < 0)
         KORV_INTERNAL_ERROR();
-    int current = m_lexer->GetPosition();
-    m_lexer->SetPosition(start);
+    int current = Lexer().GetPosition();
+    Lexer().SetPosition(start);
     buffer.SetLength(end - start);
     try
     {
-        m_lexer->ReadBytes(buffer.Buffer(), end - start);
+        Lexer().ReadBytes(buffer.Buffer(), end - start);
     }
     catch (...)
     {
-        m_lexer->SetPosition(current);
+        Lexer().SetPosition(current);
         throw;
     }
-    m_lexer->SetPosition(current);
+    Lexer().SetPosition(current);
 }
 
 void CParser::ReadBinaryData(Korv::CString& buffer)
@@ -636,8 +637,8 @@ void CParser::ReadBinaryData(Korv::CString& buffer)
     if (!m_controlHasParameter || m_controlParameter <= 0)
         return;
     // A length beyond the input reads what is there; the next read then meets the end.
-    auto count = static_cast<int>(std::min<std::int64_t>(m_controlParameter, m_lexer->BytesRemaining()));
+    auto count = static_cast<int>(std::min<std::int64_t>(m_controlParameter, Lexer().BytesRemaining()));
     buffer.SetLength(count);
-    m_lexer->ReadBytes(buffer.Buffer(), count);
+    Lexer().ReadBytes(buffer.Buffer(), count);
 }
 } // namespace Rtf

@@ -138,12 +138,8 @@ public:
     void ReadBinaryData(Korv::CString& buffer);
 
     int GetDepth() const { return m_depth; }
-    int GetDocumentCodePage() const { return m_documentCodePage; }
     int GetCurrentFont() const { return m_font.Current(); }
     int GetFallbackCount() const { return m_fallbackCount.Current(); }
-    int GetDefaultFont() const { return m_defaultFont; }
-    // The code page that the parser keeps for a font, or -2 when it keeps none.
-    int GetFontCodePage(int font) const;
 
 private:
     using TCallers = Korv::CArray<Korv::CPtr<IHandlerCaller>>;
@@ -155,6 +151,7 @@ private:
     bool HasOnlyOwnHandlers(const CHandlerKey& key) const;
     bool IsRegistered(const CHandlerKey& key, const IHandlerCaller* caller) const;
 
+    CLexer& Lexer() const;
     void SetInput(Korv::CBaseFile* file);
     void TokenLoop(IProgressCallback* progress);
     void ReportProgress(IProgressCallback* progress) const;
