@@ -3,6 +3,8 @@
 #include "rtf/rtfbasereaders.h"
 #include "rtf/rtfparser.h"
 
+#include <quillex/errors.h>
+
 namespace Rtf
 {
 namespace
@@ -463,8 +465,15 @@ void CFormatReader::Register(CParser& parser)
 
 void CFormatReader::OnGroupOpen(const CHandlerKey&, CParser&)
 {
+    int copied = 0;
+    for (const auto& stack : m_stacks)
+        copied += stack.Last()->Count();
+    if (copied > maxCopiedProperties - m_copiedTotal)
+        Korv::GenerateCheck(Quillex::ERR_QLX_FILE_CORRUPT);
     for (auto& stack : m_stacks)
         stack.Add(std::make_unique<CPropertySet>(*stack.Last()));
+    m_copiedCounts.Add(copied);
+    m_copiedTotal += copied;
 }
 
 void CFormatReader::OnGroupClose(const CHandlerKey&, CParser&)
@@ -475,6 +484,7 @@ void CFormatReader::OnGroupClose(const CHandlerKey&, CParser&)
             KORV_INTERNAL_ERROR();
         stack.Pop();
     }
+    m_copiedTotal -= m_copiedCounts.Pop();
     m_borderReader->ClearTarget();
 }
 

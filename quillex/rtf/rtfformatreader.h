@@ -73,6 +73,8 @@ private:
     void Apply(TFormatKind kind, const CHandlerKey& event);
 
     Korv::CArray<std::unique_ptr<CPropertySet>> m_stacks[3];
+    Korv::CArray<int> m_copiedCounts; // properties copied at each open group
+    int m_copiedTotal = 0;
     CBorderReader* m_borderReader = nullptr;
 };
 

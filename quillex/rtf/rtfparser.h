@@ -19,6 +19,10 @@ namespace Rtf
 {
 // Groups open at once before a file counts as damaged.
 constexpr int maxGroupDepth = 1000;
+// Properties that the format reader may hold in the copies it makes for open groups. A group copies
+// the sets around it, so repeated words and deep nesting would otherwise multiply a small file
+// into a huge allocation.
+constexpr int maxCopiedProperties = 1 << 18;
 // Tokens that one text event gathers at most while parsing a document.
 constexpr int documentTextTokenLimit = 10000;
 

@@ -37,6 +37,14 @@ std::string ParseAll(const std::string& rtf)
     }
 }
 
+std::string Repeat(const std::string& s, int n)
+{
+    std::string out;
+    for (int i = 0; i < n; ++i)
+        out += s;
+    return out;
+}
+
 TEST(RtfHostile, HostileInputs)
 {
     struct
@@ -60,6 +68,9 @@ TEST(RtfHostile, HostileInputs)
         {"{\\rtf1\\ansicpg42 \\'ff\\ansicpg65001 \\'ff\\ansicpg1200 \\'ff\\ansicpg0 \\'ff}", "ok"},
         {"{\\rtf1{\\colortbl}}", "ok"},
         {"{\\rtf1{\\*\\listoverridetable{\\listoverride}}}", "corrupt"},
+        // Repeated words copied into every open group would take a gigabyte.
+        {"{\\rtf1" + Repeat("\\tx1", 3000) + std::string(999, '{') + std::string(1000, '}'), "corrupt"},
+        {"{\\rtf1" + Repeat("\\tx1", 100) + std::string(999, '{') + std::string(1000, '}'), "ok"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ParseAll(c.rtf), c.outcome) << c.rtf.substr(0, 80);
