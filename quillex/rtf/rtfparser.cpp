@@ -169,6 +169,7 @@ CHandlerKey CParser::CheckedKey(const CHandlerKey& key) const
 
 void CParser::AddCaller(const CHandlerKey& key, Korv::CPtr<IHandlerCaller> caller)
 {
+    ++m_tableVersion;
     m_handlers[key].Add(std::move(caller));
 }
 
@@ -178,6 +179,7 @@ void CParser::RemoveCaller(const CHandlerKey& key, const IHandlerCaller& probe)
         for (int i = 0; i < callers->GetSize(); ++i)
             if ((*callers)[i]->IsSame(&probe))
             {
+                ++m_tableVersion;
                 callers->RemoveAt(i);
                 if (callers->IsEmpty())
                     m_handlers.RemoveKey(key);
@@ -228,11 +230,16 @@ void CParser::OverrideHandlers(const CHandlerKey& key)
 {
     if (FindReader<CParser>(key))
         KORV_INTERNAL_ERROR();
+    // Takeovers nest with the groups that hold them; more are piled up by a damaged file.
+    std::vector<TCallers>& stack = m_overrides[key];
+    if (stack.size() >= static_cast<size_t>(maxGroupDepth))
+        Korv::GenerateCheck(Quillex::ERR_QLX_FILE_CORRUPT);
+    ++m_tableVersion;
     TCallers saved;
     if (TCallers* callers = m_handlers.FindValue(key))
         saved = std::move(*callers);
     m_handlers.RemoveKey(key);
-    m_overrides[key].push_back(std::move(saved));
+    stack.push_back(std::move(saved));
 }
 
 void CParser::RestoreHandlers(const CHandlerKey& key)
@@ -243,6 +250,7 @@ void CParser::RestoreHandlers(const CHandlerKey& key)
     // A handler of a later takeover still in place: the takeovers unwind out of order.
     if (m_handlers.Contains(key))
         Korv::GenerateCheck(Quillex::ERR_QLX_FILE_CORRUPT);
+    ++m_tableVersion;
     TCallers callers = std::move(saved->back());
     saved->pop_back();
     if (saved->empty())
@@ -335,7 +343,8 @@ void CParser::TokenLoop(IProgressCallback* progress)
             --m_depth;
             CHandlerKey atDepth(ET_GroupEndAtDepth, {}, m_depth, false);
             Dispatch(atDepth);
-            m_handlers.RemoveKey(atDepth);
+            if (m_handlers.RemoveKey(atDepth) > 0)
+                ++m_tableVersion;
             Dispatch(CHandlerKey(ET_GroupEnd));
             break;
         }
@@ -392,13 +401,12 @@ void CParser::Dispatch(const CHandlerKey& event)
         return;
     // Handlers added while this event is handed out wait for the next one; removed ones are skipped.
     TCallers snapshot = *callers;
+    const unsigned version = m_tableVersion;
     for (int i = 0; i < snapshot.GetSize(); ++i)
     {
-        if (i > 0)
-        {
-            if (!IsRegistered(key, snapshot[i].Get()))
-                continue;
-        }
+        // Only a change of the table since the snapshot can have removed a handler.
+        if (version != m_tableVersion && !IsRegistered(key, snapshot[i].Get()))
+            continue;
         snapshot[i]->Call(event, *this);
     }
 }

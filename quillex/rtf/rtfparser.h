@@ -183,6 +183,7 @@ private:
     std::unique_ptr<CLexer> m_lexer;
     Korv::CHashMap<CHandlerKey, TCallers, CHandlerKeyHash> m_handlers;
     TCallers m_listeners;
+    unsigned m_tableVersion = 0; // changes with every change of the handler table
     Korv::CHashMap<CHandlerKey, std::vector<TCallers>, CHandlerKeyHash> m_overrides;
     int m_depth = 0;
     CStackedPropertyReader m_font;

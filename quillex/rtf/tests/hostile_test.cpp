@@ -71,6 +71,10 @@ TEST(RtfHostile, HostileInputs)
         // Repeated words copied into every open group would take a gigabyte.
         {"{\\rtf1" + Repeat("\\tx1", 3000) + std::string(999, '{') + std::string(1000, '}'), "corrupt"},
         {"{\\rtf1" + Repeat("\\tx1", 100) + std::string(999, '{') + std::string(1000, '}'), "ok"},
+        // Table words repeated in one group would pile up takeovers and handlers without end.
+        {"{\\rtf1{" + Repeat("\\fonttbl", 3000) + Repeat("\\f1", 3000) + "}}", "corrupt"},
+        {"{\\rtf1{" + Repeat("\\colortbl", 1001) + "}}", "corrupt"},
+        {"{\\rtf1{" + Repeat("\\fonttbl", 100) + Repeat("\\f1 a;", 100) + "}}", "ok"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ParseAll(c.rtf), c.outcome) << c.rtf.substr(0, 80);
