@@ -33,7 +33,8 @@ function(quillex_static_part name)
   quillex_target_setup(${name} ${ARGN})
 endfunction()
 
-# quillex_test(<name> LABEL <label> SOURCES ... [LIBS ...] [INCLUDE ...] [DEFINES ...])
+# quillex_test(<name> LABEL <label> SOURCES ... [LIBS ...] [INCLUDE ...] [DEFINES ...]
+#              [ENVIRONMENT VAR=value])
 # One GoogleTest program, linked with the shared test support and registered with CTest one test
 # case at a time under the module's label, so that ctest runs the cases in parallel. The cases are
 # listed when ctest runs, not at build time, so building never runs the sanitized programs. Without
@@ -42,7 +43,7 @@ function(quillex_test name)
   if(NOT QUILLEX_TESTS)
     return()
   endif()
-  cmake_parse_arguments(Q "" "LABEL" "SOURCES;LIBS;INCLUDE;DEFINES" ${ARGN})
+  cmake_parse_arguments(Q "" "LABEL;ENVIRONMENT" "SOURCES;LIBS;INCLUDE;DEFINES" ${ARGN})
   add_executable(${name} ${Q_SOURCES})
   quillex_warnings(${name})
   target_link_libraries(${name} PRIVATE ${Q_LIBS} quillex_testsupport GTest::gtest_main GTest::gmock)
@@ -52,11 +53,16 @@ function(quillex_test name)
   if(Q_DEFINES)
     target_compile_definitions(${name} PRIVATE ${Q_DEFINES})
   endif()
+  set(properties LABELS "${Q_LABEL}" TIMEOUT 600)
+  if(Q_ENVIRONMENT)
+    # One variable: a list would be taken apart with the properties.
+    list(APPEND properties ENVIRONMENT "${Q_ENVIRONMENT}")
+  endif()
   gtest_discover_tests(${name}
     TEST_PREFIX "${name}."
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 120
-    PROPERTIES LABELS "${Q_LABEL}" TIMEOUT 600)
+    PROPERTIES ${properties})
 endfunction()
 
 # quillex_fuzzer(<name> SOURCES ... LIBS ... [LABEL <label>])

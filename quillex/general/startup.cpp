@@ -7,6 +7,7 @@
 #include "officeart/bliptypes.h"
 
 #include "oxml/oxmlnamespaces.h"
+#include "rtf/rtfstartup.h"
 
 #include <xmltools/xmlcommonimpl.h>
 
@@ -24,6 +25,7 @@ std::unique_ptr<Korv::CLibraryStartup> StartLibrary(const char* name, const void
             {"DrawingML property element orders", &FillPropertiesElementOrders, &ClearPropertiesElementOrders},
             {"OfficeArt blip tables", &FillBlipTables, &ClearBlipTables},
             {"Office Open XML namespace maps", &OXml::BuildNamespaceMaps, &OXml::DestroyNamespaceMaps},
+            {"RTF tables", &Rtf::AddRtfTables, &Rtf::RemoveRtfTables},
         },
         &InitializeXmlTools, &TerminateXmlTools);
 }

@@ -1,0 +1,82 @@
+// Keeps the character, paragraph and section properties in force while the parser walks a file,
+// one set per open group, each filled from the control words of its own keyword table.
+#pragma once
+
+#include "rtf/rtfproperties.h"
+
+#include <korv/containers.h>
+
+#include <memory>
+
+namespace Rtf
+{
+class CParser;
+class CBorderReader;
+struct CHandlerKey;
+
+enum TFormatKind : int
+{
+    FK_Character = 0,
+    FK_Paragraph = 1,
+    FK_Section = 2
+};
+
+// What a keyword does to the set of its kind.
+enum TWordHandling : int
+{
+    wkReset,        // back to the bottom set
+    wkInteger,      // the parameter, -1 without one
+    wkOnOff,        // parameter 0 removes, anything else sets a flag
+    wkGroupSet,     // the word itself under its group name
+    wkGroupRemove,  // removes the group name
+    wkUnderline,    // "ul": a group word that parameter 0 removes
+    wkRepeatable,   // appended; earlier occurrences stay
+    wkBorder,       // a new border value that the border reader fills
+    wkPageBorder    // the same, appended
+};
+
+struct CFormatWord
+{
+    Korv::CUnicodeString word;
+    TWordHandling handling;
+    Korv::CUnicodeString group;
+};
+
+// The keywords of one kind in their registration order.
+const Korv::CArray<CFormatWord>& GetFormatWords(TFormatKind kind);
+void AddFormatWords();
+void RemoveFormatWords();
+
+class CFormatReader
+{
+public:
+    CFormatReader();
+    ~CFormatReader();
+    CFormatReader(const CFormatReader&) = delete;
+    CFormatReader& operator=(const CFormatReader&) = delete;
+
+    // The border reader must be registered on the parser already.
+    void Register(CParser& parser);
+
+    CPropertySet& Current(TFormatKind kind) { return *m_stacks[kind].Last(); }
+    CPropertySet& CharacterSet() { return Current(FK_Character); }
+    CPropertySet& ParagraphSet() { return Current(FK_Paragraph); }
+    CPropertySet& SectionSet() { return Current(FK_Section); }
+    int Depth() const { return m_stacks[FK_Character].GetSize(); }
+
+private:
+    void OnGroupOpen(const CHandlerKey& event, CParser& parser);
+    void OnGroupClose(const CHandlerKey& event, CParser& parser);
+    void OnCharacterWord(const CHandlerKey& event, CParser& parser);
+    void OnParagraphWord(const CHandlerKey& event, CParser& parser);
+    void OnSectionWord(const CHandlerKey& event, CParser& parser);
+    void Apply(TFormatKind kind, const CHandlerKey& event);
+
+    Korv::CArray<std::unique_ptr<CPropertySet>> m_stacks[3];
+    Korv::CArray<int> m_copiedCounts; // properties copied at each open group
+    int m_copiedTotal = 0;
+    CBorderReader* m_borderReader = nullptr;
+};
+
+CFormatReader* FindFormatReader(const CParser& parser);
+} // namespace Rtf

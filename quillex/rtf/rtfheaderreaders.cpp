@@ -1,0 +1,358 @@
+#include "rtf/rtfheaderreaders.h"
+
+#include "rtf/rtfparser.h"
+
+#include <quillex/errors.h>
+
+namespace Rtf
+{
+namespace
+{
+struct CLevelFormat
+{
+    int levelFormat;
+    std::int32_t listType;
+};
+constexpr CLevelFormat levelFormatRows[] = {{0, 1}, {1, 5}, {2, 4}, {3, 3}, {4, 2}, {23, 6}, {23, 7}, {23, 8}, {255, 0}};
+
+Korv::CArray<CLevelFormat>& LevelFormats()
+{
+    static Korv::CArray<CLevelFormat> table;
+    return table;
+}
+
+std::int32_t ParameterOf(const CHandlerKey& event)
+{
+    return event.hasParameter ? event.parameter : -1;
+}
+
+const CHandlerKey textKey(ET_Text);
+const CHandlerKey endOfGroup(ET_GroupEndAtDepth);
+} // namespace
+
+void AddLevelFormats()
+{
+    for (const CLevelFormat& row : levelFormatRows)
+        LevelFormats().Add(row);
+}
+
+void RemoveLevelFormats()
+{
+    LevelFormats().RemoveAll();
+}
+
+std::int32_t ListTypeOfLevelFormat(int levelFormat)
+{
+    for (const CLevelFormat& row : LevelFormats())
+        if (row.levelFormat == levelFormat)
+            return row.listType;
+    return 1;
+}
+
+int LevelFormatOfListType(std::int32_t listType)
+{
+    for (const CLevelFormat& row : LevelFormats())
+        if (row.listType == listType)
+            return row.levelFormat;
+    return -1;
+}
+
+Korv::CUnicodeString CleanFontName(const Korv::CUnicodeString& name, int codePage)
+{
+    Korv::CUnicodeString result = name;
+    result.Trim();
+    if (result.IsEmpty())
+        return result;
+    if (result.Last() == u';')
+        result.Delete(result.Length() - 1);
+    if (codePage == -1)
+        return result;
+    for (const CCharacterSet& row : GetCharacterSets())
+    {
+        const int suffixLength = row.suffix.Length();
+        if (row.codePage != codePage || suffixLength == 0 || result.Length() < suffixLength + 2)
+            continue;
+        if (result.Right(suffixLength).CompareNoCase(row.suffix))
+            result.Delete(result.Length() - suffixLength, suffixLength);
+        else if (result.Right(suffixLength + 2).CompareNoCase(u"(" + row.suffix + u")"))
+            result.Delete(result.Length() - suffixLength - 2, suffixLength + 2);
+        break;
+    }
+    result.TrimRight();
+    return result;
+}
+
+// ---- fonts
+
+void CFontTableReader::RegisterHandlers(CParser& parser)
+{
+    parser.AddHandler(CHandlerKey::Word(u"fonttbl"), this, &CFontTableReader::OnFontTable);
+    parser.AddHandler(CHandlerKey::Word(u"deff"), this, &CFontTableReader::OnDefaultFont);
+}
+
+void CFontTableReader::OnDefaultFont(const CHandlerKey& event, CParser&)
+{
+    m_tables->defaultFont = ParameterOf(event);
+}
+
+void CFontTableReader::OnFontTable(const CHandlerKey&, CParser& parser)
+{
+    parser.OverrideHandlers(textKey);
+    parser.AddHandler(textKey, this, &CFontTableReader::OnFontNameText);
+    parser.AddHandler(CHandlerKey::Word(u"fcharset"), this, &CFontTableReader::OnFontCharset);
+    parser.AddHandler(CHandlerKey::Word(u"cpg"), this, &CFontTableReader::OnFontCodePage);
+    parser.AddHandler(CHandlerKey::Word(u"f"), this, &CFontTableReader::OnFontNumber);
+    parser.AddHandler(endOfGroup, this, &CFontTableReader::OnFontTableEnd);
+}
+
+CFontEntry* CFontTableReader::CurrentFont()
+{
+    return m_currentFont == -1 ? nullptr : m_tables->fonts.FindValue(m_currentFont);
+}
+
+void CFontTableReader::OnFontNumber(const CHandlerKey& event, CParser&)
+{
+    std::int32_t number = ParameterOf(event);
+    m_tables->fonts.RemoveKey(number);
+    m_tables->fonts.Set(number, CFontEntry());
+    m_currentFont = number;
+}
+
+void CFontTableReader::OnFontCharset(const CHandlerKey& event, CParser&)
+{
+    for (const CCharacterSet& row : GetCharacterSets())
+        if (row.charset == ParameterOf(event))
+        {
+            CFontEntry* font = CurrentFont();
+            if (font && row.codePage != -1)
+                font->codePage = row.codePage;
+            return;
+        }
+}
+
+void CFontTableReader::OnFontCodePage(const CHandlerKey& event, CParser&)
+{
+    CFontEntry* font = CurrentFont();
+    if (font && font->codePage == -1)
+        font->codePage = ParameterOf(event);
+}
+
+void CFontTableReader::OnFontNameText(const CHandlerKey& event, CParser&)
+{
+    CFontEntry* font = CurrentFont();
+    if (!font)
+        return;
+    font->name += event.keyword;
+    if (font->name.Last() == u';')
+    {
+        font->name = CleanFontName(font->name, font->codePage);
+        m_currentFont = -1;
+    }
+}
+
+void CFontTableReader::OnFontTableEnd(const CHandlerKey&, CParser& parser)
+{
+    parser.RemoveHandler(CHandlerKey::Word(u"f"), this, &CFontTableReader::OnFontNumber);
+    parser.RemoveHandler(CHandlerKey::Word(u"cpg"), this, &CFontTableReader::OnFontCodePage);
+    parser.RemoveHandler(CHandlerKey::Word(u"fcharset"), this, &CFontTableReader::OnFontCharset);
+    parser.RemoveHandler(textKey, this, &CFontTableReader::OnFontNameText);
+    parser.RestoreHandlers(textKey);
+}
+
+// ---- colours
+
+void CColorTableReader::RegisterHandlers(CParser& parser)
+{
+    parser.AddHandler(CHandlerKey::Word(u"colortbl"), this, &CColorTableReader::OnColorTable);
+}
+
+void CColorTableReader::OnColorTable(const CHandlerKey&, CParser& parser)
+{
+    parser.OverrideHandlers(textKey);
+    parser.AddHandler(textKey, this, &CColorTableReader::OnColorText);
+    parser.AddHandler(CHandlerKey::Word(u"red"), this, &CColorTableReader::OnRed);
+    parser.AddHandler(CHandlerKey::Word(u"green"), this, &CColorTableReader::OnGreen);
+    parser.AddHandler(CHandlerKey::Word(u"blue"), this, &CColorTableReader::OnBlue);
+    parser.AddHandler(endOfGroup, this, &CColorTableReader::OnColorTableEnd);
+    m_colours->Add(CColorEntry());
+}
+
+void CColorTableReader::AddComponent(const CHandlerKey& event, int shift)
+{
+    CColorEntry& entry = m_colours->Last();
+    if (entry.colour == -1)
+        entry.colour = 0;
+    auto component = static_cast<std::uint32_t>(ParameterOf(event)) & 0xFFu;
+    entry.colour = static_cast<std::int32_t>(static_cast<std::uint32_t>(entry.colour) | (component << shift));
+}
+
+void CColorTableReader::OnRed(const CHandlerKey& event, CParser&)
+{
+    AddComponent(event, 0);
+}
+
+void CColorTableReader::OnGreen(const CHandlerKey& event, CParser&)
+{
+    AddComponent(event, 8);
+}
+
+void CColorTableReader::OnBlue(const CHandlerKey& event, CParser&)
+{
+    AddComponent(event, 16);
+}
+
+void CColorTableReader::OnColorText(const CHandlerKey& event, CParser&)
+{
+    for (char16_t c : event.keyword.Std())
+        if (c == u';')
+            m_colours->Add(CColorEntry());
+}
+
+void CColorTableReader::OnColorTableEnd(const CHandlerKey&, CParser& parser)
+{
+    m_colours->Pop();
+    parser.RemoveHandler(CHandlerKey::Word(u"blue"), this, &CColorTableReader::OnBlue);
+    parser.RemoveHandler(CHandlerKey::Word(u"green"), this, &CColorTableReader::OnGreen);
+    parser.RemoveHandler(CHandlerKey::Word(u"red"), this, &CColorTableReader::OnRed);
+    parser.RemoveHandler(textKey, this, &CColorTableReader::OnColorText);
+    parser.RestoreHandlers(textKey);
+}
+
+// ---- lists
+
+namespace
+{
+void SetLastLevelType(Korv::CArray<std::int32_t>& levels, const CHandlerKey& event)
+{
+    if (levels.IsEmpty())
+        Korv::GenerateCheck(Quillex::ERR_QLX_FILE_CORRUPT);
+    levels.Last() = ListTypeOfLevelFormat(ParameterOf(event));
+}
+} // namespace
+
+void CListTableReader::RegisterHandlers(CParser& parser)
+{
+    parser.AddHandler(CHandlerKey::Word(u"listtable"), this, &CListTableReader::OnListTable);
+}
+
+void CListTableReader::OnListTable(const CHandlerKey&, CParser& parser)
+{
+    parser.AddHandler(CHandlerKey::Word(u"list"), this, &CListTableReader::OnList);
+    parser.AddHandler(CHandlerKey::Word(u"listlevel"), this, &CListTableReader::OnListLevel);
+    parser.AddHandler(CHandlerKey::Word(u"listid"), this, &CListTableReader::OnListId);
+    parser.AddHandler(CHandlerKey::Word(u"levelnfc"), this, &CListTableReader::OnLevelNumberFormat);
+    parser.OverrideHandlers(textKey);
+    parser.AddHandler(endOfGroup, this, &CListTableReader::OnListTableEnd);
+}
+
+void CListTableReader::OnList(const CHandlerKey&, CParser& parser)
+{
+    m_hasListId = false;
+    m_listId = -1;
+    m_entry.levelTypes.RemoveAll();
+    parser.AddHandler(endOfGroup, this, &CListTableReader::OnListEnd);
+}
+
+void CListTableReader::OnListId(const CHandlerKey& event, CParser&)
+{
+    m_hasListId = true;
+    m_listId = ParameterOf(event);
+}
+
+void CListTableReader::OnListLevel(const CHandlerKey&, CParser&)
+{
+    m_entry.levelTypes.Add(1);
+}
+
+void CListTableReader::OnLevelNumberFormat(const CHandlerKey& event, CParser&)
+{
+    SetLastLevelType(m_entry.levelTypes, event);
+}
+
+void CListTableReader::OnListEnd(const CHandlerKey&, CParser&)
+{
+    if (!m_hasListId)
+        Korv::GenerateCheck(Quillex::ERR_QLX_FILE_CORRUPT);
+    m_lists->RemoveKey(m_listId);
+    m_lists->Set(m_listId, m_entry);
+}
+
+void CListTableReader::OnListTableEnd(const CHandlerKey&, CParser& parser)
+{
+    parser.RestoreHandlers(textKey);
+    parser.RemoveHandler(CHandlerKey::Word(u"levelnfc"), this, &CListTableReader::OnLevelNumberFormat);
+    parser.RemoveHandler(CHandlerKey::Word(u"listid"), this, &CListTableReader::OnListId);
+    parser.RemoveHandler(CHandlerKey::Word(u"list"), this, &CListTableReader::OnList);
+    parser.RemoveHandler(CHandlerKey::Word(u"listlevel"), this, &CListTableReader::OnListLevel);
+}
+
+// ---- list overrides
+
+void CListOverrideTableReader::RegisterHandlers(CParser& parser)
+{
+    parser.AddHandler(CHandlerKey::Word(u"listoverridetable"), this, &CListOverrideTableReader::OnListOverrideTable);
+    parser.AddHandler(CHandlerKey::Word(u"listtext"), this, &CListOverrideTableReader::OnSkippedGroup);
+    parser.AddHandler(CHandlerKey::Word(u"pntext"), this, &CListOverrideTableReader::OnSkippedGroup);
+}
+
+void CListOverrideTableReader::OnSkippedGroup(const CHandlerKey&, CParser& parser)
+{
+    parser.SkipGroup();
+}
+
+void CListOverrideTableReader::OnListOverrideTable(const CHandlerKey&, CParser& parser)
+{
+    parser.AddHandler(CHandlerKey::Word(u"listoverride"), this, &CListOverrideTableReader::OnListOverride);
+    parser.AddHandler(CHandlerKey::Word(u"listlevel"), this, &CListOverrideTableReader::OnListLevel);
+    parser.AddHandler(CHandlerKey::Word(u"listid"), this, &CListOverrideTableReader::OnListId);
+    parser.AddHandler(CHandlerKey::Word(u"ls"), this, &CListOverrideTableReader::OnOverrideNumber);
+    parser.AddHandler(CHandlerKey::Word(u"levelnfc"), this, &CListOverrideTableReader::OnLevelNumberFormat);
+    parser.OverrideHandlers(textKey);
+    parser.AddHandler(endOfGroup, this, &CListOverrideTableReader::OnListOverrideTableEnd);
+}
+
+void CListOverrideTableReader::OnListOverride(const CHandlerKey&, CParser& parser)
+{
+    m_entry = CListOverrideEntry();
+    m_overrideNumber = -1;
+    parser.AddHandler(endOfGroup, this, &CListOverrideTableReader::OnListOverrideEnd);
+}
+
+void CListOverrideTableReader::OnListId(const CHandlerKey& event, CParser&)
+{
+    m_entry.listId = ParameterOf(event);
+}
+
+void CListOverrideTableReader::OnOverrideNumber(const CHandlerKey& event, CParser&)
+{
+    m_overrideNumber = ParameterOf(event);
+}
+
+void CListOverrideTableReader::OnListLevel(const CHandlerKey&, CParser&)
+{
+    m_entry.levelTypes.Add(1);
+}
+
+void CListOverrideTableReader::OnLevelNumberFormat(const CHandlerKey& event, CParser&)
+{
+    SetLastLevelType(m_entry.levelTypes, event);
+}
+
+void CListOverrideTableReader::OnListOverrideEnd(const CHandlerKey&, CParser&)
+{
+    if (m_overrideNumber == -1)
+        Korv::GenerateCheck(Quillex::ERR_QLX_FILE_CORRUPT);
+    m_overrides->RemoveKey(m_overrideNumber);
+    m_overrides->Set(m_overrideNumber, m_entry);
+}
+
+void CListOverrideTableReader::OnListOverrideTableEnd(const CHandlerKey&, CParser& parser)
+{
+    parser.RestoreHandlers(textKey);
+    parser.RemoveHandler(CHandlerKey::Word(u"levelnfc"), this, &CListOverrideTableReader::OnLevelNumberFormat);
+    parser.RemoveHandler(CHandlerKey::Word(u"ls"), this, &CListOverrideTableReader::OnOverrideNumber);
+    parser.RemoveHandler(CHandlerKey::Word(u"listid"), this, &CListOverrideTableReader::OnListId);
+    parser.RemoveHandler(CHandlerKey::Word(u"listlevel"), this, &CListOverrideTableReader::OnListLevel);
+    parser.RemoveHandler(CHandlerKey::Word(u"listoverride"), this, &CListOverrideTableReader::OnListOverride);
+}
+} // namespace Rtf

@@ -1,0 +1,104 @@
+// The readers of the header's font, colour, list and list override tables. Each takes the text
+// key over while its table's group is open, so table text never reaches the document.
+#pragma once
+
+#include "rtf/rtfheadertables.h"
+
+#include <korv/string.h>
+
+namespace Rtf
+{
+class CParser;
+struct CHandlerKey;
+
+class CFontTableReader
+{
+public:
+    explicit CFontTableReader(CHeaderTables* tables) : m_tables(tables) {}
+    void RegisterHandlers(CParser& parser);
+
+private:
+    void OnFontTable(const CHandlerKey& event, CParser& parser);
+    void OnDefaultFont(const CHandlerKey& event, CParser& parser);
+    void OnFontNameText(const CHandlerKey& event, CParser& parser);
+    void OnFontCharset(const CHandlerKey& event, CParser& parser);
+    void OnFontCodePage(const CHandlerKey& event, CParser& parser);
+    void OnFontNumber(const CHandlerKey& event, CParser& parser);
+    void OnFontTableEnd(const CHandlerKey& event, CParser& parser);
+    CFontEntry* CurrentFont();
+
+    CHeaderTables* m_tables;
+    std::int32_t m_currentFont = -1;
+};
+
+class CColorTableReader
+{
+public:
+    explicit CColorTableReader(CHeaderTables* tables) : m_colours(&tables->colours) {}
+    void RegisterHandlers(CParser& parser);
+
+private:
+    void OnColorTable(const CHandlerKey& event, CParser& parser);
+    void OnColorText(const CHandlerKey& event, CParser& parser);
+    void OnRed(const CHandlerKey& event, CParser& parser);
+    void OnGreen(const CHandlerKey& event, CParser& parser);
+    void OnBlue(const CHandlerKey& event, CParser& parser);
+    void OnColorTableEnd(const CHandlerKey& event, CParser& parser);
+    void AddComponent(const CHandlerKey& event, int shift);
+
+    Korv::CArray<CColorEntry>* m_colours;
+};
+
+class CListTableReader
+{
+public:
+    explicit CListTableReader(CHeaderTables* tables) : m_lists(&tables->lists) {}
+    void RegisterHandlers(CParser& parser);
+
+private:
+    void OnListTable(const CHandlerKey& event, CParser& parser);
+    void OnList(const CHandlerKey& event, CParser& parser);
+    void OnListId(const CHandlerKey& event, CParser& parser);
+    void OnListLevel(const CHandlerKey& event, CParser& parser);
+    void OnLevelNumberFormat(const CHandlerKey& event, CParser& parser);
+    void OnListEnd(const CHandlerKey& event, CParser& parser);
+    void OnListTableEnd(const CHandlerKey& event, CParser& parser);
+
+    std::int32_t m_listId = -1;
+    bool m_hasListId = false;
+    Korv::CHashMap<std::int32_t, CListEntry>* m_lists;
+    CListEntry m_entry;
+};
+
+class CListOverrideTableReader
+{
+public:
+    explicit CListOverrideTableReader(CHeaderTables* tables) : m_overrides(&tables->listOverrides) {}
+    void RegisterHandlers(CParser& parser);
+
+private:
+    void OnListOverrideTable(const CHandlerKey& event, CParser& parser);
+    void OnListOverride(const CHandlerKey& event, CParser& parser);
+    void OnListId(const CHandlerKey& event, CParser& parser);
+    void OnOverrideNumber(const CHandlerKey& event, CParser& parser);
+    void OnListLevel(const CHandlerKey& event, CParser& parser);
+    void OnLevelNumberFormat(const CHandlerKey& event, CParser& parser);
+    void OnListOverrideEnd(const CHandlerKey& event, CParser& parser);
+    void OnListOverrideTableEnd(const CHandlerKey& event, CParser& parser);
+    void OnSkippedGroup(const CHandlerKey& event, CParser& parser);
+
+    Korv::CHashMap<std::int32_t, CListOverrideEntry>* m_overrides;
+    CListOverrideEntry m_entry;
+    std::int32_t m_overrideNumber = -1;
+};
+
+// The name trimmed, without its final ";" and without the script suffix of its code page.
+Korv::CUnicodeString CleanFontName(const Korv::CUnicodeString& name, int codePage);
+
+// The list type of a "levelnfc" value: the first row of the level format table, 1 when none.
+std::int32_t ListTypeOfLevelFormat(int levelFormat);
+// The "levelnfc" value of a list type: the first row that gives it, -1 when none.
+int LevelFormatOfListType(std::int32_t listType);
+void AddLevelFormats();
+void RemoveLevelFormats();
+} // namespace Rtf

@@ -1,0 +1,142 @@
+#include "rtf/rtflexer.h"
+
+namespace Rtf
+{
+namespace
+{
+bool IsLetter(int c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+bool IsDigit(int c)
+{
+    return c >= '0' && c <= '9';
+}
+} // namespace
+
+CLexer::CLexer(Korv::CBaseFile* file) : m_archive(file, Korv::CArchive::load, 4096)
+{
+    m_ring.SetSize(3);
+}
+
+unsigned char CLexer::ReadByte()
+{
+    std::uint8_t b = 0;
+    m_archive >> b;
+    return b;
+}
+
+int CLexer::PeekByte()
+{
+    unsigned char b = 0;
+    if (m_archive.ReadSome(&b, 1) != 1)
+        return -1;
+    m_archive.Seek(m_archive.GetPosition() - 1);
+    return b;
+}
+
+void CLexer::SkipBytes(std::int64_t count)
+{
+    if (count <= 0)
+        return;
+    std::int64_t position = m_archive.GetPosition();
+    std::int64_t target = position + std::min(count, m_archive.BytesRemaining());
+    m_archive.Seek(target);
+}
+
+const CToken& CLexer::GetNextToken()
+{
+    m_ringIndex = (m_ringIndex + 1) % 3;
+    m_savedPosition = m_archive.GetPosition();
+    CToken& token = m_ring[m_ringIndex];
+    token.hasParameter = false;
+    token.parameter = 0;
+
+    unsigned char b = ReadByte();
+    while (b == '\r' || b == '\n')
+        b = ReadByte();
+    if (b == '\\')
+    {
+        token.type = TT_Control;
+        ReadControl(token);
+        return token;
+    }
+    token.type = b == '{' ? TT_GroupStart : b == '}' ? TT_GroupEnd : TT_Text;
+    token.text = Korv::CString(reinterpret_cast<const char*>(&b), 1);
+    return token;
+}
+
+void CLexer::ReadControl(CToken& token)
+{
+    unsigned char first = ReadByte();
+    if (!IsLetter(first))
+    {
+        token.text = Korv::CString(reinterpret_cast<const char*>(&first), 1);
+        if (first == '\'')
+        {
+            char hex[2];
+            hex[0] = static_cast<char>(ReadByte());
+            hex[1] = static_cast<char>(ReadByte());
+            int value = 0;
+            token.hasParameter = true;
+            token.parameter = Korv::CString(hex, 2).Value(value, 16) ? value : 32;
+        }
+        return;
+    }
+    std::string word(1, static_cast<char>(first));
+    for (int c = PeekByte(); IsLetter(c); c = PeekByte())
+        word += static_cast<char>(ReadByte());
+    if (word.empty())
+        KORV_INTERNAL_ERROR();
+    token.text = Korv::CString(std::move(word));
+
+    int c = PeekByte();
+    if (IsDigit(c) || c == '-')
+    {
+        token.hasParameter = true;
+        bool negative = c == '-';
+        if (negative)
+            ReadByte();
+        // Unsigned arithmetic wraps at 32 bits as the format's writers expect, without overflow.
+        std::uint32_t value = 0;
+        for (c = PeekByte(); IsDigit(c); c = PeekByte())
+            value = value * 10u + static_cast<std::uint32_t>(ReadByte() - '0');
+        if (negative)
+            value = 0u - value;
+        token.parameter = static_cast<std::int32_t>(value);
+        c = PeekByte();
+    }
+    if (c == ' ')
+        ReadByte();
+}
+
+void CLexer::PushBack()
+{
+    if (m_savedPosition < 0)
+        KORV_INTERNAL_ERROR();
+    m_archive.Seek(m_savedPosition);
+    m_savedPosition = -1;
+    m_ringIndex = (m_ringIndex + 2) % 3;
+}
+
+bool IsRtfFile(const Korv::CUnicodeString& path)
+{
+    try
+    {
+        Korv::CFile file(path, Korv::CFile::modeRead);
+        CLexer lexer(&file);
+        if (lexer.GetNextToken().type != TT_GroupStart)
+            return false;
+        const CToken& t = lexer.GetNextToken();
+        return t.type == TT_Control && t.text == Korv::CString("rtf") && t.hasParameter && t.parameter == 1;
+    }
+    catch (const Korv::CMemoryException&)
+    {
+        throw;
+    }
+    catch (const Korv::CException&)
+    {
+        return false;
+    }
+}
+} // namespace Rtf

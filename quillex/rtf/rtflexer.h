@@ -1,0 +1,66 @@
+// Cuts an RTF byte stream into tokens: group starts and ends, control words and symbols with their
+// parameters, and single text bytes. The signature test of RTF files lives here too.
+#pragma once
+
+#include <korv/archive.h>
+#include <korv/containers.h>
+#include <korv/file.h>
+#include <korv/string.h>
+
+#include <cstdint>
+
+namespace Rtf
+{
+enum TTokenType : std::int32_t
+{
+    TT_Text = 0,
+    TT_Control = 1,
+    TT_GroupStart = 2,
+    TT_GroupEnd = 3
+};
+
+struct CToken
+{
+    TTokenType type = TT_Text;
+    Korv::CString text; // the byte; the brace; the word or symbol without the backslash
+    bool hasParameter = false;
+    std::int32_t parameter = 0;
+};
+
+class CLexer
+{
+public:
+    // The file stays the caller's and stays open.
+    explicit CLexer(Korv::CBaseFile* file);
+    CLexer(const CLexer&) = delete;
+    CLexer& operator=(const CLexer&) = delete;
+
+    // The token stays valid until the third following call reuses its slot.
+    const CToken& GetNextToken();
+    // The next GetNextToken reads the last token again; two in a row are an internal error.
+    void PushBack();
+    bool CanPushBack() const { return m_savedPosition >= 0; }
+
+    int GetPosition() const { return static_cast<int>(m_archive.GetPosition()); }
+    void SetPosition(int position) { m_archive.Seek(position); }
+    std::int64_t GetLength() const { return m_archive.GetLength(); }
+    // Reads exactly count bytes, else the end-of-file exception.
+    void ReadBytes(void* buffer, int count) { m_archive.Read(buffer, count); }
+    // Moves count bytes on, stopping at the end of the input; a count of 0 or below moves nothing.
+    void SkipBytes(std::int64_t count);
+    // The bytes that remain after the current position.
+    std::int64_t BytesRemaining() const { return m_archive.BytesRemaining(); }
+
+private:
+    unsigned char ReadByte();
+    int PeekByte(); // -1 at the end of the input
+    void ReadControl(CToken& token);
+
+    Korv::CArchive m_archive;
+    std::int64_t m_savedPosition = -1;
+    Korv::CArray<CToken> m_ring;
+    int m_ringIndex = -1;
+};
+
+bool IsRtfFile(const Korv::CUnicodeString& path);
+} // namespace Rtf

@@ -1,0 +1,652 @@
+#include "rtf/rtfparser.h"
+
+#include <quillex/errors.h>
+
+#include <glyphery/codepages.h>
+
+#include <utility>
+
+namespace Rtf
+{
+namespace
+{
+struct CNamedCharacter
+{
+    const char* word;
+    char16_t unit;
+};
+constexpr CNamedCharacter namedCharacters[] = {
+    {"emdash", 0x2014}, {"endash", 0x2013},   {"emspace", 0x2003},   {"enspace", 0x2002}, {"qmspace", 0x2005},
+    {"bullet", 0x2022}, {"lquote", 0x2018},   {"rquote", 0x2019},    {"ldblquote", 0x201C},
+    {"rdblquote", 0x201D}, {"~", 0x00A0},     {"-", 0x2027},         {"_", 0x2011},       {"zwj", 0x200D},
+    {"zwnj", 0x200C}};
+
+// Character sets 1 and 255 take the system's pages, so the table is filled at start-up.
+struct CCharacterSetRow
+{
+    int charset;
+    int codePage; // 0: the system's page of the type below
+    TCodePageType systemType;
+    const char16_t* suffix;
+};
+constexpr CCharacterSetRow characterSetRows[] = {
+    {0, 1252, cptWindows, u""},     {1, 0, cptWindows, u""},         {2, 42, cptWindows, u""},
+    {77, 10000, cptWindows, u""},   {128, 932, cptWindows, u""},     {129, 949, cptWindows, u""},
+    {130, 1361, cptWindows, u""},   {134, 936, cptWindows, u""},     {136, 950, cptWindows, u""},
+    {161, 1253, cptWindows, u"Greek"}, {162, 1254, cptWindows, u"Tur"}, {163, 1258, cptWindows, u"Vietnamese"},
+    {177, 1255, cptWindows, u"Hebrew"}, {178, 1256, cptWindows, u"Arabic"}, {186, 1257, cptWindows, u"Baltic"},
+    {204, 1251, cptWindows, u"CYR"}, {222, 874, cptWindows, u"Thai"},  {238, 1250, cptWindows, u"CE"},
+    {254, 437, cptWindows, u""},    {255, 0, cptMSDOS, u""}};
+
+// The 15 destinations that are skipped while no reader takes them.
+constexpr const char16_t* skippedDestinations[] = {
+    u"colortbl", u"stylesheet", u"info",    u"footnote", u"nonshppict", u"pict",    u"private", u"header",
+    u"footer",   u"headerl",    u"headerr", u"headerf",  u"footerl",    u"footerr", u"footerf"};
+
+// The symbol page of symbol fonts: what the system maps a byte to.
+constexpr int symbolCodePage = 42;
+
+Korv::CHashMap<Korv::CString, char16_t>& NamedCharacters()
+{
+    static Korv::CHashMap<Korv::CString, char16_t> table;
+    return table;
+}
+
+Korv::CArray<CCharacterSet>& CharacterSets()
+{
+    static Korv::CArray<CCharacterSet> table;
+    return table;
+}
+
+Korv::CUnicodeString WordOf(const Korv::CString& bytes)
+{
+    std::u16string word;
+    word.reserve(static_cast<size_t>(bytes.Length()));
+    for (unsigned char b : bytes.Std())
+    {
+        if (b >= 0x80)
+            return bytes.CreateUnicodeString(Korv::CP_ACP);
+        word += static_cast<char16_t>(b);
+    }
+    return Korv::CUnicodeString(std::move(word));
+}
+
+bool Is(const Korv::CString& text, const char* word)
+{
+    return text.Std() == word;
+}
+} // namespace
+
+void AddParserTables()
+{
+    for (const CNamedCharacter& c : namedCharacters)
+        NamedCharacters().Set(Korv::CString(c.word), c.unit);
+    for (const CCharacterSetRow& row : characterSetRows)
+    {
+        int codePage = row.codePage != 0 ? row.codePage
+                                         : static_cast<int>(CodePages::GetSystemCodePageId(row.systemType));
+        CharacterSets().Add(CCharacterSet{row.charset, codePage, row.suffix});
+    }
+}
+
+void RemoveParserTables()
+{
+    NamedCharacters().RemoveAll();
+    CharacterSets().RemoveAll();
+}
+
+const Korv::CArray<CCharacterSet>& GetCharacterSets()
+{
+    return CharacterSets();
+}
+
+int CodePageOfCharset(int charset)
+{
+    for (const CCharacterSet& row : CharacterSets())
+        if (row.charset == charset)
+            return row.codePage;
+    return -1;
+}
+
+Korv::CUnicodeString DecodeWithCodePage(const Korv::CString& bytes, int codePage)
+{
+    if (bytes.IsEmpty())
+        return {};
+    if (codePage == symbolCodePage)
+    {
+        std::u16string text;
+        for (unsigned char b : bytes.Std())
+            text += static_cast<char16_t>(b >= 0x20 ? 0xF000 + b : b);
+        return Korv::CUnicodeString(std::move(text));
+    }
+    if (codePage > 0 && CodePages::IsValidId(static_cast<unsigned>(codePage)))
+    {
+        Korv::CUnicodeString text = bytes.CreateUnicodeString(codePage);
+        if (!text.IsEmpty())
+            return text;
+    }
+    return bytes.CreateUnicodeString(Korv::CP_ACP);
+}
+
+CParser::CParser() : m_font(u"f", -1), m_fallbackCount(u"uc", 1)
+{
+    for (const CNamedCharacter& c : namedCharacters)
+        AddHandler(CHandlerKey(ET_ControlWord, Korv::CUnicodeString::FromAscii(c.word)), this, &CParser::OnTextWord);
+    for (const char16_t* word : {u"'", u"u", u"tab", u"\\", u"{", u"}", u"line"})
+        AddHandler(CHandlerKey::Word(word), this, &CParser::OnTextWord);
+
+    AddHandler(CHandlerKey::Word(u"*"), this, &CParser::OnIgnorable);
+    AddHandler(CHandlerKey::Word(u"ansi"), this, &CParser::OnAnsi);
+    AddHandler(CHandlerKey::Word(u"mac"), this, &CParser::OnMac);
+    AddHandler(CHandlerKey::Word(u"pc"), this, &CParser::OnPc);
+    AddHandler(CHandlerKey::Word(u"ansicpg"), this, &CParser::OnAnsiCodePage);
+    AddHandler(CHandlerKey::Word(u"par"), this, &CParser::OnParagraphEnd);
+    AddHandler(CHandlerKey::Word(u"\n"), this, &CParser::OnParagraphEnd);
+    m_font.RegisterHandlers(*this, u"plain");
+    m_fallbackCount.RegisterHandlers(*this, {});
+    AddHandler(CHandlerKey::Word(u"deff"), this, &CParser::OnDefaultFont);
+    AddHandler(CHandlerKey::Word(u"cpg"), this, &CParser::OnFontCodePage);
+    AddHandler(CHandlerKey::Word(u"fcharset"), this, &CParser::OnFontCharset);
+    AddHandler(CHandlerKey::Word(u"fonttbl"), this, &CParser::OnFontTable);
+}
+
+CParser::~CParser() = default;
+
+// ---- handler table
+
+CHandlerKey CParser::CheckedKey(const CHandlerKey& key) const
+{
+    if (key.kind == ET_Text && !key.keyword.IsEmpty())
+        KORV_INTERNAL_ERROR();
+    if (key.kind != ET_GroupEndAtDepth && key.parameter != -1)
+        KORV_INTERNAL_ERROR();
+    if (key.kind == ET_GroupEndAtDepth && !key.keyword.IsEmpty())
+        KORV_INTERNAL_ERROR();
+    if (key.kind == ET_GroupEndAtDepth && key.parameter == -1)
+        return CHandlerKey(ET_GroupEndAtDepth, {}, m_depth - 1, false);
+    return key;
+}
+
+void CParser::AddCaller(const CHandlerKey& key, Korv::CPtr<IHandlerCaller> caller)
+{
+    ++m_tableVersion;
+    m_handlers[key].Add(std::move(caller));
+}
+
+void CParser::RemoveCaller(const CHandlerKey& key, const IHandlerCaller& probe)
+{
+    if (TCallers* callers = m_handlers.FindValue(key))
+        for (int i = 0; i < callers->GetSize(); ++i)
+            if ((*callers)[i]->IsSame(&probe))
+            {
+                ++m_tableVersion;
+                callers->RemoveAt(i);
+                if (callers->IsEmpty())
+                    m_handlers.RemoveKey(key);
+                return;
+            }
+    // A handler that another destination's takeover put aside: two takeovers in one group are
+    // unwinding out of order, which only a damaged file brings about.
+    if (const std::vector<TCallers>* saved = m_overrides.FindValue(key))
+        for (const TCallers& callers : *saved)
+            for (const Korv::CPtr<IHandlerCaller>& c : callers)
+                if (c->IsSame(&probe))
+                    Korv::GenerateCheck(Quillex::ERR_QLX_FILE_CORRUPT);
+    KORV_INTERNAL_ERROR();
+}
+
+void CParser::RemoveListenerCaller(const IHandlerCaller& probe)
+{
+    for (int i = 0; i < m_listeners.GetSize(); ++i)
+        if (m_listeners[i]->IsSame(&probe))
+        {
+            m_listeners.RemoveAt(i);
+            return;
+        }
+    KORV_INTERNAL_ERROR();
+}
+
+bool CParser::IsRegistered(const CHandlerKey& key, const IHandlerCaller* caller) const
+{
+    if (const TCallers* callers = m_handlers.FindValue(key))
+        for (const Korv::CPtr<IHandlerCaller>& c : *callers)
+            if (c.Get() == caller)
+                return true;
+    return false;
+}
+
+bool CParser::HasOnlyOwnHandlers(const CHandlerKey& key) const
+{
+    const TCallers* callers = m_handlers.FindValue(key);
+    if (!callers)
+        return true;
+    for (const Korv::CPtr<IHandlerCaller>& c : *callers)
+        if (!dynamic_cast<CHandlerCaller<CParser>*>(c.Get()))
+            return false;
+    return true;
+}
+
+void CParser::OverrideHandlers(const CHandlerKey& key)
+{
+    if (FindReader<CParser>(key))
+        KORV_INTERNAL_ERROR();
+    // Takeovers nest with the groups that hold them; more are piled up by a damaged file.
+    std::vector<TCallers>& stack = m_overrides[key];
+    if (stack.size() >= static_cast<size_t>(maxGroupDepth))
+        Korv::GenerateCheck(Quillex::ERR_QLX_FILE_CORRUPT);
+    ++m_tableVersion;
+    TCallers saved;
+    if (TCallers* callers = m_handlers.FindValue(key))
+        saved = std::move(*callers);
+    m_handlers.RemoveKey(key);
+    stack.push_back(std::move(saved));
+}
+
+void CParser::RestoreHandlers(const CHandlerKey& key)
+{
+    std::vector<TCallers>* saved = m_overrides.FindValue(key);
+    if (!saved || saved->empty())
+        KORV_INTERNAL_ERROR();
+    // A handler of a later takeover still in place: the takeovers unwind out of order.
+    if (m_handlers.Contains(key))
+        Korv::GenerateCheck(Quillex::ERR_QLX_FILE_CORRUPT);
+    ++m_tableVersion;
+    TCallers callers = std::move(saved->back());
+    saved->pop_back();
+    if (saved->empty())
+        m_overrides.RemoveKey(key);
+    if (!callers.IsEmpty())
+        m_handlers.Set(key, std::move(callers));
+}
+
+// ---- input
+
+CLexer& CParser::Lexer() const
+{
+    // Before the first input there is nothing to read.
+    KORV_ASSERT(m_lexer);
+    return *m_lexer;
+}
+
+void CParser::SetInput(Korv::CBaseFile* file)
+{
+    m_lexer.reset();
+    m_lexer = std::make_unique<CLexer>(file);
+    m_font.Reset(-1);
+    m_fallbackCount.Reset(1);
+    m_defaultFont = 0;
+    m_documentCodePage = static_cast<int>(CodePages::GetSystemCodePageId(cptWindows));
+    m_depth = 0;
+    for (const char16_t* word : skippedDestinations)
+    {
+        CHandlerKey key = CHandlerKey::Word(word);
+        if (!HasHandler(key))
+            AddHandler(key, this, &CParser::OnSkipDestination);
+    }
+    if (!HasHandler(CHandlerKey::Word(u"bin")))
+        AddHandler(CHandlerKey::Word(u"bin"), this, &CParser::OnBinary);
+    m_inFontTable = false;
+}
+
+void CParser::Parse(Korv::CBaseFile* file, IProgressCallback* progress)
+{
+    SetInput(file);
+    m_textTokenLimit = documentTextTokenLimit;
+    if (Lexer().GetNextToken().type != TT_GroupStart)
+        Korv::GenerateCheck(Quillex::ERR_QLX_FILE_CORRUPT);
+    Dispatch(CHandlerKey(ET_GroupStart));
+    const CToken& second = Lexer().GetNextToken();
+    if (second.type != TT_Control || !Is(second.text, "rtf"))
+        Korv::GenerateCheck(Quillex::ERR_QLX_FILE_CORRUPT);
+    DispatchControl(second);
+    TokenLoop(progress);
+}
+
+void CParser::ParseFragment(Korv::CBaseFile* file)
+{
+    SetInput(file);
+    m_textTokenLimit = 1;
+    try
+    {
+        TokenLoop(nullptr);
+    }
+    catch (const Korv::CFileException& e)
+    {
+        if (e.Kind() != Korv::CFileException::endOfFile)
+            throw;
+    }
+}
+
+void CParser::TokenLoop(IProgressCallback* progress)
+{
+    m_depth = 1;
+    do
+    {
+        const CToken& token = Lexer().GetNextToken();
+        switch (token.type)
+        {
+        case TT_Text:
+            Lexer().PushBack();
+            ReadText();
+            break;
+        case TT_Control:
+            DispatchControl(token);
+            break;
+        case TT_GroupStart:
+            if (m_depth >= maxGroupDepth)
+                Korv::GenerateCheck(Quillex::ERR_QLX_FILE_CORRUPT);
+            ++m_depth;
+            Dispatch(CHandlerKey(ET_GroupStart));
+            break;
+        case TT_GroupEnd:
+        {
+            --m_depth;
+            CHandlerKey atDepth(ET_GroupEndAtDepth, {}, m_depth, false);
+            Dispatch(atDepth);
+            if (m_handlers.RemoveKey(atDepth) > 0)
+                ++m_tableVersion;
+            Dispatch(CHandlerKey(ET_GroupEnd));
+            break;
+        }
+        default:
+            KORV_INTERNAL_ERROR();
+        }
+        ReportProgress(progress);
+    } while (m_depth > 0);
+    if (Lexer().CanPushBack())
+        Lexer().PushBack();
+}
+
+void CParser::ReportProgress(IProgressCallback* progress) const
+{
+    if (!progress)
+        return;
+    std::int64_t length = Lexer().GetLength();
+    if (length <= 0)
+        return;
+    std::int64_t position = Lexer().GetPosition();
+    int percent = static_cast<int>((position * 200 + length) / (2 * length));
+    if (!progress->ReportProgress(percent))
+        Korv::ThrowUserException();
+}
+
+void CParser::DispatchControl(const CToken& token)
+{
+    m_controlText = token.text;
+    m_controlParameter = token.parameter;
+    m_controlHasParameter = token.hasParameter;
+    Dispatch(CHandlerKey(ET_ControlWord, WordOf(token.text), token.hasParameter ? token.parameter : -1,
+                         token.hasParameter));
+}
+
+void CParser::Dispatch(const CHandlerKey& event)
+{
+    CHandlerKey key = event;
+    if (key.kind == ET_ControlWord)
+    {
+        key.parameter = -1;
+        key.hasParameter = false;
+        if (!m_listeners.IsEmpty())
+        {
+            TCallers listeners = m_listeners;
+            for (const Korv::CPtr<IHandlerCaller>& l : listeners)
+                l->Call(event, *this);
+        }
+    }
+    else if (key.kind == ET_Text)
+        key.keyword.Empty();
+
+    const TCallers* callers = m_handlers.FindValue(key);
+    if (!callers)
+        return;
+    // Handlers added while this event is handed out wait for the next one; removed ones are skipped.
+    TCallers snapshot = *callers;
+    const unsigned version = m_tableVersion;
+    for (int i = 0; i < snapshot.GetSize(); ++i)
+    {
+        // Only a change of the table since the snapshot can have removed a handler.
+        if (version != m_tableVersion && !IsRegistered(key, snapshot[i].Get()))
+            continue;
+        snapshot[i]->Call(event, *this);
+    }
+}
+
+// ---- skipping
+
+void CParser::SkipGroup()
+{
+    int open = 0;
+    for (;;)
+    {
+        const CToken& token = Lexer().GetNextToken();
+        if (token.type == TT_GroupStart)
+            ++open;
+        else if (token.type == TT_GroupEnd && --open < 0)
+        {
+            Lexer().PushBack();
+            return;
+        }
+        else if (token.type == TT_Control && Is(token.text, "bin"))
+            Lexer().SkipBytes(token.hasParameter ? token.parameter : 0);
+    }
+}
+
+void CParser::OnSkipDestination(const CHandlerKey&, CParser&)
+{
+    SkipGroup();
+}
+
+void CParser::OnBinary(const CHandlerKey& event, CParser&)
+{
+    Lexer().SkipBytes(event.hasParameter ? event.parameter : 0);
+}
+
+void CParser::OnIgnorable(const CHandlerKey&, CParser&)
+{
+    const CToken& next = Lexer().GetNextToken();
+    if (next.type == TT_Control && !HasHandler(CHandlerKey(ET_ControlWord, WordOf(next.text))) &&
+        m_listeners.IsEmpty())
+    {
+        SkipGroup();
+        return;
+    }
+    Lexer().PushBack();
+}
+
+// ---- text
+
+void CParser::OnTextWord(const CHandlerKey&, CParser&)
+{
+    Lexer().PushBack();
+    ReadText();
+}
+
+int CParser::TextCodePage() const
+{
+    if (m_inFontTable)
+        return m_documentCodePage;
+    int font = m_font.Current();
+    if (font == -1)
+        font = m_defaultFont;
+    const int* codePage = m_fontCodePages.FindValue(font);
+    return codePage ? *codePage : m_documentCodePage;
+}
+
+Korv::CUnicodeString CParser::DecodeBytes(const Korv::CString& bytes) const
+{
+    return DecodeWithCodePage(bytes, TextCodePage());
+}
+
+void CParser::SkipFallback()
+{
+    for (int i = 0, count = m_fallbackCount.Current(); i < count; ++i)
+    {
+        const CToken& token = Lexer().GetNextToken();
+        if (token.type == TT_GroupStart || token.type == TT_GroupEnd)
+        {
+            Lexer().PushBack();
+            return;
+        }
+        if (token.type == TT_Control && Is(token.text, "bin"))
+            Lexer().SkipBytes(token.hasParameter ? token.parameter : 0);
+    }
+}
+
+void CParser::ReadText()
+{
+    Korv::CString pending;
+    Korv::CUnicodeString run;
+    auto flush = [&] {
+        run += DecodeBytes(pending);
+        pending.Empty();
+    };
+    for (int count = 0; count < m_textTokenLimit; ++count)
+    {
+        const CToken& token = Lexer().GetNextToken();
+        if (token.type == TT_Text)
+        {
+            pending += token.text;
+            continue;
+        }
+        if (token.type != TT_Control)
+        {
+            Lexer().PushBack();
+            break;
+        }
+        const std::string& word = token.text.Std();
+        if (word == "'")
+        {
+            if (token.parameter != 0)
+                pending += static_cast<char>(token.parameter);
+        }
+        else if (word == "tab")
+            pending += '\t';
+        else if (word == "\\" || word == "{" || word == "}")
+            pending += word[0];
+        else if (word == "line")
+            pending += '\n';
+        else if (word == "u")
+        {
+            auto unit = static_cast<char16_t>(token.hasParameter ? token.parameter & 0xFFFF : 0);
+            SkipFallback();
+            flush();
+            if (unit != 0)
+                run += unit;
+        }
+        else if (const char16_t* unit = NamedCharacters().FindValue(token.text))
+        {
+            char16_t ch = *unit;
+            flush();
+            run += ch;
+        }
+        else
+        {
+            Lexer().PushBack();
+            break;
+        }
+    }
+    flush();
+    Dispatch(CHandlerKey(ET_Text, std::move(run)));
+}
+
+// ---- code pages and the font table
+
+void CParser::OnParagraphEnd(const CHandlerKey&, CParser&)
+{
+    Dispatch(CHandlerKey(ET_ParagraphEnd));
+}
+
+void CParser::OnAnsi(const CHandlerKey&, CParser&)
+{
+    m_documentCodePage = Korv::CP_ACP;
+}
+
+void CParser::OnMac(const CHandlerKey&, CParser&)
+{
+    m_documentCodePage = static_cast<int>(CodePages::GetSystemCodePageId(cptMacintosh));
+}
+
+void CParser::OnPc(const CHandlerKey&, CParser&)
+{
+    m_documentCodePage = 437;
+}
+
+void CParser::OnAnsiCodePage(const CHandlerKey& event, CParser&)
+{
+    m_documentCodePage = event.hasParameter ? event.parameter : -1;
+}
+
+void CParser::OnDefaultFont(const CHandlerKey& event, CParser&)
+{
+    m_defaultFont = event.hasParameter ? event.parameter : -1;
+}
+
+void CParser::OnFontCodePage(const CHandlerKey& event, CParser&)
+{
+    int font = m_font.Current();
+    if (!m_fontCodePages.Contains(font))
+        m_fontCodePages.Set(font, event.hasParameter ? event.parameter : -1);
+}
+
+void CParser::OnFontCharset(const CHandlerKey& event, CParser&)
+{
+    m_fontCodePages.Set(m_font.Current(), event.hasParameter ? CodePageOfCharset(event.parameter) : -1);
+}
+
+void CParser::OnFontTable(const CHandlerKey&, CParser&)
+{
+    CHandlerKey key = CHandlerKey::Word(u"fonttbl");
+    if (!FindReader<CParser>(key))
+        KORV_INTERNAL_ERROR();
+    if (HasOnlyOwnHandlers(key))
+        OverrideHandlers(CHandlerKey(ET_Text));
+    AddHandler(CHandlerKey(ET_GroupEndAtDepth), this, &CParser::OnFontTableEnd);
+    m_inFontTable = true;
+}
+
+void CParser::OnFontTableEnd(const CHandlerKey&, CParser&)
+{
+    if (HasOnlyOwnHandlers(CHandlerKey::Word(u"fonttbl")))
+        RestoreHandlers(CHandlerKey(ET_Text));
+    m_inFontTable = false;
+}
+
+// ---- source bytes
+
+int CParser::GetPosition() const
+{
+    return Lexer().GetPosition();
+}
+
+void CParser::CopySource(int start, int end, Korv::CString& buffer)
+{
+    if (end < start || start < 0)
+        KORV_INTERNAL_ERROR();
+    int current = Lexer().GetPosition();
+    Lexer().SetPosition(start);
+    buffer.SetLength(end - start);
+    try
+    {
+        Lexer().ReadBytes(buffer.Buffer(), end - start);
+    }
+    catch (...)
+    {
+        Lexer().SetPosition(current);
+        throw;
+    }
+    Lexer().SetPosition(current);
+}
+
+void CParser::ReadBinaryData(Korv::CString& buffer)
+{
+    if (!Is(m_controlText, "bin"))
+        KORV_INTERNAL_ERROR();
+    buffer.Empty();
+    if (!m_controlHasParameter || m_controlParameter <= 0)
+        return;
+    // A length beyond the input reads what is there; the next read then meets the end.
+    auto count = static_cast<int>(std::min<std::int64_t>(m_controlParameter, Lexer().BytesRemaining()));
+    buffer.SetLength(count);
+    Lexer().ReadBytes(buffer.Buffer(), count);
+}
+} // namespace Rtf

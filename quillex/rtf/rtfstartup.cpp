@@ -1,0 +1,25 @@
+#include "rtf/rtfstartup.h"
+
+#include "rtf/rtfbasereaders.h"
+#include "rtf/rtfformatreader.h"
+#include "rtf/rtfheaderreaders.h"
+#include "rtf/rtfparser.h"
+
+namespace Rtf
+{
+void AddRtfTables()
+{
+    AddParserTables();
+    AddBorderStyleWords();
+    AddFormatWords();
+    AddLevelFormats();
+}
+
+void RemoveRtfTables()
+{
+    RemoveLevelFormats();
+    RemoveFormatWords();
+    RemoveBorderStyleWords();
+    RemoveParserTables();
+}
+} // namespace Rtf
