@@ -413,7 +413,7 @@ template <size_t N> void Fill(TFormatKind kind, const CFormatWordRow (&rows)[N])
     CFormatTable& table = FormatTable(kind);
     for (const CFormatWordRow& row : rows)
     {
-        table.index.Set(row.word, table.words.GetSize());
+        table.index.SetAt(row.word, table.words.GetSize());
         table.words.Add(CFormatWord{row.word, row.handling, row.group ? row.group : u""});
     }
 }

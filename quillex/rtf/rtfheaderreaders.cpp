@@ -114,7 +114,7 @@ void CFontTableReader::OnFontNumber(const CHandlerKey& event, CParser&)
 {
     std::int32_t number = ParameterOf(event);
     m_tables->fonts.RemoveKey(number);
-    m_tables->fonts.Set(number, CFontEntry());
+    m_tables->fonts.SetAt(number, CFontEntry());
     m_currentFont = number;
 }
 
@@ -274,7 +274,7 @@ void CListTableReader::OnListEnd(const CHandlerKey&, CParser&)
     if (!m_hasListId)
         Korv::GenerateCheck(Quillex::ERR_QLX_FILE_CORRUPT);
     m_lists->RemoveKey(m_listId);
-    m_lists->Set(m_listId, m_entry);
+    m_lists->SetAt(m_listId, m_entry);
 }
 
 void CListTableReader::OnListTableEnd(const CHandlerKey&, CParser& parser)
@@ -343,7 +343,7 @@ void CListOverrideTableReader::OnListOverrideEnd(const CHandlerKey&, CParser&)
     if (m_overrideNumber == -1)
         Korv::GenerateCheck(Quillex::ERR_QLX_FILE_CORRUPT);
     m_overrides->RemoveKey(m_overrideNumber);
-    m_overrides->Set(m_overrideNumber, m_entry);
+    m_overrides->SetAt(m_overrideNumber, m_entry);
 }
 
 void CListOverrideTableReader::OnListOverrideTableEnd(const CHandlerKey&, CParser& parser)

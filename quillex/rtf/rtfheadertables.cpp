@@ -140,7 +140,7 @@ template <class E> void TransferMap(Korv::CArchive& ar, Korv::CHashMap<std::int3
 {
     if (ar.IsStoring())
     {
-        ar.WriteCount(map.Count());
+        ar.WriteCount(map.GetCount());
         std::int32_t largest = 0;
         for (auto& entry : map)
         {
@@ -159,7 +159,7 @@ template <class E> void TransferMap(Korv::CArchive& ar, Korv::CHashMap<std::int3
         ar >> key;
         E entry;
         Transfer(ar, entry);
-        map.Set(key, std::move(entry));
+        map.SetAt(key, std::move(entry));
     }
     std::int32_t largest = 0;
     ar >> largest;

@@ -80,7 +80,7 @@ bool Is(const Korv::CString& text, const char* word)
 void AddParserTables()
 {
     for (const CNamedCharacter& c : namedCharacters)
-        NamedCharacters().Set(Korv::CString(c.word), c.unit);
+        NamedCharacters().SetAt(Korv::CString(c.word), c.unit);
     for (const CCharacterSetRow& row : characterSetRows)
     {
         int codePage = row.codePage != 0 ? row.codePage
@@ -256,7 +256,7 @@ void CParser::RestoreHandlers(const CHandlerKey& key)
     if (saved->empty())
         m_overrides.RemoveKey(key);
     if (!callers.IsEmpty())
-        m_handlers.Set(key, std::move(callers));
+        m_handlers.SetAt(key, std::move(callers));
 }
 
 // ---- input
@@ -585,12 +585,12 @@ void CParser::OnFontCodePage(const CHandlerKey& event, CParser&)
 {
     int font = m_font.Current();
     if (!m_fontCodePages.Contains(font))
-        m_fontCodePages.Set(font, event.hasParameter ? event.parameter : -1);
+        m_fontCodePages.SetAt(font, event.hasParameter ? event.parameter : -1);
 }
 
 void CParser::OnFontCharset(const CHandlerKey& event, CParser&)
 {
-    m_fontCodePages.Set(m_font.Current(), event.hasParameter ? CodePageOfCharset(event.parameter) : -1);
+    m_fontCodePages.SetAt(m_font.Current(), event.hasParameter ? CodePageOfCharset(event.parameter) : -1);
 }
 
 void CParser::OnFontTable(const CHandlerKey&, CParser&)

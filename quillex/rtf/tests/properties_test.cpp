@@ -138,10 +138,10 @@ TEST(RtfHeaderTables, ArchiveRoundTrip)
     tables.defaultFont = 3;
     tables.colours.Add({-1, false});
     tables.colours.Add({0x0000FF, true});
-    tables.fonts.Set(2, {u"Arial", 1251, false});
-    tables.fonts.Set(7, {u"Times", 1252, true});
-    tables.lists.Set(5, {{1, 6, 0}, false});
-    tables.listOverrides.Set(1, {5, {3}, true});
+    tables.fonts.SetAt(2, {u"Arial", 1251, false});
+    tables.fonts.SetAt(7, {u"Times", 1252, true});
+    tables.lists.SetAt(5, {{1, 6, 0}, false});
+    tables.listOverrides.SetAt(1, {5, {3}, true});
     Rtf::CStyleEntry style;
     style.basedOn = 0;
     style.name = u"Heading";
@@ -152,7 +152,7 @@ TEST(RtfHeaderTables, ArchiveRoundTrip)
     style.blockFormat.Alignment = 1;
     style.blockFormat.Borders[2] = {1, {5, 15}, 0xFF};
     style.blockFormat.Mask = Text::bfAlignment;
-    tables.styles.Set(15, style);
+    tables.styles.SetAt(15, style);
     std::string bytes = Stored([&](Korv::CArchive& ar) { tables.Serialize(ar); });
 
     Rtf::CHeaderTables loaded;
@@ -169,7 +169,7 @@ TEST(RtfHeaderTables, ArchiveRoundTrip)
 
     // A style stores its used flag before its two style numbers; the largest key follows each map.
     Rtf::CHeaderTables one;
-    one.styles.Set(300, Rtf::CStyleEntry{});
+    one.styles.SetAt(300, Rtf::CStyleEntry{});
     std::string styleBytes = Stored([&](Korv::CArchive& ar) { one.Serialize(ar); });
     EXPECT_EQ(styleBytes.substr(33, 4 + 4 + 1 + 1 + 4), std::string("\x01\0\0\0" "\x2C\x01\0\0" "\0" "\0" "\xFF\xFF\xFF\xFF", 14));
     EXPECT_EQ(styleBytes.substr(styleBytes.size() - 4), std::string("\x2C\x01\0\0", 4));
@@ -178,8 +178,8 @@ TEST(RtfHeaderTables, ArchiveRoundTrip)
 TEST(RtfHeaderTables, DamagedArchivesAreRefused)
 {
     Rtf::CHeaderTables tables;
-    tables.fonts.Set(1, {u"A", -1, false});
-    tables.lists.Set(5, {{1, 6}, false});
+    tables.fonts.SetAt(1, {u"A", -1, false});
+    tables.lists.SetAt(5, {{1, 6}, false});
     std::string good = Stored([&](Korv::CArchive& ar) { tables.Serialize(ar); });
     std::string hugeColours = good;
     hugeColours.replace(1, 4, std::string("\xFF\xFF\xFF\x7F", 4));
@@ -211,9 +211,9 @@ TEST(RtfHeaderTables, FindFontByName)
 {
     Rtf::CHeaderTables tables;
     EXPECT_EQ(tables.FindFontByName(u"Arial"), -1);
-    tables.fonts.Set(0, {u"Arial", 1252, false});
+    tables.fonts.SetAt(0, {u"Arial", 1252, false});
     EXPECT_EQ(tables.FindFontByName(u"Arial"), -1);
-    tables.fonts.Set(4, {u"Arial", 1251, false});
+    tables.fonts.SetAt(4, {u"Arial", 1251, false});
     EXPECT_EQ(tables.FindFontByName(u"Arial"), 4);
     EXPECT_EQ(tables.FindFontByName(u"arial"), -1);
 }
