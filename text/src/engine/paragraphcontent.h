@@ -22,6 +22,24 @@ namespace Text
 {
 using CAnchorRef = CCollectionRef<IAuxBody>;
 
+// [begin, end) of the target gives way to the source's length, then every source strip is added
+// at its place as wrap(value): overlaps stay, and a strip cut by the stretch joins its part again.
+template <class T, class S, class W>
+void PasteStrips(CMapArray<T>& target, int begin, int end, const CMapArray<S>& source, W&& wrap)
+{
+    target.Replace(begin, end, source.GetLength());
+    for (int i = 0; i < source.GetNameCount(); ++i)
+    {
+        const auto& strips = source.GetStripsAt(i);
+        for (int k = 0; k < strips.GetStripCount(); ++k)
+        {
+            int b, e;
+            const S& value = strips.GetStrip(k, b, e);
+            target.AddValue(source.GetName(i), wrap(value), begin + b, e - b);
+        }
+    }
+}
+
 class TEXT_API CParagraphContent
 {
 public:
@@ -36,14 +54,13 @@ public:
 
     // The text alone: no values, no anchors, the empty own format and no style everywhere.
     void Reset(const Korv::CUnicodeString& text);
-    // Becomes [begin, end) of the source, shifted to 0, every value held unregistered.
-    void CopyRange(const CParagraphContent& source, int begin, int end);
+    // The text, data and string values become [begin, end) of the source's, shifted to 0.
+    void CopyTextAndValues(const CParagraphContent& source, int begin, int end);
     // [begin, end) gives way to the text, whose characters carry no values and the empty format.
     void ReplaceText(int begin, int end, const Korv::CUnicodeString& text);
-    // [begin, end) gives way to the other content's characters with all their values; pasted
-    // object values and anchors are registered in the given collections (none when null).
-    void Paste(int begin, int end, const CParagraphContent& other, CNamedObjectCollection* named,
-               CObjectCollection<IAuxBody>* auxBodies);
+    // [begin, end) of the text, data and string values gives way to the other content's, whose
+    // overlapping values stay as they were.
+    void PasteTextAndValues(int begin, int end, const CParagraphContent& other);
     // Moves every registration to the given collections (null: none).
     void SetCollections(CNamedObjectCollection* named, CObjectCollection<IAuxBody>* auxBodies);
 };

@@ -11,6 +11,7 @@
 // paragraph is linked and cleared when it is unlinked.
 #pragma once
 
+#include "engine/attributedrange.h"
 #include "engine/blockimpl.h"
 #include "engine/objectcallback.h"
 #include "engine/paragraphcontent.h"
@@ -64,10 +65,12 @@ public:
     // A non-null pattern is refused until attribute patterns exist in the engine.
     void ReplaceText(int begin, int end, const Korv::CUnicodeString& text, IAttributePattern* pattern, int flags);
     // Replaces [begin, end) by a detached copy with all its attributes; end may be the length.
-    void ReplaceWithRange(int begin, int end, const CParagraphContent& range, int flags);
+    void ReplaceWithRange(int begin, int end, const CAttributedRange& range, int flags);
     // Fills the copy with [begin, end) and its attributes; share takes each object value through
     // the current repeat-object operation's ShareOnce.
-    void CopyToRange(CParagraphContent& range, int begin, int end, bool share) const;
+    void CopyToRange(CAttributedRange& range, int begin, int end, bool share) const;
+    // A new range with [begin, end) and its attributes, the object values not shared.
+    Korv::CPtr<CAttributedRange> CopyAttributedRange(int begin, int end) const;
     const CParagraphContent& GetContent() const { return m_content; }
 
     // Attribute values.
