@@ -1,5 +1,7 @@
 #include "engine/paragraphcontent.h"
 
+#include <text/paragraph.h>
+
 namespace Text
 {
 namespace
@@ -102,5 +104,25 @@ void CParagraphContent::SetCollections(CNamedObjectCollection* named, CObjectCol
         int b, e;
         Anchors.GetStrip(k, b, e).SetCollection(auxBodies);
     }
+}
+
+void CParagraphContent::Serialize(Korv::CArchive& ar)
+{
+    if (ar.IsStoring())
+        ar << Text;
+    else
+    {
+        Korv::LoadOrBadArchive(ar, [&] { ar >> Text; });
+        const int mark = Text.Find(paragraphMark);
+        if (mark < 0 || mark != Text.Length() - 1)
+            ar.BadArchive();
+    }
+    // Storing passes no length, so nothing is checked; loading holds every container to the text.
+    const int length = ar.IsStoring() ? -1 : Text.Length();
+    Data.Serialize(ar, length);
+    Strings.Serialize(ar, length);
+    Objects.Serialize(ar, length);
+    Formats.Serialize(ar, length);
+    Anchors.Serialize(ar, length);
 }
 } // namespace Text

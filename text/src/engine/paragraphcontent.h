@@ -14,6 +14,7 @@
 #include <text/api.h>
 #include <text/body.h>
 
+#include <korv/archive.h>
 #include <korv/string.h>
 
 #include <cstdint>
@@ -63,5 +64,11 @@ public:
     void PasteTextAndValues(int begin, int end, const CParagraphContent& other);
     // Moves every registration to the given collections (null: none).
     void SetCollections(CNamedObjectCollection* named, CObjectCollection<IAuxBody>* auxBodies);
+
+    // Stores or loads the text and the containers in their fixed order, through the current
+    // repeat-object collection. Loading checks what it reads: the text ends with the paragraph
+    // mark and holds no other, and every container has the text's length; ERR_BAD_ARCHIVE
+    // otherwise. Loaded object values and anchors are held without collections.
+    void Serialize(Korv::CArchive& ar);
 };
 } // namespace Text

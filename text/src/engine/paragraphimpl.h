@@ -155,6 +155,11 @@ public:
     // Linked into a document and attached there: its order key and document are valid.
     bool IsInDocument() const { return GetDocument() && IsAttached(); }
 
+    // The archive: the storage, then the block record.
+    void Serialize(Korv::CArchive& ar) override;
+    // The storage alone. A load that fails leaves the paragraph as it was.
+    void SerializeStorage(Korv::CArchive& ar);
+
     // CBlock
     void AssertValid() const override;
     void OnLinked() override;
