@@ -4,6 +4,7 @@
 #include "content_dump.h"
 #include "paragraph_helpers.h"
 
+#include "engine/attributeobjects.h"
 #include "engine/bodyimpl.h"
 #include "engine/repeatobjectcollection.h"
 
@@ -218,5 +219,69 @@ TEST_F(ParagraphArchive, StoringOutsideARepeatObjectOperationIsAnInternalError)
     CParagraph* p = Add(u"abc");
     p->SetData(u"d", 1, 0, 1);
     EXPECT_THROW(Store([&](Korv::CArchive& ar) { p->SerializeStorage(ar); }), Korv::CInternalError);
+}
+} // namespace
+
+namespace
+{
+struct ParagraphCopy : testing::Test
+{
+    CParagraphDocument source;
+    CParagraphDocument target;
+
+    // The source's content copied into a new paragraph of the target document.
+    CParagraph* CopyOf(CParagraph* from, bool share)
+    {
+        CParagraph* to = target.Add(u"");
+        CRepeatObjectCollection repeat;
+        repeat.SetTargetDocument(target.document.Get());
+        from->CopyTextAndFormatsTo(to);
+        from->CopyObjectAttributesTo(to, nullptr, share);
+        return to;
+    }
+};
+
+TEST_F(ParagraphCopy, TextValuesAndFormatsArriveWithOneValuePerCharacter)
+{
+    CParagraph* p = source.Add(u"abcdef");
+    const CPtr<CHyperLink> link(new CHyperLink(source.document.Get()));
+    p->SetData(u"d", 1, 0, 4);
+    p->AddData(u"d", 2, 2, 5); // overlapping: the later strip wins where both are
+    p->SetString(u"s", u"v", 1, 2);
+    p->AddObject(u"o", link.Get(), 0, 2);
+    p->AddObject(u"o", link.Get(), 1, 4);
+    p->SetOwnCharFormat(CCharFormat{u"Serif", {}, 0xFF, 0, cfBold, cfFontName | cfTextColor | cfBold}, 1, 3, 0);
+    CParagraph* copy = CopyOf(p, true);
+    EXPECT_TRUE(HasOneLength(copy->GetContent()));
+    EXPECT_EQ(copy->GetTextRef(), p->GetTextRef());
+    const std::vector<int> want = {1, 1, 2, 2, 2, 0, 0};
+    for (int i = 0; i < copy->GetLength(); ++i)
+    {
+        EXPECT_EQ(copy->GetDataAt(u"d", i), want[static_cast<size_t>(i)]) << i;
+        EXPECT_EQ(copy->GetStringAt(u"s", i), p->GetStringAt(u"s", i)) << i;
+        EXPECT_EQ(copy->GetObjectAt(u"o", i), p->GetObjectAt(u"o", i)) << i;
+        EXPECT_EQ(copy->GetOwnCharFormatAt(i), p->GetOwnCharFormatAt(i)) << i;
+    }
+    EXPECT_EQ(copy->GetContent().Data.GetStripsAt(0).GetStripCount(), 2);
+}
+
+TEST_F(ParagraphCopy, DuplicatesAreMadeOnceAndNamedAttributesResolveInTheTarget)
+{
+    CParagraph* p = source.Add(u"abcdef");
+    const CPtr<CHyperLink> link(new CHyperLink(source.document.Get()));
+    const CPtr<CBookmark> mark(new CBookmark(source.document.Get(), u"bm"));
+    p->SetObject(u"o", link.Get(), 0, 1);
+    p->SetObject(u"o", link.Get(), 2, 3);
+    p->SetObject(bookmarkClassName, mark.Get(), 3, 5);
+    CParagraph* holder = target.Add(u"xy");
+    const CPtr<CBookmark> existing(new CBookmark(target.document.Get(), u"bm"));
+    holder->SetObject(bookmarkClassName, existing.Get(), 0, 1);
+
+    CParagraph* copy = CopyOf(p, false);
+    Korv::IObject* first = copy->GetObjectAt(u"o", 0);
+    EXPECT_NE(first, link.Get());
+    EXPECT_EQ(copy->GetObjectAt(u"o", 2), first);
+    EXPECT_EQ(copy->GetObjectAt(bookmarkClassName, 3), existing.Get());
+    EXPECT_EQ(target.document->GetNamedObjects().GetHolderCount(existing.Get()), 2);
 }
 } // namespace

@@ -17,24 +17,6 @@ bool HasOwnQuery(const Korv::CUnicodeString& name)
     return name == pictureClassName || name == hyperLinkClassName || name == bookmarkClassName;
 }
 
-template <class T> void Resize(CMapArray<T>& map, int length)
-{
-    const int current = map.GetLength();
-    if (current > length)
-        map.Delete(length, current - length);
-    else
-        map.Replace(current, current, length - current);
-}
-
-template <class T> void Resize(CStripArray<T>& strips, int length)
-{
-    const int current = strips.GetLength();
-    if (current > length)
-        strips.Delete(length, current - length);
-    else
-        strips.Insert(current, length - current);
-}
-
 // Calls f(run array of this, run array of other) for the seven arrays in order.
 template <class F> void ForEachRunArray(CCharFormatArray& a, const CCharFormatArray& b, F&& f)
 {

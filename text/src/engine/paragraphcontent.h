@@ -23,6 +23,18 @@ namespace Text
 {
 using CAnchorRef = CCollectionRef<IAuxBody>;
 
+// Cut or lengthened at the end to the length; the values there stay.
+template <class C> void Resize(C& container, int length)
+{
+    const int current = container.GetLength();
+    if (current > length)
+        container.Delete(length, current - length);
+    else if constexpr (requires { container.Replace(current, current, length - current); })
+        container.Replace(current, current, length - current);
+    else
+        container.Insert(current, length - current);
+}
+
 // [begin, end) of the target gives way to the source's length, then every source strip is added
 // at its place as wrap(value): overlaps stay, and a strip cut by the stretch joins its part again.
 template <class T, class S, class W>

@@ -155,6 +155,15 @@ public:
     // Linked into a document and attached there: its order key and document are valid.
     bool IsInDocument() const { return GetDocument() && IsAttached(); }
 
+    // Copies of the storage into a new empty paragraph, for the paragraph's copy operations.
+    // Text, data and string values and character formats; character styles are imported into
+    // the target's document.
+    void CopyTextAndFormatsTo(CParagraph* target) const;
+    // Object values, each shared or duplicated once in the current repeat-object operation; a
+    // named text attribute whose name the target's document holds becomes the document's. A
+    // non-null pattern is refused until attribute patterns exist in the engine.
+    void CopyObjectAttributesTo(CParagraph* target, IAttributePattern* pattern, bool share) const;
+
     // The archive: the storage, then the block record.
     void Serialize(Korv::CArchive& ar) override;
     // The storage alone. A load that fails leaves the paragraph as it was.
