@@ -21,10 +21,6 @@ using Korv::CPtr;
 
 namespace
 {
-class CTestAuxBody : public CBodyItem, public virtual IAuxBody
-{
-};
-
 struct AttributedRange : testing::Test, CParagraphDocument
 {
     CPtr<IAttributedRange> Copy(CParagraph* from, int begin, CParagraph* to, int end)

@@ -3,6 +3,7 @@
 // writes what a paragraph tells into a trace.
 #pragma once
 
+#include "engine/bodyimpl.h"
 #include "engine/documentimpl.h"
 #include "engine/paragraphimpl.h"
 #include "engine/textposition.h"
@@ -19,6 +20,11 @@ inline Korv::CUnicodeString U(const std::u16string& s)
 {
     return Korv::CUnicodeString(s.c_str(), static_cast<int>(s.size()));
 }
+
+// An aux body to anchor in paragraphs.
+class CTestAuxBody : public Text::CBodyItem, public virtual Text::IAuxBody
+{
+};
 
 class CKeepingReceiver : public Text::IUndoReceiver
 {

@@ -18,10 +18,6 @@ const Korv::CUnicodeString d = u"d";
 const Korv::CUnicodeString s = u"s";
 const Korv::CUnicodeString o = u"o";
 
-class CTestAuxBody : public CBodyItem, public virtual IAuxBody
-{
-};
-
 struct Paragraph : testing::Test, CParagraphDocument
 {
     CPtr<CKeepingReceiver> receiver{new CKeepingReceiver()};

@@ -12,10 +12,6 @@ using Korv::CPtr;
 
 namespace
 {
-class CTestAuxBody : public CBodyItem, public virtual IAuxBody
-{
-};
-
 // main body: P0 "ab", a group holding an empty group and P1 "cd" and P2 "e", then P3 "fgh";
 // one aux body: A0 "xy".
 struct Positions : testing::Test, CParagraphDocument
