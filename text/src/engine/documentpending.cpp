@@ -3,6 +3,9 @@
 // attribute patterns, attribute objects on the text, aux bodies, simplification, documents from
 // ranges, inserted documents and the document archive. Until then each raises the internal error.
 #include "engine/documentimpl.h"
+#include "engine/attributedrange.h"
+#include "engine/paragraphimpl.h"
+#include "engine/paragraphiterator.h"
 
 namespace Text
 {
@@ -363,9 +366,28 @@ Korv::CPtr<IDiffAttributePattern> CTextDocument::CompareFormatting(ITextPosition
     KORV_INTERNAL_ERROR();
 }
 
-Korv::CPtr<IAttributedRange> CTextDocument::CopyAttributedRange(ITextPosition*, ITextPosition*)
+// The first paragraph's part starts the range; the parts of the following paragraphs are
+// appended in reading order.
+Korv::CPtr<IAttributedRange> CTextDocument::CopyAttributedRange(ITextPosition* start, ITextPosition* end)
 {
-    KORV_INTERNAL_ERROR();
+    KORV_ASSERT(start && end);
+    Korv::CPtr<CAttributedRange> range(new CAttributedRange());
+    if (start->IsEqual(end))
+        return range;
+    CParagraphRangeIterator walk(start, end);
+    int b, e;
+    for (CParagraph* paragraph = walk.First(b, e); paragraph; paragraph = walk.Next(b, e))
+    {
+        Korv::CPtr<CAttributedRange> part = paragraph->CopyAttributedRange(b, e);
+        if (!range->GetStart())
+        {
+            range = part;
+            range->SetStart(start);
+        }
+        else
+            range->Append(*part);
+    }
+    return range;
 }
 
 IHyperLink* CTextDocument::CreateHyperLink(ITextPosition*, ITextPosition*)

@@ -1,5 +1,7 @@
 #include "engine/paragraphcontent.h"
 
+#include <text/paragraph.h>
+
 namespace Text
 {
 namespace
@@ -22,12 +24,6 @@ template <class T> void OpenEmpty(CRleArrayEx<T>& runs, int begin, int end, int 
 {
     runs.Delete(begin, end - begin);
     runs.InsertValue(empty, begin, count);
-}
-
-template <class T> void PasteRuns(CRleArrayEx<T>& runs, int begin, int end, const CRleArrayEx<T>& other)
-{
-    runs.Delete(begin, end - begin);
-    runs.InsertArray(other, begin);
 }
 
 template <class T> void Trim(T& container, int begin, int end)
@@ -53,26 +49,14 @@ void CParagraphContent::Reset(const Korv::CUnicodeString& text)
     Anchors.SetLength(length);
 }
 
-void CParagraphContent::CopyRange(const CParagraphContent& source, int begin, int end)
+void CParagraphContent::CopyTextAndValues(const CParagraphContent& source, int begin, int end)
 {
     KORV_ASSERT(this != &source && begin >= 0 && begin <= end && end <= source.GetLength());
     Text = source.Text.Mid(begin, end - begin);
     Data = source.Data;
     Strings = source.Strings;
-    Objects = source.Objects;
-    Anchors = source.Anchors;
-    SetCollections(nullptr, nullptr);
     Trim(Data, begin, end);
     Trim(Strings, begin, end);
-    Trim(Objects, begin, end);
-    Trim(Anchors, begin, end);
-    Formats.FontName.CopyRange(source.Formats.FontName, begin, end);
-    Formats.Size.CopyRange(source.Formats.Size, begin, end);
-    Formats.TextColor.CopyRange(source.Formats.TextColor, begin, end);
-    Formats.BackgroundColor.CopyRange(source.Formats.BackgroundColor, begin, end);
-    Formats.Flags.CopyRange(source.Formats.Flags, begin, end);
-    Formats.Mask.CopyRange(source.Formats.Mask, begin, end);
-    Formats.Style.CopyRange(source.Formats.Style, begin, end);
 }
 
 void CParagraphContent::ReplaceText(int begin, int end, const Korv::CUnicodeString& text)
@@ -95,44 +79,13 @@ void CParagraphContent::ReplaceText(int begin, int end, const Korv::CUnicodeStri
     OpenEmpty(Formats.Style, begin, end, count, noStyle);
 }
 
-void CParagraphContent::Paste(int begin, int end, const CParagraphContent& other, CNamedObjectCollection* named,
-                              CObjectCollection<IAuxBody>* auxBodies)
+void CParagraphContent::PasteTextAndValues(int begin, int end, const CParagraphContent& other)
 {
     KORV_ASSERT(this != &other && begin >= 0 && begin <= end && end <= GetLength());
-    const int count = other.GetLength();
     Text.Delete(begin, end - begin);
     Text.Insert(begin, other.Text);
-    Data.Delete(begin, end - begin);
-    Data.InsertArray(other.Data, begin);
-    Strings.Delete(begin, end - begin);
-    Strings.InsertArray(other.Strings, begin);
-    // Object values and anchors keep their overlaps; touching strips of one object join.
-    Objects.Replace(begin, end, count);
-    for (int i = 0; i < other.Objects.GetNameCount(); ++i)
-    {
-        const auto& strips = other.Objects.GetStripsAt(i);
-        for (int k = 0; k < strips.GetStripCount(); ++k)
-        {
-            int b, e;
-            const CNamedCollectionRef& value = strips.GetStrip(k, b, e);
-            Objects.AddValue(other.Objects.GetName(i), CNamedCollectionRef(value.Get(), named), begin + b, e - b);
-        }
-    }
-    Anchors.Delete(begin, end - begin);
-    Anchors.Insert(begin, count);
-    for (int k = 0; k < other.Anchors.GetStripCount(); ++k)
-    {
-        int b, e;
-        const CAnchorRef& aux = other.Anchors.GetStrip(k, b, e);
-        Anchors.AppendStrip(CAnchorRef(aux.Get(), auxBodies), begin + b, begin + e);
-    }
-    PasteRuns(Formats.FontName, begin, end, other.Formats.FontName);
-    PasteRuns(Formats.Size, begin, end, other.Formats.Size);
-    PasteRuns(Formats.TextColor, begin, end, other.Formats.TextColor);
-    PasteRuns(Formats.BackgroundColor, begin, end, other.Formats.BackgroundColor);
-    PasteRuns(Formats.Flags, begin, end, other.Formats.Flags);
-    PasteRuns(Formats.Mask, begin, end, other.Formats.Mask);
-    PasteRuns(Formats.Style, begin, end, other.Formats.Style);
+    PasteStrips(Data, begin, end, other.Data, [](std::int32_t v) { return v; });
+    PasteStrips(Strings, begin, end, other.Strings, [](const Korv::CUnicodeString& v) -> const auto& { return v; });
 }
 
 void CParagraphContent::SetCollections(CNamedObjectCollection* named, CObjectCollection<IAuxBody>* auxBodies)
@@ -151,5 +104,25 @@ void CParagraphContent::SetCollections(CNamedObjectCollection* named, CObjectCol
         int b, e;
         Anchors.GetStrip(k, b, e).SetCollection(auxBodies);
     }
+}
+
+void CParagraphContent::Serialize(Korv::CArchive& ar)
+{
+    if (ar.IsStoring())
+        ar << Text;
+    else
+    {
+        Korv::LoadOrBadArchive(ar, [&] { ar >> Text; });
+        const int mark = Text.Find(paragraphMark);
+        if (mark < 0 || mark != Text.Length() - 1)
+            ar.BadArchive();
+    }
+    // Storing passes no length, so nothing is checked; loading holds every container to the text.
+    const int length = ar.IsStoring() ? -1 : Text.Length();
+    Data.Serialize(ar, length);
+    Strings.Serialize(ar, length);
+    Objects.Serialize(ar, length);
+    Formats.Serialize(ar, length);
+    Anchors.Serialize(ar, length);
 }
 } // namespace Text

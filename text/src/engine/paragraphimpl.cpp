@@ -150,34 +150,36 @@ void CParagraph::ReplaceText(int begin, int end, const Korv::CUnicodeString& tex
     Fire(&IParagraphNotification::OnTextReplaced, begin, end, count);
 }
 
-void CParagraph::ReplaceWithRange(int begin, int end, const CParagraphContent& range, int flags)
+void CParagraph::ReplaceWithRange(int begin, int end, const CAttributedRange& range, int flags)
 {
     CheckRange(begin, end);
-    KORV_ASSERT(end < m_content.GetLength() || range.Text.Last() == paragraphMark);
+    const CParagraphContent& pasted = range.GetContent();
+    KORV_ASSERT(end < m_content.GetLength() || pasted.Text.Last() == paragraphMark);
+    const int count = pasted.GetLength();
     if (!(flags & paragraphNoUndo))
-        RecordReplaceTextUndo(GetDocument(), this, begin, end, range.GetLength());
+        RecordReplaceTextUndo(GetDocument(), this, begin, end, count);
     Fire(&IParagraphNotification::OnBeforeTextReplace, begin, end);
-    m_content.Paste(begin, end, range, GetNamedCollectionIfAttached(), GetAuxCollectionIfAttached());
-    Fire(&IParagraphNotification::OnTextReplaced, begin, end, range.GetLength());
+    m_content.PasteTextAndValues(begin, end, pasted);
+    range.PasteObjectValues(m_content.Objects, begin, end, GetNamedCollectionIfAttached());
+    range.PasteCharFormats(m_content.Formats, begin, end);
+    range.PasteAuxAnchors(m_content.Anchors, begin, end, GetAuxCollectionIfAttached());
+    Fire(&IParagraphNotification::OnTextReplaced, begin, end, count);
 }
 
-void CParagraph::CopyToRange(CParagraphContent& range, int begin, int end, bool share) const
+void CParagraph::CopyToRange(CAttributedRange& range, int begin, int end, bool share) const
 {
     KORV_ASSERT(begin >= 0 && begin <= end && end <= m_content.GetLength());
-    range.CopyRange(m_content, begin, end);
-    if (!share)
-        return;
-    CRepeatObjectCollection& repeat = CRepeatObjectCollection::Current();
-    for (int i = 0; i < range.Objects.GetNameCount(); ++i)
-    {
-        auto& strips = range.Objects.GetStripsAt(i);
-        for (int k = 0; k < strips.GetStripCount(); ++k)
-        {
-            int b, e;
-            CNamedCollectionRef& value = strips.GetStrip(k, b, e);
-            value.Assign(repeat.ShareOnce(value.Get()).Get(), nullptr);
-        }
-    }
+    range.GetContent().CopyTextAndValues(m_content, begin, end);
+    range.CopyObjectValues(begin, end, m_content.Objects, share);
+    range.CopyCharFormats(begin, end, m_content.Formats);
+    range.CopyAuxAnchors(begin, end, m_content.Anchors, GetAuxCollectionIfAttached());
+}
+
+Korv::CPtr<CAttributedRange> CParagraph::CopyAttributedRange(int begin, int end) const
+{
+    Korv::CPtr<CAttributedRange> range(new CAttributedRange());
+    CopyToRange(*range, begin, end, false);
+    return range;
 }
 
 int CParagraph::GetDataAt(const Korv::CUnicodeString& name, int offset) const

@@ -11,6 +11,7 @@
 // paragraph is linked and cleared when it is unlinked.
 #pragma once
 
+#include "engine/attributedrange.h"
 #include "engine/blockimpl.h"
 #include "engine/objectcallback.h"
 #include "engine/paragraphcontent.h"
@@ -64,10 +65,12 @@ public:
     // A non-null pattern is refused until attribute patterns exist in the engine.
     void ReplaceText(int begin, int end, const Korv::CUnicodeString& text, IAttributePattern* pattern, int flags);
     // Replaces [begin, end) by a detached copy with all its attributes; end may be the length.
-    void ReplaceWithRange(int begin, int end, const CParagraphContent& range, int flags);
+    void ReplaceWithRange(int begin, int end, const CAttributedRange& range, int flags);
     // Fills the copy with [begin, end) and its attributes; share takes each object value through
     // the current repeat-object operation's ShareOnce.
-    void CopyToRange(CParagraphContent& range, int begin, int end, bool share) const;
+    void CopyToRange(CAttributedRange& range, int begin, int end, bool share) const;
+    // A new range with [begin, end) and its attributes, the object values not shared.
+    Korv::CPtr<CAttributedRange> CopyAttributedRange(int begin, int end) const;
     const CParagraphContent& GetContent() const { return m_content; }
 
     // Attribute values.
@@ -151,6 +154,20 @@ public:
     static constexpr std::uint64_t orderKeyCeiling = 0xFFFF000000000000ull;
     // Linked into a document and attached there: its order key and document are valid.
     bool IsInDocument() const { return GetDocument() && IsAttached(); }
+
+    // Copies of the storage into a new empty paragraph, for the paragraph's copy operations.
+    // Text, data and string values and character formats; character styles are imported into
+    // the target's document.
+    void CopyTextAndFormatsTo(CParagraph* target) const;
+    // Object values, each shared or duplicated once in the current repeat-object operation; a
+    // named text attribute whose name the target's document holds becomes the document's. A
+    // non-null pattern is refused until attribute patterns exist in the engine.
+    void CopyObjectAttributesTo(CParagraph* target, IAttributePattern* pattern, bool share) const;
+
+    // The archive: the storage, then the block record.
+    void Serialize(Korv::CArchive& ar) override;
+    // The storage alone. A load that fails leaves the paragraph as it was.
+    void SerializeStorage(Korv::CArchive& ar);
 
     // CBlock
     void AssertValid() const override;

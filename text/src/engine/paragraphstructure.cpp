@@ -78,12 +78,12 @@ void CParagraph::Split(int offset, IAttributePattern* markPattern)
     OpenOperation(repeat, GetDocument());
     if (!atMark)
         ShareAttributesTo(*created);
-    CParagraphContent moved;
+    CAttributedRange moved;
     CopyToRange(moved, offset, length, true);
     // The new mark carries what the character at the offset carried.
-    CParagraphContent mark;
+    CAttributedRange mark;
     CopyToRange(mark, offset, offset + 1, false);
-    mark.Text = markText;
+    mark.GetContent().Text = markText;
     ReplaceWithRange(offset, length, mark, 0);
     created->ReplaceWithRange(0, created->GetLength(), moved, paragraphNoUndo);
     InsertAfter(created.Get());
@@ -97,7 +97,7 @@ void CParagraph::MergeNext(bool takeFormats)
     Korv::CPtr<CParagraph> next(following->AsParagraph());
     CRepeatObjectCollection repeat;
     OpenOperation(repeat, GetDocument());
-    CParagraphContent range;
+    CAttributedRange range;
     next->CopyToRange(range, 0, next->GetLength(), false);
     if (takeFormats)
     {

@@ -2,7 +2,7 @@
 // reverses the change through the paragraph's ordinary operations.
 #pragma once
 
-#include "engine/paragraphcontent.h"
+#include "engine/attributedrange.h"
 
 #include <text/api.h>
 #include <text/formats.h>
@@ -45,7 +45,7 @@ private:
     Korv::CPtr<CParagraph> m_paragraph;
     int m_begin;
     int m_newEnd;
-    CParagraphContent m_old;
+    CAttributedRange m_old;
 };
 
 class TEXT_API CSetCharFormatUndoEvent : public IUndoEvent

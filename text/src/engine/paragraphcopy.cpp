@@ -1,0 +1,68 @@
+// Copying a paragraph's storage into a new empty paragraph.
+#include "engine/paragraphimpl.h"
+
+#include "engine/documentimpl.h"
+#include "engine/repeatobjectcollection.h"
+
+#include <text/textattribute.h>
+
+namespace Text
+{
+void CParagraph::CopyTextAndFormatsTo(CParagraph* target) const
+{
+    KORV_ASSERT(target && target != this);
+    CParagraphContent& to = target->m_content;
+    const int length = m_content.GetLength();
+    to.Text = m_content.Text;
+    to.Data.Reset();
+    to.Data.InsertArray(m_content.Data, 0);
+    to.Strings.Reset();
+    to.Strings.InsertArray(m_content.Strings, 0);
+    const CCharFormatArray& from = m_content.Formats;
+    to.Formats.RemoveAll();
+    to.Formats.FontName.AppendArray(from.FontName);
+    to.Formats.Size.AppendArray(from.Size);
+    to.Formats.TextColor.AppendArray(from.TextColor);
+    to.Formats.BackgroundColor.AppendArray(from.BackgroundColor);
+    to.Formats.Flags.AppendArray(from.Flags);
+    to.Formats.Mask.AppendArray(from.Mask);
+    // Styles are translated run by run into the target's document; equal neighbours join.
+    for (int r = 0; r < from.Style.GetRunCount(); ++r)
+    {
+        IStyle* style = from.Style.GetRunValue(r).Get();
+        to.Formats.Style.Append(CStyleRef(style ? target->ImportStyle(style) : nullptr, nullptr),
+                                from.Style.GetRunLength(r));
+    }
+    // The containers copied elsewhere follow the new length, so the paragraph stays whole.
+    Resize(to.Objects, length);
+    Resize(to.Anchors, length);
+}
+
+void CParagraph::CopyObjectAttributesTo(CParagraph* target, IAttributePattern* pattern, bool share) const
+{
+    KORV_ASSERT(target && target != this);
+    // Attribute patterns are not part of the engine yet.
+    KORV_ASSERT(!pattern);
+    CTextDocument* document = target->GetEngineDocument();
+    CNamedObjectCollection* names = document ? &document->GetNamedObjects() : nullptr;
+    CNamedObjectCollection* link = target->GetNamedCollectionIfAttached();
+    auto& objects = target->m_content.Objects;
+    Resize(objects, m_content.GetLength());
+    for (int i = 0; i < m_content.Objects.GetNameCount(); ++i)
+    {
+        const auto& strips = m_content.Objects.GetStripsAt(i);
+        for (int k = 0; k < strips.GetStripCount(); ++k)
+        {
+            int b, e;
+            Korv::IObject* source = strips.GetStrip(k, b, e).Get();
+            Korv::CPtr<Korv::IObject> object =
+                share ? Korv::CPtr<Korv::IObject>(source) : CRepeatObjectCollection::Current().DuplicateOnce(source);
+            auto* attribute = dynamic_cast<ITextAttribute*>(object.Get());
+            if (names && attribute && attribute->IsNamed())
+                if (Korv::IObject* registered = names->FindName(attribute->GetName()))
+                    object = registered;
+            objects.AddValue(m_content.Objects.GetName(i), CNamedCollectionRef(object.Get(), link), b, e - b);
+        }
+    }
+}
+} // namespace Text
