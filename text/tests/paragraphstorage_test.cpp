@@ -21,7 +21,7 @@ using Korv::CPtr;
 namespace
 {
 // An aux body with an archive form of its own, so that anchors can be stored.
-class CArchivedAuxBody : public CBodyItem, public virtual IAuxBody
+class CArchivedAuxBody : public CTestAuxBody
 {
 public:
     void Serialize(Korv::CArchive&) override {}
