@@ -365,6 +365,7 @@ void CBlock::SetStyle(IStyle* style)
 {
     if (style == m_style.Get())
         return;
+    RecordBlockSetStyleUndo(m_document, this);
     m_style = style;
     Notify(&IBlockNotification::OnStyleChanged, static_cast<IBlock*>(this));
 }
@@ -381,6 +382,7 @@ void CBlock::SetCharFormat(const CCharFormat& format)
 {
     if (m_charFormat && *m_charFormat == format)
         return;
+    RecordBlockSetCharFormatUndo(m_document, this);
     m_charFormat = std::make_unique<CCharFormat>(format);
     Notify(&IBlockNotification::OnFormatChanged, static_cast<IBlock*>(this));
 }
@@ -397,6 +399,7 @@ void CBlock::SetBlockFormat(const CBlockFormat& format)
 {
     if (m_blockFormat && *m_blockFormat == format)
         return;
+    RecordBlockSetBlockFormatUndo(m_document, this);
     m_blockFormat = std::make_unique<CBlockFormat>(format);
     Notify(&IBlockNotification::OnFormatChanged, static_cast<IBlock*>(this));
 }

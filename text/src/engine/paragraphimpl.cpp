@@ -213,13 +213,13 @@ void CParagraph::PutValue(const Korv::CUnicodeString& name, const T& value, int 
 }
 
 template <class T>
-void CParagraph::CollectStrips(const Korv::CUnicodeString& name, int begin, int end,
+bool CParagraph::CollectStrips(const Korv::CUnicodeString& name, int begin, int end,
                                std::vector<CValueStrip<T>>& strips) const
 {
     strips.clear();
     const auto* found = CValueKind<T>::Map(m_content).FindStrips(name);
     if (!found)
-        return;
+        return false;
     for (int k = 0; k < found->GetStripCount(); ++k)
     {
         int b, e;
@@ -227,17 +227,26 @@ void CParagraph::CollectStrips(const Korv::CUnicodeString& name, int begin, int 
         if (b < end && e > begin)
             strips.push_back({std::max(b, begin), std::min(e, end), CValueKind<T>::Unwrap(value)});
     }
+    return true;
+}
+
+template <class T> void CParagraph::RemoveValueName(const Korv::CUnicodeString& name)
+{
+    CValueKind<T>::Map(m_content).RemoveName(name);
 }
 
 template void CParagraph::PutValue(const Korv::CUnicodeString&, const std::int32_t&, int, int, bool);
 template void CParagraph::PutValue(const Korv::CUnicodeString&, const Korv::CUnicodeString&, int, int, bool);
 template void CParagraph::PutValue(const Korv::CUnicodeString&, const Korv::CPtr<Korv::IObject>&, int, int, bool);
-template void CParagraph::CollectStrips(const Korv::CUnicodeString&, int, int,
+template bool CParagraph::CollectStrips(const Korv::CUnicodeString&, int, int,
                                         std::vector<CValueStrip<std::int32_t>>&) const;
-template void CParagraph::CollectStrips(const Korv::CUnicodeString&, int, int,
+template bool CParagraph::CollectStrips(const Korv::CUnicodeString&, int, int,
                                         std::vector<CValueStrip<Korv::CUnicodeString>>&) const;
-template void CParagraph::CollectStrips(const Korv::CUnicodeString&, int, int,
+template bool CParagraph::CollectStrips(const Korv::CUnicodeString&, int, int,
                                         std::vector<CValueStrip<Korv::CPtr<Korv::IObject>>>&) const;
+template void CParagraph::RemoveValueName<std::int32_t>(const Korv::CUnicodeString&);
+template void CParagraph::RemoveValueName<Korv::CUnicodeString>(const Korv::CUnicodeString&);
+template void CParagraph::RemoveValueName<Korv::CPtr<Korv::IObject>>(const Korv::CUnicodeString&);
 
 void CParagraph::SetData(const Korv::CUnicodeString& name, int value, int begin, int end)
 {

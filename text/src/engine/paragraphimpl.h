@@ -85,9 +85,12 @@ public:
     // Korv::CPtr<Korv::IObject>: set (or add) with undo event and notification, and the strips of
     // a name clipped to [begin, end).
     template <class T> void PutValue(const Korv::CUnicodeString& name, const T& value, int begin, int end, bool add);
+    // CollectStrips answers false when the paragraph has no strip array of the name at all.
     template <class T>
-    void CollectStrips(const Korv::CUnicodeString& name, int begin, int end,
+    bool CollectStrips(const Korv::CUnicodeString& name, int begin, int end,
                        std::vector<CValueStrip<T>>& strips) const;
+    // Takes the name's strip array out of the kind's map; the name must be there.
+    template <class T> void RemoveValueName(const Korv::CUnicodeString& name);
 
     // Runs of a value (objects by identity) at or after from, or the nearest before from.
     bool FindDataForward(int& begin, int& end, const Korv::CUnicodeString& name, int value, int from) const;

@@ -97,13 +97,19 @@ CSetValueUndoEvent<T>::CSetValueUndoEvent(CParagraph* paragraph, const Korv::CUn
                                           int end, bool add)
     : m_paragraph(paragraph), m_name(name), m_begin(begin), m_end(end), m_add(add)
 {
-    paragraph->CollectStrips(name, begin, end, m_old);
+    m_nameWasAbsent = !paragraph->CollectStrips(name, begin, end, m_old);
 }
 
-// The range is cleared, then the old strips are laid back in their order.
+// The range is cleared first, so that a value the change added is really gone, then the old
+// strips are laid back in their order. Added, not set: old values of the name overlapped.
 template <class T> void CSetValueUndoEvent<T>::Undo()
 {
     m_paragraph->PutValue(m_name, T{}, m_begin, m_end, false);
+    if (m_nameWasAbsent)
+    {
+        m_paragraph->RemoveValueName<T>(m_name);
+        return;
+    }
     for (const CValueStrip<T>& strip : m_old)
         m_paragraph->PutValue(m_name, strip.Value, strip.Begin, strip.End, true);
 }

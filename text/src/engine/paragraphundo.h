@@ -100,6 +100,8 @@ private:
     int m_begin;
     int m_end;
     bool m_add;
+    // The paragraph had no strip array of the name before the change.
+    bool m_nameWasAbsent = false;
     std::vector<CValueStrip<T>> m_old;
 };
 

@@ -3,6 +3,7 @@
 #include "engine/documentimpl.h"
 
 #include <text/block.h>
+#include <text/style.h>
 
 #include <functional>
 
@@ -29,6 +30,59 @@ void RecordBlockDetachUndo(ITextDocument* document, IBlock* block)
              return Korv::CPtr<IUndoEvent>(
                  new CBlockDetachUndoEvent(block, block->GetParent(), block->GetPrevious()));
          });
+}
+
+namespace
+{
+template <class E> void RecordBlockEvent(ITextDocument* document, IBlock* block)
+{
+    KORV_ASSERT(block);
+    Hand(document, [&] { return Korv::CPtr<IUndoEvent>(new E(block)); });
+}
+} // namespace
+
+void RecordBlockSetStyleUndo(ITextDocument* document, IBlock* block)
+{
+    RecordBlockEvent<CBlockSetStyleUndoEvent>(document, block);
+}
+
+void RecordBlockSetCharFormatUndo(ITextDocument* document, IBlock* block)
+{
+    RecordBlockEvent<CBlockSetCharFormatUndoEvent>(document, block);
+}
+
+void RecordBlockSetBlockFormatUndo(ITextDocument* document, IBlock* block)
+{
+    RecordBlockEvent<CBlockSetBlockFormatUndoEvent>(document, block);
+}
+
+CBlockHold::CBlockHold(IBlock* block) : m_block(block), m_held(block->RefCount() > 0 ? block : nullptr) {}
+
+CBlockSetStyleUndoEvent::CBlockSetStyleUndoEvent(IBlock* block) : m_block(block), m_style(block->GetStyle()) {}
+
+void CBlockSetStyleUndoEvent::Undo()
+{
+    m_block.Get()->SetStyle(m_style.Get());
+}
+
+CBlockSetCharFormatUndoEvent::CBlockSetCharFormatUndoEvent(IBlock* block)
+    : m_block(block), m_format(block->GetCharFormat(false))
+{
+}
+
+void CBlockSetCharFormatUndoEvent::Undo()
+{
+    m_block.Get()->SetCharFormat(m_format);
+}
+
+CBlockSetBlockFormatUndoEvent::CBlockSetBlockFormatUndoEvent(IBlock* block)
+    : m_block(block), m_format(block->GetBlockFormat(false))
+{
+}
+
+void CBlockSetBlockFormatUndoEvent::Undo()
+{
+    m_block.Get()->SetBlockFormat(m_format);
 }
 
 void CBlockAttachUndoEvent::Undo()

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <text/api.h>
+#include <text/formats.h>
 #include <text/undo.h>
 
 #include <korv/object.h>
@@ -12,6 +13,7 @@
 namespace Text
 {
 class IBlock;
+class IStyle;
 class ITextDocument;
 
 // Makes the event and hands it to the document's receiver, when the document has one; a block
@@ -22,6 +24,11 @@ TEXT_API void Hand(ITextDocument* document, const std::function<Korv::CPtr<IUndo
 TEXT_API void RecordBlockAttachUndo(ITextDocument* document, IBlock* block);
 // Before a block is removed; undoing links it again after its previous sibling, or first.
 TEXT_API void RecordBlockDetachUndo(ITextDocument* document, IBlock* block);
+
+// Before a block's own style, character format or block format changes; undoing sets the old one.
+TEXT_API void RecordBlockSetStyleUndo(ITextDocument* document, IBlock* block);
+TEXT_API void RecordBlockSetCharFormatUndo(ITextDocument* document, IBlock* block);
+TEXT_API void RecordBlockSetBlockFormatUndo(ITextDocument* document, IBlock* block);
 
 class TEXT_API CBlockAttachUndoEvent : public IUndoEvent
 {
@@ -43,5 +50,52 @@ private:
     Korv::CPtr<IBlock> m_block;
     Korv::CPtr<IBlock> m_parent;
     Korv::CPtr<IBlock> m_previous;
+};
+
+// Holds its block counted once someone holds the block. A paragraph that records while it is
+// still being constructed has no holder yet: a reference taken then would destroy it as soon as
+// the receiver dropped the event.
+class TEXT_API CBlockHold
+{
+public:
+    explicit CBlockHold(IBlock* block);
+    IBlock* Get() const { return m_block; }
+
+private:
+    IBlock* m_block;
+    Korv::CPtr<IBlock> m_held;
+};
+
+class TEXT_API CBlockSetStyleUndoEvent : public IUndoEvent
+{
+public:
+    explicit CBlockSetStyleUndoEvent(IBlock* block);
+    void Undo() override;
+
+private:
+    CBlockHold m_block;
+    Korv::CPtr<IStyle> m_style;
+};
+
+class TEXT_API CBlockSetCharFormatUndoEvent : public IUndoEvent
+{
+public:
+    explicit CBlockSetCharFormatUndoEvent(IBlock* block);
+    void Undo() override;
+
+private:
+    CBlockHold m_block;
+    CCharFormat m_format;
+};
+
+class TEXT_API CBlockSetBlockFormatUndoEvent : public IUndoEvent
+{
+public:
+    explicit CBlockSetBlockFormatUndoEvent(IBlock* block);
+    void Undo() override;
+
+private:
+    CBlockHold m_block;
+    CBlockFormat m_format;
 };
 } // namespace Text
