@@ -16,6 +16,20 @@ namespace TextTests
 {
 class CTestAuxBody : public Text::CBodyItem, public virtual Text::IAuxBody
 {
+public:
+    // Listed in the document's aux bodies and attached there, or taken out again.
+    void AttachTo(Text::CTextDocument& document)
+    {
+        SetDocument(&document);
+        document.GetAuxBodies().Add(this);
+        AttachAsRoot();
+    }
+    void DetachFrom(Text::CTextDocument& document)
+    {
+        RemoveAllChildren();
+        DetachSubtree();
+        document.GetAuxBodies().Release(this);
+    }
 };
 
 // main body: P0 "abcd", a group holding P1 "efg", then P2 "hijkl"; aux body: A0 "mn".
@@ -35,9 +49,7 @@ struct CRangeDocument : testing::Test, CParagraphDocument
         body->AppendChild(group.Get());
         p1 = Add(u"efg", group.Get());
         p2 = Add(u"hijkl");
-        aux->SetDocument(document.Get());
-        document->GetAuxBodies().Add(aux.Get());
-        aux->AttachAsRoot();
+        aux->AttachTo(*document);
         a0 = Add(u"mn", aux.Get());
         order = {p0, p1, p2, a0};
     }
@@ -45,9 +57,7 @@ struct CRangeDocument : testing::Test, CParagraphDocument
     {
         if (document->GetUndoReceiver())
             document->DetachUndoReceiver();
-        aux->RemoveAllChildren();
-        aux->DetachSubtree();
-        document->GetAuxBodies().Release(aux.Get());
+        aux->DetachFrom(*document);
     }
 
     int Length() const

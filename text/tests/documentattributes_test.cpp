@@ -3,6 +3,7 @@
 // starting paragraphs exactly.
 #include "document_helpers.h"
 
+#include "engine/patternundo.h"
 #include "engine/undoevents.h"
 
 #include <text/style.h>
@@ -130,6 +131,23 @@ TEST_F(DocumentAttributes, BlockStyleAndFormatEventsRestoreTheOldValues)
     EXPECT_EQ(made->GetStyle(), style);
     receiver->events.clear();
     EXPECT_EQ(made->RefCount(), 1);
+}
+
+TEST_F(DocumentAttributes, PatternEventPutsThePartBackWithItsAttributes)
+{
+    doc->SetDataAttribute(name, 4, Pos(1).Get(), Pos(3).Get());
+    CKeepingReceiver* receiver = new CKeepingReceiver();
+    document->SetUndoReceiver(receiver);
+    RecordApplyAttributePatternUndo(doc, p0, 0, 5);
+    EXPECT_THROW(RecordApplyAttributePatternUndo(doc, p0, 2, 2), Korv::CInternalError);
+    ASSERT_EQ(receiver->events.size(), 1u);
+    CPtr<IUndoEvent> event = receiver->events[0];
+    CPtr<IUndoReceiver> kept = document->DetachUndoReceiver();
+    doc->SetDataAttribute(name, 9, Pos(0).Get(), Pos(5).Get());
+    event->Undo();
+    EXPECT_EQ(p0->GetTextRef(), U(u"abcd\u2029"));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(p0->GetDataAt(name, i), i >= 1 && i < 3 ? 4 : 0) << i;
 }
 
 // Everything the paragraphs hold, strip by strip, for comparing whole states.

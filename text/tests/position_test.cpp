@@ -1,5 +1,5 @@
 // Positions, ranges and the paragraph iterators over a document with nested blocks and an aux body.
-#include "paragraph_helpers.h"
+#include "document_helpers.h"
 
 #include "engine/bodyimpl.h"
 #include "engine/paragraphiterator.h"
@@ -12,10 +12,6 @@ using Korv::CPtr;
 
 namespace
 {
-class CTestAuxBody : public CBodyItem, public virtual IAuxBody
-{
-};
-
 // main body: P0 "ab", a group holding an empty group and P1 "cd" and P2 "e", then P3 "fgh";
 // one aux body: A0 "xy".
 struct Positions : testing::Test, CParagraphDocument
@@ -37,17 +33,13 @@ struct Positions : testing::Test, CParagraphDocument
         p1 = Add(u"cd", group.Get());
         p2 = Add(u"e", group.Get());
         p3 = Add(u"fgh");
-        aux->SetDocument(document.Get());
-        document->GetAuxBodies().Add(aux.Get());
-        aux->AttachAsRoot();
+        aux->AttachTo(*document);
         a0 = Add(u"xy", aux.Get());
         order = {p0, p1, p2, p3, a0};
     }
     void TearDown() override
     {
-        aux->RemoveAllChildren();
-        aux->DetachSubtree();
-        document->GetAuxBodies().Release(aux.Get());
+        aux->DetachFrom(*document);
     }
     // The place's index among all characters of the document in reading order.
     int Global(CParagraph* p, int offset) const
