@@ -162,5 +162,8 @@ TEST_F(DocumentFormats, CharStyleRunEndsFollowFormattingAcrossParagraphs)
         CPtr<ITextPosition> end = doc->FindCharStyleRunEnd(from.Get(), c.flags);
         EXPECT_EQ(end ? Global(end.Get()) : -1, c.expected) << c.from << " " << c.flags;
     }
+    // After the mark of the main body's last paragraph: nothing is left of the main body.
+    EXPECT_EQ(doc->FindCharStyleRunEnd(At(p2, 6).Get(), 0x10000000), nullptr);
+    EXPECT_EQ(Global(doc->FindCharStyleRunEnd(At(p0, 5).Get(), 0).Get()), 7);
 }
 } // namespace

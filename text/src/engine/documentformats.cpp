@@ -177,6 +177,11 @@ Korv::CPtr<ITextPosition> CTextDocument::FindCharStyleRunEnd(ITextPosition* from
     Korv::CPtr<ITextRange> scope = GetSearchScope(start.Get(), flags, false);
     if (from && from->IsEqual(scope->GetEnd()))
         return nullptr;
+    // A start after a paragraph's mark reads the next paragraph's first character; at the end of
+    // a body searched alone there is nothing left to read.
+    start = NormalizedPiecePosition(start.Get(), false);
+    if (flags & 0x10000000 && start->IsEqual(scope->GetEnd()))
+        return nullptr;
     const CPlace at = PlaceOf(start.Get());
     IStyle* style = at.Paragraph->GetCharStyleAt(at.Offset);
     const CCharFormat format = at.Paragraph->GetOwnCharFormatAt(at.Offset);
