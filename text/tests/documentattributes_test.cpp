@@ -97,6 +97,23 @@ TEST_F(DocumentAttributes, UndoOfAnAddTakesTheAddedValueAway)
     EXPECT_EQ(p1->GetContent().Data.FindStrips(U(u"fresh")), nullptr);
 }
 
+TEST_F(DocumentAttributes, UndoKeepsWhichOfTwoStripsOverTheSameCharactersAnswers)
+{
+    doc->AddDataAttribute(name, 1, Pos(0).Get(), Pos(3).Get());
+    doc->AddDataAttribute(name, 2, Pos(0).Get(), Pos(3).Get()); // the later strip answers
+    CKeepingReceiver* receiver = new CKeepingReceiver();
+    document->SetUndoReceiver(receiver);
+    // Touching [0, 3): the strip of 1 joins the new one, which then runs past the strip of 2.
+    doc->AddDataAttribute(name, 1, Pos(3).Get(), Pos(5).Get());
+    ASSERT_EQ(doc->GetDataAttribute(name, Pos(0).Get()), 2);
+    ASSERT_EQ(doc->GetDataAttribute(name, Pos(3).Get()), 1);
+    CPtr<IUndoReceiver> kept = document->DetachUndoReceiver();
+    receiver->UndoAll();
+    for (int g = 0; g < 3; ++g)
+        EXPECT_EQ(doc->GetDataAttribute(name, Pos(g).Get()), 2) << g;
+    EXPECT_EQ(doc->GetDataAttribute(name, Pos(3).Get()), 0);
+}
+
 TEST_F(DocumentAttributes, BlockStyleAndFormatEventsRestoreTheOldValues)
 {
     IStyle* style = document->GetMainBody()->GetStyleCollection()->CreateStyle(u"S");
@@ -223,7 +240,7 @@ TEST_F(DocumentAttributes, RandomEditsUndoneInReverseGiveBackTheStart)
     std::mt19937 random(18);
     auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
 
-    for (int round = 0; round < 40; ++round)
+    for (int round = 0; round < 150; ++round)
     {
         // Some values before the receiver comes, so undo meets old strips too.
         doc->SetDataAttribute(names[0], 1, Pos(1).Get(), Pos(7).Get());
@@ -261,9 +278,16 @@ TEST_F(DocumentAttributes, RandomEditsUndoneInReverseGiveBackTheStart)
             default: doc->AddObjectAttribute(n, objects[pick(2)].Get(), s.Get(), e.Get()); break;
             }
         }
+        const std::vector<CParagraphState> edited = StateOf(order);
+        // Undoing with a receiver set records the redo events, which give the edits back.
         CPtr<IUndoReceiver> kept = document->DetachUndoReceiver();
+        CKeepingReceiver* redo = new CKeepingReceiver();
+        document->SetUndoReceiver(redo);
         receiver->UndoAll();
         ASSERT_EQ(StateOf(order), start) << "round " << round;
+        CPtr<IUndoReceiver> keptRedo = document->DetachUndoReceiver();
+        redo->UndoAll();
+        ASSERT_EQ(StateOf(order), edited) << "round " << round;
     }
 }
 } // namespace
