@@ -209,9 +209,9 @@ std::vector<CParagraphState> StateOf(const std::vector<CParagraph*>& paragraphs)
         s.text = c.Text.Std();
         s.data = MapState(c.Data, [](int v) { return std::u16string(1, char16_t(u'0' + v)); });
         s.strings = MapState(c.Strings, [](const Korv::CUnicodeString& v) { return v.Std(); });
-        s.objects = MapState(c.Objects,
-                             [](const CNamedCollectionRef& v)
-                             { return std::u16string(1, char16_t(reinterpret_cast<uintptr_t>(v.Get()) % 65521)); });
+        s.objects =
+            MapState(c.Objects, [](const CNamedCollectionRef& v)
+                     { return std::u16string(1, char16_t(reinterpret_cast<uintptr_t>(v.Get()) % 65521)); });
         for (int i = 0; i < p->GetLength(); ++i)
         {
             s.formats.push_back(p->GetOwnCharFormatAt(i));
@@ -266,16 +266,36 @@ TEST_F(DocumentAttributes, RandomEditsUndoneInReverseGiveBackTheStart)
             IStyle* styles[3] = {nullptr, plain, strong};
             switch (pick(10))
             {
-            case 0: doc->SetCharFormat(format, s.Get(), e.Get(), pick(2)); break;
-            case 1: doc->ChangeCharFormat(format, s.Get(), e.Get()); break;
-            case 2: doc->SetCharStyle(styles[pick(3)], s.Get(), e.Get()); break;
-            case 3: doc->SetBlockFormat(block, s.Get(), e.Get(), pick(2)); break;
-            case 4: doc->SetDataAttribute(n, pick(3), s.Get(), e.Get()); break;
-            case 5: doc->AddDataAttribute(n, pick(3), s.Get(), e.Get()); break;
-            case 6: doc->SetStringAttribute(n, pick(2) ? U(u"x") : U(u""), s.Get(), e.Get()); break;
-            case 7: doc->AddStringAttribute(n, pick(2) ? U(u"y") : U(u"z"), s.Get(), e.Get()); break;
-            case 8: doc->SetObjectAttribute(n, pick(3) ? objects[pick(2)].Get() : nullptr, s.Get(), e.Get()); break;
-            default: doc->AddObjectAttribute(n, objects[pick(2)].Get(), s.Get(), e.Get()); break;
+            case 0:
+                doc->SetCharFormat(format, s.Get(), e.Get(), pick(2));
+                break;
+            case 1:
+                doc->ChangeCharFormat(format, s.Get(), e.Get());
+                break;
+            case 2:
+                doc->SetCharStyle(styles[pick(3)], s.Get(), e.Get());
+                break;
+            case 3:
+                doc->SetBlockFormat(block, s.Get(), e.Get(), pick(2));
+                break;
+            case 4:
+                doc->SetDataAttribute(n, pick(3), s.Get(), e.Get());
+                break;
+            case 5:
+                doc->AddDataAttribute(n, pick(3), s.Get(), e.Get());
+                break;
+            case 6:
+                doc->SetStringAttribute(n, pick(2) ? U(u"x") : U(u""), s.Get(), e.Get());
+                break;
+            case 7:
+                doc->AddStringAttribute(n, pick(2) ? U(u"y") : U(u"z"), s.Get(), e.Get());
+                break;
+            case 8:
+                doc->SetObjectAttribute(n, pick(3) ? objects[pick(2)].Get() : nullptr, s.Get(), e.Get());
+                break;
+            default:
+                doc->AddObjectAttribute(n, objects[pick(2)].Get(), s.Get(), e.Get());
+                break;
             }
         }
         const std::vector<CParagraphState> edited = StateOf(order);

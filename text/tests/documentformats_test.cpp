@@ -149,12 +149,12 @@ TEST_F(DocumentFormats, CharStyleRunEndsFollowFormattingAcrossParagraphs)
         int flags;
         int expected; // -1: null
     } cases[] = {
-        {1, 0, 7},                 // through P0's mark into P1
-        {1, 1, 5},                 // flag 1 stops at P0's end, given as the next paragraph's start
-        {-1, 0, 7},                // no start: the document's start
-        {7, 0, 18},                // plain text to the document's end, across the bodies
-        {7, 0x10000000, 15},       // the main body only, its end given as the aux body's start
-        {Length(), 0, -1},         // at the scope's end
+        {1, 0, 7},           // through P0's mark into P1
+        {1, 1, 5},           // flag 1 stops at P0's end, given as the next paragraph's start
+        {-1, 0, 7},          // no start: the document's start
+        {7, 0, 18},          // plain text to the document's end, across the bodies
+        {7, 0x10000000, 15}, // the main body only, its end given as the aux body's start
+        {Length(), 0, -1},   // at the scope's end
     };
     for (const Case& c : cases)
     {

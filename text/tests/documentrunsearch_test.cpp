@@ -144,9 +144,12 @@ TEST_F(RunSearch, DataRunsAgreeWithAScanOfTheCharacters)
             const std::string at = "round " + std::to_string(round) + " [" + std::to_string(a) + ", " +
                                    std::to_string(b) + ") value " + std::to_string(v) + " from " +
                                    std::to_string(from);
-            EXPECT_EQ(Span(doc->FindDataRunInRange(name, v, range.Get()).Get()), InRange(v, a, b, false)) << at;
-            EXPECT_EQ(Span(doc->FindLastDataRunInRange(name, v, range.Get()).Get()), InRange(v, a, b, true)) << at;
-            EXPECT_EQ(Span(doc->FindDataRun(name, v, Maybe(from).Get(), 0).Get()), FromForward(v, from)) << at;
+            EXPECT_EQ(Span(doc->FindDataRunInRange(name, v, range.Get()).Get()), InRange(v, a, b, false))
+                << at;
+            EXPECT_EQ(Span(doc->FindLastDataRunInRange(name, v, range.Get()).Get()), InRange(v, a, b, true))
+                << at;
+            EXPECT_EQ(Span(doc->FindDataRun(name, v, Maybe(from).Get(), 0).Get()), FromForward(v, from))
+                << at;
             EXPECT_EQ(Span(doc->FindLastDataRun(name, v, Maybe(from).Get(), 0).Get()), FromBackward(v, from))
                 << at;
             // Where values overlap, the paragraph's nearest stretch backward is the strip that
@@ -178,7 +181,7 @@ TEST_F(RunSearch, RunsMeetRangesMarksAndBodies)
 {
     // P0 "abcd" [0, 5), P1 "efg" [5, 9), P2 "hijkl" [9, 15), A0 "mn" [15, 18).
     doc->SetDataAttribute(name, 4, Pos(1).Get(), Pos(3).Get());
-    doc->SetDataAttribute(name, 2, Pos(3).Get(), Pos(7).Get());  // over P0's mark into P1
+    doc->SetDataAttribute(name, 2, Pos(3).Get(), Pos(7).Get());   // over P0's mark into P1
     doc->SetDataAttribute(name, 6, Pos(12).Get(), Pos(15).Get()); // to P2's mark inclusive
     doc->SetDataAttribute(name, 3, Pos(16).Get(), Pos(17).Get()); // in the aux body
     EXPECT_EQ(Span(doc->FindDataRunInRange(name, 2, Range(5, 6).Get()).Get()), CSpan(3, 7));
@@ -211,7 +214,8 @@ TEST_F(RunSearch, StringAndObjectRunsCompareByValueAndIdentity)
     // Within the overlap the object that begins later answers.
     EXPECT_EQ(Span(doc->FindAnyObjectRun(name, Pos(4).Get(), 0).Get()), CSpan(3, 10));
     EXPECT_EQ(Span(doc->FindObjectRunInRange(name, first.Get(), Range(5, 7).Get()).Get()), CSpan(1, 6));
-    EXPECT_EQ(Span(doc->FindLastObjectRunInRange(name, second.Get(), Range(0, 18).Get()).Get()), CSpan(3, 10));
+    EXPECT_EQ(Span(doc->FindLastObjectRunInRange(name, second.Get(), Range(0, 18).Get()).Get()),
+              CSpan(3, 10));
     EXPECT_EQ(Span(doc->FindLastObjectRun(name, first.Get(), Pos(4).Get(), 0).Get()), CSpan(1, 6));
     EXPECT_EQ(Span(doc->FindLastAnyObjectRunInRange(name, Range(0, 5).Get()).Get()), CSpan(3, 10));
     CPtr<Korv::IObject> stranger(new Korv::IObject());

@@ -37,10 +37,7 @@ struct Positions : testing::Test, CParagraphDocument
         a0 = Add(u"xy", aux.Get());
         order = {p0, p1, p2, p3, a0};
     }
-    void TearDown() override
-    {
-        aux->DetachFrom(*document);
-    }
+    void TearDown() override { aux->DetachFrom(*document); }
     // The place's index among all characters of the document in reading order.
     int Global(CParagraph* p, int offset) const
     {

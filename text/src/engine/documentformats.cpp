@@ -190,7 +190,8 @@ Korv::CPtr<ITextPosition> CTextDocument::FindCharStyleRunEnd(ITextPosition* from
     ForEachPiece(start.Get(), scope->GetEnd(), false,
                  [&](CParagraph* paragraph, int begin, int stop)
                  {
-                     if (paragraph->GetCharStyleAt(begin) != style || !(paragraph->GetOwnCharFormatAt(begin) == format))
+                     if (paragraph->GetCharStyleAt(begin) != style ||
+                         !(paragraph->GetOwnCharFormatAt(begin) == format))
                          return false;
                      last = paragraph;
                      runEnd = paragraph->GetCharFormatRunEnd(begin);

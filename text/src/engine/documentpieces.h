@@ -20,8 +20,10 @@ template <class F> void ForEachPiece(ITextPosition* start, ITextPosition* end, b
     KORV_ASSERT(start && end);
     if (start->IsEqual(end))
         return;
-    Korv::CPtr<ITextPosition> from = backward ? Korv::CPtr<ITextPosition>(start) : NormalizedPiecePosition(start, false);
-    Korv::CPtr<ITextPosition> to = backward ? NormalizedPiecePosition(end, true) : Korv::CPtr<ITextPosition>(end);
+    Korv::CPtr<ITextPosition> from =
+        backward ? Korv::CPtr<ITextPosition>(start) : NormalizedPiecePosition(start, false);
+    Korv::CPtr<ITextPosition> to =
+        backward ? NormalizedPiecePosition(end, true) : Korv::CPtr<ITextPosition>(end);
     CParagraphRangeIterator it(from.Get(), to.Get());
     int b = 0, e = 0;
     for (CParagraph* p = backward ? it.Last(b, e) : it.First(b, e); p;

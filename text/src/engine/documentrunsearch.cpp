@@ -56,7 +56,10 @@ template <> struct CRunKind<Korv::CUnicodeString>
     {
         return p->FindAnyStringBackward(b, e, n, from);
     }
-    static Korv::CUnicodeString Read(CParagraph* p, const CName& n, int offset) { return p->GetStringAt(n, offset); }
+    static Korv::CUnicodeString Read(CParagraph* p, const CName& n, int offset)
+    {
+        return p->GetStringAt(n, offset);
+    }
 };
 
 template <> struct CRunKind<Korv::IObject*>
@@ -78,7 +81,10 @@ template <> struct CRunKind<Korv::IObject*>
     {
         return p->FindAnyObjectBackward(b, e, n, from);
     }
-    static Korv::IObject* Read(CParagraph* p, const CName& n, int offset) { return p->GetObjectAt(n, offset); }
+    static Korv::IObject* Read(CParagraph* p, const CName& n, int offset)
+    {
+        return p->GetObjectAt(n, offset);
+    }
 };
 
 // A place given by paragraph and offset, stored as it is (not normalized).
@@ -336,7 +342,8 @@ Korv::CPtr<ITextRange> CTextDocument::FindDataRunInRange(const CName& name, int 
     return CDataRuns(*this, name).InRange(value, range, false);
 }
 
-Korv::CPtr<ITextRange> CTextDocument::FindDataRun(const CName& name, int value, ITextPosition* from, int flags)
+Korv::CPtr<ITextRange> CTextDocument::FindDataRun(const CName& name, int value, ITextPosition* from,
+                                                  int flags)
 {
     return CDataRuns(*this, name).FromForward(value, from, flags);
 }
@@ -347,14 +354,14 @@ Korv::CPtr<ITextRange> CTextDocument::FindObjectRunInRange(const CName& name, Ko
     return CObjectRuns(*this, name).InRange(value, range, false);
 }
 
-Korv::CPtr<ITextRange> CTextDocument::FindObjectRun(const CName& name, Korv::IObject* value, ITextPosition* from,
-                                                    int flags)
+Korv::CPtr<ITextRange> CTextDocument::FindObjectRun(const CName& name, Korv::IObject* value,
+                                                    ITextPosition* from, int flags)
 {
     return CObjectRuns(*this, name).FromForward(value, from, flags);
 }
 
-Korv::CPtr<ITextRange> CTextDocument::FindStringRunInRange(const CName& name, const Korv::CUnicodeString& value,
-                                                           ITextRange* range)
+Korv::CPtr<ITextRange>
+CTextDocument::FindStringRunInRange(const CName& name, const Korv::CUnicodeString& value, ITextRange* range)
 {
     return CStringRuns(*this, name).InRange(value, range, false);
 }

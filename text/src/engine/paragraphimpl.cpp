@@ -242,7 +242,8 @@ void CParagraph::RestoreTouchingStrips(const Korv::CUnicodeString& name, int beg
             array.RemoveStrip(k);
     }
     for (const CValueStrip<T>& strip : strips)
-        array.InsertStrip({strip.Order, strip.Begin, strip.End, Kind::Wrap(strip.Value, GetNamedCollectionIfAttached())});
+        array.InsertStrip(
+            {strip.Order, strip.Begin, strip.End, Kind::Wrap(strip.Value, GetNamedCollectionIfAttached())});
 }
 
 template <class T> void CParagraph::RemoveValueName(const Korv::CUnicodeString& name)

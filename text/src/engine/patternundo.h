@@ -7,7 +7,8 @@
 namespace Text
 {
 // Before a pattern is applied to [begin, end) of the paragraph; begin < end.
-TEXT_API void RecordApplyAttributePatternUndo(ITextDocument* document, CParagraph* paragraph, int begin, int end);
+TEXT_API void RecordApplyAttributePatternUndo(ITextDocument* document, CParagraph* paragraph, int begin,
+                                              int end);
 
 class TEXT_API CApplyAttributePatternUndoEvent : public CReplaceTextUndoEvent
 {

@@ -58,7 +58,9 @@ void RecordBlockSetBlockFormatUndo(ITextDocument* document, IBlock* block)
 
 CBlockHold::CBlockHold(IBlock* block) : m_block(block), m_held(block->RefCount() > 0 ? block : nullptr) {}
 
-CBlockSetStyleUndoEvent::CBlockSetStyleUndoEvent(IBlock* block) : m_block(block), m_style(block->GetStyle()) {}
+CBlockSetStyleUndoEvent::CBlockSetStyleUndoEvent(IBlock* block) : m_block(block), m_style(block->GetStyle())
+{
+}
 
 void CBlockSetStyleUndoEvent::Undo()
 {
