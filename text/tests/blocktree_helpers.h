@@ -103,9 +103,20 @@ public:
     void OnSourceDestroyed() override { m_trace.push_back("receiver source destroyed"); }
     void AddEvent(Text::IUndoEvent* event) override
     {
-        m_trace.push_back(std::string("undo ") +
-                          (dynamic_cast<Text::CBlockAttachUndoEvent*>(event) ? "attach" : "detach"));
+        m_trace.push_back(std::string("undo ") + Kind(event));
         events.emplace_back(event);
+    }
+    static const char* Kind(Text::IUndoEvent* event)
+    {
+        if (dynamic_cast<Text::CBlockAttachUndoEvent*>(event))
+            return "attach";
+        if (dynamic_cast<Text::CBlockSetStyleUndoEvent*>(event))
+            return "block style";
+        if (dynamic_cast<Text::CBlockSetCharFormatUndoEvent*>(event))
+            return "block char format";
+        if (dynamic_cast<Text::CBlockSetBlockFormatUndoEvent*>(event))
+            return "block format";
+        return "detach";
     }
     std::vector<Korv::CPtr<Text::IUndoEvent>> events;
 

@@ -345,7 +345,9 @@ TEST_F(BlockTree, StyleAndFormatsOfABlock)
     block->SetStyle(style);
     EXPECT_EQ(block->GetStyle(), style);
     EXPECT_EQ(block->GetEnclosingStyleCollection(), document->GetMainBody()->GetStyleCollection());
-    EXPECT_EQ(trace, (CTrace{"block format null/block", "block style null/block"}));
+    // Each change records its undo event before it notifies; equal values record nothing.
+    EXPECT_EQ(trace, (CTrace{"undo block char format", "block format null/block", "undo block style",
+                             "block style null/block"}));
     static_cast<INotifySource<IBlockNotification>*>(block.Get())->RemoveListener(&blockListener);
 }
 

@@ -1,5 +1,5 @@
 // Positions, ranges and the paragraph iterators over a document with nested blocks and an aux body.
-#include "paragraph_helpers.h"
+#include "document_helpers.h"
 
 #include "engine/bodyimpl.h"
 #include "engine/paragraphiterator.h"
@@ -33,18 +33,11 @@ struct Positions : testing::Test, CParagraphDocument
         p1 = Add(u"cd", group.Get());
         p2 = Add(u"e", group.Get());
         p3 = Add(u"fgh");
-        aux->SetDocument(document.Get());
-        document->GetAuxBodies().Add(aux.Get());
-        aux->AttachAsRoot();
+        aux->AttachTo(*document);
         a0 = Add(u"xy", aux.Get());
         order = {p0, p1, p2, p3, a0};
     }
-    void TearDown() override
-    {
-        aux->RemoveAllChildren();
-        aux->DetachSubtree();
-        document->GetAuxBodies().Release(aux.Get());
-    }
+    void TearDown() override { aux->DetachFrom(*document); }
     // The place's index among all characters of the document in reading order.
     int Global(CParagraph* p, int offset) const
     {

@@ -7,6 +7,7 @@
 #include <text/api.h>
 #include <text/attributedobject.h>
 #include <text/formats.h>
+#include <text/position.h>
 
 #include <korv/containers.h>
 #include <korv/object.h>
@@ -205,6 +206,17 @@ public:
     CreateDocumentFromRanges(const Korv::CArray<Korv::CPtr<ITextRange>>& ranges, bool trimAncestors) = 0;
     virtual Korv::CPtr<ITextPosition> InsertDocument(ITextDocument* source, ITextPosition* start,
                                                      ITextPosition* end, IAttributePattern* format) = 0;
+
+    // The effective format of the character at the position, without the document's default;
+    // at the very end of the document, of the character before it.
+    CCharFormat GetCharFormatAt(ITextPosition* position)
+    {
+        KORV_ASSERT(position);
+        Korv::CPtr<ITextPosition> next = position->Clone();
+        KORV_ASSERT(next);
+        next->Move(1, 0);
+        return GetCommonCharFormat(position, next.Get(), false);
+    }
 
     // Inserts text with a character format and style at the position; the position after it.
     Korv::CPtr<ITextPosition> InsertTextWithFormat(const Korv::CUnicodeString& text, ITextPosition* position,

@@ -210,6 +210,14 @@ public:
     CParagraph* GetFirstParagraph() const;
     CParagraph* GetLastParagraph() const;
 
+    // Range operations. The character that a reading operation reads for an empty range at the
+    // position: the one before it, or the paragraph's first at offset 0.
+    Korv::CPtr<ITextPosition> GetPrecedingCharPosition(ITextPosition* position);
+    // Where an operation from an optional position starts, and the range it may cover: flag
+    // 0x10000000 keeps it inside the body of its start.
+    Korv::CPtr<ITextPosition> GetSearchStart(ITextPosition* from, int flags, bool backward);
+    Korv::CPtr<ITextRange> GetSearchScope(ITextPosition* start, int flags, bool backward);
+
     // The engine's document behind an interface pointer; anything else is an internal error.
     static CTextDocument& FromInterface(ITextDocument* document);
 
@@ -230,6 +238,8 @@ private:
     private:
         CTextDocument* m_document;
     };
+
+    void SetParagraphBlockFormat(CParagraph* paragraph, const CBlockFormat& format, bool onlyDifferences);
 
     CNamedObjectCollection m_namedObjects;
     Korv::CPtr<CBodyItem> m_body;

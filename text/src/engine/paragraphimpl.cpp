@@ -215,31 +215,62 @@ void CParagraph::PutValue(const Korv::CUnicodeString& name, const T& value, int 
 }
 
 template <class T>
-void CParagraph::CollectStrips(const Korv::CUnicodeString& name, int begin, int end,
-                               std::vector<CValueStrip<T>>& strips) const
+bool CParagraph::CollectTouchingStrips(const Korv::CUnicodeString& name, int begin, int end,
+                                       std::vector<CValueStrip<T>>& strips) const
 {
     strips.clear();
     const auto* found = CValueKind<T>::Map(m_content).FindStrips(name);
     if (!found)
-        return;
+        return false;
     for (int k = 0; k < found->GetStripCount(); ++k)
     {
-        int b, e;
-        const auto& value = found->GetStrip(k, b, e);
-        if (b < end && e > begin)
-            strips.push_back({std::max(b, begin), std::min(e, end), CValueKind<T>::Unwrap(value)});
+        const auto& s = found->GetStripRecord(k);
+        if (s.Begin <= end && s.End >= begin)
+            strips.push_back({s.Begin, s.End, CValueKind<T>::Unwrap(s.Value), s.Order});
     }
+    return true;
+}
+
+template <class T>
+void CParagraph::RestoreTouchingStrips(const Korv::CUnicodeString& name, int begin, int end,
+                                       const std::vector<CValueStrip<T>>& strips)
+{
+    using Kind = CValueKind<T>;
+    auto& array = Kind::Map(m_content).GetOrCreateStrips(name);
+    for (int k = array.GetStripCount() - 1; k >= 0; --k)
+    {
+        const auto& s = array.GetStripRecord(k);
+        if (s.Begin <= end && s.End >= begin)
+            array.RemoveStrip(k);
+    }
+    for (const CValueStrip<T>& strip : strips)
+        array.InsertStrip(
+            {strip.Order, strip.Begin, strip.End, Kind::Wrap(strip.Value, GetNamedCollectionIfAttached())});
+}
+
+template <class T> void CParagraph::RemoveValueName(const Korv::CUnicodeString& name)
+{
+    CValueKind<T>::Map(m_content).RemoveName(name);
 }
 
 template void CParagraph::PutValue(const Korv::CUnicodeString&, const std::int32_t&, int, int, bool);
 template void CParagraph::PutValue(const Korv::CUnicodeString&, const Korv::CUnicodeString&, int, int, bool);
 template void CParagraph::PutValue(const Korv::CUnicodeString&, const Korv::CPtr<Korv::IObject>&, int, int, bool);
-template void CParagraph::CollectStrips(const Korv::CUnicodeString&, int, int,
-                                        std::vector<CValueStrip<std::int32_t>>&) const;
-template void CParagraph::CollectStrips(const Korv::CUnicodeString&, int, int,
-                                        std::vector<CValueStrip<Korv::CUnicodeString>>&) const;
-template void CParagraph::CollectStrips(const Korv::CUnicodeString&, int, int,
-                                        std::vector<CValueStrip<Korv::CPtr<Korv::IObject>>>&) const;
+template bool CParagraph::CollectTouchingStrips(const Korv::CUnicodeString&, int, int,
+                                                std::vector<CValueStrip<std::int32_t>>&) const;
+template bool CParagraph::CollectTouchingStrips(const Korv::CUnicodeString&, int, int,
+                                                std::vector<CValueStrip<Korv::CUnicodeString>>&) const;
+template bool CParagraph::CollectTouchingStrips(const Korv::CUnicodeString&, int, int,
+                                                std::vector<CValueStrip<Korv::CPtr<Korv::IObject>>>&) const;
+template void CParagraph::RestoreTouchingStrips(const Korv::CUnicodeString&, int, int,
+                                                const std::vector<CValueStrip<std::int32_t>>&);
+template void CParagraph::RestoreTouchingStrips(const Korv::CUnicodeString&, int, int,
+                                                const std::vector<CValueStrip<Korv::CUnicodeString>>&);
+template void CParagraph::RestoreTouchingStrips(const Korv::CUnicodeString&, int, int,
+                                                const std::vector<CValueStrip<Korv::CPtr<Korv::IObject>>>&);
+template void CParagraph::RemoveValueName<std::int32_t>(const Korv::CUnicodeString&);
+template void CParagraph::RemoveValueName<Korv::CUnicodeString>(const Korv::CUnicodeString&);
+template void CParagraph::RemoveValueName<Korv::CPtr<Korv::IObject>>(const Korv::CUnicodeString&);
 
 void CParagraph::SetData(const Korv::CUnicodeString& name, int value, int begin, int end)
 {

@@ -86,11 +86,20 @@ public:
 
     // The kinds' common forms, T being std::int32_t, Korv::CUnicodeString or
     // Korv::CPtr<Korv::IObject>: set (or add) with undo event and notification, and the strips of
-    // a name clipped to [begin, end).
+    // a name around a range.
     template <class T> void PutValue(const Korv::CUnicodeString& name, const T& value, int begin, int end, bool add);
+    // The strips of a name that overlap or touch [begin, end), whole and with their ages: all
+    // that setting or adding a value there can change; false when the paragraph has no strip
+    // array of the name at all. RestoreTouchingStrips puts them back in place of the strips that
+    // touch the range now, without undo event or notification.
     template <class T>
-    void CollectStrips(const Korv::CUnicodeString& name, int begin, int end,
-                       std::vector<CValueStrip<T>>& strips) const;
+    bool CollectTouchingStrips(const Korv::CUnicodeString& name, int begin, int end,
+                               std::vector<CValueStrip<T>>& strips) const;
+    template <class T>
+    void RestoreTouchingStrips(const Korv::CUnicodeString& name, int begin, int end,
+                               const std::vector<CValueStrip<T>>& strips);
+    // Takes the name's strip array out of the kind's map; the name must be there.
+    template <class T> void RemoveValueName(const Korv::CUnicodeString& name);
 
     // Runs of a value (objects by identity) at or after from, or the nearest before from.
     bool FindDataForward(int& begin, int& end, const Korv::CUnicodeString& name, int value, int from) const;

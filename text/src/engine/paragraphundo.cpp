@@ -97,15 +97,21 @@ CSetValueUndoEvent<T>::CSetValueUndoEvent(CParagraph* paragraph, const Korv::CUn
                                           int end, bool add)
     : m_paragraph(paragraph), m_name(name), m_begin(begin), m_end(end), m_add(add)
 {
-    paragraph->CollectStrips(name, begin, end, m_old);
+    m_nameWasAbsent = !paragraph->CollectTouchingStrips(name, begin, end, m_old);
 }
 
-// The range is cleared, then the old strips are laid back in their order.
+// The range is cleared first, through the ordinary operation that records the redo event and
+// notifies, so that a value the change added is really gone. Then the strips the change could
+// reach are put back whole with their ages: laying clipped copies again would join them with
+// their outside parts as new strips, and of two strips over the same characters the wrong one
+// would answer.
 template <class T> void CSetValueUndoEvent<T>::Undo()
 {
     m_paragraph->PutValue(m_name, T{}, m_begin, m_end, false);
-    for (const CValueStrip<T>& strip : m_old)
-        m_paragraph->PutValue(m_name, strip.Value, strip.Begin, strip.End, true);
+    if (m_nameWasAbsent)
+        m_paragraph->RemoveValueName<T>(m_name);
+    else
+        m_paragraph->RestoreTouchingStrips(m_name, m_begin, m_end, m_old);
 }
 
 template class CSetValueUndoEvent<std::int32_t>;

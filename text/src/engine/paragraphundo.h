@@ -78,12 +78,14 @@ private:
     std::vector<CStyleRun> m_runs;
 };
 
-// One stretch of a value of a name, as the paragraph held it.
+// One stretch of a value of a name, as the paragraph held it, with its age among the name's
+// strips (which of two strips over the same characters answers).
 template <class T> struct CValueStrip
 {
     int Begin;
     int End;
     T Value;
+    int Order = 0;
 };
 
 // Setting or adding a value of a name over a range: the old strips of the name there.
@@ -100,6 +102,8 @@ private:
     int m_begin;
     int m_end;
     bool m_add;
+    // The paragraph had no strip array of the name before the change.
+    bool m_nameWasAbsent = false;
     std::vector<CValueStrip<T>> m_old;
 };
 

@@ -34,6 +34,61 @@ void RecordBlockDetachUndo(ITextDocument* document, IBlock* block)
          });
 }
 
+namespace
+{
+template <class E> void RecordBlockEvent(ITextDocument* document, IBlock* block)
+{
+    KORV_ASSERT(block);
+    Hand(document, [&] { return Korv::CPtr<IUndoEvent>(new E(block)); });
+}
+} // namespace
+
+void RecordBlockSetStyleUndo(ITextDocument* document, IBlock* block)
+{
+    RecordBlockEvent<CBlockSetStyleUndoEvent>(document, block);
+}
+
+void RecordBlockSetCharFormatUndo(ITextDocument* document, IBlock* block)
+{
+    RecordBlockEvent<CBlockSetCharFormatUndoEvent>(document, block);
+}
+
+void RecordBlockSetBlockFormatUndo(ITextDocument* document, IBlock* block)
+{
+    RecordBlockEvent<CBlockSetBlockFormatUndoEvent>(document, block);
+}
+
+CBlockHold::CBlockHold(IBlock* block) : m_block(block), m_held(block->RefCount() > 0 ? block : nullptr) {}
+
+CBlockSetStyleUndoEvent::CBlockSetStyleUndoEvent(IBlock* block) : m_block(block), m_style(block->GetStyle())
+{
+}
+
+void CBlockSetStyleUndoEvent::Undo()
+{
+    m_block.Get()->SetStyle(m_style.Get());
+}
+
+CBlockSetCharFormatUndoEvent::CBlockSetCharFormatUndoEvent(IBlock* block)
+    : m_block(block), m_format(block->GetCharFormat(false))
+{
+}
+
+void CBlockSetCharFormatUndoEvent::Undo()
+{
+    m_block.Get()->SetCharFormat(m_format);
+}
+
+CBlockSetBlockFormatUndoEvent::CBlockSetBlockFormatUndoEvent(IBlock* block)
+    : m_block(block), m_format(block->GetBlockFormat(false))
+{
+}
+
+void CBlockSetBlockFormatUndoEvent::Undo()
+{
+    m_block.Get()->SetBlockFormat(m_format);
+}
+
 void CBlockAttachUndoEvent::Undo()
 {
     IBlock* parent = m_block->GetParent();
@@ -54,41 +109,9 @@ void CBlockDetachUndoEvent::Undo()
         m_parent->PrependChild(m_block.Get());
 }
 
-void RecordBlockSetStyleUndo(ITextDocument* document, IBlock* block)
-{
-    Hand(document, [&] { return Korv::CPtr<IUndoEvent>(new CBlockSetStyleUndoEvent(block, block->GetStyle())); });
-}
-
-void RecordBlockSetCharFormatUndo(ITextDocument* document, IBlock* block)
-{
-    Hand(document,
-         [&] { return Korv::CPtr<IUndoEvent>(new CBlockSetCharFormatUndoEvent(block, block->GetCharFormat(false))); });
-}
-
-void RecordBlockSetBlockFormatUndo(ITextDocument* document, IBlock* block)
-{
-    Hand(document, [&]
-         { return Korv::CPtr<IUndoEvent>(new CBlockSetBlockFormatUndoEvent(block, block->GetBlockFormat(false))); });
-}
-
 void RecordDeleteAuxBlockUndo(ITextDocument* document, IBlock* block, IAuxBody* aux, int index)
 {
     Hand(document, [&] { return Korv::CPtr<IUndoEvent>(new CDeleteAuxBlockUndoEvent(block, aux, index)); });
-}
-
-void CBlockSetStyleUndoEvent::Undo()
-{
-    m_block->SetStyle(m_style.Get());
-}
-
-void CBlockSetCharFormatUndoEvent::Undo()
-{
-    m_block->SetCharFormat(m_format);
-}
-
-void CBlockSetBlockFormatUndoEvent::Undo()
-{
-    m_block->SetBlockFormat(m_format);
 }
 
 CDeleteAuxBlockUndoEvent::CDeleteAuxBlockUndoEvent(IBlock* block, IAuxBody* aux, int index)

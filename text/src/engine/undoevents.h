@@ -26,6 +26,11 @@ TEXT_API void RecordBlockAttachUndo(ITextDocument* document, IBlock* block);
 // Before a block is removed; undoing links it again after its previous sibling, or first.
 TEXT_API void RecordBlockDetachUndo(ITextDocument* document, IBlock* block);
 
+// Before a block's own style, character format or block format changes; undoing sets the old one.
+TEXT_API void RecordBlockSetStyleUndo(ITextDocument* document, IBlock* block);
+TEXT_API void RecordBlockSetCharFormatUndo(ITextDocument* document, IBlock* block);
+TEXT_API void RecordBlockSetBlockFormatUndo(ITextDocument* document, IBlock* block);
+
 class TEXT_API CBlockAttachUndoEvent : public IUndoEvent
 {
 public:
@@ -48,43 +53,53 @@ private:
     Korv::CPtr<IBlock> m_previous;
 };
 
-// Before a block's style or own format is replaced; undoing sets the old one again.
-TEXT_API void RecordBlockSetStyleUndo(ITextDocument* document, IBlock* block);
-TEXT_API void RecordBlockSetCharFormatUndo(ITextDocument* document, IBlock* block);
-TEXT_API void RecordBlockSetBlockFormatUndo(ITextDocument* document, IBlock* block);
 // Before an aux body leaves the block's list at the index; undoing puts it back there.
 TEXT_API void RecordDeleteAuxBlockUndo(ITextDocument* document, IBlock* block, IAuxBody* aux, int index);
+
+// Holds its block counted once someone holds the block. A paragraph that records while it is
+// still being constructed has no holder yet: a reference taken then would destroy it as soon as
+// the receiver dropped the event.
+class TEXT_API CBlockHold
+{
+public:
+    explicit CBlockHold(IBlock* block);
+    IBlock* Get() const { return m_block; }
+
+private:
+    IBlock* m_block;
+    Korv::CPtr<IBlock> m_held;
+};
 
 class TEXT_API CBlockSetStyleUndoEvent : public IUndoEvent
 {
 public:
-    CBlockSetStyleUndoEvent(IBlock* block, IStyle* style) : m_block(block), m_style(style) {}
+    explicit CBlockSetStyleUndoEvent(IBlock* block);
     void Undo() override;
 
 private:
-    Korv::CPtr<IBlock> m_block;
+    CBlockHold m_block;
     Korv::CPtr<IStyle> m_style;
 };
 
 class TEXT_API CBlockSetCharFormatUndoEvent : public IUndoEvent
 {
 public:
-    CBlockSetCharFormatUndoEvent(IBlock* block, const CCharFormat& format) : m_block(block), m_format(format) {}
+    explicit CBlockSetCharFormatUndoEvent(IBlock* block);
     void Undo() override;
 
 private:
-    Korv::CPtr<IBlock> m_block;
+    CBlockHold m_block;
     CCharFormat m_format;
 };
 
 class TEXT_API CBlockSetBlockFormatUndoEvent : public IUndoEvent
 {
 public:
-    CBlockSetBlockFormatUndoEvent(IBlock* block, const CBlockFormat& format) : m_block(block), m_format(format) {}
+    explicit CBlockSetBlockFormatUndoEvent(IBlock* block);
     void Undo() override;
 
 private:
-    Korv::CPtr<IBlock> m_block;
+    CBlockHold m_block;
     CBlockFormat m_format;
 };
 

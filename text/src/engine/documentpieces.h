@@ -1,0 +1,34 @@
+// The paragraph pieces of a range: each paragraph the range touches, in reading order, with the
+// span [begin, end) of its characters that the range covers. Empty spans are not visited, so a
+// range that ends at offset 0 of a paragraph does not touch it.
+#pragma once
+
+#include "engine/paragraphimpl.h"
+#include "engine/paragraphiterator.h"
+#include "engine/textposition.h"
+
+namespace Text
+{
+// The walk's first span must not be empty: forward, a start at its paragraph's end is moved to
+// offset 0 of the next paragraph; backward, an end at offset 0 to the previous paragraph's end.
+Korv::CPtr<ITextPosition> NormalizedPiecePosition(ITextPosition* position, bool backward);
+
+// Calls visit(paragraph, begin, end) for each piece of [start, end), backward from the end when
+// asked; visit answers false to stop the walk.
+template <class F> void ForEachPiece(ITextPosition* start, ITextPosition* end, bool backward, F&& visit)
+{
+    KORV_ASSERT(start && end);
+    if (start->IsEqual(end))
+        return;
+    Korv::CPtr<ITextPosition> from =
+        backward ? Korv::CPtr<ITextPosition>(start) : NormalizedPiecePosition(start, false);
+    Korv::CPtr<ITextPosition> to =
+        backward ? NormalizedPiecePosition(end, true) : Korv::CPtr<ITextPosition>(end);
+    CParagraphRangeIterator it(from.Get(), to.Get());
+    int b = 0, e = 0;
+    for (CParagraph* p = backward ? it.Last(b, e) : it.First(b, e); p;
+         p = backward ? it.Previous(b, e) : it.Next(b, e))
+        if (!visit(p, b, e))
+            return;
+}
+} // namespace Text

@@ -1,0 +1,66 @@
+// How range operations of the document read empty ranges, walk pieces and fix where a search
+// from an optional position starts and how far it may go.
+#include "engine/documentimpl.h"
+#include "engine/documentpieces.h"
+
+namespace Text
+{
+namespace
+{
+constexpr int searchInBody = 0x10000000;
+}
+
+Korv::CPtr<ITextPosition> NormalizedPiecePosition(ITextPosition* position, bool backward)
+{
+    const CTextPosition& engine = CTextPosition::FromInterface(position);
+    CParagraph* paragraph = nullptr;
+    int offset = 0;
+    if (backward)
+        engine.NormalizeBackward(paragraph, offset);
+    else
+        engine.NormalizeForward(paragraph, offset);
+    return Korv::CPtr<ITextPosition>(new CTextPosition(paragraph, offset));
+}
+
+Korv::CPtr<ITextPosition> CTextDocument::GetPrecedingCharPosition(ITextPosition* position)
+{
+    KORV_ASSERT(position);
+    Korv::CPtr<ITextPosition> moved = position->Clone();
+    if (position->GetOffset() == 0)
+        return moved;
+    KORV_ASSERT(moved->Move(-1, 0) == -1);
+    return moved;
+}
+
+Korv::CPtr<ITextPosition> CTextDocument::GetSearchStart(ITextPosition* from, int flags, bool backward)
+{
+    if (from)
+        return from->Clone();
+    if (!backward)
+        return GetStart();
+    if (!(flags & searchInBody))
+        return GetEnd();
+    KORV_ASSERT(m_body);
+    Korv::CPtr<ITextRange> range = m_body->GetRange();
+    return range ? range->GetEnd()->Clone() : nullptr;
+}
+
+Korv::CPtr<ITextRange> CTextDocument::GetSearchScope(ITextPosition* start, int flags, bool backward)
+{
+    KORV_ASSERT(start);
+    if (!(flags & searchInBody))
+        return CreateRange(GetStart().Get(), GetEnd().Get());
+    CParagraph* paragraph = CTextPosition::FromInterface(start).GetParagraphObject();
+    if (backward)
+    {
+        int offset = 0;
+        CTextPosition::FromInterface(start).NormalizeBackward(paragraph, offset);
+    }
+    KORV_ASSERT(paragraph);
+    IBlock* root = paragraph->GetRoot();
+    KORV_ASSERT(root);
+    Korv::CPtr<ITextRange> range = root->GetRange();
+    KORV_ASSERT(range);
+    return range;
+}
+} // namespace Text
