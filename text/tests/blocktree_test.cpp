@@ -330,8 +330,6 @@ TEST_F(BlockTree, StyleAndFormatsOfABlock)
 {
     CPtr<CBlock> block = Make("block");
     body->AppendChild(block.Get());
-    // Notifications only: the undo events of these setters are traced with the block properties.
-    document->DetachUndoReceiver();
     trace.clear();
     CTraceListener blockListener(trace, names, "block");
     static_cast<INotifySource<IBlockNotification>*>(block.Get())->AddListener(&blockListener);

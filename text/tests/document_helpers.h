@@ -14,24 +14,6 @@
 
 namespace TextTests
 {
-class CTestAuxBody : public Text::CBodyItem, public virtual Text::IAuxBody
-{
-public:
-    // Listed in the document's aux bodies and attached there, or taken out again.
-    void AttachTo(Text::CTextDocument& document)
-    {
-        SetDocument(&document);
-        document.GetAuxBodies().Add(this);
-        AttachAsRoot();
-    }
-    void DetachFrom(Text::CTextDocument& document)
-    {
-        RemoveAllChildren();
-        DetachSubtree();
-        document.GetAuxBodies().Release(this);
-    }
-};
-
 // main body: P0 "abcd", a group holding P1 "efg", then P2 "hijkl"; aux body: A0 "mn".
 struct CRangeDocument : testing::Test, CParagraphDocument
 {

@@ -27,6 +27,20 @@ class CTestAuxBody : public Text::CBodyItem, public virtual Text::IAuxBody
 public:
     Text::IBlock* GetAnchorParagraph() const override { return nullptr; }
     Korv::CPtr<Text::ITextRange> GetAnchorRange() override { return nullptr; }
+
+    // Listed in the document's aux bodies and attached there, or taken out again.
+    void AttachTo(Text::CTextDocument& document)
+    {
+        SetDocument(&document);
+        document.GetAuxBodies().Add(this);
+        AttachAsRoot();
+    }
+    void DetachFrom(Text::CTextDocument& document)
+    {
+        RemoveAllChildren();
+        DetachSubtree();
+        document.GetAuxBodies().Release(this);
+    }
 };
 
 class CKeepingReceiver : public Text::IUndoReceiver
