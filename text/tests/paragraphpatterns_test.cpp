@@ -140,4 +140,35 @@ TEST_F(ParagraphPatterns, FormatPatternsMatchTheirCharacterAndNeverClearAStyle)
     CFormatPattern unset;
     EXPECT_THROW(p->MatchesFormatPattern(0, &unset), Korv::CInternalError);
 }
+
+TEST_F(ParagraphPatterns, TypedTextAndNewMarksTakeTheirPatterns)
+{
+    p->SetCharFormat(Bold(), 0, 1, false, 0);
+    p->SetData(u"d", 4, 0, 1);
+    CPtr<CAttributePattern> first = p->CreateAttributePattern(0, 1, 0, false);
+
+    CPtr<CKeepingReceiver> receiver(new CKeepingReceiver());
+    doc.document->SetUndoReceiver(receiver.Get());
+    p->ReplaceText(3, 3, U(u"XY"), first.Get(), 0);
+    EXPECT_EQ(receiver->events.size(), 1u); // the replacement's own event covers the pattern
+    doc.document->DetachUndoReceiver();
+    for (int i : {3, 4})
+    {
+        EXPECT_EQ(p->GetOwnCharFormatAt(i), Bold()) << i;
+        EXPECT_EQ(p->GetDataAt(u"d", i), 4) << i;
+    }
+    EXPECT_EQ(p->GetDataAt(u"d", 5), 0);
+    // The format part left out.
+    p->ReplaceText(0, 0, U(u"Z"), first.Get(), paragraphNoPatternFormat);
+    EXPECT_EQ(p->GetOwnCharFormatAt(0), CCharFormat());
+    EXPECT_EQ(p->GetDataAt(u"d", 0), 4);
+
+    // Splitting lays the caller's pattern over the new mark.
+    CPtr<CAttributePattern> extra(new CAttributePattern(doc.document.Get()));
+    extra->AddDataValue(U(u"m"), 9);
+    p->Split(2, extra.Get());
+    ASSERT_EQ(p->GetLength(), 3);
+    EXPECT_EQ(p->GetDataAt(u"m", 2), 9);
+    EXPECT_EQ(p->GetDataAt(u"m", 1), 0);
+}
 } // namespace
