@@ -380,4 +380,29 @@ TEST(BlockArchive, DamagedTreesAreBadArchives)
     ExpectBadArchive(
         negative, [&](Korv::CArchive& ar) { ReadTree(ar, loaded); }, "negative aux-body count");
 }
+
+TEST(BlockArchive, AnAuxBodyAnchoredOutsideTheTreeIsABadArchive)
+{
+    CPtr<CBlock> stray(new CBlock());
+    CPtr<CAuxBody> aux(new CAuxBody(stray.Get(), CAuxBody::anchorBlock, 0));
+    CPtr<CBlock> holder(new CBlock());
+    holder->InsertAuxBody(aux.Get(), 0);
+    CPtr<CBodyItem> body(new CBodyItem());
+    const std::string bytes = StoreBytes(
+        [&](Korv::CArchive& ar)
+        {
+            CRepeatObjectCollection repeat;
+            ar.WriteCount(1);
+            ar << static_cast<std::int32_t>(repeat.GetStoreKey(ar, static_cast<IAuxBody*>(aux.Get())));
+            repeat.WriteObject(ar, static_cast<IBlock*>(body.Get()));
+            ar.WriteCount(1);
+            repeat.WriteObject(ar, static_cast<IBlock*>(holder.Get()));
+            ar.WriteCount(0);
+            repeat.WriteObject(ar, static_cast<IAuxBody*>(aux.Get()));
+            ar.WriteCount(0);
+        });
+    CLoadedTree loaded;
+    ExpectBadArchive(
+        bytes, [&](Korv::CArchive& ar) { ReadTree(ar, loaded); }, "anchor outside the tree");
+}
 } // namespace

@@ -79,6 +79,12 @@ template <class F> void SerializeOwnFormat(Korv::CArchive& ar, std::unique_ptr<F
     own = std::move(loaded);
 }
 
+// None, or a block attached to the document being loaded.
+bool IsInTree(const CBlock* block)
+{
+    return !block || block->IsAttached();
+}
+
 void LoadChildren(Korv::CArchive& ar, CBlock* parent, int depth)
 {
     // A child takes at least its key and its own child count.
@@ -97,6 +103,11 @@ void LoadChildren(Korv::CArchive& ar, CBlock* parent, int depth)
             child == parent->GetRoot())
             ar.BadArchive();
         parent->AppendChild(child);
+        // Anchors hold no references: one at a block outside the loaded tree would dangle.
+        for (int k = 0; k < child->GetAuxBodyCount(); ++k)
+            if (auto* aux = dynamic_cast<CAuxBody*>(child->GetAuxBody(k)))
+                if (!IsInTree(aux->GetAnchorBlock()) || !IsInTree(aux->GetAnchorRoot()))
+                    ar.BadArchive();
         LoadChildren(ar, child, depth + 1);
     }
 }
