@@ -22,7 +22,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 using namespace Text;
@@ -404,5 +406,45 @@ TEST(BlockArchive, AnAuxBodyAnchoredOutsideTheTreeIsABadArchive)
     CLoadedTree loaded;
     ExpectBadArchive(
         bytes, [&](Korv::CArchive& ar) { ReadTree(ar, loaded); }, "anchor outside the tree");
+}
+
+TEST(BlockArchive, EveryWordOfAnOwnBlockFormatComesBack)
+{
+    static_assert(std::is_trivially_copyable_v<CBlockFormat>);
+    CBlockFormat format;
+    std::uint32_t words[47];
+    for (int i = 0; i < 47; ++i)
+        words[i] = static_cast<std::uint32_t>(i) * 0x9E3779B9u; // small, large and negative as int32
+    std::memcpy(&format, words, sizeof words);
+    CPtr<CBlock> block(new CBlock());
+    const std::string stored = StoreBytes(
+        [&](Korv::CArchive& ar)
+        {
+            CRepeatObjectCollection repeat;
+            repeat.WriteObject(ar, static_cast<IBlock*>(block.Get()));
+        });
+    // A setter needs a document: the record of a bare block gets the flag and the format spliced in.
+    const std::string formatBytes = StoreBytes([&](Korv::CArchive& ar) { ar << format; });
+    std::string bytes = stored;
+    const size_t blockFlag = bytes.size() - 9;
+    ASSERT_EQ(Hex(bytes.substr(blockFlag)), "00 00 00 00 00 00 00 00 00");
+    bytes[blockFlag] = 1;
+    bytes.insert(blockFlag + 1, formatBytes);
+    CPtr<CBlock> loaded;
+    LoadBytes(bytes,
+              [&](Korv::CArchive& ar)
+              {
+                  CRepeatObjectCollection repeat;
+                  loaded = dynamic_cast<CBlock*>(repeat.ReadObject(ar).Get());
+              });
+    ASSERT_TRUE(loaded && loaded->HasOwnBlockFormat());
+    EXPECT_EQ(loaded->GetBlockFormat(false), format);
+    const std::string again = StoreBytes(
+        [&](Korv::CArchive& ar)
+        {
+            CRepeatObjectCollection repeat;
+            repeat.WriteObject(ar, static_cast<IBlock*>(loaded.Get()));
+        });
+    EXPECT_EQ(again, bytes);
 }
 } // namespace
