@@ -40,6 +40,8 @@ public:
     void SetAnchorBlock(CBlock* block) { m_anchorBlock = block; }
     // Taken once by the collection, which leaves -1.
     int TakeCollectionIndex() { return std::exchange(m_collectionIndex, -1); }
+    // The anchors, then the body's record.
+    void Serialize(Korv::CArchive& ar) override;
 
 private:
     // The block the style scope is asked through: the anchor block, else the anchor root.

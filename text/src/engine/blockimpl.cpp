@@ -461,9 +461,4 @@ Korv::CPtr<ITextRange> CBlock::GetRange()
     return range;
 }
 
-void CBlock::Serialize(Korv::CArchive&)
-{
-    KORV_INTERNAL_ERROR();
-}
-
 } // namespace Text

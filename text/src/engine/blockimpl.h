@@ -70,7 +70,8 @@ public:
     void SetBlockFormat(const CBlockFormat& format) override;
     Korv::CPtr<IAttributePattern> CreateAttributePattern() override;
     Korv::CPtr<ITextRange> GetRange() override;
-    // The block records come with the block archive.
+    // The block record: style, own formats, aux bodies and attribute bag; the tree shape is
+    // written by the owner of the archive (blockarchive.h).
     void Serialize(Korv::CArchive& ar) override;
 
     // The contract between CBlock and the block classes.
@@ -146,6 +147,7 @@ public:
     void DetachSubtree();
 
 private:
+    void LoadRecord(Korv::CArchive& ar);
     void LinkSibling(CBlock* inserted, bool after);
     void LinkChild(CBlock* inserted, bool last);
     void CompleteInsertion(CBlock* block);

@@ -20,5 +20,7 @@ public:
     // Flags bit 0 also empties the own style collection.
     void Simplify(ISimplifyCallback* callback, int flags) override;
     Korv::CPtr<CBlock> CreateEmpty(int flags) const override;
+    // Loading takes the operation's target document first.
+    void Serialize(Korv::CArchive& ar) override;
 };
 } // namespace Text

@@ -38,6 +38,11 @@ public:
     void ImportStylesTo(CBlock* target) const;
     // Whether the own collection holds a style of the style's name.
     bool OwnsStyleName(IStyle* style) const;
+    // The frame record (own styles and geometry), then the block record.
+    void Serialize(Korv::CArchive& ar) override;
+
+protected:
+    void SerializeFrameRecord(Korv::CArchive& ar);
 
 private:
     using CFrameSource = CNotifySourceImpl<INotifySource<IFrameNotification>>;

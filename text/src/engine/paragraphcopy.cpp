@@ -1,5 +1,6 @@
 // Copying a paragraph's storage into a new empty paragraph.
 #include "engine/paragraphimpl.h"
+#include "engine/attributepattern.h"
 
 #include "engine/documentimpl.h"
 #include "engine/repeatobjectcollection.h"
@@ -41,8 +42,16 @@ void CParagraph::CopyTextAndFormatsTo(CParagraph* target) const
 void CParagraph::CopyObjectAttributesTo(CParagraph* target, IAttributePattern* pattern, bool share) const
 {
     KORV_ASSERT(target && target != this);
-    // Attribute patterns are not part of the engine yet.
-    KORV_ASSERT(!pattern);
+    // Names that the pattern carries are left to the pattern.
+    const CAttributePattern* carried = pattern ? CAttributePattern::FromInterface(pattern) : nullptr;
+    const auto leftToPattern = [&](const Korv::CUnicodeString& name) {
+        if (!carried)
+            return false;
+        for (const CAttributePattern::CObjectEntry& entry : carried->GetObjectValues())
+            if (entry.Name == name)
+                return true;
+        return false;
+    };
     CTextDocument* document = target->GetEngineDocument();
     CNamedObjectCollection* names = document ? &document->GetNamedObjects() : nullptr;
     CNamedObjectCollection* link = target->GetNamedCollectionIfAttached();
@@ -50,6 +59,8 @@ void CParagraph::CopyObjectAttributesTo(CParagraph* target, IAttributePattern* p
     Resize(objects, m_content.GetLength());
     for (int i = 0; i < m_content.Objects.GetNameCount(); ++i)
     {
+        if (leftToPattern(m_content.Objects.GetName(i)))
+            continue;
         const auto& strips = m_content.Objects.GetStripsAt(i);
         for (int k = 0; k < strips.GetStripCount(); ++k)
         {

@@ -152,7 +152,8 @@ void CParagraph::SetCharStyle(IStyle* style, int begin, int end, int flags)
 {
     CheckRange(begin, end);
     KORV_ASSERT(begin < end);
-    RecordSetCharStyleUndo(GetDocument(), this, begin, end);
+    if (!(flags & paragraphNoUndo))
+        RecordSetCharStyleUndo(GetDocument(), this, begin, end);
     m_content.Formats.Style.SetValue(CStyleRef(Korv::CPtr<IStyle>(style)), begin, end - begin);
     if (flags & paragraphNotify)
         Fire(&IParagraphNotification::OnCharStyleChanged, style, begin, end);

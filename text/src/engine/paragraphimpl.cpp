@@ -1,5 +1,6 @@
 // The paragraph's text, its attribute values and its aux-body anchors.
 #include "engine/paragraphimpl.h"
+#include "engine/attributepattern.h"
 
 #include "engine/documentimpl.h"
 #include "engine/repeatobjectcollection.h"
@@ -134,8 +135,7 @@ void CParagraph::ReplaceText(int begin, int end, const Korv::CUnicodeString& tex
                              int flags)
 {
     CheckRange(begin, end);
-    // Attribute patterns are not part of the engine yet.
-    KORV_ASSERT(!pattern);
+    CAttributePattern* engine = pattern ? CAttributePattern::FromInterface(pattern) : nullptr;
     const int length = m_content.GetLength();
     if (end == length && !(flags & paragraphWithMark))
         end = length - 1;
@@ -147,6 +147,9 @@ void CParagraph::ReplaceText(int begin, int end, const Korv::CUnicodeString& tex
     RecordReplaceTextUndo(GetDocument(), this, begin, end, count);
     Fire(&IParagraphNotification::OnBeforeTextReplace, begin, end);
     m_content.ReplaceText(begin, end, text);
+    // New characters have empty own formats until the pattern gives them its attributes.
+    if (engine && count > 0)
+        ApplyAttributePattern(engine, begin, begin + count, flags | paragraphNoUndo);
     Fire(&IParagraphNotification::OnTextReplaced, begin, end, count);
 }
 

@@ -27,6 +27,9 @@
 namespace Text
 {
 class CTextDocument;
+class CAttributePattern;
+class CFormatPattern;
+class IFormatPattern;
 
 // Flags of the paragraph's operations.
 inline constexpr int paragraphNotify = 0x01;
@@ -144,6 +147,19 @@ public:
     void ChangeCharFormat(const CCharFormat& changes, int begin, int end);
     void SetCharStyle(IStyle* style, int begin, int end, int flags);
     int GetCharFormatRunEnd(int offset);
+
+    // Attribute patterns of the characters. Union mode takes every value met in the range;
+    // intersection mode the style and format of its first character and the values covering it
+    // all. Flag paragraphRelativeToStyle takes effective formats.
+    using CBlock::CreateAttributePattern;
+    Korv::CPtr<CAttributePattern> CreateAttributePattern(int begin, int end, int flags, bool unite);
+    void CollectPattern(CAttributePattern* pattern, int begin, int end, int flags, bool unite);
+    void CollectFormatUnion(int begin, int end, CAttributePattern* pattern, int flags);
+    void ApplyAttributePattern(CAttributePattern* pattern, int begin, int end, int flags);
+    Korv::CPtr<CFormatPattern> GetFormatPatternAt(int offset);
+    void ApplyFormatPattern(IFormatPattern* pattern, int begin, int end, int flags);
+    bool MatchesFormatPattern(int offset, IFormatPattern* pattern);
+    bool MatchesAttributePattern(int offset, IAttributePattern* pattern);
 
     // Structure.
     // Splits before the character at the offset; the rest moves into a new paragraph linked

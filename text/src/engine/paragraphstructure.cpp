@@ -1,6 +1,7 @@
 // The paragraph in the block tree: split and merge, order keys, attach and detach, and keeping
 // one object per name over a stretch of text.
 #include "engine/paragraphimpl.h"
+#include "engine/attributepattern.h"
 
 #include "engine/documentimpl.h"
 #include "engine/paragraphiterator.h"
@@ -57,8 +58,8 @@ void CParagraph::Split(int offset, IAttributePattern* markPattern)
 {
     const int length = GetLength();
     CheckOffset(offset);
-    // Mark patterns are not part of the engine yet.
-    KORV_ASSERT(!markPattern && GetParent());
+    KORV_ASSERT(GetParent());
+    CAttributePattern* extra = markPattern ? CAttributePattern::FromInterface(markPattern) : nullptr;
     // A full document refuses before this paragraph is cut.
     if (IsInDocument())
         GetEngineDocument()->CheckParagraphRoom(1);
@@ -85,6 +86,10 @@ void CParagraph::Split(int offset, IAttributePattern* markPattern)
     CopyToRange(mark, offset, offset + 1, false);
     mark.GetContent().Text = markText;
     ReplaceWithRange(offset, length, mark, 0);
+    // The caller's pattern is laid over what the mark took from the character; the replacement's
+    // undo event already covers the mark.
+    if (extra)
+        ApplyAttributePattern(extra, offset, offset + 1, paragraphNoUndo);
     created->ReplaceWithRange(0, created->GetLength(), moved, paragraphNoUndo);
     InsertAfter(created.Get());
 }

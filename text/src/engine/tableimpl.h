@@ -39,6 +39,7 @@ public:
 
     // Position below 0 becomes 0, span below 1 becomes 1; written directly, without notification.
     void CorrectGeometry();
+    void Serialize(Korv::CArchive& ar) override;
 
 private:
     using CCellSource = CNotifySourceImpl<INotifySource<ITableCellNotification>>;
@@ -68,6 +69,7 @@ public:
     int CountCells() const;
     void ArrangeGrid();
     void GatherStrays();
+    void Serialize(Korv::CArchive& ar) override;
 
 private:
     friend class CTableGrid; // writes the arranged size directly
