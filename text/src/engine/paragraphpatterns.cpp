@@ -3,6 +3,7 @@
 #include "engine/attributepatternstores.h"
 #include "engine/documentimpl.h"
 #include "engine/paragraphimpl.h"
+#include "engine/patternundo.h"
 #include "format/formatarithmetic.h"
 
 #include <text/textattribute.h>
@@ -96,7 +97,7 @@ void CParagraph::ApplyAttributePattern(CAttributePattern* pattern, int begin, in
     KORV_ASSERT(pattern && begin >= 0 && begin < GetLength() && end <= GetLength() && begin < end);
     // The event keeps an attributed copy of the range, which covers every change made below.
     if (!(flags & paragraphNoUndo))
-        RecordReplaceTextUndo(GetDocument(), this, begin, end, end - begin);
+        RecordApplyAttributePatternUndo(GetDocument(), this, begin, end);
     const int quiet = flags | paragraphNoUndo;
     if (!(flags & paragraphNoPatternFormat))
         ApplyFormatPattern(pattern, begin, end, quiet);
