@@ -40,6 +40,7 @@ public:
     void SetAnchorBlock(CBlock* block) { m_anchorBlock = block; }
     // Taken once by the collection, which leaves -1.
     int TakeCollectionIndex() { return std::exchange(m_collectionIndex, -1); }
+    void SetCollectionIndex(int index) { m_collectionIndex = index; }
 
 private:
     // The block the style scope is asked through: the anchor block, else the anchor root.

@@ -27,6 +27,10 @@ void CTextDocument::CAuxCallback::OnAdded(IAuxBody* aux)
 
 void CTextDocument::CAuxCallback::OnRemoved(IAuxBody* aux)
 {
+    // Put back by the undo of what removed its last holder, it returns to this place: the
+    // collection is then as it is now.
+    if (auto* engine = dynamic_cast<CAuxBody*>(aux))
+        engine->SetCollectionIndex(m_document->m_auxBodies.IndexOf(aux));
     CBlock::FromInterface(aux)->DetachSubtree();
 }
 

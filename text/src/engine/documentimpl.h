@@ -206,6 +206,10 @@ public:
     // order); null for the ends and for blocks that are no body of this document.
     CBlock* GetPreviousBody(const CBlock* block) const;
     CBlock* GetNextBody(const CBlock* block) const;
+    // The collection index where an aux body anchored at the position belongs: before the first
+    // one anchored after it in its body, else after the last one anchored in its body or in a
+    // body before it.
+    int GetAuxBodyInsertIndex(ITextPosition* position);
     // The first (last) paragraph in reading order, or null.
     CParagraph* GetFirstParagraph() const;
     CParagraph* GetLastParagraph() const;

@@ -116,6 +116,20 @@ public:
             m_callback->OnAdded(object);
     }
 
+    // Takes a listed object out of the order whatever its holders say (one put back with none).
+    void Unlist(T* object)
+    {
+        KORV_ASSERT(IndexOf(object) >= 0);
+        Korv::CPtr<T> keep(object);
+        if (m_callback)
+            m_callback->OnRemoved(object);
+        const int index = IndexOf(object);
+        if (index >= 0)
+            m_order.erase(m_order.begin() + index);
+        if (GetHolderCount(object) == 0)
+            m_holders.erase(object);
+    }
+
     int GetCount() const { return static_cast<int>(m_order.size()); }
     T* GetAt(int index) const
     {
