@@ -9,6 +9,28 @@
 
 namespace Text
 {
+// Of the strips that start first after the offset, the body listed first: strips of one start are
+// sorted by their ends, not by the collection, and the new body must go before all of them.
+int CTextDocument::FirstListedStartingAfter(CParagraph* paragraph, int offset) const
+{
+    const auto& anchors = paragraph->GetContent().Anchors;
+    int start = -1, first = -1;
+    for (int k = 0; k < anchors.GetStripCount(); ++k)
+    {
+        int b, e;
+        IAuxBody* aux = anchors.GetStrip(k, b, e).Get();
+        if (b <= offset)
+            continue;
+        if (start >= 0 && b != start)
+            break;
+        start = b;
+        const int index = m_auxBodies.IndexOf(aux);
+        if (index >= 0 && (first < 0 || index < first))
+            first = index;
+    }
+    return first < 0 ? 0 : first;
+}
+
 int CTextDocument::GetAuxBodyInsertIndex(ITextPosition* position)
 {
     const CTextPosition& at = CTextPosition::FromInterface(position);
@@ -19,11 +41,8 @@ int CTextDocument::GetAuxBodyInsertIndex(ITextPosition* position)
     CParagraphIterator walk(paragraph);
     for (int offset = at.GetOffset(); paragraph; paragraph = walk.Next(0x10000000), offset = 0)
     {
-        if (IAuxBody* next = paragraph->GetFirstAuxAnchorAfter(offset))
-        {
-            const int index = m_auxBodies.IndexOf(next);
-            return index < 0 ? 0 : index;
-        }
+        if (paragraph->GetFirstAuxAnchorAfter(offset))
+            return FirstListedStartingAfter(paragraph, offset);
     }
     // Nothing anchored later in the body: after the last body anchored in it, or in the nearest
     // body before it that has one.

@@ -11,7 +11,7 @@ namespace Text
 {
 int CTextDocument::CAuxCallback::GetInsertIndex(IAuxBody* aux)
 {
-    // One without a place of its own (a copy, one put back, another kind) goes last.
+    // One without a place of its own (a copy, another kind) goes last.
     auto* engine = dynamic_cast<CAuxBody*>(aux);
     int index = engine ? engine->TakeCollectionIndex() : -1;
     return index >= 0 ? index : INT_MAX;

@@ -243,6 +243,7 @@ private:
         CTextDocument* m_document;
     };
 
+    int FirstListedStartingAfter(CParagraph* paragraph, int offset) const;
     void SetParagraphBlockFormat(CParagraph* paragraph, const CBlockFormat& format, bool onlyDifferences);
 
     CNamedObjectCollection m_namedObjects;
