@@ -6,6 +6,7 @@
 #include "engine/auxbody.h"
 #include "engine/paragraphimpl.h"
 #include "engine/textposition.h"
+#include "engine/undoevents.h"
 
 #include <text/position.h>
 
@@ -232,5 +233,50 @@ TEST_F(DocumentAuxBodies, DeletingAllEndsWithABodyPutBackWithoutHolders)
     ASSERT_EQ(document->GetAuxBodyCount(), 1);
     document->DeleteAllAuxBodies();
     EXPECT_EQ(document->GetAuxBodyCount(), 0);
+}
+
+TEST_F(DocumentAuxBodies, InABatchBodiesListedAgainKeepTheirPlaceBesideTheOthers)
+{
+    IAuxBody* first = Create(0, 1, 0, 2);
+    IAuxBody* second = Create(1, 1, 1, 2);
+    IAuxBody* third = Create(2, 1, 2, 2);
+    const std::vector<IAuxBody*> listed{first, second, third};
+    ASSERT_EQ(Listed(), listed);
+    {
+        // The paragraphs of the first two leave and come back, the first one first.
+        CTextDocument::CAuxBatch batch(*document);
+        CPtr<IBlock> p0 = body->RemoveChild(paragraphs[0]);
+        CPtr<IBlock> p1 = body->RemoveChild(paragraphs[1]);
+        EXPECT_EQ(Listed(), std::vector<IAuxBody*>{third});
+        body->PrependChild(p0.Get());
+        p0->InsertAfter(p1.Get());
+    }
+    EXPECT_EQ(Listed(), listed);
+    // Closed: a new body takes its index from its anchor again.
+    IAuxBody* before = Create(0, 0, 0, 1);
+    EXPECT_EQ(Listed().front(), before);
+}
+TEST_F(DocumentAuxBodies, AddAndDeleteEventsOfTheCollectionUndoTheirChange)
+{
+    IAuxBody* atText = Create(0, 1, 0, 2);
+    IAuxBody* atBlock = paragraphs[1]->CreateAuxBody();
+    CPtr<IAuxBody> keep(atBlock);
+    // Undoing the addition takes the body from its anchor, a block or the text.
+    CPtr<CAddAuxUndoEvent> added(new CAddAuxUndoEvent(atBlock));
+    added->Undo();
+    EXPECT_EQ(paragraphs[1]->GetAuxBodyCount(), 0);
+    EXPECT_EQ(Listed(), std::vector<IAuxBody*>{atText});
+    CPtr<CAddAuxUndoEvent> addedText(new CAddAuxUndoEvent(atText));
+    addedText->Undo();
+    EXPECT_EQ(document->GetAuxBodyCount(), 0);
+    // Undoing a deletion lists the body again at the index it had.
+    paragraphs[1]->InsertAuxBody(atBlock, 0);
+    IAuxBody* later = Create(2, 1, 2, 2);
+    ASSERT_EQ(Listed(), (std::vector<IAuxBody*>{atBlock, later}));
+    CPtr<CDeleteAuxUndoEvent> deleted(new CDeleteAuxUndoEvent(document.Get(), atBlock));
+    document->GetAuxBodies().Unlist(atBlock);
+    EXPECT_EQ(Listed(), std::vector<IAuxBody*>{later});
+    deleted->Undo();
+    EXPECT_EQ(Listed(), (std::vector<IAuxBody*>{atBlock, later}));
 }
 } // namespace TextTests

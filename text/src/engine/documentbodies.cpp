@@ -9,8 +9,36 @@
 
 namespace Text
 {
+void CTextDocument::CAuxCallback::BeginBatch()
+{
+    if (m_depth++ > 0)
+        return;
+    for (int i = 0; i < m_document->m_auxBodies.GetCount(); ++i)
+        m_snapshot.emplace_back(m_document->m_auxBodies.GetAt(i));
+}
+
+void CTextDocument::CAuxCallback::EndBatch()
+{
+    if (--m_depth == 0)
+        m_snapshot.clear();
+}
+
 int CTextDocument::CAuxCallback::GetInsertIndex(IAuxBody* aux)
 {
+    if (!m_snapshot.empty())
+    {
+        auto at = std::find_if(m_snapshot.begin(), m_snapshot.end(),
+                               [&](const Korv::CPtr<IAuxBody>& entry) { return entry.Get() == aux; });
+        KORV_ASSERT(at != m_snapshot.end());
+        // After the nearest one before it that is listed now.
+        while (at != m_snapshot.begin())
+        {
+            const int index = m_document->m_auxBodies.IndexOf((--at)->Get());
+            if (index >= 0)
+                return index + 1;
+        }
+        return 0;
+    }
     // One without a place of its own (a copy, another kind) goes last.
     auto* engine = dynamic_cast<CAuxBody*>(aux);
     int index = engine ? engine->TakeCollectionIndex() : -1;

@@ -20,6 +20,8 @@
 
 #include <korv/exception.h>
 
+#include <vector>
+
 namespace Text
 {
 class CParagraph;
@@ -225,6 +227,23 @@ public:
     // The engine's document behind an interface pointer; anything else is an internal error.
     static CTextDocument& FromInterface(ITextDocument* document);
 
+private:
+    class CAuxCallback;
+
+public:
+    // An aux batch for the edits of one operation, closed also when an exception leaves it.
+    class CAuxBatch
+    {
+    public:
+        explicit CAuxBatch(CTextDocument& document) : m_callback(document.m_auxCallback) { m_callback.BeginBatch(); }
+        ~CAuxBatch() { m_callback.EndBatch(); }
+        CAuxBatch(const CAuxBatch&) = delete;
+        CAuxBatch& operator=(const CAuxBatch&) = delete;
+
+    private:
+        CAuxCallback& m_callback;
+    };
+
     // Copies the source's main body into the empty frame of this document in one repeat-object
     // operation, then the aux bodies that the copy took along, until none is left.
     void CopyBodyIntoFrame(ITextDocument* source, IFrame* frame);
@@ -239,8 +258,15 @@ private:
         void OnAdded(IAuxBody* aux) override;
         void OnRemoved(IAuxBody* aux) override;
 
+        // Inside a batch a body listed again takes its place beside the ones listed before it
+        // when the batch began.
+        void BeginBatch();
+        void EndBatch();
+
     private:
         CTextDocument* m_document;
+        std::vector<Korv::CPtr<IAuxBody>> m_snapshot;
+        int m_depth = 0;
     };
 
     int FirstListedStartingAfter(CParagraph* paragraph, int offset) const;
