@@ -252,6 +252,13 @@ TEST_F(DocumentAuxBodies, InABatchBodiesListedAgainKeepTheirPlaceBesideTheOthers
         p0->InsertAfter(p1.Get());
     }
     EXPECT_EQ(Listed(), listed);
+    {
+        // One the batch did not see has no place in it and is refused, leaving nothing behind.
+        CTextDocument::CAuxBatch batch(*document);
+        EXPECT_THROW(Create(0, 3, 0, 4), Korv::CInternalError);
+        EXPECT_EQ(Listed(), listed);
+        EXPECT_EQ(paragraphs[0]->GetAuxAnchorCountAt(3), 0);
+    }
     // Closed: a new body takes its index from its anchor again.
     IAuxBody* before = Create(0, 0, 0, 1);
     EXPECT_EQ(Listed().front(), before);

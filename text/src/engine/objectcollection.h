@@ -53,7 +53,20 @@ public:
         // An object put back or loaded is listed with no holder yet; its first holder only counts.
         if (++count == 1 && IndexOf(object) < 0)
         {
-            int index = m_callback ? m_callback->GetInsertIndex(object) : GetCount();
+            int index = GetCount();
+            if (m_callback)
+            {
+                // A refused place leaves the object unknown, not counted with no one holding it.
+                try
+                {
+                    index = m_callback->GetInsertIndex(object);
+                }
+                catch (...)
+                {
+                    m_holders.erase(object);
+                    throw;
+                }
+            }
             if (index != -1)
             {
                 index = std::clamp(index, 0, GetCount());
