@@ -286,4 +286,20 @@ TEST_F(DocumentAuxBodies, AddAndDeleteEventsOfTheCollectionUndoTheirChange)
     deleted->Undo();
     EXPECT_EQ(Listed(), (std::vector<IAuxBody*>{atBlock, later}));
 }
+TEST_F(DocumentAuxBodies, OnlyTheFirstStretchIsTheRangeAndDeletingAllTakesTheRest)
+{
+    CPtr<IAuxBody> aux(Create(0, 2, 0, 4));
+    paragraphs[2]->AddAuxAnchor(aux.Get(), 1, 3);
+    CPtr<ITextRange> range = aux->GetAnchorRange();
+    ASSERT_TRUE(range);
+    EXPECT_TRUE(range->GetEnd()->IsEqual(At(paragraphs[0], 4).Get()));
+    document->DeleteAuxBody(aux.Get());
+    EXPECT_EQ(document->GetAuxBodyCount(), 1); // the later stretch still holds it
+    EXPECT_TRUE(aux->GetAnchorRange()->GetStart()->IsEqual(At(paragraphs[2], 1).Get()));
+    paragraphs[0]->AddAuxAnchor(aux.Get(), 0, 1);
+    document->DeleteAllAuxBodies();
+    EXPECT_EQ(document->GetAuxBodyCount(), 0);
+    for (CParagraph* p : paragraphs)
+        EXPECT_EQ(p->GetAuxAnchorCountAt(1), 0);
+}
 } // namespace TextTests
