@@ -35,7 +35,8 @@ struct DocumentAuxBodies : testing::Test, CParagraphDocument
     }
     IAuxBody* Create(int p, int b, int q, int e)
     {
-        return document->CreateAuxBody(At(paragraphs[size_t(p)], b).Get(), At(paragraphs[size_t(q)], e).Get());
+        return document->CreateAuxBody(At(paragraphs[size_t(p)], b).Get(),
+                                       At(paragraphs[size_t(q)], e).Get());
     }
     // The start of a place in reading order as one number.
     int Global(int p, int offset) const
@@ -94,7 +95,8 @@ TEST_F(DocumentAuxBodies, TextAnchoredBodiesAreListedInTheReadingOrderOfTheirSta
             const CAnchor& a = anchors[creation[k]];
             made.push_back({Create(a.p, a.b, a.q, a.e), Global(a.p, a.b), k});
         }
-        std::stable_sort(made.begin(), made.end(), [](const CMade& x, const CMade& y) { return x.start < y.start; });
+        std::stable_sort(made.begin(), made.end(),
+                         [](const CMade& x, const CMade& y) { return x.start < y.start; });
         std::vector<IAuxBody*> want;
         for (const CMade& m : made)
             want.push_back(m.aux);
@@ -128,9 +130,9 @@ TEST_F(DocumentAuxBodies, BodiesAreFoundAtThePositionsTheyCoverAndGiveBackTheirR
     {
         int p, offset;
         std::vector<IAuxBody*> found;
-    } cases[] = {{0, 1, {}},           {0, 2, {wide}},  {0, 3, {wide, narrow}}, {0, 4, {wide, narrow}},
-                 {0, 5, {wide}},       {0, 8, {wide}},  {1, 0, {wide}},         {1, 2, {wide}},
-                 {1, 3, {}},           {2, 0, {}}};
+    } cases[] = {{0, 1, {}},     {0, 2, {wide}}, {0, 3, {wide, narrow}}, {0, 4, {wide, narrow}},
+                 {0, 5, {wide}}, {0, 8, {wide}}, {1, 0, {wide}},         {1, 2, {wide}},
+                 {1, 3, {}},     {2, 0, {}}};
     for (const auto& c : cases)
     {
         CPtr<ITextPosition> at = At(paragraphs[size_t(c.p)], c.offset);
@@ -214,11 +216,14 @@ TEST_F(DocumentAuxBodies, InvalidAnchorsAreRefusedAndLeaveNothingListed)
     other->AttachTo(*document);
     CParagraph* elsewhere = Add(u"xyz", other.Get());
     const int count = document->GetAuxBodyCount();
-    EXPECT_THROW(document->CreateAuxBody(At(paragraphs[0], 2).Get(), At(paragraphs[0], 2).Get()), Korv::CInternalError);
-    EXPECT_THROW(document->CreateAuxBody(At(paragraphs[1], 2).Get(), At(paragraphs[0], 2).Get()), Korv::CInternalError);
+    EXPECT_THROW(document->CreateAuxBody(At(paragraphs[0], 2).Get(), At(paragraphs[0], 2).Get()),
+                 Korv::CInternalError);
+    EXPECT_THROW(document->CreateAuxBody(At(paragraphs[1], 2).Get(), At(paragraphs[0], 2).Get()),
+                 Korv::CInternalError);
     EXPECT_THROW(document->CreateAuxBody(nullptr, At(paragraphs[0], 2).Get()), Korv::CInternalError);
     EXPECT_THROW(document->CreateAuxBody(At(paragraphs[0], 2).Get(), nullptr), Korv::CInternalError);
-    EXPECT_THROW(document->CreateAuxBody(At(paragraphs[0], 2).Get(), At(elsewhere, 1).Get()), Korv::CInternalError);
+    EXPECT_THROW(document->CreateAuxBody(At(paragraphs[0], 2).Get(), At(elsewhere, 1).Get()),
+                 Korv::CInternalError);
     EXPECT_EQ(document->GetAuxBodyCount(), count);
     for (CParagraph* p : paragraphs)
         EXPECT_EQ(p->GetContent().Anchors.GetStripCount(), 0);

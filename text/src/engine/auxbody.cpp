@@ -3,8 +3,8 @@
 #include "engine/documentimpl.h"
 #include "engine/paragraphimpl.h"
 #include "engine/paragraphiterator.h"
-#include "engine/textposition.h"
 #include "engine/repeatobjectcollection.h"
+#include "engine/textposition.h"
 
 #include <text/position.h>
 

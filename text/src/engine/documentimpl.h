@@ -235,7 +235,10 @@ public:
     class CAuxBatch
     {
     public:
-        explicit CAuxBatch(CTextDocument& document) : m_callback(document.m_auxCallback) { m_callback.BeginBatch(); }
+        explicit CAuxBatch(CTextDocument& document) : m_callback(document.m_auxCallback)
+        {
+            m_callback.BeginBatch();
+        }
         ~CAuxBatch() { m_callback.EndBatch(); }
         CAuxBatch(const CAuxBatch&) = delete;
         CAuxBatch& operator=(const CAuxBatch&) = delete;

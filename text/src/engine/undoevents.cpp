@@ -136,10 +136,11 @@ void RecordDeleteAuxUndo(ITextDocument* document, IAuxBody* aux)
     Hand(document, [&] { return Korv::CPtr<IUndoEvent>(new CDeleteAuxUndoEvent(document, aux)); });
 }
 
-CAddAuxUndoEvent::CAddAuxUndoEvent(IAuxBody* aux) : m_aux(aux), m_anchor(aux->GetAnchorParagraph()), m_document(nullptr)
+CAddAuxUndoEvent::CAddAuxUndoEvent(IAuxBody* aux)
+    : m_aux(aux), m_anchor(aux->GetAnchorParagraph()), m_document(nullptr)
 {
     if (m_anchor)
-        CBlock::FromInterface(m_anchor);
+        CBlock::FromInterface(m_anchor); // only the engine's blocks anchor aux bodies
     else
         m_document = aux->GetDocument();
 }
@@ -156,7 +157,8 @@ void CAddAuxUndoEvent::Undo()
 }
 
 CDeleteAuxUndoEvent::CDeleteAuxUndoEvent(ITextDocument* document, IAuxBody* aux)
-    : m_aux(aux), m_document(document), m_index(CTextDocument::FromInterface(document).GetAuxBodies().IndexOf(aux))
+    : m_aux(aux), m_document(document),
+      m_index(CTextDocument::FromInterface(document).GetAuxBodies().IndexOf(aux))
 {
 }
 
