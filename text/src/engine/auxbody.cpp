@@ -1,9 +1,14 @@
 #include "engine/auxbody.h"
 
 #include "engine/documentimpl.h"
+#include "engine/paragraphimpl.h"
+#include "engine/paragraphiterator.h"
 #include "engine/repeatobjectcollection.h"
+#include "engine/textposition.h"
 
 #include <text/position.h>
+
+#include <algorithm>
 
 namespace Text
 {
@@ -46,12 +51,47 @@ IStyle* CAuxBody::ImportStyle(IStyle* style)
     return ScopeBlock()->ImportStyle(style);
 }
 
-// The range of anchored text needs positions and the paragraph iterator.
+// The first stretch of the anchor body's text that carries this body's strips, running on across
+// paragraphs only while each continues from offset 0 to its end.
 Korv::CPtr<ITextRange> CAuxBody::GetAnchorRange()
 {
-    if (m_anchorBlock)
+    if (m_anchorBlock || !m_anchorRoot)
         return nullptr;
-    KORV_INTERNAL_ERROR();
+    Korv::CPtr<ITextRange> whole = m_anchorRoot->GetRange();
+    if (!whole)
+        return nullptr;
+    IAuxBody* self = this;
+    CParagraph* startParagraph = nullptr;
+    CParagraph* endParagraph = nullptr;
+    int startOffset = 0, endOffset = 0;
+    CParagraphRangeIterator walk(whole->GetStart(), whole->GetEnd());
+    int b, e;
+    for (CParagraph* paragraph = walk.First(b, e); paragraph; paragraph = walk.Next(b, e))
+    {
+        int runBegin, runEnd;
+        const bool found = paragraph->FindAuxAnchor(self, runBegin, runEnd);
+        if (!startParagraph)
+        {
+            if (!found)
+                continue;
+            if (runBegin >= e)
+                return nullptr;
+            startParagraph = paragraph;
+            startOffset = runBegin;
+        }
+        else if (!found || runBegin != 0)
+            break;
+        endParagraph = paragraph;
+        endOffset = std::min(runEnd, e);
+        if (runEnd < e)
+            break;
+    }
+    if (!startParagraph)
+        return nullptr;
+    Korv::CPtr<CTextRange> range(new CTextRange(new CTextPosition(startParagraph, startOffset),
+                                                new CTextPosition(endParagraph, endOffset)));
+    range->NormalizeEnd();
+    return range;
 }
 
 Korv::CPtr<CAuxBody> CAuxBody::DuplicateOnce()

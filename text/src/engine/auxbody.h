@@ -40,6 +40,7 @@ public:
     void SetAnchorBlock(CBlock* block) { m_anchorBlock = block; }
     // Taken once by the collection, which leaves -1.
     int TakeCollectionIndex() { return std::exchange(m_collectionIndex, -1); }
+    void SetCollectionIndex(int index) { m_collectionIndex = index; }
     // The anchors, then the body's record.
     void Serialize(Korv::CArchive& ar) override;
 

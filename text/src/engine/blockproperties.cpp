@@ -24,11 +24,11 @@ CObjectCollection<IAuxBody>* AuxCollectionOf(ITextDocument* document, bool attac
 
 IAuxBody* CBlock::CreateAuxBody()
 {
-    // An anchored range places the aux body among the others in reading order; that takes
-    // positions.
-    if (GetRange())
-        KORV_INTERNAL_ERROR();
-    Korv::CPtr<CAuxBody> aux(new CAuxBody(this, CAuxBody::anchorBlock, 0));
+    // A block with text lists its aux body in the reading order of that text's start.
+    int index = 0;
+    if (Korv::CPtr<ITextRange> range = GetRange())
+        index = CTextDocument::FromInterface(m_document).GetAuxBodyInsertIndex(range->GetStart());
+    Korv::CPtr<CAuxBody> aux(new CAuxBody(this, CAuxBody::anchorBlock, index));
     m_auxBodies.emplace_back(aux.Get(), AuxCollectionOf(m_document, m_attached));
     return aux.Get();
 }

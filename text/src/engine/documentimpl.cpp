@@ -64,6 +64,7 @@ void CTextDocument::CreateBody()
 void CTextDocument::Normalize()
 {
     KORV_ASSERT(m_body);
+    CAuxBatch batch(*this);
     m_body->Normalize();
     for (int i = 0; i < m_auxBodies.GetCount(); ++i)
         CBlock::FromInterface(m_auxBodies.GetAt(i))->Normalize();

@@ -20,6 +20,8 @@
 
 #include <korv/exception.h>
 
+#include <vector>
+
 namespace Text
 {
 class CParagraph;
@@ -206,6 +208,10 @@ public:
     // order); null for the ends and for blocks that are no body of this document.
     CBlock* GetPreviousBody(const CBlock* block) const;
     CBlock* GetNextBody(const CBlock* block) const;
+    // The collection index where an aux body anchored at the position belongs: before the first
+    // one anchored after it in its body, else after the last one anchored in its body or in a
+    // body before it.
+    int GetAuxBodyInsertIndex(ITextPosition* position);
     // The first (last) paragraph in reading order, or null.
     CParagraph* GetFirstParagraph() const;
     CParagraph* GetLastParagraph() const;
@@ -221,6 +227,26 @@ public:
     // The engine's document behind an interface pointer; anything else is an internal error.
     static CTextDocument& FromInterface(ITextDocument* document);
 
+private:
+    class CAuxCallback;
+
+public:
+    // An aux batch for the edits of one operation, closed also when an exception leaves it.
+    class CAuxBatch
+    {
+    public:
+        explicit CAuxBatch(CTextDocument& document) : m_callback(document.m_auxCallback)
+        {
+            m_callback.BeginBatch();
+        }
+        ~CAuxBatch() { m_callback.EndBatch(); }
+        CAuxBatch(const CAuxBatch&) = delete;
+        CAuxBatch& operator=(const CAuxBatch&) = delete;
+
+    private:
+        CAuxCallback& m_callback;
+    };
+
     // Copies the source's main body into the empty frame of this document in one repeat-object
     // operation, then the aux bodies that the copy took along, until none is left.
     void CopyBodyIntoFrame(ITextDocument* source, IFrame* frame);
@@ -235,10 +261,18 @@ private:
         void OnAdded(IAuxBody* aux) override;
         void OnRemoved(IAuxBody* aux) override;
 
+        // Inside a batch a body listed again takes its place beside the ones listed before it
+        // when the batch began.
+        void BeginBatch();
+        void EndBatch();
+
     private:
         CTextDocument* m_document;
+        std::vector<Korv::CPtr<IAuxBody>> m_snapshot;
+        int m_depth = 0;
     };
 
+    int FirstListedStartingAfter(CParagraph* paragraph, int offset) const;
     void SetParagraphBlockFormat(CParagraph* paragraph, const CBlockFormat& format, bool onlyDifferences);
 
     CNamedObjectCollection m_namedObjects;

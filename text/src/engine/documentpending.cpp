@@ -1,6 +1,6 @@
 // The document's slots whose operations come with later parts of the engine: text access and
 // replacement, find, format patterns and format runs, attribute patterns, attribute objects on
-// the text, aux bodies, simplification, documents from ranges, inserted documents and the
+// the text, simplification, documents from ranges, inserted documents and the
 // document archive. Until then each raises the internal error.
 #include "engine/documentimpl.h"
 #include "engine/attributedrange.h"
@@ -15,31 +15,6 @@ void CTextDocument::Serialize(Korv::CArchive&)
 }
 
 int CTextDocument::Simplify(int)
-{
-    KORV_INTERNAL_ERROR();
-}
-
-IAuxBody* CTextDocument::CreateAuxBody(ITextPosition*, ITextPosition*)
-{
-    KORV_INTERNAL_ERROR();
-}
-
-void CTextDocument::DeleteAuxBody(IAuxBody*)
-{
-    KORV_INTERNAL_ERROR();
-}
-
-int CTextDocument::GetAuxBodyCountAt(ITextPosition*)
-{
-    KORV_INTERNAL_ERROR();
-}
-
-IAuxBody* CTextDocument::GetAuxBodyAt(ITextPosition*, int)
-{
-    KORV_INTERNAL_ERROR();
-}
-
-void CTextDocument::DeleteAllAuxBodies()
 {
     KORV_INTERNAL_ERROR();
 }

@@ -53,7 +53,20 @@ public:
         // An object put back or loaded is listed with no holder yet; its first holder only counts.
         if (++count == 1 && IndexOf(object) < 0)
         {
-            int index = m_callback ? m_callback->GetInsertIndex(object) : GetCount();
+            int index = GetCount();
+            if (m_callback)
+            {
+                // A refused place leaves the object unknown, not counted with no one holding it.
+                try
+                {
+                    index = m_callback->GetInsertIndex(object);
+                }
+                catch (...)
+                {
+                    m_holders.erase(object);
+                    throw;
+                }
+            }
             if (index != -1)
             {
                 index = std::clamp(index, 0, GetCount());
@@ -114,6 +127,20 @@ public:
         m_holders.try_emplace(object, 0);
         if (m_callback)
             m_callback->OnAdded(object);
+    }
+
+    // Takes a listed object out of the order whatever its holders say (one put back with none).
+    void Unlist(T* object)
+    {
+        KORV_ASSERT(IndexOf(object) >= 0);
+        Korv::CPtr<T> keep(object);
+        if (m_callback)
+            m_callback->OnRemoved(object);
+        const int index = IndexOf(object);
+        if (index >= 0)
+            m_order.erase(m_order.begin() + index);
+        if (GetHolderCount(object) == 0)
+            m_holders.erase(object);
     }
 
     int GetCount() const { return static_cast<int>(m_order.size()); }

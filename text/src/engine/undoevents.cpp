@@ -123,4 +123,47 @@ void CDeleteAuxBlockUndoEvent::Undo()
 {
     CBlock::FromInterface(m_block.Get())->InsertAuxBody(m_aux.Get(), m_index);
 }
+
+void RecordAddAuxUndo(ITextDocument* document, IAuxBody* aux)
+{
+    KORV_ASSERT(aux);
+    Hand(document, [&] { return Korv::CPtr<IUndoEvent>(new CAddAuxUndoEvent(aux)); });
+}
+
+void RecordDeleteAuxUndo(ITextDocument* document, IAuxBody* aux)
+{
+    KORV_ASSERT(aux);
+    Hand(document, [&] { return Korv::CPtr<IUndoEvent>(new CDeleteAuxUndoEvent(document, aux)); });
+}
+
+CAddAuxUndoEvent::CAddAuxUndoEvent(IAuxBody* aux)
+    : m_aux(aux), m_anchor(aux->GetAnchorParagraph()), m_document(nullptr)
+{
+    if (m_anchor)
+        CBlock::FromInterface(m_anchor); // only the engine's blocks anchor aux bodies
+    else
+        m_document = aux->GetDocument();
+}
+
+void CAddAuxUndoEvent::Undo()
+{
+    if (m_anchor)
+    {
+        m_anchor->DeleteAuxBody(m_aux);
+        return;
+    }
+    KORV_ASSERT(m_document);
+    m_document->DeleteAuxBody(m_aux);
+}
+
+CDeleteAuxUndoEvent::CDeleteAuxUndoEvent(ITextDocument* document, IAuxBody* aux)
+    : m_aux(aux), m_document(document),
+      m_index(CTextDocument::FromInterface(document).GetAuxBodies().IndexOf(aux))
+{
+}
+
+void CDeleteAuxUndoEvent::Undo()
+{
+    CTextDocument::FromInterface(m_document).GetAuxBodies().InsertAt(m_aux.Get(), m_index);
+}
 } // namespace Text

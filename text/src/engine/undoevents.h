@@ -56,6 +56,11 @@ private:
 // Before an aux body leaves the block's list at the index; undoing puts it back there.
 TEXT_API void RecordDeleteAuxBlockUndo(ITextDocument* document, IBlock* block, IAuxBody* aux, int index);
 
+// After the document's collection lists an aux body; undoing deletes it from its anchor.
+TEXT_API void RecordAddAuxUndo(ITextDocument* document, IAuxBody* aux);
+// Before the collection unlists an aux body; undoing lists it again at its index.
+TEXT_API void RecordDeleteAuxUndo(ITextDocument* document, IAuxBody* aux);
+
 // Holds its block counted once someone holds the block. A paragraph that records while it is
 // still being constructed has no holder yet: a reference taken then would destroy it as soon as
 // the receiver dropped the event.
@@ -101,6 +106,30 @@ public:
 private:
     CBlockHold m_block;
     CBlockFormat m_format;
+};
+
+class TEXT_API CAddAuxUndoEvent : public IUndoEvent
+{
+public:
+    explicit CAddAuxUndoEvent(IAuxBody* aux);
+    void Undo() override;
+
+private:
+    IAuxBody* m_aux;
+    IBlock* m_anchor;
+    ITextDocument* m_document;
+};
+
+class TEXT_API CDeleteAuxUndoEvent : public IUndoEvent
+{
+public:
+    CDeleteAuxUndoEvent(ITextDocument* document, IAuxBody* aux);
+    void Undo() override;
+
+private:
+    Korv::CPtr<IAuxBody> m_aux;
+    ITextDocument* m_document;
+    int m_index;
 };
 
 class TEXT_API CDeleteAuxBlockUndoEvent : public IUndoEvent

@@ -1,0 +1,128 @@
+// The document's aux bodies anchored at text: where a new one is listed, creating, finding and
+// deleting them.
+#include "engine/auxbody.h"
+#include "engine/documentimpl.h"
+#include "engine/paragraphimpl.h"
+#include "engine/paragraphiterator.h"
+#include "engine/textposition.h"
+#include "engine/undoevents.h"
+
+namespace Text
+{
+// Of the strips that start first after the offset, the body listed first: strips of one start are
+// sorted by their ends, not by the collection, and the new body must go before all of them.
+int CTextDocument::FirstListedStartingAfter(CParagraph* paragraph, int offset) const
+{
+    const auto& anchors = paragraph->GetContent().Anchors;
+    int start = -1, first = -1;
+    for (int k = 0; k < anchors.GetStripCount(); ++k)
+    {
+        int b, e;
+        IAuxBody* aux = anchors.GetStrip(k, b, e).Get();
+        if (b <= offset)
+            continue;
+        if (start >= 0 && b != start)
+            break;
+        start = b;
+        const int index = m_auxBodies.IndexOf(aux);
+        if (index >= 0 && (first < 0 || index < first))
+            first = index;
+    }
+    return first < 0 ? 0 : first;
+}
+
+int CTextDocument::GetAuxBodyInsertIndex(ITextPosition* position)
+{
+    const CTextPosition& at = CTextPosition::FromInterface(position);
+    CParagraph* paragraph = at.GetParagraphObject();
+    KORV_ASSERT(paragraph);
+    // A strip starting exactly at the place does not count, so a body anchored where another is
+    // goes after it.
+    CParagraphIterator walk(paragraph);
+    for (int offset = at.GetOffset(); paragraph; paragraph = walk.Next(0x10000000), offset = 0)
+    {
+        if (paragraph->GetFirstAuxAnchorAfter(offset))
+            return FirstListedStartingAfter(paragraph, offset);
+    }
+    // Nothing anchored later in the body: after the last body anchored in it, or in the nearest
+    // body before it that has one.
+    for (CBlock* body = CBlock::FromInterface(at.GetParagraphObject()->GetRoot()); body;
+         body = GetPreviousBody(body))
+    {
+        for (int i = m_auxBodies.GetCount() - 1; i >= 0; --i)
+        {
+            auto* aux = dynamic_cast<CAuxBody*>(m_auxBodies.GetAt(i));
+            if (aux && aux->GetAnchorRoot() == body)
+                return i + 1;
+        }
+    }
+    return 0;
+}
+
+IAuxBody* CTextDocument::CreateAuxBody(ITextPosition* start, ITextPosition* end)
+{
+    KORV_ASSERT(start && end);
+    CParagraph* first = CTextPosition::FromInterface(start).GetParagraphObject();
+    CParagraph* last = CTextPosition::FromInterface(end).GetParagraphObject();
+    KORV_ASSERT(first && last && first->GetRoot() == last->GetRoot());
+    // No strip would hold a body over no text, so it would never be listed: refused.
+    KORV_ASSERT(!start->IsEqual(end));
+    const int index = GetAuxBodyInsertIndex(start);
+    Korv::CPtr<CAuxBody> aux(new CAuxBody(first->GetRoot(), CAuxBody::anchorText, index));
+    CParagraphRangeIterator walk(start, end);
+    int b, e;
+    for (CParagraph* paragraph = walk.First(b, e); paragraph; paragraph = walk.Next(b, e))
+        if (b < e)
+            paragraph->AddAuxAnchor(aux.Get(), b, e);
+    // Held by its strips from here on.
+    KORV_ASSERT(m_auxBodies.GetHolderCount(aux.Get()) > 0);
+    RecordAddAuxUndo(this, aux.Get());
+    return aux.Get();
+}
+
+void CTextDocument::DeleteAuxBody(IAuxBody* aux)
+{
+    KORV_ASSERT(aux);
+    Korv::CPtr<IAuxBody> keep(aux);
+    Korv::CPtr<ITextRange> range = aux->GetAnchorRange();
+    if (!range)
+        return;
+    CParagraphRangeIterator walk(range->GetStart(), range->GetEnd());
+    int b, e;
+    for (CParagraph* paragraph = walk.First(b, e); paragraph; paragraph = walk.Next(b, e))
+        if (paragraph->FindAuxAnchor(aux, b, e))
+            paragraph->RemoveAuxAnchors(aux);
+}
+
+int CTextDocument::GetAuxBodyCountAt(ITextPosition* position)
+{
+    const CTextPosition& at = CTextPosition::FromInterface(position);
+    KORV_ASSERT(at.GetParagraphObject());
+    return at.GetParagraphObject()->GetAuxAnchorCountAt(at.GetOffset());
+}
+
+IAuxBody* CTextDocument::GetAuxBodyAt(ITextPosition* position, int n)
+{
+    const CTextPosition& at = CTextPosition::FromInterface(position);
+    KORV_ASSERT(at.GetParagraphObject());
+    return at.GetParagraphObject()->GetAuxAnchorAt(at.GetOffset(), n);
+}
+
+void CTextDocument::DeleteAllAuxBodies()
+{
+    // A body that deleting leaves listed (one put back with no holder, or anchored at text it no
+    // longer has) is taken out directly, so the loop always shrinks the collection.
+    while (m_auxBodies.GetCount() > 0)
+    {
+        Korv::CPtr<IAuxBody> aux(m_auxBodies.GetAt(0));
+        const int holders = m_auxBodies.GetHolderCount(aux.Get());
+        if (IBlock* anchor = aux->GetAnchorParagraph())
+            anchor->DeleteAuxBody(aux.Get());
+        else
+            DeleteAuxBody(aux.Get());
+        // Strips after a gap go in the next round; a body that lost no holder would stay.
+        if (m_auxBodies.IndexOf(aux.Get()) >= 0 && m_auxBodies.GetHolderCount(aux.Get()) >= holders)
+            m_auxBodies.Unlist(aux.Get());
+    }
+}
+} // namespace Text
