@@ -223,6 +223,13 @@ public:
     // 0x10000000 keeps it inside the body of its start.
     Korv::CPtr<ITextPosition> GetSearchStart(ITextPosition* from, int flags, bool backward);
     Korv::CPtr<ITextRange> GetSearchScope(ITextPosition* start, int flags, bool backward);
+    // A pattern of [start, end), bound to this document: in common mode the first character's
+    // style and format with the values covering the whole range, in union mode everything met.
+    // An empty range takes its neighbours. A base pattern is laid over the result.
+    Korv::CPtr<IAttributePattern> MakeAttributePattern(ITextPosition* start, ITextPosition* end,
+                                                       IAttributePattern* base, bool collectAll);
+    // The range a pattern is made from: an empty one becomes the characters beside it.
+    Korv::CPtr<ITextRange> GetPatternRange(ITextPosition* start, ITextPosition* end);
 
     // The engine's document behind an interface pointer; anything else is an internal error.
     static CTextDocument& FromInterface(ITextDocument* document);

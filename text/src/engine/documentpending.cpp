@@ -1,7 +1,6 @@
 // The document's slots whose operations come with later parts of the engine: text access and
-// replacement, find, format patterns and format runs, attribute patterns, attribute objects on
-// the text, simplification, documents from ranges, inserted documents and the
-// document archive. Until then each raises the internal error.
+// replacement, find, attribute objects on the text, simplification, documents from ranges,
+// inserted documents and the document archive. Until then each raises the internal error.
 #include "engine/documentimpl.h"
 #include "engine/attributedrange.h"
 #include "engine/paragraphimpl.h"
@@ -74,40 +73,12 @@ void CTextDocument::SplitParagraph(ITextPosition*, IAttributePattern*)
     KORV_INTERNAL_ERROR();
 }
 
-Korv::CPtr<IFormatPattern> CTextDocument::GetFormatPattern(ITextPosition*, ITextPosition*)
-{
-    KORV_INTERNAL_ERROR();
-}
 
-void CTextDocument::ApplyFormatPattern(IFormatPattern*, ITextPosition*, ITextPosition*)
-{
-    KORV_INTERNAL_ERROR();
-}
 
-Korv::CPtr<ITextPosition> CTextDocument::FindFormatRunEnd(ITextPosition*, int)
-{
-    KORV_INTERNAL_ERROR();
-}
 
-Korv::CPtr<IAttributePattern> CTextDocument::CreateAttributePattern(ITextPosition*, ITextPosition*, bool)
-{
-    KORV_INTERNAL_ERROR();
-}
 
-Korv::CPtr<IAttributePattern> CTextDocument::GetAttributePatternAt(ITextPosition*)
-{
-    KORV_INTERNAL_ERROR();
-}
 
-void CTextDocument::ApplyAttributePattern(IAttributePattern*, ITextPosition*, ITextPosition*)
-{
-    KORV_INTERNAL_ERROR();
-}
 
-Korv::CPtr<IDiffAttributePattern> CTextDocument::CompareFormatting(ITextPosition*, ITextPosition*, bool)
-{
-    KORV_INTERNAL_ERROR();
-}
 
 // The first paragraph's part starts the range; the parts of the following paragraphs are
 // appended in reading order.
