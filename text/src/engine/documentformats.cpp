@@ -8,22 +8,6 @@ namespace Text
 {
 namespace
 {
-constexpr int stopAtParagraphEnd = 0x1;
-
-struct CPlace
-{
-    CParagraph* Paragraph;
-    int Offset;
-};
-
-CPlace PlaceOf(ITextPosition* position)
-{
-    KORV_ASSERT(position);
-    const CTextPosition& engine = CTextPosition::FromInterface(position);
-    CParagraph* paragraph = engine.GetParagraphObject();
-    KORV_ASSERT(paragraph);
-    return {paragraph, engine.GetOffset()};
-}
 } // namespace
 
 CCharFormat CTextDocument::GetCharFormat(ITextPosition* position, bool withStyle)
@@ -172,34 +156,19 @@ void CTextDocument::SetCharStyle(IStyle* style, ITextPosition* start, ITextPosit
 // Characters are formatted alike when their character style and own format are the same.
 Korv::CPtr<ITextPosition> CTextDocument::FindCharStyleRunEnd(ITextPosition* from, int flags)
 {
-    Korv::CPtr<ITextPosition> start = GetSearchStart(from, flags, false);
-    KORV_ASSERT(start);
-    Korv::CPtr<ITextRange> scope = GetSearchScope(start.Get(), flags, false);
-    if (from && from->IsEqual(scope->GetEnd()))
-        return nullptr;
-    // A start after a paragraph's mark reads the next paragraph's first character; at the end of
-    // a body searched alone there is nothing left to read.
-    start = NormalizedPiecePosition(start.Get(), false);
-    if (flags & 0x10000000 && start->IsEqual(scope->GetEnd()))
+    Korv::CPtr<ITextRange> scope;
+    Korv::CPtr<ITextPosition> start = StartRunSearch(from, flags, scope);
+    if (!start)
         return nullptr;
     const CPlace at = PlaceOf(start.Get());
     IStyle* style = at.Paragraph->GetCharStyleAt(at.Offset);
     const CCharFormat format = at.Paragraph->GetOwnCharFormatAt(at.Offset);
-    CParagraph* last = nullptr;
-    int runEnd = 0;
-    ForEachPiece(start.Get(), scope->GetEnd(), false,
-                 [&](CParagraph* paragraph, int begin, int stop)
-                 {
-                     if (paragraph->GetCharStyleAt(begin) != style ||
-                         !(paragraph->GetOwnCharFormatAt(begin) == format))
-                         return false;
-                     last = paragraph;
-                     runEnd = paragraph->GetCharFormatRunEnd(begin);
-                     KORV_ASSERT(runEnd >= 0);
-                     runEnd = std::min(runEnd, stop);
-                     return !(flags & stopAtParagraphEnd) && runEnd == stop;
-                 });
-    KORV_ASSERT(last);
-    return CreatePosition(last, runEnd);
+    return FollowRun(
+        start.Get(), scope->GetEnd(), (flags & stopAtParagraphEnd) != 0,
+        [&](CParagraph* paragraph, int begin) {
+            return paragraph->GetCharStyleAt(begin) == style &&
+                   paragraph->GetOwnCharFormatAt(begin) == format;
+        },
+        &CParagraph::GetCharFormatRunEnd);
 }
 } // namespace Text

@@ -3,6 +3,8 @@
 // count and limit, the undo receiver hook and the source of ITextNotification.
 #pragma once
 
+#include <functional>
+
 #include "engine/attributedobjectimpl.h"
 #include "engine/bodyimpl.h"
 #include "engine/objectcollection.h"
@@ -223,6 +225,14 @@ public:
     // 0x10000000 keeps it inside the body of its start.
     Korv::CPtr<ITextPosition> GetSearchStart(ITextPosition* from, int flags, bool backward);
     Korv::CPtr<ITextRange> GetSearchScope(ITextPosition* start, int flags, bool backward);
+    // Where a run search from an optional position reads its first character (a start after a
+    // paragraph's mark reads the next paragraph), with its scope; null when nothing is left to
+    // read. FollowRun then walks the pieces while alike(paragraph, begin) holds for the piece's
+    // first character, each piece's run ending where runEnd says, and gives the last run end.
+    Korv::CPtr<ITextPosition> StartRunSearch(ITextPosition* from, int flags, Korv::CPtr<ITextRange>& scope);
+    Korv::CPtr<ITextPosition> FollowRun(ITextPosition* start, ITextPosition* scopeEnd, bool stopAtMark,
+                                        const std::function<bool(CParagraph*, int)>& alike,
+                                        int (CParagraph::*runEnd)(int));
     // A pattern of [start, end), bound to this document: in common mode the first character's
     // style and format with the values covering the whole range, in union mode everything met.
     // An empty range takes its neighbours. A base pattern is laid over the result.

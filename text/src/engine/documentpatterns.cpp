@@ -10,22 +10,6 @@ namespace Text
 {
 namespace
 {
-constexpr int stopAtParagraphEnd = 0x1;
-
-struct CPlace
-{
-    CParagraph* Paragraph;
-    int Offset;
-};
-
-CPlace PlaceOf(ITextPosition* position)
-{
-    KORV_ASSERT(position);
-    const CTextPosition& engine = CTextPosition::FromInterface(position);
-    CParagraph* paragraph = engine.GetParagraphObject();
-    KORV_ASSERT(paragraph);
-    return {paragraph, engine.GetOffset()};
-}
 
 // The pattern of the one character at the position.
 Korv::CPtr<CAttributePattern> CharacterPattern(ITextPosition* position, bool withStyle)
@@ -60,32 +44,16 @@ void CTextDocument::ApplyFormatPattern(IFormatPattern* pattern, ITextPosition* s
 // Characters are formatted alike when they match the whole attribute pattern of the first.
 Korv::CPtr<ITextPosition> CTextDocument::FindFormatRunEnd(ITextPosition* from, int flags)
 {
-    Korv::CPtr<ITextPosition> start = GetSearchStart(from, flags, false);
-    KORV_ASSERT(start);
-    Korv::CPtr<ITextRange> scope = GetSearchScope(start.Get(), flags, false);
-    if (from && from->IsEqual(scope->GetEnd()))
-        return nullptr;
-    // A start after a paragraph's mark reads the next paragraph's first character; at the end of
-    // a body searched alone there is nothing left to read.
-    start = NormalizedPiecePosition(start.Get(), false);
-    if (flags & 0x10000000 && start->IsEqual(scope->GetEnd()))
+    Korv::CPtr<ITextRange> scope;
+    Korv::CPtr<ITextPosition> start = StartRunSearch(from, flags, scope);
+    if (!start)
         return nullptr;
     Korv::CPtr<IAttributePattern> pattern = GetAttributePatternAt(start.Get());
-    CParagraph* last = nullptr;
-    int runEnd = 0;
-    ForEachPiece(start.Get(), scope->GetEnd(), false,
-                 [&](CParagraph* paragraph, int begin, int stop)
-                 {
-                     if (!paragraph->MatchesAttributePattern(begin, pattern.Get()))
-                         return false;
-                     last = paragraph;
-                     runEnd = paragraph->GetAttributeRunEnd(begin);
-                     KORV_ASSERT(runEnd >= 0);
-                     runEnd = std::min(runEnd, stop);
-                     return !(flags & stopAtParagraphEnd) && runEnd == stop;
-                 });
-    KORV_ASSERT(last);
-    return CreatePosition(last, runEnd);
+    return FollowRun(
+        start.Get(), scope->GetEnd(), (flags & stopAtParagraphEnd) != 0,
+        [&](CParagraph* paragraph, int begin)
+        { return paragraph->MatchesAttributePattern(begin, pattern.Get()); },
+        &CParagraph::GetAttributeRunEnd);
 }
 
 Korv::CPtr<ITextRange> CTextDocument::GetPatternRange(ITextPosition* start, ITextPosition* end)

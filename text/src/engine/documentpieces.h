@@ -9,6 +9,25 @@
 
 namespace Text
 {
+// Run searches flag: stop at the end of the start's paragraph.
+constexpr int stopAtParagraphEnd = 0x1;
+
+// The paragraph and offset of an engine position.
+struct CPlace
+{
+    CParagraph* Paragraph;
+    int Offset;
+};
+
+inline CPlace PlaceOf(ITextPosition* position)
+{
+    KORV_ASSERT(position);
+    const CTextPosition& engine = CTextPosition::FromInterface(position);
+    CParagraph* paragraph = engine.GetParagraphObject();
+    KORV_ASSERT(paragraph);
+    return {paragraph, engine.GetOffset()};
+}
+
 // The walk's first span must not be empty: forward, a start at its paragraph's end is moved to
 // offset 0 of the next paragraph; backward, an end at offset 0 to the previous paragraph's end.
 Korv::CPtr<ITextPosition> NormalizedPiecePosition(ITextPosition* position, bool backward);

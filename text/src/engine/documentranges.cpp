@@ -3,6 +3,8 @@
 #include "engine/documentimpl.h"
 #include "engine/documentpieces.h"
 
+#include <algorithm>
+
 namespace Text
 {
 namespace
@@ -62,5 +64,42 @@ Korv::CPtr<ITextRange> CTextDocument::GetSearchScope(ITextPosition* start, int f
     Korv::CPtr<ITextRange> range = root->GetRange();
     KORV_ASSERT(range);
     return range;
+}
+
+Korv::CPtr<ITextPosition> CTextDocument::StartRunSearch(ITextPosition* from, int flags,
+                                                        Korv::CPtr<ITextRange>& scope)
+{
+    Korv::CPtr<ITextPosition> start = GetSearchStart(from, flags, false);
+    KORV_ASSERT(start);
+    scope = GetSearchScope(start.Get(), flags, false);
+    if (from && from->IsEqual(scope->GetEnd()))
+        return nullptr;
+    start = NormalizedPiecePosition(start.Get(), false);
+    // At the end of a body searched alone there is nothing left to read.
+    if (flags & searchInBody && start->IsEqual(scope->GetEnd()))
+        return nullptr;
+    return start;
+}
+
+Korv::CPtr<ITextPosition> CTextDocument::FollowRun(ITextPosition* start, ITextPosition* scopeEnd,
+                                                   bool stopAtMark,
+                                                   const std::function<bool(CParagraph*, int)>& alike,
+                                                   int (CParagraph::*runEnd)(int))
+{
+    CParagraph* last = nullptr;
+    int end = 0;
+    ForEachPiece(start, scopeEnd, false,
+                 [&](CParagraph* paragraph, int begin, int stop)
+                 {
+                     if (!alike(paragraph, begin))
+                         return false;
+                     last = paragraph;
+                     end = (paragraph->*runEnd)(begin);
+                     KORV_ASSERT(end >= 0);
+                     end = std::min(end, stop);
+                     return !stopAtMark && end == stop;
+                 });
+    KORV_ASSERT(last);
+    return CreatePosition(last, end);
 }
 } // namespace Text
