@@ -1,6 +1,7 @@
 #include "general/storage.h"
 #include "general/texttools.h"
 #include "general/texttoolsformats.h"
+#include "general/texttoolsiterator.h"
 
 #include <text/body.h>
 #include <text/document.h>
@@ -396,5 +397,131 @@ TEST(TextToolsFormats, OverlayKeepsWhatDiffers)
     EXPECT_EQ(overlay.Size, a.Size);
     b.Flags |= Text::cfItalic;
     EXPECT_TRUE(OverlayCharFormat(a, b).Defines(Text::cfItalic)) << "off in a, on in b";
+}
+} // namespace
+
+namespace
+{
+// "one two three" in one paragraph, then "four" in a second.
+struct TextToolsText : TextToolsDocument
+{
+    Text::IParagraph* first = Paragraph(body);
+    Text::IParagraph* second = Paragraph(body);
+
+    void SetUp() override
+    {
+        document->ReplaceText(u"one two three", At(first, 0).Get(), At(first, 0).Get(), nullptr, 0);
+        document->ReplaceText(u"four", At(second, 0).Get(), At(second, 0).Get(), nullptr, 0);
+    }
+    Korv::CPtr<Text::ITextPosition> At(Text::IParagraph* p, int offset) { return document->CreatePosition(p, offset); }
+    Korv::CPtr<Text::ITextRange> Range(int from, int to)
+    {
+        return document->CreateRange(At(first, from).Get(), At(first, to).Get());
+    }
+    void Bold(int from, int to)
+    {
+        Text::CCharFormat bold;
+        bold.Flags = bold.Mask = Text::cfBold;
+        document->SetCharFormat(bold, At(first, from).Get(), At(first, to).Get(), false);
+    }
+    // The pieces as "from-to" offsets in the first paragraph.
+    static std::string Pieces(CTextIterator& iterator)
+    {
+        std::string s;
+        while (Korv::CPtr<Text::ITextRange> piece = iterator.Next())
+        {
+            s += s.empty() ? "" : " ";
+            s += std::to_string(piece->GetStart()->GetOffset()) + "-" + std::to_string(piece->GetEnd()->GetOffset());
+        }
+        return s;
+    }
+};
+
+// Refuses the objects of one value.
+class CChoosyIterator : public CTextIterator
+{
+public:
+    CChoosyIterator(Text::ITextRange* range, Korv::IObject* refused) : CTextIterator(range, 0), m_refused(refused) {}
+    bool AcceptsAttribute(const Korv::CUnicodeString&, Korv::IObject* value, Text::ITextPosition*) override
+    {
+        return value != m_refused;
+    }
+
+private:
+    Korv::IObject* m_refused;
+};
+
+TEST_F(TextToolsText, IteratorCutsAtTheChosenChanges)
+{
+    CTextIterator uniform(Range(0, 13).Get(), CTextIterator::breakCharFormat);
+    EXPECT_EQ(Pieces(uniform), "0-13");
+    EXPECT_EQ(uniform.Next(), nullptr) << "and stays done";
+
+    Bold(4, 7);
+    CTextIterator byFormat(Range(0, 13).Get(), CTextIterator::breakCharFormat);
+    EXPECT_EQ(Pieces(byFormat), "0-4 4-7 7-13");
+    CTextIterator inside(Range(5, 11).Get(), CTextIterator::breakCharFormat);
+    EXPECT_EQ(Pieces(inside), "5-7 7-11");
+    CTextIterator byStyle(Range(0, 13).Get(), CTextIterator::breakCharStyle);
+    EXPECT_EQ(Pieces(byStyle), "0-13") << "a format change does not count for styles";
+    CTextIterator empty(Range(3, 3).Get(), CTextIterator::breakCharFormat);
+    EXPECT_EQ(empty.Next(), nullptr);
+}
+
+TEST_F(TextToolsText, IteratorCutsAtNamedAttributes)
+{
+    document->SetStringAttribute(u"lang", u"fr", At(first, 8).Get(), At(first, 13).Get());
+    Korv::CPtr<CObjectStorage<int>> kept(new CObjectStorage<int>(1, true)), ignored(new CObjectStorage<int>(2, true));
+    document->SetObjectAttribute(u"kept", kept.Get(), At(first, 2).Get(), At(first, 3).Get());
+    document->SetObjectAttribute(u"kept", ignored.Get(), At(first, 5).Get(), At(first, 6).Get());
+
+    CTextIterator unnamed(Range(0, 13).Get(), 0);
+    EXPECT_EQ(Pieces(unnamed), "0-13");
+    CTextIterator byLanguage(Range(0, 13).Get(), 0);
+    byLanguage.names.Add(u"lang");
+    EXPECT_EQ(Pieces(byLanguage), "0-8 8-13");
+    CChoosyIterator choosy(Range(0, 13).Get(), ignored.Get());
+    choosy.names.Add(u"kept");
+    EXPECT_EQ(Pieces(choosy), "0-2 2-3 3-13") << "the refused object ends no piece";
+}
+
+TEST_F(TextToolsText, IteratorMisuse)
+{
+    EXPECT_THROW(CTextIterator(nullptr, 1), Korv::CInternalError);
+    Korv::CPtr<Text::IParagraph> loose = Korv::CreateObject<Text::IParagraph>(Text::paragraphClassName);
+    Korv::CPtr<Text::ITextPosition> outside = document->CreatePosition(loose.Get(), 0);
+    Korv::CPtr<Text::ITextRange> range = document->CreateRange(outside.Get(), outside.Get());
+    EXPECT_THROW(CTextIterator(range.Get(), 1), Korv::CInternalError) << "a range in no document";
+}
+
+// A named attribute value of the tests' own.
+class CNamedValue : public Text::ITextAttribute
+{
+public:
+    explicit CNamedValue(Korv::CUnicodeString name) : m_name(std::move(name)) {}
+    bool IsNamed() override { return true; }
+    Korv::CUnicodeString GetName() override { return m_name; }
+
+private:
+    Korv::CUnicodeString m_name;
+};
+
+TEST_F(TextToolsText, NamedObjectsAreAppliedOnce)
+{
+    Korv::CPtr<CNamedValue> a(new CNamedValue(u"target")), again(new CNamedValue(u"target"));
+    Korv::CPtr<CObjectStorage<int>> unnamed(new CObjectStorage<int>(3, true)), unnamedToo(new CObjectStorage<int>(4, true));
+    ApplyNamedObjectOnce(document.Get(), u"link", a.Get(), At(first, 0).Get(), At(first, 3).Get());
+    ApplyNamedObjectOnce(document.Get(), u"link", again.Get(), At(first, 4).Get(), At(first, 7).Get());
+    EXPECT_EQ(document->GetObjectAttribute(u"link", At(first, 1).Get()), a.Get());
+    EXPECT_EQ(document->GetObjectAttribute(u"link", At(first, 5).Get()), nullptr) << "the name is taken";
+
+    ApplyNamedObjectOnce(document.Get(), u"n", unnamed.Get(), At(first, 0).Get(), At(first, 3).Get());
+    ApplyNamedObjectOnce(document.Get(), u"n", unnamedToo.Get(), At(first, 2).Get(), At(first, 5).Get());
+    EXPECT_EQ(document->GetObjectAttribute(u"n", At(first, 4).Get()), unnamedToo.Get());
+    EXPECT_TRUE(document->GetObjectAttribute(u"n", At(first, 0).Get())) << "added beside, not in place";
+    EXPECT_THROW(ApplyNamedObjectOnce(nullptr, u"n", unnamed.Get(), At(first, 0).Get(), At(first, 1).Get()),
+                 Korv::CInternalError);
+    EXPECT_THROW(ApplyNamedObjectOnce(document.Get(), u"n", nullptr, At(first, 0).Get(), At(first, 1).Get()),
+                 Korv::CInternalError);
 }
 } // namespace
