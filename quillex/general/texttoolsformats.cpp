@@ -1,6 +1,7 @@
 #include "general/texttoolsformats.h"
 
 #include "general/storage.h"
+#include "general/storagefunctions.h"
 #include "general/texttools.h"
 
 #include <text/document.h>
@@ -277,15 +278,6 @@ void ApplyNamedObjectOnce(Text::ITextDocument* document, const Korv::CUnicodeStr
 
 bool TryGetIntAttribute(Text::IAttributedObject* object, const Korv::CUnicodeString& name, int& value)
 {
-    if (!object)
-        KORV_INTERNAL_ERROR();
-    Korv::IObject* stored = object->GetAttribute(name);
-    if (!stored)
-        return false;
-    auto* storage = dynamic_cast<CObjectStorage<int>*>(stored);
-    if (!storage)
-        KORV_INTERNAL_ERROR();
-    value = storage->value;
-    return true;
+    return TryGetStoredValue(object, name, value);
 }
 } // namespace Quillex
