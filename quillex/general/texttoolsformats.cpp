@@ -12,6 +12,7 @@
 #include <text/textattribute.h>
 
 #include <korv/exception.h>
+#include <quillex/errors.h>
 
 #include <vector>
 
@@ -20,6 +21,9 @@ namespace Quillex
 namespace
 {
 constexpr std::uint32_t listBits = Text::bfListType | Text::bfListLevel;
+// Each level nests a list and an item: deeper levels, which only a damaged source asks for, would
+// build a tree the document archive refuses to load (and a huge level would never end).
+constexpr int maxListLevel = 64;
 // The first six borders: a block does not pass them on to what exporters write for it.
 constexpr std::uint32_t uninheritedBorders = 0x3F0000;
 // What a complete character format defines at least one of: the effects, the font or the size.
@@ -64,6 +68,8 @@ void WrapParagraphInLists(Text::IParagraph* paragraph, int listType, int level)
 {
     if (!paragraph || !paragraph->GetParent() || level < 1)
         KORV_INTERNAL_ERROR();
+    if (level > maxListLevel)
+        Korv::GenerateCheck(ERR_QLX_FILE_CORRUPT);
     Korv::CPtr<Text::IListItem> item; // null: the cursor is at the paragraph
     for (int depth = 1; depth <= level; ++depth)
     {

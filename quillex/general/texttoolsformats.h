@@ -26,7 +26,8 @@ inline constexpr const char16_t* styleListTypeAttributeName = u"ZVK.Qlx.StyleLis
 inline constexpr const char16_t* styleListLevelAttributeName = u"ZVK.Qlx.StyleListLevel";
 
 // Moves the paragraph into a nest of lists level deep just before it, joining the lists already
-// there: consecutive paragraphs of one type and level become items of one list.
+// there: consecutive paragraphs of one type and level become items of one list. A level beyond 64
+// is a damaged source: "ERR_QLX_FILE_CORRUPT", nothing changed.
 void WrapParagraphInLists(Text::IParagraph* paragraph, int listType, int level);
 // Turns the list formatting of every paragraph under the block into list blocks and removes it
 // from the paragraphs' own formats.

@@ -11,6 +11,7 @@
 #include <text/table.h>
 
 #include <korv/exception.h>
+#include <quillex/errors.h>
 
 #include <gtest/gtest.h>
 
@@ -190,6 +191,24 @@ TEST_F(TextToolsDocument, ListFormatsBecomeLists)
             << "list bits leave the paragraph";
     EXPECT_EQ(before->GetParent(), body);
     EXPECT_THROW(WrapParagraphInLists(items[0], 1, 0), Korv::CInternalError);
+}
+
+TEST_F(TextToolsDocument, AHugeListLevelIsADamagedSource)
+{
+    Text::IParagraph* p = Paragraph(body);
+    p->SetBlockFormat(ListFormat(1, 1000000));
+    try
+    {
+        ConvertListFormatsToLists(body);
+        ADD_FAILURE() << "converted";
+    }
+    catch (const Korv::CCheckException& e)
+    {
+        EXPECT_TRUE(e.Is(ERR_QLX_FILE_CORRUPT));
+    }
+    EXPECT_EQ(Shape(body), "P") << "nothing built";
+    WrapParagraphInLists(p, 1, 64);
+    EXPECT_EQ(GetListNestingLevel(p), 63);
 }
 
 TEST_F(TextToolsDocument, ListFormatsFromStylesAndListLevels)
