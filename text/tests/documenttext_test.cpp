@@ -507,7 +507,10 @@ TEST_F(DocumentText, RandomEditsUndoneInReverseGiveBackTheStart)
         CCharFormat bold;
         bold.Mask = bold.Flags = cfBold;
         doc->SetCharFormat(bold, Pos(2).Get(), Pos(12).Get(), false);
+        IAuxBody* note = doc->CreateAuxBody(Pos(5).Get(), Pos(14).Get());
+        Add(u"note", CBlock::FromInterface(note));
         const CTreeState start = StateOf(*document);
+        const int notes = doc->GetAuxBodyCount();
 
         CKeepingReceiver* receiver = new CKeepingReceiver();
         document->SetUndoReceiver(receiver);
@@ -538,6 +541,8 @@ TEST_F(DocumentText, RandomEditsUndoneInReverseGiveBackTheStart)
         CPtr<IUndoReceiver> kept = document->DetachUndoReceiver();
         receiver->UndoAll();
         ASSERT_EQ(StateOf(*document), start) << round;
+        ASSERT_EQ(doc->GetAuxBodyCount(), notes) << round;
+        doc->DeleteAllAuxBodies();
     }
 }
 } // namespace

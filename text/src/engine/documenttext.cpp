@@ -118,6 +118,54 @@ std::vector<int> TakeBreakMarkers(Korv::CUnicodeString& text)
     text = rest;
     return breaks;
 }
+
+// The paragraphs after the start's in its body, up to the end's (to the body's end when cut),
+// with the ancestors they leave empty.
+void RemoveParagraphsBetween(CParagraph* p, CParagraph* q, bool cut)
+{
+    if (!cut && q == p)
+        return;
+    std::vector<Korv::CPtr<CParagraph>> whole;
+    CParagraphIterator walk(p);
+    for (CParagraph* next = walk.Next(0x10000000); next && (cut || next != q); next = walk.Next(0x10000000))
+        whole.emplace_back(next);
+    for (auto& paragraph : whole)
+        RemoveWithEmptiedAncestors(paragraph.Get());
+}
+
+// A list item and the block after it join: the end's paragraph and its followers move up beside
+// the start's. (The end's forward form may have crossed into the next body: nothing moves
+// between bodies.)
+void JoinEndStructure(CParagraph* p, CParagraph* q)
+{
+    CBlock* pParent = p->GetParent();
+    CBlock* qParent = q->GetParent();
+    if (pParent == qParent || p->GetRoot() != q->GetRoot() || !pParent->CanMergeWith(qParent))
+        return;
+    Korv::CPtr<CBlock> former(qParent);
+    if (pParent->IsListItem() && !qParent->IsListItem())
+    {
+        qParent->RemoveChild(q);
+        p->InsertAfter(q);
+    }
+    else
+        for (CBlock* child = qParent->GetLastChild(); child;)
+        {
+            const bool last = child == q;
+            Korv::CPtr<CBlock> moved(child);
+            child = child->GetPrevious();
+            if (qParent->CanAcceptBlock(moved.Get()))
+            {
+                qParent->RemoveChild(moved.Get());
+                p->InsertAfter(moved.Get());
+            }
+            if (last)
+                break;
+        }
+    if (!former->GetFirstChild() && former->GetParent())
+        RemoveWithEmptiedAncestors(former.Get());
+}
+
 // The replacement that every text-editing entry point ends in: whole paragraphs between the
 // ends go, the end's structure joins the start's, the start paragraph takes the end's place when
 // the range covers it, and the rest joins or is trimmed before the text goes in.
@@ -148,45 +196,9 @@ Korv::CPtr<ITextPosition> ReplaceTextCore(CTextDocument& document, const Korv::C
         to.NormalizeForward(q, e);
     Korv::CPtr<CParagraph> keepQ(q);
 
-    // Whole paragraphs between the two ends go first.
-    if (cut || q != p)
-    {
-        std::vector<Korv::CPtr<CParagraph>> whole;
-        CParagraphIterator walk(p);
-        for (CParagraph* next = walk.Next(0x10000000); next && (cut || next != q); next = walk.Next(0x10000000))
-            whole.emplace_back(next);
-        for (auto& paragraph : whole)
-            RemoveWithEmptiedAncestors(paragraph.Get());
-    }
-
-    // A list item and the block after it join: the end's paragraph and its followers move up.
-    CBlock* pParent = p->GetParent();
-    CBlock* qParent = q->GetParent();
-    if (!cut && pParent != qParent && pParent->CanMergeWith(qParent))
-    {
-        Korv::CPtr<CBlock> former(qParent);
-        if (pParent->IsListItem() && !qParent->IsListItem())
-        {
-            qParent->RemoveChild(q);
-            p->InsertAfter(q);
-        }
-        else
-            for (CBlock* child = qParent->GetLastChild(); child;)
-            {
-                const bool last = child == q;
-                Korv::CPtr<CBlock> moved(child);
-                child = child->GetPrevious();
-                if (qParent->CanAcceptBlock(moved.Get()))
-                {
-                    qParent->RemoveChild(moved.Get());
-                    p->InsertAfter(moved.Get());
-                }
-                if (last)
-                    break;
-            }
-        if (!former->GetFirstChild() && former->GetParent())
-            RemoveWithEmptiedAncestors(former.Get());
-    }
+    RemoveParagraphsBetween(p, q, cut);
+    if (!cut)
+        JoinEndStructure(p, q);
 
     CTextDocument::CAuxBatch batch(document);
     CParagraph* r = q;
