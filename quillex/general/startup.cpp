@@ -2,6 +2,7 @@
 
 #include "general/classes.h"
 #include "general/messages.h"
+#include "general/storage.h"
 #include "general/texttools.h"
 #include "general/xmlutil.h"
 #include "officeart/bliptypes.h"
@@ -22,6 +23,7 @@ std::unique_ptr<Korv::CLibraryStartup> StartLibrary(const char* name, const void
             {"framework messages", &AddFrameworkMessages, &RemoveFrameworkMessages},
             {"ZVK.Qlx.MetadataInfo", &RegisterMetadataInfo, &UnregisterMetadataInfo},
             {"Quillex.1, PreviewReader.1, Qlx.DocumentInfo.1", &RegisterEntryObjects, &UnregisterEntryObjects},
+            {"storage objects", &RegisterStorageClasses, &UnregisterStorageClasses},
             {"style tools", &Korv::NothingToInitialize, &ReleaseStyleTools},
             {"DrawingML property element orders", &FillPropertiesElementOrders, &ClearPropertiesElementOrders},
             {"OfficeArt blip tables", &FillBlipTables, &ClearBlipTables},
