@@ -294,15 +294,14 @@ void CExportTreeBuilder::AddContinuationsAndOrder(CDomItem* table)
         }
         // Stable: cells of one column keep their order, and two of them are a broken grid.
         std::vector<std::pair<int, CDomItem*>> byColumn;
-        for (CDomItem* node : cells)
-            byColumn.emplace_back(PlaceOf(node, grid).x, node->Detach());
+        for (CDomItem* node = row->GetFirstChild(); node; node = node->GetNext())
+            byColumn.emplace_back(PlaceOf(node, grid).x, node);
         std::stable_sort(byColumn.begin(), byColumn.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (size_t i = 0; i < byColumn.size(); ++i)
-        {
-            KORV_ASSERT(i == 0 || byColumn[i - 1].first != byColumn[i].first);
-            row->AppendChild(byColumn[i].second);
-        }
+        for (size_t i = 1; i < byColumn.size(); ++i)
+            KORV_ASSERT(byColumn[i - 1].first != byColumn[i].first);
+        for (const auto& entry : byColumn)
+            row->AppendChild(entry.second->Detach());
     }
 }
 
