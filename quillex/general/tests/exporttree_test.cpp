@@ -1,4 +1,4 @@
-#include "general/exporttree.h"
+#include "exporttree_fakes.h"
 
 #include <quillex/progress.h>
 
@@ -19,89 +19,10 @@
 #include <vector>
 
 using namespace Quillex;
+using namespace ExportTreeFakes;
 
 namespace
 {
-void WriteText(Korv::CArchive& ar, const std::string& s)
-{
-    ar.Write(s.data(), static_cast<int>(s.size()));
-}
-
-// Writes "<tag>" and "</tag>"; an empty paragraph as "<p/>".
-class CLogNode : public CDomItem
-{
-public:
-    CLogNode(int kind, Text::IBlock* block, std::string tag) : CDomItem(block), m_kind(kind), m_tag(std::move(tag)) {}
-    int GetKind() const override { return m_kind; }
-    void WriteStart(Korv::CArchive& ar) override { WriteText(ar, "<" + m_tag + (HasChildren() ? ">" : "/>")); }
-    void WriteEnd(Korv::CArchive& ar) override
-    {
-        if (HasChildren())
-            WriteText(ar, "</" + m_tag + ">");
-    }
-
-private:
-    int m_kind;
-    std::string m_tag;
-};
-
-// "<c0 w=860>" for a plain cell, "<c1 …>" first of a vertical merge, "<c2 …>" its continuation.
-class CLogCell : public CDomCellItem
-{
-public:
-    explicit CLogCell(Text::ITableCell* cell) : CDomCellItem(cell) {}
-    int GetKind() const override { return domCell; }
-    void WriteStart(Korv::CArchive& ar) override
-    {
-        WriteText(ar, "<c" + std::to_string(GetMergeState()) + " w=" + std::to_string(GetWidth()) + ">");
-    }
-    void WriteEnd(Korv::CArchive& ar) override { WriteText(ar, "</c>"); }
-    // A continuation writes no content of its own.
-    void WriteChildren(Korv::CArchive& ar, IProgressCallback* progress) override
-    {
-        if (GetMergeState() != continuation)
-            CDomCellItem::WriteChildren(ar, progress);
-    }
-};
-
-// Paragraphs, tables and cells by interface; a plain block is a section under the body and a
-// row under a table; anything else writes no node.
-class CLogFactory : public IDomItemFactory
-{
-public:
-    std::unique_ptr<CDomItem> CreateItem(int kind) override
-    {
-        switch (kind)
-        {
-        case domSection:
-            return std::make_unique<CLogNode>(kind, nullptr, "sec");
-        case domRow:
-            return std::make_unique<CLogNode>(kind, nullptr, "row");
-        case domCell:
-            return std::make_unique<CLogCell>(nullptr);
-        case domParagraph:
-            return std::make_unique<CLogNode>(kind, nullptr, "p");
-        default:
-            KORV_INTERNAL_ERROR();
-        }
-    }
-    std::unique_ptr<CDomItem> CreateItemForBlock(Text::IBlock* block) override
-    {
-        if (dynamic_cast<Text::IParagraph*>(block))
-            return std::make_unique<CLogNode>(domParagraph, block, "p");
-        if (dynamic_cast<Text::ITable*>(block))
-            return std::make_unique<CLogNode>(domTable, block, "table");
-        if (auto* cell = dynamic_cast<Text::ITableCell*>(block))
-            return std::make_unique<CLogCell>(cell);
-        Text::IBlock* parent = block->GetParent();
-        if (dynamic_cast<Text::IBody*>(parent))
-            return std::make_unique<CLogNode>(domSection, block, "sec");
-        if (dynamic_cast<Text::ITable*>(parent))
-            return std::make_unique<CLogNode>(domRow, block, "row");
-        return nullptr;
-    }
-};
-
 class CCancelAfter : public IProgressCallback
 {
 public:
