@@ -39,14 +39,26 @@ Text::ITextDocument* DocumentOf(Text::ITextPosition* position)
     return document;
 }
 
-// Bookmarks and hyperlinks of a pattern as one kind of list: the engine objects themselves.
-template <class T> std::vector<Korv::IObject*> ObjectsOf(const std::vector<Korv::CPtr<T>>& list)
+// What a pattern holds that ranged export writes: its ranged objects, and its bookmarks and
+// hyperlinks as plain objects besides the lists that hold them.
+struct CPatternObjects
 {
-    std::vector<Korv::IObject*> out;
-    for (const auto& item : list)
-        out.push_back(item.Get());
-    return out;
-}
+    explicit CPatternObjects(Text::IAttributePattern* pattern)
+    {
+        pattern->GetObjectAttributeValues(ranged, rangedAttributeName);
+        pattern->GetBookmarks(bookmarkList);
+        pattern->GetHyperLinks(linkList);
+        for (const auto& bookmark : bookmarkList)
+            bookmarks.push_back(bookmark.Get());
+        for (const auto& link : linkList)
+            links.push_back(link.Get());
+    }
+    std::vector<Korv::CPtr<Korv::IObject>> ranged;
+    std::vector<Korv::CPtr<Text::IBookmark>> bookmarkList;
+    std::vector<Korv::CPtr<Text::IHyperLink>> linkList;
+    std::vector<Korv::IObject*> bookmarks;
+    std::vector<Korv::IObject*> links;
+};
 
 Korv::IObject* RangedObjectOf(Korv::IObject* carrier)
 {
@@ -147,18 +159,12 @@ void CRangedExportState::OpenObjects(Korv::CArchive& ar, Text::IAttributePattern
     if (!pattern)
         return;
     std::vector<std::unique_ptr<CRangedExporter>> keyed;
-    std::vector<Korv::CPtr<Korv::IObject>> values;
-    pattern->GetObjectAttributeValues(values, rangedAttributeName);
-    for (auto it = values.rbegin(); it != values.rend(); ++it)
+    CPatternObjects objects(pattern);
+    for (auto it = objects.ranged.rbegin(); it != objects.ranged.rend(); ++it)
         if (auto exporter = m_factory->CreateExporter(it->Get(), m_current.Get()))
             keyed.push_back(std::move(exporter));
-
-    std::vector<Korv::CPtr<Text::IBookmark>> bookmarkList;
-    std::vector<Korv::CPtr<Text::IHyperLink>> linkList;
-    pattern->GetBookmarks(bookmarkList);
-    pattern->GetHyperLinks(linkList);
-    std::vector<Korv::IObject*> bookmarks = ObjectsOf(bookmarkList);
-    std::vector<Korv::IObject*> links = ObjectsOf(linkList);
+    std::vector<Korv::IObject*>& bookmarks = objects.bookmarks;
+    std::vector<Korv::IObject*>& links = objects.links;
     // A bookmark or hyperlink that carries a ranged object the format writes is written as that object.
     for (std::vector<Korv::IObject*>* list : {&bookmarks, &links})
         for (size_t i = list->size(); i-- > 0;)
@@ -191,18 +197,12 @@ void CRangedExportState::CloseObjects(Korv::CArchive& ar, Text::IAttributePatter
     if (!pattern)
         return;
     std::vector<Korv::IObject*> keyed;
-    std::vector<Korv::CPtr<Korv::IObject>> values;
-    pattern->GetObjectAttributeValues(values, rangedAttributeName);
-    for (auto it = values.rbegin(); it != values.rend(); ++it)
+    CPatternObjects objects(pattern);
+    for (auto it = objects.ranged.rbegin(); it != objects.ranged.rend(); ++it)
         if (m_open.Contains(it->Get()))
             keyed.push_back(it->Get());
-
-    std::vector<Korv::CPtr<Text::IBookmark>> bookmarkList;
-    std::vector<Korv::CPtr<Text::IHyperLink>> linkList;
-    pattern->GetBookmarks(bookmarkList);
-    pattern->GetHyperLinks(linkList);
-    std::vector<Korv::IObject*> bookmarks = ObjectsOf(bookmarkList);
-    std::vector<Korv::IObject*> links = ObjectsOf(linkList);
+    std::vector<Korv::IObject*>& bookmarks = objects.bookmarks;
+    std::vector<Korv::IObject*>& links = objects.links;
     for (std::vector<Korv::IObject*>* list : {&bookmarks, &links})
         for (size_t i = list->size(); i-- > 0;)
         {

@@ -8,6 +8,7 @@
 
 #include <text/block.h>
 #include <text/body.h>
+#include <text/document.h>
 #include <text/paragraph.h>
 #include <text/table.h>
 
@@ -101,4 +102,38 @@ public:
     }
 };
 
+// Blocks made by registered name and appended in a document of the test's own.
+class CBlockMaker
+{
+public:
+    CBlockMaker() : document(Korv::CreateObject<Text::ITextDocument>(Text::textDocumentClassName)) {}
+
+    template <class I = Text::IBlock> I* Append(Text::IBlock* parent, const char16_t* className)
+    {
+        auto block = Korv::CreateObject<I>(className);
+        parent->AppendChild(block.Get());
+        return block.Get();
+    }
+    Text::IParagraph* Paragraph(Text::IBlock* parent, const std::u16string& text = {})
+    {
+        auto* paragraph = Append<Text::IParagraph>(parent, Text::paragraphClassName);
+        if (!text.empty())
+            document->InsertTextWithFormat(text, document->CreatePosition(paragraph, 0).Get(), {}, nullptr);
+        return paragraph;
+    }
+    // A cell at its grid place with a paragraph of the text; a width of 0 sets none.
+    Text::ITableCell* Cell(Text::IBlock* parent, int x, int y, int cx, int cy, const std::u16string& text = {},
+                           int width = 0)
+    {
+        auto* cell = Append<Text::ITableCell>(parent, Text::tableCellClassName);
+        cell->SetPosition(x, y);
+        cell->SetSpan(cx, cy);
+        if (width)
+            cell->SetWidth(Text::unitTwip, width);
+        Paragraph(cell, text);
+        return cell;
+    }
+
+    Korv::CPtr<Text::ITextDocument> document;
+};
 } // namespace ExportTreeFakes

@@ -43,7 +43,7 @@ struct CCell
     int width = 0; // twips set on the cell; 0: none
 };
 
-class ExportTree : public testing::Test
+class ExportTree : public testing::Test, protected CBlockMaker
 {
 protected:
     void SetUp() override
@@ -52,33 +52,13 @@ protected:
         body = document->GetBody();
         body->RemoveAllChildren();
     }
-    template <class I = Text::IBlock> I* Append(Text::IBlock* parent, const char16_t* className)
-    {
-        auto block = Korv::CreateObject<I>(className);
-        parent->AppendChild(block.Get());
-        return block.Get();
-    }
-    Text::IParagraph* Paragraph(Text::IBlock* parent, const std::u16string& text = {})
-    {
-        auto* paragraph = Append<Text::IParagraph>(parent, Text::paragraphClassName);
-        if (!text.empty())
-            document->InsertTextWithFormat(text, document->CreatePosition(paragraph, 0).Get(), {}, nullptr);
-        return paragraph;
-    }
     // An engine grid table: cells straight under the table.
     Text::ITable* GridTable(Text::IBlock* parent, int cx, int cy, const std::vector<CCell>& cells)
     {
         auto* table = Append<Text::ITable>(parent, Text::tableClassName);
         table->SetSize(cx, cy);
         for (const CCell& c : cells)
-        {
-            auto* cell = Append<Text::ITableCell>(table, Text::tableCellClassName);
-            cell->SetPosition(c.x, c.y);
-            cell->SetSpan(c.cx, c.cy);
-            if (c.width)
-                cell->SetWidth(Text::unitTwip, c.width);
-            Paragraph(cell, c.text);
-        }
+            Cell(table, c.x, c.y, c.cx, c.cy, c.text, c.width);
         return table;
     }
     // Builds, normalises and writes the main body.
@@ -91,7 +71,6 @@ protected:
         return TestSupport::Store([&](Korv::CArchive& ar) { root.Write(ar, nullptr); });
     }
 
-    Korv::CPtr<Text::ITextDocument> document;
     Text::IBody* body = nullptr;
     CLogFactory factory;
 };
@@ -153,10 +132,7 @@ TEST_F(ExportTree, NestedGridTableTakesItsCellsWidth)
     auto* sized = Append<Text::ITableCell>(outer, Text::tableCellClassName);
     sized->SetPosition(0, 0);
     sized->SetSpan(1, 1);
-    auto* other = Append<Text::ITableCell>(outer, Text::tableCellClassName);
-    other->SetPosition(1, 0);
-    other->SetSpan(1, 1);
-    Paragraph(other, u"");
+    Cell(outer, 1, 0, 1, 1);
     // The outer cell's text is its inner table's: 3 + 1 characters.
     GridTable(sized, 2, 1, {{0, 0, 1, 1, u"abc"}, {1, 0, 1, 1, u"d"}});
     // Outer weights 4 and 0 -> 4 and 1: 9463 * 4 / 5 = 7570; inner 3 and 1 over it.
@@ -171,18 +147,11 @@ TEST_F(ExportTree, RowTablesRestoreMissingRows)
     Text::IBlock* section = Append(body, u"ZVK.Text.Block");
     auto* table = Append<Text::ITable>(section, Text::tableClassName);
     table->SetSize(2, 3);
-    auto cell = [&](Text::IBlock* row, int x, int y, int cx, int cy, int width) {
-        auto* c = Append<Text::ITableCell>(row, Text::tableCellClassName);
-        c->SetPosition(x, y);
-        c->SetSpan(cx, cy);
-        c->SetWidth(Text::unitTwip, width);
-        Paragraph(c);
-    };
     Text::IBlock* row0 = Append(table, u"ZVK.Text.Block");
-    cell(row0, 0, 0, 1, 3, 1000);
-    cell(row0, 1, 0, 1, 2, 2000);
+    Cell(row0, 0, 0, 1, 3, {}, 1000);
+    Cell(row0, 1, 0, 1, 2, {}, 2000);
     Text::IBlock* row2 = Append(table, u"ZVK.Text.Block");
-    cell(row2, 1, 2, 1, 1, 2000);
+    Cell(row2, 1, 2, 1, 1, {}, 2000);
     EXPECT_EQ(Export(), "<sec><table>"
                         "<row><c1 w=1000><p/></c><c1 w=2000><p/></c></row>"
                         "<row><c2 w=1000></c><c2 w=2000></c></row>"
@@ -224,10 +193,7 @@ TEST_F(ExportTree, BrokenGridsAreInternalErrors)
         {
             Text::IBlock* row = Append(table, u"ZVK.Text.Block");
             if (rows == 2)
-            {
-                auto* c = Append<Text::ITableCell>(row, Text::tableCellClassName);
-                Paragraph(c);
-            }
+                Cell(row, 0, 0, 1, 1);
         }
         EXPECT_THROW(Export(), Korv::CInternalError) << rows;
     }

@@ -255,3 +255,37 @@ TEST_F(RangedExport, RangedValueThatIsNotARangedObject)
     });
     EXPECT_THROW(FindRangedObjectRun(nullptr, &factory, {}), Korv::CInternalError);
 }
+
+// Runs within one paragraph end where a written ranged object, an object under the given name,
+// or a format begins or ends; objects the factory does not write don't cut.
+TEST_F(RangedExport, RangedObjectRunsEndWhereWhatIsWrittenChanges)
+{
+    Text::IParagraph* p = paragraphs[0].Get();
+    document->InsertTextWithFormat(u"abcdefghij", At(0).Get(), {}, nullptr);
+    auto pos = [&](int offset) { return document->CreatePosition(p, offset); };
+    Korv::CPtr<CTestRanged> written(new CTestRanged("A", 1, true));
+    document->AddObjectAttribute(rangedAttributeName, written.Get(), pos(2).Get(), pos(4).Get());
+    Korv::CPtr<CTestRanged> unwritten(new CTestRanged("-", 1, true));
+    document->AddObjectAttribute(rangedAttributeName, unwritten.Get(), pos(4).Get(), pos(5).Get());
+    Korv::CPtr<CTestRanged> named(new CTestRanged("N", 1, true));
+    document->AddObjectAttribute(u"Kept", named.Get(), pos(6).Get(), pos(7).Get());
+    Text::CCharFormat bold;
+    bold.Flags = Text::cfBold;
+    bold.Mask = Text::cfBold;
+    document->SetCharFormat(bold, pos(8).Get(), pos(9).Get(), false);
+
+    auto runEnd = [&](int from, const Korv::CUnicodeString& name) {
+        Korv::CPtr<Text::ITextPosition> next = FindRangedObjectRun(pos(from).Get(), &factory, name);
+        if (!next)
+            return -2;
+        return next->GetParagraph() == p ? next->GetOffset() : -1;
+    };
+    EXPECT_EQ(runEnd(0, {}), 2);
+    EXPECT_EQ(runEnd(2, {}), 4);
+    EXPECT_EQ(runEnd(4, {}), 8);
+    EXPECT_EQ(runEnd(4, u"Kept"), 6);
+    EXPECT_EQ(runEnd(6, u"Kept"), 7);
+    EXPECT_EQ(runEnd(8, {}), 9);
+    // Past the last change the walk leaves the paragraph.
+    EXPECT_EQ(runEnd(9, {}), -1);
+}

@@ -3,6 +3,7 @@
 #include "general/storage.h"
 #include "word/wordstorages.h"
 
+#include "exporttree_fakes.h"
 #include "wordtestsupport.h"
 
 #include <text/block.h>
@@ -58,7 +59,7 @@ Text::CCharFormat Font(const char16_t* name, int color = -1)
     return format;
 }
 
-class HeaderFiller : public testing::Test
+class HeaderFiller : public testing::Test, protected ExportTreeFakes::CBlockMaker
 {
 protected:
     void SetUp() override
@@ -70,26 +71,12 @@ protected:
             body->CreateStyleCollection();
         styles = body->GetStyleCollection();
     }
-    template <class I = Text::IBlock> I* Append(Text::IBlock* parent, const char16_t* className)
-    {
-        auto block = Korv::CreateObject<I>(className);
-        parent->AppendChild(block.Get());
-        return block.Get();
-    }
-    Text::IParagraph* Paragraph(Text::IBlock* parent, const std::u16string& text = {})
-    {
-        auto* paragraph = Append<Text::IParagraph>(parent, Text::paragraphClassName);
-        if (!text.empty())
-            document->InsertTextWithFormat(text, document->CreatePosition(paragraph, 0).Get(), {}, nullptr);
-        return paragraph;
-    }
     void Keep(Text::IAttributedObject* object, const Korv::CUnicodeString& name, int number)
     {
         Korv::CPtr<CIntStorage> kept(new CIntStorage(number, true));
         object->SetAttribute(name, kept.Get());
     }
 
-    Korv::CPtr<Text::ITextDocument> document;
     Text::IBody* body = nullptr;
     Text::IStyleCollection* styles = nullptr;
 };
