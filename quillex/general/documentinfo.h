@@ -1,12 +1,15 @@
 // The default document information: the name of the importing filter and nothing else. The base
-// of the document information of the formats that add a few answers of their own.
+// of the document information of the formats that add a few answers of their own. It is a text
+// attribute, so the document that holds it copies and archives it like its other attributes.
 #pragma once
 
 #include <quillex/documentinfo.h>
 
+#include <text/textattribute.h>
+
 namespace Quillex
 {
-class CDocumentInfo : public IDocumentInfo
+class CDocumentInfo : public IDocumentInfo, public Text::ITextAttribute
 {
 public:
     CDocumentInfo() = default;

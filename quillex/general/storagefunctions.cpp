@@ -13,9 +13,7 @@
 
 namespace Quillex
 {
-namespace
-{
-Text::ITextDocument* DocumentAt(Text::ITextPosition* position)
+Text::ITextDocument* GetPositionDocument(Text::ITextPosition* position)
 {
     if (!position)
         KORV_INTERNAL_ERROR();
@@ -28,6 +26,8 @@ Text::ITextDocument* DocumentAt(Text::ITextPosition* position)
     return document;
 }
 
+namespace
+{
 // Called for each anchored body that carries an aux-string name, in body order, until it answers true.
 using BodyVisitor = std::function<bool(Text::IAuxBody&, const Korv::CUnicodeString& name)>;
 
@@ -59,7 +59,7 @@ void VisitBodiesIn(Text::IBlock* block, const BodyVisitor& visit)
 
 void VisitBodiesAt(Text::ITextPosition* position, const BodyVisitor& visit)
 {
-    Text::ITextDocument* document = DocumentAt(position);
+    Text::ITextDocument* document = GetPositionDocument(position);
     VisitNamedBodies(document->GetAuxBodyCountAt(position),
                      [document, position](int i) { return document->GetAuxBodyAt(position, i); }, visit);
 }
@@ -122,16 +122,7 @@ bool HasMarkAttribute(Text::IAttributedObject* object, const Korv::CUnicodeStrin
 bool TryGetStringAttribute(Text::IAttributedObject* object, const Korv::CUnicodeString& name,
                            Korv::CUnicodeString& out)
 {
-    if (!object)
-        KORV_INTERNAL_ERROR();
-    Korv::IObject* value = object->GetAttribute(name);
-    if (!value)
-        return false;
-    auto* storage = dynamic_cast<CObjectStorage<Korv::CUnicodeString>*>(value);
-    if (!storage)
-        KORV_INTERNAL_ERROR();
-    out = storage->value;
-    return true;
+    return TryGetStoredValue(object, name, out);
 }
 
 Korv::CUnicodeString GetStringAttribute(Text::IAttributedObject* object, const Korv::CUnicodeString& name)
@@ -151,7 +142,7 @@ void AddAuxString(Text::IBlock* block, const Korv::CUnicodeString& name, const K
 void AddAuxStringAt(Text::ITextPosition* start, Text::ITextPosition* end, const Korv::CUnicodeString& name,
                     const Korv::CUnicodeString& text)
 {
-    AddAuxStringBody(DocumentAt(start)->CreateAuxBody(start, end), name, text);
+    AddAuxStringBody(GetPositionDocument(start)->CreateAuxBody(start, end), name, text);
 }
 
 void AddAuxStringBody(Text::IAuxBody* body, const Korv::CUnicodeString& name, const Korv::CUnicodeString& text)

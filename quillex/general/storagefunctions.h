@@ -2,14 +2,19 @@
 // objects. Null objects and values of the wrong class are internal errors.
 #pragma once
 
+#include "general/storage.h"
+
+#include <text/attributedobject.h>
+
 #include <korv/array.h>
+#include <korv/exception.h>
 #include <korv/string.h>
 
 namespace Text
 {
-class IAttributedObject;
 class IAuxBody;
 class IBlock;
+class ITextDocument;
 class ITextPosition;
 } // namespace Text
 
@@ -21,6 +26,25 @@ inline constexpr const char16_t* auxStringAttributeName = u"ZVK.Qlx.AuxString";
 // With set, a new marker under the name; without, the name's entry removed.
 void SetMarkAttribute(bool set, Text::IAttributedObject* object, const Korv::CUnicodeString& name);
 bool HasMarkAttribute(Text::IAttributedObject* object, const Korv::CUnicodeString& name);
+
+// The value of the storage of type T under the name; false when nothing is stored there. A null
+// object, or a value of another class, is an internal error.
+template <class T> bool TryGetStoredValue(Text::IAttributedObject* object, const Korv::CUnicodeString& name, T& out)
+{
+    if (!object)
+        KORV_INTERNAL_ERROR();
+    Korv::IObject* value = object->GetAttribute(name);
+    if (!value)
+        return false;
+    auto* storage = dynamic_cast<CObjectStorage<T>*>(value);
+    if (!storage)
+        KORV_INTERNAL_ERROR();
+    out = storage->value;
+    return true;
+}
+
+// The document of the position's paragraph; a position without one is an internal error.
+Text::ITextDocument* GetPositionDocument(Text::ITextPosition* position);
 
 // False when nothing is stored under the name.
 bool TryGetStringAttribute(Text::IAttributedObject* object, const Korv::CUnicodeString& name,

@@ -1,7 +1,15 @@
 #include "general/texttools.h"
 
+#include <text/block.h>
+#include <text/list.h>
+#include <text/paragraph.h>
+#include <text/position.h>
+#include <text/table.h>
+
+#include <korv/exception.h>
 #include <korv/object.h>
 
+#include <cstdlib>
 #include <mutex>
 
 namespace Quillex
@@ -47,5 +55,159 @@ int ConvertMeasureOr(const Text::measure& m, int toUnit, int fallback)
     if (!GetStyleTools()->ConvertMeasure(converted, toUnit, 0, Text::measure{}))
         return fallback;
     return converted.Value;
+}
+
+int RoundRational(long long numerator, long long denominator)
+{
+    if (denominator == 0)
+        KORV_INTERNAL_ERROR();
+    long long quotient = numerator / denominator;
+    const long long remainder = numerator % denominator;
+    if (2 * std::llabs(remainder) >= std::llabs(denominator))
+        quotient += (numerator < 0) == (denominator < 0) ? 1 : -1;
+    return static_cast<int>(quotient);
+}
+
+std::uint32_t MixColors(std::uint32_t first, std::uint32_t second, int c, int d)
+{
+    if (c < 0 || c > d)
+        KORV_INTERNAL_ERROR();
+    if (c == 0)
+        return second;
+    if (c == d)
+        return first;
+    if (first == Text::automaticColor || second == Text::automaticColor)
+        return Text::automaticColor;
+    std::uint32_t mixed = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+    {
+        const long long a = (first >> shift) & 0xFF;
+        const long long b = (second >> shift) & 0xFF;
+        mixed |= static_cast<std::uint32_t>(RoundRational(c * a + (d - c) * b, d)) << shift;
+    }
+    return mixed;
+}
+
+bool ParseHexColor(const Korv::CUnicodeString& text, std::uint32_t& out)
+{
+    unsigned rgb = 0;
+    if (!text.Value(rgb, 16))
+        return false;
+    out = (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
+    return true;
+}
+
+Korv::CUnicodeString FormatHexColor(std::uint32_t color)
+{
+    static const char16_t digits[] = u"0123456789ABCDEF";
+    Korv::CUnicodeString text;
+    for (int shift : {0, 8, 16}) // red, green, blue
+    {
+        const unsigned channel = color >> shift & 0xFF;
+        text += digits[channel >> 4];
+        text += digits[channel & 0xF];
+    }
+    return text;
+}
+
+namespace
+{
+template <class T> T* NearestAncestor(Text::IBlock* block)
+{
+    if (!block)
+        KORV_INTERNAL_ERROR();
+    for (Text::IBlock* b = block->GetParent(); b; b = b->GetParent())
+        if (auto* found = dynamic_cast<T*>(b))
+            return found;
+    return nullptr;
+}
+
+// Walking up from the block itself: whether a Container comes before any Part.
+template <class Container, class Part> bool IsDirectlyIn(Text::IBlock* block)
+{
+    if (!block)
+        KORV_INTERNAL_ERROR();
+    for (Text::IBlock* b = block; b; b = b->GetParent())
+    {
+        if (dynamic_cast<Container*>(b))
+            return true;
+        if (dynamic_cast<Part*>(b))
+            return false;
+    }
+    return false;
+}
+} // namespace
+
+Text::IList* GetParentList(Text::IBlock* block)
+{
+    return NearestAncestor<Text::IList>(block);
+}
+
+Text::IListItem* GetParentListItem(Text::IBlock* block)
+{
+    return NearestAncestor<Text::IListItem>(block);
+}
+
+int GetListNestingLevel(Text::IBlock* block)
+{
+    if (!block)
+        KORV_INTERNAL_ERROR();
+    int lists = 0;
+    for (Text::IBlock* b = block; b; b = b->GetParent())
+        if (dynamic_cast<Text::IList*>(b))
+            ++lists;
+    return lists - 1;
+}
+
+int GetListItemIndex(Text::IListItem* item)
+{
+    if (!item)
+        return -1;
+    int items = 0;
+    for (Text::IBlock* b = item; b; b = b->GetPrevious())
+        if (dynamic_cast<Text::IListItem*>(b))
+            ++items;
+    return items - 1;
+}
+
+bool IsDirectlyInList(Text::IBlock* block)
+{
+    return IsDirectlyIn<Text::IList, Text::IListItem>(block);
+}
+
+bool IsDirectlyInTable(Text::IBlock* block)
+{
+    return IsDirectlyIn<Text::ITable, Text::ITableCell>(block);
+}
+
+void CollectParagraphs(Text::IBlock* block, Korv::CArray<Korv::CPtr<Text::IParagraph>>& paragraphs)
+{
+    if (!block)
+        KORV_INTERNAL_ERROR();
+    // Depth first without recursion: down to the first child, else on to the next sibling of the
+    // nearest block that has one, never above the subtree's root.
+    Text::IBlock* b = block;
+    for (;;)
+    {
+        if (Text::IBlock* child = b->GetFirstChild())
+        {
+            b = child;
+            continue;
+        }
+        if (auto* paragraph = dynamic_cast<Text::IParagraph*>(b))
+            paragraphs.Add(Korv::CPtr<Text::IParagraph>(paragraph));
+        while (b != block && !b->GetNext())
+            b = b->GetParent();
+        if (b == block)
+            return;
+        b = b->GetNext();
+    }
+}
+
+Korv::CPtr<Text::ITextPosition> GetEarlierPosition(Text::ITextPosition* a, Text::ITextPosition* b)
+{
+    if (!a || !b)
+        KORV_INTERNAL_ERROR();
+    return Korv::CPtr<Text::ITextPosition>(a->Compare(b) < 0 ? a : b);
 }
 } // namespace Quillex

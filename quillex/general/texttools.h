@@ -1,8 +1,24 @@
-// Access to the text engine's style tools and the measure conversions every format shares.
+// The small operations on the text engine that every importer and exporter shares: the style
+// tools and measure conversion, colours, and questions about the block tree.
 #pragma once
 
 #include <text/measure.h>
 #include <text/styletools.h>
+
+#include <korv/array.h>
+#include <korv/object.h>
+#include <korv/string.h>
+
+#include <cstdint>
+
+namespace Text
+{
+class IBlock;
+class IList;
+class IListItem;
+class IParagraph;
+class ITextPosition;
+} // namespace Text
 
 namespace Quillex
 {
@@ -17,4 +33,31 @@ void ReleaseStyleTools();
 int ConvertMeasure(const Text::measure& m, int toUnit);
 // The same without a reference size; fallback for an empty measure or one that cannot be converted.
 int ConvertMeasureOr(const Text::measure& m, int toUnit, int fallback);
+// The nearest integer to numerator / denominator, halves away from zero.
+int RoundRational(long long numerator, long long denominator);
+
+// Colours are 0x00BBGGRR; -1 (0xFFFFFFFF) is automatic.
+// c/d of first and (d - c)/d of second, channel by channel; c = d gives first, c = 0 second, and
+// otherwise an automatic colour on either side gives automatic. c outside 0 to d is an internal error.
+std::uint32_t MixColors(std::uint32_t first, std::uint32_t second, int c, int d);
+// Hexadecimal RRGGBB into a colour; false when the text is no hexadecimal number.
+bool ParseHexColor(const Korv::CUnicodeString& text, std::uint32_t& out);
+// "RRGGBB" in upper case.
+Korv::CUnicodeString FormatHexColor(std::uint32_t color);
+
+// The nearest list, or list item, among the block's ancestors; null when there is none.
+Text::IList* GetParentList(Text::IBlock* block);
+Text::IListItem* GetParentListItem(Text::IBlock* block);
+// The lists among the block and its ancestors, minus 1: -1 outside every list.
+int GetListNestingLevel(Text::IBlock* block);
+// 0 for the first list item among its siblings; -1 for null.
+int GetListItemIndex(Text::IListItem* item);
+// Walking up from the block itself: whether a list comes before any list item (a table before
+// any table cell).
+bool IsDirectlyInList(Text::IBlock* block);
+bool IsDirectlyInTable(Text::IBlock* block);
+// Appends the paragraphs of the block's subtree in document order.
+void CollectParagraphs(Text::IBlock* block, Korv::CArray<Korv::CPtr<Text::IParagraph>>& paragraphs);
+// a when it comes before b, else b.
+Korv::CPtr<Text::ITextPosition> GetEarlierPosition(Text::ITextPosition* a, Text::ITextPosition* b);
 } // namespace Quillex

@@ -3,6 +3,8 @@
 
 #include "frameworktestsupport.h"
 
+#include <text/body.h>
+#include <text/document.h>
 #include <text/paragraph.h>
 
 #include <korv/exception.h>
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 #include <string>
 
 namespace
@@ -314,5 +317,80 @@ TEST(StorageFunctions, StringAttributes)
     SetMarkAttribute(true, p.Get(), u"m");
     EXPECT_THROW(GetStringAttribute(p.Get(), u"m"), Korv::CInternalError);
     EXPECT_THROW(TryGetStringAttribute(nullptr, u"s", out), Korv::CInternalError);
+}
+} // namespace
+
+namespace
+{
+struct AuxStrings : testing::Test
+{
+    Korv::CPtr<Text::ITextDocument> document = Korv::CreateObject<Text::ITextDocument>(Text::textDocumentClassName);
+    Korv::CPtr<Text::IParagraph> paragraph = NewParagraph();
+
+    void SetUp() override
+    {
+        document->GetBody()->AppendChild(paragraph.Get());
+        Korv::CPtr<Text::ITextPosition> at = document->CreatePosition(paragraph.Get(), 0);
+        document->ReplaceText(u"hello world", at.Get(), at.Get(), nullptr, 0);
+    }
+    Korv::CPtr<Text::ITextPosition> At(int offset) { return document->CreatePosition(paragraph.Get(), offset); }
+    static std::vector<std::u16string> Names(const Korv::CArray<Korv::CUnicodeString>& names)
+    {
+        std::vector<std::u16string> v;
+        for (const auto& n : names)
+            v.push_back(n.Std());
+        return v;
+    }
+};
+
+TEST_F(AuxStrings, OnBlocks)
+{
+    AddAuxString(paragraph.Get(), u"note", u"first text");
+    paragraph->CreateAuxBody(); // an aux body that is no aux string
+    AddAuxString(paragraph.Get(), u"other", u"x");
+    AddAuxString(paragraph.Get(), u"note", u"second");
+
+    EXPECT_EQ(GetAuxStringTextIn(paragraph.Get(), u"note"), Korv::CUnicodeString(u"first text")) << "the first wins";
+    EXPECT_EQ(GetAuxStringTextIn(paragraph.Get(), u"other"), Korv::CUnicodeString(u"x"));
+    EXPECT_TRUE(GetAuxStringTextIn(paragraph.Get(), u"Note").IsEmpty()) << "names are exact";
+    Korv::CArray<Korv::CUnicodeString> names{u"stale"};
+    GetAuxStringNamesIn(paragraph.Get(), names);
+    EXPECT_EQ(Names(names), (std::vector<std::u16string>{u"note", u"other", u"note"}));
+
+    Text::IAuxBody* other = FindAuxStringIn(paragraph.Get(), u"other");
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other, paragraph->GetAuxBody(2));
+    auto* name = dynamic_cast<CObjectStorage<Korv::CUnicodeString>*>(other->GetAttribute(auxStringAttributeName));
+    ASSERT_TRUE(name);
+    EXPECT_TRUE(name->copyable);
+    EXPECT_EQ(FindAuxStringIn(paragraph.Get(), u"missing"), nullptr);
+
+    EXPECT_THROW(AddAuxString(nullptr, u"n", u"t"), Korv::CInternalError);
+    EXPECT_THROW(GetAuxStringTextIn(nullptr, u"n"), Korv::CInternalError);
+    EXPECT_THROW(AddAuxStringBody(nullptr, u"n", u"t"), Korv::CInternalError);
+}
+
+TEST_F(AuxStrings, OnRanges)
+{
+    AddAuxStringAt(At(0).Get(), At(5).Get(), u"greeting", u"kept text");
+    AddAuxStringAt(At(2).Get(), At(8).Get(), u"greeting", u"later");
+
+    EXPECT_EQ(GetAuxStringText(At(0).Get(), u"greeting"), Korv::CUnicodeString(u"kept text"));
+    EXPECT_EQ(GetAuxStringText(At(3).Get(), u"greeting"), Korv::CUnicodeString(u"kept text"));
+    EXPECT_EQ(GetAuxStringText(At(6).Get(), u"greeting"), Korv::CUnicodeString(u"later"));
+    EXPECT_TRUE(GetAuxStringText(At(9).Get(), u"greeting").IsEmpty());
+    Korv::CArray<Korv::CUnicodeString> names;
+    GetAuxStringNames(At(3).Get(), names);
+    EXPECT_EQ(Names(names), (std::vector<std::u16string>{u"greeting", u"greeting"}));
+    GetAuxStringNames(At(9).Get(), names);
+    EXPECT_TRUE(names.IsEmpty());
+    EXPECT_TRUE(FindAuxString(At(6).Get(), u"greeting"));
+    EXPECT_EQ(FindAuxString(At(6).Get(), u"other"), nullptr);
+
+    EXPECT_THROW(GetAuxStringText(nullptr, u"n"), Korv::CInternalError);
+    Korv::CPtr<Text::IParagraph> loose = NewParagraph();
+    Korv::CPtr<Text::ITextDocument> elsewhere = Korv::CreateObject<Text::ITextDocument>(Text::textDocumentClassName);
+    Korv::CPtr<Text::ITextPosition> outside = elsewhere->CreatePosition(loose.Get(), 0);
+    EXPECT_THROW(GetAuxStringText(outside.Get(), u"n"), Korv::CInternalError) << "a paragraph in no document";
 }
 } // namespace
