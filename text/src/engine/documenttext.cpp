@@ -1,10 +1,15 @@
 // Reading the document's characters across paragraphs and bodies, and replacing a range of text,
 // possibly spanning paragraphs and block structures. The paragraph and block operations record
 // every change for undo.
+#include "engine/attributedrange.h"
 #include "engine/attributepattern.h"
 #include "engine/documentimpl.h"
 #include "engine/documentpieces.h"
 
+#include <text/textpiece.h>
+
+#include <algorithm>
+#include <tuple>
 #include <vector>
 
 namespace Text
@@ -307,10 +312,148 @@ Korv::CPtr<ITextPosition> CTextDocument::ReplaceTextWithFormat(const Korv::CUnic
     return ReplaceTextCore(*this, text, start, end, pattern.Get(), flags);
 }
 
-void CTextDocument::ReplaceTextByPieces(const Korv::CArray<Korv::CPtr<Korv::IObject>>&, ITextPosition*,
-                                        ITextPosition*, IAttributePattern*)
+// Kept pieces keep every attribute; new pieces take the format of the old characters they name,
+// or of the pieces beside them; what the pieces drop of the old text's values (a link over
+// replaced words) goes to the nearest new piece.
+void CTextDocument::ReplaceTextByPieces(const Korv::CArray<Korv::CPtr<Korv::IObject>>& pieces, ITextPosition* start,
+                                        ITextPosition* end, IAttributePattern* format)
 {
-    KORV_INTERNAL_ERROR();
+    const CPlace from = PlaceOf(start);
+    const CPlace to = PlaceOf(end);
+    KORV_ASSERT(from.Paragraph == to.Paragraph && from.Offset <= to.Offset);
+    CParagraph* paragraph = from.Paragraph;
+    const int begin = from.Offset;
+    // The mark is never rewritten.
+    const int stop = std::min(to.Offset, paragraph->GetLength() - 1);
+    const int length = std::max(stop - begin, 0);
+    auto at = [&](int offset) { return CreatePosition(paragraph, begin + offset); };
+
+    struct CPrepared
+    {
+        const CTextPiece* Piece;
+        Korv::CPtr<CAttributedRange> Old;
+        Korv::CPtr<CAttributePattern> Pattern;
+    };
+    std::vector<CPrepared> prepared;
+    const int n = pieces.GetSize();
+    for (int i = 0; i < n; ++i)
+    {
+        const auto* piece = dynamic_cast<const CTextPiece*>(pieces[i].Get());
+        KORV_ASSERT(piece);
+        const bool unformatted = !piece->KeepOld && piece->From == -1;
+        if (!unformatted)
+            KORV_ASSERT(piece->From >= 0 && piece->From <= piece->To && piece->To <= length);
+        CPrepared p{piece, nullptr, nullptr};
+        if (piece->KeepOld)
+            p.Old = paragraph->CopyAttributedRange(begin + piece->From, begin + piece->To);
+        else
+        {
+            KORV_ASSERT(!piece->Text.IsEmpty());
+            if (unformatted)
+                p.Pattern = Korv::CPtr<CAttributePattern>(new CAttributePattern(this));
+            else
+                p.Pattern = CAttributePattern::FromInterface(
+                    MakeAttributePattern(at(piece->From).Get(), at(piece->To).Get(), format, false).Get());
+        }
+        prepared.push_back(p);
+    }
+
+    // A neighbour lends its format unless it holds an object character; a kept one lends the
+    // character next to the new piece.
+    auto lends = [&](int k)
+    {
+        const CPrepared& p = prepared[static_cast<size_t>(k)];
+        if (p.Piece->From == -1)
+            return false;
+        if (p.Old)
+            return p.Old->GetLength() > 0 && p.Old->GetContent().Text.Find(objectReplacementChar) < 0;
+        return p.Piece->Text.Find(objectReplacementChar) < 0;
+    };
+    auto lent = [&](int k, bool follows)
+    {
+        const CPrepared& p = prepared[static_cast<size_t>(k)];
+        if (!p.Old)
+            return p.Pattern;
+        return p.Old->CreateAttributePatternAt(follows ? 0 : p.Old->GetLength() - 1, this);
+    };
+    for (int i = 0; i < n; ++i)
+    {
+        CPrepared& p = prepared[static_cast<size_t>(i)];
+        if (p.Piece->KeepOld || p.Piece->From != -1)
+            continue;
+        int before = i - 1, after = i + 1;
+        while (before >= 0 && !lends(before))
+            --before;
+        while (after < n && !lends(after))
+            ++after;
+        if (before >= 0 && after < n)
+            p.Pattern->Intersect(*lent(before, false), *lent(after, true));
+        else if (before >= 0 || after < n)
+            p.Pattern->Merge(*(after < n ? lent(after, true) : lent(before, false)), this);
+    }
+
+    // The old characters no piece names give their values to the nearest new unformatted piece.
+    auto nearestNew = [&](int k)
+    {
+        for (int d = 1; d < n; ++d)
+            for (int c : {k - d, k + d})
+                if (c >= 0 && c < n && !prepared[static_cast<size_t>(c)].Piece->KeepOld &&
+                    prepared[static_cast<size_t>(c)].Piece->From == -1)
+                    return c;
+        return 0;
+    };
+    std::vector<std::tuple<int, int, int>> named; // from, to, tag
+    for (int i = 0; i < n; ++i)
+        if (prepared[static_cast<size_t>(i)].Piece->From != -1)
+            named.emplace_back(prepared[static_cast<size_t>(i)].Piece->From, prepared[static_cast<size_t>(i)].Piece->To,
+                               nearestNew(i));
+    std::sort(named.begin(), named.end());
+    std::vector<std::tuple<int, int, int>> merged;
+    for (const auto& interval : named)
+        if (!merged.empty() && std::get<0>(interval) <= std::get<1>(merged.back()))
+            std::get<1>(merged.back()) = std::max(std::get<1>(merged.back()), std::get<1>(interval));
+        else
+            merged.push_back(interval);
+    std::vector<Korv::CPtr<CAttributePattern>> dropped(static_cast<size_t>(std::max(n, 1)));
+    auto keepDropped = [&](int a, int b, int tag)
+    {
+        if (a >= b)
+            return;
+        Korv::CPtr<CAttributePattern> values =
+            CAttributePattern::FromInterface(MakeAttributePattern(at(a).Get(), at(b).Get(), format, false).Get());
+        values->Reset();
+        dropped[static_cast<size_t>(tag)] = values;
+    };
+    int covered = 0;
+    for (const auto& [a, b, tag] : merged)
+    {
+        keepDropped(covered, a, tag);
+        covered = std::max(covered, b);
+    }
+    keepDropped(covered, length, merged.empty() ? 0 : std::get<2>(merged.back()));
+
+    CAuxBatch batch(*this);
+    paragraph->ReplaceText(begin, begin + length, Korv::CUnicodeString(), nullptr, 0);
+    int offset = begin;
+    for (int i = 0; i < n; ++i)
+    {
+        const CPrepared& p = prepared[static_cast<size_t>(i)];
+        int count = 0;
+        if (p.Old)
+        {
+            count = p.Old->GetLength();
+            if (count > 0)
+                paragraph->ReplaceWithRange(offset, offset, *p.Old, 0);
+        }
+        else
+        {
+            count = p.Piece->Text.Length();
+            paragraph->ReplaceText(offset, offset, p.Piece->Text, p.Pattern.Get(), 0);
+        }
+        if (const auto& values = dropped[static_cast<size_t>(i)]; values && count > 0)
+            paragraph->ApplyAttributePattern(values.Get(), offset, offset + count, paragraphNotify);
+        offset += count;
+    }
 }
 
 void CTextDocument::SplitParagraph(ITextPosition* at, IAttributePattern* markFormat)
