@@ -319,4 +319,19 @@ Korv::CPtr<Text::ITextPosition> FindRangedObjectRun(Text::ITextPosition* from, I
     }
     return next;
 }
+CTextIteratorWithFactory::CTextIteratorWithFactory(Text::ITextRange* range, IRangedExporterFactory* factory)
+    : CTextIterator(range, breakCharFormat | breakCharStyle | breakHyperLink | breakBookmark | breakPicture),
+      m_factory(factory)
+{
+    KORV_ASSERT(factory);
+    names.Add(rangedAttributeName);
+}
+
+bool CTextIteratorWithFactory::AcceptsAttribute(const Korv::CUnicodeString& attributeName, Korv::IObject* value,
+                                                Text::ITextPosition* current)
+{
+    if (attributeName != rangedAttributeName)
+        return true;
+    return m_factory->CreateExporter(value, current) != nullptr;
+}
 } // namespace Quillex

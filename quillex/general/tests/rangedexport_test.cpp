@@ -1,5 +1,6 @@
 #include "general/rangedexport.h"
 
+#include <text/attributeobjects.h>
 #include <text/block.h>
 #include <text/body.h>
 #include <text/document.h>
@@ -45,6 +46,11 @@ public:
     bool IsEqual(Text::ITextDocument*, const Text::ITextAttribute* other) override { return other == this; }
 };
 
+// What a picture shows; the fake format writes it as "[imgimg]".
+class CTestImage : public Korv::IObject
+{
+};
+
 void WriteText(Korv::CArchive& ar, const std::string& s)
 {
     ar.Write(s.data(), static_cast<int>(s.size()));
@@ -78,6 +84,12 @@ public:
                                         : std::make_unique<CLoggingExporter>(object, ranged->label, ranged->nest);
         if (dynamic_cast<CPlainAttribute*>(object))
             return std::make_unique<CLoggingExporter>(object, "plain", true);
+        if (auto* bookmark = dynamic_cast<Text::IBookmark*>(object))
+            return std::make_unique<CLoggingExporter>(object, "bm " + bookmark->GetName().ToUtf8(), false);
+        if (auto* link = dynamic_cast<Text::IHyperLink*>(object))
+            return std::make_unique<CLoggingExporter>(object, "link " + link->GetTarget().ToUtf8(), true);
+        if (dynamic_cast<CTestImage*>(object))
+            return std::make_unique<CLoggingExporter>(object, "img", false);
         return nullptr;
     }
 };
@@ -288,4 +300,62 @@ TEST_F(RangedExport, RangedObjectRunsEndWhereWhatIsWrittenChanges)
     EXPECT_EQ(runEnd(8, {}), 9);
     // Past the last change the walk leaves the paragraph.
     EXPECT_EQ(runEnd(9, {}), -1);
+}
+
+// Engine objects over text: bookmarks and hyperlinks written by the format itself, a hyperlink
+// that carries a field written as the field, and a picture written once where it stands.
+TEST_F(RangedExport, BookmarksHyperlinksAndPictures)
+{
+    Text::IParagraph* p = paragraphs[0].Get();
+    document->InsertTextWithFormat(u"abcdefgh", At(0).Get(), {}, nullptr);
+    auto pos = [&](int offset) { return document->CreatePosition(p, offset); };
+    Text::IPicture* picture = document->InsertPicture(pos(2).Get());
+    Korv::CPtr<CTestImage> image(new CTestImage());
+    picture->SetImage(image.Get());
+    // At the picture: a bookmark, a hyperlink and two ranged objects begin.
+    document->CreateBookmark(pos(2).Get(), pos(5).Get(), u"here");
+    Text::IHyperLink* link = document->CreateHyperLink(pos(2).Get(), pos(4).Get());
+    link->SetTarget(u"http://x");
+    auto late = Korv::CPtr<CTestRanged>(new CTestRanged("F", 9, true));
+    document->AddObjectAttribute(rangedAttributeName, late.Get(), pos(2).Get(), pos(6).Get());
+    auto early = Korv::CPtr<CTestRanged>(new CTestRanged("H", 0, true, true));
+    document->AddObjectAttribute(rangedAttributeName, early.Get(), pos(2).Get(), pos(3).Get());
+    // A hyperlink that carries a written ranged object is written as that object.
+    Text::IHyperLink* field = document->CreateHyperLink(pos(7).Get(), pos(8).Get());
+    field->SetTarget(u"http://y");
+    auto storage = Korv::CPtr<CTestRanged>(new CTestRanged("FLD", 88, true));
+    field->SetAttribute(rangedAttributeName, storage.Get());
+
+    const std::string trace = TestSupport::Store([&](Korv::CArchive& ar) {
+        CRangedExportState state(&factory);
+        for (int offset = 0; offset <= 9; ++offset)
+        {
+            WriteText(ar, std::to_string(offset));
+            state.EnterParagraph(ar, pos(offset).Get());
+        }
+        state.CloseRanges(ar, nullptr);
+        state.CloseAll(ar, nullptr);
+    });
+    // H closes with the character after the picture; F is nested in the link and reopens
+    // after it; the picture writes nothing at the next move.
+    EXPECT_EQ(trace, "012[bm here[link http://x[H[F[imgimg]3F]H][F4F]link http://x][F5bm here]6F]7[FLD8FLD]9");
+}
+
+TEST_F(RangedExport, IteratorCutsOnlyAtWrittenRangedObjects)
+{
+    Text::IParagraph* p = paragraphs[0].Get();
+    document->InsertTextWithFormat(u"abcdef", At(0).Get(), {}, nullptr);
+    auto pos = [&](int offset) { return document->CreatePosition(p, offset); };
+    auto written = Korv::CPtr<CTestRanged>(new CTestRanged("A", 1, true));
+    document->AddObjectAttribute(rangedAttributeName, written.Get(), pos(1).Get(), pos(3).Get());
+    auto unwritten = Korv::CPtr<CTestRanged>(new CTestRanged("-", 1, true));
+    document->AddObjectAttribute(rangedAttributeName, unwritten.Get(), pos(3).Get(), pos(5).Get());
+
+    Korv::CPtr<Text::ITextRange> range = document->CreateRange(pos(0).Get(), pos(6).Get());
+    CTextIteratorWithFactory iterator(range.Get(), &factory);
+    EXPECT_EQ(iterator.flags, 31);
+    std::vector<std::pair<int, int>> pieces;
+    while (Korv::CPtr<Text::ITextRange> piece = iterator.Next())
+        pieces.emplace_back(piece->GetStart()->GetOffset(), piece->GetEnd()->GetOffset());
+    EXPECT_EQ(pieces, (std::vector<std::pair<int, int>>{{0, 1}, {1, 3}, {3, 6}}));
 }

@@ -4,6 +4,7 @@
 #include "general/rangedexport.h"
 #include "general/storage.h"
 
+#include <text/attributeobjects.h>
 #include <text/position.h>
 
 #include <gtest/gtest.h>
@@ -292,4 +293,47 @@ TEST_F(Generator, OffsetsAndFinishing)
     Para(u"h");
     generator->EndAuxBody();
     EXPECT_EQ(Finish(), "S('abc'){'h'}");
+}
+
+TEST_F(Generator, HyperlinkFieldsAndPictures)
+{
+    Korv::CPtr<CFieldStorage> empty(new CFieldStorage(88));
+    generator->BeginField(empty.Get());
+    generator->AddTextRun(u"HYPERLINK \\l \"a b\"", false, {}, nullptr);
+    generator->SeparateField();
+    generator->EndField();
+    Korv::CPtr<CFieldStorage> site(new CFieldStorage(88));
+    generator->BeginField(site.Get());
+    generator->AddTextRun(u"HYPERLINK \"http://x.org/a b\"", false, {}, nullptr);
+    // No picture inside a field code.
+    EXPECT_EQ(generator->AddPicture(false, {}, nullptr), nullptr);
+    generator->SeparateField();
+    generator->AddTextRun(u"site", false, {}, nullptr);
+    generator->EndField();
+    EXPECT_EQ(generator->AddPicture(true, {}, nullptr), nullptr);
+    Text::CCharFormat bold;
+    bold.Flags = Text::cfBold;
+    bold.Mask = Text::cfBold;
+    Text::IPicture* picture = generator->AddPicture(false, bold, nullptr);
+    ASSERT_NE(picture, nullptr);
+    Para(u"");
+    EXPECT_EQ(Finish(), "S('#site#')");
+
+    Text::IParagraph* p = dynamic_cast<Text::IParagraph*>(document->GetBody()->GetFirstChild()->GetFirstChild());
+    auto pos = [&](int offset) { return document->CreatePosition(p, offset); };
+    Text::IHyperLink* anchor = document->GetHyperLink(pos(0).Get());
+    ASSERT_NE(anchor, nullptr);
+    EXPECT_EQ(anchor->GetTarget(), Korv::CUnicodeString(u"#a b"));
+    EXPECT_EQ(anchor->GetAttribute(rangedAttributeName), empty.Get());
+    Text::IHyperLink* link = document->GetHyperLink(pos(1).Get());
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link, document->GetHyperLink(pos(4).Get()));
+    EXPECT_NE(link, anchor);
+    EXPECT_EQ(link->GetTarget(), Korv::CUnicodeString(u"http://x.org/a b"));
+    EXPECT_EQ(link->GetAttribute(rangedAttributeName), site.Get());
+    // Fields written as hyperlinks are not ranged characters of their own.
+    EXPECT_EQ(document->GetObjectAttribute(rangedAttributeName, pos(1).Get()), nullptr);
+    EXPECT_EQ(document->GetHyperLink(pos(5).Get()), nullptr);
+    EXPECT_EQ(document->GetPicture(pos(5).Get()), picture);
+    EXPECT_TRUE(document->GetCharFormat(pos(5).Get(), false).Defines(Text::cfBold));
 }
