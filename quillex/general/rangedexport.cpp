@@ -158,22 +158,29 @@ void CRangedExportState::OpenObjects(Korv::CArchive& ar, Text::IAttributePattern
 {
     if (!pattern)
         return;
+    // Objects with equal keys open in the pattern's order: the list is built front to back and
+    // sorted stably.
     std::vector<std::unique_ptr<CRangedExporter>> keyed;
     CPatternObjects objects(pattern);
-    for (auto it = objects.ranged.rbegin(); it != objects.ranged.rend(); ++it)
-        if (auto exporter = m_factory->CreateExporter(it->Get(), m_current.Get()))
+    for (const auto& value : objects.ranged)
+        if (auto exporter = m_factory->CreateExporter(value.Get(), m_current.Get()))
             keyed.push_back(std::move(exporter));
     std::vector<Korv::IObject*>& bookmarks = objects.bookmarks;
     std::vector<Korv::IObject*>& links = objects.links;
     // A bookmark or hyperlink that carries a ranged object the format writes is written as that object.
     for (std::vector<Korv::IObject*>* list : {&bookmarks, &links})
-        for (size_t i = list->size(); i-- > 0;)
-            if (Korv::IObject* ranged = RangedObjectOf((*list)[i]))
-                if (auto exporter = m_factory->CreateExporter(ranged, m_current.Get()))
-                {
-                    keyed.push_back(std::move(exporter));
-                    list->erase(list->begin() + static_cast<std::ptrdiff_t>(i));
-                }
+        for (size_t i = 0; i < list->size();)
+        {
+            Korv::IObject* ranged = RangedObjectOf((*list)[i]);
+            auto exporter = ranged ? m_factory->CreateExporter(ranged, m_current.Get()) : nullptr;
+            if (!exporter)
+            {
+                ++i;
+                continue;
+            }
+            keyed.push_back(std::move(exporter));
+            list->erase(list->begin() + static_cast<std::ptrdiff_t>(i));
+        }
     for (std::vector<Korv::IObject*>* list : {&bookmarks, &links})
         for (Korv::IObject* object : *list)
             if (auto exporter = m_factory->CreateExporter(object, m_current.Get()))
@@ -196,22 +203,25 @@ void CRangedExportState::CloseObjects(Korv::CArchive& ar, Text::IAttributePatter
 {
     if (!pattern)
         return;
+    // The mirror of opening: the same order, closed from the back.
     std::vector<Korv::IObject*> keyed;
     CPatternObjects objects(pattern);
-    for (auto it = objects.ranged.rbegin(); it != objects.ranged.rend(); ++it)
-        if (m_open.Contains(it->Get()))
-            keyed.push_back(it->Get());
+    for (const auto& value : objects.ranged)
+        if (m_open.Contains(value.Get()))
+            keyed.push_back(value.Get());
     std::vector<Korv::IObject*>& bookmarks = objects.bookmarks;
     std::vector<Korv::IObject*>& links = objects.links;
     for (std::vector<Korv::IObject*>* list : {&bookmarks, &links})
-        for (size_t i = list->size(); i-- > 0;)
+        for (size_t i = 0; i < list->size();)
         {
             Korv::IObject* ranged = RangedObjectOf((*list)[i]);
-            if (ranged && m_open.Contains(ranged))
+            if (!ranged || !m_open.Contains(ranged))
             {
-                keyed.push_back(ranged);
-                list->erase(list->begin() + static_cast<std::ptrdiff_t>(i));
+                ++i;
+                continue;
             }
+            keyed.push_back(ranged);
+            list->erase(list->begin() + static_cast<std::ptrdiff_t>(i));
         }
 
     SortByKey<Korv::IObject*>(keyed, [](Korv::IObject* const& object) { return object; });

@@ -174,6 +174,8 @@ TEST_F(RangedExport, NestingTraces)
         // At one place: smaller keys open first and close last; equal keys keep one order.
         {"same place", {{"F", 88, true, 1, 3, false}, {"H", 0, true, 1, 3, true}}, "[H[FF]H]"},
         {"same place, field first", {{"F", -5, true, 1, 3, false}, {"H", 0, true, 1, 3, true}}, "[F[HH]F]"},
+        {"equal keys", {{"A", 1, true, 1, 3, false}, {"B", 1, true, 1, 3, false}, {"C", 1, false, 1, 3, false}},
+         "[A[B[CC]B]A]"},
         // The second object of a name is never opened.
         {"same name", {{"N", 0, false, 1, 2, true}, {"N", 0, false, 3, 4, true}}, "[NN]"},
         {"unwritten", {{"-", 0, true, 1, 4, false}, {"A", 1, true, 2, 3, false}}, "[AA]"},

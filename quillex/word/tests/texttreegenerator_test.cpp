@@ -337,3 +337,20 @@ TEST_F(Generator, HyperlinkFieldsAndPictures)
     EXPECT_EQ(document->GetPicture(pos(5).Get()), picture);
     EXPECT_TRUE(document->GetCharFormat(pos(5).Get(), false).Defines(Text::cfBold));
 }
+
+TEST_F(Generator, HeaderKindsAndTheirBodies)
+{
+    Para(u"main");
+    Text::IBlock* section = generator->EndPart();
+    const int bodyOfKind[] = {4, 2, 5, 3, 0, 1};
+    for (int kind = 0; kind < 6; ++kind)
+    {
+        Text::IAuxBody* body = generator->BeginHeaderFooter(section, kind);
+        EXPECT_EQ(body, section->GetAuxBody(bodyOfKind[kind])) << kind;
+        Para(Korv::CUnicodeString::FromAscii(std::to_string(kind)).Std());
+        generator->EndAuxBody();
+    }
+    EXPECT_EQ(section->GetAuxBodyCount(), 6);
+    EXPECT_THROW(generator->BeginHeaderFooter(section, 6), Korv::CInternalError);
+    EXPECT_EQ(Finish(), "S('main'){'4'}{'5'}{'1'}{'3'}{'0'}{'2'}");
+}
