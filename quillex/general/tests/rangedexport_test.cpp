@@ -169,6 +169,8 @@ TEST_F(RangedExport, NestingTraces)
         {"overlap", {{"A", 1, true, 1, 3, false}, {"B", 2, true, 2, 4, false}}, "[A[BB]A][BB]"},
         // A named object above the one that closes goes for good.
         {"named above", {{"A", 1, true, 1, 3, false}, {"B", 2, true, 2, 5, true}}, "[A[BB]A]"},
+        // Ending together, the higher key closes first and takes the named one with it for good.
+        {"named above, ending together", {{"A", 88, true, 1, 4, false}, {"B", 0, true, 2, 4, true}}, "[A[BB]A]"},
         // Free markup is not touched by the nesting close.
         {"free", {{"A", 1, true, 1, 3, false}, {"X", 2, false, 2, 4, false}}, "[A[XA]X]"},
         // At one place: smaller keys open first and close last; equal keys keep one order.
