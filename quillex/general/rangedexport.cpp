@@ -1,5 +1,7 @@
 #include "general/rangedexport.h"
 
+#include "general/storagefunctions.h"
+
 #include <text/attributeobjects.h>
 #include <text/block.h>
 #include <text/document.h>
@@ -27,16 +29,6 @@ int SortKeyOf(Korv::IObject* object)
     auto* ranged = dynamic_cast<CRangedObject*>(object);
     KORV_ASSERT(ranged);
     return ranged->GetSortKey();
-}
-
-Text::ITextDocument* DocumentOf(Text::ITextPosition* position)
-{
-    KORV_ASSERT(position);
-    Text::IParagraph* paragraph = position->GetParagraph();
-    KORV_ASSERT(paragraph);
-    Text::ITextDocument* document = paragraph->GetDocument();
-    KORV_ASSERT(document);
-    return document;
 }
 
 // What a pattern holds that ranged export writes: its ranged objects, and its bookmarks and
@@ -234,7 +226,7 @@ void CRangedExportState::CloseObjects(Korv::CArchive& ar, Text::IAttributePatter
 
 void CRangedExportState::EnterParagraph(Korv::CArchive& ar, Text::ITextPosition* position)
 {
-    Text::ITextDocument* document = DocumentOf(position);
+    Text::ITextDocument* document = GetPositionDocument(position);
     if (!m_current)
     {
         m_current = position->Clone();
@@ -316,7 +308,7 @@ bool MarksBoundary(Text::IAttributePattern* pattern, Text::ITextPosition* place,
 Korv::CPtr<Text::ITextPosition> FindRangedObjectRun(Text::ITextPosition* from, IRangedExporterFactory* factory,
                                                     const Korv::CUnicodeString& attributeName)
 {
-    Text::ITextDocument* document = DocumentOf(from);
+    Text::ITextDocument* document = GetPositionDocument(from);
     Korv::CPtr<Text::ITextPosition> next = document->FindFormatRunEnd(from, 1);
     while (next && next->GetParagraph() == from->GetParagraph() && !next->IsAtEnd())
     {

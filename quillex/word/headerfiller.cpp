@@ -1,6 +1,7 @@
 #include "word/headerfiller.h"
 
-#include "general/storage.h"
+#include "general/texttools.h"
+#include "general/texttoolsformats.h"
 #include "word/wordstorages.h"
 
 #include <text/block.h>
@@ -17,27 +18,6 @@ namespace Quillex
 namespace
 {
 constexpr int maxListLevel = 8;
-
-// The kept number under the name, or false; a value of another class is an internal error.
-bool KeptNumber(Text::IAttributedObject* object, const Korv::CUnicodeString& name, int& number)
-{
-    Korv::IObject* value = object->GetAttribute(name);
-    if (!value)
-        return false;
-    auto* storage = dynamic_cast<CIntStorage*>(value);
-    KORV_ASSERT(storage);
-    number = storage->value;
-    return true;
-}
-
-int ListNestingLevel(Text::IBlock* block)
-{
-    int lists = 0;
-    for (Text::IBlock* b = block; b; b = b->GetParent())
-        if (dynamic_cast<Text::IList*>(b))
-            ++lists;
-    return lists - 1;
-}
 } // namespace
 
 void CWordHeaderFiller::AddCharFormat(const Text::CCharFormat& format)
@@ -86,7 +66,7 @@ void CWordHeaderFiller::CollectHeaderData(Text::ITextDocument* document, int for
         for (const auto& style : styles)
         {
             int index = 0;
-            if (!KeptNumber(style.Get(), name, index))
+            if (!TryGetIntAttribute(style.Get(), name, index))
                 index = AddStyle(style.Get());
             m_styles.SetAt(style.Get(), index);
         }
@@ -126,12 +106,12 @@ void CWordHeaderFiller::WalkBlock(Text::IBlock* block)
 
 void CWordHeaderFiller::AddList(Text::IList* list)
 {
-    const int level = ListNestingLevel(list);
+    const int level = GetListNestingLevel(list);
     KORV_ASSERT(level >= 0);
     if (level > maxListLevel)
         throw Korv::CCheckException(ERR_QLX_DOC_LIST_LEVELS_EXCEEDED);
     int identifier = 0;
-    if (!KeptNumber(list, GetListIdAttributeName(m_formatCode), identifier))
+    if (!TryGetIntAttribute(list, GetListIdAttributeName(m_formatCode), identifier))
         identifier = AddListLevel(list, level);
     m_lists.SetAt(list, identifier);
 }

@@ -3,6 +3,7 @@
 #include "word/texttreegenerator.h"
 
 #include "general/storage.h"
+#include "general/texttoolsformats.h"
 
 #include <text/block.h>
 #include <text/body.h>
@@ -51,12 +52,9 @@ bool CoversWholeRowAlone(Text::IBlock* row, int columns)
 
 int CWordTextTreeGenerator::ListIdentifierOf(Text::IBlock* block) const
 {
-    Korv::IObject* value = block->GetAttribute(GetListIdAttributeName(m_formatCode));
-    if (!value)
-        return 0;
-    auto* storage = dynamic_cast<CIntStorage*>(value);
-    KORV_ASSERT(storage);
-    return storage->value;
+    int identifier = 0;
+    TryGetIntAttribute(block, GetListIdAttributeName(m_formatCode), identifier);
+    return identifier;
 }
 
 void CWordTextTreeGenerator::RemoveDeletedBlocks()
