@@ -267,7 +267,10 @@ void SetBaseStyleSafe(Text::IStyle* style, Text::IStyle* base)
     if (!style)
         KORV_INTERNAL_ERROR();
     bool closesCycle = false;
-    ForEachStyleOnChain(base, [&](Text::IStyle* s) { return closesCycle = s == style; });
+    ForEachStyleOnChain(base, [&](Text::IStyle* s) {
+        closesCycle = s == style;
+        return closesCycle;
+    });
     if (!closesCycle)
         style->SetBaseStyle(base);
 }

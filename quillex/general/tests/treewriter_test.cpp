@@ -6,10 +6,13 @@
 #include <text/paragraph.h>
 #include <text/style.h>
 #include <text/table.h>
+#include <text/undo.h>
 
 #include <korv/exception.h>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace
 {
@@ -120,6 +123,33 @@ TEST_F(TreeWriter, TextTakesTheCurrentCharacterStyle)
     } expected[] = {{0, nullptr}, {4, nullptr}, {5, style}, {10, style}, {11, nullptr}};
     for (const auto& e : expected)
         EXPECT_EQ(document->GetCharStyle(document->CreatePosition(p, e.offset).Get()), e.style) << e.offset;
+}
+
+class CRecordedEvents : public Text::IUndoReceiver
+{
+public:
+    void OnSourceDestroyed() override {}
+    void AddEvent(Text::IUndoEvent* event) override { events.emplace_back(event); }
+    std::vector<Korv::CPtr<Text::IUndoEvent>> events;
+};
+
+TEST_F(TreeWriter, AppendedTextIsUndoneThroughTheEngine)
+{
+    Text::IStyle* style = document->GetBody()->GetStyleCollection()->CreateStyle(u"Strong");
+    writer.AppendText(u"x");
+    auto* undoable = dynamic_cast<Text::IUndoable*>(document.Get());
+    ASSERT_TRUE(undoable);
+    Korv::CPtr<CRecordedEvents> receiver(new CRecordedEvents);
+    undoable->SetUndoReceiver(receiver.Get());
+    writer.charStyle = style;
+    writer.AppendText(u"yz");
+    undoable->DetachUndoReceiver();
+    EXPECT_EQ(Text(writer.paragraph.Get()), u"xyz\u2029");
+    ASSERT_GE(receiver->events.size(), 2u) << "the replacement and the style change";
+    for (auto event = receiver->events.rbegin(); event != receiver->events.rend(); ++event)
+        (*event)->Undo();
+    EXPECT_EQ(Text(writer.paragraph.Get()), u"x\u2029");
+    EXPECT_EQ(document->GetCharStyle(document->CreatePosition(writer.paragraph.Get(), 0).Get()), nullptr);
 }
 
 TEST_F(TreeWriter, MisuseChangesNothing)
