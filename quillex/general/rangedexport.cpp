@@ -1,5 +1,7 @@
 #include "general/rangedexport.h"
 
+#include "general/storagefunctions.h"
+
 #include <text/attributeobjects.h>
 #include <text/block.h>
 #include <text/document.h>
@@ -29,24 +31,26 @@ int SortKeyOf(Korv::IObject* object)
     return ranged->GetSortKey();
 }
 
-Text::ITextDocument* DocumentOf(Text::ITextPosition* position)
+// What a pattern holds that ranged export writes: its ranged objects, and its bookmarks and
+// hyperlinks as plain objects besides the lists that hold them.
+struct CPatternObjects
 {
-    KORV_ASSERT(position);
-    Text::IParagraph* paragraph = position->GetParagraph();
-    KORV_ASSERT(paragraph);
-    Text::ITextDocument* document = paragraph->GetDocument();
-    KORV_ASSERT(document);
-    return document;
-}
-
-// Bookmarks and hyperlinks of a pattern as one kind of list: the engine objects themselves.
-template <class T> std::vector<Korv::IObject*> ObjectsOf(const std::vector<Korv::CPtr<T>>& list)
-{
-    std::vector<Korv::IObject*> out;
-    for (const auto& item : list)
-        out.push_back(item.Get());
-    return out;
-}
+    explicit CPatternObjects(Text::IAttributePattern* pattern)
+    {
+        pattern->GetObjectAttributeValues(ranged, rangedAttributeName);
+        pattern->GetBookmarks(bookmarkList);
+        pattern->GetHyperLinks(linkList);
+        for (const auto& bookmark : bookmarkList)
+            bookmarks.push_back(bookmark.Get());
+        for (const auto& link : linkList)
+            links.push_back(link.Get());
+    }
+    std::vector<Korv::CPtr<Korv::IObject>> ranged;
+    std::vector<Korv::CPtr<Text::IBookmark>> bookmarkList;
+    std::vector<Korv::CPtr<Text::IHyperLink>> linkList;
+    std::vector<Korv::IObject*> bookmarks;
+    std::vector<Korv::IObject*> links;
+};
 
 Korv::IObject* RangedObjectOf(Korv::IObject* carrier)
 {
@@ -146,28 +150,29 @@ void CRangedExportState::OpenObjects(Korv::CArchive& ar, Text::IAttributePattern
 {
     if (!pattern)
         return;
+    // Objects with equal keys open in the pattern's order: the list is built front to back and
+    // sorted stably.
     std::vector<std::unique_ptr<CRangedExporter>> keyed;
-    std::vector<Korv::CPtr<Korv::IObject>> values;
-    pattern->GetObjectAttributeValues(values, rangedAttributeName);
-    for (auto it = values.rbegin(); it != values.rend(); ++it)
-        if (auto exporter = m_factory->CreateExporter(it->Get(), m_current.Get()))
+    CPatternObjects objects(pattern);
+    for (const auto& value : objects.ranged)
+        if (auto exporter = m_factory->CreateExporter(value.Get(), m_current.Get()))
             keyed.push_back(std::move(exporter));
-
-    std::vector<Korv::CPtr<Text::IBookmark>> bookmarkList;
-    std::vector<Korv::CPtr<Text::IHyperLink>> linkList;
-    pattern->GetBookmarks(bookmarkList);
-    pattern->GetHyperLinks(linkList);
-    std::vector<Korv::IObject*> bookmarks = ObjectsOf(bookmarkList);
-    std::vector<Korv::IObject*> links = ObjectsOf(linkList);
+    std::vector<Korv::IObject*>& bookmarks = objects.bookmarks;
+    std::vector<Korv::IObject*>& links = objects.links;
     // A bookmark or hyperlink that carries a ranged object the format writes is written as that object.
     for (std::vector<Korv::IObject*>* list : {&bookmarks, &links})
-        for (size_t i = list->size(); i-- > 0;)
-            if (Korv::IObject* ranged = RangedObjectOf((*list)[i]))
-                if (auto exporter = m_factory->CreateExporter(ranged, m_current.Get()))
-                {
-                    keyed.push_back(std::move(exporter));
-                    list->erase(list->begin() + static_cast<std::ptrdiff_t>(i));
-                }
+        for (size_t i = 0; i < list->size();)
+        {
+            Korv::IObject* ranged = RangedObjectOf((*list)[i]);
+            auto exporter = ranged ? m_factory->CreateExporter(ranged, m_current.Get()) : nullptr;
+            if (!exporter)
+            {
+                ++i;
+                continue;
+            }
+            keyed.push_back(std::move(exporter));
+            list->erase(list->begin() + static_cast<std::ptrdiff_t>(i));
+        }
     for (std::vector<Korv::IObject*>* list : {&bookmarks, &links})
         for (Korv::IObject* object : *list)
             if (auto exporter = m_factory->CreateExporter(object, m_current.Get()))
@@ -190,28 +195,25 @@ void CRangedExportState::CloseObjects(Korv::CArchive& ar, Text::IAttributePatter
 {
     if (!pattern)
         return;
+    // The mirror of opening: the same order, closed from the back.
     std::vector<Korv::IObject*> keyed;
-    std::vector<Korv::CPtr<Korv::IObject>> values;
-    pattern->GetObjectAttributeValues(values, rangedAttributeName);
-    for (auto it = values.rbegin(); it != values.rend(); ++it)
-        if (m_open.Contains(it->Get()))
-            keyed.push_back(it->Get());
-
-    std::vector<Korv::CPtr<Text::IBookmark>> bookmarkList;
-    std::vector<Korv::CPtr<Text::IHyperLink>> linkList;
-    pattern->GetBookmarks(bookmarkList);
-    pattern->GetHyperLinks(linkList);
-    std::vector<Korv::IObject*> bookmarks = ObjectsOf(bookmarkList);
-    std::vector<Korv::IObject*> links = ObjectsOf(linkList);
+    CPatternObjects objects(pattern);
+    for (const auto& value : objects.ranged)
+        if (m_open.Contains(value.Get()))
+            keyed.push_back(value.Get());
+    std::vector<Korv::IObject*>& bookmarks = objects.bookmarks;
+    std::vector<Korv::IObject*>& links = objects.links;
     for (std::vector<Korv::IObject*>* list : {&bookmarks, &links})
-        for (size_t i = list->size(); i-- > 0;)
+        for (size_t i = 0; i < list->size();)
         {
             Korv::IObject* ranged = RangedObjectOf((*list)[i]);
-            if (ranged && m_open.Contains(ranged))
+            if (!ranged || !m_open.Contains(ranged))
             {
-                keyed.push_back(ranged);
-                list->erase(list->begin() + static_cast<std::ptrdiff_t>(i));
+                ++i;
+                continue;
             }
+            keyed.push_back(ranged);
+            list->erase(list->begin() + static_cast<std::ptrdiff_t>(i));
         }
 
     SortByKey<Korv::IObject*>(keyed, [](Korv::IObject* const& object) { return object; });
@@ -224,7 +226,7 @@ void CRangedExportState::CloseObjects(Korv::CArchive& ar, Text::IAttributePatter
 
 void CRangedExportState::EnterParagraph(Korv::CArchive& ar, Text::ITextPosition* position)
 {
-    Text::ITextDocument* document = DocumentOf(position);
+    Text::ITextDocument* document = GetPositionDocument(position);
     if (!m_current)
     {
         m_current = position->Clone();
@@ -306,7 +308,7 @@ bool MarksBoundary(Text::IAttributePattern* pattern, Text::ITextPosition* place,
 Korv::CPtr<Text::ITextPosition> FindRangedObjectRun(Text::ITextPosition* from, IRangedExporterFactory* factory,
                                                     const Korv::CUnicodeString& attributeName)
 {
-    Text::ITextDocument* document = DocumentOf(from);
+    Text::ITextDocument* document = GetPositionDocument(from);
     Korv::CPtr<Text::ITextPosition> next = document->FindFormatRunEnd(from, 1);
     while (next && next->GetParagraph() == from->GetParagraph() && !next->IsAtEnd())
     {
@@ -318,5 +320,20 @@ Korv::CPtr<Text::ITextPosition> FindRangedObjectRun(Text::ITextPosition* from, I
         next = document->FindFormatRunEnd(next.Get(), 1);
     }
     return next;
+}
+CTextIteratorWithFactory::CTextIteratorWithFactory(Text::ITextRange* range, IRangedExporterFactory* factory)
+    : CTextIterator(range, breakCharFormat | breakCharStyle | breakHyperLink | breakBookmark | breakPicture),
+      m_factory(factory)
+{
+    KORV_ASSERT(factory);
+    names.Add(rangedAttributeName);
+}
+
+bool CTextIteratorWithFactory::AcceptsAttribute(const Korv::CUnicodeString& attributeName, Korv::IObject* value,
+                                                Text::ITextPosition* current)
+{
+    if (attributeName != rangedAttributeName)
+        return true;
+    return m_factory->CreateExporter(value, current) != nullptr;
 }
 } // namespace Quillex

@@ -3,6 +3,8 @@
 // where their ranges begin and closes them where they end, nesting where the format requires.
 #pragma once
 
+#include "general/texttoolsiterator.h"
+
 #include <text/textattribute.h>
 
 #include <korv/containers.h>
@@ -121,4 +123,18 @@ private:
 // begins or ends. A position in another paragraph, the document's end or null when none is met.
 Korv::CPtr<Text::ITextPosition> FindRangedObjectRun(Text::ITextPosition* from, IRangedExporterFactory* factory,
                                                     const Korv::CUnicodeString& attributeName);
+
+// A walk over a range that cuts at every kind of format change and at the ranged objects the
+// format writes, and at no others.
+class CTextIteratorWithFactory : public CTextIterator
+{
+public:
+    // The factory is not owned.
+    CTextIteratorWithFactory(Text::ITextRange* range, IRangedExporterFactory* factory);
+    bool AcceptsAttribute(const Korv::CUnicodeString& attributeName, Korv::IObject* value,
+                          Text::ITextPosition* current) override;
+
+private:
+    IRangedExporterFactory* m_factory;
+};
 } // namespace Quillex

@@ -1,0 +1,368 @@
+#include "general/exporttree.h"
+
+#include "general/texttools.h"
+
+#include <quillex/progress.h>
+
+#include <text/paragraph.h>
+#include <text/table.h>
+
+#include <korv/exception.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace Quillex
+{
+namespace
+{
+// The width of a top-level table, in twips.
+constexpr int defaultAvailableWidth = 9463;
+
+Text::ITable* TableOf(const CDomItem* node)
+{
+    auto* table = dynamic_cast<Text::ITable*>(node->GetBlock());
+    KORV_ASSERT(table);
+    return table;
+}
+
+CDomCellItem* CellNode(CDomItem* node)
+{
+    auto* cell = dynamic_cast<CDomCellItem*>(node);
+    KORV_ASSERT(cell && node->GetKind() == domCell);
+    return cell;
+}
+
+// A cell's grid rectangle, which must lie inside its table's grid with spans of at least 1:
+// everything after indexes rows and columns with it.
+struct CGridPlace
+{
+    int x, y, cx, cy;
+};
+
+CGridPlace PlaceOf(CDomItem* node, const Korv::CSize& grid)
+{
+    auto* cell = dynamic_cast<Text::ITableCell*>(CellNode(node)->GetBlock());
+    KORV_ASSERT(cell);
+    const Korv::CPoint position = cell->GetPosition();
+    const Korv::CSize span = cell->GetSpan();
+    KORV_ASSERT(span.cx >= 1 && span.cy >= 1);
+    KORV_ASSERT(position.x >= 0 && position.y >= 0 && position.x < grid.cx && position.y < grid.cy);
+    KORV_ASSERT(span.cx <= grid.cx - position.x);
+    return {position.x, position.y, span.cx, span.cy};
+}
+
+std::vector<CDomItem*> ChildrenOf(CDomItem* node)
+{
+    std::vector<CDomItem*> children;
+    for (CDomItem* c = node->GetFirstChild(); c; c = c->GetNext())
+        children.push_back(c);
+    return children;
+}
+
+std::int64_t TextLength(Text::IBlock* block)
+{
+    if (auto* paragraph = dynamic_cast<Text::IParagraph*>(block))
+        return paragraph->GetLength() - 1;
+    Text::IBlock* child = block->GetFirstChild();
+    KORV_ASSERT(child);
+    std::int64_t length = 0;
+    for (; child; child = child->GetNext())
+        length += TextLength(child);
+    return length;
+}
+} // namespace
+
+void CDomItem::WriteChildren(Korv::CArchive& ar, IProgressCallback* progress)
+{
+    for (CDomItem* child = GetFirstChild(); child; child = child->GetNext())
+        child->Write(ar, progress);
+}
+
+void CDomItem::Write(Korv::CArchive& ar, IProgressCallback* progress)
+{
+    if (progress && !progress->ReportProgress(0))
+        return;
+    WriteStart(ar);
+    WriteChildren(ar, progress);
+    WriteEnd(ar);
+}
+
+CDomItem* CDomItem::GetRoot()
+{
+    CDomItem* node = this;
+    while (node->GetParent())
+        node = node->GetParent();
+    return node;
+}
+
+int CDomItem::GetDepth() const
+{
+    int depth = 0;
+    for (const CDomItem* node = GetParent(); node; node = node->GetParent())
+        ++depth;
+    return depth;
+}
+
+int CDomItem::GetTableNestingLevel() const
+{
+    int level = 0;
+    for (const CDomItem* node = this; node && node->GetParent(); node = node->GetParent())
+        if (node->GetKind() == domTable)
+            ++level;
+    return level;
+}
+
+CDomCellItem::CDomCellItem(Text::ITableCell* cell) : CDomItem(cell)
+{
+    if (!cell)
+        return;
+    m_mergeState = cell->GetSpan().cy > 1 ? firstMerged : notMerged;
+    m_width = ConvertMeasureOr(cell->GetWidth(), Text::unitTwip, -1);
+}
+
+std::unique_ptr<CDomItem> CExportTreeBuilder::Create(int kind)
+{
+    std::unique_ptr<CDomItem> node = m_factory.CreateItem(kind);
+    KORV_ASSERT(node && node->GetKind() == kind);
+    return node;
+}
+
+void CExportTreeBuilder::BuildSubtree(CDomItem* parent, Text::IBlock* block)
+{
+    KORV_ASSERT(parent && block);
+    for (Text::IBlock* child = block->GetFirstChild(); child; child = child->GetNext())
+    {
+        std::unique_ptr<CDomItem> node = m_factory.CreateItemForBlock(child);
+        if (!node)
+        {
+            BuildSubtree(parent, child);
+            continue;
+        }
+        CDomItem* appended = parent->AppendChild(node.release());
+        BuildSubtree(appended, child);
+    }
+}
+
+void CExportTreeBuilder::NormalizeSections(CDomItem* root)
+{
+    KORV_ASSERT(root);
+    for (CDomItem* child = root->GetFirstChild(); child;)
+    {
+        if (child->GetKind() != domSection)
+        {
+            CDomItem* section = root->InsertChildBefore(Create(domSection).release(), child);
+            while (child && child->GetKind() != domSection)
+            {
+                CDomItem* next = child->GetNext();
+                section->AppendChild(child->Detach());
+                child = next;
+            }
+            NormalizeSection(section);
+            continue;
+        }
+        NormalizeSection(child);
+        child = child->GetNext();
+    }
+}
+
+void CExportTreeBuilder::NormalizeSection(CDomItem* node)
+{
+    KORV_ASSERT(node);
+    for (CDomItem* child : ChildrenOf(node))
+    {
+        if (child->GetKind() == domTable)
+            NormalizeTable(child);
+        else
+            KORV_ASSERT(child->GetKind() == domParagraph);
+    }
+    EndWithParagraph(node);
+}
+
+void CExportTreeBuilder::EndWithParagraph(CDomItem* node)
+{
+    if (!node->GetLastChild() || node->GetLastChild()->GetKind() != domParagraph)
+        node->AppendChild(Create(domParagraph).release());
+}
+
+void CExportTreeBuilder::NormalizeTable(CDomItem* table)
+{
+    KORV_ASSERT(table && table->GetKind() == domTable);
+    TableOf(table);
+    CDomItem* first = table->GetFirstChild();
+    if (first && first->GetKind() == domRow)
+    {
+        RestoreMissingRows(table);
+        AddContinuationsAndOrder(table);
+    }
+    else
+    {
+        CollectGridCells(table);
+        AddContinuationsAndOrder(table);
+        SetColumnWidths(table);
+    }
+    FinishCells(table);
+}
+
+// Tables of the Word-family importers hold rows; a grid row in which no cell begins has none.
+void CExportTreeBuilder::RestoreMissingRows(CDomItem* table)
+{
+    const Korv::CSize grid = TableOf(table)->GetSize();
+    int expected = grid.cy - 1;
+    for (CDomItem* row = table->GetLastChild(); row; row = row->GetPrev())
+    {
+        KORV_ASSERT(row->GetKind() == domRow && expected >= 0);
+        CDomItem* firstCell = row->GetFirstChild();
+        KORV_ASSERT(firstCell);
+        const int y = PlaceOf(firstCell, grid).y;
+        KORV_ASSERT(y <= expected);
+        for (int i = y; i < expected; ++i)
+        {
+            std::unique_ptr<CDomItem> added = m_factory.CreateItemForBlock(row->GetBlock());
+            KORV_ASSERT(added && added->GetKind() == domRow);
+            row->InsertAfter(added.release());
+        }
+        expected = y - 1;
+    }
+    // The first grid rows have no row to be made from.
+    KORV_ASSERT(expected < 0);
+}
+
+// Tables of the engine's grid model hold cells directly: they are sorted into new rows, and what
+// else the search meets moves in front of the node being searched.
+void CExportTreeBuilder::CollectGridCells(CDomItem* table)
+{
+    const Korv::CSize grid = TableOf(table)->GetSize();
+    KORV_ASSERT(grid.cx >= 0 && grid.cy >= 0);
+    std::vector<std::unique_ptr<CDomItem>> cells;
+    SearchCells(table, cells);
+    std::vector<CDomItem*> rows;
+    for (int y = 0; y < grid.cy; ++y)
+        rows.push_back(table->AppendChild(Create(domRow).release()));
+    for (std::unique_ptr<CDomItem>& cell : cells)
+    {
+        const int y = PlaceOf(cell.get(), grid).y;
+        rows[static_cast<size_t>(y)]->AppendChild(cell.release());
+    }
+}
+
+void CExportTreeBuilder::SearchCells(CDomItem* node, std::vector<std::unique_ptr<CDomItem>>& cells)
+{
+    for (CDomItem* child : ChildrenOf(node))
+    {
+        switch (child->GetKind())
+        {
+        case domCell:
+            cells.emplace_back(child->Detach());
+            break;
+        case domParagraph:
+        case domTable:
+            KORV_ASSERT(node->GetParent());
+            node->GetParent()->InsertChildBefore(child->Detach(), node);
+            if (child->GetKind() == domTable)
+                NormalizeTable(child);
+            break;
+        default:
+            SearchCells(child, cells);
+            delete child->Detach();
+            break;
+        }
+    }
+}
+
+void CExportTreeBuilder::AddContinuationsAndOrder(CDomItem* table)
+{
+    const Korv::CSize grid = TableOf(table)->GetSize();
+    for (CDomItem* row = table->GetFirstChild(); row; row = row->GetNext())
+    {
+        KORV_ASSERT(row->GetKind() == domRow);
+        std::vector<CDomItem*> cells = ChildrenOf(row);
+        for (CDomItem* node : cells)
+        {
+            const CGridPlace place = PlaceOf(node, grid);
+            if (CellNode(node)->GetMergeState() != CDomCellItem::firstMerged || place.cy <= 1)
+                continue;
+            CDomItem* below = row->GetNext();
+            for (int k = 1; k < place.cy && below; ++k, below = below->GetNext())
+            {
+                std::unique_ptr<CDomItem> added = m_factory.CreateItemForBlock(node->GetBlock());
+                KORV_ASSERT(added);
+                CellNode(added.get())->SetMergeState(CDomCellItem::continuation);
+                below->AppendChild(added.release());
+            }
+        }
+        // Stable: cells of one column keep their order, and two of them are a broken grid.
+        std::vector<std::pair<int, CDomItem*>> byColumn;
+        for (CDomItem* node = row->GetFirstChild(); node; node = node->GetNext())
+            byColumn.emplace_back(PlaceOf(node, grid).x, node);
+        std::stable_sort(byColumn.begin(), byColumn.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (size_t i = 1; i < byColumn.size(); ++i)
+            KORV_ASSERT(byColumn[i - 1].first != byColumn[i].first);
+        for (const auto& entry : byColumn)
+            row->AppendChild(entry.second->Detach());
+    }
+}
+
+void CExportTreeBuilder::SetColumnWidths(CDomItem* table)
+{
+    const Korv::CSize grid = TableOf(table)->GetSize();
+    if (grid.cx <= 0)
+        return;
+    std::int64_t available = defaultAvailableWidth;
+    CDomItem* parent = table->GetParent();
+    if (parent && parent->GetKind() == domCell)
+    {
+        available = CellNode(parent)->GetWidth();
+        KORV_ASSERT(available != -1);
+    }
+    // Lengths times weights pass 2^31 for long cells: 64 bits throughout.
+    const size_t n = static_cast<size_t>(grid.cx);
+    std::vector<std::int64_t> weights(n, 0);
+    for (CDomItem* row = table->GetFirstChild(); row; row = row->GetNext())
+        for (CDomItem* node = row->GetFirstChild(); node; node = node->GetNext())
+        {
+            if (CellNode(node)->GetMergeState() == CDomCellItem::continuation)
+                continue;
+            const CGridPlace place = PlaceOf(node, grid);
+            const std::int64_t share = TextLength(node->GetBlock()) / place.cx;
+            for (int x = place.x; x < place.x + place.cx; ++x)
+                weights[static_cast<size_t>(x)] += share;
+        }
+    const std::int64_t largest = *std::max_element(weights.begin(), weights.end());
+    const std::int64_t least = largest / static_cast<std::int64_t>(2 * n);
+    std::int64_t total = 0;
+    for (std::int64_t& w : weights)
+    {
+        w = w <= 0 ? 1 : std::max(w, least);
+        total += w;
+    }
+    if (total <= 0)
+        total = 1;
+    std::vector<std::int64_t> columns(n);
+    for (size_t i = 0; i < n; ++i)
+        columns[i] = available * weights[i] / total;
+    for (CDomItem* row = table->GetFirstChild(); row; row = row->GetNext())
+        for (CDomItem* node = row->GetFirstChild(); node; node = node->GetNext())
+        {
+            const CGridPlace place = PlaceOf(node, grid);
+            std::int64_t width = 0;
+            for (int x = place.x; x < place.x + place.cx; ++x)
+                width += columns[static_cast<size_t>(x)];
+            CellNode(node)->SetWidth(static_cast<int>(width));
+        }
+}
+
+void CExportTreeBuilder::FinishCells(CDomItem* table)
+{
+    for (CDomItem* row = table->GetFirstChild(); row; row = row->GetNext())
+        for (CDomItem* cell = row->GetFirstChild(); cell; cell = cell->GetNext())
+        {
+            for (CDomItem* child : ChildrenOf(cell))
+                if (child->GetKind() == domTable)
+                    NormalizeTable(child);
+            EndWithParagraph(cell);
+        }
+}
+} // namespace Quillex
