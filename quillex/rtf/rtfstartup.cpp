@@ -1,6 +1,7 @@
 #include "rtf/rtfstartup.h"
 
 #include "rtf/rtfbasereaders.h"
+#include "rtf/rtfexporttools.h"
 #include "rtf/rtfformatreader.h"
 #include "rtf/rtfheaderreaders.h"
 #include "rtf/rtfparser.h"
@@ -13,10 +14,12 @@ void AddRtfTables()
     AddBorderStyleWords();
     AddFormatWords();
     AddLevelFormats();
+    AddEscapeMap();
 }
 
 void RemoveRtfTables()
 {
+    RemoveEscapeMap();
     RemoveLevelFormats();
     RemoveFormatWords();
     RemoveBorderStyleWords();
