@@ -8,6 +8,7 @@
 
 #include "oxml/oxmlnamespaces.h"
 #include "rtf/rtfstartup.h"
+#include "word/wordstorages.h"
 
 #include <xmltools/xmlcommonimpl.h>
 
@@ -26,6 +27,7 @@ std::unique_ptr<Korv::CLibraryStartup> StartLibrary(const char* name, const void
             {"OfficeArt blip tables", &FillBlipTables, &ClearBlipTables},
             {"Office Open XML namespace maps", &OXml::BuildNamespaceMaps, &OXml::DestroyNamespaceMaps},
             {"RTF tables", &Rtf::AddRtfTables, &Rtf::RemoveRtfTables},
+            {"ZVK.Qlx.Word.Field, ZVK.Qlx.Word.Bk, ZVK.Qlx.Doc.Aux", &RegisterWordStorages, &UnregisterWordStorages},
         },
         &InitializeXmlTools, &TerminateXmlTools);
 }

@@ -1,0 +1,102 @@
+// What the Word-family importers keep beside the text so that their writers can put it back: a
+// field over its result, a named anchor that is no engine bookmark, the source part an aux body
+// came from, and the names of the kept style and list numbers.
+#pragma once
+
+#include "general/rangedexport.h"
+
+#include <korv/array.h>
+#include <korv/object.h>
+#include <korv/string.h>
+
+namespace Text
+{
+class IAuxBody;
+class IBlock;
+} // namespace Text
+
+namespace Quillex
+{
+inline constexpr const char16_t* fieldStorageClassName = u"ZVK.Qlx.Word.Field";
+inline constexpr const char16_t* hiddenBookmarkClassName = u"ZVK.Qlx.Word.Bk";
+inline constexpr const char16_t* auxPartStorageClassName = u"ZVK.Qlx.Doc.Aux";
+
+inline constexpr Korv::CError ERR_QLX_DOC_LIST_LEVELS_EXCEEDED{u"ERR_QLX_DOC_LIST_LEVELS_EXCEEDED"};
+
+// A field: its code (an inner field stands there as one U+FFFC), the state met while importing,
+// the inner fields in the order of their U+FFFC, and result text kept outside the document.
+class CFieldStorage : public CRangedObject
+{
+public:
+    CFieldStorage() = default;
+    explicit CFieldStorage(int fieldType) : m_fieldType(fieldType) {}
+
+    // An unset type is an internal error.
+    int GetSortKey() override;
+    void Serialize(Korv::CArchive& ar) override;
+
+    // Takes a reference; the caller has put the object's U+FFFC into the code or the result.
+    void AddObject(Korv::IObject* object);
+    const Korv::CArray<Korv::CPtr<Korv::IObject>>& GetObjects() const { return m_objects; }
+
+    Korv::CUnicodeString code;
+    bool separated = false;
+    bool locked = false;
+    bool privateResult = false;
+    Korv::CUnicodeString result;
+
+    int GetFieldType() const { return m_fieldType; }
+    void SetFieldType(int type) { m_fieldType = type; }
+
+private:
+    int m_fieldType = -1;
+    Korv::CArray<Korv::CPtr<Korv::IObject>> m_objects;
+};
+
+// Named, so that a document holds one per name and a writer writes each name once.
+class CHiddenBookmark : public CRangedObject
+{
+public:
+    CHiddenBookmark() = default;
+    explicit CHiddenBookmark(Korv::CUnicodeString name) : m_name(std::move(name)) {}
+
+    int GetSortKey() override { return 0; }
+    bool IsNamed() override { return true; }
+    Korv::CUnicodeString GetName() override { return m_name; }
+    void Serialize(Korv::CArchive& ar) override;
+
+private:
+    Korv::CUnicodeString m_name;
+};
+
+// Marks an aux body with the source story (part kind) and item it came from. Not carried into
+// copied text.
+class CAuxPartStorage : public virtual Text::ITextAttribute
+{
+public:
+    CAuxPartStorage() = default;
+    CAuxPartStorage(int partKind, int index) : m_partKind(partKind), m_index(index) {}
+
+    Korv::CPtr<Korv::IObject> Duplicate() override { return nullptr; }
+    void Serialize(Korv::CArchive& ar) override;
+
+    int GetPartKind() const { return m_partKind; }
+    int GetIndex() const { return m_index; }
+
+private:
+    int m_partKind = 0;
+    int m_index = 0;
+};
+
+// The first aux body anchored at the block whose attribute of that name is a CAuxPartStorage with
+// that index and part kind; null when none.
+Text::IAuxBody* FindAuxPart(Text::IBlock* block, const Korv::CUnicodeString& attributeName, int index,
+                            int partKind);
+
+// Format codes of the Word family: 0 .doc, 1 RTF; any other is an internal error.
+Korv::CUnicodeString GetStyleIdAttributeName(int formatCode);
+Korv::CUnicodeString GetListIdAttributeName(int formatCode);
+
+void RegisterWordStorages();
+void UnregisterWordStorages();
+} // namespace Quillex
