@@ -1,6 +1,8 @@
 #include "rtf/rtfstartup.h"
 
 #include "rtf/rtfbasereaders.h"
+#include "rtf/rtfdestinationreaders.h"
+#include "rtf/rtfdocumentpropertiesreader.h"
 #include "rtf/rtfexporttools.h"
 #include "rtf/rtfformatreader.h"
 #include "rtf/rtfheaderreaders.h"
@@ -15,10 +17,16 @@ void AddRtfTables()
     AddFormatWords();
     AddLevelFormats();
     AddEscapeMap();
+    AddTableWords();
+    AddDocumentPropertyWords();
+    AddKeptDestinations();
 }
 
 void RemoveRtfTables()
 {
+    RemoveKeptDestinations();
+    RemoveDocumentPropertyWords();
+    RemoveTableWords();
     RemoveEscapeMap();
     RemoveLevelFormats();
     RemoveFormatWords();
