@@ -4,10 +4,14 @@
 
 #include "general/texttools.h"
 
+#include "rtfreaders.h"
+
 #include <korv/archive.h>
 #include <korv/file.h>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -327,6 +331,77 @@ TEST(RtfFormatConversion, RowPadding)
             Rtf::WriteRowPadding(f, ar); // without the padding feature nothing
         }
         EXPECT_EQ(file.ToString().Std(), c.written);
+    }
+}
+
+// The sets in force at every text event of a file.
+struct CSetCollector : RtfTest::CModuleReaders
+{
+    CSetCollector() { parser.AddHandler(Rtf::CHandlerKey(Rtf::ET_Text), this, &CSetCollector::OnText); }
+    void OnText(const Rtf::CHandlerKey&, Rtf::CParser&)
+    {
+        characterSets.push_back(format.CharacterSet());
+        paragraphSets.push_back(format.ParagraphSet());
+    }
+    std::vector<CPropertySet> characterSets, paragraphSets;
+};
+
+// The set's items without the named ones, and the named ones that end it, in order.
+std::pair<std::string, std::string> Split(const CPropertySet& set, const std::vector<std::string>& resetNames)
+{
+    std::string rest, tail;
+    for (const auto& a : set)
+    {
+        CPropertySet one;
+        one.Add(a.Name(), a.Value());
+        bool reset = std::find(resetNames.begin(), resetNames.end(), a.Name().ToUtf8()) != resetNames.end();
+        (reset ? tail : rest) += Names(one);
+    }
+    return {rest, tail};
+}
+
+TEST(RtfFormatConversion, WritingBackWhatWasReadKeepsTheFixturesSets)
+{
+    for (const char* name :
+         {"rtf/headers.rtf", "rtf/pandoc.rtf", "rtf/stylesheet.rtf", "rtf/picture.rtf", "rtf/hostile.rtf"})
+    {
+        CSetCollector c;
+        RtfTest::CMemoryInput in(RtfTest::ReadFixture(name));
+        try
+        {
+            c.parser.Parse(&in.file, nullptr);
+        }
+        catch (const Korv::CCheckException&)
+        {
+            // the hostile file ends damaged; the sets met before count
+        }
+        EXPECT_FALSE(c.characterSets.empty()) << name;
+        for (const CPropertySet& set : c.characterSets)
+        {
+            CPropertySet written = set;
+            Rtf::WriteCharFormat(Rtf::ReadCharFormat(c.tables, set), written, c.tables);
+            auto before = Split(set, {"fs"});
+            auto after = Split(written, {"fs"});
+            EXPECT_EQ(after.first, before.first) << name;
+            EXPECT_EQ(after.second, before.second.empty() ? "fs=24 " : before.second) << name;
+            EXPECT_EQ(written.Count(), set.Count() + (set.Has(u"fs") ? 0 : 1));
+        }
+        for (const CPropertySet& set : c.paragraphSets)
+        {
+            CPropertySet written = set;
+            CBlockFormat f = Rtf::ReadBlockFormat(set, c.tables);
+            Rtf::WriteAlignment(f, written);
+            Rtf::WriteFirstIndent(f, written);
+            Rtf::WriteLineSpacing(f, written);
+            Rtf::WriteParagraphBorders(f, written, c.tables);
+            Rtf::WriteParagraphShading(f, written, c.tables);
+            const std::vector<std::string> reset = {"Alignment_", "fi", "sl", "slmult"};
+            EXPECT_EQ(Split(written, reset).first, Split(set, reset).first) << name;
+            std::string tail = Split(written, reset).second;
+            EXPECT_EQ(tail.rfind("Alignment_=", 0), 0u) << name << ": " << tail;
+            EXPECT_EQ(Names(written).substr(Names(written).size() - tail.size()), tail) << name;
+            EXPECT_EQ(Rtf::ReadBlockFormat(written, c.tables), f) << name;
+        }
     }
 }
 } // namespace
