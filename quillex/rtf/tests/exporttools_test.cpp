@@ -2,24 +2,22 @@
 
 #include "rtf/rtfexporttools.h"
 
+#include <testsupport/archives.h>
+
 #include <korv/archive.h>
-#include <korv/file.h>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace
 {
 using Rtf::CBorderProperty;
 using Rtf::CValue;
 
-template <class F> std::string Written(F&& write)
+std::string Written(const std::function<void(Korv::CArchive&)>& write)
 {
-    Korv::CMemoryFile file;
-    {
-        Korv::CArchive ar(&file, Korv::CArchive::store);
-        write(ar);
-    }
-    return file.ToString().Std();
+    return TestSupport::Store(write);
 }
 
 std::string Text(const std::u16string& text, int codePage)

@@ -6,8 +6,9 @@
 
 #include "rtfreaders.h"
 
+#include <testsupport/archives.h>
+
 #include <korv/archive.h>
-#include <korv/file.h>
 
 #include <gtest/gtest.h>
 
@@ -323,14 +324,14 @@ TEST(RtfFormatConversion, RowPadding)
         CBlockFormat f;
         f.Mask = Text::bfPadding;
         f.Padding = c.padding;
-        Korv::CMemoryFile file;
-        {
-            Korv::CArchive ar(&file, Korv::CArchive::store);
-            Rtf::WriteRowPadding(f, ar);
-            f.Mask = 0;
-            Rtf::WriteRowPadding(f, ar); // without the padding feature nothing
-        }
-        EXPECT_EQ(file.ToString().Std(), c.written);
+        EXPECT_EQ(TestSupport::Store(
+                      [&](Korv::CArchive& ar)
+                      {
+                          Rtf::WriteRowPadding(f, ar);
+                          f.Mask = 0;
+                          Rtf::WriteRowPadding(f, ar); // without the padding feature nothing
+                      }),
+                  c.written);
     }
 }
 

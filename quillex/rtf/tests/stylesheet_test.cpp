@@ -30,14 +30,7 @@ struct CStyleReaders : RtfTest::CModuleReaders
             out[s.first] = {s.second.basedOn, s.second.next, s.second.name.ToUtf8()};
         return out;
     }
-    std::vector<std::string> Texts() const
-    {
-        std::vector<std::string> out;
-        for (const std::string& e : trace.events)
-            if (e.rfind("3:", 0) == 0)
-                out.push_back(e);
-        return out;
-    }
+    std::vector<std::string> Texts() const { return trace.Texts(); }
     RtfTest::CTrace trace;
 };
 
