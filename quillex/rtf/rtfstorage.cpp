@@ -63,80 +63,85 @@ CBlockStorage::CBlockStorage(std::int32_t kind, const CPropertySet& set) : kind(
 
 void CBlockStorage::Serialize(Korv::CArchive& ar)
 {
-    Korv::LoadOrBadArchive(ar,
-                           [&]
-                           {
-                               ar.SerializeVersion(0);
-                               if (ar.IsStoring())
-                                   ar.WriteSmallValue(kind);
-                               else
-                                   kind = ar.ReadSmallValue();
-                               properties.Serialize(ar);
-                           });
+    Korv::LoadOrBadArchive(ar, [&] { Transfer(ar); });
+}
+
+void CBlockStorage::Transfer(Korv::CArchive& ar)
+{
+    ar.SerializeVersion(0);
+    if (ar.IsStoring())
+        ar.WriteSmallValue(kind);
+    else
+        kind = ar.ReadSmallValue();
+    properties.Serialize(ar);
 }
 
 void CTagStorage::Serialize(Korv::CArchive& ar)
 {
-    Korv::LoadOrBadArchive(ar,
-                           [&]
-                           {
-                               ar.SerializeVersion(0);
-                               if (ar.IsStoring())
-                                   ar << name << value;
-                               else
-                                   ar >> name >> value;
-                           });
+    Korv::LoadOrBadArchive(ar, [&] { Transfer(ar); });
+}
+
+void CTagStorage::Transfer(Korv::CArchive& ar)
+{
+    ar.SerializeVersion(0);
+    if (ar.IsStoring())
+        ar << name << value;
+    else
+        ar >> name >> value;
 }
 
 void CHeaderStorage::Serialize(Korv::CArchive& ar)
 {
-    Korv::LoadOrBadArchive(ar,
-                           [&]
-                           {
-                               ar.SerializeVersion(0);
-                               headerSettings.Serialize(ar);
-                               documentProperties.Serialize(ar);
-                               if (ar.IsStoring())
-                               {
-                                   ar.WriteCount(destinations.GetSize());
-                                   for (CDestinationRecord& r : destinations)
-                                       r.Serialize(ar);
-                               }
-                               else
-                               {
-                                   int count = ar.ReadCount(minRecordBytes);
-                                   Korv::CArray<CDestinationRecord> loaded;
-                                   loaded.Reserve(std::min(count, Korv::CArchive::maxPreparedElements));
-                                   for (int i = 0; i < count; ++i)
-                                   {
-                                       CDestinationRecord r;
-                                       r.Serialize(ar);
-                                       loaded.Add(std::move(r));
-                                   }
-                                   destinations = std::move(loaded);
-                               }
-                               tables.Serialize(ar);
-                           });
+    Korv::LoadOrBadArchive(ar, [&] { Transfer(ar); });
+}
+
+void CHeaderStorage::Transfer(Korv::CArchive& ar)
+{
+    ar.SerializeVersion(0);
+    headerSettings.Serialize(ar);
+    documentProperties.Serialize(ar);
+    if (ar.IsStoring())
+    {
+        ar.WriteCount(destinations.GetSize());
+        for (CDestinationRecord& r : destinations)
+            r.Serialize(ar);
+    }
+    else
+    {
+        int count = ar.ReadCount(minRecordBytes);
+        Korv::CArray<CDestinationRecord> loaded;
+        loaded.Reserve(std::min(count, Korv::CArchive::maxPreparedElements));
+        for (int i = 0; i < count; ++i)
+        {
+            CDestinationRecord r;
+            r.Serialize(ar);
+            loaded.Add(std::move(r));
+        }
+        destinations = std::move(loaded);
+    }
+    tables.Serialize(ar);
 }
 
 void CDestinationStorage::Serialize(Korv::CArchive& ar)
 {
-    Korv::LoadOrBadArchive(ar,
-                           [&]
-                           {
-                               ar.SerializeVersion(0);
-                               record.Serialize(ar);
-                           });
+    Korv::LoadOrBadArchive(ar, [&] { Transfer(ar); });
+}
+
+void CDestinationStorage::Transfer(Korv::CArchive& ar)
+{
+    ar.SerializeVersion(0);
+    record.Serialize(ar);
 }
 
 void CBookmarkStorage::Serialize(Korv::CArchive& ar)
 {
-    Korv::LoadOrBadArchive(ar,
-                           [&]
-                           {
-                               ar.SerializeVersion(0);
-                               ar.Transfer(name).Transfer(prefix);
-                           });
+    Korv::LoadOrBadArchive(ar, [&] { Transfer(ar); });
+}
+
+void CBookmarkStorage::Transfer(Korv::CArchive& ar)
+{
+    ar.SerializeVersion(0);
+    ar.Transfer(name).Transfer(prefix);
 }
 
 CRtfFieldStorage::CRtfFieldStorage(int fieldType, const CPropertySet& set) : CFieldStorage(fieldType)
@@ -146,13 +151,14 @@ CRtfFieldStorage::CRtfFieldStorage(int fieldType, const CPropertySet& set) : CFi
 
 void CRtfFieldStorage::Serialize(Korv::CArchive& ar)
 {
-    Korv::LoadOrBadArchive(ar,
-                           [&]
-                           {
-                               ar.SerializeVersion(0);
-                               CFieldStorage::Serialize(ar);
-                               properties.Serialize(ar);
-                           });
+    Korv::LoadOrBadArchive(ar, [&] { Transfer(ar); });
+}
+
+void CRtfFieldStorage::Transfer(Korv::CArchive& ar)
+{
+    ar.SerializeVersion(0);
+    CFieldStorage::Serialize(ar);
+    properties.Serialize(ar);
 }
 
 void CPictureStorage::WriteImage(int type, Korv::CBaseFile* file)
@@ -167,61 +173,66 @@ void CPictureStorage::WriteImage(int type, Korv::CBaseFile* file)
 
 void CPictureStorage::Serialize(Korv::CArchive& ar)
 {
-    Korv::LoadOrBadArchive(ar,
-                           [&]
-                           {
-                               ar.SerializeVersion(0);
-                               if (ar.IsStoring())
-                               {
-                                   StoreBytes(ar, data);
-                                   ar.WriteSmallValue(imageType);
-                                   TransferMeasure(ar, width);
-                                   TransferMeasure(ar, height);
-                                   ar.WriteSmallValue(cutKind);
-                                   ar << cutPosition << wordArtId;
-                                   return;
-                               }
-                               CByteArray loaded = LoadBytes(ar);
-                               imageType = ar.ReadSmallValue();
-                               TransferMeasure(ar, width);
-                               TransferMeasure(ar, height);
-                               std::int32_t kind = ar.ReadSmallValue();
-                               std::int32_t position = 0;
-                               ar >> position >> wordArtId;
-                               // The writer puts the cut text back at its placeholder: nothing cut has no
-                               // position, a WordArt cut must lie on a placeholder inside the data.
-                               if (kind == ckPicture)
-                                   ar.Check(position == -1);
-                               else
-                                   ar.Check(kind == ckWordArt && IsPlaceholder(loaded, position));
-                               data = std::move(loaded);
-                               cutKind = kind;
-                               cutPosition = position;
-                           });
+    Korv::LoadOrBadArchive(ar, [&] { Transfer(ar); });
+}
+
+void CPictureStorage::Transfer(Korv::CArchive& ar)
+{
+    ar.SerializeVersion(0);
+    if (ar.IsStoring())
+    {
+        StoreBytes(ar, data);
+        ar.WriteSmallValue(imageType);
+        TransferMeasure(ar, width);
+        TransferMeasure(ar, height);
+        ar.WriteSmallValue(cutKind);
+        ar << cutPosition << wordArtId;
+        return;
+    }
+    CByteArray loaded = LoadBytes(ar);
+    std::int32_t type = ar.ReadSmallValue();
+    // Exporters name and convert pictures by their type: one they do not know is damage.
+    ar.Check(type >= Quillex::imageNone && type <= Quillex::imageBmp);
+    TransferMeasure(ar, width);
+    TransferMeasure(ar, height);
+    std::int32_t kind = ar.ReadSmallValue();
+    std::int32_t position = 0;
+    ar >> position >> wordArtId;
+    // The writer puts the cut text back at its placeholder: nothing cut has no position, a
+    // WordArt cut must lie on a placeholder inside the data.
+    if (kind == ckPicture)
+        ar.Check(position == -1);
+    else
+        ar.Check(kind == ckWordArt && IsPlaceholder(loaded, position));
+    data = std::move(loaded);
+    imageType = type;
+    cutKind = kind;
+    cutPosition = position;
 }
 
 void CDualPictureStorage::Serialize(Korv::CArchive& ar)
 {
-    Korv::LoadOrBadArchive(ar,
-                           [&]
-                           {
-                               ar.SerializeVersion(0);
-                               CPictureStorage::Serialize(ar);
-                               bool hasAlternative = alternative != nullptr;
-                               ar.Transfer(hasAlternative);
-                               if (ar.IsStoring())
-                               {
-                                   if (hasAlternative)
-                                       ar.WriteObject(alternative.Get());
-                                   return;
-                               }
-                               alternative = nullptr;
-                               if (hasAlternative)
-                               {
-                                   alternative = ar.ReadObject<CPictureStorage>();
-                                   ar.Check(alternative != nullptr);
-                               }
-                           });
+    Korv::LoadOrBadArchive(ar, [&] { Transfer(ar); });
+}
+
+void CDualPictureStorage::Transfer(Korv::CArchive& ar)
+{
+    ar.SerializeVersion(0);
+    CPictureStorage::Serialize(ar);
+    bool hasAlternative = alternative != nullptr;
+    ar.Transfer(hasAlternative);
+    if (ar.IsStoring())
+    {
+        if (hasAlternative)
+            ar.WriteObject(alternative.Get());
+        return;
+    }
+    alternative = nullptr;
+    if (hasAlternative)
+    {
+        alternative = ar.ReadObject<CPictureStorage>();
+        ar.Check(alternative != nullptr);
+    }
 }
 
 int CShapeStorage::GetImageType()
@@ -260,51 +271,51 @@ void CShapeStorage::SetPicture(CPictureStorage* p)
 
 void CShapeStorage::Serialize(Korv::CArchive& ar)
 {
-    Korv::LoadOrBadArchive(ar,
-                           [&]
-                           {
-                               ar.SerializeVersion(0);
-                               bool hasPictureCut = false;
-                               for (const CShapeCut& c : cuts)
-                                   hasPictureCut |= c.kind == ckPicture;
-                               if (ar.IsStoring())
-                               {
-                                   StoreBytes(ar, data);
-                                   ar.WriteCount(cuts.GetSize());
-                                   for (const CShapeCut& c : cuts)
-                                   {
-                                       ar.WriteSmallValue(c.kind);
-                                       ar << c.position << c.id;
-                                   }
-                                   if (hasPictureCut)
-                                       ar.WriteObject(picture.Get());
-                                   return;
-                               }
-                               CByteArray loadedData = LoadBytes(ar);
-                               int count = ar.ReadCount(minCutBytes);
-                               Korv::CArray<CShapeCut> loadedCuts;
-                               loadedCuts.Reserve(std::min(count, Korv::CArchive::maxPreparedElements));
-                               hasPictureCut = false;
-                               for (int i = 0; i < count; ++i)
-                               {
-                                   CShapeCut c;
-                                   c.kind = ar.ReadSmallValue();
-                                   ar >> c.position >> c.id;
-                                   // The writer fills each placeholder in turn: cuts lie on placeholders in
-                                   // ascending order and are of a kind it knows.
-                                   ar.Check(c.kind >= ckPicture && c.kind <= ckWordArt &&
-                                            IsPlaceholder(loadedData, c.position));
-                                   ar.Check(i == 0 || c.position > loadedCuts.Last().position);
-                                   hasPictureCut |= c.kind == ckPicture;
-                                   loadedCuts.Add(c);
-                               }
-                               Korv::CPtr<CPictureStorage> loadedPicture;
-                               if (hasPictureCut)
-                                   loadedPicture = ar.ReadObject<CPictureStorage>();
-                               data = std::move(loadedData);
-                               cuts = std::move(loadedCuts);
-                               picture = loadedPicture;
-                           });
+    Korv::LoadOrBadArchive(ar, [&] { Transfer(ar); });
+}
+
+void CShapeStorage::Transfer(Korv::CArchive& ar)
+{
+    ar.SerializeVersion(0);
+    bool hasPictureCut = false;
+    for (const CShapeCut& c : cuts)
+        hasPictureCut |= c.kind == ckPicture;
+    if (ar.IsStoring())
+    {
+        StoreBytes(ar, data);
+        ar.WriteCount(cuts.GetSize());
+        for (const CShapeCut& c : cuts)
+        {
+            ar.WriteSmallValue(c.kind);
+            ar << c.position << c.id;
+        }
+        if (hasPictureCut)
+            ar.WriteObject(picture.Get());
+        return;
+    }
+    CByteArray loadedData = LoadBytes(ar);
+    int count = ar.ReadCount(minCutBytes);
+    Korv::CArray<CShapeCut> loadedCuts;
+    loadedCuts.Reserve(std::min(count, Korv::CArchive::maxPreparedElements));
+    hasPictureCut = false;
+    for (int i = 0; i < count; ++i)
+    {
+        CShapeCut c;
+        c.kind = ar.ReadSmallValue();
+        ar >> c.position >> c.id;
+        // The writer fills each placeholder in turn: cuts lie on placeholders in ascending order
+        // and are of a kind it knows.
+        ar.Check(c.kind >= ckPicture && c.kind <= ckWordArt && IsPlaceholder(loadedData, c.position));
+        ar.Check(i == 0 || c.position > loadedCuts.Last().position);
+        hasPictureCut |= c.kind == ckPicture;
+        loadedCuts.Add(c);
+    }
+    Korv::CPtr<CPictureStorage> loadedPicture;
+    if (hasPictureCut)
+        loadedPicture = ar.ReadObject<CPictureStorage>();
+    data = std::move(loadedData);
+    cuts = std::move(loadedCuts);
+    picture = loadedPicture;
 }
 
 void RegisterRtfStorages()

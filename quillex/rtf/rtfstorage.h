@@ -1,7 +1,8 @@
 // The attribute objects in which an RTF import keeps what the text model cannot hold, so that an
 // export gives the source back around the edited text: block and run properties, the header,
 // destination groups, marks, fields, pictures in their source encoding and whole shapes. Each is
-// registered by name and archived inside the document archive.
+// registered by name and archived inside the document archive: Serialize runs Transfer, the
+// class's archive form, and takes an archive cut short as damage.
 #pragma once
 
 #include "rtf/rtfheadertables.h"
@@ -54,6 +55,7 @@ public:
     CBlockStorage() = default;
     CBlockStorage(std::int32_t kind, const CPropertySet& properties);
     void Serialize(Korv::CArchive& ar) override;
+    void Transfer(Korv::CArchive& ar);
 
     std::int32_t kind = 0;
     CStoredProperties properties;
@@ -65,6 +67,7 @@ public:
     CTagStorage() = default;
     CTagStorage(const Korv::CUnicodeString& name, const CValue& value) : name(name), value(value) {}
     void Serialize(Korv::CArchive& ar) override;
+    void Transfer(Korv::CArchive& ar);
 
     Korv::CUnicodeString name;
     CValue value;
@@ -74,6 +77,7 @@ class CHeaderStorage : public CKeptAttribute
 {
 public:
     void Serialize(Korv::CArchive& ar) override;
+    void Transfer(Korv::CArchive& ar);
 
     CStoredProperties headerSettings;
     CStoredProperties documentProperties;
@@ -89,6 +93,7 @@ public:
     explicit CDestinationStorage(const CDestinationRecord& record) : record(record) {}
     int GetSortKey() override { return record.id; }
     void Serialize(Korv::CArchive& ar) override;
+    void Transfer(Korv::CArchive& ar);
 
     CDestinationRecord record;
 };
@@ -105,6 +110,7 @@ public:
     // Opens after every other object of the same place.
     int GetSortKey() override { return INT32_MAX; }
     void Serialize(Korv::CArchive& ar) override;
+    void Transfer(Korv::CArchive& ar);
 
     Korv::CUnicodeString name;
     Korv::CUnicodeString prefix;
@@ -117,6 +123,7 @@ public:
     CRtfFieldStorage() = default;
     CRtfFieldStorage(int fieldType, const CPropertySet& properties);
     void Serialize(Korv::CArchive& ar) override;
+    void Transfer(Korv::CArchive& ar);
 
     CStoredProperties properties;
 };
@@ -138,6 +145,7 @@ public:
     // The kept bytes decoded when the type is the stored one, else converted.
     void WriteImage(int type, Korv::CBaseFile* file) override;
     void Serialize(Korv::CArchive& ar) override;
+    void Transfer(Korv::CArchive& ar);
 
     CByteArray data;
     std::int32_t imageType = 0;
@@ -153,6 +161,7 @@ class CDualPictureStorage : public CPictureStorage
 {
 public:
     void Serialize(Korv::CArchive& ar) override;
+    void Transfer(Korv::CArchive& ar);
 
     Korv::CPtr<CPictureStorage> alternative;
 };
@@ -174,6 +183,7 @@ public:
     Text::measure GetHeight() override;
     void WriteImage(int type, Korv::CBaseFile* file) override;
     void Serialize(Korv::CArchive& ar) override;
+    void Transfer(Korv::CArchive& ar);
 
     void AddCut(std::int32_t id, std::int32_t kind);
     void SetPicture(CPictureStorage* picture);

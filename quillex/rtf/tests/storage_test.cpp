@@ -190,12 +190,13 @@ std::string Named(const char16_t* name, const std::function<void(Korv::CArchive&
         });
 }
 
-void PictureBody(Korv::CArchive& ar, const std::string& data, std::int32_t cutKind, std::int32_t cutPosition)
+void PictureBody(Korv::CArchive& ar, const std::string& data, std::int32_t cutKind, std::int32_t cutPosition,
+                 int imageType = Quillex::imagePng)
 {
     ar.WriteSmallValue(0);
     ar.WriteCount(static_cast<int>(data.size()));
     ar.Write(data.data(), static_cast<int>(data.size()));
-    ar.WriteSmallValue(4);
+    ar.WriteSmallValue(imageType);
     ar.WriteSmallValue(5);
     ar << std::int32_t{10};
     ar.WriteSmallValue(5);
@@ -204,13 +205,14 @@ void PictureBody(Korv::CArchive& ar, const std::string& data, std::int32_t cutKi
     ar << cutPosition << std::int32_t{-1};
 }
 
-std::string Picture(const std::string& data, std::int32_t cutKind, std::int32_t cutPosition)
+std::string Picture(const std::string& data, std::int32_t cutKind, std::int32_t cutPosition,
+                    int imageType = Quillex::imagePng)
 {
     return TestSupport::Store(
         [&](Korv::CArchive& ar)
         {
             ar << CUnicodeString(u"ZVK.Qlx.Rtf.Pict");
-            PictureBody(ar, data, cutKind, cutPosition);
+            PictureBody(ar, data, cutKind, cutPosition, imageType);
         });
 }
 
@@ -259,6 +261,7 @@ TEST(RtfStorages, DamagedArchivesAreRefused)
         {"picture cut on a data byte", Picture(zero, 2, 1)},
         {"picture cut of an unknown kind", Picture(zero, 1, 2)},
         {"nothing cut at a position", Picture(zero, 0, 2)},
+        {"picture of an unknown type", Picture(zero, 0, -1, 9)},
         {"shape cut past the data", Shape(zero, {{1, 9}})},
         {"shape cut on a data byte", Shape(zero, {{2, 0}})},
         {"shape cuts out of order", Shape(zero + zero, {{1, 6}, {2, 2}})},
