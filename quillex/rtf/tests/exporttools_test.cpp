@@ -109,6 +109,9 @@ TEST(RtfExportTools, TextInCodePages)
         {u"\u65e5", 932, "\\u26085\\'3f"}, // two bytes in that page
         // readers drop a raw CR and take other control bytes as nothing: they go as escapes
         {u"a\rb\u0001", 1252, "a\\'0db\\'01"},
+        // a byte that would read as markup or as a control byte, whatever character gave it
+        {u"\u00a5", 10001, "\\'5c"},
+        {u"\u00a7", 5003, "\\'15"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Text(c.text, c.codePage), c.written) << c.codePage;
