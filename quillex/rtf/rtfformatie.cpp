@@ -392,7 +392,10 @@ void WriteLineSpacing(const Text::CBlockFormat& format, CPropertySet& set)
     CLineSpacing spacing = GetLineSpacing(format);
     if (spacing.kind == 0)
         return;
-    SetInteger(set, u"sl", spacing.kind == 3 ? -spacing.value : spacing.value);
+    // Exact spacing is written negative; the negative of the smallest integer does not exist, so
+    // the nearest one stands for it.
+    std::int32_t exact = spacing.value == INT32_MIN ? INT32_MAX : -spacing.value;
+    SetInteger(set, u"sl", spacing.kind == 3 ? exact : spacing.value);
     SetInteger(set, u"slmult", spacing.kind == 1 ? 1 : 0);
 }
 

@@ -1,6 +1,7 @@
 #include "rtftestsupport.h"
 
 #include "rtf/rtfformatie.h"
+#include "rtf/rtflinespacing.h"
 
 #include "general/texttools.h"
 
@@ -231,6 +232,13 @@ TEST(RtfFormatConversion, ParagraphWritesGiveTheSetBack)
         Rtf::WriteParagraphShading(f, c.set, tables);
         EXPECT_EQ(Names(c.set), c.after);
     }
+
+    // A stored exact spacing of the smallest integer has no negative to write: no overflow.
+    CBlockFormat extreme;
+    Rtf::SetLineSpacing(extreme, 3, INT32_MIN);
+    CPropertySet set;
+    Rtf::WriteLineSpacing(extreme, set);
+    EXPECT_EQ(Names(set), "sl=2147483647 slmult=0 ");
 }
 
 TEST(RtfFormatConversion, BordersAndShading)
