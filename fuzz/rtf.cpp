@@ -1,4 +1,5 @@
-// Parses arbitrary bytes as an RTF document with the header, format and border readers.
+// Parses arbitrary bytes as an RTF document with the header, style sheet, table, document
+// property, destination, format and border readers.
 // Hostile input may only end as a damaged file or at the end of the input; an internal error or
 // any other exception is a finding.
 #include "rtfreaders.h"

@@ -9,6 +9,7 @@
 
 #include "oxml/oxmlnamespaces.h"
 #include "rtf/rtfstartup.h"
+#include "rtf/rtfstorage.h"
 #include "word/wordstorages.h"
 
 #include <xmltools/xmlcommonimpl.h>
@@ -30,6 +31,7 @@ std::unique_ptr<Korv::CLibraryStartup> StartLibrary(const char* name, const void
             {"Office Open XML namespace maps", &OXml::BuildNamespaceMaps, &OXml::DestroyNamespaceMaps},
             {"RTF tables", &Rtf::AddRtfTables, &Rtf::RemoveRtfTables},
             {"ZVK.Qlx.Word.Field, ZVK.Qlx.Word.Bk, ZVK.Qlx.Doc.Aux", &RegisterWordStorages, &UnregisterWordStorages},
+            {"ZVK.Qlx.Rtf storages", &Rtf::RegisterRtfStorages, &Rtf::UnregisterRtfStorages},
         },
         &InitializeXmlTools, &TerminateXmlTools);
 }

@@ -7,6 +7,8 @@
 #include <korv/containers.h>
 #include <korv/string.h>
 
+#include <memory>
+
 namespace Rtf
 {
 class CParser;
@@ -53,6 +55,66 @@ private:
 };
 
 CBorderReader* FindBorderReader(const CParser& parser);
+
+// Collects the row being defined ("\trowd" to "\row"): the row's properties and one set per cell
+// definition, each closed by "\cellx", with the table depth and the in-table flag of the paragraph.
+// It interprets no value: every table word goes into its set under its own name.
+class CTableReader
+{
+public:
+    CTableReader();
+    ~CTableReader();
+    CTableReader(const CTableReader&) = delete;
+    CTableReader& operator=(const CTableReader&) = delete;
+
+    // The border reader must be registered on the parser already.
+    void RegisterHandlers(CParser& parser);
+
+    int TableDepth() const { return m_tableDepth.Current(); }
+    int InTable() const { return m_inTable.Current(); }
+    const CPropertySet& RowProperties() const { return m_rowProperties; }
+    // One set per cell definition; the last is the one being filled after the last "\cellx".
+    const Korv::CArray<std::unique_ptr<CPropertySet>>& CellProperties() const { return m_cellProperties; }
+
+private:
+    void OnStartRow(const CHandlerKey& event, CParser& parser);
+    void OnStartNestedRowProperties(const CHandlerKey& event, CParser& parser);
+    void OnEndCellDefinition(const CHandlerKey& event, CParser& parser);
+    void OnEndRow(const CHandlerKey& event, CParser& parser);
+    void OnEndNestedRow(const CHandlerKey& event, CParser& parser);
+    void OnSkipGroup(const CHandlerKey& event, CParser& parser);
+    void OnRowValue(const CHandlerKey& event, CParser& parser);
+    void OnRowFlag(const CHandlerKey& event, CParser& parser);
+    void OnRowBorder(const CHandlerKey& event, CParser& parser);
+    void OnCellValue(const CHandlerKey& event, CParser& parser);
+    void OnCellFlag(const CHandlerKey& event, CParser& parser);
+    void OnCellBorder(const CHandlerKey& event, CParser& parser);
+
+    void ClearRow(CParser& parser);
+    CPropertySet& LastCell();
+    void StartBorder(CPropertySet& target, const CHandlerKey& event, CParser& parser);
+
+    CStackedPropertyReader m_tableDepth;
+    CStackedPropertyReader m_inTable;
+    CPropertySet m_rowProperties;
+    Korv::CArray<std::unique_ptr<CPropertySet>> m_cellProperties;
+};
+
+// The six lists of table words: row words with a value, row flags, row borders, cell words with a
+// value, cell flags, cell borders.
+enum TTableWordList : int
+{
+    twRowValue,
+    twRowFlag,
+    twRowBorder,
+    twCellValue,
+    twCellFlag,
+    twCellBorder,
+    twListCount
+};
+const Korv::CArray<Korv::CUnicodeString>& GetTableWords(TTableWordList list);
+void AddTableWords();
+void RemoveTableWords();
 
 // The 31 border-style words in their fixed order.
 const Korv::CArray<Korv::CUnicodeString>& GetBorderStyleWords();

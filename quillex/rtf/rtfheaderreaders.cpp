@@ -1,5 +1,7 @@
 #include "rtf/rtfheaderreaders.h"
 
+#include "rtf/rtfformatie.h"
+#include "rtf/rtfformatreader.h"
 #include "rtf/rtfparser.h"
 
 #include <quillex/errors.h>
@@ -354,5 +356,116 @@ void CListOverrideTableReader::OnListOverrideTableEnd(const CHandlerKey&, CParse
     parser.RemoveHandler(CHandlerKey::Word(u"listid"), this, &CListOverrideTableReader::OnListId);
     parser.RemoveHandler(CHandlerKey::Word(u"listlevel"), this, &CListOverrideTableReader::OnListLevel);
     parser.RemoveHandler(CHandlerKey::Word(u"listoverride"), this, &CListOverrideTableReader::OnListOverride);
+}
+
+// ---- style sheet
+
+namespace
+{
+// The style-number words; the format reader's own handlers for them stay away inside a definition.
+constexpr const char16_t* styleNumberWords[] = {u"cs", u"s", u"ts", u"ds"};
+} // namespace
+
+void CStyleReader::Begin(CParser& parser)
+{
+    if (!FindFormatReader(parser))
+        KORV_INTERNAL_ERROR();
+    parser.OverrideHandlers(textKey);
+    parser.AddHandler(textKey, this, &CStyleReader::OnStyleNameText);
+    parser.AddHandler(CHandlerKey::Word(u"snext"), this, &CStyleReader::OnNextStyle);
+    parser.AddHandler(CHandlerKey::Word(u"sbasedon"), this, &CStyleReader::OnBasedOn);
+    for (const char16_t* word : styleNumberWords)
+    {
+        parser.OverrideHandlers(CHandlerKey::Word(word));
+        parser.AddHandler(CHandlerKey::Word(word), this, &CStyleReader::OnStyleNumber);
+    }
+    parser.AddHandler(endOfGroup, this, &CStyleReader::OnStyleGroupEnd);
+    m_entry = CStyleEntry();
+    m_styleNumber = 0;
+}
+
+void CStyleReader::End(CParser& parser)
+{
+    for (const char16_t* word : {u"ds", u"ts", u"s", u"cs"})
+    {
+        parser.RemoveHandler(CHandlerKey::Word(word), this, &CStyleReader::OnStyleNumber);
+        parser.RestoreHandlers(CHandlerKey::Word(word));
+    }
+    parser.RemoveHandler(CHandlerKey::Word(u"sbasedon"), this, &CStyleReader::OnBasedOn);
+    parser.RemoveHandler(CHandlerKey::Word(u"snext"), this, &CStyleReader::OnNextStyle);
+    parser.RemoveHandler(textKey, this, &CStyleReader::OnStyleNameText);
+    parser.RestoreHandlers(textKey);
+}
+
+void CStyleReader::OnStyleNameText(const CHandlerKey& event, CParser&)
+{
+    m_entry.name += event.keyword;
+}
+
+void CStyleReader::OnNextStyle(const CHandlerKey& event, CParser&)
+{
+    m_entry.next = ParameterOf(event);
+}
+
+void CStyleReader::OnBasedOn(const CHandlerKey& event, CParser&)
+{
+    m_entry.basedOn = ParameterOf(event);
+}
+
+void CStyleReader::OnStyleNumber(const CHandlerKey& event, CParser&)
+{
+    m_styleNumber = ParameterOf(event);
+}
+
+void CStyleReader::OnStyleGroupEnd(const CHandlerKey&, CParser& parser)
+{
+    CFormatReader* format = FindFormatReader(parser);
+    if (!format)
+        KORV_INTERNAL_ERROR();
+    m_entry.charFormat = ReadCharFormat(*m_tables, format->CharacterSet());
+    m_entry.blockFormat = ReadBlockFormat(format->ParagraphSet(), *m_tables);
+    int semicolon = m_entry.name.Find(u';');
+    if (semicolon >= 0)
+        m_entry.name = m_entry.name.Left(semicolon);
+}
+
+void CStyleSheetReader::RegisterHandlers(CParser& parser)
+{
+    parser.AddHandler(CHandlerKey::Word(u"stylesheet"), this, &CStyleSheetReader::OnStyleSheet);
+}
+
+void CStyleSheetReader::OnStyleSheet(const CHandlerKey&, CParser& parser)
+{
+    if (m_active)
+        return;
+    m_active = true;
+    parser.AddHandler(CHandlerKey(ET_GroupStart), this, &CStyleSheetReader::OnGroupOpen);
+    parser.AddHandler(CHandlerKey(ET_GroupEnd), this, &CStyleSheetReader::OnGroupClose);
+    parser.AddHandler(endOfGroup, this, &CStyleSheetReader::OnStyleSheetEnd);
+    m_depth = 0;
+}
+
+void CStyleSheetReader::OnGroupOpen(const CHandlerKey&, CParser& parser)
+{
+    if (m_depth++ == 0)
+        m_styleReader.Begin(parser);
+}
+
+void CStyleSheetReader::OnGroupClose(const CHandlerKey&, CParser& parser)
+{
+    if (m_depth == 1)
+    {
+        m_styleReader.End(parser);
+        m_styles->RemoveKey(m_styleReader.StyleNumber());
+        m_styles->SetAt(m_styleReader.StyleNumber(), m_styleReader.Entry());
+    }
+    --m_depth;
+}
+
+void CStyleSheetReader::OnStyleSheetEnd(const CHandlerKey&, CParser& parser)
+{
+    parser.RemoveHandler(CHandlerKey(ET_GroupEnd), this, &CStyleSheetReader::OnGroupClose);
+    parser.RemoveHandler(CHandlerKey(ET_GroupStart), this, &CStyleSheetReader::OnGroupOpen);
+    m_active = false;
 }
 } // namespace Rtf

@@ -92,6 +92,49 @@ private:
     std::int32_t m_overrideNumber = -1;
 };
 
+// One style definition of the style sheet: its number, base and next style and name; the format
+// reader reads its formatting words as it reads body text.
+class CStyleReader
+{
+public:
+    explicit CStyleReader(CHeaderTables* tables) : m_tables(tables) {}
+
+    void Begin(CParser& parser);
+    void End(CParser& parser);
+    const CStyleEntry& Entry() const { return m_entry; }
+    std::int32_t StyleNumber() const { return m_styleNumber; }
+
+private:
+    void OnStyleNameText(const CHandlerKey& event, CParser& parser);
+    void OnNextStyle(const CHandlerKey& event, CParser& parser);
+    void OnBasedOn(const CHandlerKey& event, CParser& parser);
+    void OnStyleNumber(const CHandlerKey& event, CParser& parser);
+    void OnStyleGroupEnd(const CHandlerKey& event, CParser& parser);
+
+    CHeaderTables* m_tables;
+    CStyleEntry m_entry;
+    std::int32_t m_styleNumber = 0;
+};
+
+// Follows the style sheet's groups and stores every first-level definition under its number.
+class CStyleSheetReader
+{
+public:
+    explicit CStyleSheetReader(CHeaderTables* tables) : m_styles(&tables->styles), m_styleReader(tables) {}
+    void RegisterHandlers(CParser& parser);
+
+private:
+    void OnStyleSheet(const CHandlerKey& event, CParser& parser);
+    void OnGroupOpen(const CHandlerKey& event, CParser& parser);
+    void OnGroupClose(const CHandlerKey& event, CParser& parser);
+    void OnStyleSheetEnd(const CHandlerKey& event, CParser& parser);
+
+    Korv::CHashMap<std::int32_t, CStyleEntry>* m_styles;
+    CStyleReader m_styleReader;
+    std::int32_t m_depth = 0;
+    bool m_active = false; // a style sheet inside the style sheet is not read again
+};
+
 // The name trimmed, without its final ";" and without the script suffix of its code page.
 Korv::CUnicodeString CleanFontName(const Korv::CUnicodeString& name, int codePage);
 

@@ -21,14 +21,7 @@ struct CHeaderReaders : RtfTest::CModuleReaders
         RtfTest::CMemoryInput in(rtf);
         parser.Parse(&in.file, nullptr);
     }
-    std::vector<std::string> Texts() const
-    {
-        std::vector<std::string> out;
-        for (const std::string& e : trace.events)
-            if (e.rfind("3:", 0) == 0)
-                out.push_back(e);
-        return out;
-    }
+    std::vector<std::string> Texts() const { return trace.Texts(); }
     std::map<int, std::pair<std::string, int>> Fonts() const
     {
         std::map<int, std::pair<std::string, int>> out;

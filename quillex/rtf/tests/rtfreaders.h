@@ -3,6 +3,8 @@
 #pragma once
 
 #include "rtf/rtfbasereaders.h"
+#include "rtf/rtfdestinationreaders.h"
+#include "rtf/rtfdocumentpropertiesreader.h"
 #include "rtf/rtfformatreader.h"
 #include "rtf/rtfheaderreaders.h"
 #include "rtf/rtfparser.h"
@@ -11,14 +13,20 @@ namespace RtfTest
 {
 struct CModuleReaders
 {
-    CModuleReaders() : colours(&tables), fonts(&tables), lists(&tables), overrides(&tables)
+    CModuleReaders()
+        : colours(&tables), fonts(&tables), styles(&tables), lists(&tables), overrides(&tables),
+          header(new Rtf::CHeaderStorage), skipper(header)
     {
         border.RegisterHandlers(parser);
         format.Register(parser);
+        table.RegisterHandlers(parser);
+        documentProperties.RegisterHandlers(parser);
         colours.RegisterHandlers(parser);
         fonts.RegisterHandlers(parser);
+        styles.RegisterHandlers(parser);
         lists.RegisterHandlers(parser);
         overrides.RegisterHandlers(parser);
+        skipper.RegisterHandlers(parser);
     }
 
     Rtf::CHeaderTables tables;
@@ -27,7 +35,12 @@ struct CModuleReaders
     Rtf::CFormatReader format;
     Rtf::CColorTableReader colours;
     Rtf::CFontTableReader fonts;
+    Rtf::CTableReader table;
+    Rtf::CDocumentPropertiesReader documentProperties;
+    Rtf::CStyleSheetReader styles;
     Rtf::CListTableReader lists;
     Rtf::CListOverrideTableReader overrides;
+    Korv::CPtr<Rtf::CHeaderStorage> header;
+    Rtf::CDestinationSkipper skipper;
 };
 } // namespace RtfTest

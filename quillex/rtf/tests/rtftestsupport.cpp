@@ -43,6 +43,15 @@ void CTrace::OnEvent(const Rtf::CHandlerKey& event, Rtf::CParser&)
     events.push_back(Describe(event));
 }
 
+std::vector<std::string> CTrace::Texts() const
+{
+    std::vector<std::string> out;
+    for (const std::string& e : events)
+        if (e.rfind("3:", 0) == 0)
+            out.push_back(e);
+    return out;
+}
+
 std::string ReadFixture(const std::string& relativePath)
 {
     std::ifstream in(std::string(QUILLEX_FIXTURES) + "/" + relativePath, std::ios::binary);

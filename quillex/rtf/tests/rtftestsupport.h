@@ -32,6 +32,8 @@ public:
     // listens.
     void RegisterAll(Rtf::CParser& parser, bool listen, const std::vector<std::u16string>& words = {});
     void OnEvent(const Rtf::CHandlerKey& event, Rtf::CParser& parser);
+    // The text events alone.
+    std::vector<std::string> Texts() const;
     std::vector<std::string> events;
 };
 
