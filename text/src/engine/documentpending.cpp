@@ -52,11 +52,6 @@ Korv::CPtr<ITextPosition> CTextDocument::ReplaceTextWithFormat(const Korv::CUnic
     KORV_INTERNAL_ERROR();
 }
 
-Korv::CPtr<ITextRange> CTextDocument::Find(const Korv::CUnicodeString&, ITextPosition*, int, unsigned short)
-{
-    KORV_INTERNAL_ERROR();
-}
-
 Korv::CPtr<ITextPosition> CTextDocument::FindCharOfSetInRange(const Korv::CUnicodeSet&, ITextPosition*,
                                                               ITextPosition*, int)
 {
