@@ -52,17 +52,6 @@ Korv::CPtr<ITextPosition> CTextDocument::ReplaceTextWithFormat(const Korv::CUnic
     KORV_INTERNAL_ERROR();
 }
 
-Korv::CPtr<ITextPosition> CTextDocument::FindCharOfSetInRange(const Korv::CUnicodeSet&, ITextPosition*,
-                                                              ITextPosition*, int)
-{
-    KORV_INTERNAL_ERROR();
-}
-
-Korv::CPtr<ITextPosition> CTextDocument::FindCharOfSet(const Korv::CUnicodeSet&, ITextPosition*, int)
-{
-    KORV_INTERNAL_ERROR();
-}
-
 void CTextDocument::SplitParagraph(ITextPosition*, IAttributePattern*)
 {
     KORV_INTERNAL_ERROR();
