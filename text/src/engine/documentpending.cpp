@@ -118,12 +118,6 @@ IPicture* CTextDocument::GetPicture(ITextPosition*)
     KORV_INTERNAL_ERROR();
 }
 
-Korv::CPtr<ITextDocument> CTextDocument::CreateDocumentFromRanges(const Korv::CArray<Korv::CPtr<ITextRange>>&,
-                                                                  bool)
-{
-    KORV_INTERNAL_ERROR();
-}
-
 Korv::CPtr<ITextPosition> CTextDocument::InsertDocument(ITextDocument*, ITextPosition*, ITextPosition*,
                                                         IAttributePattern*)
 {
