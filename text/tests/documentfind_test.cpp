@@ -37,28 +37,8 @@ struct CFindDocument : CParagraphDocument
     }
     ~CFindDocument() { aux->DetachFrom(*document); }
 
-    Korv::CPtr<Text::ITextPosition> Pos(int global)
-    {
-        for (Text::CParagraph* p : order)
-        {
-            if (global < p->GetLength())
-                return At(p, global);
-            global -= p->GetLength();
-        }
-        return At(order.back(), order.back()->GetLength() + global);
-    }
-    int Global(Text::ITextPosition* position) const
-    {
-        auto& engine = Text::CTextPosition::FromInterface(position);
-        int index = 0;
-        for (Text::CParagraph* p : order)
-        {
-            if (p == engine.GetParagraphObject())
-                return index + engine.GetOffset();
-            index += p->GetLength();
-        }
-        return -1;
-    }
+    Korv::CPtr<Text::ITextPosition> Pos(int global) { return PlaceOfIndex(order, global); }
+    int Global(Text::ITextPosition* position) const { return IndexOfPlace(order, position); }
     std::pair<int, int> Find(const std::u16string& pattern, int from, unsigned flags)
     {
         Korv::CPtr<Text::ITextRange> hit =
