@@ -1,9 +1,10 @@
 // Documents made from ranges: which containers come along with and without trimming, how the end
 // paragraphs are cut, notes that come with the copied text, and the source left as it was.
-#include "paragraph_helpers.h"
+#include "document_helpers.h"
 
 #include "engine/auxbody.h"
 #include "engine/listimpl.h"
+#include "engine/paragraphiterator.h"
 #include "engine/tableimpl.h"
 
 #include <text/list.h>
@@ -165,6 +166,50 @@ TEST_F(DocumentFromRanges, NotesInTheCopiedTextComeAlong)
     Text::IAuxBody* inner = document->CreateAuxBody(At(inNote, 0).Get(), At(inNote, 2).Get());
     Add(u"inner", CBlock::FromInterface(inner));
     EXPECT_EQ(Shape(From({{intro, 0, intro, 8}}, false).Get()), "B['intro te'] A['note'] A['inner']");
+}
+} // namespace
+} // namespace TextTests
+
+namespace TextTests
+{
+namespace
+{
+// The new document's text is the range's, with a new mark where the range ends inside a
+// paragraph, whatever the range and the trimming.
+struct EveryRange : CRangeDocument
+{
+};
+
+std::u16string AllText(Text::ITextDocument* document)
+{
+    std::u16string all;
+    Text::CParagraph* p = Text::CTextDocument::FromInterface(document).GetFirstParagraph();
+    for (Text::CParagraphIterator it(p); p; p = it.Next(0))
+        all += p->GetTextRef().Std();
+    return all;
+}
+
+TEST_F(EveryRange, TheCopyHoldsTheRangesText)
+{
+    const std::u16string all = AllText(doc);
+    const int mainLength = 15;
+    for (int a = 0; a < Length(); ++a)
+        for (int b = a + 1; b <= Length(); ++b)
+        {
+            // Both ends in one body.
+            if ((a < mainLength) != (b <= mainLength))
+                continue;
+            std::u16string expected = all.substr(static_cast<size_t>(a), static_cast<size_t>(b - a));
+            if (expected.back() != u'\u2029')
+                expected += u'\u2029';
+            Korv::CArray<Korv::CPtr<Text::ITextRange>> ranges{Range(a, b)};
+            for (bool trim : {false, true})
+            {
+                Korv::CPtr<Text::ITextDocument> copy = doc->CreateDocumentFromRanges(ranges, trim);
+                EXPECT_EQ(AllText(copy.Get()), expected) << a << " " << b << (trim ? " trimmed" : "");
+            }
+        }
+    EXPECT_EQ(AllText(doc), all);
 }
 } // namespace
 } // namespace TextTests
