@@ -60,8 +60,10 @@ public:
     CFind(CTextDocument& document, const Korv::CUnicodeString& pattern, unsigned flags, unsigned short language)
         : m_document(document), m_flags(flags), m_language(language),
           m_pieces(CutPieces(pattern, flags)), m_firstSkips(MakeFindSkipTable(m_pieces[0], flags)),
-          m_lastSkips(MakeFindSkipTable(m_pieces.Last(), flags)), m_forms(MakeWordForms(pattern, flags, language))
+          m_forms(MakeWordForms(pattern, flags, language))
     {
+        if (m_pieces.GetSize() > 1)
+            m_ownLastSkips = MakeFindSkipTable(m_pieces.Last(), flags);
     }
 
     Korv::CPtr<ITextRange> Forward(ITextPosition* start, ITextPosition* scopeEnd)
@@ -162,7 +164,9 @@ private:
     unsigned short m_language;
     Korv::CArray<Korv::CUnicodeString> m_pieces;
     CFindSkipTable m_firstSkips;
-    CFindSkipTable m_lastSkips;
+    // One piece is first and last at once and has one table.
+    CFindSkipTable m_ownLastSkips;
+    const CFindSkipTable& m_lastSkips = m_pieces.GetSize() > 1 ? m_ownLastSkips : m_firstSkips;
     CWordForms m_forms;
 };
 } // namespace

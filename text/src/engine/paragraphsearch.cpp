@@ -30,15 +30,24 @@ public:
             MakeCaseForms(pattern, m_upper, m_lower);
     }
 
+    // A find asks every paragraph with the same pattern, so the thread keeps the last forms.
     static void MakeCaseForms(const Korv::CUnicodeString& pattern, Korv::CUnicodeString& upper,
                               Korv::CUnicodeString& lower)
     {
-        upper = pattern;
-        upper.MakeUpper();
-        lower = pattern;
-        lower.MakeLower();
-        // The case mapping is one unit for one unit.
-        KORV_ASSERT(upper.Length() == pattern.Length() && lower.Length() == pattern.Length());
+        thread_local Korv::CUnicodeString lastPattern, lastUpper, lastLower;
+        if (pattern != lastPattern || lastPattern.IsEmpty())
+        {
+            Korv::CUnicodeString u = pattern, l = pattern;
+            u.MakeUpper();
+            l.MakeLower();
+            // The case mapping is one unit for one unit.
+            KORV_ASSERT(u.Length() == pattern.Length() && l.Length() == pattern.Length());
+            lastUpper = std::move(u);
+            lastLower = std::move(l);
+            lastPattern = pattern;
+        }
+        upper = lastUpper;
+        lower = lastLower;
     }
 
     const Korv::CUnicodeSet& Separators() const { return *m_separators; }
