@@ -26,41 +26,40 @@ public:
             // The library's constant set, valid while it is loaded: no copy is needed.
             m_separators = &Languages::GetInterwordPunctuators(language);
         }
-        if (!m_matchCase)
-            MakeCaseForms(pattern, m_upper, m_lower);
     }
 
-    // A find asks every paragraph with the same pattern, so the thread keeps the last forms.
     static void MakeCaseForms(const Korv::CUnicodeString& pattern, Korv::CUnicodeString& upper,
                               Korv::CUnicodeString& lower)
     {
-        thread_local Korv::CUnicodeString lastPattern, lastUpper, lastLower;
-        if (pattern != lastPattern || lastPattern.IsEmpty())
-        {
-            Korv::CUnicodeString u = pattern, l = pattern;
-            u.MakeUpper();
-            l.MakeLower();
-            // The case mapping is one unit for one unit.
-            KORV_ASSERT(u.Length() == pattern.Length() && l.Length() == pattern.Length());
-            lastUpper = std::move(u);
-            lastLower = std::move(l);
-            lastPattern = pattern;
-        }
-        upper = lastUpper;
-        lower = lastLower;
+        upper = pattern;
+        upper.MakeUpper();
+        lower = pattern;
+        lower.MakeLower();
+        // The case mapping is one unit for one unit.
+        KORV_ASSERT(upper.Length() == pattern.Length() && lower.Length() == pattern.Length());
     }
 
     const Korv::CUnicodeSet& Separators() const { return *m_separators; }
+    // The case forms are made at the first comparison, so that a paragraph in which no window
+    // gets that far costs no case mapping.
     bool Matches(char16_t ch, int i) const
     {
-        return m_matchCase ? ch == m_pattern[i] : ch == m_upper[i] || ch == m_lower[i];
+        if (m_matchCase)
+            return ch == m_pattern[i];
+        if (!m_caseFormsMade)
+        {
+            MakeCaseForms(m_pattern, m_upper, m_lower);
+            m_caseFormsMade = true;
+        }
+        return ch == m_upper[i] || ch == m_lower[i];
     }
 
 private:
     const Korv::CUnicodeString& m_pattern;
     bool m_matchCase;
-    Korv::CUnicodeString m_upper;
-    Korv::CUnicodeString m_lower;
+    mutable bool m_caseFormsMade = false;
+    mutable Korv::CUnicodeString m_upper;
+    mutable Korv::CUnicodeString m_lower;
     const Korv::CUnicodeSet* m_separators = &NoSeparators();
 
     static const Korv::CUnicodeSet& NoSeparators()
