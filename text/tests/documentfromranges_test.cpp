@@ -131,6 +131,12 @@ TEST_F(DocumentFromRanges, ContainersWithAndWithoutTrimming)
     EXPECT_EQ(Shape(From({{cellA, 0, cellA, 2}, {cellB, 1, cellB, 3}}, false).Get()), "B[T[C['ce'] C['el']]]");
     EXPECT_EQ(Shape(document.Get()), source);
     EXPECT_THROW(From({}, false), Korv::CInternalError);
+    // Empty ranges copy nothing, also at a paragraph's start and where two bodies meet.
+    CParagraph* inNote = CBlock::FromInterface(note)->GetFirstParagraph();
+    EXPECT_EQ(Shape(From({{intro, 3, intro, 3}, {itemOne, 0, itemOne, 0}, {intro, 11, itemOne, 0}, {last, 5, inNote, 0}},
+                         true)
+                        .Get()),
+              "B['']");
 }
 
 TEST_F(DocumentFromRanges, ACutParagraphGetsANewMarkFormattedLikeItsLastCharacter)
@@ -166,6 +172,13 @@ TEST_F(DocumentFromRanges, NotesInTheCopiedTextComeAlong)
     Text::IAuxBody* inner = document->CreateAuxBody(At(inNote, 0).Get(), At(inNote, 2).Get());
     Add(u"inner", CBlock::FromInterface(inner));
     EXPECT_EQ(Shape(From({{intro, 0, intro, 8}}, false).Get()), "B['intro te'] A['note'] A['inner']");
+    // A note anchored at a copied block comes along too.
+    Text::IAuxBody* atItem = CBlock::FromInterface(itemTwo->GetParent())->CreateAuxBody();
+    Add(u"at item", CBlock::FromInterface(atItem));
+    Korv::CPtr<Text::ITextDocument> items = From({{itemOne, 0, itemTwo, 3}}, false);
+    EXPECT_EQ(Shape(items.Get()), "B[L[I['item one'] I['ite']]] A['at item']");
+    EXPECT_EQ(Text::CTextDocument::FromInterface(items.Get()).GetAuxBody(0)->GetAnchorParagraph(),
+              Text::CTextDocument::FromInterface(items.Get()).GetFirstParagraph()->GetParent()->GetNext());
 }
 } // namespace
 } // namespace TextTests

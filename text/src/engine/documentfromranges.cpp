@@ -221,7 +221,12 @@ void CTextDocument::CopyRangesInto(CTextDocument& target, const Korv::CArray<Kor
         int startOffset = 0, endOffset = 0;
         CTextPosition::FromInterface(range->GetStart()).NormalizeForward(startParagraph, startOffset);
         CTextPosition::FromInterface(range->GetEnd()).NormalizeBackward(endParagraph, endOffset);
-        KORV_ASSERT(startParagraph && endParagraph && startParagraph->GetRoot() == endParagraph->GetRoot());
+        KORV_ASSERT(startParagraph && endParagraph);
+        // An empty range has nothing to copy: normalized, its ends meet or cross.
+        if (startParagraph == endParagraph ? startOffset >= endOffset
+                                           : startParagraph->GetOrderKey() > endParagraph->GetOrderKey())
+            continue;
+        KORV_ASSERT(startParagraph->GetRoot() == endParagraph->GetRoot());
         const CBlockChain start = ChainOf(startParagraph), end = ChainOf(endParagraph);
         const size_t level = StartLevel(start, end, trimAncestors);
         CloneBlockChain(target.m_body.Get(), start, level, end, level);
