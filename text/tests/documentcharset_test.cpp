@@ -48,7 +48,8 @@ TEST_F(DocumentCharSet, InRangesAgreesWithAScan)
         if (a > b)
             std::swap(a, b);
         for (bool backward : {false, true})
-            EXPECT_EQ(At(doc->FindCharOfSetInRange(set, Pos(a).Get(), Pos(b).Get(), backward ? Text::findBackward : 0)),
+            EXPECT_EQ(At(doc->FindCharOfSetInRange(set, Pos(a).Get(), Pos(b).Get(),
+                                                   backward ? Text::findBackward : 0)),
                       Scan(set, a, b, backward))
                 << round << " [" << a << ", " << b << ")" << (backward ? " backward" : "");
     }
@@ -63,7 +64,8 @@ TEST_F(DocumentCharSet, MarksScopesAndWrongArguments)
     EXPECT_EQ(At(doc->FindCharOfSetInRange(marks, Pos(1).Get(), Pos(11).Get(), Text::findBackward)), 8);
     EXPECT_THROW(doc->FindCharOfSetInRange(marks, Pos(3).Get(), Pos(3).Get(), 0), Korv::CInternalError);
     EXPECT_THROW(doc->FindCharOfSetInRange(marks, Pos(4).Get(), Pos(3).Get(), 0), Korv::CInternalError);
-    EXPECT_THROW(doc->FindCharOfSetInRange(Korv::CUnicodeSet(), Pos(0).Get(), Pos(3).Get(), 0), Korv::CInternalError);
+    EXPECT_THROW(doc->FindCharOfSetInRange(Korv::CUnicodeSet(), Pos(0).Get(), Pos(3).Get(), 0),
+                 Korv::CInternalError);
     EXPECT_THROW(doc->FindCharOfSet(Korv::CUnicodeSet(), nullptr, 0), Korv::CInternalError);
 
     Korv::CUnicodeSet letters;

@@ -41,8 +41,8 @@ struct CFindDocument : CParagraphDocument
     int Global(Text::ITextPosition* position) const { return IndexOfPlace(order, position); }
     std::pair<int, int> Find(const std::u16string& pattern, int from, unsigned flags)
     {
-        Korv::CPtr<Text::ITextRange> hit =
-            document->Find(U(pattern), from < 0 ? nullptr : Pos(from).Get(), static_cast<int>(flags), english);
+        Korv::CPtr<Text::ITextRange> hit = document->Find(U(pattern), from < 0 ? nullptr : Pos(from).Get(),
+                                                          static_cast<int>(flags), english);
         return hit ? std::pair{Global(hit->GetStart()), Global(hit->GetEnd())} : std::pair{-1, -1};
     }
 };

@@ -28,13 +28,13 @@ std::string Shape(const CBlock* block)
         const Korv::CUnicodeString& text = paragraph->GetTextRef();
         return "'" + text.Left(text.Length() - 1).ToUtf8() + "'";
     }
-    std::string out = block->IsAux()        ? "A"
-                      : block->IsBody()     ? "B"
-                      : block->IsList()     ? "L"
-                      : block->IsListItem() ? "I"
-                      : block->IsTable()    ? "T"
+    std::string out = block->IsAux()         ? "A"
+                      : block->IsBody()      ? "B"
+                      : block->IsList()      ? "L"
+                      : block->IsListItem()  ? "I"
+                      : block->IsTable()     ? "T"
                       : block->IsTableCell() ? "C"
-                                            : "G";
+                                             : "G";
     out += "[";
     for (const CBlock* child = CBlock::FromInterface(block->GetFirstChild()); child;
          child = child->GetNext() ? CBlock::FromInterface(child->GetNext()) : nullptr)
@@ -79,7 +79,8 @@ struct DocumentFromRanges : testing::Test, CParagraphDocument
         table->SetSize(2, 1);
         for (int x : {0, 1})
         {
-            Korv::CPtr<Text::ITableCell> cell = Korv::CreateObject<Text::ITableCell>(Text::tableCellClassName);
+            Korv::CPtr<Text::ITableCell> cell =
+                Korv::CreateObject<Text::ITableCell>(Text::tableCellClassName);
             table->AppendChild(cell.Get());
             cell->SetPosition(x, 0);
             cell->SetSpan(1, 1);
@@ -96,7 +97,8 @@ struct DocumentFromRanges : testing::Test, CParagraphDocument
         Add(u"note", CBlock::FromInterface(note));
     }
 
-    Korv::CPtr<Text::ITextDocument> From(std::vector<std::tuple<CParagraph*, int, CParagraph*, int>> spans, bool trim)
+    Korv::CPtr<Text::ITextDocument> From(std::vector<std::tuple<CParagraph*, int, CParagraph*, int>> spans,
+                                         bool trim)
     {
         Korv::CArray<Korv::CPtr<Text::ITextRange>> ranges;
         for (const auto& [a, b, c, d] : spans)
@@ -116,10 +118,12 @@ TEST_F(DocumentFromRanges, ContainersWithAndWithoutTrimming)
         const char *plain, *trimmed;
     } cases[] = {
         {"inside one paragraph", intro, intro, 2, 5, "B['tro']", "B['tro']"},
-        {"across list items", itemOne, itemTwo, 5, 6, "B[L[I['one'] I['item t']]]", "B[L[I['one'] I['item t']]]"},
+        {"across list items", itemOne, itemTwo, 5, 6, "B[L[I['one'] I['item t']]]",
+         "B[L[I['one'] I['item t']]]"},
         {"inside one cell", cellA, moreA, 1, 4, "B[T[C['ell a' 'more']]]", "B['ell a' 'more']"},
         {"across cells", moreA, cellB, 5, 2, "B[T[C['a'] C['ce']]]", "B[T[C['a'] C['ce']]]"},
-        {"whole paragraphs", itemTwo, last, 0, 4, "B[L[I['item two']] T[C['cell a' 'more a'] C['cell b']] 'last']",
+        {"whole paragraphs", itemTwo, last, 0, 4,
+         "B[L[I['item two']] T[C['cell a' 'more a'] C['cell b']] 'last']",
          "B[L[I['item two']] T[C['cell a' 'more a'] C['cell b']] 'last']"},
     };
     for (const Case& c : cases)
@@ -128,12 +132,16 @@ TEST_F(DocumentFromRanges, ContainersWithAndWithoutTrimming)
         EXPECT_EQ(Shape(From({{c.from, c.begin, c.to, c.end}}, true).Get()), c.trimmed) << c.what;
     }
     // Two ranges in one table share one copy of it.
-    EXPECT_EQ(Shape(From({{cellA, 0, cellA, 2}, {cellB, 1, cellB, 3}}, false).Get()), "B[T[C['ce'] C['el']]]");
+    EXPECT_EQ(Shape(From({{cellA, 0, cellA, 2}, {cellB, 1, cellB, 3}}, false).Get()),
+              "B[T[C['ce'] C['el']]]");
     EXPECT_EQ(Shape(document.Get()), source);
     EXPECT_THROW(From({}, false), Korv::CInternalError);
     // Empty ranges copy nothing, also at a paragraph's start and where two bodies meet.
     CParagraph* inNote = CBlock::FromInterface(note)->GetFirstParagraph();
-    EXPECT_EQ(Shape(From({{intro, 3, intro, 3}, {itemOne, 0, itemOne, 0}, {intro, 11, itemOne, 0}, {last, 5, inNote, 0}},
+    EXPECT_EQ(Shape(From({{intro, 3, intro, 3},
+                          {itemOne, 0, itemOne, 0},
+                          {intro, 11, itemOne, 0},
+                          {last, 5, inNote, 0}},
                          true)
                         .Get()),
               "B['']");

@@ -165,7 +165,8 @@ TEST(TextObject, DamagedArchivesChangeNothing)
     target.SetInt(u"mine", 3);
     const std::string before = Bytes(target);
     for (size_t cut = 0; cut < stored.size(); ++cut)
-        ExpectBadArchive([&] { LoadIn(0, stored.substr(0, cut), [&](Korv::CArchive& ar) { target.Serialize(ar); }); });
+        ExpectBadArchive(
+            [&] { LoadIn(0, stored.substr(0, cut), [&](Korv::CArchive& ar) { target.Serialize(ar); }); });
     for (const std::string& damaged : {std::string("\xFF\xFF\xFF\xFF", 4), std::string("\x00\x00\x00\x7F", 4),
                                        std::string(8, '\0') + std::string("\xFF\xFF\xFF\xFF", 4)})
         ExpectBadArchive([&] { LoadIn(0, damaged, [&](Korv::CArchive& ar) { target.Serialize(ar); }); });
@@ -233,12 +234,16 @@ TEST(SerializedObject, DamagedArchivesAndImagesAreRefused)
     const std::string stored = Bytes(holder);
     CSerializedObject target;
     for (size_t cut = 0; cut < stored.size(); ++cut)
-        ExpectBadArchive([&] { LoadIn(0, stored.substr(0, cut), [&](Korv::CArchive& ar) { target.Serialize(ar); }); });
+        ExpectBadArchive(
+            [&] { LoadIn(0, stored.substr(0, cut), [&](Korv::CArchive& ar) { target.Serialize(ar); }); });
     // Negative and overlong image lengths are refused before anything is allocated.
     for (const char* length : {"\xFF\xFF\xFF\xFF", "\xFF\xFF\xFF\x7F", "\x05\x00\x00\x00"})
-        ExpectBadArchive([&]
-                         { LoadIn(0, std::string("\x00", 1) + std::string(length, 4) + "abc",
-                                  [&](Korv::CArchive& ar) { target.Serialize(ar); }); });
+        ExpectBadArchive(
+            [&]
+            {
+                LoadIn(0, std::string("\x00", 1) + std::string(length, 4) + "abc",
+                       [&](Korv::CArchive& ar) { target.Serialize(ar); });
+            });
     EXPECT_EQ(target.GetImage().Size(), 0);
     EXPECT_EQ(target.Load(), nullptr);
 
@@ -276,7 +281,8 @@ TEST(SerializedObject, ACompressedBodyInflatesWithinACap)
 TEST(TextObjects, CreatedByTheirRegisteredNames)
 {
     EXPECT_TRUE(Korv::DynamicCast<Text::ITextObject>(Korv::DoCreateObject(Text::textObjectClassName)));
-    EXPECT_TRUE(Korv::DynamicCast<Text::ISerializedObject>(Korv::DoCreateObject(Text::serializedObjectClassName)));
+    EXPECT_TRUE(
+        Korv::DynamicCast<Text::ISerializedObject>(Korv::DoCreateObject(Text::serializedObjectClassName)));
     Korv::CPtr<Text::ITextPositionsIndex> index =
         Korv::DynamicCast<Text::ITextPositionsIndex>(Korv::DoCreateObject(Text::textPositionsIndexClassName));
     ASSERT_TRUE(index);

@@ -37,8 +37,9 @@ TEST_F(PositionsIndex, AgreesWithAWalkOverAllParagraphs)
     for (int offset = 0; offset < Length(); ++offset)
     {
         Korv::CPtr<Text::ITextPosition> expected = Pos(offset);
-        EXPECT_EQ(PlaceAt(offset), std::pair(Text::CTextPosition::FromInterface(expected.Get()).GetParagraphObject(),
-                                             expected->GetOffset()))
+        EXPECT_EQ(PlaceAt(offset),
+                  std::pair(Text::CTextPosition::FromInterface(expected.Get()).GetParagraphObject(),
+                            expected->GetOffset()))
             << offset;
     }
     EXPECT_EQ(PlaceAt(Length()), std::pair(a0, a0->GetLength()));

@@ -27,6 +27,7 @@ public:
     virtual Korv::IObject* GetObject(const Korv::CUnicodeString& name) = 0;
     virtual void SetObject(const Korv::CUnicodeString& name, Korv::CPtr<Korv::IObject> object) = 0;
     virtual const Korv::CArray<Korv::CPtr<Korv::IObject>>& GetArray(const Korv::CUnicodeString& name) = 0;
-    virtual void SetArray(const Korv::CUnicodeString& name, const Korv::CArray<Korv::CPtr<Korv::IObject>>& objects) = 0;
+    virtual void SetArray(const Korv::CUnicodeString& name,
+                          const Korv::CArray<Korv::CPtr<Korv::IObject>>& objects) = 0;
 };
 } // namespace Text

@@ -28,15 +28,17 @@ Korv::CPtr<ITextPosition> FindCharOfSetIn(CTextDocument& document, const Korv::C
 }
 } // namespace
 
-Korv::CPtr<ITextPosition> CTextDocument::FindCharOfSetInRange(const Korv::CUnicodeSet& set, ITextPosition* start,
-                                                              ITextPosition* end, int flags)
+Korv::CPtr<ITextPosition> CTextDocument::FindCharOfSetInRange(const Korv::CUnicodeSet& set,
+                                                              ITextPosition* start, ITextPosition* end,
+                                                              int flags)
 {
     KORV_ASSERT(!set.IsEmpty() && start && end);
     KORV_ASSERT(start->Compare(end) < 0);
     return FindCharOfSetIn(*this, set, start, end, static_cast<unsigned>(flags) & findBackward);
 }
 
-Korv::CPtr<ITextPosition> CTextDocument::FindCharOfSet(const Korv::CUnicodeSet& set, ITextPosition* from, int flags)
+Korv::CPtr<ITextPosition> CTextDocument::FindCharOfSet(const Korv::CUnicodeSet& set, ITextPosition* from,
+                                                       int flags)
 {
     KORV_ASSERT(!set.IsEmpty());
     const bool backward = static_cast<unsigned>(flags) & findBackward;

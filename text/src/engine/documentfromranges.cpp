@@ -86,7 +86,8 @@ void CloneBlockChain(CBlock* parent, const CBlockChain& start, size_t i, const C
     for (CBlock* block = start[i];; block = block->GetNext())
     {
         KORV_ASSERT(block);
-        CBlock* copy = CopyBlockOnce(block, parent, parent->GetLastChild() ? CBlock::FromInterface(parent->GetLastChild()) : nullptr);
+        CBlock* copy = CopyBlockOnce(
+            block, parent, parent->GetLastChild() ? CBlock::FromInterface(parent->GetLastChild()) : nullptr);
         if (block->GetFirstChild())
         {
             const bool first = block == start[i], last = block == end[j];
@@ -146,7 +147,8 @@ void TrimCopiedParagraphs(CTextDocument& target, CParagraph* startParagraph, int
     const int cut = endOffset - (startParagraph == endParagraph ? startOffset : 0);
     KORV_ASSERT(cut >= 0 && cut < copy->GetLength());
     const int formatFrom = cut > 0 ? cut - 1 : 0;
-    Korv::CPtr<CAttributePattern> pattern = copy->CreateAttributePattern(formatFrom, formatFrom + 1, 0, false);
+    Korv::CPtr<CAttributePattern> pattern =
+        copy->CreateAttributePattern(formatFrom, formatFrom + 1, 0, false);
     copy->ReplaceText(cut, copy->GetLength(), Korv::CUnicodeString(u"\u2029"),
                       static_cast<IAttributePattern*>(pattern.Get()), paragraphWithMark);
     target.SetSeparateLastParagraph(false);
@@ -235,8 +237,9 @@ void CTextDocument::CopyRangesInto(CTextDocument& target, const Korv::CArray<Kor
     CopyReferencedAuxBodies(*this, target);
 }
 
-Korv::CPtr<ITextDocument> CTextDocument::CreateDocumentFromRanges(const Korv::CArray<Korv::CPtr<ITextRange>>& ranges,
-                                                                  bool trimAncestors)
+Korv::CPtr<ITextDocument>
+CTextDocument::CreateDocumentFromRanges(const Korv::CArray<Korv::CPtr<ITextRange>>& ranges,
+                                        bool trimAncestors)
 {
     Korv::CPtr<CTextDocument> document(new CTextDocument());
     CopyRangesInto(*document, ranges, trimAncestors);

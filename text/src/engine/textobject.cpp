@@ -9,8 +9,8 @@ namespace
 // Document archives of this version or below carry only the int and string maps.
 constexpr int lastVersionWithoutObjectMaps = 23;
 
-template <class V> void Replace(Korv::CHashMap<Korv::CUnicodeString, V>& map, const Korv::CUnicodeString& name,
-                                V value)
+template <class V>
+void Replace(Korv::CHashMap<Korv::CUnicodeString, V>& map, const Korv::CUnicodeString& name, V value)
 {
     // A replaced entry goes to the end of the map's order, as a new one.
     map.RemoveKey(name);
@@ -33,7 +33,8 @@ void StoreMap(Korv::CArchive& ar, const Korv::CHashMap<Korv::CUnicodeString, V>&
 
 // minEntrySize: the fewest bytes an entry takes, so that a false count is refused at once.
 template <class V, class R>
-void LoadMap(Korv::CArchive& ar, Korv::CHashMap<Korv::CUnicodeString, V>& map, int minEntrySize, R&& readValue)
+void LoadMap(Korv::CArchive& ar, Korv::CHashMap<Korv::CUnicodeString, V>& map, int minEntrySize,
+             R&& readValue)
 {
     const int count = ar.ReadCount(minEntrySize);
     map.Prepare(std::min(count, Korv::CArchive::maxPreparedEntries));
@@ -84,7 +85,8 @@ void CTextObject::SetObject(const Korv::CUnicodeString& name, Korv::CPtr<Korv::I
     Replace(m_objects, name, std::move(object));
 }
 
-void CTextObject::SetArray(const Korv::CUnicodeString& name, const Korv::CArray<Korv::CPtr<Korv::IObject>>& objects)
+void CTextObject::SetArray(const Korv::CUnicodeString& name,
+                           const Korv::CArray<Korv::CPtr<Korv::IObject>>& objects)
 {
     Replace(m_arrays, name, objects);
 }
@@ -101,7 +103,8 @@ void CTextObject::Serialize(Korv::CArchive& ar)
             return;
         StoreMap(ar, m_objects, [&](const Korv::CPtr<Korv::IObject>& v) { ar.WriteObject(v.Get()); });
         StoreMap(ar, m_data, [&](const Korv::CArray<int>& v) { ar << v; });
-        StoreMap(ar, m_arrays, [&](const Korv::CArray<Korv::CPtr<Korv::IObject>>& v) { StoreObjects(ar, v); });
+        StoreMap(ar, m_arrays,
+                 [&](const Korv::CArray<Korv::CPtr<Korv::IObject>>& v) { StoreObjects(ar, v); });
         return;
     }
     CMap<int> ints;
@@ -109,36 +112,35 @@ void CTextObject::Serialize(Korv::CArchive& ar)
     CMap<Korv::CPtr<Korv::IObject>> objects;
     CMap<Korv::CArray<int>> data;
     CMap<Korv::CArray<Korv::CPtr<Korv::IObject>>> arrays;
-    Korv::LoadOrBadArchive(
-        ar,
-        [&]
-        {
-            LoadMap(ar, ints, 5,
-                    [&]
-                    {
-                        std::int32_t v = 0;
-                        ar >> v;
-                        return static_cast<int>(v);
-                    });
-            LoadMap(ar, strings, 2,
-                    [&]
-                    {
-                        Korv::CUnicodeString v;
-                        ar >> v;
-                        return v;
-                    });
-            if (!withObjectMaps)
-                return;
-            LoadMap(ar, objects, 2, [&] { return ar.ReadObject(); });
-            LoadMap(ar, data, 5,
-                    [&]
-                    {
-                        Korv::CArray<int> v;
-                        ar >> v;
-                        return v;
-                    });
-            LoadMap(ar, arrays, 5, [&] { return LoadObjects(ar); });
-        });
+    Korv::LoadOrBadArchive(ar,
+                           [&]
+                           {
+                               LoadMap(ar, ints, 5,
+                                       [&]
+                                       {
+                                           std::int32_t v = 0;
+                                           ar >> v;
+                                           return static_cast<int>(v);
+                                       });
+                               LoadMap(ar, strings, 2,
+                                       [&]
+                                       {
+                                           Korv::CUnicodeString v;
+                                           ar >> v;
+                                           return v;
+                                       });
+                               if (!withObjectMaps)
+                                   return;
+                               LoadMap(ar, objects, 2, [&] { return ar.ReadObject(); });
+                               LoadMap(ar, data, 5,
+                                       [&]
+                                       {
+                                           Korv::CArray<int> v;
+                                           ar >> v;
+                                           return v;
+                                       });
+                               LoadMap(ar, arrays, 5, [&] { return LoadObjects(ar); });
+                           });
     m_ints = std::move(ints);
     m_strings = std::move(strings);
     if (!withObjectMaps)

@@ -27,7 +27,8 @@ public:
     {
         return m_arrays.Get(name);
     }
-    void SetArray(const Korv::CUnicodeString& name, const Korv::CArray<Korv::CPtr<Korv::IObject>>& objects) override;
+    void SetArray(const Korv::CUnicodeString& name,
+                  const Korv::CArray<Korv::CPtr<Korv::IObject>>& objects) override;
 
     // Loading fills fresh maps and replaces the object's only when every one was read.
     void Serialize(Korv::CArchive& ar) override;

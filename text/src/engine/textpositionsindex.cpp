@@ -55,7 +55,8 @@ Korv::CPtr<ITextPosition> CTextPositionsIndex::GetPosition(int offset)
         return nullptr;
     CParagraph* paragraph = m_paragraphs[lo - 1].Get();
     const int within = offset - m_offsets[lo - 1];
-    if (paragraph->GetLength() < within || !paragraph->IsInDocument() || paragraph->GetDocument() != m_document.Get())
+    if (paragraph->GetLength() < within || !paragraph->IsInDocument() ||
+        paragraph->GetDocument() != m_document.Get())
         return nullptr;
     return m_document->CreatePosition(paragraph, within);
 }
