@@ -168,7 +168,7 @@ void CopyMainBody(CTextDocument& source, CTextDocument& target)
 // The aux bodies copied in the operation take their places in the target's collection, in the
 // source's order: those anchored in the main body from index 0, the others beside the ones
 // anchored in their bodies; then each gets its content, which may bring further aux bodies.
-void CopyReferencedAuxBodies(CTextDocument& source, CTextDocument& target)
+void PlaceCopiedAuxBodies(CTextDocument& source, CTextDocument& target)
 {
     CRepeatObjectCollection& repeat = CRepeatObjectCollection::Current();
     CObjectCollection<IAuxBody>& list = target.GetAuxBodies();
@@ -234,7 +234,7 @@ void CTextDocument::CopyRangesInto(CTextDocument& target, const Korv::CArray<Kor
         CloneBlockChain(target.m_body.Get(), start, level, end, level);
         TrimCopiedParagraphs(target, startParagraph, startOffset, endParagraph, endOffset);
     }
-    CopyReferencedAuxBodies(*this, target);
+    PlaceCopiedAuxBodies(*this, target);
 }
 
 Korv::CPtr<ITextDocument>
