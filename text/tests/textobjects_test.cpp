@@ -237,7 +237,8 @@ TEST(SerializedObject, DamagedArchivesAndImagesAreRefused)
         ExpectBadArchive(
             [&] { LoadIn(0, stored.substr(0, cut), [&](Korv::CArchive& ar) { target.Serialize(ar); }); });
     // Negative and overlong image lengths are refused before anything is allocated.
-    for (const char* length : {"\xFF\xFF\xFF\xFF", "\xFF\xFF\xFF\x7F", "\x05\x00\x00\x00"})
+    for (const char* length :
+         {"\xFF\xFF\xFF\xFF", "\xFF\xFF\xFF\x7F", "\x05\x00\x00\x00", "\x02\x00\x00\x00"})
         ExpectBadArchive(
             [&]
             {
@@ -246,6 +247,20 @@ TEST(SerializedObject, DamagedArchivesAndImagesAreRefused)
             });
     EXPECT_EQ(target.GetImage().Size(), 0);
     EXPECT_EQ(target.Load(), nullptr);
+
+    // An uncompressed body cut short is a damaged archive.
+    CSerializedObject plain;
+    plain.Store(Filled().Get(), 0, u"p");
+    const std::string whole = ImageOf(plain);
+    const std::string cut = StoreIn(0,
+                                    [&](Korv::CArchive& ar)
+                                    {
+                                        ar << Korv::CUnicodeString(u"p");
+                                        ar << static_cast<std::int32_t>(whole.size() - 3);
+                                        ar.Write(whole.data(), static_cast<int>(whole.size() - 3));
+                                    });
+    ASSERT_TRUE(LoadIn(0, cut, [&](Korv::CArchive& ar) { target.Serialize(ar); }));
+    ExpectBadArchive([&] { target.Load(); });
 
     // A damaged compressed body fails to load and leaves the image as it was.
     std::string image = ImageOf(holder);

@@ -62,7 +62,8 @@ Korv::CPtr<Korv::IObject> CSerializedObject::Load()
     {
         Korv::CArchive ar(zlib ? static_cast<Korv::CBaseFile*>(zlib.get()) : &m_image, Korv::CArchive::load,
                           bufferSize);
-        object = ar.ReadObject();
+        // A body cut short is a damaged archive like any other.
+        Korv::LoadOrBadArchive(ar, [&] { object = ar.ReadObject(); });
         ar.Close();
     }
     return object;
@@ -90,7 +91,9 @@ void CSerializedObject::Serialize(Korv::CArchive& ar)
                                    ar >> name;
                                std::int32_t length = 0;
                                ar.Read(&length, sizeof length);
-                               ar.Check(length >= 0 && length <= ar.BytesRemaining());
+                               // An image holds at least its flags word, or nothing.
+                               ar.Check((length == 0 || length >= flagsSize) &&
+                                        length <= ar.BytesRemaining());
                                // In pieces, so that a false length over a stream of unknown size
                                // never allocates more than the bytes that are there.
                                for (int left = length; left > 0;)

@@ -22,7 +22,8 @@ public:
     static constexpr int bufferSize = 4096;
     static constexpr std::uint32_t compressed = 0x1;
 
-    CSerializedObject() : m_image(imageGrowStep) {}
+    // Errors in the image name it so.
+    CSerializedObject() : m_image(imageGrowStep) { m_image.SetFileName(u"serialized object image"); }
 
     // Each image is an archive of its own, read and written in a repeat-object operation of its
     // own. A compressed body may inflate to the zip entries' limits at most: 1% of what it
