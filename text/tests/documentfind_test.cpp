@@ -64,6 +64,10 @@ TEST(DocumentFind, PatternsAcrossParagraphMarks)
     EXPECT_EQ(d.Find(u"nd^pMID^pcd", -1, breaks | findBackward), std::pair(-1, -1));
     EXPECT_EQ(d.Find(u"ND^pmid^pCD", -1, breaks | findBackward), std::pair(12, 21));
     EXPECT_EQ(d.Find(u"", -1, breaks), std::pair(-1, -1));
+    // Wildcards match inside one paragraph, a break piece taking the mark in.
+    EXPECT_EQ(d.Find(u"O*W", -1, Text::findWildcards), std::pair(0, 6));
+    EXPECT_EQ(d.Find(u"e?d", -1, Text::findWildcards | findBackward), std::pair(11, 14));
+    EXPECT_EQ(d.Find(u"e*d^pm", -1, Text::findWildcards | breaks), std::pair(11, 16));
 }
 
 TEST(DocumentFind, BackwardFindsTheLastThenTheOneBefore)
