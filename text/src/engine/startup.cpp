@@ -7,7 +7,10 @@
 #include "engine/paragraphimpl.h"
 #include "engine/listimpl.h"
 #include "engine/repeatobjectcollection.h"
+#include "engine/serializedobject.h"
 #include "engine/tableimpl.h"
+#include "engine/textobject.h"
+#include "engine/textpositionsindex.h"
 #include "format/styleimpl.h"
 #include "format/styletools.h"
 
@@ -35,6 +38,7 @@ template <class T> void Unregister()
 }
 
 const Korv::CMessageText engineTexts[] = {
+    {u"ERR_TEXT_FRD_NOT_WHOLE_WORD", u"Only letters of the language can be searched in all their word forms."},
     {u"ERR_TEXT_TOO_LARGE", u"The text is too large: the document cannot hold more paragraphs."},
 };
 
@@ -55,6 +59,11 @@ const char libraryHandle = 0;
 const Korv::CLibraryStartup libraryStartup(
     "text", &libraryHandle,
     {
+        {"ZVK.Text.SerializedObject", [] { Korv::RegisterClass<CSerializedObject>(serializedObjectClassName); },
+         &Unregister<CSerializedObject>},
+        {"ZVK.Text.TextPositionsIndex",
+         [] { Korv::RegisterClass<CTextPositionsIndex>(textPositionsIndexClassName); },
+         &Unregister<CTextPositionsIndex>},
         {"ZVK.Text.TextDocument", [] { Korv::RegisterClass<CTextDocument>(textDocumentClassName); },
          &Unregister<CTextDocument>},
         {"ZVK.Text.Block", [] { Korv::RegisterClass<CBlock>(blockClassName); }, &Unregister<CBlock>},
@@ -73,6 +82,8 @@ const Korv::CLibraryStartup libraryStartup(
         {"ZVK.Text.HREF", [] { Korv::RegisterClass<CHyperLink>(hyperLinkClassName); },
          &Unregister<CHyperLink>},
         {"ZVK.Text.Pct", [] { Korv::RegisterClass<CPicture>(pictureClassName); }, &Unregister<CPicture>},
+        {"ZVK.Text.TextObject", [] { Korv::RegisterClass<CTextObject>(textObjectClassName); },
+         &Unregister<CTextObject>},
         {"ZVK.Text.Style", [] { Korv::RegisterClass<CStyle>(styleClassName); }, &Unregister<CStyle>},
         {"ZVK.Text.StyleTools", &RegisterStyleTools, &UnregisterStyleTools},
         {"serialization scope", &InstallSerializationScope, &RemoveSerializationScope},
