@@ -1,5 +1,7 @@
 #include "general/filtercollections.h"
 
+#include "general/plaintextfilter.h"
+
 #include <iterator>
 
 namespace Quillex
@@ -15,7 +17,7 @@ const CTextFilterSlot textFilterSlots[] = {
     {u"WordDocFilter", nullptr},
     {u"WordDocXFilter", nullptr},
     {u"DocxXmlFilter", nullptr},
-    {u"PlainTextFilter", nullptr},
+    {u"PlainTextFilter", &CreatePlainTextFilter},
     {u"PptFilter", nullptr},
     {u"PptxFilter", nullptr},
     {u"PptxXmlFilter", nullptr},

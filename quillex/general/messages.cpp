@@ -17,6 +17,7 @@ const Korv::CMessageText frameworkMessages[] = {
     {u"ERR_QLX_XML_OFFICE_2003_UNSUPPORTED", u"Office 2003 XML documents are not supported."},
     {u"MSG_QLX_FILTER_RC_NAME", u"Resource scripts"},
     {u"MSG_QLX_FILTER_MSG_NAME", u"Message files"},
+    {u"MSG_QLX_FILTER_PLAIN_TEXT_NAME", u"Plain text"},
     {u"MSG_META_TITLE", u"Title"},
     {u"MSG_META_SUBJECT", u"Subject"},
     {u"MSG_META_CREATOR", u"Author"},

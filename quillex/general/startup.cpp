@@ -2,6 +2,7 @@
 
 #include "general/classes.h"
 #include "general/messages.h"
+#include "general/plaintextfilter.h"
 #include "general/texttools.h"
 #include "general/xmlutil.h"
 #include "officeart/bliptypes.h"
@@ -22,6 +23,7 @@ std::unique_ptr<Korv::CLibraryStartup> StartLibrary(const char* name, const void
             {"ZVK.Qlx.MetadataInfo", &RegisterMetadataInfo, &UnregisterMetadataInfo},
             {"Quillex.1, PreviewReader.1, Qlx.DocumentInfo.1", &RegisterEntryObjects, &UnregisterEntryObjects},
             {"style tools", &Korv::NothingToInitialize, &ReleaseStyleTools},
+            {"Quillex.PlainTextFilterParameters", &RegisterPlainTextClasses, &UnregisterPlainTextClasses},
             {"DrawingML property element orders", &FillPropertiesElementOrders, &ClearPropertiesElementOrders},
             {"OfficeArt blip tables", &FillBlipTables, &ClearBlipTables},
             {"Office Open XML namespace maps", &OXml::BuildNamespaceMaps, &OXml::DestroyNamespaceMaps},
