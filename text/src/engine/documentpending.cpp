@@ -18,40 +18,6 @@ int CTextDocument::Simplify(int)
     KORV_INTERNAL_ERROR();
 }
 
-char16_t CTextDocument::GetChar(ITextPosition*, int)
-{
-    KORV_INTERNAL_ERROR();
-}
-
-Korv::CUnicodeString CTextDocument::GetTextByLength(ITextPosition*, int, int)
-{
-    KORV_INTERNAL_ERROR();
-}
-
-Korv::CUnicodeString CTextDocument::GetText(ITextPosition*, ITextPosition*, int)
-{
-    KORV_INTERNAL_ERROR();
-}
-
-void CTextDocument::ReplaceTextByPieces(const Korv::CArray<Korv::CPtr<Korv::IObject>>&, ITextPosition*,
-                                        ITextPosition*, IAttributePattern*)
-{
-    KORV_INTERNAL_ERROR();
-}
-
-Korv::CPtr<ITextPosition> CTextDocument::ReplaceText(const Korv::CUnicodeString&, ITextPosition*,
-                                                     ITextPosition*, IAttributePattern*, int)
-{
-    KORV_INTERNAL_ERROR();
-}
-
-Korv::CPtr<ITextPosition> CTextDocument::ReplaceTextWithFormat(const Korv::CUnicodeString&, ITextPosition*,
-                                                               ITextPosition*, IAttributePattern*, int,
-                                                               const CCharFormat&, IStyle*)
-{
-    KORV_INTERNAL_ERROR();
-}
-
 Korv::CPtr<ITextRange> CTextDocument::Find(const Korv::CUnicodeString&, ITextPosition*, int, unsigned short)
 {
     KORV_INTERNAL_ERROR();
@@ -67,18 +33,6 @@ Korv::CPtr<ITextPosition> CTextDocument::FindCharOfSet(const Korv::CUnicodeSet&,
 {
     KORV_INTERNAL_ERROR();
 }
-
-void CTextDocument::SplitParagraph(ITextPosition*, IAttributePattern*)
-{
-    KORV_INTERNAL_ERROR();
-}
-
-
-
-
-
-
-
 
 // The first paragraph's part starts the range; the parts of the following paragraphs are
 // appended in reading order.
