@@ -114,3 +114,25 @@ TEST_F(HostTest, PreviewPrintsOnlyTheTextWithTerminalLineEnds)
     EXPECT_EQ(Run("preview " + Quote(File("letters.txt")) + " --max 6").out, "abc\nd\n");
 }
 } // namespace
+
+namespace
+{
+TEST_F(HostTest, ConvertsThroughTheOwnFormatAndBack)
+{
+    const std::string sample = Fixture("text/sample.txt");
+    const CRun save = Run("convert " + Quote(sample) + " " + Quote(File("sample.mltd")));
+    EXPECT_EQ(save.status, 0) << save.err;
+    EXPECT_EQ(save.out, "");
+    EXPECT_EQ(save.err, "");
+    EXPECT_EQ(ReadAll(File("sample.mltd")).substr(0, 4), "MLTD");
+
+    const CRun text = Run("convert " + Quote(File("sample.mltd")) + " -");
+    EXPECT_EQ(text.status, 0) << text.err;
+    EXPECT_EQ(text.out, ReadAll(sample)) << "standard output carries only the converted text";
+
+    const CRun named = Run("convert " + Quote(File("sample.mltd")) + " " + Quote(File("copy.dat")) +
+                           " --filter MonolingualDocumentFilter --to PlainTextFilter");
+    EXPECT_EQ(named.status, 0) << named.err;
+    EXPECT_EQ(ReadAll(File("copy.dat")).substr(0, 2), "\xFF\xFE");
+}
+} // namespace

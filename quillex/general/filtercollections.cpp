@@ -1,5 +1,6 @@
 #include "general/filtercollections.h"
 
+#include "general/mltdfilter.h"
 #include "general/plaintextfilter.h"
 
 #include <iterator>
@@ -26,7 +27,7 @@ const CTextFilterSlot textFilterSlots[] = {
     {u"OdtFilter", nullptr},
     {u"OdpFilter", nullptr},
     {u"OdsFilter", nullptr},
-    {u"MonolingualDocumentFilter", nullptr},
+    {u"MonolingualDocumentFilter", &CreateMonolingualDocumentFilter},
     {htmlFilterName, nullptr},
 };
 const CTextFilterSlot htmlOnLibxmlFilterSlot = {htmlOnLibxmlFilterName, nullptr};
