@@ -1,4 +1,5 @@
 #include "frameworktestsupport.h"
+#include "textfiltertestsupport.h"
 
 #include "general/mltdfilter.h"
 #include "general/plaintextfilter.h"
@@ -8,20 +9,17 @@
 
 #include <korv/archive.h>
 #include <korv/object.h>
+#include <testsupport/archives.h>
 #include <testsupport/bytes.h>
 
 namespace
 {
 using FrameworkTests::CTempFolder;
+using FrameworkTests::NewDocument;
 using FrameworkTests::Fixture;
 using FrameworkTests::ReadFile;
 using Korv::CString;
 using Korv::CUnicodeString;
-
-Korv::CPtr<Text::ITextDocument> NewDocument()
-{
-    return Korv::CreateObject<Text::ITextDocument>(Text::textDocumentClassName);
-}
 
 Quillex::CMonolingualDocumentFilter& Filter()
 {
@@ -39,13 +37,7 @@ Korv::CPtr<Text::ITextDocument> SampleDocument()
 
 std::string Archive(Text::ITextDocument& document)
 {
-    Korv::CMemoryFile file;
-    {
-        Korv::CArchive archive(&file, Korv::CArchive::store);
-        document.Serialize(archive);
-        archive.Close();
-    }
-    return file.ToString().Std();
+    return TestSupport::Store([&](Korv::CArchive& archive) { document.Serialize(archive); });
 }
 
 // A class without an archive form: storing a document that holds one fails.

@@ -1,4 +1,5 @@
 #include "frameworktestsupport.h"
+#include "textfiltertestsupport.h"
 
 #include "general/plaintextfilter.h"
 
@@ -16,27 +17,17 @@
 
 namespace
 {
+using FrameworkTests::CodePage;
 using FrameworkTests::CTempFolder;
+using FrameworkTests::NewDocument;
 using FrameworkTests::Fixture;
 using FrameworkTests::ReadFile;
 using Korv::CUnicodeString;
-
-Korv::CPtr<Text::ITextDocument> NewDocument()
-{
-    return Korv::CreateObject<Text::ITextDocument>(Text::textDocumentClassName);
-}
 
 Quillex::CPlainTextFilter& Filter()
 {
     static Quillex::CPlainTextFilter filter;
     return filter;
-}
-
-Korv::CPtr<Quillex::IPlainTextFilterParameters> CodePage(int codePage)
-{
-    auto parameters = Korv::CreateObject<Quillex::IPlainTextFilterParameters>(u"Quillex.PlainTextFilterParameters");
-    parameters->SetCodePage(codePage);
-    return parameters;
 }
 
 // What the export writes for these lines: FF FE, then UTF-16LE with CR LF between them.
@@ -90,44 +81,10 @@ Text::IListItem* AppendItem(Text::IList& list, int listType)
     return item;
 }
 
-class CAnswering : public IProgressCallback
-{
-public:
-    explicit CAnswering(int falseAt = -1) : m_falseAt(falseAt) {}
-    void OnNotifyA(int) override {}
-    void OnNotifyB(int) override {}
-    void OnNotifyC(int) override {}
-    bool ReportProgress(int percent) override
-    {
-        reported.push_back(percent);
-        return static_cast<int>(reported.size()) != m_falseAt;
-    }
-    std::vector<int> reported;
-
-private:
-    int m_falseAt;
-};
-
 TEST(PlainTextFilter, IconvFixturesRoundTripThroughImportAndExport)
 {
-    const struct
-    {
-        const char* file;
-        int codePage; // -1: detected
-        const char* source;
-    } cases[] = {
-        {"text/russian-1251.txt", 1251, "text/russian.utf8"},
-        {"text/russian-866.txt", 866, "text/russian.utf8"},
-        {"text/french-1252.txt", 1252, "text/french.utf8"},
-        {"text/mixed-utf8.txt", -1, "text/mixed.utf8"},
-        {"text/mixed-utf8-bom.txt", -1, "text/mixed.utf8"},
-        {"text/mixed-utf16le.txt", 1200, "text/mixed.utf8"},
-        {"text/mixed-utf16be.txt", 1201, "text/mixed.utf8"},
-        {"text/mixed-utf16le-bom.txt", -1, "text/mixed.utf8"},
-        {"text/mixed-utf16be-bom.txt", -1, "text/mixed.utf8"},
-    };
     const CTempFolder folder;
-    for (const auto& c : cases)
+    for (const auto& c : FrameworkTests::IconvFixtures())
     {
         SCOPED_TRACE(c.file);
         const CUnicodeString source = CUnicodeString::FromUtf8(ReadFile(Fixture(c.source)).Std());
@@ -223,7 +180,7 @@ TEST(PlainTextFilter, CancelledImportRaisesAndLeavesAnEmptyBody)
 {
     const CTempFolder folder;
     const CUnicodeString path = folder.Write(u"lines.txt", "a\nb\nc");
-    CAnswering whole;
+    FrameworkTests::CRecordingProgress whole;
     const auto document = NewDocument();
     Filter().Import(document.Get(), path, &whole, nullptr);
     EXPECT_EQ(whole.reported, (std::vector<int>{20, 40, 67, 83, 100}));
@@ -231,7 +188,7 @@ TEST(PlainTextFilter, CancelledImportRaisesAndLeavesAnEmptyBody)
     for (const int falseAt : {1, 4})
     {
         SCOPED_TRACE(falseAt);
-        CAnswering cancel(falseAt);
+        FrameworkTests::CRecordingProgress cancel(falseAt);
         const auto cancelled = NewDocument();
         AppendParagraph(*cancelled, *cancelled->GetBody(), u"earlier");
         EXPECT_THROW(Filter().Import(cancelled.Get(), path, &cancel, nullptr), Korv::CUserException);
@@ -246,7 +203,7 @@ TEST(PlainTextFilter, FailedOrCancelledExportLeavesTheTargetAsItWas)
     const auto document = NewDocument();
     AppendParagraph(*document, *document->GetBody(), u"first");
     AppendParagraph(*document, *document->GetBody(), u"second");
-    CAnswering cancel(1);
+    FrameworkTests::CRecordingProgress cancel(1);
     EXPECT_THROW(Filter().Export(document.Get(), target, &cancel, nullptr), Korv::CUserException);
     EXPECT_EQ(ReadFile(target).Std(), "old");
     EXPECT_THROW(Filter().Export(nullptr, target, nullptr, nullptr), Korv::CInternalError);

@@ -1,4 +1,5 @@
 #include "frameworktestsupport.h"
+#include "textfiltertestsupport.h"
 
 #include "general/plaintextfilter.h"
 #include "general/plaintextreader.h"
@@ -11,6 +12,8 @@
 
 namespace
 {
+using FrameworkTests::CodePage;
+using FrameworkTests::CRecordingProgress;
 using FrameworkTests::CTempFolder;
 using FrameworkTests::Fixture;
 using Korv::CUnicodeString;
@@ -23,13 +26,6 @@ std::vector<CUnicodeString> Lines(const CUnicodeString& text, IProgressCallback*
     for (int i = 0; i < lines.Count(); ++i)
         out.push_back(lines[i]);
     return out;
-}
-
-Korv::CPtr<Quillex::IPlainTextFilterParameters> CodePage(int codePage)
-{
-    auto parameters = Korv::CreateObject<Quillex::IPlainTextFilterParameters>(u"Quillex.PlainTextFilterParameters");
-    parameters->SetCodePage(codePage);
-    return parameters;
 }
 
 // The code page chosen for the file and the whole text read in it.
@@ -51,45 +47,9 @@ CUnicodeString Source(const char* name)
     return CUnicodeString::FromUtf8(FrameworkTests::ReadFile(Fixture(name)).Std());
 }
 
-class CRecordingProgress : public IProgressCallback
-{
-public:
-    explicit CRecordingProgress(int answerFalseAt = -1) : m_stopAt(answerFalseAt) {}
-    void OnNotifyA(int) override {}
-    void OnNotifyB(int) override {}
-    void OnNotifyC(int) override {}
-    bool ReportProgress(int percent) override
-    {
-        reported.push_back(percent);
-        return static_cast<int>(reported.size()) != m_stopAt;
-    }
-    std::vector<int> reported;
-
-private:
-    int m_stopAt;
-};
-
 TEST(PlainTextReader, FixturesWrittenByIconvReadAsTheirSource)
 {
-    const struct
-    {
-        const char* file;
-        int codePage; // -1: detected
-        const char* source;
-    } cases[] = {
-        {"text/russian-1251.txt", 1251, "text/russian.utf8"},
-        {"text/russian-866.txt", 866, "text/russian.utf8"},
-        {"text/french-1252.txt", 1252, "text/french.utf8"},
-        {"text/mixed-utf8.txt", -1, "text/mixed.utf8"},
-        {"text/mixed-utf8-bom.txt", -1, "text/mixed.utf8"},
-        {"text/mixed-utf16le-bom.txt", -1, "text/mixed.utf8"},
-        {"text/mixed-utf16be-bom.txt", -1, "text/mixed.utf8"},
-        {"text/mixed-utf16le.txt", 1200, "text/mixed.utf8"},
-        {"text/mixed-utf16be.txt", 1201, "text/mixed.utf8"},
-        {"text/mixed-utf8-bom.txt", 65001, "text/mixed.utf8"},
-        {"text/mixed-utf16le-bom.txt", 1200, "text/mixed.utf8"},
-    };
-    for (const auto& c : cases)
+    for (const auto& c : FrameworkTests::IconvFixtures())
     {
         SCOPED_TRACE(c.file);
         Korv::CFile file(Fixture(c.file), Korv::CFile::modeRead);
