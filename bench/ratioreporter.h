@@ -1,5 +1,6 @@
-// The console reporter of the benchmarks that compare rows: it keeps each row's real time (the
-// median when run with repetitions) under the row's name, for the ratios printed after the run.
+// The console reporter of the benchmarks that compare rows: it keeps each row's real or CPU time
+// (the median when run with repetitions) under the row's name, for the ratios printed after the
+// run. CPU time suits single-threaded rows on a machine that other work shares.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -12,6 +13,13 @@
 class CRowTimesReporter : public benchmark::ConsoleReporter
 {
 public:
+    enum TClock
+    {
+        realTime,
+        cpuTime,
+    };
+    explicit CRowTimesReporter(TClock clock = realTime) : m_clock(clock) {}
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)
@@ -22,11 +30,11 @@ public:
                 name.resize(at);
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
             {
-                m_time[name] = run.GetAdjustedRealTime();
+                m_time[name] = Time(run);
                 m_fromMedian.insert(name);
             }
             else if (run.run_type == Run::RT_Iteration && m_fromMedian.count(name) == 0)
-                m_time[name] = run.GetAdjustedRealTime();
+                m_time[name] = Time(run);
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -42,6 +50,9 @@ public:
     }
 
 private:
+    double Time(const Run& run) const { return m_clock == cpuTime ? run.GetAdjustedCPUTime() : run.GetAdjustedRealTime(); }
+
+    TClock m_clock;
     std::map<std::string, double> m_time;
     std::set<std::string> m_fromMedian;
 };
