@@ -1,5 +1,5 @@
 // The document's slots whose operations come with later parts of the engine: text access and
-// replacement, find, attribute objects on the text, simplification, documents from ranges,
+// replacement, find, attribute objects on the text, documents from ranges
 // and inserted documents. Until then each raises the internal error.
 #include "engine/documentimpl.h"
 #include "engine/attributedrange.h"
@@ -8,11 +8,6 @@
 
 namespace Text
 {
-int CTextDocument::Simplify(int)
-{
-    KORV_INTERNAL_ERROR();
-}
-
 char16_t CTextDocument::GetChar(ITextPosition*, int)
 {
     KORV_INTERNAL_ERROR();
