@@ -1,6 +1,6 @@
 // The document's slots whose operations come with later parts of the engine: text access and
-// replacement, find, attribute objects on the text, documents from ranges
-// and inserted documents. Until then each raises the internal error.
+// replacement, find, attribute objects on the text, simplification, documents from ranges,
+// inserted documents and the document archive. Until then each raises the internal error.
 #include "engine/documentimpl.h"
 #include "engine/attributedrange.h"
 #include "engine/paragraphimpl.h"
@@ -8,40 +8,6 @@
 
 namespace Text
 {
-char16_t CTextDocument::GetChar(ITextPosition*, int)
-{
-    KORV_INTERNAL_ERROR();
-}
-
-Korv::CUnicodeString CTextDocument::GetTextByLength(ITextPosition*, int, int)
-{
-    KORV_INTERNAL_ERROR();
-}
-
-Korv::CUnicodeString CTextDocument::GetText(ITextPosition*, ITextPosition*, int)
-{
-    KORV_INTERNAL_ERROR();
-}
-
-void CTextDocument::ReplaceTextByPieces(const Korv::CArray<Korv::CPtr<Korv::IObject>>&, ITextPosition*,
-                                        ITextPosition*, IAttributePattern*)
-{
-    KORV_INTERNAL_ERROR();
-}
-
-Korv::CPtr<ITextPosition> CTextDocument::ReplaceText(const Korv::CUnicodeString&, ITextPosition*,
-                                                     ITextPosition*, IAttributePattern*, int)
-{
-    KORV_INTERNAL_ERROR();
-}
-
-Korv::CPtr<ITextPosition> CTextDocument::ReplaceTextWithFormat(const Korv::CUnicodeString&, ITextPosition*,
-                                                               ITextPosition*, IAttributePattern*, int,
-                                                               const CCharFormat&, IStyle*)
-{
-    KORV_INTERNAL_ERROR();
-}
-
 Korv::CPtr<ITextRange> CTextDocument::Find(const Korv::CUnicodeString&, ITextPosition*, int, unsigned short)
 {
     KORV_INTERNAL_ERROR();
@@ -57,18 +23,6 @@ Korv::CPtr<ITextPosition> CTextDocument::FindCharOfSet(const Korv::CUnicodeSet&,
 {
     KORV_INTERNAL_ERROR();
 }
-
-void CTextDocument::SplitParagraph(ITextPosition*, IAttributePattern*)
-{
-    KORV_INTERNAL_ERROR();
-}
-
-
-
-
-
-
-
 
 // The first paragraph's part starts the range; the parts of the following paragraphs are
 // appended in reading order.
