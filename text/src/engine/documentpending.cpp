@@ -1,6 +1,6 @@
-// The document's slots whose operations come with later parts of the engine: text access and
-// replacement, find, attribute objects on the text, simplification, documents from ranges,
-// inserted documents and the document archive. Until then each raises the internal error.
+// The document's slots whose operations come with later parts of the engine: the character-set
+// search, attribute objects on the text, documents from ranges and inserted documents. Until then
+// each raises the internal error.
 #include "engine/documentimpl.h"
 #include "engine/attributedrange.h"
 #include "engine/paragraphimpl.h"
@@ -8,11 +8,6 @@
 
 namespace Text
 {
-Korv::CPtr<ITextRange> CTextDocument::Find(const Korv::CUnicodeString&, ITextPosition*, int, unsigned short)
-{
-    KORV_INTERNAL_ERROR();
-}
-
 Korv::CPtr<ITextPosition> CTextDocument::FindCharOfSetInRange(const Korv::CUnicodeSet&, ITextPosition*,
                                                               ITextPosition*, int)
 {
