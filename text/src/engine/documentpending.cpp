@@ -1,6 +1,6 @@
 // The document's slots whose operations come with later parts of the engine: the character-set
-// search, attribute objects on the text, documents from ranges and inserted documents. Until then
-// each raises the internal error.
+// search, attribute objects on the text and documents from ranges. Until then each raises the
+// internal error.
 #include "engine/documentimpl.h"
 #include "engine/attributedrange.h"
 #include "engine/paragraphimpl.h"
@@ -75,12 +75,6 @@ IPicture* CTextDocument::GetPicture(ITextPosition*)
 
 Korv::CPtr<ITextDocument> CTextDocument::CreateDocumentFromRanges(const Korv::CArray<Korv::CPtr<ITextRange>>&,
                                                                   bool)
-{
-    KORV_INTERNAL_ERROR();
-}
-
-Korv::CPtr<ITextPosition> CTextDocument::InsertDocument(ITextDocument*, ITextPosition*, ITextPosition*,
-                                                        IAttributePattern*)
 {
     KORV_INTERNAL_ERROR();
 }
