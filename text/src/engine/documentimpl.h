@@ -206,6 +206,21 @@ public:
     void SetSeparateLastParagraph(bool on) { m_separateLastParagraph = on; }
     bool AreOrderKeysSuspended() const { return m_orderKeysSuspended; }
     void SetOrderKeysSuspended(bool on) { m_orderKeysSuspended = on; }
+    // Keys stay as they are while one of these lives, also when an exception ends it.
+    class COrderKeysSuspended
+    {
+    public:
+        explicit COrderKeysSuspended(CTextDocument& document) : m_document(document)
+        {
+            m_document.SetOrderKeysSuspended(true);
+        }
+        ~COrderKeysSuspended() { m_document.SetOrderKeysSuspended(false); }
+        COrderKeysSuspended(const COrderKeysSuspended&) = delete;
+        COrderKeysSuspended& operator=(const COrderKeysSuspended&) = delete;
+
+    private:
+        CTextDocument& m_document;
+    };
 
     // The bodies beside a body in reading order (the main body, then the aux bodies in collection
     // order); null for the ends and for blocks that are no body of this document.

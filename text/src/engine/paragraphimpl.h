@@ -191,6 +191,8 @@ public:
 
     // Order keys.
     std::uint64_t GetOrderKey() const { return m_orderKey; }
+    // Every paragraph of the document gets a fresh key, in reading order.
+    void RenumberOrderKeys();
     static std::uint64_t OrderKeyStep(std::uint64_t key);
     static constexpr std::uint64_t firstOrderKey = 0x0001000000000000ull;
     static constexpr std::uint64_t orderKeyCeiling = 0xFFFF000000000000ull;
@@ -240,7 +242,6 @@ private:
     CNamedObjectCollection* GetNamedCollectionIfAttached() const;
     CObjectCollection<IAuxBody>* GetAuxCollectionIfAttached() const;
     void AssignOrderKey();
-    void RenumberOrderKeys();
     void AttachObjectValues();
     bool HoldsObjectStrip(Korv::IObject* value, int begin, int end) const;
     Korv::IObject* FindNamedNeighbour(const Korv::CUnicodeString& name, int begin, int end);
