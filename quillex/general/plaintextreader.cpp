@@ -91,6 +91,21 @@ Korv::CUnicodeString ReadUtf16(Korv::CBaseFile& file, int maxChars, bool bigEndi
     return text;
 }
 
+// The page's text: through its direct table when it has one byte per character and every byte is
+// defined (the common case, several times faster), else through the conversion that replaces
+// undefined bytes with U+FFFD.
+Korv::CUnicodeString DecodeCodePage(const std::string& bytes, int codePage)
+{
+    if (codePage != Korv::CP_ACP && CodePages::GetMaxMultiByteLength(static_cast<unsigned>(codePage)) == 1)
+    {
+        std::u16string text(bytes.size(), u'\0');
+        const int count = static_cast<int>(bytes.size());
+        if (Unicode::TranslateCharToUnicode(bytes.data(), text.data(), count, static_cast<unsigned>(codePage)) == count)
+            return text;
+    }
+    return Korv::CString(bytes).CreateUnicodeString(codePage);
+}
+
 bool IsLineTerminator(char16_t c)
 {
     return (c >= 0x0A && c <= 0x0D) || c == 0x2028 || c == 0x2029;
@@ -125,7 +140,7 @@ Korv::CUnicodeString ReadPlainText(Korv::CBaseFile& file, int maxChars, int code
         return {};
     std::string bytes = ReadBytes(file, ByteLimit(maxChars, 4));
     ZerosToSpaces(bytes);
-    return KeepAtMost(Korv::CString(std::move(bytes)).CreateUnicodeString(codePage).Std(), maxChars);
+    return KeepAtMost(DecodeCodePage(bytes, codePage).Std(), maxChars);
 }
 
 bool SplitLines(const Korv::CUnicodeString& text, Korv::CArray<Korv::CUnicodeString>& lines,

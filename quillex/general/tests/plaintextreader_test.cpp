@@ -87,6 +87,7 @@ TEST(PlainTextReader, ZerosBecomeSpacesAndLimitsCountCharacters)
         {"abc", 1252, 0, u""},
         // A bad sequence is replaced; the rest of the file is kept.
         {"a\xFF" "b\xC3", 65001, -1, u"a\uFFFDb\uFFFD"},
+        {"\x82\xA0\x81", 932, -1, u"\u3042\uFFFD"}, // a lead byte without its trail
         {"abc", 4711, -1, u""}, // no table knows the page
         {"abc", -7, -1, u""},
     };
@@ -95,6 +96,22 @@ TEST(PlainTextReader, ZerosBecomeSpacesAndLimitsCountCharacters)
         SCOPED_TRACE(TestSupport::Hex(c.bytes) + " in " + std::to_string(c.codePage));
         Korv::CMemoryFile file(c.bytes.data(), static_cast<int>(c.bytes.size()));
         EXPECT_EQ(Quillex::ReadPlainText(file, c.maxChars, c.codePage), c.text);
+    }
+}
+
+// Single-byte pages read through their direct tables; every byte must decode as the string
+// conversion decodes it, undefined ones included.
+TEST(PlainTextReader, SingleBytePagesDecodeEveryByteAsTheStringConversion)
+{
+    std::string every;
+    for (int b = 1; b < 256; ++b)
+        every += static_cast<char>(b);
+    for (const int codePage : {1250, 1251, 1252, 1253, 1255, 437, 866, 10000, 28591, 28595})
+    {
+        SCOPED_TRACE(codePage);
+        Korv::CMemoryFile file(every.data(), static_cast<int>(every.size()));
+        EXPECT_EQ(TestSupport::Units(Quillex::ReadPlainText(file, -1, codePage).Std()),
+                  TestSupport::Units(Korv::CString(every).CreateUnicodeString(codePage).Std()));
     }
 }
 
