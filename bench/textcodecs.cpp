@@ -5,6 +5,8 @@
 // After the rows the program prints each ratio (iconv's time over ours: above 1 means we are
 // faster), from the medians when run with repetitions, e.g.
 //   bench_textcodecs --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true
+#include "ratioreporter.h"
+
 #include <glyphery/codepages.h>
 
 #include <benchmark/benchmark.h>
@@ -210,43 +212,18 @@ void EncodeIconv(benchmark::State& state, const CPage* page)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s.bytes.size()));
 }
 
-// Keeps the real time of every row, the median where there are repetitions, to print the ratios.
-class CRatioReporter : public benchmark::ConsoleReporter
+void PrintRatios(const CRowTimesReporter& times)
 {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
+    std::printf("\nRatios (iconv time / Glyphery time; the goal is 2 or more):\n");
+    for (const CPage& page : Pages())
+        for (const char* way : {"Decode", "Encode"})
         {
-            const std::string name = run.run_name.str();
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-            {
-                m_time[name] = run.GetAdjustedRealTime();
-                m_fromMedian.insert(name);
-            }
-            else if (run.run_type == Run::RT_Iteration && m_fromMedian.count(name) == 0)
-                m_time[name] = run.GetAdjustedRealTime();
+            const std::string key = std::string(way) + "/" + std::to_string(page.id);
+            double ratio;
+            if (times.Ratio(key + "/iconv", key + "/Glyphery", ratio))
+                std::printf("  %-12s %5.2f\n", key.c_str(), ratio);
         }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void PrintRatios() const
-    {
-        std::printf("\nRatios (iconv time / Glyphery time; the goal is 2 or more):\n");
-        for (const CPage& page : Pages())
-            for (const char* way : {"Decode", "Encode"})
-            {
-                const std::string key = std::string(way) + "/" + std::to_string(page.id);
-                auto ours = m_time.find(key + "/Glyphery"), theirs = m_time.find(key + "/iconv");
-                if (ours != m_time.end() && theirs != m_time.end() && ours->second > 0)
-                    std::printf("  %-12s %5.2f\n", key.c_str(), theirs->second / ours->second);
-            }
-    }
-
-private:
-    std::map<std::string, double> m_time;
-    std::set<std::string> m_fromMedian;
-};
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -263,9 +240,9 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    CRatioReporter reporter;
+    CRowTimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
+    PrintRatios(reporter);
     benchmark::Shutdown();
     return 0;
 }

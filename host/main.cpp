@@ -1,97 +1,119 @@
 // The command-line host: loads the libraries and runs one command.
-#include <quillex/errors.h>
-#include <quillex/filters.h>
+//
+// Exit status: 0 success, 1 the command failed (the catalogue's message, naming the file), 2 wrong
+// arguments, 130 cancelled. Standard output carries only what was asked for; progress and
+// messages go to standard error.
+#include "commands.h"
+#include "terminal.h"
 
 #include <korv/exception.h>
-#include <korv/object.h>
 
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <string>
 
 namespace
 {
-const char* const usage = "Usage: quillex <command> [arguments]\n"
-                          "\n"
-                          "Commands:\n"
-                          "  filters      list the text and metadata filters in collection order\n"
-                          "               (index, name, extensions, display name)\n"
-                          "  detect FILE  print the name of the filter that reads FILE\n"
-                          "\n"
-                          "Options:\n"
-                          "  --help       show this text\n"
-                          "  --version    show the version\n";
+const char* const usage =
+    "Usage: quillex <command> [arguments]\n"
+    "\n"
+    "Commands:\n"
+    "  convert IN OUT [--filter NAME] [--to NAME]\n"
+    "               convert IN into OUT; the import filter is detected unless --filter names it,\n"
+    "               the export filter follows OUT's extension unless --to names it. OUT '-'\n"
+    "               writes the converted text to standard output (UTF-8, LF line ends)\n"
+    "  preview FILE [--max N]\n"
+    "               print the beginning of FILE's text, at most N characters (default 1000)\n"
+    "  metadata FILE\n"
+    "               print FILE's document properties as JSON\n"
+    "  filters      list the text and metadata filters in collection order\n"
+    "               (index, name, extensions, display name)\n"
+    "  detect FILE  print the name of the filter that reads FILE\n"
+    "\n"
+    "Options:\n"
+    "  --help       show this text\n"
+    "  --version    show the version\n"
+    "\n"
+    "Exit status: 0 done, 1 the conversion failed, 2 wrong arguments, 130 cancelled.\n";
 
-void PrintFilter(int index, const Quillex::IFormatFilter& filter)
+constexpr int exitFailed = 1;
+constexpr int exitUsage = 2;
+constexpr int exitCancelled = 130;
+
+struct CCommand
 {
-    Korv::CArray<Korv::CUnicodeString> extensions;
-    filter.GetExtensions(extensions);
-    std::string joined;
-    for (int i = 0; i < extensions.Count(); ++i)
+    const char* name;
+    int (*run)(const Host::Arguments&, std::string&);
+};
+
+const CCommand commands[] = {
+    {"convert", &Host::Convert}, {"preview", &Host::Preview}, {"metadata", &Host::Metadata},
+    {"filters", &Host::ListFilters}, {"detect", &Host::Detect},
+};
+
+// The message names the file unless it already does (file errors carry their file's name).
+void ReportFailure(const std::string& message, const std::string& subject)
+{
+    if (subject.empty() || message.find(subject) != std::string::npos)
+        std::fprintf(stderr, "quillex: %s\n", message.c_str());
+    else
+        std::fprintf(stderr, "quillex: %s (%s)\n", message.c_str(), subject.c_str());
+}
+
+int Run(const CCommand& command, const Host::Arguments& args)
+{
+    std::string subject;
+    try
     {
-        if (i)
-            joined += ',';
-        joined += extensions[i].ToUtf8();
+        return command.run(args, subject);
     }
-    std::printf("%d\t%s\t%s\t%s\n", index, filter.GetName().ToUtf8().c_str(), joined.c_str(),
-                filter.GetDisplayName().ToUtf8().c_str());
-}
-
-template <class Collection> void PrintCollection(const char* title, const Collection& filters)
-{
-    std::printf("%s filters:\n", title);
-    for (int i = 0; i < filters.GetCount(); ++i)
-        PrintFilter(i, *filters.GetFilter(i));
-}
-
-int ListFilters()
-{
-    const auto quillex = Korv::CreateObject<Quillex::IQuillex>(u"Quillex.1");
-    PrintCollection("Text", *quillex->GetTextFormatFilters());
-    PrintCollection("Metadata", *quillex->GetMetadataFormatFilters());
-    return 0;
-}
-
-int Detect(const char* path)
-{
-    const auto quillex = Korv::CreateObject<Quillex::IQuillex>(u"Quillex.1");
-    const Quillex::ITextFormatFilter* filter = quillex->DetectFilter(Korv::CUnicodeString::FromUtf8(path));
-    if (!filter)
-        Korv::GenerateCheck(Quillex::ERR_QLX_UNSUPPORTED_FILE_FORMAT);
-    std::printf("%s\n", filter->GetName().ToUtf8().c_str());
-    return 0;
-}
-
-int Run(int argc, char** argv)
-{
-    if (std::strcmp(argv[1], "filters") == 0 && argc == 2)
-        return ListFilters();
-    if (std::strcmp(argv[1], "detect") == 0 && argc == 3)
-        return Detect(argv[2]);
-    std::fprintf(stderr, "quillex: unknown command or arguments '%s'\n%s", argv[1], usage);
-    return 2;
+    catch (const Host::CUsageError& e)
+    {
+        std::fprintf(stderr, "quillex %s: %s\nRun 'quillex --help' for the usage.\n", command.name, e.what());
+        return exitUsage;
+    }
+    catch (const Korv::CUserException&)
+    {
+        std::fprintf(stderr, "quillex: cancelled\n");
+        return exitCancelled;
+    }
+    catch (const Korv::CException& e)
+    {
+        ReportFailure(e.Describe(), subject);
+        return exitFailed;
+    }
+    catch (const std::exception& e)
+    {
+        ReportFailure(e.what(), subject);
+        return exitFailed;
+    }
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)
+    if (argc < 2)
+    {
+        std::fputs(usage, stderr);
+        return exitUsage;
+    }
+    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)
     {
         std::fputs(usage, stdout);
-        return argc < 2 ? 2 : 0;
+        return 0;
     }
     if (std::strcmp(argv[1], "--version") == 0)
     {
         std::printf("quillex %s\n", QUILLEX_VERSION);
         return 0;
     }
-    try
-    {
-        return Run(argc, argv);
-    }
-    catch (const Korv::CException& e)
-    {
-        std::fprintf(stderr, "quillex: %s\n", e.Describe().c_str());
-        return 1;
-    }
+    for (const CCommand& command : commands)
+        if (std::strcmp(argv[1], command.name) == 0)
+        {
+            Host::InstallCancelHandler();
+            return Run(command, Host::Arguments(argv + 2, argv + argc));
+        }
+    std::fprintf(stderr, "quillex: unknown command '%s'\n%s", argv[1], usage);
+    return exitUsage;
 }

@@ -1,5 +1,8 @@
 #include "general/filtercollections.h"
 
+#include "general/mltdfilter.h"
+#include "general/plaintextfilter.h"
+
 #include <iterator>
 
 namespace Quillex
@@ -15,7 +18,7 @@ const CTextFilterSlot textFilterSlots[] = {
     {u"WordDocFilter", nullptr},
     {u"WordDocXFilter", nullptr},
     {u"DocxXmlFilter", nullptr},
-    {u"PlainTextFilter", nullptr},
+    {u"PlainTextFilter", &CreatePlainTextFilter},
     {u"PptFilter", nullptr},
     {u"PptxFilter", nullptr},
     {u"PptxXmlFilter", nullptr},
@@ -24,7 +27,7 @@ const CTextFilterSlot textFilterSlots[] = {
     {u"OdtFilter", nullptr},
     {u"OdpFilter", nullptr},
     {u"OdsFilter", nullptr},
-    {u"MonolingualDocumentFilter", nullptr},
+    {u"MonolingualDocumentFilter", &CreateMonolingualDocumentFilter},
     {htmlFilterName, nullptr},
 };
 const CTextFilterSlot htmlOnLibxmlFilterSlot = {htmlOnLibxmlFilterName, nullptr};

@@ -1,5 +1,7 @@
 #include "general/previewreader.h"
 
+#include "general/plaintextfilter.h"
+
 #include <quillex/errors.h>
 
 namespace Quillex
@@ -11,7 +13,7 @@ const CPreviewSlot previewSlots[] = {
     {u"RtfFilter", nullptr},   {u"WordDocFilter", nullptr}, {u"WordDocXFilter", nullptr},
     {u"DocxXmlFilter", nullptr}, {u"PptFilter", nullptr},   {u"PptxFilter", nullptr},
     {u"PptxXmlFilter", nullptr}, {u"XlsFilter", nullptr},   {u"XlsxFilter", nullptr},
-    {u"PlainTextFilter", nullptr}, {u"OdtFilter", nullptr}, {u"OdpFilter", nullptr},
+    {u"PlainTextFilter", &ReadPlainTextPreview}, {u"OdtFilter", nullptr}, {u"OdpFilter", nullptr},
     {u"OdsFilter", nullptr},
 };
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "general/classes.h"
 #include "general/messages.h"
+#include "general/plaintextfilter.h"
 #include "general/storage.h"
 #include "general/texttools.h"
 #include "general/xmlutil.h"
@@ -26,6 +27,7 @@ std::unique_ptr<Korv::CLibraryStartup> StartLibrary(const char* name, const void
             {"Quillex.1, PreviewReader.1, Qlx.DocumentInfo.1", &RegisterEntryObjects, &UnregisterEntryObjects},
             {"storage objects", &RegisterStorageClasses, &UnregisterStorageClasses},
             {"style tools", &Korv::NothingToInitialize, &ReleaseStyleTools},
+            {"Quillex.PlainTextFilterParameters", &RegisterPlainTextClasses, &UnregisterPlainTextClasses},
             {"DrawingML property element orders", &FillPropertiesElementOrders, &ClearPropertiesElementOrders},
             {"OfficeArt blip tables", &FillBlipTables, &ClearBlipTables},
             {"Office Open XML namespace maps", &OXml::BuildNamespaceMaps, &OXml::DestroyNamespaceMaps},

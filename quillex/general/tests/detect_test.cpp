@@ -63,7 +63,7 @@ TEST(Detection, CorpusWrittenByAnotherOfficeSuite)
     const struct
     {
         const char* file;
-        CExpected built;    // the entry object as built today: no format filter exists yet
+        CExpected built;    // the entry object as built: of these formats only plain text has a filter
         CExpected fallback; // with the RTF, plain text and HTML filters' tests in the collection
         bool needsOoxmlProbe;
     } cases[] = {
@@ -78,7 +78,7 @@ TEST(Detection, CorpusWrittenByAnotherOfficeSuite)
         {"written.pptx", {CDetection::content, u"PptxFilter"}, {CDetection::content, u"PptxFilter"}, true},
         {"written.rtf", {CDetection::none, u""}, {CDetection::fallback, u"RtfFilter"}, false},
         {"written.html", {CDetection::none, u""}, {CDetection::fallback, u"HtmlFilter"}, false},
-        {"written.txt", {CDetection::none, u""}, {CDetection::fallback, u"PlainTextFilter"}, false},
+        {"written.txt", {CDetection::fallback, u"PlainTextFilter"}, {CDetection::fallback, u"PlainTextFilter"}, false},
     };
     auto quillex = Korv::CreateObject<Quillex::IQuillex>(u"Quillex.1");
     const auto fallbackFilters = FallbackFilters();
@@ -89,8 +89,9 @@ TEST(Detection, CorpusWrittenByAnotherOfficeSuite)
         const CDetection built = Quillex::CFormatDetector(quillex->GetTextFormatFilters()).Detect(path);
         EXPECT_EQ(built.step, c.built.step);
         EXPECT_EQ(built.name, c.built.name);
-        EXPECT_EQ(built.filter, nullptr) << "no format filter is built";
-        EXPECT_EQ(quillex->DetectFilter(path), nullptr);
+        EXPECT_EQ(built.filter, quillex->GetTextFormatFilters()->FindFilter(c.built.name))
+            << "a format whose filter is not built yields none";
+        EXPECT_EQ(quillex->DetectFilter(path), built.filter);
 
         const CDetection withFallbacks = Quillex::CFormatDetector(fallbackFilters.Get()).Detect(path);
         EXPECT_EQ(withFallbacks.step, c.fallback.step);

@@ -191,6 +191,8 @@ public:
 
     // Order keys.
     std::uint64_t GetOrderKey() const { return m_orderKey; }
+    // Every paragraph of the document gets a fresh key, in reading order.
+    void RenumberOrderKeys();
     static std::uint64_t OrderKeyStep(std::uint64_t key);
     static constexpr std::uint64_t firstOrderKey = 0x0001000000000000ull;
     static constexpr std::uint64_t orderKeyCeiling = 0xFFFF000000000000ull;
@@ -223,6 +225,9 @@ public:
     void OnAttach() override;
     void OnDetach() override;
     Korv::CPtr<CBlock> CreateEmpty(int flags) const override;
+    void CopyContentTo(CBlock* target, int flags) const override;
+    bool CopyFrom(CBlock* source, bool withContent, bool share) override;
+    void Simplify(ISimplifyCallback* callback, int flags) override;
     void Normalize() override {}
     void PrependChild(IBlock* block) override;
     void AppendChild(IBlock* block) override;
@@ -240,7 +245,6 @@ private:
     CNamedObjectCollection* GetNamedCollectionIfAttached() const;
     CObjectCollection<IAuxBody>* GetAuxCollectionIfAttached() const;
     void AssignOrderKey();
-    void RenumberOrderKeys();
     void AttachObjectValues();
     bool HoldsObjectStrip(Korv::IObject* value, int begin, int end) const;
     Korv::IObject* FindNamedNeighbour(const Korv::CUnicodeString& name, int begin, int end);

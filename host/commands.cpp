@@ -1,0 +1,308 @@
+#include "commands.h"
+
+#include "terminal.h"
+
+#include <quillex/errors.h>
+#include <quillex/filters.h>
+#include <quillex/metadatainfo.h>
+#include <quillex/previewreader.h>
+#include <text/document.h>
+
+#include <korv/exception.h>
+#include <korv/file.h>
+#include <korv/filesystem.h>
+#include <korv/object.h>
+#include <korv/tempfile.h>
+#include <korv/utf8.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+namespace Host
+{
+namespace
+{
+constexpr int defaultPreviewLength = 1000;
+constexpr const char16_t* plainTextFilterName = u"PlainTextFilter";
+
+Korv::CUnicodeString Path(const std::string& argument)
+{
+    return Korv::CUnicodeString::FromUtf8(argument);
+}
+
+// The positional arguments and the values of the options a command takes ("--to NAME").
+struct CParsed
+{
+    std::vector<std::string> positional;
+    std::map<std::string, std::string> options;
+};
+
+CParsed Parse(const Arguments& args, std::initializer_list<const char*> known, size_t positionalCount)
+{
+    CParsed parsed;
+    for (size_t i = 0; i < args.size(); ++i)
+    {
+        const std::string& arg = args[i];
+        if (arg.size() > 2 && arg.starts_with("--"))
+        {
+            if (std::find_if(known.begin(), known.end(), [&](const char* k) { return arg == k; }) == known.end())
+                throw CUsageError("unknown option '" + arg + "'");
+            if (i + 1 == args.size())
+                throw CUsageError("option '" + arg + "' needs a value");
+            if (!parsed.options.emplace(arg, args[++i]).second)
+                throw CUsageError("option '" + arg + "' given twice");
+        }
+        else
+            parsed.positional.push_back(arg);
+    }
+    if (parsed.positional.size() != positionalCount)
+        throw CUsageError("expected " + std::to_string(positionalCount) + " file argument" +
+                          (positionalCount == 1 ? "" : "s"));
+    return parsed;
+}
+
+const std::string* Option(const CParsed& parsed, const char* name)
+{
+    const auto found = parsed.options.find(name);
+    return found == parsed.options.end() ? nullptr : &found->second;
+}
+
+Korv::CPtr<Quillex::IQuillex> CreateEntryObject()
+{
+    return Korv::CreateObject<Quillex::IQuillex>(u"Quillex.1");
+}
+
+// A missing or unreadable file says so, rather than what a format probe makes of it.
+void RequireReadable(const Korv::CUnicodeString& path)
+{
+    Korv::CFile file(path, Korv::CFile::modeRead);
+}
+
+Quillex::ITextFormatFilter* NamedFilter(const Quillex::ITextFormatFilterCollection& filters, const std::string& name,
+                                        const char* option)
+{
+    Quillex::ITextFormatFilter* filter = filters.FindFilter(Path(name));
+    if (!filter)
+        throw CUsageError(std::string("no text filter named '") + name + "' (" + option +
+                          "); 'quillex filters' lists them");
+    return filter;
+}
+
+// The first filter, in collection order, that lists the path's extension.
+Quillex::ITextFormatFilter* FilterByExtension(const Quillex::ITextFormatFilterCollection& filters,
+                                              const Korv::CUnicodeString& path)
+{
+    Korv::CUnicodeString extension = Korv::FileSystem::GetExt(path);
+    if (extension.StartsWith(u"."))
+        extension = extension.Mid(1);
+    if (extension.IsEmpty())
+        return nullptr;
+    for (int i = 0; i < filters.GetCount(); ++i)
+    {
+        Korv::CArray<Korv::CUnicodeString> extensions;
+        filters.GetFilter(i)->GetExtensions(extensions);
+        for (int e = 0; e < extensions.Count(); ++e)
+            if (extensions[e].CmpNoCase(extension) == 0)
+                return filters.GetFilter(i);
+    }
+    return nullptr;
+}
+
+// The plain text filter writes UTF-16LE behind FF FE; standard output gets it as UTF-8.
+std::string PlainTextForTerminal(const Korv::CString& bytes)
+{
+    const unsigned char* data = bytes.Bytes();
+    int at = bytes.Length() >= 2 && data[0] == 0xFF && data[1] == 0xFE ? 2 : 0;
+    std::u16string units;
+    units.reserve(static_cast<size_t>(bytes.Length() / 2));
+    for (; at + 1 < bytes.Length(); at += 2)
+        units += static_cast<char16_t>(data[at] | data[at + 1] << 8);
+    std::string text = ToTerminalText(units);
+    if (!text.empty() && text.back() != '\n')
+        text += '\n';
+    return text;
+}
+
+void ExportToStandardOutput(Quillex::ITextFormatFilter& filter, Text::ITextDocument* document, CProgressBar& bar)
+{
+    const Korv::CTemporaryFileName temp(filter.GetDefaultExtension());
+    filter.Export(document, temp.Name(), &bar, nullptr);
+    if (IsCancelRequested())
+        Korv::ThrowUserException();
+    const Korv::CString bytes = Korv::CFile(temp.Name(), Korv::CFile::modeRead).ReadAll();
+    bar.Clear();
+    WriteStandardOutput(filter.GetName() == plainTextFilterName ? PlainTextForTerminal(bytes) : bytes.Std());
+}
+
+std::string JsonString(const Korv::CUnicodeString& text)
+{
+    std::string utf8;
+    Korv::Utf16ToUtf8Lenient(text.Std(), utf8);
+    std::string out = "\"";
+    for (const char c : utf8)
+    {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\')
+            (out += '\\') += c;
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\t')
+            out += "\\t";
+        else if (u < 0x20)
+        {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", u);
+            out += escaped;
+        }
+        else
+            out += c;
+    }
+    return out + "\"";
+}
+
+void PrintFilter(int index, const Quillex::IFormatFilter& filter)
+{
+    Korv::CArray<Korv::CUnicodeString> extensions;
+    filter.GetExtensions(extensions);
+    std::string joined;
+    for (int i = 0; i < extensions.Count(); ++i)
+    {
+        if (i)
+            joined += ',';
+        joined += extensions[i].ToUtf8();
+    }
+    std::printf("%d\t%s\t%s\t%s\n", index, filter.GetName().ToUtf8().c_str(), joined.c_str(),
+                filter.GetDisplayName().ToUtf8().c_str());
+}
+
+template <class Collection> void PrintCollection(const char* title, const Collection& filters)
+{
+    std::printf("%s filters:\n", title);
+    for (int i = 0; i < filters.GetCount(); ++i)
+        PrintFilter(i, *filters.GetFilter(i));
+}
+} // namespace
+
+int ListFilters(const Arguments& args, std::string&)
+{
+    Parse(args, {}, 0);
+    const auto quillex = CreateEntryObject();
+    PrintCollection("Text", *quillex->GetTextFormatFilters());
+    PrintCollection("Metadata", *quillex->GetMetadataFormatFilters());
+    return 0;
+}
+
+int Detect(const Arguments& args, std::string& subject)
+{
+    const CParsed parsed = Parse(args, {}, 1);
+    subject = parsed.positional[0];
+    const auto quillex = CreateEntryObject();
+    const Quillex::ITextFormatFilter* filter = quillex->DetectFilter(Path(subject));
+    if (!filter)
+        Korv::GenerateCheck(Quillex::ERR_QLX_UNSUPPORTED_FILE_FORMAT);
+    WriteStandardOutput(filter->GetName().ToUtf8() + "\n");
+    return 0;
+}
+
+int Convert(const Arguments& args, std::string& subject)
+{
+    const CParsed parsed = Parse(args, {"--filter", "--to"}, 2);
+    const std::string& in = parsed.positional[0];
+    const std::string& out = parsed.positional[1];
+    const bool toStandardOutput = out == "-";
+    const auto quillex = CreateEntryObject();
+    const Quillex::ITextFormatFilterCollection& filters = *quillex->GetTextFormatFilters();
+
+    // Arguments first, so that a wrong name is a usage error before any file is looked at.
+    Quillex::ITextFormatFilter* importFilter = nullptr;
+    if (const std::string* name = Option(parsed, "--filter"))
+        importFilter = NamedFilter(filters, *name, "--filter");
+    Quillex::ITextFormatFilter* exportFilter = nullptr;
+    if (const std::string* name = Option(parsed, "--to"))
+        exportFilter = NamedFilter(filters, *name, "--to");
+
+    subject = in;
+    RequireReadable(Path(in));
+    if (!importFilter)
+        importFilter = quillex->DetectFilter(Path(in));
+    if (!importFilter)
+        Korv::GenerateCheck(Quillex::ERR_QLX_UNSUPPORTED_FILE_FORMAT);
+
+    subject = out;
+    if (!exportFilter)
+        exportFilter = toStandardOutput ? filters.FindFilter(plainTextFilterName) : FilterByExtension(filters, Path(out));
+    if (!exportFilter || !exportFilter->CanExportDocumentFrom(importFilter->GetName()))
+        Korv::GenerateCheck(Quillex::ERR_QLX_UNSUPPORTED_FILE_FORMAT);
+
+    const auto document = Korv::CreateObject<Text::ITextDocument>(Text::textDocumentClassName);
+    CProgressBar bar;
+    subject = in;
+    bar.SetStage(0, 50);
+    importFilter->Import(document.Get(), Path(in), &bar, nullptr);
+    if (IsCancelRequested())
+        Korv::ThrowUserException();
+
+    subject = out;
+    bar.SetStage(50, 50);
+    if (toStandardOutput)
+        ExportToStandardOutput(*exportFilter, document.Get(), bar);
+    else
+        exportFilter->Export(document.Get(), Path(out), &bar, nullptr);
+    return 0;
+}
+
+int Preview(const Arguments& args, std::string& subject)
+{
+    const CParsed parsed = Parse(args, {"--max"}, 1);
+    int maxLength = defaultPreviewLength;
+    if (const std::string* max = Option(parsed, "--max"))
+        if (!Path(*max).Value(maxLength) || maxLength < 0)
+            throw CUsageError("--max needs a number of characters, 0 or more");
+    subject = parsed.positional[0];
+    RequireReadable(Path(subject));
+    const auto reader = Korv::CreateObject<Quillex::IPreviewReader>(u"PreviewReader.1");
+    WriteStandardOutput(ToTerminalText(reader->DetectAndGetPreviewText(Path(subject), maxLength)));
+    return 0;
+}
+
+int Metadata(const Arguments& args, std::string& subject)
+{
+    const CParsed parsed = Parse(args, {}, 1);
+    subject = parsed.positional[0];
+    const Korv::CUnicodeString path = Path(subject);
+    RequireReadable(path);
+    const auto quillex = CreateEntryObject();
+    const Quillex::IMetadataFormatFilterCollection& filters = *quillex->GetMetadataFormatFilters();
+    Quillex::IMetadataFormatFilter* filter = nullptr;
+    for (int i = 0; i < filters.GetCount() && !filter; ++i)
+        if (filters.GetFilter(i)->CanReadFile(path))
+            filter = filters.GetFilter(i);
+    if (!filter)
+        Korv::GenerateCheck(Quillex::ERR_QLX_UNSUPPORTED_FILE_FORMAT);
+
+    const Korv::CPtr<Quillex::IMetadataInfo> info = filter->ReadMetadata(path);
+    Korv::CArray<Korv::CUnicodeString> keys;
+    info->GetKeys(keys);
+    std::vector<Korv::CUnicodeString> sorted;
+    for (int i = 0; i < keys.Count(); ++i)
+        sorted.push_back(keys[i]);
+    std::sort(sorted.begin(), sorted.end(),
+              [](const Korv::CUnicodeString& a, const Korv::CUnicodeString& b) { return a.Std() < b.Std(); });
+    std::string json = "{\"file\": " + JsonString(path) + ", \"filter\": " + JsonString(filter->GetName()) +
+                       ", \"properties\": {";
+    for (size_t i = 0; i < sorted.size(); ++i)
+    {
+        Korv::CUnicodeString value, name;
+        info->GetValue(sorted[i], value);
+        json += (i ? ", " : "") + JsonString(sorted[i]) + ": {\"value\": " + JsonString(value);
+        if (info->GetKeyDisplayName(sorted[i], name))
+            json += ", \"name\": " + JsonString(name);
+        json += "}";
+    }
+    WriteStandardOutput(json + "}}\n");
+    return 0;
+}
+} // namespace Host

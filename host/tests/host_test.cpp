@@ -1,0 +1,138 @@
+// The built host run as a user runs it: exit status, and what goes to standard output and what to
+// standard error.
+#include <testsupport/command.h>
+#include <testsupport/tempfolder.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+struct CRun
+{
+    int status;
+    std::string out;
+    std::string err;
+};
+
+std::string Quote(const std::string& s)
+{
+    std::string quoted = "'";
+    for (const char c : s)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string Fixture(const std::string& relative)
+{
+    return std::string(QUILLEX_FIXTURES) + "/" + relative;
+}
+
+class HostTest : public ::testing::Test
+{
+protected:
+    CRun Run(const std::string& arguments)
+    {
+        const std::string err = m_folder.Path() + "/stderr";
+        CRun run;
+        run.out = TestSupport::RunCommand(Quote(QUILLEX_HOST) + " " + arguments + " 2>" + Quote(err), run.status);
+        run.err = ReadAll(err);
+        return run;
+    }
+    std::string File(const std::string& name) const { return m_folder.Path() + "/" + name; }
+
+    TestSupport::CTempFolder m_folder;
+};
+
+TEST_F(HostTest, WrongArgumentsAreUsageErrorsOnStandardError)
+{
+    const std::string txt = Quote(Fixture("text/sample.txt"));
+    for (const std::string& arguments : std::vector<std::string>{
+             "", std::string("frobnicate"), "convert " + txt, "convert " + txt + " a.txt b.txt",
+          "convert " + txt + " out.txt --to", "convert " + txt + " out.txt --to NoSuchFilter",
+          "convert " + txt + " out.txt --filter plaintextfilter", "convert " + txt + " out.txt --color red",
+          "preview " + txt + " --max many", "preview " + txt + " --max -3", "preview", "metadata",
+             "detect a b"})
+    {
+        SCOPED_TRACE(arguments);
+        const CRun run = Run(arguments);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find("quillex"), std::string::npos);
+    }
+    const CRun help = Run("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("convert IN OUT"), std::string::npos) << "asked-for help goes to standard output";
+}
+
+TEST_F(HostTest, FailuresNameTheFileAndExitWithOne)
+{
+    const struct
+    {
+        std::string arguments;
+        std::string file;
+        const char* message;
+    } cases[] = {
+        {"convert " + Quote(File("missing.txt")) + " " + Quote(File("out.txt")), File("missing.txt"), "not found"},
+        {"convert " + Quote(Fixture("detect/written.doc")) + " -", Fixture("detect/written.doc"), "not supported"},
+        {"convert " + Quote(Fixture("text/sample.txt")) + " " + Quote(File("out.xyz")), File("out.xyz"),
+         "not supported"},
+        {"preview " + Quote(File("missing.txt")), File("missing.txt"), "not found"},
+        {"preview " + Quote(Fixture("detect/written.html")), Fixture("detect/written.html"), "not supported"},
+        {"metadata " + Quote(Fixture("text/sample.txt")), Fixture("text/sample.txt"), "not supported"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.arguments);
+        const CRun run = Run(c.arguments);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find(c.file), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+}
+
+TEST_F(HostTest, PreviewPrintsOnlyTheTextWithTerminalLineEnds)
+{
+    std::ofstream(File("letters.txt"), std::ios::binary) << "abc\r\ndef\rghi";
+    const CRun all = Run("preview " + Quote(File("letters.txt")));
+    EXPECT_EQ(all.status, 0);
+    EXPECT_EQ(all.out, "abc\ndef\nghi\n");
+    EXPECT_EQ(all.err, "") << "no progress or build output when standard error is no terminal";
+    EXPECT_EQ(Run("preview " + Quote(File("letters.txt")) + " --max 6").out, "abc\nd\n");
+}
+} // namespace
+
+namespace
+{
+TEST_F(HostTest, ConvertsThroughTheOwnFormatAndBack)
+{
+    const std::string sample = Fixture("text/sample.txt");
+    const CRun save = Run("convert " + Quote(sample) + " " + Quote(File("sample.mltd")));
+    EXPECT_EQ(save.status, 0) << save.err;
+    EXPECT_EQ(save.out, "");
+    EXPECT_EQ(save.err, "");
+    EXPECT_EQ(ReadAll(File("sample.mltd")).substr(0, 4), "MLTD");
+
+    const CRun text = Run("convert " + Quote(File("sample.mltd")) + " -");
+    EXPECT_EQ(text.status, 0) << text.err;
+    EXPECT_EQ(text.out, ReadAll(sample)) << "standard output carries only the converted text";
+
+    const CRun named = Run("convert " + Quote(File("sample.mltd")) + " " + Quote(File("copy.dat")) +
+                           " --filter MonolingualDocumentFilter --to PlainTextFilter");
+    EXPECT_EQ(named.status, 0) << named.err;
+    EXPECT_EQ(ReadAll(File("copy.dat")).substr(0, 2), "\xFF\xFE");
+}
+} // namespace
