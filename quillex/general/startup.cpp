@@ -7,6 +7,7 @@
 #include "general/xmlutil.h"
 #include "officeart/bliptypes.h"
 
+#include "metadata/metadatavocabulary.h"
 #include "oxml/oxmlnamespaces.h"
 #include "rtf/rtfstartup.h"
 #include "word/wordstorages.h"
@@ -29,6 +30,7 @@ std::unique_ptr<Korv::CLibraryStartup> StartLibrary(const char* name, const void
             {"OfficeArt blip tables", &FillBlipTables, &ClearBlipTables},
             {"Office Open XML namespace maps", &OXml::BuildNamespaceMaps, &OXml::DestroyNamespaceMaps},
             {"RTF tables", &Rtf::AddRtfTables, &Rtf::RemoveRtfTables},
+            {"metadata property tables", &MetadataFormats::BuildMetadataTables, &MetadataFormats::DestroyMetadataTables},
             {"ZVK.Qlx.Word.Field, ZVK.Qlx.Word.Bk, ZVK.Qlx.Doc.Aux", &RegisterWordStorages, &UnregisterWordStorages},
         },
         &InitializeXmlTools, &TerminateXmlTools);
