@@ -135,7 +135,9 @@ Korv::CPtr<Quillex::CMetadataInfo> COfficeXMetadata::ReadOfficeXPropertiesFromPa
     }
     CheckFileData(!extendedPart.IsEmpty() && !corePart.IsEmpty());
     // The targets lie inside the package folder, so they name entries of the archive.
-    CheckFileData(!package.ExtractEntry(extendedPart).IsEmpty() && !package.ExtractEntry(corePart).IsEmpty());
+    extendedPart = package.ExtractEntry(extendedPart);
+    corePart = package.ExtractEntry(corePart);
+    CheckFileData(!extendedPart.IsEmpty() && !corePart.IsEmpty());
     return ReadOfficeXProperties(extendedPart, corePart);
 }
 
