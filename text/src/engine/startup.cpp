@@ -9,6 +9,7 @@
 #include "engine/repeatobjectcollection.h"
 #include "engine/tableimpl.h"
 #include "format/styleimpl.h"
+#include "parallel/paralleltext.h"
 #include "format/styletools.h"
 
 #include <text/formats.h>
@@ -36,6 +37,7 @@ template <class T> void Unregister()
 
 const Korv::CMessageText engineTexts[] = {
     {u"ERR_TEXT_TOO_LARGE", u"The text is too large: the document cannot hold more paragraphs."},
+    {u"ERR_PARALLEL_TEXT_IS_NOT_INTEGRAL", u"The parallel text is damaged: its fragments do not cover its texts."},
 };
 
 void AddEngineTexts()
@@ -75,6 +77,10 @@ const Korv::CLibraryStartup libraryStartup(
         {"ZVK.Text.Pct", [] { Korv::RegisterClass<CPicture>(pictureClassName); }, &Unregister<CPicture>},
         {"ZVK.Text.Style", [] { Korv::RegisterClass<CStyle>(styleClassName); }, &Unregister<CStyle>},
         {"ZVK.Text.StyleTools", &RegisterStyleTools, &UnregisterStyleTools},
+        {"ZVK.Text.ParallelText", [] { Korv::RegisterClass<CParallelText>(parallelTextClassName); },
+         &Unregister<CParallelText>},
+        {"ZVK.Text.Fr", [] { Korv::RegisterClass<CParallelFragment>(parallelFragmentClassName); },
+         &Unregister<CParallelFragment>},
         {"serialization scope", &InstallSerializationScope, &RemoveSerializationScope},
         {"default block format", &InitDefaultFormats, nullptr},
         {"engine messages", &AddEngineTexts, &RemoveEngineTexts},

@@ -1,0 +1,157 @@
+// Keeping fragments whole: the parallel text listens to both documents and their paragraphs and
+// brings the fragments' ranges back in line with the "ZVK.Text.Fr" runs after every change; text
+// that arrives without a fragment of this text is given one.
+#include "parallel/paralleltext.h"
+
+#include "engine/documentimpl.h"
+#include "engine/paragraphimpl.h"
+
+#include <text/body.h>
+
+namespace Text
+{
+CParallelFragment* CParallelText::RequireFragment(Korv::IObject* value)
+{
+    auto* fragment = dynamic_cast<CParallelFragment*>(value);
+    KORV_ASSERT(fragment);
+    return fragment;
+}
+
+void CParallelText::ListenToTree(CBlock* block, bool listen)
+{
+    for (; block; block = block->GetNext())
+    {
+        if (CParagraph* paragraph = block->AsParagraph())
+        {
+            if (listen)
+                paragraph->AddListener(static_cast<IParagraphNotification*>(this));
+            else
+                paragraph->RemoveListener(static_cast<IParagraphNotification*>(this));
+        }
+        ListenToTree(block->GetFirstChild(), listen);
+    }
+}
+
+void CParallelText::ListenToDocuments()
+{
+    for (auto& document : m_documents)
+    {
+        document->AddListener(static_cast<ITextNotification*>(this));
+        if (CBodyItem* body = document->GetMainBody())
+            ListenToTree(body, true);
+    }
+}
+
+void CParallelText::StopListening()
+{
+    for (auto& document : m_documents)
+    {
+        document->RemoveListener(static_cast<ITextNotification*>(this));
+        if (CBodyItem* body = document->GetMainBody())
+            ListenToTree(body, false);
+    }
+}
+
+void CParallelText::OnBlockAttached(IBlock*, IBlock* block)
+{
+    CParagraph* paragraph = CBlock::FromInterface(block)->AsParagraph();
+    if (!paragraph)
+        return;
+    paragraph->AddListener(static_cast<IParagraphNotification*>(this));
+    bool any = false;
+    ForEachRun(paragraph, [&](CParallelFragment* fragment, int, int) {
+        any = true;
+        AssignParagraph(fragment, paragraph);
+    });
+    if (!any)
+        AssignParagraph(nullptr, paragraph);
+}
+
+void CParallelText::AssignParagraph(CParallelFragment* fragment, CParagraph* paragraph)
+{
+    const bool aux = IsAuxParagraph(paragraph);
+    if (fragment && (!aux || fragment == GetAuxFragment()) && Contains(fragment))
+    {
+        fragment->SetDocuments(m_documents[0].Get(), m_documents[1].Get());
+        fragment->ExtendToRun(paragraph);
+        return;
+    }
+    if (m_suspended)
+        return;
+    CParallelFragment* chosen = ChooseFragmentFor(paragraph, aux);
+    KORV_ASSERT(chosen);
+    paragraph->SetObject(fragmentAttributeName, static_cast<IParallelFragment*>(chosen), 0, paragraph->GetLength());
+    chosen->ExtendToRun(paragraph);
+}
+
+CParallelFragment* CParallelText::ChooseFragmentFor(CParagraph* paragraph, bool aux)
+{
+    if (aux)
+    {
+        if (CParallelFragment* fragment = GetAuxFragment())
+            return fragment;
+        KORV_ASSERT(m_fragments.GetSize() > 0);
+        OpenFragmentAfter(m_fragments[m_fragments.GetSize() - 1].Get());
+        return m_fragments[m_fragments.GetSize() - 1].Get();
+    }
+    ITextDocument* document = paragraph->GetDocument();
+    Korv::CPtr<ITextPosition> position = document->CreatePosition(paragraph, 0);
+    if (position->Move(-1, 0) != -1)
+        position = document->CreatePosition(paragraph, paragraph->GetLength());
+    CParallelFragment* fragment = nullptr;
+    if (position->GetParagraph() == static_cast<IParagraph*>(paragraph))
+        fragment = m_fragments.GetSize() ? m_fragments[0].Get() : nullptr;
+    else
+        fragment = RequireFragment(document->GetObjectAttributeDirect(fragmentAttributeName, position.Get()));
+    if (fragment && fragment == GetAuxFragment() && !fragment->IsEmpty())
+    {
+        if (CParallelFragment* previous = fragment->GetPreviousLink())
+            fragment = previous;
+        else
+            OpenFragmentBefore(fragment);
+    }
+    return fragment;
+}
+
+void CParallelText::OnBlockDetached(IBlock*, IBlock* block)
+{
+    CParagraph* paragraph = CBlock::FromInterface(block)->AsParagraph();
+    if (!paragraph)
+        return;
+    paragraph->RemoveListener(static_cast<IParagraphNotification*>(this));
+    ForEachRun(paragraph, [&](CParallelFragment* fragment, int, int) {
+        KORV_ASSERT(fragment);
+        fragment->ExcludeParagraph(paragraph);
+    });
+}
+
+void CParallelText::OnBeforeTextReplace(IParagraph* iparagraph, int start, int end)
+{
+    CParagraph* paragraph = CParagraph::FromInterface(iparagraph);
+    ForEachRun(paragraph, [&](CParallelFragment* fragment, int rs, int re) {
+        KORV_ASSERT(fragment);
+        if (start <= rs && rs < end && start < re && re <= end)
+            fragment->ExcludeParagraph(paragraph);
+    });
+}
+
+void CParallelText::OnTextReplaced(IParagraph* iparagraph, int, int, int)
+{
+    CParagraph* paragraph = CParagraph::FromInterface(iparagraph);
+    ForEachRun(paragraph, [&](CParallelFragment* fragment, int, int) {
+        KORV_ASSERT(fragment);
+        fragment->IncludeParagraph(paragraph);
+    });
+}
+
+void CParallelText::OnObjectAttributeChanged(IParagraph* iparagraph, const Korv::CUnicodeString& name, int start,
+                                             int)
+{
+    if (!m_attributeCopy || name != fragmentAttributeName)
+        return;
+    CParagraph* paragraph = CParagraph::FromInterface(iparagraph);
+    KORV_ASSERT(start >= 0 && start < paragraph->GetLength());
+    if (Korv::IObject* value = paragraph->GetObjectAt(fragmentAttributeName, start))
+        RequireFragment(value)->IncludeParagraph(paragraph);
+}
+} // namespace Text
