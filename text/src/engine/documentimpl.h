@@ -184,7 +184,6 @@ public:
     Korv::CPtr<ITextPosition> InsertDocument(ITextDocument* source, ITextPosition* start, ITextPosition* end,
                                              IAttributePattern* format) override;
     bool IsValidFor(ITextDocument* document) override { return document == this; }
-    // The document archive comes with its own part of the engine.
     void Serialize(Korv::CArchive& ar) override;
 
     // Fired by the block tree for every block that becomes attached or stops being attached.
@@ -288,6 +287,12 @@ private:
         std::vector<Korv::CPtr<IAuxBody>> m_snapshot;
         int m_depth = 0;
     };
+
+    // The archive's fields after the version.
+    void StoreArchive(Korv::CArchive& ar);
+    void LoadArchive(Korv::CArchive& ar);
+    void LoadAuxBodyOrder(Korv::CArchive& ar, int announced);
+    void ClearForLoading();
 
     int FirstListedStartingAfter(CParagraph* paragraph, int offset) const;
     void SetParagraphBlockFormat(CParagraph* paragraph, const CBlockFormat& format, bool onlyDifferences);

@@ -1,6 +1,6 @@
 // The document's slots whose operations come with later parts of the engine: text access and
 // replacement, find, attribute objects on the text, simplification, documents from ranges,
-// inserted documents and the document archive. Until then each raises the internal error.
+// and inserted documents. Until then each raises the internal error.
 #include "engine/documentimpl.h"
 #include "engine/attributedrange.h"
 #include "engine/paragraphimpl.h"
@@ -8,11 +8,6 @@
 
 namespace Text
 {
-void CTextDocument::Serialize(Korv::CArchive&)
-{
-    KORV_INTERNAL_ERROR();
-}
-
 int CTextDocument::Simplify(int)
 {
     KORV_INTERNAL_ERROR();

@@ -143,6 +143,41 @@ public:
             m_holders.erase(object);
     }
 
+    // Lists exactly these objects in this order (a document archive's list being loaded): known
+    // ones keep their holders, new ones are announced with none. The caller has checked that every
+    // object listed now is among them, once. A refused announcement leaves that object out.
+    void SetOrder(const std::vector<Korv::CPtr<T>>& order)
+    {
+        std::vector<T*> added;
+        for (const Korv::CPtr<T>& object : order)
+            if (IndexOf(object.Get()) < 0)
+                added.push_back(object.Get());
+        m_order = order;
+        for (T* object : added)
+        {
+            m_holders.try_emplace(object, 0);
+            try
+            {
+                if (m_callback)
+                    m_callback->OnAdded(object);
+            }
+            catch (...)
+            {
+                m_order.erase(m_order.begin() + IndexOf(object));
+                if (GetHolderCount(object) == 0)
+                    m_holders.erase(object);
+                throw;
+            }
+        }
+    }
+
+    // Takes out every listed object that nothing holds, without the callback.
+    virtual void ForgetUnheld()
+    {
+        std::erase_if(m_order, [&](const Korv::CPtr<T>& object) { return GetHolderCount(object.Get()) == 0; });
+        std::erase_if(m_holders, [](const auto& entry) { return entry.second == 0; });
+    }
+
     int GetCount() const { return static_cast<int>(m_order.size()); }
     T* GetAt(int index) const
     {
@@ -209,6 +244,7 @@ public:
     // The object registered under the name, or null. No reference is added.
     Korv::IObject* FindName(const Korv::CUnicodeString& name) const;
     void Serialize(Korv::CArchive& ar) override;
+    void ForgetUnheld() override;
 
 private:
     std::unordered_map<Korv::CUnicodeString, Korv::IObject*> m_names;
