@@ -16,12 +16,45 @@ int CheckedSide(int side)
     return side;
 }
 
+namespace
+{
+// The position's place normalized over attached paragraphs only: a paragraph that is leaving the
+// document while the listener reacts is still linked, and must not take a range's end.
+void NormalizeForward(const ITextPosition* position, CParagraph*& paragraph, int& offset)
+{
+    const CTextPosition& engine = CTextPosition::FromInterface(position);
+    paragraph = engine.GetParagraphObject();
+    offset = engine.GetOffset();
+    KORV_ASSERT(paragraph);
+    if (offset < paragraph->GetLength() || !paragraph->GetDocument())
+        return;
+    CParagraphIterator walk(paragraph);
+    if (CParagraph* next = walk.NextLeafParagraph(true))
+    {
+        paragraph = next;
+        offset = 0;
+    }
+}
+
+void NormalizeBackward(CParagraph*& paragraph, int& offset)
+{
+    if (offset > 0 || !paragraph->GetDocument())
+        return;
+    CParagraphIterator walk(paragraph);
+    if (CParagraph* previous = walk.PreviousLeafParagraph(true))
+    {
+        paragraph = previous;
+        offset = previous->GetLength();
+    }
+}
+} // namespace
+
 bool IsSamePlace(const ITextPosition* a, const ITextPosition* b)
 {
     CParagraph *pa, *pb;
     int oa, ob;
-    CTextPosition::FromInterface(a).NormalizeForward(pa, oa);
-    CTextPosition::FromInterface(b).NormalizeForward(pb, ob);
+    NormalizeForward(a, pa, oa);
+    NormalizeForward(b, pb, ob);
     return pa == pb && oa == ob;
 }
 
@@ -76,7 +109,10 @@ Korv::CPtr<ITextRange> CParallelFragment::GetRange(int side)
         }
         range = new CTextRange(at.Get(), at->Clone().Get());
     }
-    range->NormalizeEnd();
+    CParagraph* paragraph;
+    int offset;
+    NormalizeForward(range->GetEnd(), paragraph, offset);
+    range->SetEnd(Korv::CPtr<ITextPosition>(new CTextPosition(paragraph, offset)).Get());
     return range;
 }
 
@@ -128,8 +164,8 @@ Korv::CPtr<CTextRange> CParallelFragment::MakeRange(ITextPosition* start, ITextP
     KORV_ASSERT(start && end);
     CParagraph *sp, *ep;
     int so, eo;
-    CTextPosition::FromInterface(start).NormalizeForward(sp, so);
-    CTextPosition::FromInterface(end).NormalizeForward(ep, eo);
+    NormalizeForward(start, sp, so);
+    NormalizeForward(end, ep, eo);
     Korv::CPtr<ITextPosition> first(new CTextPosition(sp, so));
     if (sp == ep && so == eo)
     {
@@ -137,7 +173,7 @@ Korv::CPtr<CTextRange> CParallelFragment::MakeRange(ITextPosition* start, ITextP
             return nullptr;
         return Korv::CPtr<CTextRange>(new CTextRange(first.Get(), first->Clone().Get()));
     }
-    CTextPosition(ep, eo).NormalizeBackward(ep, eo);
+    NormalizeBackward(ep, eo);
     Korv::CPtr<ITextPosition> last(new CTextPosition(ep, eo));
     return Korv::CPtr<CTextRange>(new CTextRange(first.Get(), last.Get()));
 }

@@ -78,7 +78,20 @@ void CParallelText::AssignParagraph(CParallelFragment* fragment, CParagraph* par
     }
     if (m_suspended)
         return;
-    CParallelFragment* chosen = ChooseFragmentFor(paragraph, aux);
+    // A split made to open a fragment is tested by the operation that changed the document: the
+    // paragraph has no value yet, so the text is not whole until this reaction ends.
+    ++m_reacting;
+    CParallelFragment* chosen = nullptr;
+    try
+    {
+        chosen = ChooseFragmentFor(paragraph, aux);
+    }
+    catch (...)
+    {
+        --m_reacting;
+        throw;
+    }
+    --m_reacting;
     KORV_ASSERT(chosen);
     paragraph->SetObject(fragmentAttributeName, static_cast<IParallelFragment*>(chosen), 0, paragraph->GetLength());
     chosen->ExtendToRun(paragraph);

@@ -185,7 +185,7 @@ bool CParallelText::CheckIntegrity()
 
 void CParallelText::TestIntegrity()
 {
-    if (AreTextTestsEnabled())
+    if (m_reacting == 0 && AreTextTestsEnabled())
         KORV_ASSERT(CheckIntegrity());
 }
 
@@ -206,17 +206,25 @@ void CParallelText::Serialize(Korv::CArchive& ar)
     }
     if (CParallelFragment* first = m_fragments.GetSize() ? m_fragments[0].Get() : nullptr)
         RemoveFragments(first, m_fragments[m_fragments.GetSize() - 1].Get(), true);
-    std::int32_t count = 0;
-    ar >> count;
+    Korv::LoadOrBadArchive(ar, [&] { LoadChain(ar, current); });
+    m_documents[0]->Serialize(ar);
+    m_documents[1]->Serialize(ar);
+    if (!CheckIntegrity())
+        Korv::GenerateCheck(ERR_PARALLEL_TEXT_IS_NOT_INTEGRAL);
+    Korv::LoadOrBadArchive(ar, [&] { CAttributedObject::Serialize(ar); });
+}
+
+void CParallelText::LoadChain(Korv::CArchive& ar, CRepeatObjectCollection& operation)
+{
     // Every fragment record takes at least its four-byte key.
-    if (count < 0 || static_cast<std::int64_t>(count) * 4 > ar.BytesRemaining())
-        ar.BadArchive();
+    const int count = ar.ReadCount(4);
     CParallelFragment* previous = nullptr;
     for (int i = 0; i < count; ++i)
     {
-        Korv::CPtr<Korv::IObject> read = current.ReadObject(ar);
-        CParallelFragment* fragment = dynamic_cast<CParallelFragment*>(read.Get());
-        // A repeated fragment would link the chain into a ring.
+        Korv::CPtr<Korv::IObject> read = operation.ReadObject(ar);
+        auto* fragment = dynamic_cast<CParallelFragment*>(read.Get());
+        // Another object here is damaged data like any other; a repeated fragment would link the
+        // chain into a ring.
         if (!fragment || Contains(fragment))
             ar.BadArchive();
         fragment->SetDocuments(m_documents[0].Get(), m_documents[1].Get());
@@ -229,11 +237,6 @@ void CParallelText::Serialize(Korv::CArchive& ar)
         m_fragments.Add(Korv::CPtr<CParallelFragment>(fragment));
         previous = fragment;
     }
-    m_documents[0]->Serialize(ar);
-    m_documents[1]->Serialize(ar);
-    if (!CheckIntegrity())
-        Korv::GenerateCheck(ERR_PARALLEL_TEXT_IS_NOT_INTEGRAL);
-    CAttributedObject::Serialize(ar);
 }
 
 bool CParallelText::IsReserved(const Korv::CUnicodeString& name)

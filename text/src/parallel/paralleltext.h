@@ -24,6 +24,7 @@
 namespace Text
 {
 class CParagraph;
+class CRepeatObjectCollection;
 class CTextDocument;
 
 inline constexpr Korv::CError ERR_PARALLEL_TEXT_IS_NOT_INTEGRAL{u"ERR_PARALLEL_TEXT_IS_NOT_INTEGRAL"};
@@ -138,6 +139,7 @@ private:
     {
         Notify(operation, static_cast<IParallelText*>(this), std::forward<A>(args)...);
     }
+    void LoadChain(Korv::CArchive& ar, CRepeatObjectCollection& operation);
     void ListenToDocuments();
     void StopListening();
     void ListenToTree(CBlock* block, bool listen);
@@ -155,6 +157,8 @@ private:
     Korv::CArray<Korv::CPtr<CParallelFragment>> m_fragments;
     bool m_suspended = false;
     bool m_attributeCopy = false;
+    // Inside a reaction to a document's change, whose text is whole only once the reaction ends.
+    int m_reacting = 0;
 
 };
 
