@@ -1,5 +1,6 @@
 #include "engine/attributepattern.h"
 
+#include "engine/objectcallback.h"
 #include "format/effectiveformats.h"
 #include "format/formatarithmetic.h"
 
@@ -83,6 +84,32 @@ void CAttributePattern::AddObjectValue(const Korv::CUnicodeString& name, Korv::I
     m_objectValues.push_back({name, Korv::CPtr<Korv::IObject>(value), partial});
     if (m_objectPairs.insert({name, value}).second && value)
         m_metObjects.emplace_back(value);
+}
+
+void CAttributePattern::RebindObjectValues(ITextDocument* document, ITextPosition* start, ITextPosition* end, int)
+{
+    KORV_ASSERT(start && end);
+    const bool atParagraphStart = start->IsEqual(end) && start->GetOffset() == 0;
+    for (CObjectEntry& entry : m_objectValues)
+    {
+        auto* attribute = dynamic_cast<ITextAttribute*>(entry.Value.Get());
+        if (entry.Partial)
+        {
+            entry.Value = attribute ? attribute->GetValueForInsertedText(document, start, end) : nullptr;
+            entry.Partial = false;
+        }
+        else if (attribute && atParagraphStart)
+            entry.Value = attribute->GetValueForInsertedText(document, start, end);
+    }
+    std::erase_if(m_objectValues, [](const CObjectEntry& e) { return !e.Value; });
+}
+
+void CAttributePattern::FilterObjectValues(IObjectCallback* callback)
+{
+    if (!callback)
+        return;
+    std::erase_if(m_objectValues,
+                  [&](const CObjectEntry& e) { return !callback->AcceptsAttribute(e.Name, e.Value.Get()); });
 }
 
 void CAttributePattern::SetSingleObjectValue(const Korv::CUnicodeString& name, Korv::IObject* value, bool partial)

@@ -32,6 +32,7 @@
 namespace Text
 {
 class IAuxBody;
+class IObjectCallback;
 
 class TEXT_API CFormatPattern : public virtual IFormatPattern
 {
@@ -103,6 +104,12 @@ public:
     bool HasStringPair(const Korv::CUnicodeString& name, const Korv::CUnicodeString& value) const;
     bool HasObjectPair(const Korv::CUnicodeString& name, const Korv::IObject* value) const;
     bool HasObject(const Korv::IObject* object) const;
+    // Before the pattern goes onto text inserted or replaced over [start, end): values that don't
+    // cover the pattern's range, and at a paragraph's start every text attribute, become what
+    // the attribute gives inserted text; a value that becomes null leaves the pattern.
+    void RebindObjectValues(ITextDocument* document, ITextPosition* start, ITextPosition* end, int flags);
+    // Entries the callback refuses go (null: none); pairs stay.
+    void FilterObjectValues(IObjectCallback* callback);
     // Every entry of the name goes; one is added; the pair set is not touched.
     void SetSingleObjectValue(const Korv::CUnicodeString& name, Korv::IObject* value, bool partial);
     bool GetSingleObjectValue(const Korv::CUnicodeString& name, Korv::CPtr<Korv::IObject>& value,

@@ -91,6 +91,7 @@ Korv::CPtr<IAttributePattern> CTextDocument::MakeAttributePattern(ITextPosition*
         pattern->Merge(*engine, this);
     }
     KORV_ASSERT(pattern);
+    pattern->RebindObjectValues(this, start, end, 0);
     return Korv::CPtr<IAttributePattern>(pattern.Get());
 }
 

@@ -61,10 +61,37 @@ CParagraph::CParagraph()
     m_content.Reset(markText);
 }
 
+namespace
+{
+// A paragraph outside the tree has no state for undo to restore: undoing its insertion takes it
+// out again, and a property event undone after that would meet a paragraph without a document.
+class CNoUndoWhileMade
+{
+public:
+    explicit CNoUndoWhileMade(ITextDocument* document)
+        : m_document(dynamic_cast<IUndoable*>(document)),
+          m_receiver(m_document ? m_document->DetachUndoReceiver() : nullptr)
+    {
+    }
+    ~CNoUndoWhileMade()
+    {
+        if (m_receiver)
+            m_document->SetUndoReceiver(m_receiver.Get());
+    }
+    CNoUndoWhileMade(const CNoUndoWhileMade&) = delete;
+    CNoUndoWhileMade& operator=(const CNoUndoWhileMade&) = delete;
+
+private:
+    IUndoable* m_document;
+    Korv::CPtr<IUndoReceiver> m_receiver;
+};
+} // namespace
+
 CParagraph::CParagraph(ITextDocument* document, IStyle* style)
 {
     m_content.Reset(markText);
     SetDocument(document);
+    CNoUndoWhileMade quiet(document);
     if (style)
         SetStyle(style);
 }
@@ -73,6 +100,7 @@ CParagraph::CParagraph(ITextDocument* document, IStyle* style, const CCharFormat
                        const CBlockFormat& blockFormat)
     : CParagraph(document, style)
 {
+    CNoUndoWhileMade quiet(document);
     SetCharFormat(charFormat);
     SetBlockFormat(blockFormat);
 }
