@@ -27,6 +27,7 @@
 namespace Text
 {
 class CParagraph;
+class CAttributePattern;
 
 inline constexpr Korv::CError ERR_TEXT_TOO_LARGE{u"ERR_TEXT_TOO_LARGE"};
 
@@ -266,6 +267,20 @@ public:
     // Copies the source's main body into the empty frame of this document in one repeat-object
     // operation, then the aux bodies that the copy took along, until none is left.
     void CopyBodyIntoFrame(ITextDocument* source, IFrame* frame);
+    // A copy of the source block (and its subtree) after previous, or first under parent when
+    // previous is null; copied paragraphs take the pattern's values. The copy is the answer.
+    IBlock* InsertBlockCopy(IBlock* source, IBlock* parent, IBlock* previous, IAttributePattern* format);
+    // The target leaves its parent and a copy of the source takes its place.
+    IBlock* ReplaceBlockWithCopy(IBlock* source, IBlock* target, IAttributePattern* format);
+    // For a document of the same block structure as the source, inside a current repeat-object
+    // operation: the source's attributes, named objects paired by position and the blocks'
+    // attributes, shared or duplicated. False at the first block that does not match (blocks
+    // before it stay changed).
+    bool TakeAttributesFrom(ITextDocument* source, bool share);
+    // This document's content becomes a copy of the source's, inside a current operation.
+    void CopyDocumentContent(ITextDocument* source);
+    // The simplification worker; the callback keeps the object attributes it reserves.
+    void SimplifyWith(ISimplifyCallback* callback, int flags);
 
 private:
     // Lists an aux body where it asks to be and attaches it while anything holds it.
@@ -287,6 +302,12 @@ private:
         std::vector<Korv::CPtr<IAuxBody>> m_snapshot;
         int m_depth = 0;
     };
+
+    // Copies of the source's children after previousCopy, or first under parentCopy, recursively.
+    void CloneChildBlocks(CBlock* source, CBlock* parentCopy, CBlock* previousCopy, CAttributePattern* pattern);
+    // Lists and fills the aux bodies copied in the current operation.
+    void CopyReferencedAuxBodies(CTextDocument& from, CAttributePattern* pattern);
+    bool TakeBlockAttributesFrom(CBlock* block, CBlock* source, bool share);
 
     // The archive's fields after the version.
     void StoreArchive(Korv::CArchive& ar);

@@ -1,15 +1,9 @@
-// The document's slots whose operations come with later parts of the engine: find,
-// simplification, documents from ranges and inserted documents. Until then each raises the
-// internal error.
+// The document's slots whose operations come with later parts of the engine: find, documents
+// from ranges and inserted documents. Until then each raises the internal error.
 #include "engine/documentimpl.h"
 
 namespace Text
 {
-int CTextDocument::Simplify(int)
-{
-    KORV_INTERNAL_ERROR();
-}
-
 Korv::CPtr<ITextRange> CTextDocument::Find(const Korv::CUnicodeString&, ITextPosition*, int, unsigned short)
 {
     KORV_INTERNAL_ERROR();

@@ -203,6 +203,9 @@ public:
     void OnAttach() override;
     void OnDetach() override;
     Korv::CPtr<CBlock> CreateEmpty(int flags) const override;
+    void CopyContentTo(CBlock* target, int flags) const override;
+    bool CopyFrom(CBlock* source, bool withContent, bool share) override;
+    void Simplify(ISimplifyCallback* callback, int flags) override;
     void Normalize() override {}
     void PrependChild(IBlock* block) override;
     void AppendChild(IBlock* block) override;
