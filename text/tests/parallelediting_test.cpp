@@ -114,6 +114,40 @@ TEST_F(CParallelEditing, MovesPassTheTextToTheEmptyNeighbour)
     EXPECT_EQ(Chain(), "ab/|x/ cd/|yz/ ef/|");
 }
 
+TEST_F(CParallelEditing, DeletingAFragmentDeletesItsTextAndTheFragmentUnlessItReachesTheEnd)
+{
+    // The middle fragment's side-1 text reaches the end: it stays, with nothing but the mark.
+    text->DeleteFragment(Fr(1));
+    EXPECT_EQ(Chain(), "ab/|x/ |/ ef/|");
+    EXPECT_EQ(text->GetFragmentCount(), 3);
+    text->MoveToNext(1, Fr(1));
+    CChainTrace trace;
+    text->AddListener(&trace);
+    Korv::CPtr<CParallelFragment> middle(Fr(1));
+    text->DeleteFragment(middle.Get());
+    EXPECT_EQ(Chain(), "ab/|x/ ef/|/");
+    EXPECT_EQ(trace.removed, std::vector<IParallelFragment*>{middle.Get()});
+    ExpectWhole();
+    text->RemoveListener(&trace);
+    ExpectWhole();
+}
+
+TEST_F(CParallelEditing, UndoingADeletionBringsBackTheTextAndTheFragment)
+{
+    text->FillEmptyLastFragment();
+    ASSERT_EQ(Chain(), "ab/|x/ cd/|yz ef/|/");
+    CParallelFragment* middle = Fr(1);
+    Korv::CPtr<CParallelReceiver> receiver(new CParallelReceiver());
+    text->SetUndoReceiver(receiver.Get());
+    text->DeleteFragment(middle);
+    text->DetachUndoReceiver();
+    ASSERT_EQ(Chain(), "ab/|x/ ef/|/");
+    receiver->UndoAll();
+    EXPECT_EQ(Chain(), "ab/|x/ cd/|yz ef/|/");
+    EXPECT_EQ(Fr(1), middle);
+    ExpectWhole();
+}
+
 TEST_F(CParallelEditing, FillEmptyLastFragmentMovesTheFinalMarkOfSideOne)
 {
     text->FillEmptyLastFragment();
@@ -239,8 +273,13 @@ TEST_F(CParallelEditing, RandomEditsKeepTheTextWholeAndUndoBackToTheStart)
             const int side = pick(2);
             const int n = text->GetFragmentCount();
             std::string what;
-            switch (pick(7))
+            switch (pick(8))
             {
+            case 7: {
+                what = "delete fragment";
+                text->DeleteFragment(Fr(pick(n)));
+                break;
+            }
             case 0: {
                 what = "split";
                 CParallelFragment* f = Fr(pick(n));

@@ -3,9 +3,13 @@
 // copies; the listener then builds the copies' ranges as the copied paragraphs arrive.
 #include "parallel/paralleltext.h"
 
+#include "engine/bodyimpl.h"
 #include "engine/documentimpl.h"
 #include "engine/paragraphiterator.h"
 #include "engine/repeatobjectcollection.h"
+
+#include <korv/archive.h>
+#include <korv/file.h>
 
 namespace Text
 {
@@ -102,5 +106,163 @@ void CParallelText::ReplaceSide1Range(ITextRange* source, ITextRange* target)
     KORV_ASSERT(fragment);
     Korv::CPtr<IAttributePattern> pattern = fragment->CreateAttributePattern();
     m_documents[1]->InsertDocument(copy.Get(), target->GetStart(), target->GetEnd(), pattern.Get());
+}
+} // namespace Text
+
+namespace Text
+{
+namespace
+{
+// Maps the other text's documents to this one's, so that duplicated fragments get this text's.
+void MapDocuments(CRepeatObjectCollection& operation, CParallelText& from, CParallelText& to)
+{
+    for (int side = 0; side < 2; ++side)
+        operation.SetDuplicate(static_cast<ITextDocument*>(from.GetEngineDocument(side)),
+                               static_cast<ITextDocument*>(to.GetEngineDocument(side)));
+}
+
+CParallelFragment* LastOf(CParallelText& text)
+{
+    const int n = text.GetFragmentCount();
+    return n ? text.GetFragment(n - 1) : nullptr;
+}
+} // namespace
+
+void CParallelText::CopySide0ToSide1()
+{
+    Fire(&IParallelTextNotification::OnBeforeSide1Rebuilt);
+    {
+        CFlagScope suspended(m_suspended);
+        Korv::CMemoryFile file(1024);
+        file.SetFileName(u"side 0");
+        {
+            CRepeatObjectCollection operation(CRepeatObjectCollection::fresh);
+            Korv::CArchive ar(&file, Korv::CArchive::store, 4096);
+            m_documents[0]->Serialize(ar);
+            ar.Close();
+        }
+        file.Seek(0, 0);
+        {
+            CRepeatObjectCollection operation(CRepeatObjectCollection::fresh);
+            Korv::CArchive ar(&file, Korv::CArchive::load, 4096);
+            m_documents[1]->Serialize(ar);
+        }
+        {
+            CRepeatObjectCollection operation(CRepeatObjectCollection::fresh);
+            KORV_ASSERT(m_documents[1]->TakeAttributesFrom(m_documents[0].Get(), true));
+        }
+        RebuildFragmentsByParagraph();
+    }
+    Fire(&IParallelTextNotification::OnAfterSide1Rebuilt);
+}
+
+// The block copies attach each copied paragraph before its text and values arrive, and tell no
+// listener when they do; the pattern gives the copy its fragment. So the listener stays out of
+// the copy and the ranges are made from the runs once it is done.
+IBlock* CParallelText::CopyBlockIntoSide1(const std::function<IBlock*()>& copy)
+{
+    IBlock* result = nullptr;
+    {
+        CFlagScope suspended(m_suspended);
+        result = copy();
+    }
+    RebuildRanges(1);
+    return result;
+}
+
+IBlock* CParallelText::ReplaceSide1Block(IBlock* source, IBlock* target)
+{
+    KORV_ASSERT(source && target);
+    CParagraph* first = CBlock::FromInterface(target)->GetFirstParagraph();
+    KORV_ASSERT(first);
+    Korv::CPtr<ITextPosition> at = m_documents[1]->CreatePosition(first, 0);
+    IParallelFragment* fragment = GetFragmentAt(1, at.Get());
+    KORV_ASSERT(fragment);
+    Korv::CPtr<IAttributePattern> pattern = fragment->CreateAttributePattern();
+    IBlock* copy = CopyBlockIntoSide1([&] { return m_documents[1]->ReplaceBlockWithCopy(source, target, pattern.Get()); });
+    return copy;
+}
+
+IBlock* CParallelText::InsertSide1Block(IBlock* source, IBlock* parent, IBlock* previous)
+{
+    KORV_ASSERT(source && (parent || previous));
+    Korv::CPtr<ITextPosition> at;
+    if (previous)
+    {
+        CParagraph* last = CBlock::FromInterface(previous)->GetLastParagraph();
+        KORV_ASSERT(last);
+        at = m_documents[1]->CreatePosition(last, last->GetLength());
+        if (at->IsAtEnd())
+            at->Move(-1, 0);
+    }
+    else
+    {
+        CParagraph* first = CBlock::FromInterface(parent)->GetFirstParagraph();
+        KORV_ASSERT(first);
+        at = m_documents[1]->CreatePosition(first, 0);
+    }
+    IParallelFragment* fragment = GetFragmentAt(1, at.Get());
+    KORV_ASSERT(fragment);
+    Korv::CPtr<IAttributePattern> pattern = fragment->CreateAttributePattern();
+    IBlock* copy =
+        CopyBlockIntoSide1([&] { return m_documents[1]->InsertBlockCopy(source, parent, previous, pattern.Get()); });
+    return copy;
+}
+
+bool CParallelText::CopyFrom(IParallelText* otherText)
+{
+    CParallelText& other = FromInterface(otherText);
+    CRepeatObjectCollection operation;
+    operation.SetCopyForeignAttributes(true);
+    MapDocuments(operation, other, *this);
+    if (CParallelFragment* first = m_fragments.GetSize() ? m_fragments[0].Get() : nullptr)
+        RemoveFragments(first, LastOf(*this), true);
+    if (other.GetFragmentCount())
+        other.CopyFragments(*this, nullptr, other.GetFragment(0), LastOf(other));
+    {
+        CFlagScope copying(m_attributeCopy);
+        if (!m_documents[0]->TakeAttributesFrom(other.m_documents[0].Get(), false))
+            return false;
+    }
+    CFlagScope suspended(m_suspended);
+    m_documents[1]->CopyDocumentContent(other.m_documents[1].Get());
+    RebuildRanges(1);
+    return true;
+}
+
+bool CParallelText::CopyFromOntoParagraphs(IParallelText* otherText,
+                                           const Korv::CArray<Korv::CPtr<IParagraph>>& paragraphs)
+{
+    CParallelText& other = FromInterface(otherText);
+    CRepeatObjectCollection operation;
+    operation.SetCopyForeignAttributes(true);
+    operation.SetTargetDocument(m_documents[0].Get());
+    MapDocuments(operation, other, *this);
+    if (CParallelFragment* first = m_fragments.GetSize() ? m_fragments[0].Get() : nullptr)
+        RemoveFragments(first, LastOf(*this), true);
+    if (other.GetFragmentCount())
+        other.CopyFragments(*this, nullptr, other.GetFragment(0), LastOf(other));
+    {
+        CFlagScope copying(m_attributeCopy);
+        CBodyItem* body = other.m_documents[0]->GetMainBody();
+        CParagraph* from = body ? body->GetFirstParagraph() : nullptr;
+        if (from)
+        {
+            CParagraphIterator walk(from);
+            for (int i = 0; from && i < paragraphs.GetSize(); ++i, from = walk.Next(moveWithinBody))
+            {
+                if (!paragraphs[i])
+                    continue;
+                CParagraph* target = CParagraph::FromInterface(paragraphs[i].Get());
+                if (!target->CopyFrom(from, false, false))
+                    return false;
+            }
+        }
+    }
+    FillGaps();
+    CFlagScope suspended(m_suspended);
+    m_documents[1]->CopyDocumentContent(other.m_documents[1].Get());
+    RebuildRanges(1);
+    return true;
 }
 } // namespace Text

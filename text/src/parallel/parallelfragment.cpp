@@ -226,10 +226,23 @@ int CParallelFragment::SideOf(CParagraph* paragraph) const
     return paragraph->GetDocument() == static_cast<ITextDocument*>(m_documents[0]) ? 0 : 1;
 }
 
+bool FindFragmentRun(CParagraph* paragraph, Korv::IObject* value, int from, int& begin, int& end)
+{
+    const bool found = value ? paragraph->FindObjectForward(begin, end, fragmentAttributeName, value, from)
+                             : paragraph->FindAnyObjectForward(begin, end, fragmentAttributeName, from);
+    if (!found)
+        return false;
+    Korv::IObject* held = paragraph->GetObjectAt(fragmentAttributeName, begin);
+    const int length = paragraph->GetLength();
+    for (int b, e; end < length && paragraph->FindObjectForward(b, e, fragmentAttributeName, held, end) && b == end;)
+        end = e;
+    return true;
+}
+
 bool CParallelFragment::FindRun(CParagraph* paragraph, int& begin, int& end) const
 {
     auto* self = const_cast<IParallelFragment*>(static_cast<const IParallelFragment*>(this));
-    return paragraph->FindObjectForward(begin, end, fragmentAttributeName, self, 0);
+    return FindFragmentRun(paragraph, self, 0, begin, end);
 }
 
 void CParallelFragment::StoreRange(int side, ITextPosition* start, ITextPosition* end)

@@ -95,6 +95,10 @@ private:
     CParallelFragment* m_next = nullptr;
 };
 
+// The first maximal stretch at or after from whose "ZVK.Text.Fr" value is the given one (any value
+// with null): touching strips of one value count as one run, as the fragment never merges them.
+TEXT_API bool FindFragmentRun(CParagraph* paragraph, Korv::IObject* value, int from, int& begin, int& end);
+
 // The side-checked index: 0 or 1, anything else an internal error.
 TEXT_API int CheckedSide(int side);
 // Two positions at one place once both are normalized forward.

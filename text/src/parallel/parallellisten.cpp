@@ -5,6 +5,7 @@
 
 #include "engine/documentimpl.h"
 #include "engine/paragraphimpl.h"
+#include "engine/paragraphiterator.h"
 
 #include <text/body.h>
 
@@ -126,25 +127,50 @@ CParallelFragment* CParallelText::ChooseFragmentFor(CParagraph* paragraph, bool 
     return fragment;
 }
 
+// A fragment of another text, or one that left the chain, keeps no range into this text: the range
+// would hold the paragraphs that hold the fragment, and nothing would free either.
+void CParallelText::Exclude(CParallelFragment* fragment, CParagraph* paragraph)
+{
+    if (Contains(fragment))
+        fragment->ExcludeParagraph(paragraph);
+    else
+    {
+        fragment->ClearRange(0);
+        fragment->ClearRange(1);
+    }
+}
+
+void CParallelText::RebuildRanges(int side)
+{
+    for (int i = 0; i < m_fragments.GetSize(); ++i)
+        m_fragments[i]->ClearRange(side);
+    CParagraph* first = m_documents[side]->GetFirstParagraph();
+    if (!first)
+        return;
+    CParagraphIterator walk(first);
+    for (CParagraph* p = first; p; p = walk.NextLeafParagraph(true))
+        ForEachRun(p, [&](CParallelFragment* fragment, int, int) {
+            if (fragment && Contains(fragment))
+                fragment->ExtendToRun(p);
+        });
+}
+
 void CParallelText::OnBlockDetached(IBlock*, IBlock* block)
 {
     CParagraph* paragraph = CBlock::FromInterface(block)->AsParagraph();
     if (!paragraph)
         return;
     paragraph->RemoveListener(static_cast<IParagraphNotification*>(this));
-    ForEachRun(paragraph, [&](CParallelFragment* fragment, int, int) {
-        KORV_ASSERT(fragment);
-        fragment->ExcludeParagraph(paragraph);
-    });
+    ForEachRun(paragraph, [&](CParallelFragment* fragment, int, int) { Exclude(RequireFragment(fragment), paragraph); });
 }
 
 void CParallelText::OnBeforeTextReplace(IParagraph* iparagraph, int start, int end)
 {
     CParagraph* paragraph = CParagraph::FromInterface(iparagraph);
     ForEachRun(paragraph, [&](CParallelFragment* fragment, int rs, int re) {
-        KORV_ASSERT(fragment);
+        RequireFragment(fragment);
         if (start <= rs && rs < end && start < re && re <= end)
-            fragment->ExcludeParagraph(paragraph);
+            Exclude(fragment, paragraph);
     });
 }
 
@@ -152,8 +178,8 @@ void CParallelText::OnTextReplaced(IParagraph* iparagraph, int, int, int)
 {
     CParagraph* paragraph = CParagraph::FromInterface(iparagraph);
     ForEachRun(paragraph, [&](CParallelFragment* fragment, int, int) {
-        KORV_ASSERT(fragment);
-        fragment->IncludeParagraph(paragraph);
+        if (Contains(RequireFragment(fragment)))
+            fragment->IncludeParagraph(paragraph);
     });
 }
 
@@ -165,6 +191,7 @@ void CParallelText::OnObjectAttributeChanged(IParagraph* iparagraph, const Korv:
     CParagraph* paragraph = CParagraph::FromInterface(iparagraph);
     KORV_ASSERT(start >= 0 && start < paragraph->GetLength());
     if (Korv::IObject* value = paragraph->GetObjectAt(fragmentAttributeName, start))
-        RequireFragment(value)->IncludeParagraph(paragraph);
+        if (CParallelFragment* fragment = RequireFragment(value); Contains(fragment))
+            fragment->IncludeParagraph(paragraph);
 }
 } // namespace Text

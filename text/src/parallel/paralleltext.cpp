@@ -73,13 +73,19 @@ void CParallelText::ReleaseFragmentRanges()
             continue;
         CParagraphIterator walk(first);
         for (CParagraph* p = first; p; p = walk.NextLeafParagraph(false))
-            ForEachRun(p, [](CParallelFragment* fragment, int, int) {
-                if (fragment)
+        {
+            // Every value, also one that another value laid over the same characters hides.
+            const CStripArray<CNamedCollectionRef>* strips = p->GetContent().Objects.FindStrips(fragmentAttributeName);
+            for (int k = 0; strips && k < strips->GetStripCount(); ++k)
+            {
+                int b, e;
+                if (auto* fragment = dynamic_cast<CParallelFragment*>(strips->GetStrip(k, b, e).Get()))
                 {
                     fragment->ClearRange(0);
                     fragment->ClearRange(1);
                 }
-            });
+            }
+        }
     }
 }
 
@@ -237,6 +243,16 @@ void CParallelText::LoadChain(Korv::CArchive& ar, CRepeatObjectCollection& opera
         m_fragments.Add(Korv::CPtr<CParallelFragment>(fragment));
         previous = fragment;
     }
+}
+
+void CParallelText::Simplify(int flags)
+{
+    m_documents[0]->SimplifyWith(this, flags);
+    m_documents[1]->SimplifyWith(this, flags);
+    RemoveAllAttributes();
+    for (int i = 0; i < m_fragments.GetSize(); ++i)
+        m_fragments[i]->RemoveAllAttributes();
+    TestIntegrity();
 }
 
 bool CParallelText::IsReserved(const Korv::CUnicodeString& name)

@@ -21,6 +21,8 @@
 
 #include <korv/exception.h>
 
+#include <functional>
+
 namespace Text
 {
 class CParagraph;
@@ -129,6 +131,10 @@ public:
     void CopyFragments(CParallelText& target, CParallelFragment* after, CParallelFragment* first,
                        CParallelFragment* last);
     void RebuildFragmentsByParagraph();
+    // The side's ranges made again from the runs of the text, for copies that fill paragraphs
+    // after they attached, without telling their listeners.
+    void RebuildRanges(int side);
+    IBlock* CopyBlockIntoSide1(const std::function<IBlock*()>& copy);
     void FillGaps();
 
     void SetSuspended(bool on) { m_suspended = on; }
@@ -144,11 +150,17 @@ private:
     void StopListening();
     void ListenToTree(CBlock* block, bool listen);
     void AssignParagraph(CParallelFragment* fragment, CParagraph* paragraph);
+    void Exclude(CParallelFragment* fragment, CParagraph* paragraph);
     CParallelFragment* ChooseFragmentFor(CParagraph* paragraph, bool aux);
     // Calls f(fragment, begin, end) for each "ZVK.Text.Fr" run of the paragraph; values that are
     // no fragment come as null.
     template <class F> static void ForEachRun(CParagraph* paragraph, F&& f);
     static CParallelFragment* RequireFragment(Korv::IObject* value);
+    static CParallelFragment* RequireFragment(CParallelFragment* fragment)
+    {
+        KORV_ASSERT(fragment);
+        return fragment;
+    }
     static bool IsAuxParagraph(CParagraph* paragraph);
     void RequireChainFragment(const CParallelFragment* fragment) const;
     void ReleaseFragmentRanges();
@@ -180,7 +192,7 @@ template <class F> void CParallelText::ForEachRun(CParagraph* paragraph, F&& f)
     for (int from = 0; from < length;)
     {
         int begin, end;
-        if (!paragraph->FindAnyObjectForward(begin, end, fragmentAttributeName, from))
+        if (!FindFragmentRun(paragraph, nullptr, from, begin, end))
             break;
         Korv::IObject* value = paragraph->GetObjectAt(fragmentAttributeName, begin);
         f(dynamic_cast<CParallelFragment*>(value), begin, end);
