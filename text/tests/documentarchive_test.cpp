@@ -8,6 +8,7 @@
 #include "engine/auxbody.h"
 #include "engine/documentimpl.h"
 #include "engine/paragraphimpl.h"
+#include "engine/paragraphiterator.h"
 #include "engine/repeatobjectcollection.h"
 
 #include <text/attributeobjects.h>
@@ -137,6 +138,17 @@ TEST(DocumentArchive, ARichDocumentStoresLoadsAndStoresToTheSameBytes)
     EXPECT_EQ(loaded->GetAuxBodyAt(CPtr<ITextPosition>(new CTextPosition(p1, 3)).Get(), 0), loaded->GetAuxBody(1));
     ASSERT_EQ(p2->GetAuxBodyCount(), 1);
     EXPECT_EQ(p2->GetAuxBody(0), loaded->GetAuxBody(2));
+
+    // Every paragraph, notes included, has a key that follows the one before it in reading order.
+    std::uint64_t key = 0;
+    int keyed = 0;
+    CParagraphIterator walk(p0);
+    for (CParagraph* p = p0; p; p = walk.Next(0), ++keyed)
+    {
+        EXPECT_GT(p->GetOrderKey(), key);
+        key = p->GetOrderKey();
+    }
+    EXPECT_EQ(keyed, 6);
 
     ASSERT_EQ(loaded->GetAttributeCount(), 2);
     EXPECT_NE(dynamic_cast<IHyperLink*>(loaded->GetAttribute(U(u"zeta"))), nullptr);

@@ -190,3 +190,122 @@ TEST_F(DocumentSimplify, AuxBodyParagraphsFollowTheMainBodyAndAttributesAndEvent
     EXPECT_EQ(document->GetUndoReceiver(), receiver.Get());
 }
 } // namespace TextTests
+
+namespace TextTests
+{
+namespace
+{
+struct CInsertCase
+{
+    Texts target;
+    int p, b, q, e; // the range replaced
+    Texts source;
+    bool separateLast;
+    Texts expected;
+    int resultParagraph, resultOffset;
+};
+
+std::vector<CParagraph*> Paragraphs(CBlock* body)
+{
+    std::vector<CParagraph*> all;
+    for (CBlock* child = body->GetFirstChild(); child; child = child->GetNext())
+        all.push_back(child->AsParagraph());
+    return all;
+}
+} // namespace
+
+TEST(DocumentInsert, TheCopyJoinsTheTextAroundTheRangeAsTheSourceEnds)
+{
+    const std::vector<CInsertCase> cases = {
+        {{u"headtail"}, 0, 4, 0, 4, {u"AA", u"BB"}, false, {u"headAA", u"BBtail"}, 1, 2},
+        {{u"headtail"}, 0, 4, 0, 4, {u"AA", u"BB"}, true, {u"headAA", u"BB", u"tail"}, 2, 0},
+        {{u"one", u"two", u"three"}, 0, 1, 2, 2, {u"X"}, false, {u"oXree"}, 0, 2},
+        {{u"one", u"two", u"three"}, 0, 1, 2, 2, {u"X"}, true, {u"oX", u"ree"}, 1, 0},
+        {{u"xyz"}, 0, 0, 0, 0, {u"AA"}, true, {u"AA", u"xyz"}, 1, 0},
+        {{u"xyz"}, 0, 0, 0, 0, {u"AA"}, false, {u"AAxyz"}, 0, 2},
+    };
+    for (const CInsertCase& c : cases)
+    {
+        CParagraphDocument target;
+        for (const std::u16string& text : c.target)
+            target.Add(text);
+        CParagraphDocument source;
+        for (const std::u16string& text : c.source)
+            source.Add(text);
+        source.document->SetSeparateLastParagraph(c.separateLast);
+        std::vector<CParagraph*> before = Paragraphs(target.body);
+        CPtr<ITextPosition> result = target.document->InsertDocument(
+            source.document.Get(), target.At(before[size_t(c.p)], c.b).Get(),
+            target.At(before[size_t(c.q)], c.e).Get(), nullptr);
+        EXPECT_EQ(Children(target.body), c.expected) << &c - cases.data();
+        std::vector<CParagraph*> after = Paragraphs(target.body);
+        ASSERT_LT(size_t(c.resultParagraph), after.size());
+        EXPECT_TRUE(result->IsEqual(target.At(after[size_t(c.resultParagraph)], c.resultOffset).Get()))
+            << &c - cases.data();
+        EXPECT_EQ(target.document->GetParagraphCount(), static_cast<int>(c.expected.size()));
+    }
+}
+
+TEST(DocumentInsert, AtAParagraphStartTheParagraphKeepsItsStyleAndMovesIntoALeadingTable)
+{
+    CParagraphDocument target;
+    CParagraph* p = target.Add(u"xyz");
+    IStyle* heading = target.body->GetEnclosingStyleCollection()->CreateStyle(u"Heading");
+    p->SetStyle(heading);
+    CParagraphDocument source;
+    source.Add(u"AA");
+    target.document->InsertDocument(source.document.Get(), target.At(p, 0).Get(), target.At(p, 0).Get(), nullptr);
+    EXPECT_EQ(Children(target.body), (Texts{u"AA", u"xyz"}));
+    EXPECT_EQ(target.body->GetFirstChild(), p);
+    EXPECT_EQ(p->GetStyle(), heading);
+
+    // A source that begins with a table: the emptied paragraph joins the first cell's paragraph.
+    CParagraphDocument tabled;
+    CPtr<ITable> table = Korv::CreateObject<ITable>(tableClassName);
+    tabled.body->AppendChild(table.Get());
+    table->SetSize(1, 1);
+    CPtr<ITableCell> cell = Korv::CreateObject<ITableCell>(tableCellClassName);
+    table->AppendChild(cell.Get());
+    tabled.Add(u"cell", CBlock::FromInterface(cell.Get()));
+    CParagraphDocument into;
+    CParagraph* q = into.Add(u"after");
+    into.document->InsertDocument(tabled.document.Get(), into.At(q, 0).Get(), into.At(q, 0).Get(), nullptr);
+    EXPECT_EQ(Children(into.body), (Texts{u"*", u"after"}));
+    CBlock* copiedCell = into.body->GetFirstChild()->GetFirstChild();
+    ASSERT_NE(copiedCell, nullptr);
+    EXPECT_EQ(Children(copiedCell), (Texts{u"cell"}));
+    EXPECT_EQ(into.document->GetParagraphCount(), 2);
+}
+
+TEST(DocumentInsert, CopiedNotesAreListedWhereTheStartBelongsAndBadCallsChangeNothing)
+{
+    CParagraphDocument target;
+    CParagraph* a = target.Add(u"aaaa");
+    CParagraph* b = target.Add(u"bbbb");
+    target.Add(u"first", CBlock::FromInterface(target.document->CreateAuxBody(target.At(a, 0).Get(), target.At(a, 1).Get())));
+    target.Add(u"last", CBlock::FromInterface(target.document->CreateAuxBody(target.At(b, 2).Get(), target.At(b, 3).Get())));
+    CSource source;
+    target.document->InsertDocument(source.document.Get(), target.At(b, 1).Get(), target.At(b, 1).Get(), nullptr);
+    ASSERT_EQ(target.document->GetAuxBodyCount(), 3);
+    std::vector<std::u16string> notes;
+    for (int i = 0; i < 3; ++i)
+        notes.push_back(TextOf(CBlock::FromInterface(target.document->GetAuxBody(i))->FindParagraph(false)));
+    EXPECT_EQ(notes, (Texts{u"first", u"note", u"last"}));
+
+    const Texts before = Children(target.body);
+    EXPECT_THROW(target.document->InsertDocument(source.document.Get(), target.document->GetEnd().Get(),
+                                                 target.document->GetEnd().Get(), nullptr),
+                 Korv::CException);
+    target.document->SetParagraphLimit(target.document->GetParagraphCount() + 1);
+    try
+    {
+        target.document->InsertDocument(source.document.Get(), target.At(a, 1).Get(), target.At(a, 1).Get(), nullptr);
+        ADD_FAILURE() << "inserted beyond the limit";
+    }
+    catch (const Korv::CCheckException& e)
+    {
+        EXPECT_TRUE(e.Is(ERR_TEXT_TOO_LARGE));
+    }
+    EXPECT_EQ(Children(target.body), before);
+}
+} // namespace TextTests

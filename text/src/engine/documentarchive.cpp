@@ -4,6 +4,7 @@
 #include "engine/auxbody.h"
 #include "engine/blockarchive.h"
 #include "engine/documentimpl.h"
+#include "engine/paragraphimpl.h"
 #include "engine/repeatobjectcollection.h"
 
 #include <korv/exception.h>
@@ -63,12 +64,19 @@ void CTextDocument::Serialize(Korv::CArchive& ar)
     ClearForLoading();
     try
     {
-        Korv::LoadOrBadArchive(ar,
-                               [&]
-                               {
-                                   repeat.SetArchiveVersion(ar.SerializeVersion(documentArchiveVersion));
-                                   LoadArchive(ar);
-                               });
+        // Each paragraph read would look for its neighbours' keys across the bodies read so far;
+        // the whole document is numbered once at the end instead.
+        {
+            COrderKeysSuspended suspended(*this);
+            Korv::LoadOrBadArchive(ar,
+                                   [&]
+                                   {
+                                       repeat.SetArchiveVersion(ar.SerializeVersion(documentArchiveVersion));
+                                       LoadArchive(ar);
+                                   });
+        }
+        if (CParagraph* first = GetFirstParagraph())
+            first->RenumberOrderKeys();
     }
     catch (...)
     {

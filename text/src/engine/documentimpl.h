@@ -28,6 +28,7 @@ namespace Text
 {
 class CParagraph;
 class CAttributePattern;
+class IObjectCallback;
 
 inline constexpr Korv::CError ERR_TEXT_TOO_LARGE{u"ERR_TEXT_TOO_LARGE"};
 
@@ -205,6 +206,21 @@ public:
     void SetSeparateLastParagraph(bool on) { m_separateLastParagraph = on; }
     bool AreOrderKeysSuspended() const { return m_orderKeysSuspended; }
     void SetOrderKeysSuspended(bool on) { m_orderKeysSuspended = on; }
+    // Keys stay as they are while one of these lives, also when an exception ends it.
+    class COrderKeysSuspended
+    {
+    public:
+        explicit COrderKeysSuspended(CTextDocument& document) : m_document(document)
+        {
+            m_document.SetOrderKeysSuspended(true);
+        }
+        ~COrderKeysSuspended() { m_document.SetOrderKeysSuspended(false); }
+        COrderKeysSuspended(const COrderKeysSuspended&) = delete;
+        COrderKeysSuspended& operator=(const COrderKeysSuspended&) = delete;
+
+    private:
+        CTextDocument& m_document;
+    };
 
     // The bodies beside a body in reading order (the main body, then the aux bodies in collection
     // order); null for the ends and for blocks that are no body of this document.
@@ -279,6 +295,11 @@ public:
     bool TakeAttributesFrom(ITextDocument* source, bool share);
     // This document's content becomes a copy of the source's, inside a current operation.
     void CopyDocumentContent(ITextDocument* source);
+    // Replaces [start, end) by a copy of the whole source document; copied paragraphs take the
+    // format's values, less the object values the filter refuses. The answer is the position
+    // after the inserted text.
+    Korv::CPtr<ITextPosition> InsertDocumentCopy(ITextDocument* source, ITextPosition* start, ITextPosition* end,
+                                                 IAttributePattern* format, IObjectCallback* filter);
     // The simplification worker; the callback keeps the object attributes it reserves.
     void SimplifyWith(ISimplifyCallback* callback, int flags);
 
@@ -308,6 +329,8 @@ private:
     // Lists and fills the aux bodies copied in the current operation.
     void CopyReferencedAuxBodies(CTextDocument& from, CAttributePattern* pattern);
     bool TakeBlockAttributesFrom(CBlock* block, CBlock* source, bool share);
+    // The aux bodies listed now but not in before move together to the index among the others.
+    void ListCopiesAt(const std::vector<Korv::CPtr<IAuxBody>>& before, int index);
 
     // The archive's fields after the version.
     void StoreArchive(Korv::CArchive& ar);

@@ -138,12 +138,7 @@ int CTextDocument::Simplify(int flags)
 void CTextDocument::SimplifyWith(ISimplifyCallback* callback, int flags)
 {
     KORV_ASSERT(m_body);
-    struct CSuspendKeys
-    {
-        CTextDocument& document;
-        explicit CSuspendKeys(CTextDocument& d) : document(d) { document.SetOrderKeysSuspended(true); }
-        ~CSuspendKeys() { document.SetOrderKeysSuspended(false); }
-    } suspend(*this);
+    COrderKeysSuspended suspend(*this);
     // The receiver hears that its source is gone for this run and is set back at the end.
     Korv::CPtr<IUndoReceiver> receiver(GetUndoReceiver());
     if (receiver)
