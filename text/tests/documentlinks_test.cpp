@@ -2,8 +2,8 @@
 // text and found again.
 #include "document_helpers.h"
 
-#include <text/attributeobjects.h>
 #include <text/attributedrange.h>
+#include <text/attributeobjects.h>
 #include <text/undo.h>
 
 using namespace Text;
@@ -24,6 +24,8 @@ TEST_F(DocumentLinks, AttributedCopiesSpanParagraphs)
     EXPECT_EQ(doc->CopyAttributedRange(Pos(3).Get(), Pos(3).Get())->GetLength(), 0);
     CPtr<IAttributedRange> of = doc->CopyAttributedRangeOf(Range(2, 7).Get());
     EXPECT_EQ(of->GetLength(), 5);
+    // From P0's end: the copy starts with P1.
+    EXPECT_EQ(doc->CopyAttributedRange(At(p0, 5).Get(), Pos(7).Get())->GetLength(), 2);
     EXPECT_THROW(doc->CopyAttributedRange(nullptr, Pos(2).Get()), Korv::CInternalError);
 }
 
@@ -37,9 +39,7 @@ TEST_F(DocumentLinks, OverlappingHyperlinksAnswerByTheLaterStrip)
     EXPECT_EQ(doc->GetHyperLink(At(p, 2).Get()), first);
     EXPECT_EQ(doc->GetHyperLink(At(p, 16).Get()), nullptr);
     auto offsets = [&](ITextRange* range)
-    {
-        return std::pair(range->GetStart()->GetOffset(), range->GetEnd()->GetOffset());
-    };
+    { return std::pair(range->GetStart()->GetOffset(), range->GetEnd()->GetOffset()); };
     EXPECT_EQ(offsets(first->GetRange(nullptr).Get()), std::pair(0, 10));
     EXPECT_EQ(offsets(second->GetRange(nullptr).Get()), std::pair(5, 15));
     EXPECT_EQ(first->GetTarget(), U(u"http://one"));

@@ -109,6 +109,9 @@ TEST_F(DocumentText, ReadsAcrossParagraphsAndBodies)
     EXPECT_EQ(doc->GetTextByLength(At(p1, 0).Get(), 100, 1).Std(), u"cd e f ");
     EXPECT_EQ(doc->GetTextByLength(At(p0, 1).Get(), 3, 0).Std(), Marked(u"b|c"));
     EXPECT_EQ(doc->GetTextByLength(At(p0, 1).Get(), 0, 0).Std(), u"");
+    // A start at a paragraph's end reads on from the next one.
+    EXPECT_EQ(doc->GetText(At(p0, 3).Get(), At(p1, 1).Get(), 0).Std(), u"c");
+    EXPECT_EQ(doc->GetTextByLength(At(p0, 3).Get(), 2, 0).Std(), u"cd");
     EXPECT_EQ(doc->GetChar(At(p0, 2).Get(), 0), mark);
     EXPECT_EQ(doc->GetChar(At(p0, 2).Get(), 1), u' ');
     EXPECT_EQ(doc->GetChar(At(p0, 1).Get(), 1), u'b');
@@ -196,14 +199,14 @@ TEST_F(DocumentText, JoiningAcrossListItems)
 {
     struct Case
     {
-        int from, to;                  // global offsets
-        const char16_t* text;          // after the replacement
-        int itemsLeft;                 // list items still in the list
-        int joinedIn;                  // the joined paragraph's parent: 0 body, 1 first item, 2 second item
+        int from, to;         // global offsets
+        const char16_t* text; // after the replacement
+        int itemsLeft;        // list items still in the list
+        int joinedIn;         // the joined paragraph's parent: 0 body, 1 first item, 2 second item
     } cases[] = {
-        {1, 5, u"aXef|ghi|jkl|", 1, 0},   // from the body into the first item
-        {5, 9, u"abc|dXhi|jkl|", 1, 1},      // from the first item into the second
-        {9, 13, u"abc|def|gXkl|", 2, 2},     // from the second item into the body after the list
+        {1, 5, u"aXef|ghi|jkl|", 1, 0},  // from the body into the first item
+        {5, 9, u"abc|dXhi|jkl|", 1, 1},  // from the first item into the second
+        {9, 13, u"abc|def|gXkl|", 2, 2}, // from the second item into the body after the list
         {1, 13, u"aXkl|", 0, 0},         // from the body over the whole list
     };
     for (const Case& c : cases)
@@ -211,7 +214,8 @@ TEST_F(DocumentText, JoiningAcrossListItems)
         body->RemoveAllChildren();
         Add(u"abc");
         CPtr<CBlock> list = AddBlock(listClassName);
-        CPtr<CBlock> items[2] = {AddBlock(listItemClassName, list.Get()), AddBlock(listItemClassName, list.Get())};
+        CPtr<CBlock> items[2] = {AddBlock(listItemClassName, list.Get()),
+                                 AddBlock(listItemClassName, list.Get())};
         Add(u"def", items[0].Get());
         Add(u"ghi", items[1].Get());
         Add(u"jkl");
@@ -222,7 +226,8 @@ TEST_F(DocumentText, JoiningAcrossListItems)
             ++count;
         EXPECT_EQ(count, c.itemsLeft) << c.from;
         CBlock* parents[3] = {body, items[0].Get(), items[1].Get()};
-        EXPECT_EQ(CTextPosition::FromInterface(after.Get()).GetParagraphObject()->GetParent(), parents[c.joinedIn])
+        EXPECT_EQ(CTextPosition::FromInterface(after.Get()).GetParagraphObject()->GetParent(),
+                  parents[c.joinedIn])
             << c.from;
         EXPECT_EQ(Global(after.Get()), c.from + 1) << c.from;
     }
@@ -285,7 +290,8 @@ TEST_F(DocumentText, TheNewCharactersInheritOrTakeTheGivenFormat)
     EXPECT_THROW(doc->ReplaceText(U(u"q"), At(p, 3).Get(), At(p, 1).Get(), nullptr, 0), Korv::CInternalError);
 }
 
-Korv::CArray<CPtr<Korv::IObject>> Pieces(std::initializer_list<std::tuple<int, int, bool, const char16_t*>> list)
+Korv::CArray<CPtr<Korv::IObject>>
+Pieces(std::initializer_list<std::tuple<int, int, bool, const char16_t*>> list)
 {
     Korv::CArray<CPtr<Korv::IObject>> pieces;
     for (const auto& [from, to, keep, text] : list)
@@ -320,8 +326,8 @@ TEST_F(PiecesFixture, NewTextBetweenKeptPiecesTakesWhatTheirNeighboursShare)
 {
     const std::vector<std::string> before = Dump(p->GetContent());
     const std::vector<std::string> keptAbc(before.begin(), before.begin() + 3);
-    doc->ReplaceTextByPieces(Pieces({{0, 3, true, u""}, {-1, -1, false, u"XY"}, {5, 6, true, u""}}), At(p, 0).Get(),
-                             At(p, 6).Get(), nullptr);
+    doc->ReplaceTextByPieces(Pieces({{0, 3, true, u""}, {-1, -1, false, u"XY"}, {5, 6, true, u""}}),
+                             At(p, 0).Get(), At(p, 6).Get(), nullptr);
     EXPECT_EQ(Everything(), Marked(u"abcXYf|"));
     const std::vector<std::string> now = Dump(p->GetContent());
     EXPECT_EQ(std::vector<std::string>(now.begin(), now.begin() + 3), keptAbc);
@@ -341,8 +347,8 @@ TEST_F(PiecesFixture, NewTextBetweenKeptPiecesTakesWhatTheirNeighboursShare)
 
 TEST_F(PiecesFixture, NewTextAfterTheLastKeptPieceTakesItsLastCharacter)
 {
-    doc->ReplaceTextByPieces(Pieces({{0, 3, true, u""}, {-1, -1, false, u"XY"}}), At(p, 0).Get(), At(p, 6).Get(),
-                             nullptr);
+    doc->ReplaceTextByPieces(Pieces({{0, 3, true, u""}, {-1, -1, false, u"XY"}}), At(p, 0).Get(),
+                             At(p, 6).Get(), nullptr);
     EXPECT_EQ(Everything(), Marked(u"abcXY|"));
     for (int i : {3, 4})
     {
@@ -358,8 +364,8 @@ TEST_F(PiecesFixture, NewTextAfterTheLastKeptPieceTakesItsLastCharacter)
 
 TEST_F(PiecesFixture, NewTextFormattedLikeNamedOldCharactersAndReorderedKeptPieces)
 {
-    doc->ReplaceTextByPieces(Pieces({{5, 6, true, u""}, {2, 3, false, u"Q"}, {0, 2, true, u""}}), At(p, 0).Get(),
-                             At(p, 6).Get(), nullptr);
+    doc->ReplaceTextByPieces(Pieces({{5, 6, true, u""}, {2, 3, false, u"Q"}, {0, 2, true, u""}}),
+                             At(p, 0).Get(), At(p, 6).Get(), nullptr);
     EXPECT_EQ(Everything(), Marked(u"fQab|"));
     EXPECT_EQ(p->GetDataAt(D, 0), 1);
     EXPECT_EQ(p->GetDataAt(E, 1), 2);
@@ -442,7 +448,8 @@ TEST_F(DocumentText, RandomReplacementsMatchAPlainModel)
             std::u16string expected = text;
             int breaks = 0;
             if (flags)
-                for (size_t at = expected.find(u"^p"); at != std::u16string::npos; at = expected.find(u"^p", at))
+                for (size_t at = expected.find(u"^p"); at != std::u16string::npos;
+                     at = expected.find(u"^p", at))
                 {
                     expected.replace(at, 2, 1, mark);
                     ++breaks;
@@ -463,7 +470,8 @@ TEST_F(DocumentText, RandomReplacementsMatchAPlainModel)
             if (!refused)
             {
                 const int end = std::min(b, total - 1);
-                model = model.substr(0, static_cast<size_t>(a)) + expected + model.substr(static_cast<size_t>(end));
+                model = model.substr(0, static_cast<size_t>(a)) + expected +
+                        model.substr(static_cast<size_t>(end));
                 if (!(a == b && text.empty()))
                 {
                     EXPECT_EQ(Global(after.Get()), a + static_cast<int>(expected.size()))
@@ -507,7 +515,10 @@ TEST_F(DocumentText, RandomEditsUndoneInReverseGiveBackTheStart)
         CCharFormat bold;
         bold.Mask = bold.Flags = cfBold;
         doc->SetCharFormat(bold, Pos(2).Get(), Pos(12).Get(), false);
+        IAuxBody* note = doc->CreateAuxBody(Pos(5).Get(), Pos(14).Get());
+        Add(u"note", CBlock::FromInterface(note));
         const CTreeState start = StateOf(*document);
+        const int notes = doc->GetAuxBodyCount();
 
         CKeepingReceiver* receiver = new CKeepingReceiver();
         document->SetUndoReceiver(receiver);
@@ -525,10 +536,13 @@ TEST_F(DocumentText, RandomEditsUndoneInReverseGiveBackTheStart)
             else if (first.GetParagraphObject() == last.GetParagraphObject() && b > a + 1 && pick(2))
             {
                 const int n =
-                    std::max(std::min(last.GetOffset(), first.GetParagraphObject()->GetLength() - 1) - first.GetOffset(), 0);
+                    std::max(std::min(last.GetOffset(), first.GetParagraphObject()->GetLength() - 1) -
+                                 first.GetOffset(),
+                             0);
                 const int k = pick(n + 1);
-                doc->ReplaceTextByPieces(Pieces({{k, n, true, u""}, {-1, -1, false, u"N"}, {0, k, true, u""}}),
-                                         s.Get(), e.Get(), nullptr);
+                doc->ReplaceTextByPieces(
+                    Pieces({{k, n, true, u""}, {-1, -1, false, u"N"}, {0, k, true, u""}}), s.Get(), e.Get(),
+                    nullptr);
             }
             else
                 doc->ReplaceText(U(pick(3) ? u"XY" : u"Z^pW"), Pos(a).Get(), Pos(b).Get(), nullptr, pick(2));
@@ -538,6 +552,8 @@ TEST_F(DocumentText, RandomEditsUndoneInReverseGiveBackTheStart)
         CPtr<IUndoReceiver> kept = document->DetachUndoReceiver();
         receiver->UndoAll();
         ASSERT_EQ(StateOf(*document), start) << round;
+        ASSERT_EQ(doc->GetAuxBodyCount(), notes) << round;
+        doc->DeleteAllAuxBodies();
     }
 }
 } // namespace

@@ -3,8 +3,7 @@
 #include "engine/attributedrange.h"
 #include "engine/attributeobjects.h"
 #include "engine/documentimpl.h"
-#include "engine/paragraphimpl.h"
-#include "engine/paragraphiterator.h"
+#include "engine/documentpieces.h"
 
 namespace Text
 {
@@ -31,26 +30,26 @@ template <class I> I* AttachedObject(CTextDocument& document, const char16_t* na
 } // namespace
 
 // The first paragraph's part starts the range; the parts of the following paragraphs are
-// appended in reading order.
+// appended in reading order. A start at its paragraph's end copies from the next paragraph on.
 Korv::CPtr<IAttributedRange> CTextDocument::CopyAttributedRange(ITextPosition* start, ITextPosition* end)
 {
     KORV_ASSERT(start && end);
     Korv::CPtr<CAttributedRange> range(new CAttributedRange());
     if (start->IsEqual(end))
         return range;
-    CParagraphRangeIterator walk(start, end);
-    int b, e;
-    for (CParagraph* paragraph = walk.First(b, e); paragraph; paragraph = walk.Next(b, e))
-    {
-        Korv::CPtr<CAttributedRange> part = paragraph->CopyAttributedRange(b, e);
-        if (!range->GetStart())
-        {
-            range = part;
-            range->SetStart(start);
-        }
-        else
-            range->Append(*part);
-    }
+    ForEachPiece(start, end, false,
+                 [&](CParagraph* paragraph, int b, int e)
+                 {
+                     Korv::CPtr<CAttributedRange> part = paragraph->CopyAttributedRange(b, e);
+                     if (!range->GetStart())
+                     {
+                         range = part;
+                         range->SetStart(start);
+                     }
+                     else
+                         range->Append(*part);
+                     return true;
+                 });
     return range;
 }
 
@@ -67,7 +66,8 @@ IHyperLink* CTextDocument::GetHyperLink(ITextPosition* position)
     return AttachedObject<IHyperLink>(*this, hyperLinkClassName, position);
 }
 
-IBookmark* CTextDocument::CreateBookmark(ITextPosition* start, ITextPosition* end, const Korv::CUnicodeString& name)
+IBookmark* CTextDocument::CreateBookmark(ITextPosition* start, ITextPosition* end,
+                                         const Korv::CUnicodeString& name)
 {
     KORV_ASSERT(start && end);
     Korv::CPtr<CBookmark> bookmark(new CBookmark(this, name));
