@@ -135,3 +135,71 @@ TEST_F(CParallelCopy, SimplifyDropsNamedAttributesAndKeepsTheFragmentValues)
     ExpectWhole();
 }
 } // namespace
+
+namespace
+{
+// This text "ab/cd/|x/" in two fragments, the other "PQ/|R/" in one.
+struct CParallelInsert : CParallelCopyFrom
+{
+    void SetUp() override
+    {
+        Fill(0, "ab/cd/");
+        Fill(1, "x/");
+        text->SplitFragment(Fr(0), Positions(0, {3}), Positions(1, {2}));
+        std::swap(text, other);
+        Fill(0, "PQ/");
+        Fill(1, "R/");
+        std::swap(text, other);
+        ASSERT_EQ(Chain(), "ab/|x/ cd/|");
+    }
+};
+
+TEST_F(CParallelInsert, AtTheFrontOrAfterAFragmentTheCopyKeepsItsAlignment)
+{
+    text->InsertParallelText(other.Get(), nullptr);
+    EXPECT_EQ(Chain(), "PQ/|R/ ab/|x/ cd/|");
+    ExpectWhole();
+    text->InsertParallelText(other.Get(), Fr(0));
+    EXPECT_EQ(Chain(), "PQ/|R/ PQ/|R/ ab/|x/ cd/|");
+    ExpectWhole();
+    EXPECT_EQ(other->GetFragmentCount(), 1);
+    EXPECT_NE(Fr(0), other->GetFragment(0));
+}
+
+TEST_F(CParallelInsert, AfterAFragmentThatReachesTheEndIsRefused)
+{
+    // The last fragment holds the end of side 0, where the document refuses an insertion.
+    EXPECT_THROW(text->InsertParallelText(other.Get(), Fr(1)), Korv::CInternalError);
+}
+
+TEST_F(CParallelInsert, PassingAParagraphLimitIsRefusedBeforeAnyChange)
+{
+    // Two paragraphs here, one in the other: a limit of three is passed by the one added.
+    Doc(0).SetParagraphLimit(3);
+    try
+    {
+        text->InsertParallelText(other.Get(), nullptr);
+        ADD_FAILURE() << "inserted";
+    }
+    catch (const Korv::CCheckException& e)
+    {
+        EXPECT_TRUE(e.Is(ERR_TEXT_TOO_LARGE));
+    }
+    EXPECT_EQ(Chain(), "ab/|x/ cd/|");
+    Doc(0).SetParagraphLimit(4);
+    text->InsertParallelText(other.Get(), nullptr);
+    EXPECT_EQ(Chain(), "PQ/|R/ ab/|x/ cd/|");
+}
+
+TEST_F(CParallelInsert, UndoTakesTheInsertedTextAndFragmentsOut)
+{
+    Korv::CPtr<CParallelReceiver> receiver(new CParallelReceiver());
+    text->SetUndoReceiver(receiver.Get());
+    text->InsertParallelText(other.Get(), nullptr);
+    text->DetachUndoReceiver();
+    ASSERT_EQ(Chain(), "PQ/|R/ ab/|x/ cd/|");
+    receiver->UndoAll();
+    EXPECT_EQ(Chain(), "ab/|x/ cd/|");
+    ExpectWhole();
+}
+} // namespace

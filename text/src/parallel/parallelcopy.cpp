@@ -265,4 +265,35 @@ bool CParallelText::CopyFromOntoParagraphs(IParallelText* otherText,
     RebuildRanges(1);
     return true;
 }
+
+void CParallelText::InsertParallelText(IParallelText* otherText, IParallelFragment* atFragment)
+{
+    CParallelText& other = FromInterface(otherText);
+    CParallelFragment* at = CParallelFragment::FromInterface(atFragment);
+    KORV_ASSERT(&other != this);
+    // Both sides are checked before anything changes.
+    for (int side = 0; side < 2; ++side)
+    {
+        const int limit = m_documents[side]->GetParagraphLimit();
+        const int count = m_documents[side]->GetParagraphCount() + other.m_documents[side]->GetParagraphCount() + 1;
+        if (limit != -1 && count > limit)
+            Korv::GenerateCheck(ERR_TEXT_TOO_LARGE);
+    }
+    CRepeatObjectCollection operation;
+    MapDocuments(operation, other, *this);
+    if (other.GetFragmentCount())
+        other.CopyFragments(*this, at, other.GetFragment(0), LastOf(other));
+    CFlagScope suspended(m_suspended);
+    for (int side = 0; side < 2; ++side)
+    {
+        CTextDocument& source = *other.m_documents[side];
+        if (source.IsEmpty())
+            continue;
+        Korv::CPtr<ITextPosition> where = at ? at->GetRange(side)->GetEnd()->Clone() : m_documents[side]->GetStart();
+        m_documents[side]->InsertDocumentCopy(&source, where.Get(), where.Get(), nullptr, this);
+        // The copy fills paragraphs after they attached: the ranges come from the runs.
+        RebuildRanges(side);
+    }
+    TestIntegrity();
+}
 } // namespace Text
