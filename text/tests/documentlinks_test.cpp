@@ -57,7 +57,18 @@ TEST_F(DocumentLinks, BookmarksFollowTheirText)
     // One bookmark across paragraphs is one named object.
     doc->CreateBookmark(Pos(3).Get(), Pos(7).Get(), U(u"Across"));
     EXPECT_TRUE(doc->HasNamedObject(U(u"Across")));
+    // The document does not keep names unique: a second bookmark of a name is its own.
+    IBookmark* next = doc->CreateBookmark(Pos(3).Get(), Pos(4).Get(), U(u"Here"));
+    EXPECT_EQ(doc->GetBookmark(Pos(3).Get()), next);
+    IBookmark* again = doc->CreateBookmark(Pos(10).Get(), Pos(12).Get(), U(u"Here"));
+    EXPECT_NE(again, mark);
+    EXPECT_EQ(doc->GetBookmark(Pos(11).Get()), again);
+    doc->ReplaceText(U(u""), Pos(10).Get(), Pos(12).Get(), nullptr, 0);
     doc->ReplaceText(U(u""), Pos(1).Get(), Pos(3).Get(), nullptr, 0);
+    // The name stays while any bookmark of it is left.
+    EXPECT_TRUE(doc->HasNamedObject(U(u"Here")));
+    EXPECT_EQ(doc->GetBookmark(Pos(1).Get()), next);
+    doc->ReplaceText(U(u""), Pos(1).Get(), Pos(2).Get(), nullptr, 0);
     EXPECT_FALSE(doc->HasNamedObject(U(u"Here")));
     EXPECT_TRUE(doc->HasNamedObject(U(u"Across")));
 }
