@@ -137,12 +137,12 @@ CFigures Run(int n)
     f.find = Seconds(t);
 
     // The same text as one string, each paragraph ending in its mark, scanned the plain way.
-    std::u16string all;
-    all.reserve(static_cast<size_t>(f.textBytes / 2));
-    for (CParagraph* p : paragraphs)
-        all += p->GetTextRef().Std();
-    t = std::chrono::steady_clock::now();
     {
+        std::u16string all;
+        all.reserve(static_cast<size_t>(f.textBytes / 2) + 1);
+        for (CParagraph* p : paragraphs)
+            all += p->GetTextRef().Std();
+        t = std::chrono::steady_clock::now();
         std::u16string folded(all);
         for (char16_t& c : folded)
             if (c >= u'A' && c <= u'Z')
@@ -150,8 +150,8 @@ CFigures Run(int n)
         const std::u16string word(searched);
         for (size_t at = folded.find(word); at != std::u16string::npos; at = folded.find(word, at + word.size()))
             ++f.scanned;
+        f.scan = Seconds(t);
     }
-    f.scan = Seconds(t);
 
     std::string bytes;
     t = std::chrono::steady_clock::now();
@@ -167,6 +167,10 @@ CFigures Run(int n)
     f.store = Seconds(t);
     f.archiveBytes = static_cast<long long>(bytes.size());
 
+    // Loaded in place of the document stored, as a program reading its archive would.
+    const int paragraphCount = document->GetParagraphCount();
+    paragraphs.clear();
+    document.Reset();
     t = std::chrono::steady_clock::now();
     {
         CPtr<CTextDocument> loaded(new CTextDocument());
@@ -175,9 +179,8 @@ CFigures Run(int n)
         file.Attach(bytes.data(), static_cast<int>(bytes.size()));
         Korv::CArchive ar(&file, Korv::CArchive::load);
         loaded->Serialize(ar);
-        if (loaded->GetParagraphCount() != document->GetParagraphCount())
-            std::fprintf(stderr, "loaded %d paragraphs of %d\n", loaded->GetParagraphCount(),
-                         document->GetParagraphCount());
+        if (loaded->GetParagraphCount() != paragraphCount)
+            std::fprintf(stderr, "loaded %d paragraphs of %d\n", loaded->GetParagraphCount(), paragraphCount);
     }
     f.load = Seconds(t);
     return f;

@@ -214,6 +214,16 @@ TEST(DocumentArchive, DamagedArchivesAreRefused)
     auto body = [&](Korv::CArchive& ar, CRepeatObjectCollection& repeat)
     { repeat.WriteObject(ar, static_cast<IBlock*>(source->GetMainBody())); };
     auto count = [](Korv::CArchive& ar, int n) { ar.WriteCount(n); };
+    // Every field of an empty document up to the flag.
+    auto emptyTree = [&](Korv::CArchive& ar, CRepeatObjectCollection& repeat)
+    {
+        ar.SerializeVersion(25);
+        count(ar, 0);
+        count(ar, 0);
+        body(ar, repeat);
+        count(ar, 0);
+        count(ar, 0);
+    };
     const std::vector<CCase> cases = {
         {"a newer version", [&](Korv::CArchive& ar, CRepeatObjectCollection&) { ar.SerializeVersion(26); }},
         {"a paragraph as the main body",
@@ -274,24 +284,14 @@ TEST(DocumentArchive, DamagedArchivesAreRefused)
         {"a flag byte above 1",
          [&](Korv::CArchive& ar, CRepeatObjectCollection& repeat)
          {
-             ar.SerializeVersion(25);
-             count(ar, 0);
-             count(ar, 0);
-             body(ar, repeat);
-             count(ar, 0);
-             count(ar, 0);
+             emptyTree(ar, repeat);
              ar << std::uint8_t(2);
              count(ar, 0);
          }},
         {"an attribute count beyond the data",
          [&](Korv::CArchive& ar, CRepeatObjectCollection& repeat)
          {
-             ar.SerializeVersion(25);
-             count(ar, 0);
-             count(ar, 0);
-             body(ar, repeat);
-             count(ar, 0);
-             count(ar, 0);
+             emptyTree(ar, repeat);
              ar << true;
              count(ar, 1000);
          }},
