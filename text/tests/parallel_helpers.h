@@ -90,7 +90,8 @@ struct CParallelFixture : testing::Test
     // Inserts text at offset 0 of a paragraph; the new characters join the fragment there.
     void Type(Text::CParagraph* p, int offset, const std::u16string& typed)
     {
-        auto* fragment = dynamic_cast<Text::IParallelFragment*>(p->GetObjectAt(Text::fragmentAttributeName, offset));
+        auto* fragment =
+            dynamic_cast<Text::IParallelFragment*>(p->GetObjectAt(Text::fragmentAttributeName, offset));
         ASSERT_TRUE(fragment);
         p->ReplaceText(offset, offset, U(typed), fragment->CreateAttributePattern().Get(), 0);
     }
@@ -183,8 +184,8 @@ public:
 
     void OnBeforeReset(Text::IParallelText* t) override { Log(t, "before reset"); }
     void OnAfterReset(Text::IParallelText* t) override { Log(t, "after reset"); }
-    void OnCellSplit(Text::IParallelText* t, int side, Text::IParallelFragment*, const Text::CPositionArray& p,
-                     Text::IParallelFragment*) override
+    void OnCellSplit(Text::IParallelText* t, int side, Text::IParallelFragment*,
+                     const Text::CPositionArray& p, Text::IParallelFragment*) override
     {
         Log(t, "cell split " + std::to_string(side) + " " + std::to_string(p.GetSize()));
     }
@@ -198,8 +199,8 @@ public:
     {
         Log(t, "mark moved " + std::to_string(side));
     }
-    void OnBeforeCellsMerge(Text::IParallelText* t, int side, Text::IParallelFragment*, Text::IParallelFragment*,
-                            Text::IParallelFragment*) override
+    void OnBeforeCellsMerge(Text::IParallelText* t, int side, Text::IParallelFragment*,
+                            Text::IParallelFragment*, Text::IParallelFragment*) override
     {
         Log(t, "before cells merge " + std::to_string(side));
     }
@@ -208,8 +209,8 @@ public:
         Log(t, "before merge " + std::to_string(list.GetSize()));
         merged = list;
     }
-    void OnAfterCellsMerge(Text::IParallelText* t, int side, Text::IParallelFragment*, Text::IParallelFragment*,
-                           Text::IParallelFragment*) override
+    void OnAfterCellsMerge(Text::IParallelText* t, int side, Text::IParallelFragment*,
+                           Text::IParallelFragment*, Text::IParallelFragment*) override
     {
         Log(t, "after cells merge " + std::to_string(side));
     }
@@ -220,7 +221,8 @@ public:
             sameList = list[i] == merged[i];
         Log(t, "after merge " + std::to_string(list.GetSize()));
     }
-    void OnFragmentInserted(Text::IParallelText* t, Text::IParallelFragment* a, Text::IParallelFragment* b) override
+    void OnFragmentInserted(Text::IParallelText* t, Text::IParallelFragment* a,
+                            Text::IParallelFragment* b) override
     {
         Log(t, a == b ? "inserted" : "inserted two");
     }

@@ -237,7 +237,8 @@ TEST_F(CParallelNotifications, ResetTellsBeforeEachRemovalInChainOrderAndAfter)
     text->AddListener(&trace);
     text->Reset();
     text->RemoveListener(&trace);
-    EXPECT_EQ(trace.trace, (std::vector<std::string>{"before reset", "removed", "removed", "removed", "after reset"}));
+    EXPECT_EQ(trace.trace,
+              (std::vector<std::string>{"before reset", "removed", "removed", "removed", "after reset"}));
     EXPECT_EQ(trace.removed, chain);
     ASSERT_EQ(text->GetFragmentCount(), 1);
     EXPECT_EQ(Chain(), "a/b/c/|/");

@@ -101,18 +101,22 @@ TEST_F(CParallelArchive, DamagedArchivesAreRefusedWithACheckError)
     const std::string good = StoreText(*text);
     auto int32 = [](std::int32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
     // A chain naming an object that is no fragment, and the same fragment twice.
-    const std::string notFragment = Store([&](Korv::CArchive& ar) {
-        CRepeatObjectCollection operation;
-        ar << std::int32_t{1};
-        Korv::CPtr<Korv::IObject> document(static_cast<ITextDocument*>(new CTextDocument()));
-        operation.WriteObject(ar, document.Get());
-    });
-    const std::string twice = Store([&](Korv::CArchive& ar) {
-        CRepeatObjectCollection operation;
-        ar << std::int32_t{2};
-        operation.WriteObject(ar, static_cast<IParallelFragment*>(Fr(0)));
-        operation.WriteObject(ar, static_cast<IParallelFragment*>(Fr(0)));
-    });
+    const std::string notFragment = Store(
+        [&](Korv::CArchive& ar)
+        {
+            CRepeatObjectCollection operation;
+            ar << std::int32_t{1};
+            Korv::CPtr<Korv::IObject> document(static_cast<ITextDocument*>(new CTextDocument()));
+            operation.WriteObject(ar, document.Get());
+        });
+    const std::string twice = Store(
+        [&](Korv::CArchive& ar)
+        {
+            CRepeatObjectCollection operation;
+            ar << std::int32_t{2};
+            operation.WriteObject(ar, static_cast<IParallelFragment*>(Fr(0)));
+            operation.WriteObject(ar, static_cast<IParallelFragment*>(Fr(0)));
+        });
     struct Case
     {
         const char* what;
@@ -123,7 +127,8 @@ TEST_F(CParallelArchive, DamagedArchivesAreRefusedWithACheckError)
         {"not a fragment", notFragment},
         {"a fragment twice", twice},
     };
-    auto expectRefused = [&](const std::string& bytes, const std::string& what) {
+    auto expectRefused = [&](const std::string& bytes, const std::string& what)
+    {
         Korv::CPtr<CParallelText> loaded = MakeParallelText();
         try
         {

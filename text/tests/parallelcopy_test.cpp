@@ -20,8 +20,8 @@ TEST_F(CParallelCopy, RebuildingSideOneGivesOneFragmentPerParagraph)
     text->CopySide0ToSide1();
     text->RemoveListener(&trace);
     EXPECT_EQ(Chain(), "ab/|ab/ cd/|cd/ ef/|ef/");
-    EXPECT_EQ(trace.trace, (std::vector<std::string>{"before rebuild", "before reset", "after reset", "split 2",
-                                                     "after rebuild"}));
+    EXPECT_EQ(trace.trace, (std::vector<std::string>{"before rebuild", "before reset", "after reset",
+                                                     "split 2", "after rebuild"}));
     ExpectWhole();
 }
 

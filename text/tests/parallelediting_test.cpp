@@ -44,7 +44,8 @@ TEST_F(CParallelEditing, SplitArgumentsAreChecked)
     EXPECT_THROW(text->SplitFragment(Fr(0), Positions(0, {1}), {}), Korv::CInternalError);
     EXPECT_THROW(text->SplitFragment(nullptr, Positions(0, {1}), Positions(1, {1})), Korv::CInternalError);
     // Out of order, with the test setting on.
-    EXPECT_THROW(text->SplitFragment(Fr(0), Positions(0, {2, 1}), Positions(1, {0, 1})), Korv::CInternalError);
+    EXPECT_THROW(text->SplitFragment(Fr(0), Positions(0, {2, 1}), Positions(1, {0, 1})),
+                 Korv::CInternalError);
     text->RemoveListener(&trace);
     EXPECT_TRUE(trace.trace.empty());
     EXPECT_EQ(Chain(), "ab/|x/ cd/|yz/ ef/|");
@@ -203,13 +204,17 @@ TEST_F(CParallelEditing, UndoOfEveryChainEventRestoresTheChain)
         {"fill last", [&] { text->FillEmptyLastFragment(); },
          [](IUndoEvent* e) { return dynamic_cast<CChangeParagraphSignFragmentUndoEvent*>(e) != nullptr; }},
         {"insert",
-         [&] {
+         [&]
+         {
              Korv::CPtr<CParallelFragment> added(new CParallelFragment());
              added->SetDocuments(&Doc(0), &Doc(1));
              text->InsertFragment(Fr(2), added.Get());
          },
          [](IUndoEvent* e) { return dynamic_cast<CInsertFragmentUndoEvent*>(e) != nullptr; }},
-        {"split cell", [&] { text->SplitCell(0, Fr(0), Positions(0, {3, 6}), Fr(0)); },
+        {"split cell",
+         [&] {
+             text->SplitCell(0, Fr(0), Positions(0, {3, 6}), Fr(0));
+         },
          [](IUndoEvent* e) { return dynamic_cast<CSplitCellUndoEvent*>(e) != nullptr; }},
     };
     for (const Case& c : cases)
@@ -275,12 +280,14 @@ TEST_F(CParallelEditing, RandomEditsKeepTheTextWholeAndUndoBackToTheStart)
             std::string what;
             switch (pick(8))
             {
-            case 7: {
+            case 7:
+            {
                 what = "delete fragment";
                 text->DeleteFragment(Fr(pick(n)));
                 break;
             }
-            case 0: {
+            case 0:
+            {
                 what = "split";
                 CParallelFragment* f = Fr(pick(n));
                 CPositionArray positions[2];
@@ -294,19 +301,22 @@ TEST_F(CParallelEditing, RandomEditsKeepTheTextWholeAndUndoBackToTheStart)
                 text->SplitFragment(f, positions[0], positions[1]);
                 break;
             }
-            case 1: {
+            case 1:
+            {
                 what = "merge";
                 int a = pick(n), b = std::min(n - 1, a + pick(3));
                 text->MergeFragments(Fr(a), Fr(b));
                 break;
             }
-            case 2: {
+            case 2:
+            {
                 what = "merge cells";
                 int a = pick(n), b = std::min(n - 1, a + pick(3));
                 text->MergeCells(side, Fr(a), Fr(b), Fr(a + pick(b - a + 1)));
                 break;
             }
-            case 3: {
+            case 3:
+            {
                 what = "move";
                 int i = pick(n);
                 if (i > 0 && Fr(i)->IsSideEmpty(side) != Fr(i - 1)->IsSideEmpty(side))
@@ -315,14 +325,16 @@ TEST_F(CParallelEditing, RandomEditsKeepTheTextWholeAndUndoBackToTheStart)
                     text->MoveToNext(side, Fr(i));
                 break;
             }
-            case 4: {
+            case 4:
+            {
                 what = "type";
                 auto ps = Paragraphs(side);
                 CParagraph* p = ps[static_cast<size_t>(pick(static_cast<int>(ps.size())))];
                 Type(p, pick(p->GetLength()), u"q");
                 break;
             }
-            case 5: {
+            case 5:
+            {
                 what = "delete inside a run";
                 auto ps = Paragraphs(side);
                 CParagraph* p = ps[static_cast<size_t>(pick(static_cast<int>(ps.size())))];
@@ -334,7 +346,8 @@ TEST_F(CParallelEditing, RandomEditsKeepTheTextWholeAndUndoBackToTheStart)
                     p->ReplaceText(b, e, {}, nullptr, 0);
                 break;
             }
-            default: {
+            default:
+            {
                 what = "new paragraph";
                 auto ps = Paragraphs(side);
                 CParagraph* p = ps[static_cast<size_t>(pick(static_cast<int>(ps.size())))];

@@ -78,7 +78,8 @@ public:
     virtual void DeleteFragment(IParallelFragment* fragment) = 0;
     virtual void MoveToPrevious(int side, IParallelFragment* fragment) = 0;
     virtual void MoveToNext(int side, IParallelFragment* fragment) = 0;
-    virtual Korv::CPtr<IParallelText> CreateFromFragments(IParallelFragment* first, IParallelFragment* last) = 0;
+    virtual Korv::CPtr<IParallelText> CreateFromFragments(IParallelFragment* first,
+                                                          IParallelFragment* last) = 0;
     virtual void InsertParallelText(IParallelText* other, IParallelFragment* at) = 0;
 };
 
@@ -90,15 +91,15 @@ public:
     virtual void OnAfterReset(IParallelText* text) = 0;
     virtual void OnCellSplit(IParallelText* text, int side, IParallelFragment* target,
                              const CPositionArray& positions, IParallelFragment* first) = 0;
-    virtual void OnFragmentSplit(IParallelText* text, IParallelFragment* fragment, const CPositionArray& positions0,
-                                 const CPositionArray& positions1) = 0;
+    virtual void OnFragmentSplit(IParallelText* text, IParallelFragment* fragment,
+                                 const CPositionArray& positions0, const CPositionArray& positions1) = 0;
     virtual void OnParagraphMarkMoved(IParallelText* text, IParallelFragment* from, IParallelFragment* to,
                                       int side) = 0;
-    virtual void OnBeforeCellsMerge(IParallelText* text, int side, IParallelFragment* first, IParallelFragment* last,
-                                    IParallelFragment* target) = 0;
+    virtual void OnBeforeCellsMerge(IParallelText* text, int side, IParallelFragment* first,
+                                    IParallelFragment* last, IParallelFragment* target) = 0;
     virtual void OnBeforeFragmentsMerge(IParallelText* text, const CFragmentArray& fragments) = 0;
-    virtual void OnAfterCellsMerge(IParallelText* text, int side, IParallelFragment* first, IParallelFragment* last,
-                                   IParallelFragment* target) = 0;
+    virtual void OnAfterCellsMerge(IParallelText* text, int side, IParallelFragment* first,
+                                   IParallelFragment* last, IParallelFragment* target) = 0;
     virtual void OnAfterFragmentsMerge(IParallelText* text, const CFragmentArray& fragments) = 0;
     virtual void OnFragmentInserted(IParallelText* text, IParallelFragment* fragment,
                                     IParallelFragment* inserted) = 0;

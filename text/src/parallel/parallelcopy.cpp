@@ -74,9 +74,9 @@ void CParallelText::FillGaps()
         if (!IsSamePlace(ranges[0]->GetStart(), previous[0]->GetEnd()) ||
             !IsSamePlace(ranges[1]->GetStart(), previous[1]->GetEnd()))
         {
-            Korv::CPtr<CParallelFragment> gap(new CParallelFragment(
-                m_documents[0].Get(), previous[0]->GetEnd(), ranges[0]->GetStart(), m_documents[1].Get(),
-                previous[1]->GetEnd(), ranges[1]->GetStart()));
+            Korv::CPtr<CParallelFragment> gap(
+                new CParallelFragment(m_documents[0].Get(), previous[0]->GetEnd(), ranges[0]->GetStart(),
+                                      m_documents[1].Get(), previous[1]->GetEnd(), ranges[1]->GetStart()));
             InsertFragment(fragment->GetPreviousLink(), gap.Get());
             ++i;
         }
@@ -84,7 +84,8 @@ void CParallelText::FillGaps()
         previous[1] = ranges[1];
     }
     Korv::CPtr<ITextPosition> ends[2] = {m_documents[0]->GetEnd(), m_documents[1]->GetEnd()};
-    if (!IsSamePlace(previous[0]->GetEnd(), ends[0].Get()) || !IsSamePlace(previous[1]->GetEnd(), ends[1].Get()))
+    if (!IsSamePlace(previous[0]->GetEnd(), ends[0].Get()) ||
+        !IsSamePlace(previous[1]->GetEnd(), ends[1].Get()))
     {
         const int n = m_fragments.GetSize();
         Korv::CPtr<CParallelFragment> gap(new CParallelFragment(m_documents[0].Get(), previous[0]->GetEnd(),
@@ -105,7 +106,12 @@ void CParallelText::ReplaceSide1Range(ITextRange* source, ITextRange* target)
     IParallelFragment* fragment = GetFragmentAt(1, target->GetStart());
     KORV_ASSERT(fragment);
     Korv::CPtr<IAttributePattern> pattern = fragment->CreateAttributePattern();
-    m_documents[1]->InsertDocument(copy.Get(), target->GetStart(), target->GetEnd(), pattern.Get());
+    CopyIntoSide1(
+        [&]() -> IBlock*
+        {
+            m_documents[1]->InsertDocument(copy.Get(), target->GetStart(), target->GetEnd(), pattern.Get());
+            return nullptr;
+        });
 }
 } // namespace Text
 
@@ -156,10 +162,10 @@ void CParallelText::CopySide0ToSide1()
     Fire(&IParallelTextNotification::OnAfterSide1Rebuilt);
 }
 
-// The block copies attach each copied paragraph before its text and values arrive, and tell no
-// listener when they do; the pattern gives the copy its fragment. So the listener stays out of
-// the copy and the ranges are made from the runs once it is done.
-IBlock* CParallelText::CopyBlockIntoSide1(const std::function<IBlock*()>& copy)
+// The document and block copies attach each copied paragraph before its text and values arrive,
+// and tell no listener when they do; the pattern gives the copy its fragment. So the listener
+// stays out of the copy and the ranges are made from the runs once it is done.
+IBlock* CParallelText::CopyIntoSide1(const std::function<IBlock*()>& copy)
 {
     IBlock* result = nullptr;
     {
@@ -179,7 +185,8 @@ IBlock* CParallelText::ReplaceSide1Block(IBlock* source, IBlock* target)
     IParallelFragment* fragment = GetFragmentAt(1, at.Get());
     KORV_ASSERT(fragment);
     Korv::CPtr<IAttributePattern> pattern = fragment->CreateAttributePattern();
-    IBlock* copy = CopyBlockIntoSide1([&] { return m_documents[1]->ReplaceBlockWithCopy(source, target, pattern.Get()); });
+    IBlock* copy =
+        CopyIntoSide1([&] { return m_documents[1]->ReplaceBlockWithCopy(source, target, pattern.Get()); });
     return copy;
 }
 
@@ -204,36 +211,43 @@ IBlock* CParallelText::InsertSide1Block(IBlock* source, IBlock* parent, IBlock* 
     IParallelFragment* fragment = GetFragmentAt(1, at.Get());
     KORV_ASSERT(fragment);
     Korv::CPtr<IAttributePattern> pattern = fragment->CreateAttributePattern();
-    IBlock* copy =
-        CopyBlockIntoSide1([&] { return m_documents[1]->InsertBlockCopy(source, parent, previous, pattern.Get()); });
+    IBlock* copy = CopyIntoSide1(
+        [&] { return m_documents[1]->InsertBlockCopy(source, parent, previous, pattern.Get()); });
     return copy;
 }
 
 bool CParallelText::CopyFrom(IParallelText* otherText)
 {
     CParallelText& other = FromInterface(otherText);
-    CRepeatObjectCollection operation;
-    operation.SetCopyForeignAttributes(true);
-    MapDocuments(operation, other, *this);
-    if (CParallelFragment* first = m_fragments.GetSize() ? m_fragments[0].Get() : nullptr)
-        RemoveFragments(first, LastOf(*this), true);
-    if (other.GetFragmentCount())
-        other.CopyFragments(*this, nullptr, other.GetFragment(0), LastOf(other));
-    {
-        CFlagScope copying(m_attributeCopy);
-        if (!m_documents[0]->TakeAttributesFrom(other.m_documents[0].Get(), false))
-            return false;
-    }
-    CFlagScope suspended(m_suspended);
-    m_documents[1]->CopyDocumentContent(other.m_documents[1].Get());
-    RebuildRanges(1);
-    return true;
+    return TakeOverFrom(
+        other, false, [&] { return m_documents[0]->TakeAttributesFrom(other.m_documents[0].Get(), false); });
 }
 
 bool CParallelText::CopyFromOntoParagraphs(IParallelText* otherText,
                                            const Korv::CArray<Korv::CPtr<IParagraph>>& paragraphs)
 {
     CParallelText& other = FromInterface(otherText);
+    return TakeOverFrom(
+        other, true,
+        [&]
+        {
+            CBodyItem* body = other.m_documents[0]->GetMainBody();
+            CParagraph* from = body ? body->GetFirstParagraph() : nullptr;
+            if (!from)
+                return true;
+            CParagraphIterator walk(from);
+            for (int i = 0; from && i < paragraphs.GetSize(); ++i, from = walk.Next(moveWithinBody))
+                if (paragraphs[i] &&
+                    !CParagraph::FromInterface(paragraphs[i].Get())->CopyFrom(from, false, false))
+                    return false;
+            return true;
+        });
+}
+
+// The other's fragments replace this text's, side 0 takes the values its characters carry, and
+// side 1 becomes a copy of the other's; false when side 0 does not match, side 1 then unchanged.
+bool CParallelText::TakeOverFrom(CParallelText& other, bool fillGaps, const std::function<bool()>& copySide0)
+{
     CRepeatObjectCollection operation;
     operation.SetCopyForeignAttributes(true);
     operation.SetTargetDocument(m_documents[0].Get());
@@ -244,22 +258,11 @@ bool CParallelText::CopyFromOntoParagraphs(IParallelText* otherText,
         other.CopyFragments(*this, nullptr, other.GetFragment(0), LastOf(other));
     {
         CFlagScope copying(m_attributeCopy);
-        CBodyItem* body = other.m_documents[0]->GetMainBody();
-        CParagraph* from = body ? body->GetFirstParagraph() : nullptr;
-        if (from)
-        {
-            CParagraphIterator walk(from);
-            for (int i = 0; from && i < paragraphs.GetSize(); ++i, from = walk.Next(moveWithinBody))
-            {
-                if (!paragraphs[i])
-                    continue;
-                CParagraph* target = CParagraph::FromInterface(paragraphs[i].Get());
-                if (!target->CopyFrom(from, false, false))
-                    return false;
-            }
-        }
+        if (!copySide0())
+            return false;
     }
-    FillGaps();
+    if (fillGaps)
+        FillGaps();
     CFlagScope suspended(m_suspended);
     m_documents[1]->CopyDocumentContent(other.m_documents[1].Get());
     RebuildRanges(1);
@@ -275,7 +278,8 @@ void CParallelText::InsertParallelText(IParallelText* otherText, IParallelFragme
     for (int side = 0; side < 2; ++side)
     {
         const int limit = m_documents[side]->GetParagraphLimit();
-        const int count = m_documents[side]->GetParagraphCount() + other.m_documents[side]->GetParagraphCount() + 1;
+        const int count =
+            m_documents[side]->GetParagraphCount() + other.m_documents[side]->GetParagraphCount() + 1;
         if (limit != -1 && count > limit)
             Korv::GenerateCheck(ERR_TEXT_TOO_LARGE);
     }
@@ -289,7 +293,8 @@ void CParallelText::InsertParallelText(IParallelText* otherText, IParallelFragme
         CTextDocument& source = *other.m_documents[side];
         if (source.IsEmpty())
             continue;
-        Korv::CPtr<ITextPosition> where = at ? at->GetRange(side)->GetEnd()->Clone() : m_documents[side]->GetStart();
+        Korv::CPtr<ITextPosition> where =
+            at ? at->GetRange(side)->GetEnd()->Clone() : m_documents[side]->GetStart();
         m_documents[side]->InsertDocumentCopy(&source, where.Get(), where.Get(), nullptr, this);
         // The copy fills paragraphs after they attached: the ranges come from the runs.
         RebuildRanges(side);

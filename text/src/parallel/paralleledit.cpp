@@ -116,8 +116,8 @@ void CParallelText::SplitFragmentInto(CParallelFragment* fragment, const CPositi
             piece->AssignRange(1, starts[1], ends[1]);
         }
         else
-            piece = new CParallelFragment(m_documents[0].Get(), starts[0], ends[0], m_documents[1].Get(), starts[1],
-                                          ends[1]);
+            piece = new CParallelFragment(m_documents[0].Get(), starts[0], ends[0], m_documents[1].Get(),
+                                          starts[1], ends[1]);
         CParallelFragment* next = fragment->GetNextLink();
         piece->SetPreviousLink(fragment);
         piece->SetNextLink(next);

@@ -129,8 +129,8 @@ Korv::CPtr<Korv::IObject> CParallelFragment::Duplicate()
     Korv::CPtr<CParallelFragment> copy(new CParallelFragment());
     for (int side = 0; side < 2; ++side)
         if (m_documents[side])
-            copy->m_documents[side] =
-                dynamic_cast<CTextDocument*>(operation.FindDuplicate(static_cast<ITextDocument*>(m_documents[side])));
+            copy->m_documents[side] = dynamic_cast<CTextDocument*>(
+                operation.FindDuplicate(static_cast<ITextDocument*>(m_documents[side])));
     DuplicateAttributesTo(*copy);
     return Korv::CPtr<Korv::IObject>(static_cast<IParallelFragment*>(copy.Get()));
 }
@@ -159,7 +159,8 @@ void CParallelFragment::SetDocuments(CTextDocument* document0, CTextDocument* do
     m_documents[1] = document1;
 }
 
-Korv::CPtr<CTextRange> CParallelFragment::MakeRange(ITextPosition* start, ITextPosition* end, bool emptyAsNull)
+Korv::CPtr<CTextRange> CParallelFragment::MakeRange(ITextPosition* start, ITextPosition* end,
+                                                    bool emptyAsNull)
 {
     KORV_ASSERT(start && end);
     CParagraph *sp, *ep;
@@ -234,7 +235,8 @@ bool FindFragmentRun(CParagraph* paragraph, Korv::IObject* value, int from, int&
         return false;
     Korv::IObject* held = paragraph->GetObjectAt(fragmentAttributeName, begin);
     const int length = paragraph->GetLength();
-    for (int b, e; end < length && paragraph->FindObjectForward(b, e, fragmentAttributeName, held, end) && b == end;)
+    for (int b, e;
+         end < length && paragraph->FindObjectForward(b, e, fragmentAttributeName, held, end) && b == end;)
         end = e;
     return true;
 }

@@ -60,10 +60,12 @@ void CParallelText::OnBlockAttached(IBlock*, IBlock* block)
         return;
     paragraph->AddListener(static_cast<IParagraphNotification*>(this));
     bool any = false;
-    ForEachRun(paragraph, [&](CParallelFragment* fragment, int, int) {
-        any = true;
-        AssignParagraph(fragment, paragraph);
-    });
+    ForEachRun(paragraph,
+               [&](CParallelFragment* fragment, int, int)
+               {
+                   any = true;
+                   AssignParagraph(fragment, paragraph);
+               });
     if (!any)
         AssignParagraph(nullptr, paragraph);
 }
@@ -94,7 +96,8 @@ void CParallelText::AssignParagraph(CParallelFragment* fragment, CParagraph* par
     }
     --m_reacting;
     KORV_ASSERT(chosen);
-    paragraph->SetObject(fragmentAttributeName, static_cast<IParallelFragment*>(chosen), 0, paragraph->GetLength());
+    paragraph->SetObject(fragmentAttributeName, static_cast<IParallelFragment*>(chosen), 0,
+                         paragraph->GetLength());
     chosen->ExtendToRun(paragraph);
 }
 
@@ -149,10 +152,12 @@ void CParallelText::RebuildRanges(int side)
         return;
     CParagraphIterator walk(first);
     for (CParagraph* p = first; p; p = walk.NextLeafParagraph(true))
-        ForEachRun(p, [&](CParallelFragment* fragment, int, int) {
-            if (fragment && Contains(fragment))
-                fragment->ExtendToRun(p);
-        });
+        ForEachRun(p,
+                   [&](CParallelFragment* fragment, int, int)
+                   {
+                       if (fragment && Contains(fragment))
+                           fragment->ExtendToRun(p);
+                   });
 }
 
 void CParallelText::OnBlockDetached(IBlock*, IBlock* block)
@@ -161,30 +166,35 @@ void CParallelText::OnBlockDetached(IBlock*, IBlock* block)
     if (!paragraph)
         return;
     paragraph->RemoveListener(static_cast<IParagraphNotification*>(this));
-    ForEachRun(paragraph, [&](CParallelFragment* fragment, int, int) { Exclude(RequireFragment(fragment), paragraph); });
+    ForEachRun(paragraph,
+               [&](CParallelFragment* fragment, int, int) { Exclude(RequireFragment(fragment), paragraph); });
 }
 
 void CParallelText::OnBeforeTextReplace(IParagraph* iparagraph, int start, int end)
 {
     CParagraph* paragraph = CParagraph::FromInterface(iparagraph);
-    ForEachRun(paragraph, [&](CParallelFragment* fragment, int rs, int re) {
-        RequireFragment(fragment);
-        if (start <= rs && rs < end && start < re && re <= end)
-            Exclude(fragment, paragraph);
-    });
+    ForEachRun(paragraph,
+               [&](CParallelFragment* fragment, int rs, int re)
+               {
+                   RequireFragment(fragment);
+                   if (start <= rs && rs < end && start < re && re <= end)
+                       Exclude(fragment, paragraph);
+               });
 }
 
 void CParallelText::OnTextReplaced(IParagraph* iparagraph, int, int, int)
 {
     CParagraph* paragraph = CParagraph::FromInterface(iparagraph);
-    ForEachRun(paragraph, [&](CParallelFragment* fragment, int, int) {
-        if (Contains(RequireFragment(fragment)))
-            fragment->IncludeParagraph(paragraph);
-    });
+    ForEachRun(paragraph,
+               [&](CParallelFragment* fragment, int, int)
+               {
+                   if (Contains(RequireFragment(fragment)))
+                       fragment->IncludeParagraph(paragraph);
+               });
 }
 
-void CParallelText::OnObjectAttributeChanged(IParagraph* iparagraph, const Korv::CUnicodeString& name, int start,
-                                             int)
+void CParallelText::OnObjectAttributeChanged(IParagraph* iparagraph, const Korv::CUnicodeString& name,
+                                             int start, int)
 {
     if (!m_attributeCopy || name != fragmentAttributeName)
         return;

@@ -75,7 +75,8 @@ void CParallelText::ReleaseFragmentRanges()
         for (CParagraph* p = first; p; p = walk.NextLeafParagraph(false))
         {
             // Every value, also one that another value laid over the same characters hides.
-            const CStripArray<CNamedCollectionRef>* strips = p->GetContent().Objects.FindStrips(fragmentAttributeName);
+            const CStripArray<CNamedCollectionRef>* strips =
+                p->GetContent().Objects.FindStrips(fragmentAttributeName);
             for (int k = 0; strips && k < strips->GetStripCount(); ++k)
             {
                 int b, e;
@@ -114,7 +115,8 @@ IParallelFragment* CParallelText::GetLastFragment()
 
 IParallelFragment* CParallelText::GetFragmentAt(int side, ITextPosition* position)
 {
-    Korv::IObject* value = m_documents[CheckedSide(side)]->GetObjectAttributeDirect(fragmentAttributeName, position);
+    Korv::IObject* value =
+        m_documents[CheckedSide(side)]->GetObjectAttributeDirect(fragmentAttributeName, position);
     return dynamic_cast<IParallelFragment*>(value);
 }
 

@@ -9,8 +9,8 @@
 
 #include "engine/attributedobjectimpl.h"
 #include "engine/objectcallback.h"
-#include "engine/undoableimpl.h"
 #include "engine/paragraphimpl.h"
+#include "engine/undoableimpl.h"
 #include "parallel/parallelfragment.h"
 #include "tools/notifyimpl.h"
 
@@ -58,7 +58,8 @@ public:
     IBlock* InsertSide1Block(IBlock* source, IBlock* parent, IBlock* previous) override;
     void SwapSides() override;
     bool CopyFrom(IParallelText* other) override;
-    bool CopyFromOntoParagraphs(IParallelText* other, const Korv::CArray<Korv::CPtr<IParagraph>>& paragraphs) override;
+    bool CopyFromOntoParagraphs(IParallelText* other,
+                                const Korv::CArray<Korv::CPtr<IParagraph>>& paragraphs) override;
     int GetFragmentCount() override { return m_fragments.GetSize(); }
     IParallelFragment* GetFirstFragment() override;
     IParallelFragment* GetLastFragment() override;
@@ -67,7 +68,8 @@ public:
     void SplitFragment(IParallelFragment* fragment, const CPositionArray& positions0,
                        const CPositionArray& positions1) override;
     void FillEmptyLastFragment() override;
-    void MergeCells(int side, IParallelFragment* first, IParallelFragment* last, IParallelFragment* target) override;
+    void MergeCells(int side, IParallelFragment* first, IParallelFragment* last,
+                    IParallelFragment* target) override;
     void MergeFragments(IParallelFragment* first, IParallelFragment* last) override;
     void DeleteFragment(IParallelFragment* fragment) override;
     void MoveToPrevious(int side, IParallelFragment* fragment) override;
@@ -115,8 +117,10 @@ public:
 
     // The operations the undo events and the copies call.
     void SplitFragmentInto(CParallelFragment* fragment, const CPositionArray& positions0,
-                           const CPositionArray& positions1, const Korv::CArray<Korv::CPtr<CParallelFragment>>* reuse);
-    void SplitCell(int side, CParallelFragment* target, const CPositionArray& positions, CParallelFragment* first);
+                           const CPositionArray& positions1,
+                           const Korv::CArray<Korv::CPtr<CParallelFragment>>* reuse);
+    void SplitCell(int side, CParallelFragment* target, const CPositionArray& positions,
+                   CParallelFragment* first);
     void InsertFragment(CParallelFragment* after, CParallelFragment* fragment);
     void RemoveFragments(CParallelFragment* first, CParallelFragment* last, bool notify);
     void MoveParagraphMark(CParallelFragment* from, CParallelFragment* to, int side, int direction);
@@ -134,14 +138,16 @@ public:
     // The side's ranges made again from the runs of the text, for copies that fill paragraphs
     // after they attached, without telling their listeners.
     void RebuildRanges(int side);
-    IBlock* CopyBlockIntoSide1(const std::function<IBlock*()>& copy);
+    IBlock* CopyIntoSide1(const std::function<IBlock*()>& copy);
+    bool TakeOverFrom(CParallelText& other, bool fillGaps, const std::function<bool()>& copySide0);
     void FillGaps();
 
     void SetSuspended(bool on) { m_suspended = on; }
     bool IsSuspended() const { return m_suspended; }
 
 private:
-    template <class... P, class... A> void Fire(void (IParallelTextNotification::*operation)(P...), A&&... args)
+    template <class... P, class... A>
+    void Fire(void (IParallelTextNotification::*operation)(P...), A&&... args)
     {
         Notify(operation, static_cast<IParallelText*>(this), std::forward<A>(args)...);
     }
@@ -171,7 +177,6 @@ private:
     bool m_attributeCopy = false;
     // Inside a reaction to a document's change, whose text is whole only once the reaction ends.
     int m_reacting = 0;
-
 };
 
 // Sets one of the text's flags for a scope and clears it also when an exception passes.

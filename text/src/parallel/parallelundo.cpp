@@ -87,12 +87,12 @@ void RecordDeleteFragmentUndo(IParallelText* text, IParallelFragment* fragment)
     HandParallel(text, [&](CParallelText* t) { return new CDeleteFragmentUndoEvent(t, f); });
 }
 
-void RecordChangeParagraphSignFragmentUndo(IParallelText* text, IParallelFragment* from, IParallelFragment* to,
-                                           int side, int direction)
+void RecordChangeParagraphSignFragmentUndo(IParallelText* text, IParallelFragment* from,
+                                           IParallelFragment* to, int side, int direction)
 {
     CParallelFragment *a = Engine(from), *b = Engine(to);
-    HandParallel(text,
-                 [&](CParallelText* t) { return new CChangeParagraphSignFragmentUndoEvent(t, a, b, side, direction); });
+    HandParallel(text, [&](CParallelText* t)
+                 { return new CChangeParagraphSignFragmentUndoEvent(t, a, b, side, direction); });
 }
 
 void CSplitFragmentUndoEvent::Undo()

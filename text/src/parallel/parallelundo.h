@@ -13,12 +13,14 @@ namespace Text
 class CParallelText;
 
 TEXT_API void RecordSplitFragmentUndo(IParallelText* text, IParallelFragment* first, int count);
-TEXT_API void RecordMergeFragmentsUndo(IParallelText* text, IParallelFragment* first, IParallelFragment* last);
-TEXT_API void RecordSplitCellUndo(IParallelText* text, int side, IParallelFragment* target, IParallelFragment* first,
-                                  IParallelFragment* last);
-TEXT_API void RecordMergeCellsUndo(IParallelText* text, int side, IParallelFragment* first, IParallelFragment* last,
-                                   IParallelFragment* target);
-TEXT_API void RecordMoveFragmentUndo(IParallelText* text, int side, IParallelFragment* fragment, bool toPrevious);
+TEXT_API void RecordMergeFragmentsUndo(IParallelText* text, IParallelFragment* first,
+                                       IParallelFragment* last);
+TEXT_API void RecordSplitCellUndo(IParallelText* text, int side, IParallelFragment* target,
+                                  IParallelFragment* first, IParallelFragment* last);
+TEXT_API void RecordMergeCellsUndo(IParallelText* text, int side, IParallelFragment* first,
+                                   IParallelFragment* last, IParallelFragment* target);
+TEXT_API void RecordMoveFragmentUndo(IParallelText* text, int side, IParallelFragment* fragment,
+                                     bool toPrevious);
 TEXT_API void RecordInsertFragmentUndo(IParallelText* text, IParallelFragment* fragment);
 TEXT_API void RecordDeleteFragmentUndo(IParallelText* text, IParallelFragment* fragment);
 TEXT_API void RecordChangeParagraphSignFragmentUndo(IParallelText* text, IParallelFragment* from,
@@ -104,7 +106,10 @@ private:
 class TEXT_API CInsertFragmentUndoEvent : public IUndoEvent
 {
 public:
-    CInsertFragmentUndoEvent(CParallelText* text, CParallelFragment* fragment) : m_text(text), m_fragment(fragment) {}
+    CInsertFragmentUndoEvent(CParallelText* text, CParallelFragment* fragment)
+        : m_text(text), m_fragment(fragment)
+    {
+    }
     void Undo() override;
 
 private:
