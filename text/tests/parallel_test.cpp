@@ -166,9 +166,13 @@ TEST_F(CParallelModel, FragmentAsTextAttribute)
     Korv::CPtr<ITextPosition> start = Pos(0, 0), end = Pos(0, 0);
     EXPECT_EQ(f->GetValueForInsertedText(&Doc(0), start.Get(), end.Get()).Get(),
               static_cast<Korv::IObject*>(static_cast<IParallelFragment*>(f)));
+    // Replacing text that begins in another fragment gives the new text that one.
     Fill(0, "ab/");
-    EXPECT_THROW(f->GetValueForInsertedText(&Doc(0), Pos(0, 1).Get(), Pos(0, 1).Get()), Korv::CInternalError);
-    EXPECT_THROW(f->GetValueForInsertedText(&Doc(0), Pos(0, 0).Get(), Pos(0, 1).Get()), Korv::CInternalError);
+    text->SplitFragment(f, Positions(0, {1}), Positions(1, {0}));
+    EXPECT_EQ(f->GetValueForInsertedText(&Doc(0), Pos(0, 0).Get(), Pos(0, 2).Get()).Get(),
+              static_cast<Korv::IObject*>(static_cast<IParallelFragment*>(f)));
+    EXPECT_EQ(Fr(1)->GetValueForInsertedText(&Doc(0), Pos(0, 0).Get(), Pos(0, 2).Get()), nullptr);
+    EXPECT_THROW(f->GetValueForInsertedText(&Doc(0), nullptr, Pos(0, 1).Get()), Korv::CInternalError);
 }
 
 TEST_F(CParallelModel, IntegrityFailsWhereTheTilingBreaks)

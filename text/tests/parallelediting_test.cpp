@@ -278,8 +278,17 @@ TEST_F(CParallelEditing, RandomEditsKeepTheTextWholeAndUndoBackToTheStart)
             const int side = pick(2);
             const int n = text->GetFragmentCount();
             std::string what;
-            switch (pick(8))
+            switch (pick(9))
             {
+            case 8:
+            {
+                what = "replace through the document";
+                const int length = Length(side);
+                int a = pick(length), b = std::min(length - 1, a + pick(6));
+                Doc(side).ReplaceText(pick(2) ? u"rs" : u"", Pos(side, a).Get(), Pos(side, b).Get(), nullptr,
+                                      0);
+                break;
+            }
             case 7:
             {
                 what = "delete fragment";

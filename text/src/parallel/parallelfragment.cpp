@@ -138,8 +138,18 @@ Korv::CPtr<Korv::IObject> CParallelFragment::Duplicate()
 Korv::CPtr<Korv::IObject> CParallelFragment::GetValueForInsertedText(ITextDocument*, ITextPosition* start,
                                                                      ITextPosition* end)
 {
-    KORV_ASSERT(start && end && start->IsEqual(end) && start->GetOffset() == 0);
-    return Korv::CPtr<Korv::IObject>(static_cast<IParallelFragment*>(this));
+    KORV_ASSERT(start && end);
+    IParallelFragment* self = this;
+    if (start->IsEqual(end) && start->GetOffset() == 0)
+        return Korv::CPtr<Korv::IObject>(self);
+    // A replacement over text of several fragments asks each of them: the new text joins the
+    // fragment the replaced text begins in, so that every character keeps exactly one fragment.
+    CParagraph* paragraph;
+    int offset;
+    NormalizeForward(start, paragraph, offset);
+    if (offset < paragraph->GetLength() && paragraph->GetObjectAt(fragmentAttributeName, offset) == self)
+        return Korv::CPtr<Korv::IObject>(self);
+    return nullptr;
 }
 
 bool CParallelFragment::IsValidFor(ITextDocument* document)
