@@ -241,27 +241,30 @@ void CParallelText::MoveText(CParallelFragment* a, CParallelFragment* b, int sid
 
 void CParallelText::MoveToPrevious(int side, IParallelFragment* fragment)
 {
-    side = CheckedSide(side);
-    CParallelFragment* f = Required(fragment);
-    RequireChainFragment(f);
-    CParallelFragment* previous = f->GetPreviousLink();
-    KORV_ASSERT(previous);
-    MoveText(f, previous, side);
-    RecordMoveFragmentUndo(this, side, f, true);
-    Fire(&IParallelTextNotification::OnMovedToPrevious, side, fragment);
-    TestIntegrity();
+    MoveToNeighbour(side, fragment, true);
 }
 
 void CParallelText::MoveToNext(int side, IParallelFragment* fragment)
 {
+    MoveToNeighbour(side, fragment, false);
+}
+
+void CParallelText::MoveToNeighbour(int side, IParallelFragment* fragment, bool toPrevious)
+{
     side = CheckedSide(side);
     CParallelFragment* f = Required(fragment);
     RequireChainFragment(f);
-    CParallelFragment* next = f->GetNextLink();
-    KORV_ASSERT(next);
-    MoveText(next, f, side);
-    RecordMoveFragmentUndo(this, side, f, false);
-    Fire(&IParallelTextNotification::OnMovedToNext, side, fragment);
+    CParallelFragment* neighbour = toPrevious ? f->GetPreviousLink() : f->GetNextLink();
+    KORV_ASSERT(neighbour);
+    // The text passes between the two in reading order: (fragment, previous) or (next, fragment).
+    if (toPrevious)
+        MoveText(f, neighbour, side);
+    else
+        MoveText(neighbour, f, side);
+    RecordMoveFragmentUndo(this, side, f, toPrevious);
+    Fire(toPrevious ? &IParallelTextNotification::OnMovedToPrevious
+                    : &IParallelTextNotification::OnMovedToNext,
+         side, fragment);
     TestIntegrity();
 }
 

@@ -346,29 +346,29 @@ void CParallelFragment::ExcludeParagraph(CParagraph* paragraph)
 
 Korv::CPtr<ITextPosition> CParallelFragment::FindRunStartAfter(CParagraph* paragraph, CParagraph* last) const
 {
-    CParagraphIterator walk(paragraph);
-    for (;;)
-    {
-        CParagraph* next = walk.NextLeafParagraph(true);
-        KORV_ASSERT(next);
-        int rs, re;
-        if (FindRun(next, rs, re))
-            return At(next, rs);
-        KORV_ASSERT(next != last);
-    }
+    return FindRunBeside(paragraph, last, true);
 }
 
 Korv::CPtr<ITextPosition> CParallelFragment::FindRunEndBefore(CParagraph* paragraph, CParagraph* first) const
 {
+    return FindRunBeside(paragraph, first, false);
+}
+
+// The start of this fragment's run in the nearest attached paragraph after the given one, or the
+// end of its run in the nearest one before; reaching the range's other end paragraph without one,
+// or the end of the walk, is an internal error.
+Korv::CPtr<ITextPosition> CParallelFragment::FindRunBeside(CParagraph* paragraph, CParagraph* stop,
+                                                           bool forward) const
+{
     CParagraphIterator walk(paragraph);
     for (;;)
     {
-        CParagraph* previous = walk.PreviousLeafParagraph(true);
-        KORV_ASSERT(previous);
+        CParagraph* next = forward ? walk.NextLeafParagraph(true) : walk.PreviousLeafParagraph(true);
+        KORV_ASSERT(next);
         int rs, re;
-        if (FindRun(previous, rs, re))
-            return At(previous, re);
-        KORV_ASSERT(previous != first);
+        if (FindRun(next, rs, re))
+            return At(next, forward ? rs : re);
+        KORV_ASSERT(next != stop);
     }
 }
 } // namespace Text

@@ -88,6 +88,7 @@ private:
     void StoreRange(int side, ITextPosition* start, ITextPosition* end);
     Korv::CPtr<ITextPosition> FindRunStartAfter(CParagraph* paragraph, CParagraph* last) const;
     Korv::CPtr<ITextPosition> FindRunEndBefore(CParagraph* paragraph, CParagraph* first) const;
+    Korv::CPtr<ITextPosition> FindRunBeside(CParagraph* paragraph, CParagraph* stop, bool forward) const;
 
     CTextDocument* m_documents[2] = {nullptr, nullptr};
     Korv::CPtr<CTextRange> m_ranges[2];

@@ -126,6 +126,7 @@ public:
     void MoveParagraphMark(CParallelFragment* from, CParallelFragment* to, int side, int direction);
     void FillEmptySide(CParallelFragment* fragment, int side);
     void MoveText(CParallelFragment* a, CParallelFragment* b, int side);
+    void MoveToNeighbour(int side, IParallelFragment* fragment, bool toPrevious);
     Korv::CPtr<ITextRange> MergedRange(CParallelFragment* first, CParallelFragment* last, int side);
     CParallelFragment* GetAuxFragment();
     bool IsRemovableFragment(ITextRange* range0, ITextRange* range1);
