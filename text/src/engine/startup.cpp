@@ -9,8 +9,8 @@
 #include "engine/repeatobjectcollection.h"
 #include "engine/tableimpl.h"
 #include "format/styleimpl.h"
-#include "parallel/paralleltext.h"
 #include "format/styletools.h"
+#include "parallel/paralleltext.h"
 
 #include <text/formats.h>
 
