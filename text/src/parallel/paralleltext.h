@@ -126,7 +126,6 @@ public:
     void MoveParagraphMark(CParallelFragment* from, CParallelFragment* to, int side, int direction);
     void FillEmptySide(CParallelFragment* fragment, int side);
     void MoveText(CParallelFragment* a, CParallelFragment* b, int side);
-    void MoveToNeighbour(int side, IParallelFragment* fragment, bool toPrevious);
     Korv::CPtr<ITextRange> MergedRange(CParallelFragment* first, CParallelFragment* last, int side);
     CParallelFragment* GetAuxFragment();
     bool IsRemovableFragment(ITextRange* range0, ITextRange* range1);
@@ -139,8 +138,6 @@ public:
     // The side's ranges made again from the runs of the text, for copies that fill paragraphs
     // after they attached, without telling their listeners.
     void RebuildRanges(int side);
-    IBlock* CopyIntoSide1(const std::function<IBlock*()>& copy);
-    bool TakeOverFrom(CParallelText& other, bool fillGaps, const std::function<bool()>& copySide0);
     void FillGaps();
 
     void SetSuspended(bool on) { m_suspended = on; }
@@ -153,6 +150,9 @@ private:
         Notify(operation, static_cast<IParallelText*>(this), std::forward<A>(args)...);
     }
     void LoadChain(Korv::CArchive& ar, CRepeatObjectCollection& operation);
+    void MoveToNeighbour(int side, IParallelFragment* fragment, bool toPrevious);
+    IBlock* CopyIntoSide1(const std::function<IBlock*()>& copy);
+    bool TakeOverFrom(CParallelText& other, bool fillGaps, const std::function<bool()>& copySide0);
     void ListenToDocuments();
     void StopListening();
     void ListenToTree(CBlock* block, bool listen);
