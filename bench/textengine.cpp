@@ -45,7 +45,7 @@ struct CFigures
     double build = 0, replace = 0, find = 0, scan = 0, store = 0, load = 0; // seconds
     long long textBytes = 0, archiveBytes = 0;
     int found = 0, scanned = 0, replaced = 0;
-    long peakKb = 0, baseKb = 0;
+    long peakKb = 0, baseKb = 0, builtKb = 0;
 };
 
 double Seconds(std::chrono::steady_clock::time_point since)
@@ -111,6 +111,7 @@ CFigures Run(int n)
         note->ReplaceText(0, 0, Korv::CUnicodeString(u"a note on this paragraph"), nullptr, 0);
     }
     f.build = Seconds(t);
+    f.builtKb = CurrentPeakKb();
     for (CParagraph* p : paragraphs)
         f.textBytes += 2LL * p->GetLength();
 
@@ -137,12 +138,12 @@ CFigures Run(int n)
     f.find = Seconds(t);
 
     // The same text as one string, each paragraph ending in its mark, scanned the plain way.
-    std::u16string all;
-    all.reserve(static_cast<size_t>(f.textBytes / 2));
-    for (CParagraph* p : paragraphs)
-        all += p->GetTextRef().Std();
-    t = std::chrono::steady_clock::now();
     {
+        std::u16string all;
+        all.reserve(static_cast<size_t>(f.textBytes / 2) + 1);
+        for (CParagraph* p : paragraphs)
+            all += p->GetTextRef().Std();
+        t = std::chrono::steady_clock::now();
         std::u16string folded(all);
         for (char16_t& c : folded)
             if (c >= u'A' && c <= u'Z')
@@ -150,34 +151,32 @@ CFigures Run(int n)
         const std::u16string word(searched);
         for (size_t at = folded.find(word); at != std::u16string::npos; at = folded.find(word, at + word.size()))
             ++f.scanned;
+        f.scan = Seconds(t);
     }
-    f.scan = Seconds(t);
 
-    std::string bytes;
+    // The archive stays in its memory file, which the load reads from the start.
+    Korv::CMemoryFile file;
+    file.SetFileName(u"bench archive");
     t = std::chrono::steady_clock::now();
     {
-        Korv::CMemoryFile file;
-        file.SetFileName(u"bench archive");
-        {
-            Korv::CArchive ar(&file, Korv::CArchive::store);
-            document->Serialize(ar);
-        }
-        bytes = file.ToString().Std();
+        Korv::CArchive ar(&file, Korv::CArchive::store);
+        document->Serialize(ar);
     }
     f.store = Seconds(t);
-    f.archiveBytes = static_cast<long long>(bytes.size());
+    f.archiveBytes = file.GetLength();
 
+    // Loaded in place of the document stored, as a program reading its archive would.
+    const int paragraphCount = document->GetParagraphCount();
+    paragraphs.clear();
+    document.Reset();
+    file.Seek(0, Korv::CBaseFile::begin);
     t = std::chrono::steady_clock::now();
     {
         CPtr<CTextDocument> loaded(new CTextDocument());
-        Korv::CMemoryFile file;
-        file.SetFileName(u"bench archive");
-        file.Attach(bytes.data(), static_cast<int>(bytes.size()));
         Korv::CArchive ar(&file, Korv::CArchive::load);
         loaded->Serialize(ar);
-        if (loaded->GetParagraphCount() != document->GetParagraphCount())
-            std::fprintf(stderr, "loaded %d paragraphs of %d\n", loaded->GetParagraphCount(),
-                         document->GetParagraphCount());
+        if (loaded->GetParagraphCount() != paragraphCount)
+            std::fprintf(stderr, "loaded %d paragraphs of %d\n", loaded->GetParagraphCount(), paragraphCount);
     }
     f.load = Seconds(t);
     return f;
@@ -261,8 +260,10 @@ int main(int argc, char** argv)
         const double peakMb = (f.peakKb - f.baseKb) / 1024.0;
         std::printf("%10d %9.4f %9.4f %9.4f %9.4f %9.4f %9.4f %9.2f %10.2f %10.1f %8.1f\n", sizes[i], f.build,
                     f.replace, f.find, f.scan, f.store, f.load, f.find / f.scan, textMb, peakMb, peakMb / textMb);
-        std::printf("%10s found %d (scan %d), replaced %d, archive %.2f MB, process peak %.1f MB\n", "",
-                    f.found, f.scanned, f.replaced, f.archiveBytes / 1048576.0, f.peakKb / 1024.0);
+        std::printf("%10s found %d (scan %d), replaced %d, archive %.2f MB, document built %.1f MB, process peak "
+                    "%.1f MB\n",
+                    "", f.found, f.scanned, f.replaced, f.archiveBytes / 1048576.0, (f.builtKb - f.baseKb) / 1024.0,
+                    f.peakKb / 1024.0);
     }
     std::printf("\ngoals: each step at most 11x per tenfold size; peak at most 20x the text; find at most 3x "
                 "the scan\n");

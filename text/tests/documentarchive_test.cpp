@@ -84,7 +84,10 @@ struct CRichDocument : CParagraphDocument
         p1->SetObject(hyperLinkClassName, link.Get(), 0, 6);
         CPtr<CPicture> picture(new CPicture(document.Get()));
         p1->SetObject(pictureClassName, picture.Get(), 7, 8);
-        Add(u"first note", CBlock::FromInterface(document->CreateAuxBody(At(p0, 1).Get(), At(p0, 3).Get())));
+        CParagraph* note =
+            Add(u"first note", CBlock::FromInterface(document->CreateAuxBody(At(p0, 1).Get(), At(p0, 3).Get())));
+        // A note on the note: anchored in an aux body's text.
+        Add(u"inner note", CBlock::FromInterface(document->CreateAuxBody(At(note, 0).Get(), At(note, 5).Get())));
         Add(u"second note", CBlock::FromInterface(document->CreateAuxBody(At(p1, 2).Get(), At(p1, 4).Get())));
         Add(u"block note", CBlock::FromInterface(p2->CreateAuxBody()));
         document->SetAttribute(u"zeta", Korv::MakeObject<CHyperLink>(document.Get()).Get());
@@ -116,7 +119,7 @@ TEST(DocumentArchive, ARichDocumentStoresLoadsAndStoresToTheSameBytes)
     EXPECT_EQ(p0->GetStyle(), loaded->GetMainBody()->GetStyleCollection()->FindStyle(U(u"Heading")));
     ASSERT_NE(p0->GetCharStyleAt(7), nullptr);
     EXPECT_EQ(p0->GetCharStyleAt(7)->GetName(), U(u"Emphasis"));
-    EXPECT_EQ(loaded->GetParagraphCount(), 6);
+    EXPECT_EQ(loaded->GetParagraphCount(), 7);
     EXPECT_FALSE(loaded->GetSeparateLastParagraph());
 
     // One bookmark object on both paragraphs, known to the document by its name.
@@ -130,10 +133,14 @@ TEST(DocumentArchive, ARichDocumentStoresLoadsAndStoresToTheSameBytes)
     EXPECT_NE(dynamic_cast<IPicture*>(p1->GetObjectAt(pictureClassName, 7)), nullptr);
 
     // The notes in their order, each found at its anchor; the block's aux body anchored there.
-    ASSERT_EQ(loaded->GetAuxBodyCount(), 3);
+    // In the source's order: the note on the note was listed after the main body's notes.
+    ASSERT_EQ(loaded->GetAuxBodyCount(), 4);
     EXPECT_EQ(Text(Paragraph(loaded->GetAuxBody(0))), u"first note\u2029");
     EXPECT_EQ(Text(Paragraph(loaded->GetAuxBody(1))), u"second note\u2029");
     EXPECT_EQ(Text(Paragraph(loaded->GetAuxBody(2))), u"block note\u2029");
+    EXPECT_EQ(Text(Paragraph(loaded->GetAuxBody(3))), u"inner note\u2029");
+    EXPECT_EQ(loaded->GetAuxBodyAt(CPtr<ITextPosition>(new CTextPosition(Paragraph(loaded->GetAuxBody(0)), 2)).Get(), 0),
+              loaded->GetAuxBody(3));
     EXPECT_EQ(loaded->GetAuxBodyAt(CPtr<ITextPosition>(new CTextPosition(p0, 2)).Get(), 0), loaded->GetAuxBody(0));
     EXPECT_EQ(loaded->GetAuxBodyAt(CPtr<ITextPosition>(new CTextPosition(p1, 3)).Get(), 0), loaded->GetAuxBody(1));
     ASSERT_EQ(p2->GetAuxBodyCount(), 1);
@@ -148,7 +155,7 @@ TEST(DocumentArchive, ARichDocumentStoresLoadsAndStoresToTheSameBytes)
         EXPECT_GT(p->GetOrderKey(), key);
         key = p->GetOrderKey();
     }
-    EXPECT_EQ(keyed, 6);
+    EXPECT_EQ(keyed, 7);
 
     ASSERT_EQ(loaded->GetAttributeCount(), 2);
     EXPECT_NE(dynamic_cast<IHyperLink*>(loaded->GetAttribute(U(u"zeta"))), nullptr);
@@ -214,6 +221,16 @@ TEST(DocumentArchive, DamagedArchivesAreRefused)
     auto body = [&](Korv::CArchive& ar, CRepeatObjectCollection& repeat)
     { repeat.WriteObject(ar, static_cast<IBlock*>(source->GetMainBody())); };
     auto count = [](Korv::CArchive& ar, int n) { ar.WriteCount(n); };
+    // Every field of an empty document up to the flag.
+    auto emptyTree = [&](Korv::CArchive& ar, CRepeatObjectCollection& repeat)
+    {
+        ar.SerializeVersion(25);
+        count(ar, 0);
+        count(ar, 0);
+        body(ar, repeat);
+        count(ar, 0);
+        count(ar, 0);
+    };
     const std::vector<CCase> cases = {
         {"a newer version", [&](Korv::CArchive& ar, CRepeatObjectCollection&) { ar.SerializeVersion(26); }},
         {"a paragraph as the main body",
@@ -274,24 +291,14 @@ TEST(DocumentArchive, DamagedArchivesAreRefused)
         {"a flag byte above 1",
          [&](Korv::CArchive& ar, CRepeatObjectCollection& repeat)
          {
-             ar.SerializeVersion(25);
-             count(ar, 0);
-             count(ar, 0);
-             body(ar, repeat);
-             count(ar, 0);
-             count(ar, 0);
+             emptyTree(ar, repeat);
              ar << std::uint8_t(2);
              count(ar, 0);
          }},
         {"an attribute count beyond the data",
          [&](Korv::CArchive& ar, CRepeatObjectCollection& repeat)
          {
-             ar.SerializeVersion(25);
-             count(ar, 0);
-             count(ar, 0);
-             body(ar, repeat);
-             count(ar, 0);
-             count(ar, 0);
+             emptyTree(ar, repeat);
              ar << true;
              count(ar, 1000);
          }},

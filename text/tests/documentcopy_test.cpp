@@ -8,6 +8,8 @@
 #include "engine/repeatobjectcollection.h"
 
 #include <text/attributeobjects.h>
+#include <text/body.h>
+#include <text/style.h>
 #include <text/table.h>
 
 #include <gtest/gtest.h>
@@ -307,5 +309,25 @@ TEST(DocumentInsert, CopiedNotesAreListedWhereTheStartBelongsAndBadCallsChangeNo
         EXPECT_TRUE(e.Is(ERR_TEXT_TOO_LARGE));
     }
     EXPECT_EQ(Children(target.body), before);
+}
+} // namespace TextTests
+
+namespace TextTests
+{
+TEST_F(DocumentSimplify, StylesOfADissolvedFrameJoinTheMainCollectionUnlessItHasTheName)
+{
+    IStyleCollection* main = body->GetEnclosingStyleCollection();
+    IStyle* shared = main->CreateStyle(u"Shared");
+    CPtr<IFrame> frame = Korv::CreateObject<IFrame>(frameClassName);
+    body->AppendChild(frame.Get());
+    frame->CreateStyleCollection();
+    IStyle* boxed = frame->GetStyleCollection()->CreateStyle(u"Boxed");
+    frame->GetStyleCollection()->CreateStyle(u"Shared");
+    Add(u"boxed", CBlock::FromInterface(frame.Get()))->SetStyle(boxed);
+    document->Simplify(0);
+    EXPECT_EQ(Children(body), (Texts{u"boxed"}));
+    EXPECT_EQ(main->FindStyle(U(u"Boxed")), boxed);
+    EXPECT_EQ(main->FindStyle(U(u"Shared")), shared);
+    EXPECT_EQ(body->GetFirstChild()->GetStyle(), boxed);
 }
 } // namespace TextTests

@@ -112,6 +112,14 @@ void CTextDocument::CopyReferencedAuxBodies(CTextDocument& from, CAttributePatte
     }
 }
 
+std::vector<Korv::CPtr<IAuxBody>> CTextDocument::ListedAuxBodies() const
+{
+    std::vector<Korv::CPtr<IAuxBody>> listed;
+    for (int i = 0; i < m_auxBodies.GetCount(); ++i)
+        listed.emplace_back(m_auxBodies.GetAt(i));
+    return listed;
+}
+
 void CTextDocument::CopyBodyIntoFrame(ITextDocument* source, IFrame* frame)
 {
     CTextDocument& from = FromInterface(source);
@@ -141,11 +149,16 @@ IBlock* CTextDocument::InsertBlockCopy(IBlock* source, IBlock* parent, IBlock* p
     IBlock* sourceRoot = from->GetRoot();
     if (sourceRoot && sourceRoot != source && !repeat.FindDuplicate(sourceRoot))
         repeat.SetDuplicate(sourceRoot, under->GetRoot());
+    // The notes taken along are listed where those of the parent's first paragraph belong.
+    CParagraph* firstUnder = under->GetFirstParagraph();
+    const int auxIndex = firstUnder ? GetAuxBodyInsertIndex(CreatePosition(firstUnder, 0).Get()) : GetAuxBodyCount();
+    const std::vector<Korv::CPtr<IAuxBody>> listed = ListedAuxBodies();
     Korv::CPtr<CBlock> copy = from->CopyOnceInto(under, after, 0);
     ApplyPattern(copy.Get(), pattern);
     CloneChildBlocks(from, copy.Get(), nullptr, pattern);
     auto* sourceDocument = dynamic_cast<CTextDocument*>(from->GetDocument());
     CopyReferencedAuxBodies(sourceDocument ? *sourceDocument : *this, pattern);
+    ListCopiesAt(listed, auxIndex);
     return copy.Get();
 }
 

@@ -108,9 +108,7 @@ Korv::CPtr<ITextPosition> CTextDocument::InsertDocumentCopy(ITextDocument* sourc
 
     // The copied aux bodies are listed together where the start's notes belong.
     const int auxIndex = GetAuxBodyInsertIndex(CreatePosition(p.Get(), s).Get());
-    std::vector<Korv::CPtr<IAuxBody>> listed;
-    for (int i = 0; i < m_auxBodies.GetCount(); ++i)
-        listed.emplace_back(m_auxBodies.GetAt(i));
+    const std::vector<Korv::CPtr<IAuxBody>> listed = ListedAuxBodies();
     CloneChildBlocks(from.m_body.Get(), p->GetParent(), p.Get(), pattern.Get());
     CopyReferencedAuxBodies(from, pattern.Get());
     ListCopiesAt(listed, auxIndex);

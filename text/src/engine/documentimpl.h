@@ -336,6 +336,7 @@ private:
     // Lists and fills the aux bodies copied in the current operation.
     void CopyReferencedAuxBodies(CTextDocument& from, CAttributePattern* pattern);
     bool TakeBlockAttributesFrom(CBlock* block, CBlock* source, bool share);
+    std::vector<Korv::CPtr<IAuxBody>> ListedAuxBodies() const;
     // The aux bodies listed now but not in before move together to the index among the others.
     void ListCopiesAt(const std::vector<Korv::CPtr<IAuxBody>>& before, int index);
 

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -49,9 +50,11 @@ public:
     int Add(T* object)
     {
         KORV_ASSERT(object);
-        int& count = m_holders[object];
-        // An object put back or loaded is listed with no holder yet; its first holder only counts.
-        if (++count == 1 && IndexOf(object) < 0)
+        // Every listed object has an entry, so a new entry means an unlisted object; an object put
+        // back or loaded is listed with no holder yet, and its first holder only counts.
+        auto [entry, unknown] = m_holders.try_emplace(object, 0);
+        int& count = entry->second;
+        if (++count == 1 && unknown)
         {
             int index = GetCount();
             if (m_callback)
@@ -206,13 +209,14 @@ public:
         std::vector<Korv::CPtr<T>> old;
         old.swap(m_order);
         int count = ar.ReadCount(4);
+        std::unordered_set<T*> seen;
         for (int i = 0; i < count; ++i)
         {
             Korv::CPtr<Korv::IObject> read = repeat.ReadObject(ar);
             T* object = dynamic_cast<T*>(read.Get());
             if (!object)
                 ar.BadArchive();
-            if (IndexOf(object) >= 0)
+            if (!seen.insert(object).second)
                 ar.BadArchive(); // listed twice
             m_order.emplace_back(object);
             auto it = remembered.find(object);

@@ -13,6 +13,7 @@
 #include "engine/textpositionsindex.h"
 #include "format/styleimpl.h"
 #include "format/styletools.h"
+#include "parallel/paralleltext.h"
 
 #include <text/formats.h>
 
@@ -87,6 +88,10 @@ const Korv::CLibraryStartup libraryStartup(
          &Unregister<CTextObject>},
         {"ZVK.Text.Style", [] { Korv::RegisterClass<CStyle>(styleClassName); }, &Unregister<CStyle>},
         {"ZVK.Text.StyleTools", &RegisterStyleTools, &UnregisterStyleTools},
+        {"ZVK.Text.ParallelText", [] { Korv::RegisterClass<CParallelText>(parallelTextClassName); },
+         &Unregister<CParallelText>},
+        {"ZVK.Text.Fr", [] { Korv::RegisterClass<CParallelFragment>(parallelFragmentClassName); },
+         &Unregister<CParallelFragment>},
         {"serialization scope", &InstallSerializationScope, &RemoveSerializationScope},
         {"default block format", &InitDefaultFormats, nullptr},
         {"engine messages", &AddEngineTexts, &RemoveEngineTexts},

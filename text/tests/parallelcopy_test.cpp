@@ -1,0 +1,205 @@
+// Copying parallel texts and sides: side 1 rebuilt from side 0, blocks of side 0 copied into
+// side 1, another text's fragments taken over whole or onto chosen paragraphs, simplification.
+#include "parallel_helpers.h"
+
+#include "engine/bodyimpl.h"
+
+using namespace Text;
+using namespace TextTests;
+
+namespace
+{
+using CParallelCopy = CParallelFixture;
+
+TEST_F(CParallelCopy, RebuildingSideOneGivesOneFragmentPerParagraph)
+{
+    Fill(0, "ab/cd/ef/");
+    Fill(1, "old/");
+    CChainTrace trace;
+    text->AddListener(&trace);
+    text->CopySide0ToSide1();
+    text->RemoveListener(&trace);
+    EXPECT_EQ(Chain(), "ab/|ab/ cd/|cd/ ef/|ef/");
+    EXPECT_EQ(trace.trace, (std::vector<std::string>{"before rebuild", "before reset", "after reset",
+                                                     "split 2", "after rebuild"}));
+    ExpectWhole();
+}
+
+TEST_F(CParallelCopy, RebuildingFromOneParagraphGivesOneFragment)
+{
+    Fill(0, "only/");
+    text->CopySide0ToSide1();
+    EXPECT_EQ(Chain(), "only/|only/");
+    ExpectWhole();
+}
+
+TEST_F(CParallelCopy, ABlockInsertedAfterTheLastJoinsTheFragmentOfTheLastCharacter)
+{
+    Fill(0, "ab/");
+    Fill(1, "x/y/");
+    text->SplitFragment(Fr(0), Positions(0, {3}), Positions(1, {2}));
+    ASSERT_EQ(Chain(), "ab/|x/ |y/");
+    CBodyItem* body1 = Doc(1).GetMainBody();
+    IBlock* copy = text->InsertSide1Block(First(0), body1, body1->GetLastChild());
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(Chain(), "ab/|x/ |y/ab/");
+    ExpectWhole();
+    // First under the body: the fragment of the first paragraph.
+    text->InsertSide1Block(First(0), body1, nullptr);
+    EXPECT_EQ(Chain(), "ab/|ab/x/ |y/ab/");
+    ExpectWhole();
+    EXPECT_THROW(text->InsertSide1Block(First(0), nullptr, nullptr), Korv::CInternalError);
+    EXPECT_THROW(text->InsertSide1Block(nullptr, body1, nullptr), Korv::CInternalError);
+}
+
+TEST_F(CParallelCopy, AReplacedBlockTakesTheFragmentOfTheBlockItReplaces)
+{
+    Fill(0, "ab/");
+    Fill(1, "x/y/");
+    text->SplitFragment(Fr(0), Positions(0, {3}), Positions(1, {2}));
+    IBlock* copy = text->ReplaceSide1Block(First(0), Paragraphs(1)[1]);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(Chain(), "ab/|x/ |ab/");
+    ExpectWhole();
+    EXPECT_THROW(text->ReplaceSide1Block(First(0), nullptr), Korv::CInternalError);
+}
+
+struct CParallelCopyFrom : CParallelFixture
+{
+    Korv::CPtr<CParallelText> other = MakeParallelText();
+    void SetUp() override
+    {
+        std::swap(text, other);
+        Fill(0, "ab/cd/");
+        Fill(1, "x/y/");
+        text->SplitFragment(Fr(0), Positions(0, {3}), Positions(1, {2}));
+        std::swap(text, other);
+    }
+};
+
+TEST_F(CParallelCopyFrom, TakesOverTheFragmentsOfATextWithTheSameSideZero)
+{
+    Fill(0, "ab/cd/");
+    Fill(1, "old/");
+    CChainTrace trace;
+    text->AddListener(&trace);
+    EXPECT_TRUE(text->CopyFrom(other.Get()));
+    text->RemoveListener(&trace);
+    EXPECT_EQ(Chain(), "ab/|x/ cd/|y/");
+    EXPECT_EQ(trace.trace, (std::vector<std::string>{"removed", "inserted", "inserted"}));
+    EXPECT_NE(Fr(0), other->GetFragment(0));
+    ExpectWhole();
+}
+
+TEST_F(CParallelCopyFrom, ADifferentSideZeroGivesFalseAndKeepsSideOne)
+{
+    Fill(0, "ab/xx/");
+    Fill(1, "old/");
+    EXPECT_FALSE(text->CopyFrom(other.Get()));
+    EXPECT_EQ(text->GetFragmentCount(), 2);
+    EXPECT_EQ(Str(Doc(1).CreateRange(Doc(1).GetStart().Get(), Doc(1).GetEnd().Get()).Get()), "old/");
+}
+
+TEST_F(CParallelCopyFrom, OntoChosenParagraphsFillsTheGapsAroundThem)
+{
+    // This side 0 has an extra paragraph before the two that match the other's.
+    Fill(0, "zz/ab/cd/");
+    auto ps = Paragraphs(0);
+    Korv::CArray<Korv::CPtr<IParagraph>> chosen;
+    chosen.Add(Korv::CPtr<IParagraph>(ps[1]));
+    chosen.Add(Korv::CPtr<IParagraph>(ps[2]));
+    EXPECT_TRUE(text->CopyFromOntoParagraphs(other.Get(), chosen));
+    // The gap after the chosen ones covered side 1 as it was before its copy came in.
+    EXPECT_EQ(Chain(), "zz/| ab/|x/ cd/|y/ |");
+    ExpectWhole();
+    // A null element skips the other's paragraph; a paragraph of other text refuses.
+    Korv::CArray<Korv::CPtr<IParagraph>> skipFirst;
+    skipFirst.Add(nullptr);
+    skipFirst.Add(Korv::CPtr<IParagraph>(ps[0]));
+    EXPECT_FALSE(text->CopyFromOntoParagraphs(other.Get(), skipFirst));
+}
+
+TEST_F(CParallelCopy, SimplifyDropsNamedAttributesAndKeepsTheFragmentValues)
+{
+    Fill(0, "ab/cd/");
+    text->SplitFragment(Fr(0), Positions(0, {3}), Positions(1, {0}));
+    Korv::CPtr<Korv::IObject> mark(static_cast<IParallelFragment*>(new CParallelFragment()));
+    text->SetAttribute(u"own", mark.Get());
+    Fr(1)->SetAttribute(u"note", mark.Get());
+    Paragraphs(0)[1]->SetObject(u"other", mark.Get(), 0, 1);
+    text->Simplify(0);
+    EXPECT_EQ(text->GetAttribute(u"own"), nullptr);
+    EXPECT_EQ(Fr(1)->GetAttribute(u"note"), nullptr);
+    EXPECT_EQ(Chain(), "ab/| cd/|/");
+    EXPECT_EQ(Paragraphs(0)[1]->GetObjectAt(u"other", 0), nullptr);
+    ExpectWhole();
+}
+} // namespace
+
+namespace
+{
+// This text "ab/cd/|x/" in two fragments, the other "PQ/|R/" in one.
+struct CParallelInsert : CParallelCopyFrom
+{
+    void SetUp() override
+    {
+        Fill(0, "ab/cd/");
+        Fill(1, "x/");
+        text->SplitFragment(Fr(0), Positions(0, {3}), Positions(1, {2}));
+        std::swap(text, other);
+        Fill(0, "PQ/");
+        Fill(1, "R/");
+        std::swap(text, other);
+        ASSERT_EQ(Chain(), "ab/|x/ cd/|");
+    }
+};
+
+TEST_F(CParallelInsert, AtTheFrontOrAfterAFragmentTheCopyKeepsItsAlignment)
+{
+    text->InsertParallelText(other.Get(), nullptr);
+    EXPECT_EQ(Chain(), "PQ/|R/ ab/|x/ cd/|");
+    ExpectWhole();
+    text->InsertParallelText(other.Get(), Fr(0));
+    EXPECT_EQ(Chain(), "PQ/|R/ PQ/|R/ ab/|x/ cd/|");
+    ExpectWhole();
+    EXPECT_EQ(other->GetFragmentCount(), 1);
+    EXPECT_NE(Fr(0), other->GetFragment(0));
+}
+
+TEST_F(CParallelInsert, AfterAFragmentThatReachesTheEndIsRefused)
+{
+    // The last fragment holds the end of side 0, where the document refuses an insertion.
+    EXPECT_THROW(text->InsertParallelText(other.Get(), Fr(1)), Korv::CInternalError);
+}
+
+TEST_F(CParallelInsert, PassingAParagraphLimitIsRefusedBeforeAnyChange)
+{
+    // Two paragraphs here, one in the other: a limit of three is passed by the one added.
+    Doc(0).SetParagraphLimit(3);
+    try
+    {
+        text->InsertParallelText(other.Get(), nullptr);
+        ADD_FAILURE() << "inserted";
+    }
+    catch (const Korv::CCheckException& e)
+    {
+        EXPECT_TRUE(e.Is(ERR_TEXT_TOO_LARGE));
+    }
+    EXPECT_EQ(Chain(), "ab/|x/ cd/|");
+    Doc(0).SetParagraphLimit(4);
+    text->InsertParallelText(other.Get(), nullptr);
+    EXPECT_EQ(Chain(), "PQ/|R/ ab/|x/ cd/|");
+}
+
+TEST_F(CParallelInsert, UndoTakesTheInsertedTextAndFragmentsOut)
+{
+    Korv::CPtr<CParallelReceiver> receiver(new CParallelReceiver());
+    text->SetUndoReceiver(receiver.Get());
+    text->InsertParallelText(other.Get(), nullptr);
+    text->DetachUndoReceiver();
+    ASSERT_EQ(Chain(), "PQ/|R/ ab/|x/ cd/|");
+    receiver->UndoAll();
+    EXPECT_EQ(Chain(), "ab/|x/ cd/|");
+    ExpectWhole();
+}
+} // namespace
