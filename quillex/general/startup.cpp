@@ -5,6 +5,7 @@
 #include "general/storage.h"
 #include "general/texttools.h"
 #include "general/xmlutil.h"
+#include "docx/wmlattributeobjects.h"
 #include "officeart/bliptypes.h"
 
 #include "oxml/oxmlnamespaces.h"
@@ -30,6 +31,7 @@ std::unique_ptr<Korv::CLibraryStartup> StartLibrary(const char* name, const void
             {"Office Open XML namespace maps", &OXml::BuildNamespaceMaps, &OXml::DestroyNamespaceMaps},
             {"RTF tables", &Rtf::AddRtfTables, &Rtf::RemoveRtfTables},
             {"ZVK.Qlx.Word.Field, ZVK.Qlx.Word.Bk, ZVK.Qlx.Doc.Aux", &RegisterWordStorages, &UnregisterWordStorages},
+            {"DOCX attribute objects", &OXml::RegisterWmlAttributeObjects, &OXml::UnregisterWmlAttributeObjects},
         },
         &InitializeXmlTools, &TerminateXmlTools);
 }
