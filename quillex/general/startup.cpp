@@ -6,6 +6,7 @@
 #include "general/texttools.h"
 #include "general/xmlutil.h"
 #include "docx/wmlattributeobjects.h"
+#include "docx/wmlformat.h"
 #include "officeart/bliptypes.h"
 
 #include "oxml/oxmlnamespaces.h"
@@ -32,6 +33,7 @@ std::unique_ptr<Korv::CLibraryStartup> StartLibrary(const char* name, const void
             {"RTF tables", &Rtf::AddRtfTables, &Rtf::RemoveRtfTables},
             {"ZVK.Qlx.Word.Field, ZVK.Qlx.Word.Bk, ZVK.Qlx.Doc.Aux", &RegisterWordStorages, &UnregisterWordStorages},
             {"DOCX attribute objects", &OXml::RegisterWmlAttributeObjects, &OXml::UnregisterWmlAttributeObjects},
+            {"WordprocessingML property element orders", &OXml::FillWmlElementOrders, &OXml::ClearWmlElementOrders},
         },
         &InitializeXmlTools, &TerminateXmlTools);
 }
