@@ -26,10 +26,8 @@ class CDocxStylesPart;
 class IWmlThemeFonts
 {
 public:
+    virtual ~IWmlThemeFonts() = default;
     virtual Korv::CUnicodeString GetFontTypeface(int themeFont) const = 0;
-
-protected:
-    ~IWmlThemeFonts() = default;
 };
 
 // "auto" is -1; otherwise hexadecimal RRGGBB. False, the target untouched, for other text.
