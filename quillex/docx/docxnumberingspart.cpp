@@ -31,6 +31,17 @@ CXMLElement FindLevelChild(const CXMLElement& parent, const Korv::CUnicodeString
     return {};
 }
 
+// A new last child of that name for the level, in place of the first one there was.
+CXMLElement ReplaceLevelChild(CXMLElement parent, const Korv::CUnicodeString& name, int level)
+{
+    CXMLElement old = FindLevelChild(parent, name, level);
+    if (!old.IsEmpty())
+        old.Remove();
+    CXMLElement child = parent.AddChild(name);
+    child.SetAttribute(u"w:ilvl", Korv::UnicodeStr(level));
+    return child;
+}
+
 // The next id above the highest one read; the file's own ids may leave no room.
 int NextId(int& highest)
 {
@@ -216,22 +227,14 @@ void CDocxNumberingsPart::ReadLevelOverride(const CXMLElement& element, CLevelFo
 
 void WriteNumberingLevelOverride(CXMLElement num, int level, int format)
 {
-    CXMLElement old = FindLevelChild(num, u"w:lvlOverride", level);
-    if (!old.IsEmpty())
-        old.Remove();
-    CXMLElement override_ = num.AddChild(u"w:lvlOverride");
-    override_.SetAttribute(u"w:ilvl", Korv::UnicodeStr(level));
+    CXMLElement override_ = ReplaceLevelChild(num, u"w:lvlOverride", level);
     override_.AddChild(u"w:startOverride").SetAttribute(u"w:val", u"1");
     WriteNumberingLevel(override_, level, format);
 }
 
 void WriteNumberingLevel(CXMLElement parent, int level, int format)
 {
-    CXMLElement old = FindLevelChild(parent, u"w:lvl", level);
-    if (!old.IsEmpty())
-        old.Remove();
-    CXMLElement lvl = parent.AddChild(u"w:lvl");
-    lvl.SetAttribute(u"w:ilvl", Korv::UnicodeStr(level));
+    CXMLElement lvl = ReplaceLevelChild(parent, u"w:lvl", level);
     lvl.AddChild(u"w:numFmt").SetAttribute(u"w:val", GetNumberFormatName(format));
     WriteNumberingLevelText(lvl, level, format);
     lvl.AddChild(u"w:start").SetAttribute(u"w:val", u"1");

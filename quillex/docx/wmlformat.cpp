@@ -123,6 +123,14 @@ void WriteStyleReference(CXMLElement parent, const CUnicodeString& name, const C
     reference.SetAttribute(u"w:val", value);
 }
 
+CUnicodeString StyleReference(const CXMLElement& properties, const char16_t* name, const CUnicodeString& fallback)
+{
+    CUnicodeString id;
+    if (properties.IsEmpty() || !properties.FindChildAttribute(name, u"w:val", id))
+        return fallback;
+    return id;
+}
+
 int StyleTypeOf(const CDocxStylesPart& styles, IStyle* style)
 {
     return style ? styles.GetStyleType(style->GetName()) : -1;
@@ -454,26 +462,17 @@ CCharFormat CWmlFormat::ReadRunProperties(const CXMLElement& rPr) const
 
 CUnicodeString CWmlFormat::GetRunStyleId(const CXMLElement& rPr) const
 {
-    CUnicodeString id;
-    if (rPr.IsEmpty() || !rPr.FindChildAttribute(u"w:rStyle", u"w:val", id))
-        return m_styles->GetDefaultCharacterStyleId();
-    return id;
+    return StyleReference(rPr, u"w:rStyle", m_styles->GetDefaultCharacterStyleId());
 }
 
 CUnicodeString CWmlFormat::GetParagraphStyleId(const CXMLElement& pPr) const
 {
-    CUnicodeString id;
-    if (pPr.IsEmpty() || !pPr.FindChildAttribute(u"w:pStyle", u"w:val", id))
-        return m_styles->GetDefaultParagraphStyleId();
-    return id;
+    return StyleReference(pPr, u"w:pStyle", m_styles->GetDefaultParagraphStyleId());
 }
 
 CUnicodeString CWmlFormat::GetTableStyleId(const CXMLElement& tblPr) const
 {
-    CUnicodeString id;
-    if (tblPr.IsEmpty() || !tblPr.FindChildAttribute(u"w:tblStyle", u"w:val", id))
-        return m_styles->GetDefaultTableStyleId();
-    return id;
+    return StyleReference(tblPr, u"w:tblStyle", m_styles->GetDefaultTableStyleId());
 }
 
 void CWmlFormat::WriteRunProperties(const CCharFormat& format, IStyle* style, CXMLElement rPr) const

@@ -24,15 +24,27 @@ const std::string styles =
     "<w:style w:type='character' w:styleId='Marked'><w:rPr><w:highlight w:val='yellow'/><w:i/></w:rPr></w:style>"
     "<w:style w:type='table' w:styleId='Grid'><w:tblPr><w:shd w:val='clear' w:fill='FF0000'/></w:tblPr></w:style>";
 
+// A property element before, the writer's call, the element after.
+struct CWriteCase
+{
+    const char* what;
+    std::string before;
+    std::function<void(CXMLElement)> write;
+    std::string after;
+};
+
 struct Formatting : testing::Test, DocxTests::CStylesFixture
 {
     Formatting() : CStylesFixture(styles) {}
-    // The element written back, in canonical form, after the change.
-    template <class F> std::string Changed(const std::string& xml, F&& write)
+    template <size_t N> void ExpectWrites(const CWriteCase (&cases)[N])
     {
-        CXMLElement element = Element(xml);
-        write(element);
-        return Canonical(element);
+        for (const CWriteCase& c : cases)
+        {
+            SCOPED_TRACE(c.what);
+            CXMLElement element = Element(c.before);
+            c.write(element);
+            EXPECT_EQ(Canonical(element), Canonical(Element(c.after)));
+        }
     }
 };
 
@@ -152,13 +164,7 @@ TEST_F(Formatting, WritersChangeOnlyWhatDiffers)
     const std::string rPr = "<w:rPr><w:rFonts w:ascii='Arial' w:hAnsi='Arial' w:cs='Arial'/><w:b/>"
                             "<w:color w:val='FF0000' w:themeColor='accent1'/><w:lang w:val='en-GB'/></w:rPr>";
     CCharFormat run = format.ReadRunProperties(Element(rPr));
-    struct
-    {
-        const char* what;
-        std::string before;
-        std::function<void(CXMLElement)> write;
-        std::string after;
-    } const cases[] = {
+    const CWriteCase cases[] = {
         {"colour in place, its theme dropped", rPr,
          [&](CXMLElement e) {
              CCharFormat changed = run;
@@ -233,11 +239,7 @@ TEST_F(Formatting, WritersChangeOnlyWhatDiffers)
          "<w:tblPr><w:tblW w:w='0' w:type='auto'/><w:tblBorders><w:left w:val='single' w:color='auto' w:sz='4'/>"
          "</w:tblBorders><w:tblLook w:val='04A0'/></w:tblPr>"},
     };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(Changed(c.before, c.write), Canonical(Element(c.after)));
-    }
+    ExpectWrites(cases);
     EXPECT_THROW(format.WriteRunProperties(run, nullptr, CXMLElement()), Korv::CInternalError);
 }
 
@@ -248,13 +250,7 @@ TEST_F(Formatting, StyleReferences)
     IStyle* heading = Styles()->GetStyle(u"Heading1");
     IStyle* marked = Styles()->GetStyle(u"Marked");
     IStyle* grid = Styles()->GetStyle(u"Grid");
-    struct
-    {
-        const char* what;
-        std::string before;
-        std::function<void(CXMLElement)> write;
-        std::string after;
-    } const cases[] = {
+    const CWriteCase cases[] = {
         {"default paragraph style", "<w:pPr><w:pStyle w:val='Old'/><w:jc w:val='left'/></w:pPr>",
          [&](CXMLElement e) { format.WriteParagraphProperties(CBlockFormat(), normal, e); },
          "<w:pPr><w:jc w:val='left'/></w:pPr>"},
@@ -274,11 +270,7 @@ TEST_F(Formatting, StyleReferences)
          [&](CXMLElement e) { format.WriteTableProperties(CBlockFormat(), grid, e); },
          "<w:tcPr><w:shd w:fill='FF0000'/></w:tcPr>"},
     };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(Changed(c.before, c.write), Canonical(Element(c.after)));
-    }
+    ExpectWrites(cases);
     EXPECT_EQ(format.GetParagraphStyleId(Element("<w:pPr/>")), u"Normal");
     EXPECT_EQ(format.GetParagraphStyleId(Element("<w:pPr><w:pStyle w:val='Heading1'/></w:pPr>")), u"Heading1");
     EXPECT_EQ(format.GetRunStyleId(CXMLElement()), u"");

@@ -101,6 +101,11 @@ TEST_F(Numbering, DamagedParts)
         const CUnicodeString path = Write(c.xml);
         FrameworkTests::ExpectCheck([&] { OXml::CDocxNumberingsPart part(path); }, c.error);
     }
+    // Ids at the top of int leave no room for a new one.
+    OXml::CDocxNumberingsPart full(Write("<w:abstractNum w:abstractNumId='2147483647'/>"
+                                         "<w:num w:numId='2147483647'><w:abstractNumId w:val='2147483647'/></w:num>"));
+    FrameworkTests::ExpectCheck([&] { full.CreateAbstractNum(); }, Quillex::ERR_QLX_FILE_CORRUPT);
+    FrameworkTests::ExpectCheck([&] { full.CreateNum(2147483647); }, Quillex::ERR_QLX_FILE_CORRUPT);
     const CUnicodeString other = DocxTests::WriteFile(folder, u"other.xml", WordPart("styles", ""));
     FrameworkTests::ExpectCheck([&] { OXml::CDocxNumberingsPart part(other); }, Quillex::ERR_QLX_FILE_CORRUPT);
 }

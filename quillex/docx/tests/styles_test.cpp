@@ -123,6 +123,9 @@ TEST_F(Styles, LinksThatCannotBeMade)
     EXPECT_TRUE(Get(u"Twice")->GetCharFormat(false).Defines(cfItalic));
     EXPECT_FALSE(Get(u"Twice")->GetCharFormat(false).Defines(cfBold));
     EXPECT_EQ(Get(u"Twice")->GetBaseStyle(), Get(u"A"));
+    // Without document defaults the defaults style defines nothing.
+    EXPECT_EQ(defaults->GetCharFormat(false).Mask, 0u);
+    EXPECT_EQ(defaults->GetBlockFormat(false).Mask, 0u);
     EXPECT_THROW(fixture->part.ImportStyles(nullptr, fixture->format), Korv::CInternalError);
 }
 
