@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <climits>
 #include <sstream>
 
 namespace
@@ -76,6 +77,49 @@ TEST(DocxFixtures, PropertyElementsSurviveTheirOwnRecords)
             });
         EXPECT_GT(checked, 10) << fixture;
     }
+}
+
+// The children's places in the schema order never go down.
+bool InSchemaOrder(const CXMLElement& element, const Quillex::CElementOrderMap& order)
+{
+    int last = -1;
+    for (CXMLElement child = element.GetFirstChildElement(); !child.IsEmpty(); child = child.GetNextSiblingElement())
+    {
+        int place = INT_MAX;
+        order.Lookup(child.GetName(), place);
+        if (place < last)
+            return false;
+        last = place;
+    }
+    return true;
+}
+
+TEST(DocxFixtures, ChangedParagraphsKeepWhatTheWriterDoesNotOwn)
+{
+    OXml::CDocxPackage package(FrameworkTests::Fixture("docx/styled.docx"), OXml::CPackage::zipKind);
+    int changed = 0;
+    ForEachPropertyElement(package.GetStylesPart().GetDocument().GetPath(), [&](CXMLElement pPr) {
+        if (pPr.GetName() != u"w:pPr" || pPr.FindChild(u"w:ind").IsEmpty() || pPr.FindChild(u"w:spacing").IsEmpty())
+            return;
+        SCOPED_TRACE(pPr.GetXml().ToUtf8());
+        const CXMLAttributes ind = pPr.FindChild(u"w:ind").GetAttributes();
+        const CXMLAttributes spacing = pPr.FindChild(u"w:spacing").GetAttributes();
+        Text::CBlockFormat format = OXml::ReadParagraphProperties(pPr);
+        format.FirstLineIndent = Text::measure{Text::unitTwip, -123};
+        format.Alignment = Text::alignRight;
+        format.BackgroundColor = 0x010203;
+        format.Mask |= Text::bfFirstLineIndent | Text::bfAlignment | Text::bfBackgroundColor;
+        package.GetFormat().WriteParagraphProperties(format, nullptr, pPr);
+        EXPECT_TRUE(InSchemaOrder(pPr, OXml::ParagraphPropertiesOrder()));
+        const CXMLElement newInd = pPr.FindChild(u"w:ind");
+        EXPECT_EQ(newInd.GetValueOrDefault(u"w:hanging", {}), u"123");
+        for (const char16_t* name : {u"w:left", u"w:right", u"w:start", u"w:end"})
+            EXPECT_EQ(newInd.GetValueOrDefault(name, u"-"), ind.GetValueOrDefault(name, u"-"));
+        for (const char16_t* name : {u"w:before", u"w:after"})
+            EXPECT_EQ(pPr.FindChild(u"w:spacing").GetValueOrDefault(name, u"-"), spacing.GetValueOrDefault(name, u"-"));
+        ++changed;
+    });
+    EXPECT_GT(changed, 0);
 }
 
 TEST(DocxFixtures, StylesAsPython3DocxListsThem)
