@@ -6,6 +6,8 @@
 #include "general/storage.h"
 #include "general/texttools.h"
 #include "general/xmlutil.h"
+#include "docx/wmlattributeobjects.h"
+#include "docx/wmlformat.h"
 #include "officeart/bliptypes.h"
 
 #include "metadata/metadatavocabulary.h"
@@ -36,6 +38,8 @@ std::unique_ptr<Korv::CLibraryStartup> StartLibrary(const char* name, const void
             {"metadata property tables", &MetadataFormats::BuildMetadataTables, &MetadataFormats::DestroyMetadataTables},
             {"ZVK.Qlx.Word.Field, ZVK.Qlx.Word.Bk, ZVK.Qlx.Doc.Aux", &RegisterWordStorages, &UnregisterWordStorages},
             {"ZVK.Qlx.Rtf storages", &Rtf::RegisterRtfStorages, &Rtf::UnregisterRtfStorages},
+            {"DOCX attribute objects", &OXml::RegisterWmlAttributeObjects, &OXml::UnregisterWmlAttributeObjects},
+            {"WordprocessingML property element orders", &OXml::FillWmlElementOrders, &OXml::ClearWmlElementOrders},
         },
         &InitializeXmlTools, &TerminateXmlTools);
 }

@@ -116,13 +116,19 @@ void SortChildrenByElementOrder(const CElementOrderMap& map, CXMLElement element
 
 CXMLElement InsertChildByElementOrder(CXMLElement element, const Korv::CUnicodeString& qualifiedName)
 {
+    return InsertChildByElementOrder(RunPropertiesElementOrder(), element, qualifiedName);
+}
+
+CXMLElement InsertChildByElementOrder(const CElementOrderMap& map, CXMLElement element,
+                                      const Korv::CUnicodeString& qualifiedName)
+{
     if (element.IsEmpty())
         KORV_INTERNAL_ERROR();
     int place = 0;
-    if (!RunPropertiesElementOrder().Lookup(qualifiedName, place))
+    if (!map.Lookup(qualifiedName, place))
         KORV_INTERNAL_ERROR();
     for (CXMLElement child = element.GetLastChildElement(); !child.IsEmpty(); child = child.GetPreviousSiblingElement())
-        if (PlaceOf(RunPropertiesElementOrder(), child) <= place)
+        if (PlaceOf(map, child) <= place)
             return child.CreateAfter(qualifiedName);
     return element.CreateFirstChild(qualifiedName);
 }

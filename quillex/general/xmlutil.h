@@ -28,6 +28,9 @@ void SortChildrenByElementOrder(const CElementOrderMap& map, CXMLElement element
 // A new child at its place in the run property order: right after the last existing child of the
 // same or an earlier place, else first. A name outside that order is an internal error.
 CXMLElement InsertChildByElementOrder(CXMLElement element, const Korv::CUnicodeString& qualifiedName);
+// The same in the map's order.
+CXMLElement InsertChildByElementOrder(const CElementOrderMap& map, CXMLElement element,
+                                      const Korv::CUnicodeString& qualifiedName);
 
 // Copies what the parser reads into the writer. Elements the parser's map does not know, and
 // elements with an attribute of an unknown namespace, are copied whole and unchanged; the rest is

@@ -1,0 +1,31 @@
+#include "docx/docxnotespart.h"
+
+#include "oxml/oxmlcommon.h"
+#include "oxml/oxmlnamespaces.h"
+
+namespace OXml
+{
+CDocxNotesPart::CDocxNotesPart(const Korv::CUnicodeString& path, const Korv::CUnicodeString& rootName,
+                               const Korv::CUnicodeString& itemName, const Korv::CUnicodeString& packageFolder)
+    : m_document(path, WordprocessingMLNamespaces, false),
+      m_relationships(path, CRelationships::partLevel, packageFolder)
+{
+    const CXMLElement root = m_document.GetRoot();
+    CheckFileData(!root.IsEmpty() && root.GetName() == rootName);
+    for (CXMLElement item = root.GetFirstChildElement(); !item.IsEmpty(); item = item.GetNextSiblingElement())
+    {
+        if (item.GetName() != itemName)
+            continue;
+        const int id = item.GetRequiredIntAttribute(u"w:id");
+        CheckFileData(!m_items.Contains(id));
+        m_items.SetAt(id, item);
+    }
+}
+
+CXMLElement CDocxNotesPart::GetItem(int id) const
+{
+    CXMLElement item;
+    m_items.Lookup(id, item);
+    return item;
+}
+} // namespace OXml

@@ -1,0 +1,77 @@
+// A WordprocessingML package: the main part found through the package relationships, and beside
+// it the styles, numbering, notes and comments parts as documents in memory, with the formatting
+// context over styles and theme. The main part itself is streamed by the reader and rewritten by
+// the writer; it is not held here.
+#pragma once
+
+#include "docx/docxnotespart.h"
+#include "docx/docxnumberingspart.h"
+#include "docx/docxstylespart.h"
+#include "docx/wmlformat.h"
+#include "oxml/package.h"
+
+#include <memory>
+
+namespace OXml
+{
+extern const char16_t* const WordMainPartContentType;
+extern const char16_t* const WordStylesContentType;
+extern const char16_t* const WordNumberingContentType;
+extern const char16_t* const StylesRelationshipType;
+extern const char16_t* const NumberingRelationshipType;
+extern const char16_t* const FootnotesRelationshipType;
+extern const char16_t* const EndnotesRelationshipType;
+extern const char16_t* const CommentsRelationshipType;
+extern const char16_t* const ThemeRelationshipType;
+
+class CDocxPackage : public CPackage
+{
+public:
+    // Opens a package file of the kind (zip or flat). Missing styles and numbering parts are
+    // created beside the main part; no main part is "ERR_QLX_FILE_CORRUPT".
+    CDocxPackage(const Korv::CUnicodeString& path, int kind);
+    // A new package with a main part "word/document.xml" (not written here), styles and numbering.
+    CDocxPackage();
+    ~CDocxPackage() override;
+
+    // Writes the main part's relationships, the styles, numbering and notes documents that this run
+    // created or changed (untouched ones keep their bytes), then the package's own files.
+    void SaveParts() override;
+    Korv::CUnicodeString GetProgId() const override;
+
+    // The part the main part's relationships name for the type, or a new one of the relative name.
+    Korv::CUnicodeString GetOrCreatePart(const Korv::CUnicodeString& relationshipType,
+                                         const Korv::CUnicodeString& contentType,
+                                         const Korv::CUnicodeString& relativeName);
+
+    const Korv::CUnicodeString& GetMainPartPath() const { return m_mainPartPath; }
+    CRelationships& GetMainPartRelationships() { return *m_mainPartRelationships; }
+    CDocxStylesPart& GetStylesPart() { return *m_stylesPart; }
+    CDocxNumberingsPart& GetNumberingPart() { return *m_numberingPart; }
+    // Null when the main part names none.
+    CDocxNotesPart* GetFootnotesPart() { return m_footnotesPart.get(); }
+    CDocxNotesPart* GetEndnotesPart() { return m_endnotesPart.get(); }
+    CDocxNotesPart* GetCommentsPart() { return m_commentsPart.get(); }
+    // The theme part's file, empty when the main part names none. Its fonts reach the formatting
+    // context through SetThemeFonts.
+    const Korv::CUnicodeString& GetThemePartPath() const { return m_themePartPath; }
+    void SetThemeFonts(std::unique_ptr<IWmlThemeFonts> theme);
+    const CWmlFormat& GetFormat() const { return *m_format; }
+
+private:
+    void OpenParts(bool existing);
+    std::unique_ptr<CDocxNotesPart> OpenNotesPart(const Korv::CUnicodeString& type, const char16_t* root,
+                                                  const char16_t* item) const;
+
+    Korv::CUnicodeString m_mainPartPath;
+    std::unique_ptr<CRelationships> m_mainPartRelationships;
+    std::unique_ptr<CDocxStylesPart> m_stylesPart;
+    std::unique_ptr<CDocxNumberingsPart> m_numberingPart;
+    std::unique_ptr<CDocxNotesPart> m_footnotesPart;
+    std::unique_ptr<CDocxNotesPart> m_endnotesPart;
+    std::unique_ptr<CDocxNotesPart> m_commentsPart;
+    Korv::CUnicodeString m_themePartPath;
+    std::unique_ptr<IWmlThemeFonts> m_theme;
+    std::unique_ptr<CWmlFormat> m_format;
+};
+} // namespace OXml

@@ -1,0 +1,203 @@
+// The numbering part: list types of instances, style links, level overrides and new lists.
+#include "docx/docxnumberingspart.h"
+#include "oxml/oxmlattributes.h"
+
+#include "docxtestsupport.h"
+
+#include <quillex/errors.h>
+#include <text/body.h>
+#include <text/document.h>
+#include <text/style.h>
+#include <xmltools/xmlcommonimpl.h>
+
+#include <korv/exception.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using DocxTests::WordPart;
+using Korv::CUnicodeString;
+
+std::string Level(int ilvl, const std::string& format, const std::string& extra = "")
+{
+    return "<w:lvl w:ilvl='" + std::to_string(ilvl) + "'>" +
+           (format.empty() ? "" : "<w:numFmt w:val='" + format + "'/>") + extra + "</w:lvl>";
+}
+
+struct Numbering : testing::Test
+{
+    CUnicodeString Write(const std::string& content)
+    {
+        return DocxTests::WriteFile(folder, u"word/numbering.xml", WordPart("numbering", content));
+    }
+    FrameworkTests::CTempFolder folder;
+};
+
+TEST_F(Numbering, MissingPartGivesAnEmptyRoot)
+{
+    OXml::CDocxNumberingsPart part(folder.File(u"word/numbering.xml"));
+    EXPECT_EQ(part.GetDocument().GetRoot().GetName(), u"w:numbering");
+    EXPECT_TRUE(part.IsChanged());
+    EXPECT_EQ(part.GetLevelFormat(1, 0), 1);
+    EXPECT_THROW(part.GetLevelFormat(1, -1), Korv::CInternalError);
+}
+
+TEST_F(Numbering, LevelFormatsOfInstances)
+{
+    const std::string xml =
+        "<w:abstractNum w:abstractNumId='1'>" + Level(0, "bullet") + Level(1, "ordinal") + Level(2, "") +
+        Level(9, "upperRoman") + Level(-1, "upperRoman") + "</w:abstractNum>"
+        // A second definition of id 1 is passed over.
+        "<w:abstractNum w:abstractNumId='1'>" + Level(0, "lowerRoman") + "</w:abstractNum>"
+        "<w:abstractNum w:abstractNumId='2'><w:numStyleLink w:val='ListA'/></w:abstractNum>"
+        "<w:abstractNum w:abstractNumId='5'><w:styleLink w:val='ListA'/>" + Level(0, "upperLetter") +
+        Level(1, "russianLower") + "</w:abstractNum>"
+        // A link no definition declares leaves the levels as read.
+        "<w:abstractNum w:abstractNumId='6'><w:numStyleLink w:val='Nobody'/>" + Level(0, "lowerRoman") +
+        "</w:abstractNum>"
+        "<w:num w:numId='3'><w:abstractNumId w:val='1'/>"
+        "<w:lvlOverride w:ilvl='0'>" + Level(0, "upperRoman") + "</w:lvlOverride>"
+        "<w:lvlOverride w:ilvl='1'>" + Level(2, "upperRoman") + "</w:lvlOverride></w:num>"
+        "<w:num w:numId='4'><w:abstractNumId w:val='2'/></w:num>"
+        "<w:num w:numId='7'><w:abstractNumId w:val='6'/></w:num>"
+        "<w:num w:numId='9'><w:abstractNumId w:val='77'/></w:num>";
+    OXml::CDocxNumberingsPart part(Write(xml));
+    EXPECT_FALSE(part.IsChanged());
+    struct
+    {
+        int numId, level, format;
+    } const cases[] = {
+        {3, 0, 5}, {3, 1, 1}, {3, 2, 1}, {3, 3, 0}, {3, 8, 0}, {3, 9, 1}, // ordinal and a missing numFmt read as decimal
+        {4, 0, 3}, {4, 1, 2}, {4, 2, 0},                                   // through the style link
+        {7, 0, 4}, {9, 0, 1}, {10, 0, 1},                                  // unknown definition, unknown instance
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(part.GetLevelFormat(c.numId, c.level), c.format) << c.numId << "/" << c.level;
+}
+
+TEST_F(Numbering, DamagedParts)
+{
+    struct
+    {
+        std::string xml;
+        const Korv::CError& error;
+    } const cases[] = {
+        {"<w:abstractNum/>", ERR_XML_ERROR},
+        {"<w:abstractNum w:abstractNumId='x'/>", ERR_XML_ERROR},
+        {"<w:abstractNum w:abstractNumId='1'><w:lvl/></w:abstractNum>", ERR_XML_ERROR},
+        {"<w:abstractNum w:abstractNumId='1'/><w:num><w:abstractNumId w:val='1'/></w:num>", ERR_XML_ERROR},
+        {"<w:abstractNum w:abstractNumId='1'/><w:num w:numId='2'/>", ERR_XML_ERROR},
+        {"<w:abstractNum w:abstractNumId='1'/><w:num w:numId='2'><w:abstractNumId/></w:num>", ERR_XML_ERROR},
+        {"<w:abstractNum w:abstractNumId='1'/><w:num w:numId='0'><w:abstractNumId w:val='1'/></w:num>",
+         Quillex::ERR_QLX_FILE_CORRUPT},
+        {"<w:abstractNum w:abstractNumId='1'><w:styleLink w:val='L'/></w:abstractNum>"
+         "<w:abstractNum w:abstractNumId='2'><w:styleLink w:val='L'/></w:abstractNum>",
+         Quillex::ERR_QLX_FILE_CORRUPT},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.xml);
+        const CUnicodeString path = Write(c.xml);
+        FrameworkTests::ExpectCheck([&] { OXml::CDocxNumberingsPart part(path); }, c.error);
+    }
+    // Ids at the top of int leave no room for a new one.
+    OXml::CDocxNumberingsPart full(Write("<w:abstractNum w:abstractNumId='2147483647'/>"
+                                         "<w:num w:numId='2147483647'><w:abstractNumId w:val='2147483647'/></w:num>"));
+    FrameworkTests::ExpectCheck([&] { full.CreateAbstractNum(); }, Quillex::ERR_QLX_FILE_CORRUPT);
+    FrameworkTests::ExpectCheck([&] { full.CreateNum(2147483647); }, Quillex::ERR_QLX_FILE_CORRUPT);
+    const CUnicodeString other = DocxTests::WriteFile(folder, u"other.xml", WordPart("styles", ""));
+    FrameworkTests::ExpectCheck([&] { OXml::CDocxNumberingsPart part(other); }, Quillex::ERR_QLX_FILE_CORRUPT);
+}
+
+TEST_F(Numbering, NewListAfterTheHighestIds)
+{
+    // Instance 7 names a missing definition and is ignored, yet new ids still pass it.
+    OXml::CDocxNumberingsPart part(Write("<w:abstractNum w:abstractNumId='4'>" + Level(0, "decimal") +
+                                         "</w:abstractNum><w:abstractNum w:abstractNumId='1'/>"
+                                         "<w:num w:numId='2'><w:abstractNumId w:val='4'/></w:num>"
+                                         "<w:num w:numId='7'><w:abstractNumId w:val='3'/></w:num>"));
+    part.SetLevelFormat(2, 0, 1); // already decimal
+    part.SetLevelFormat(99, 0, 6);
+    part.SetLevelFormat(2, 9, 6);
+    EXPECT_FALSE(part.IsChanged());
+
+    const int num = part.CreateNum(part.CreateAbstractNum());
+    EXPECT_EQ(num, 8);
+    EXPECT_EQ(part.GetLevelFormat(num, 0), 0);
+    part.SetLevelFormat(num, 0, 6);
+    part.SetLevelFormat(num, 1, 1);
+    part.SetLevelFormat(num, 2, 1);
+    part.SetLevelFormat(num, 2, 1);
+    EXPECT_TRUE(part.IsChanged());
+    EXPECT_EQ(part.GetLevelFormat(num, 0), 6);
+    EXPECT_EQ(part.GetLevelFormat(num, 2), 1);
+
+    const std::string override0 =
+        "<w:lvlOverride w:ilvl='0'><w:startOverride w:val='1'/><w:lvl w:ilvl='0'><w:numFmt w:val='bullet'/>"
+        "<w:lvlText w:val='\xC2\xB7'/><w:rPr><w:rFonts w:hAnsi='Symbol' w:cs='Symbol' w:ascii='Symbol'/></w:rPr>"
+        "<w:start w:val='1'/><w:pPr><w:ind w:left='720'/></w:pPr></w:lvl></w:lvlOverride>";
+    const std::string override1 =
+        "<w:lvlOverride w:ilvl='1'><w:startOverride w:val='1'/><w:lvl w:ilvl='1'><w:numFmt w:val='decimal'/>"
+        "<w:lvlText w:val='%1.%2.'/><w:start w:val='1'/><w:pPr><w:ind w:left='1440'/></w:pPr></w:lvl></w:lvlOverride>";
+    const std::string override2 =
+        "<w:lvlOverride w:ilvl='2'><w:startOverride w:val='1'/><w:lvl w:ilvl='2'><w:numFmt w:val='decimal'/>"
+        "<w:lvlText w:val='%1.%2.%3.'/><w:start w:val='1'/><w:pPr><w:ind w:left='2160'/></w:pPr></w:lvl></w:lvlOverride>";
+    const std::string expected = WordPart(
+        "numbering", "<w:abstractNum w:abstractNumId='4'>" + Level(0, "decimal") +
+                         "</w:abstractNum><w:abstractNum w:abstractNumId='1'/><w:abstractNum w:abstractNumId='5'/>"
+                         "<w:num w:numId='2'><w:abstractNumId w:val='4'/></w:num>"
+                         "<w:num w:numId='7'><w:abstractNumId w:val='3'/></w:num>"
+                         "<w:num w:numId='8'><w:abstractNumId w:val='5'/>" +
+                         override0 + override1 + override2 + "</w:num>");
+    EXPECT_EQ(DocxTests::Canonical(part.GetDocument().GetRoot()), DocxTests::Canonical(expected));
+
+    // A changed level replaces its own override only.
+    part.SetLevelFormat(num, 1, 3);
+    EXPECT_EQ(part.GetLevelFormat(num, 1), 3);
+    CXMLElement added = part.GetDocument().GetRoot().GetLastChildElement();
+    Korv::CArray<CXMLElement> overrides;
+    added.FindChildren(u"w:lvlOverride", overrides);
+    ASSERT_EQ(overrides.GetSize(), 3);
+    EXPECT_EQ(overrides[2].GetChildRequiredAttribute(u"w:lvl/w:lvlText", u"w:val"), u"%2.");
+    EXPECT_EQ(overrides[2].GetRequiredValue(u"w:ilvl"), u"1");
+}
+
+TEST_F(Numbering, OtherBulletKindsAndLetters)
+{
+    OXml::CDocxNumberingsPart part(folder.File(u"numbering.xml"));
+    const int num = part.CreateNum(part.CreateAbstractNum());
+    EXPECT_EQ(num, 1);
+    EXPECT_THROW(part.CreateNum(42), Korv::CInternalError);
+    part.SetLevelFormat(num, 0, 7);
+    part.SetLevelFormat(num, 1, 8);
+    part.SetLevelFormat(num, 3, 4);
+    CXMLElement element = part.GetDocument().GetRoot().GetLastChildElement();
+    Korv::CArray<CXMLElement> levels;
+    element.FindDescendants(u"w:lvl", levels);
+    ASSERT_EQ(levels.GetSize(), 3);
+    EXPECT_EQ(levels[0].GetChildRequiredAttribute(u"w:lvlText", u"w:val"), u"o");
+    EXPECT_EQ(levels[0].GetChildRequiredAttribute(u"w:rPr/w:rFonts", u"w:ascii"), u"Courier New");
+    EXPECT_EQ(levels[1].GetChildRequiredAttribute(u"w:lvlText", u"w:val"), u"\u00A7");
+    EXPECT_EQ(levels[1].GetChildRequiredAttribute(u"w:rPr/w:rFonts", u"w:cs"), u"Wingdings");
+    EXPECT_EQ(levels[2].GetChildRequiredAttribute(u"w:lvlText", u"w:val"), u"%4.");
+    EXPECT_TRUE(levels[2].FindChild(u"w:rPr").IsEmpty());
+}
+
+TEST_F(Numbering, StyleLevelsMarkTheirStyles)
+{
+    OXml::CDocxNumberingsPart part(Write("<w:abstractNum w:abstractNumId='1'>" +
+                                         Level(2, "decimal", "<w:pStyle w:val='Heading3'/>") +
+                                         Level(4, "decimal", "<w:pStyle w:val='Heading3'/>") +
+                                         Level(1, "decimal", "<w:pStyle w:val='Missing'/>") + "</w:abstractNum>"));
+    auto document = Korv::CreateObject<Text::ITextDocument>(Text::textDocumentClassName);
+    document->GetBody()->CreateStyleCollection();
+    Text::IStyleCollection* styles = document->GetBody()->GetStyleCollection();
+    Text::IStyle* heading = styles->CreateStyle(u"Heading3");
+    part.MarkStyleLevels(styles);
+    int level = -1;
+    EXPECT_TRUE(OXml::GetIntAttribute(heading, u"ZVK.Qlx.Docx.NumberingLevelIndex", level));
+    EXPECT_EQ(level, 2);
+    EXPECT_THROW(part.MarkStyleLevels(nullptr), Korv::CInternalError);
+}
+} // namespace
