@@ -5,6 +5,7 @@
 #include "general/storage.h"
 #include "general/texttools.h"
 #include "general/xmlutil.h"
+#include "drawingml/dmlfield.h"
 #include "officeart/bliptypes.h"
 
 #include "oxml/oxmlnamespaces.h"
@@ -28,6 +29,7 @@ std::unique_ptr<Korv::CLibraryStartup> StartLibrary(const char* name, const void
             {"OfficeArt blip tables", &FillBlipTables, &ClearBlipTables},
             {"Office Open XML namespace maps", &OXml::BuildNamespaceMaps, &OXml::DestroyNamespaceMaps},
             {"RTF tables", &Rtf::AddRtfTables, &Rtf::RemoveRtfTables},
+            {"ZVK.Qlx.DML.DrawingMLField", &OXml::RegisterDmlFieldClass, &OXml::UnregisterDmlFieldClass},
         },
         &InitializeXmlTools, &TerminateXmlTools);
 }
