@@ -2,9 +2,7 @@
 #include "drawingml/dmlformat.h"
 #include "drawingml/themepart.h"
 
-#include "frameworktestsupport.h"
-#include "oxml/oxmlnamespaces.h"
-#include "oxml/relationships.h"
+#include "drawingml_helpers.h"
 
 #include <quillex/errors.h>
 #include <xmltools/xmlcommonimpl.h>
@@ -21,36 +19,8 @@ using Korv::CUnicodeString;
 using Text::CBlockFormat;
 using Text::CCharFormat;
 
-const std::u16string declarations = u" xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\""
-                                    u" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
-
-// Written forms are libxml2's serialization, which writes characters outside ASCII as references.
-// The element's name is followed by the namespace declarations, which the written form leaves out.
-struct Source
-{
-    CXMLMemoryDocument document{OXml::DrawingMLNamespaces};
-
-    CXMLElement Load(const std::u16string& xml)
-    {
-        std::u16string text = xml;
-        text.insert(text.find_first_of(u" />"), declarations);
-        return document.LoadXml(CUnicodeString(text));
-    }
-    static std::string Written(const CXMLElement& element)
-    {
-        std::u16string xml = element.GetXml().Std();
-        for (const char16_t* d : {u" xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"",
-                                  u" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\""})
-            if (size_t at = xml.find(d); at != std::u16string::npos)
-                xml.erase(at, std::u16string(d).size());
-        return CUnicodeString(xml).ToUtf8();
-    }
-};
-
-std::string Utf8(const std::u16string& s)
-{
-    return CUnicodeString(s).ToUtf8();
-}
+using DrawingMLTests::Source;
+using DrawingMLTests::Utf8;
 
 struct ParagraphCase
 {
@@ -253,23 +223,10 @@ TEST(DmlFormat, SizeInPointsIsWrittenInHundredths)
 
 struct Hyperlinks : testing::Test
 {
-    FrameworkTests::CTempFolder folder;
+    DrawingMLTests::CPartWithRelationships part;
+    OXml::CRelationships* relationships = part.relationships.get();
     Source source;
-    std::unique_ptr<OXml::CRelationships> relationships;
 
-    void SetUp() override
-    {
-        Korv::FileSystem::MakeDir(folder.File(u"_rels"));
-        folder.Write(u"_rels/part.xml.rels",
-                     "<Relationships xmlns='http://schemas.openxmlformats.org/package/2006/relationships'>"
-                     "<Relationship Id='rId1' TargetMode='External' Target='http://example.com/a%20b' "
-                     "Type='http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink'/>"
-                     "<Relationship Id='rId2' Target='slide2.xml' "
-                     "Type='http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink'/>"
-                     "</Relationships>");
-        const CUnicodeString part = folder.Write(u"part.xml", "<x/>");
-        relationships = std::make_unique<OXml::CRelationships>(part, OXml::CRelationships::partLevel, folder.Path());
-    }
     CUnicodeString Target(const std::u16string& xml) { return OXml::GetDmlHyperlinkTarget(*relationships, source.Load(xml)); }
 };
 
