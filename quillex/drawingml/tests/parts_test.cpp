@@ -212,4 +212,42 @@ TEST_F(Parts, GraphicKindsAndTargetsOutsideThePackage)
         EXPECT_EQ(e.Kind(), Korv::CFileException::fileNotFound);
     }
 }
+// Chart k's user shapes show chart k + 1: only four parts are open on one path at a time.
+TEST_F(Parts, NestingStopsAtTheFourthOpenPart)
+{
+    const std::string rels = "<Relationships xmlns='http://schemas.openxmlformats.org/package/2006/relationships'>"
+                             "<Relationship Id='rId1' Type='http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    auto frame = [](const char* prefix, int id) {
+        const std::string p = prefix;
+        return "<" + p + ":graphicFrame><" + p + ":nvGraphicFramePr><" + p + ":cNvPr id='" + std::to_string(id) +
+               "' name='f'/></" + p + ":nvGraphicFramePr><a:graphic><a:graphicData "
+               "uri='http://schemas.openxmlformats.org/drawingml/2006/chart'><c:chart r:id='rId1'/></a:graphicData>"
+               "</a:graphic></" + p + ":graphicFrame>";
+    };
+    const std::string ns = " xmlns:a='http://schemas.openxmlformats.org/drawingml/2006/main'"
+                           " xmlns:c='http://schemas.openxmlformats.org/drawingml/2006/chart'"
+                           " xmlns:r='http://schemas.openxmlformats.org/officeDocument/2006/relationships'";
+    Korv::FileSystem::MakeDir(temp.File(u"nest/_rels"));
+    temp.Write(u"nest/top.xml", "<xdr:wsDr xmlns:xdr='http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing'" +
+                                    ns + "><xdr:absoluteAnchor>" + frame("xdr", 1) + "</xdr:absoluteAnchor></xdr:wsDr>");
+    temp.Write(u"nest/_rels/top.xml.rels", rels + "chart' Target='chart1.xml'/></Relationships>");
+    for (int k = 1; k <= 6; ++k)
+    {
+        const std::string n = std::to_string(k), next = std::to_string(k + 1);
+        temp.Write(CUnicodeString::FromAscii("nest/chart" + n + ".xml"),
+                   "<c:chartSpace" + ns + "><c:chart><c:title><c:tx><c:rich><a:p><a:r><a:t>C" + n +
+                       "</a:t></a:r></a:p></c:rich></c:tx></c:title></c:chart><c:userShapes r:id='rId1'/></c:chartSpace>");
+        temp.Write(CUnicodeString::FromAscii("nest/_rels/chart" + n + ".xml.rels"),
+                   rels + "chartUserShapes' Target='shapes" + n + ".xml'/></Relationships>");
+        temp.Write(CUnicodeString::FromAscii("nest/shapes" + n + ".xml"),
+                   "<c:userShapes" + ns + " xmlns:cdr='http://schemas.openxmlformats.org/drawingml/2006/chartDrawing'>"
+                   "<cdr:relSizeAnchor>" + frame("cdr", k + 1) + "</cdr:relSizeAnchor></c:userShapes>");
+        temp.Write(CUnicodeString::FromAscii("nest/_rels/shapes" + n + ".xml.rels"),
+                   rels + "chart' Target='chart" + next + ".xml'/></Relationships>");
+    }
+    OXml::CDrawingPart top(temp.File(u"nest/top.xml"), temp.File(u"nest"));
+    top.Import(target.Get(), nullptr);
+    EXPECT_EQ(Dump(target.Get()), "S1[E0[C1] U[S2[E0[C2]]]]");
+    top.Export(target.Get(), nullptr);
+}
 } // namespace
