@@ -34,7 +34,8 @@ CChartPart::CChartPart(const Korv::CUnicodeString& path, const Korv::CUnicodeStr
 // Nesting is bounded by the parser's own depth limit, so a plain recursion is safe here.
 void CChartPart::CollectTextElements(const CXMLElement& element)
 {
-    for (CXMLElement child = element.GetFirstChildElement(); !child.IsEmpty(); child = child.GetNextSiblingElement())
+    for (CXMLElement child = element.GetFirstChildElement(); !child.IsEmpty();
+         child = child.GetNextSiblingElement())
     {
         const Korv::CUnicodeString name = child.GetName();
         if (name == u"c:rich" || name == u"c:v")
@@ -98,18 +99,14 @@ void CChartPart::Import(Text::IBlock* target, const CThemePart* theme)
 
 void CChartPart::Export(Text::IBlock* target, const CThemePart* theme)
 {
-    if (!target)
-        KORV_INTERNAL_ERROR();
-    if (HoldsOnlyAnEmptyParagraph(target))
-        return;
-    const CNestedPart nested(m_path);
-    for (Text::IBlock* child = target->GetFirstChild(); child; child = child->GetNext())
-    {
-        if (Quillex::HasMarkAttribute(child, chartDrawingMarkName))
-            ExportUserShapes(child, theme);
-        else
-            ExportTextElement(child, theme);
-    }
+    ForEachExportedChild(target, m_path,
+                         [&](Text::IBlock* child)
+                         {
+                             if (Quillex::HasMarkAttribute(child, chartDrawingMarkName))
+                                 ExportUserShapes(child, theme);
+                             else
+                                 ExportTextElement(child, theme);
+                         });
 }
 
 void CChartPart::ExportTextElement(Text::IBlock* block, const CThemePart* theme)

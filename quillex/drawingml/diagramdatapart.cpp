@@ -15,7 +15,8 @@
 
 namespace OXml
 {
-CDiagramDataPart::CDiagramDataPart(const Korv::CUnicodeString& path, const Korv::CUnicodeString& packageFolder)
+CDiagramDataPart::CDiagramDataPart(const Korv::CUnicodeString& path,
+                                   const Korv::CUnicodeString& packageFolder)
     : m_path(path), m_document(path, DrawingMLNamespaces, false),
       m_relationships(path, CRelationships::partLevel, packageFolder)
 {
@@ -61,20 +62,16 @@ void CDiagramDataPart::Import(Text::IBlock* target, const CThemePart* theme)
 
 void CDiagramDataPart::Export(Text::IBlock* target, const CThemePart* theme)
 {
-    if (!target)
-        KORV_INTERNAL_ERROR();
-    if (HoldsOnlyAnEmptyParagraph(target))
-        return;
-    const CNestedPart nested(m_path);
-    for (Text::IBlock* child = target->GetFirstChild(); child; child = child->GetNext())
-    {
-        const Korv::CUnicodeString id = GetStringAttribute(child, diagramModelIdName);
-        if (id.IsEmpty())
-            KORV_INTERNAL_ERROR();
-        const CXMLElement text = GetPoint(id).GetChild(u"dgm:t");
-        Korv::CArray<Korv::CPtr<Text::IParagraph>> paragraphs;
-        Quillex::CollectParagraphs(child, paragraphs);
-        CDmlTextExporter(paragraphs, text, theme, m_relationships, nullptr).Export();
-    }
+    ForEachExportedChild(target, m_path,
+                         [&](Text::IBlock* child)
+                         {
+                             const Korv::CUnicodeString id = GetStringAttribute(child, diagramModelIdName);
+                             if (id.IsEmpty())
+                                 KORV_INTERNAL_ERROR();
+                             const CXMLElement text = GetPoint(id).GetChild(u"dgm:t");
+                             Korv::CArray<Korv::CPtr<Text::IParagraph>> paragraphs;
+                             Quillex::CollectParagraphs(child, paragraphs);
+                             CDmlTextExporter(paragraphs, text, theme, m_relationships, nullptr).Export();
+                         });
 }
 } // namespace OXml

@@ -28,7 +28,8 @@ public:
     // A missing file is the file error; another document element or two points of one model id
     // "ERR_QLX_FILE_CORRUPT", a point without "modelId" "ERR_XML_ERROR". Its relationships resolve
     // inside the package folder (empty: the part's own folder).
-    explicit CDiagramDataPart(const Korv::CUnicodeString& path, const Korv::CUnicodeString& packageFolder = {});
+    explicit CDiagramDataPart(const Korv::CUnicodeString& path,
+                              const Korv::CUnicodeString& packageFolder = {});
 
     // An id the part does not hold is an internal error.
     CXMLElement GetPoint(const Korv::CUnicodeString& modelId) const;

@@ -6,8 +6,10 @@
 
 namespace OXml
 {
-CDMLField::CDMLField(Korv::CUnicodeString id, Korv::CUnicodeString type, Korv::CUnicodeString paragraphPropertiesXml)
-    : m_id(std::move(id)), m_type(std::move(type)), m_paragraphPropertiesXml(std::move(paragraphPropertiesXml))
+CDMLField::CDMLField(Korv::CUnicodeString id, Korv::CUnicodeString type,
+                     Korv::CUnicodeString paragraphPropertiesXml)
+    : m_id(std::move(id)), m_type(std::move(type)),
+      m_paragraphPropertiesXml(std::move(paragraphPropertiesXml))
 {
 }
 
@@ -20,10 +22,12 @@ void CDMLField::Serialize(Korv::CArchive& ar)
         return;
     }
     Korv::CUnicodeString id, type, xml, reserved;
-    Korv::LoadOrBadArchive(ar, [&] {
-        ar.SerializeVersion(0);
-        ar >> id >> type >> xml >> reserved;
-    });
+    Korv::LoadOrBadArchive(ar,
+                           [&]
+                           {
+                               ar.SerializeVersion(0);
+                               ar >> id >> type >> xml >> reserved;
+                           });
     m_id = std::move(id);
     m_type = std::move(type);
     m_paragraphPropertiesXml = std::move(xml);

@@ -16,7 +16,8 @@ class CDMLField : public Text::ITextAttribute
 {
 public:
     CDMLField() = default;
-    CDMLField(Korv::CUnicodeString id, Korv::CUnicodeString type, Korv::CUnicodeString paragraphPropertiesXml);
+    CDMLField(Korv::CUnicodeString id, Korv::CUnicodeString type,
+              Korv::CUnicodeString paragraphPropertiesXml);
 
     // A field belongs to the text it was imported over: neither a copy nor moved text takes it
     // along, and text typed beside it stays outside.

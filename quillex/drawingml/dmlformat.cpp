@@ -49,9 +49,9 @@ struct CSchemeList
 };
 // Schemes the model has no numbering for count as decimal, so they need no entry.
 constexpr CSchemeList schemeLists[] = {
-    {u"arabicPeriod", 1},     {u"alphaLcPeriod", 2},    {u"alphaLcParenBoth", 2}, {u"alphaLcParenR", 2},
-    {u"alphaUcPeriod", 3},    {u"alphaUcParenBoth", 3}, {u"alphaUcParenR", 3},    {u"romanLcParenBoth", 4},
-    {u"romanLcParenR", 4},    {u"romanLcPeriod", 4},    {u"romanUcPeriod", 5},    {u"romanUcParenBoth", 5},
+    {u"arabicPeriod", 1},  {u"alphaLcPeriod", 2},    {u"alphaLcParenBoth", 2}, {u"alphaLcParenR", 2},
+    {u"alphaUcPeriod", 3}, {u"alphaUcParenBoth", 3}, {u"alphaUcParenR", 3},    {u"romanLcParenBoth", 4},
+    {u"romanLcParenR", 4}, {u"romanLcPeriod", 4},    {u"romanUcPeriod", 5},    {u"romanUcParenBoth", 5},
     {u"romanUcParenR", 5}};
 
 int ListTypeOfScheme(const CUnicodeString& scheme)
@@ -167,7 +167,8 @@ void WriteBullet(CXMLElement element, int listType)
 {
     for (const char16_t* name : {u"a:buNone", u"a:buAutoNum", u"a:buBlip", u"a:buFont", u"a:buChar"})
         element.RemoveChild(name);
-    auto character = [&](const char16_t* typeface, const char16_t* ch) {
+    auto character = [&](const char16_t* typeface, const char16_t* ch)
+    {
         element.AddChild(u"a:buFont").SetAttribute(u"typeface", typeface);
         element.AddChild(u"a:buChar").SetAttribute(u"char", ch);
     };
@@ -192,8 +193,8 @@ void WriteBullet(CXMLElement element, int listType)
 }
 } // namespace
 
-void ReadDmlParagraphProperties(const CThemePart* theme, const CXMLElement& element, Text::CBlockFormat& format,
-                                Text::CCharFormat& defaultRunFormat)
+void ReadDmlParagraphProperties(const CThemePart* theme, const CXMLElement& element,
+                                Text::CBlockFormat& format, Text::CCharFormat& defaultRunFormat)
 {
     format.Clear();
     defaultRunFormat = Text::CCharFormat();
@@ -295,7 +296,8 @@ void WriteDmlRunProperties(CXMLElement element, const Text::CCharFormat& format)
 {
     if (element.IsEmpty())
         KORV_INTERNAL_ERROR();
-    auto flag = [&](std::uint32_t bit, const char16_t* name, const char16_t* on, const char16_t* off) {
+    auto flag = [&](std::uint32_t bit, const char16_t* name, const char16_t* on, const char16_t* off)
+    {
         if (format.Mask & bit)
             element.SetAttribute(name, IsOn(format, bit) ? on : off);
     };

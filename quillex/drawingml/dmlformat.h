@@ -20,8 +20,8 @@ extern const char16_t* const HyperlinkRelationshipType;
 
 // An empty element leaves both records cleared. An a:buAutoNum without a known type raises
 // "ERR_XML_ERROR". A theme, when given, resolves theme typeface references.
-void ReadDmlParagraphProperties(const CThemePart* theme, const CXMLElement& element, Text::CBlockFormat& format,
-                                Text::CCharFormat& defaultRunFormat);
+void ReadDmlParagraphProperties(const CThemePart* theme, const CXMLElement& element,
+                                Text::CBlockFormat& format, Text::CCharFormat& defaultRunFormat);
 void WriteDmlParagraphProperties(CXMLElement element, const Text::CBlockFormat& format,
                                  const Text::CCharFormat& defaultRunFormat);
 void ReadDmlRunProperties(const CThemePart* theme, const CXMLElement& element, Text::CCharFormat& format);
@@ -32,5 +32,6 @@ void WriteDmlRunProperties(CXMLElement element, const Text::CCharFormat& format)
 // "ERR_QLX_FILE_CORRUPT".
 Korv::CUnicodeString GetDmlHyperlinkTarget(const CRelationships& relationships, const CXMLElement& element);
 // An empty target removes the link; the same target as now changes nothing.
-void SetDmlHyperlinkTarget(CXMLElement element, CRelationships& relationships, const Korv::CUnicodeString& target);
+void SetDmlHyperlinkTarget(CXMLElement element, CRelationships& relationships,
+                           const Korv::CUnicodeString& target);
 } // namespace OXml

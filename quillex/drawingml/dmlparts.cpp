@@ -71,6 +71,7 @@ CNestedPart::~CNestedPart()
 
 bool CNestedPart::MayOpen(const Korv::CUnicodeString& path)
 {
-    return openParts.size() < maxNesting && std::find(openParts.begin(), openParts.end(), path) == openParts.end();
+    return openParts.size() < maxNesting &&
+           std::find(openParts.begin(), openParts.end(), path) == openParts.end();
 }
 } // namespace OXml

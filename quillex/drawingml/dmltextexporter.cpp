@@ -161,7 +161,8 @@ int CDmlTextExporter::FindRunEnd(Text::IParagraph* paragraph, int start, int end
 
     auto range = [&] { return m_document->CreateRange(from.Get(), At(paragraph, runEnd).Get()); };
     // One written run never mixes two kept a:rPr elements, nor kept and new text.
-    if (Korv::CPtr<Text::ITextRange> kept = m_document->FindAnyObjectRunInRange(runPropertiesXmlName, range().Get()))
+    if (Korv::CPtr<Text::ITextRange> kept =
+            m_document->FindAnyObjectRunInRange(runPropertiesXmlName, range().Get()))
     {
         const int keptStart = OffsetIn(paragraph, kept->GetStart(), start);
         const int keptEnd = OffsetIn(paragraph, kept->GetEnd(), runEnd);
@@ -209,7 +210,8 @@ int CDmlTextExporter::WriteField(Text::IParagraph* paragraph, int start, int end
         KORV_INTERNAL_ERROR();
     // The field ends where its object does, at the paragraph's end at the latest.
     int fieldEnd = start + 1;
-    while (fieldEnd < end && m_document->GetObjectAttribute(dmlFieldName, At(paragraph, fieldEnd).Get()) == object)
+    while (fieldEnd < end &&
+           m_document->GetObjectAttribute(dmlFieldName, At(paragraph, fieldEnd).Get()) == object)
         ++fieldEnd;
     const Korv::CUnicodeString text = RunText(paragraph, start, fieldEnd);
 
@@ -232,7 +234,8 @@ CXMLElement CDmlTextExporter::MakeRunProperties(Text::IParagraph* paragraph, int
     CXMLElement element = GetKeptRangeElementOrCreate(m_scratch, at.Get(), name);
     Text::CCharFormat stored;
     ReadDmlRunProperties(m_theme, element, stored);
-    const Text::CCharFormat format = Quillex::OverlayCharFormat(m_document->GetCharFormat(at.Get(), true), stored);
+    const Text::CCharFormat format =
+        Quillex::OverlayCharFormat(m_document->GetCharFormat(at.Get(), true), stored);
     WriteDmlRunProperties(element, format);
     Text::IHyperLink* link = m_document->GetHyperLink(at.Get());
     SetDmlHyperlinkTarget(element, m_relationships, link ? link->GetTarget() : Korv::CUnicodeString());

@@ -34,8 +34,9 @@ class CDmlTextExporter
 {
 public:
     // Empty element, no paragraphs or a first paragraph without a document: internal error.
-    CDmlTextExporter(const Korv::CArray<Korv::CPtr<Text::IParagraph>>& paragraphs, const CXMLElement& textBody,
-                     const CThemePart* theme, CRelationships& relationships, IDMLExporterCallback* callback);
+    CDmlTextExporter(const Korv::CArray<Korv::CPtr<Text::IParagraph>>& paragraphs,
+                     const CXMLElement& textBody, const CThemePart* theme, CRelationships& relationships,
+                     IDMLExporterCallback* callback);
 
     // Replaces the body's a:p children. An error leaves the body partly rewritten.
     void Export();

@@ -35,8 +35,9 @@ Korv::CPtr<Text::ITextPosition> At(Text::IParagraph* paragraph, int offset)
 }
 } // namespace
 
-CDmlTextImporter::CDmlTextImporter(const CXMLElement& textBody, Text::IBlock* container, const CThemePart* theme,
-                                   const CRelationships& relationships, IDMLImportCallback* callback)
+CDmlTextImporter::CDmlTextImporter(const CXMLElement& textBody, Text::IBlock* container,
+                                   const CThemePart* theme, const CRelationships& relationships,
+                                   IDMLImportCallback* callback)
     : m_textBody(textBody), m_container(container), m_theme(theme), m_relationships(relationships),
       m_callback(callback)
 {
@@ -85,7 +86,8 @@ void CDmlTextImporter::ImportParagraph(const CXMLElement& element)
 
 void CDmlTextImporter::ImportParagraphContent(const CXMLElement& element, Text::IParagraph* paragraph)
 {
-    for (CXMLElement child = element.GetFirstChildElement(); !child.IsEmpty(); child = child.GetNextSiblingElement())
+    for (CXMLElement child = element.GetFirstChildElement(); !child.IsEmpty();
+         child = child.GetNextSiblingElement())
     {
         const Korv::CUnicodeString name = child.GetName();
         if (name == u"a:r")
@@ -137,7 +139,8 @@ void CDmlTextImporter::ImportField(Text::IParagraph* paragraph, const CXMLElemen
     const Korv::CUnicodeString id = field.GetRequiredValue(u"id");
     const Korv::CUnicodeString type = field.GetValueOrDefault(u"type", {});
     const CXMLElement properties = field.FindChild(u"a:pPr");
-    const Korv::CUnicodeString propertiesXml = properties.IsEmpty() ? Korv::CUnicodeString() : properties.GetXml();
+    const Korv::CUnicodeString propertiesXml =
+        properties.IsEmpty() ? Korv::CUnicodeString() : properties.GetXml();
 
     const int offset = MarkOffset(paragraph);
     ImportRun(paragraph, text, field.FindChild(u"a:rPr"));
@@ -148,7 +151,8 @@ void CDmlTextImporter::ImportField(Text::IParagraph* paragraph, const CXMLElemen
                                                  At(paragraph, MarkOffset(paragraph)).Get());
 }
 
-void CDmlTextImporter::ImportEndParagraphProperties(Text::IParagraph* paragraph, const CXMLElement& properties)
+void CDmlTextImporter::ImportEndParagraphProperties(Text::IParagraph* paragraph,
+                                                    const CXMLElement& properties)
 {
     if (properties.IsEmpty())
         return;

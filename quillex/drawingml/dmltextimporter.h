@@ -43,7 +43,8 @@ public:
 private:
     void ImportParagraph(const CXMLElement& element);
     void ImportParagraphContent(const CXMLElement& element, Text::IParagraph* paragraph);
-    void ImportRun(Text::IParagraph* paragraph, const Korv::CUnicodeString& text, const CXMLElement& properties);
+    void ImportRun(Text::IParagraph* paragraph, const Korv::CUnicodeString& text,
+                   const CXMLElement& properties);
     void ImportField(Text::IParagraph* paragraph, const CXMLElement& field);
     void ImportEndParagraphProperties(Text::IParagraph* paragraph, const CXMLElement& properties);
 

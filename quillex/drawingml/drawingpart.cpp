@@ -39,7 +39,8 @@ CXMLElement FindChildByLocalName(const CXMLElement& element, const Korv::CUnicod
 {
     if (element.IsEmpty())
         KORV_INTERNAL_ERROR();
-    for (CXMLElement child = element.GetFirstChildElement(); !child.IsEmpty(); child = child.GetNextSiblingElement())
+    for (CXMLElement child = element.GetFirstChildElement(); !child.IsEmpty();
+         child = child.GetNextSiblingElement())
         if (child.GetLocalName() == localName)
             return child;
     return {};
@@ -51,14 +52,16 @@ CDrawingPart::CDrawingPart(const Korv::CUnicodeString& path, const Korv::CUnicod
 {
     const CXMLElement root = m_document.GetRoot();
     CheckFileData(!root.IsEmpty());
-    for (CXMLElement anchor = root.GetFirstChildElement(); !anchor.IsEmpty(); anchor = anchor.GetNextSiblingElement())
+    for (CXMLElement anchor = root.GetFirstChildElement(); !anchor.IsEmpty();
+         anchor = anchor.GetNextSiblingElement())
         CollectShapes(anchor);
 }
 
 // Group depth is bounded by the parser's own nesting limit.
 void CDrawingPart::CollectShapes(const CXMLElement& container)
 {
-    for (CXMLElement child = container.GetFirstChildElement(); !child.IsEmpty(); child = child.GetNextSiblingElement())
+    for (CXMLElement child = container.GetFirstChildElement(); !child.IsEmpty();
+         child = child.GetNextSiblingElement())
     {
         const Korv::CUnicodeString kind = child.GetLocalName();
         if (kind == u"graphicFrame" || kind == u"pic" || kind == u"sp")
@@ -70,7 +73,9 @@ void CDrawingPart::CollectShapes(const CXMLElement& container)
 
 void CDrawingPart::AddShape(const CXMLElement& element, const Korv::CUnicodeString& kind)
 {
-    const char16_t* properties = kind == u"graphicFrame" ? u"nvGraphicFramePr" : kind == u"pic" ? u"nvPicPr" : u"nvSpPr";
+    const char16_t* properties = kind == u"graphicFrame" ? u"nvGraphicFramePr"
+                                 : kind == u"pic"        ? u"nvPicPr"
+                                                         : u"nvSpPr";
     const CXMLElement nonVisual = FindChildByLocalName(element, properties);
     CheckFileData(!nonVisual.IsEmpty());
     const CXMLElement common = FindChildByLocalName(nonVisual, u"cNvPr");
@@ -81,7 +86,8 @@ void CDrawingPart::AddShape(const CXMLElement& element, const Korv::CUnicodeStri
     CXMLElement transform;
     if (kind == u"graphicFrame")
         transform = FindChildByLocalName(element, u"xfrm");
-    else if (const CXMLElement shapeProperties = FindChildByLocalName(element, u"spPr"); !shapeProperties.IsEmpty())
+    else if (const CXMLElement shapeProperties = FindChildByLocalName(element, u"spPr");
+             !shapeProperties.IsEmpty())
         transform = FindChildByLocalName(shapeProperties, u"xfrm");
     if (!transform.IsEmpty())
         if (const CXMLElement offset = transform.FindChild(u"a:off"); !offset.IsEmpty())
@@ -141,35 +147,31 @@ void CDrawingPart::Import(Text::IBlock* target, const CThemePart* theme)
 
 void CDrawingPart::Export(Text::IBlock* target, const CThemePart* theme)
 {
-    if (!target)
-        KORV_INTERNAL_ERROR();
-    if (HoldsOnlyAnEmptyParagraph(target))
-        return;
-    const CNestedPart nested(m_path);
-    for (Text::IBlock* child = target->GetFirstChild(); child; child = child->GetNext())
-    {
-        long long id = 0;
-        if (!GetInt64Attribute(child, drawingShapeIdName, id))
-            KORV_INTERNAL_ERROR();
-        const CShape& shape = FindShape(id);
-        const Korv::CUnicodeString kind = shape.element.GetLocalName();
-        if (kind == u"sp")
-        {
-            const CXMLElement body = FindChildByLocalName(shape.element, u"txBody");
-            if (body.IsEmpty())
-                KORV_INTERNAL_ERROR();
-            Korv::CArray<Korv::CPtr<Text::IParagraph>> paragraphs;
-            Quillex::CollectParagraphs(child, paragraphs);
-            CDmlTextExporter(paragraphs, body, theme, m_relationships, nullptr).Export();
-        }
-        else if (kind == u"graphicFrame")
-        {
-            const CXMLElement graphic = shape.element.GetChild(u"a:graphic");
-            if (MayOpenGraphic(graphic))
-                CGraphicObjectExporter(graphic, child, &m_relationships, theme).Export();
-        }
-        else
-            KORV_INTERNAL_ERROR();
-    }
+    ForEachExportedChild(target, m_path,
+                         [&](Text::IBlock* child)
+                         {
+                             long long id = 0;
+                             if (!GetInt64Attribute(child, drawingShapeIdName, id))
+                                 KORV_INTERNAL_ERROR();
+                             const CShape& shape = FindShape(id);
+                             const Korv::CUnicodeString kind = shape.element.GetLocalName();
+                             if (kind == u"sp")
+                             {
+                                 const CXMLElement body = FindChildByLocalName(shape.element, u"txBody");
+                                 if (body.IsEmpty())
+                                     KORV_INTERNAL_ERROR();
+                                 Korv::CArray<Korv::CPtr<Text::IParagraph>> paragraphs;
+                                 Quillex::CollectParagraphs(child, paragraphs);
+                                 CDmlTextExporter(paragraphs, body, theme, m_relationships, nullptr).Export();
+                             }
+                             else if (kind == u"graphicFrame")
+                             {
+                                 const CXMLElement graphic = shape.element.GetChild(u"a:graphic");
+                                 if (MayOpenGraphic(graphic))
+                                     CGraphicObjectExporter(graphic, child, &m_relationships, theme).Export();
+                             }
+                             else
+                                 KORV_INTERNAL_ERROR();
+                         });
 }
 } // namespace OXml

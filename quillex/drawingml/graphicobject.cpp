@@ -17,7 +17,8 @@ const char16_t* const diagramUri = u"http://schemas.openxmlformats.org/drawingml
 const char16_t* const chartUri = u"http://schemas.openxmlformats.org/drawingml/2006/chart";
 const char16_t* const diagramDataType =
     u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/diagramData";
-const char16_t* const chartType = u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/chart";
+const char16_t* const chartType =
+    u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/chart";
 
 Korv::CUnicodeString GraphicUri(const CXMLElement& graphic)
 {
@@ -80,7 +81,8 @@ void CGraphicObjectExporter::Export()
 {
     const Korv::CUnicodeString path = GetGraphicPartPath(m_graphic, *m_relationships);
     const Korv::CUnicodeString& folder = m_relationships->GetPackageFolder();
-    auto save = [](auto& part) {
+    auto save = [](auto& part)
+    {
         part.GetDocument().Save();
         part.GetRelationships().Save();
     };

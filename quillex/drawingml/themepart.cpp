@@ -13,7 +13,6 @@ namespace
 {
 constexpr std::uint32_t noColor = 0xFFFFFFFFu;
 
-// Only the low 24 bits of a colour count, so longer numbers simply wrap.
 // Elements in file order; the theme index order swaps each dark/light pair.
 constexpr const char16_t* colorElements[CThemePart::colorCount] = {
     u"a:dk1",     u"a:lt1",     u"a:dk2",     u"a:lt2",     u"a:accent1", u"a:accent2",
@@ -22,23 +21,9 @@ constexpr int themeIndexOf[CThemePart::colorCount] = {1, 0, 3, 2, 4, 5, 6, 7, 8,
 
 bool ParseHexNumber(const Korv::CUnicodeString& text, std::uint32_t& out)
 {
-    const std::u16string& s = text.Std();
-    if (s.empty())
+    unsigned value = 0;
+    if (text.IsEmpty() || text[0] == u'-' || text[0] == u'+' || !text.Value(value, 16))
         return false;
-    std::uint32_t value = 0;
-    for (char16_t c : s)
-    {
-        int digit = -1;
-        if (c >= u'0' && c <= u'9')
-            digit = c - u'0';
-        else if (c >= u'a' && c <= u'f')
-            digit = c - u'a' + 10;
-        else if (c >= u'A' && c <= u'F')
-            digit = c - u'A' + 10;
-        if (digit < 0)
-            return false;
-        value = value << 4 | static_cast<std::uint32_t>(digit);
-    }
     out = value;
     return true;
 }

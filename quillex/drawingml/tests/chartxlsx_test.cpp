@@ -34,8 +34,10 @@ bool Have(const char* program)
 std::vector<std::string> XPathStrings(const std::string& file, const std::string& nodes)
 {
     int status = 0;
-    auto run = [&](const std::string& expression) {
-        std::string out = TestSupport::RunCommand("xmllint --xpath \"" + expression + "\" '" + file + "'", status);
+    auto run = [&](const std::string& expression)
+    {
+        std::string out =
+            TestSupport::RunCommand("xmllint --xpath \"" + expression + "\" '" + file + "'", status);
         while (!out.empty() && out.back() == '\n')
             out.pop_back();
         return out;
@@ -47,8 +49,9 @@ std::vector<std::string> XPathStrings(const std::string& file, const std::string
     return values;
 }
 
-const std::string chartTexts = "//*[local-name()='rich'] | //*[local-name()='v'][not(ancestor::*[local-name()='numCache' "
-                               "or local-name()='numLit'])]";
+const std::string chartTexts =
+    "//*[local-name()='rich'] | //*[local-name()='v'][not(ancestor::*[local-name()='numCache' "
+    "or local-name()='numLit'])]";
 
 // The chart without its texts: rich bodies' paragraphs and the single values outside numeric
 // data emptied.

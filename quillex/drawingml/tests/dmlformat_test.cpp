@@ -39,7 +39,10 @@ TEST(DmlFormat, ParagraphPropertiesReadAndWrittenBack)
         {u"<a:pPr algn=\"middle\"/>", [](auto&, auto&) {}, u""},
         {u"<a:pPr indent=\"-342900\"/>", [](auto&, auto&) {}, u""},
         {u"<a:pPr indent=\"457200\"/>",
-         [](auto& b, auto&) { b.FirstLineIndent = {unitEmu, 457200}, b.Mask = bfFirstLineIndent; }, u""},
+         [](auto& b, auto&) {
+             b.FirstLineIndent = {unitEmu, 457200}, b.Mask = bfFirstLineIndent;
+         },
+         u""},
         {u"<a:pPr><a:lnSpc><a:spcPct val=\"150000\"/></a:lnSpc></a:pPr>",
          [](auto& b, auto&) {
              b.LineSpacingRule = lineSpacingAtLeast, b.LineSpacing = {unit240th, 360}, b.Mask = bfLineSpacing;
@@ -50,11 +53,13 @@ TEST(DmlFormat, ParagraphPropertiesReadAndWrittenBack)
              b.LineSpacingRule = lineSpacingAtLeast, b.LineSpacing = {unit240th, 276}, b.Mask = bfLineSpacing;
          },
          u"<a:pPr><a:lnSpc><a:spcPct val=\"115000\"/></a:lnSpc></a:pPr>"},
-        {u"<a:pPr><a:lnSpc><a:spcPts val=\"1234\"/></a:lnSpc><a:spcBef><a:spcPts val=\"600\"/></a:spcBef></a:pPr>",
+        {u"<a:pPr><a:lnSpc><a:spcPts val=\"1234\"/></a:lnSpc><a:spcBef><a:spcPts "
+         u"val=\"600\"/></a:spcBef></a:pPr>",
          [](auto& b, auto&) {
              b.LineSpacingRule = lineSpacingAtLeast, b.LineSpacing = {unitTwip, 246}, b.Mask = bfLineSpacing;
          },
-         u"<a:pPr><a:lnSpc><a:spcPts val=\"1230\"/></a:lnSpc><a:spcBef><a:spcPts val=\"600\"/></a:spcBef></a:pPr>"},
+         u"<a:pPr><a:lnSpc><a:spcPts val=\"1230\"/></a:lnSpc><a:spcBef><a:spcPts "
+         u"val=\"600\"/></a:spcBef></a:pPr>"},
         {u"<a:pPr><a:buFont typeface=\"Arial\"/><a:buNone/><a:buChar char=\"-\"/></a:pPr>",
          [](auto& b, auto&) { b.ListType = listNone, b.Mask = bfListType; }, u"<a:pPr><a:buNone/></a:pPr>"},
         {u"<a:pPr><a:buClr><a:srgbClr val=\"FF0000\"/></a:buClr><a:buBlip/></a:pPr>",
@@ -72,7 +77,8 @@ TEST(DmlFormat, ParagraphPropertiesReadAndWrittenBack)
         {u"<a:pPr lvl=\"2000000000\"/>", [](auto& b, auto&) { b.ListLevel = 10, b.Mask = bfListLevel; },
          u"<a:pPr lvl=\"8\"/>"},
         {u"<a:pPr marL=\"5\"><a:defRPr b=\"1\"/><a:lnSpc><a:spcPct val=\"100000\"/></a:lnSpc></a:pPr>",
-         [](auto& b, auto& r) {
+         [](auto& b, auto& r)
+         {
              b.LineSpacingRule = lineSpacingAtLeast, b.LineSpacing = {unit240th, 240}, b.Mask = bfLineSpacing;
              r.Flags = r.Mask = cfBold;
          },
@@ -113,11 +119,18 @@ TEST(DmlFormat, ParagraphFeaturesWrittenFromTheModel)
         {[](auto& b, auto&) { b.ListLevel = 12, b.Mask = bfListLevel; }, u"<a:pPr lvl=\"8\"/>"},
         {[](auto& b, auto&) { b.ListLevel = 0, b.Mask = bfListLevel; }, u"<a:pPr lvl=\"0\"/>"},
         {[](auto& b, auto&) { b.Alignment = 9, b.Mask = bfAlignment; }, u"<a:pPr algn=\"ctr\"/>"},
-        {[](auto& b, auto&) { b.FirstLineIndent = {unitPoint, 36}, b.Mask = bfFirstLineIndent; },
+        {[](auto& b, auto&) {
+             b.FirstLineIndent = {unitPoint, 36}, b.Mask = bfFirstLineIndent;
+         },
          u"<a:pPr indent=\"457200\"/>"},
         // Relative to the font: no length, so the old attribute stays.
-        {[](auto& b, auto&) { b.FirstLineIndent = {unitPercent, 50}, b.Mask = bfFirstLineIndent; }, u"<a:pPr/>"},
-        {[](auto& b, auto&) { b.LineSpacing = {unitPoint, 12}, b.Mask = bfLineSpacing; },
+        {[](auto& b, auto&) {
+             b.FirstLineIndent = {unitPercent, 50}, b.Mask = bfFirstLineIndent;
+         },
+         u"<a:pPr/>"},
+        {[](auto& b, auto&) {
+             b.LineSpacing = {unitPoint, 12}, b.Mask = bfLineSpacing;
+         },
          u"<a:pPr><a:lnSpc><a:spcPts val=\"1200\"/></a:lnSpc></a:pPr>"},
         {[](auto& b, auto&) { b.Alignment = alignLeft, b.Mask = bfAlignment; }, u"<a:pPr algn=\"l\"/>"},
         // A default run format that defines nothing adds no a:defRPr.
@@ -138,13 +151,14 @@ TEST(DmlFormat, ParagraphFeaturesWrittenFromTheModel)
 
 TEST(DmlFormat, AutoNumberingWithoutAKnownTypeIsInvalidXml)
 {
-    for (const char16_t* xml : {u"<a:pPr><a:buAutoNum/></a:pPr>", u"<a:pPr><a:buAutoNum type=\"greek\"/></a:pPr>"})
+    for (const char16_t* xml :
+         {u"<a:pPr><a:buAutoNum/></a:pPr>", u"<a:pPr><a:buAutoNum type=\"greek\"/></a:pPr>"})
     {
         Source source;
         CBlockFormat format;
         CCharFormat run;
-        FrameworkTests::ExpectCheck([&] { OXml::ReadDmlParagraphProperties(nullptr, source.Load(xml), format, run); },
-                                    ERR_XML_ERROR);
+        FrameworkTests::ExpectCheck(
+            [&] { OXml::ReadDmlParagraphProperties(nullptr, source.Load(xml), format, run); }, ERR_XML_ERROR);
     }
 }
 
@@ -163,9 +177,10 @@ TEST(DmlFormat, RunPropertiesReadAndWrittenBack)
         {u"<a:rPr b=\"1\" i=\"false\"/>", [](auto& r) { r.Mask = cfBold | cfItalic, r.Flags = cfBold; },
          u"<a:rPr b=\"true\" i=\"false\"/>"},
         {u"<a:rPr b=\"yes\"/>", [](auto&) {}, u""},
-        {u"<a:rPr u=\"dbl\" cap=\"small\"/>",
-         [](auto& r) { r.Mask = r.Flags = cfUnderline | cfAllCaps; }, u"<a:rPr u=\"sng\" cap=\"all\"/>"},
-        {u"<a:rPr u=\"none\" strike=\"noStrike\"/>", [](auto& r) { r.Mask = cfUnderline | cfStrikeThrough; }, u""},
+        {u"<a:rPr u=\"dbl\" cap=\"small\"/>", [](auto& r) { r.Mask = r.Flags = cfUnderline | cfAllCaps; },
+         u"<a:rPr u=\"sng\" cap=\"all\"/>"},
+        {u"<a:rPr u=\"none\" strike=\"noStrike\"/>", [](auto& r) { r.Mask = cfUnderline | cfStrikeThrough; },
+         u""},
         {u"<a:rPr strike=\"dblStrike\"/>", [](auto& r) { r.Mask = r.Flags = cfStrikeThrough; },
          u"<a:rPr strike=\"sngStrike\"/>"},
         {u"<a:rPr baseline=\"30000\"/>",
@@ -173,8 +188,13 @@ TEST(DmlFormat, RunPropertiesReadAndWrittenBack)
         {u"<a:rPr baseline=\"24999\"/>", [](auto& r) { r.Mask = cfSubscript | cfSuperscript; },
          u"<a:rPr baseline=\"0\"/>"},
         {u"<a:rPr baseline=\"-25000\"/>",
-         [](auto& r) { r.Mask = cfSubscript | cfSuperscript, r.Flags = cfSubscript; }, u"<a:rPr baseline=\"-30000\"/>"},
-        {u"<a:rPr sz=\"1050\"/>", [](auto& r) { r.Size = {unitTwip, 210}, r.Mask = cfSize; }, u""},
+         [](auto& r) { r.Mask = cfSubscript | cfSuperscript, r.Flags = cfSubscript; },
+         u"<a:rPr baseline=\"-30000\"/>"},
+        {u"<a:rPr sz=\"1050\"/>",
+         [](auto& r) {
+             r.Size = {unitTwip, 210}, r.Mask = cfSize;
+         },
+         u""},
         {u"<a:rPr><a:ea typeface=\"+mn-ea\"/></a:rPr>",
          [](auto& r) { r.FontName = u"DejaVu Sans", r.Mask = cfFontName; },
          u"<a:rPr><a:latin typeface=\"DejaVu Sans\"/><a:ea typeface=\"DejaVu Sans\"/>"
@@ -206,7 +226,8 @@ TEST(DmlFormat, ThemeReferencesStayWithoutATheme)
 {
     Source source;
     CCharFormat format;
-    OXml::ReadDmlRunProperties(nullptr, source.Load(u"<a:rPr><a:latin typeface=\"+mj-cs\"/></a:rPr>"), format);
+    OXml::ReadDmlRunProperties(nullptr, source.Load(u"<a:rPr><a:latin typeface=\"+mj-cs\"/></a:rPr>"),
+                               format);
     EXPECT_EQ(format.FontName, u"+mj-cs");
 }
 
@@ -227,13 +248,17 @@ struct Hyperlinks : testing::Test
     OXml::CRelationships* relationships = part.relationships.get();
     Source source;
 
-    CUnicodeString Target(const std::u16string& xml) { return OXml::GetDmlHyperlinkTarget(*relationships, source.Load(xml)); }
+    CUnicodeString Target(const std::u16string& xml)
+    {
+        return OXml::GetDmlHyperlinkTarget(*relationships, source.Load(xml));
+    }
 };
 
 TEST_F(Hyperlinks, OnlyExternalHyperlinkRelationshipsAreTargets)
 {
     EXPECT_EQ(Target(u"<a:rPr><a:hlinkClick r:id=\"rId1\"/></a:rPr>"), u"http://example.com/a%20b");
-    EXPECT_EQ(Target(u"<a:rPr><a:hlinkClick/><a:hlinkMouseOver r:id=\"rId1\"/></a:rPr>"), u"http://example.com/a%20b");
+    EXPECT_EQ(Target(u"<a:rPr><a:hlinkClick/><a:hlinkMouseOver r:id=\"rId1\"/></a:rPr>"),
+              u"http://example.com/a%20b");
     EXPECT_EQ(Target(u"<a:rPr><a:hlinkClick r:id=\"rId2\"/></a:rPr>"), u"");
     EXPECT_EQ(Target(u"<a:rPr><a:hlinkClick r:id=\"\"/></a:rPr>"), u"");
     FrameworkTests::ExpectCheck([&] { Target(u"<a:rPr><a:hlinkClick r:id=\"rId9\"/></a:rPr>"); },
@@ -242,10 +267,12 @@ TEST_F(Hyperlinks, OnlyExternalHyperlinkRelationshipsAreTargets)
 
 TEST_F(Hyperlinks, SettingAddsOneRelationshipOrRemovesTheLink)
 {
-    CXMLElement element = source.Load(u"<a:rPr><a:hlinkClick r:id=\"rId1\"/><a:hlinkMouseOver r:id=\"rId1\"/></a:rPr>");
+    CXMLElement element =
+        source.Load(u"<a:rPr><a:hlinkClick r:id=\"rId1\"/><a:hlinkMouseOver r:id=\"rId1\"/></a:rPr>");
     OXml::SetDmlHyperlinkTarget(element, *relationships, u"http://example.com/a%20b");
     EXPECT_EQ(relationships->GetRecords().size(), 2u);
-    EXPECT_EQ(Source::Written(element), "<a:rPr><a:hlinkClick r:id=\"rId1\"/><a:hlinkMouseOver r:id=\"rId1\"/></a:rPr>");
+    EXPECT_EQ(Source::Written(element),
+              "<a:rPr><a:hlinkClick r:id=\"rId1\"/><a:hlinkMouseOver r:id=\"rId1\"/></a:rPr>");
 
     OXml::SetDmlHyperlinkTarget(element, *relationships, u"");
     EXPECT_EQ(relationships->GetRecords().size(), 2u);
@@ -257,8 +284,8 @@ TEST_F(Hyperlinks, SettingAddsOneRelationshipOrRemovesTheLink)
     const OXml::CRelationship& added = relationships->GetRecords().back();
     EXPECT_TRUE(added.external);
     EXPECT_EQ(added.Target, u"http://example.com/%C3%A4");
-    EXPECT_EQ(Source::Written(other), "<a:rPr><a:latin typeface=\"A\"/><a:hlinkClick r:id=\"" + added.Id.ToUtf8() +
-                                          "\"/><a:extLst/></a:rPr>");
+    EXPECT_EQ(Source::Written(other), "<a:rPr><a:latin typeface=\"A\"/><a:hlinkClick r:id=\"" +
+                                          added.Id.ToUtf8() + "\"/><a:extLst/></a:rPr>");
     EXPECT_EQ(OXml::GetDmlHyperlinkTarget(*relationships, other), u"http://example.com/%C3%A4");
 }
 } // namespace

@@ -40,14 +40,16 @@ struct Source
         std::u16string xml = element.GetXml().Std();
         for (const std::u16string& d :
              {std::u16string(u" xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\""),
-              std::u16string(u" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"")})
+              std::u16string(
+                  u" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"")})
             if (size_t at = xml.find(d); at != std::u16string::npos)
                 xml.erase(at, d.size());
         return Korv::CUnicodeString(xml).ToUtf8();
     }
 };
 
-inline const char* const hyperlinkType = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink";
+inline const char* const hyperlinkType =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink";
 
 // A part "part.xml" whose relationships hold rId1, an external hyperlink, and rId2, an internal one.
 struct CPartWithRelationships
@@ -58,13 +60,16 @@ struct CPartWithRelationships
     CPartWithRelationships()
     {
         Korv::FileSystem::MakeDir(folder.File(u"_rels"));
-        folder.Write(u"_rels/part.xml.rels",
-                     std::string("<Relationships xmlns='http://schemas.openxmlformats.org/package/2006/relationships'>"
-                                 "<Relationship Id='rId1' TargetMode='External' Target='http://example.com/a%20b' Type='") +
-                         hyperlinkType + "'/><Relationship Id='rId2' Target='slide2.xml' Type='" + hyperlinkType +
-                         "'/></Relationships>");
+        folder.Write(
+            u"_rels/part.xml.rels",
+            std::string(
+                "<Relationships xmlns='http://schemas.openxmlformats.org/package/2006/relationships'>"
+                "<Relationship Id='rId1' TargetMode='External' Target='http://example.com/a%20b' Type='") +
+                hyperlinkType + "'/><Relationship Id='rId2' Target='slide2.xml' Type='" + hyperlinkType +
+                "'/></Relationships>");
         const Korv::CUnicodeString part = folder.Write(u"part.xml", "<x/>");
-        relationships = std::make_unique<OXml::CRelationships>(part, OXml::CRelationships::partLevel, folder.Path());
+        relationships =
+            std::make_unique<OXml::CRelationships>(part, OXml::CRelationships::partLevel, folder.Path());
     }
 };
 } // namespace DrawingMLTests

@@ -34,7 +34,8 @@ struct Parts : testing::Test
 {
     FrameworkTests::CTempFolder temp;
     CUnicodeString package = temp.File(u"package");
-    Korv::CPtr<Text::ITextDocument> document = Korv::CreateObject<Text::ITextDocument>(Text::textDocumentClassName);
+    Korv::CPtr<Text::ITextDocument> document =
+        Korv::CreateObject<Text::ITextDocument>(Text::textDocumentClassName);
     Korv::CPtr<Text::IBlock> target = Korv::CreateObject<Text::IBlock>(u"ZVK.Text.Block");
 
     void SetUp() override
@@ -115,8 +116,9 @@ TEST_F(Parts, DrawingShapesDiagramsAndChartsImportInReadingOrder)
     // y before x; nested groups are read, a shape under the root is not; empty text bodies,
     // pictures and picture frames make no block; the chart's user shapes hold a frame of the same
     // chart, which is not opened again.
-    EXPECT_EQ(Dump(target.Get()), "S1[A] S2[B] S3[C] S7[first] S7[second] "
-                                  "S8[M{N1}[One] M{n1}[Two] M{N3}[Three]] S9[E0[Title] E1[Literal] U[S1[Note]]]");
+    EXPECT_EQ(Dump(target.Get()),
+              "S1[A] S2[B] S3[C] S7[first] S7[second] "
+              "S8[M{N1}[One] M{n1}[Two] M{N3}[Three]] S9[E0[Title] E1[Literal] U[S1[Note]]]");
     EXPECT_EQ(drawing.FindShape(7).element, drawing.GetShapes()[5].element);
 }
 
@@ -148,7 +150,8 @@ TEST_F(Parts, EditedTextsGoBackIntoTheirParts)
     EXPECT_EQ(Texts(Part(u"diagrams/data1.xml")), "One,Two,Drei");
     EXPECT_EQ(Texts(Part(u"charts/chart2.xml")), "Heading");
     CXMLFileDocument chartFile(Part(u"charts/chart2.xml"), OXml::DrawingMLNamespaces, false);
-    EXPECT_EQ(chartFile.GetRoot().GetChild(u"c:chart/c:plotArea/c:lineChart/c:ser/c:tx/c:v").GetText(), u"NorthEast");
+    EXPECT_EQ(chartFile.GetRoot().GetChild(u"c:chart/c:plotArea/c:lineChart/c:ser/c:tx/c:v").GetText(),
+              u"NorthEast");
     EXPECT_EQ(Texts(Part(u"drawings/drawing2.xml")), "Memo");
 }
 
@@ -181,26 +184,37 @@ TEST_F(Parts, DiagramDataEdgeCases)
 TEST_F(Parts, GraphicKindsAndTargetsOutsideThePackage)
 {
     Source source;
-    auto graphic = [&](const std::u16string& uri, const std::u16string& content) {
-        return source.Load(u"<a:graphic><a:graphicData uri=\"" + uri + u"\">" + content + u"</a:graphicData></a:graphic>");
+    auto graphic = [&](const std::u16string& uri, const std::u16string& content)
+    {
+        return source.Load(u"<a:graphic><a:graphicData uri=\"" + uri + u"\">" + content +
+                           u"</a:graphicData></a:graphic>");
     };
-    EXPECT_TRUE(OXml::IsSupportedGraphic(graphic(u"http://schemas.openxmlformats.org/drawingml/2006/chart", u"")));
-    EXPECT_FALSE(OXml::IsSupportedGraphic(graphic(u"http://schemas.openxmlformats.org/drawingml/2006/Chart", u"")));
-    EXPECT_FALSE(OXml::IsSupportedGraphic(graphic(u"http://schemas.openxmlformats.org/drawingml/2006/picture", u"")));
-    FrameworkTests::ExpectCheck([&] { OXml::IsSupportedGraphic(source.Load(u"<a:graphic/>")); }, ERR_XML_ERROR);
+    EXPECT_TRUE(
+        OXml::IsSupportedGraphic(graphic(u"http://schemas.openxmlformats.org/drawingml/2006/chart", u"")));
+    EXPECT_FALSE(
+        OXml::IsSupportedGraphic(graphic(u"http://schemas.openxmlformats.org/drawingml/2006/Chart", u"")));
+    EXPECT_FALSE(
+        OXml::IsSupportedGraphic(graphic(u"http://schemas.openxmlformats.org/drawingml/2006/picture", u"")));
+    FrameworkTests::ExpectCheck([&] { OXml::IsSupportedGraphic(source.Load(u"<a:graphic/>")); },
+                                ERR_XML_ERROR);
 
     // A chart id naming the diagram-data relationship is damaged.
-    OXml::CRelationships relationships(Part(u"drawings/drawing1.xml"), OXml::CRelationships::partLevel, package);
+    OXml::CRelationships relationships(Part(u"drawings/drawing1.xml"), OXml::CRelationships::partLevel,
+                                       package);
     FrameworkTests::ExpectCheck(
-        [&] {
-            OXml::GetGraphicPartPath(graphic(u"http://schemas.openxmlformats.org/drawingml/2006/chart",
-                                             u"<c:chart xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\" r:id=\"rId1\"/>"),
-                                     relationships);
+        [&]
+        {
+            OXml::GetGraphicPartPath(
+                graphic(u"http://schemas.openxmlformats.org/drawingml/2006/chart",
+                        u"<c:chart xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\" "
+                        u"r:id=\"rId1\"/>"),
+                relationships);
         },
         Quillex::ERR_QLX_FILE_CORRUPT);
 
     // A chart beside the package, where the relationship points, is never opened: the part is missing.
-    temp.Write(u"outside-chart.xml", "<c:chartSpace xmlns:c='http://schemas.openxmlformats.org/drawingml/2006/chart'/>");
+    temp.Write(u"outside-chart.xml",
+               "<c:chartSpace xmlns:c='http://schemas.openxmlformats.org/drawingml/2006/chart'/>");
     OXml::CDrawingPart drawing(Part(u"drawings/outside.xml"), package);
     try
     {
@@ -215,33 +229,42 @@ TEST_F(Parts, GraphicKindsAndTargetsOutsideThePackage)
 // Chart k's user shapes show chart k + 1: only four parts are open on one path at a time.
 TEST_F(Parts, NestingStopsAtTheFourthOpenPart)
 {
-    const std::string rels = "<Relationships xmlns='http://schemas.openxmlformats.org/package/2006/relationships'>"
-                             "<Relationship Id='rId1' Type='http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
-    auto frame = [](const char* prefix, int id) {
+    const std::string rels =
+        "<Relationships xmlns='http://schemas.openxmlformats.org/package/2006/relationships'>"
+        "<Relationship Id='rId1' Type='http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    auto frame = [](const char* prefix, int id)
+    {
         const std::string p = prefix;
-        return "<" + p + ":graphicFrame><" + p + ":nvGraphicFramePr><" + p + ":cNvPr id='" + std::to_string(id) +
-               "' name='f'/></" + p + ":nvGraphicFramePr><a:graphic><a:graphicData "
-               "uri='http://schemas.openxmlformats.org/drawingml/2006/chart'><c:chart r:id='rId1'/></a:graphicData>"
-               "</a:graphic></" + p + ":graphicFrame>";
+        return "<" + p + ":graphicFrame><" + p + ":nvGraphicFramePr><" + p + ":cNvPr id='" +
+               std::to_string(id) + "' name='f'/></" + p +
+               ":nvGraphicFramePr><a:graphic><a:graphicData "
+               "uri='http://schemas.openxmlformats.org/drawingml/2006/chart'><c:chart "
+               "r:id='rId1'/></a:graphicData>"
+               "</a:graphic></" +
+               p + ":graphicFrame>";
     };
     const std::string ns = " xmlns:a='http://schemas.openxmlformats.org/drawingml/2006/main'"
                            " xmlns:c='http://schemas.openxmlformats.org/drawingml/2006/chart'"
                            " xmlns:r='http://schemas.openxmlformats.org/officeDocument/2006/relationships'";
     Korv::FileSystem::MakeDir(temp.File(u"nest/_rels"));
-    temp.Write(u"nest/top.xml", "<xdr:wsDr xmlns:xdr='http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing'" +
-                                    ns + "><xdr:absoluteAnchor>" + frame("xdr", 1) + "</xdr:absoluteAnchor></xdr:wsDr>");
+    temp.Write(u"nest/top.xml",
+               "<xdr:wsDr xmlns:xdr='http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing'" +
+                   ns + "><xdr:absoluteAnchor>" + frame("xdr", 1) + "</xdr:absoluteAnchor></xdr:wsDr>");
     temp.Write(u"nest/_rels/top.xml.rels", rels + "chart' Target='chart1.xml'/></Relationships>");
     for (int k = 1; k <= 6; ++k)
     {
         const std::string n = std::to_string(k), next = std::to_string(k + 1);
         temp.Write(CUnicodeString::FromAscii("nest/chart" + n + ".xml"),
                    "<c:chartSpace" + ns + "><c:chart><c:title><c:tx><c:rich><a:p><a:r><a:t>C" + n +
-                       "</a:t></a:r></a:p></c:rich></c:tx></c:title></c:chart><c:userShapes r:id='rId1'/></c:chartSpace>");
+                       "</a:t></a:r></a:p></c:rich></c:tx></c:title></c:chart><c:userShapes "
+                       "r:id='rId1'/></c:chartSpace>");
         temp.Write(CUnicodeString::FromAscii("nest/_rels/chart" + n + ".xml.rels"),
                    rels + "chartUserShapes' Target='shapes" + n + ".xml'/></Relationships>");
         temp.Write(CUnicodeString::FromAscii("nest/shapes" + n + ".xml"),
-                   "<c:userShapes" + ns + " xmlns:cdr='http://schemas.openxmlformats.org/drawingml/2006/chartDrawing'>"
-                   "<cdr:relSizeAnchor>" + frame("cdr", k + 1) + "</cdr:relSizeAnchor></c:userShapes>");
+                   "<c:userShapes" + ns +
+                       " xmlns:cdr='http://schemas.openxmlformats.org/drawingml/2006/chartDrawing'>"
+                       "<cdr:relSizeAnchor>" +
+                       frame("cdr", k + 1) + "</cdr:relSizeAnchor></c:userShapes>");
         temp.Write(CUnicodeString::FromAscii("nest/_rels/shapes" + n + ".xml.rels"),
                    rels + "chart' Target='chart" + next + ".xml'/></Relationships>");
     }

@@ -30,7 +30,8 @@ struct TextBody : testing::Test
 {
     DrawingMLTests::CPartWithRelationships part;
     Source source;
-    Korv::CPtr<Text::ITextDocument> document = Korv::CreateObject<Text::ITextDocument>(Text::textDocumentClassName);
+    Korv::CPtr<Text::ITextDocument> document =
+        Korv::CreateObject<Text::ITextDocument>(Text::textDocumentClassName);
     Text::IBlock* body = document->GetBody();
     CXMLElement element;
 
@@ -66,7 +67,8 @@ struct TextBody : testing::Test
     }
     OXml::CDMLField* Field(int paragraph, int offset)
     {
-        return dynamic_cast<OXml::CDMLField*>(document->GetObjectAttribute(OXml::dmlFieldName, At(paragraph, offset).Get()));
+        return dynamic_cast<OXml::CDMLField*>(
+            document->GetObjectAttribute(OXml::dmlFieldName, At(paragraph, offset).Get()));
     }
 };
 
@@ -104,18 +106,20 @@ TEST_F(TextBody, EditsSplitRunsAndAddBreaks)
     bold.Mask = bold.Flags = Text::cfBold;
     document->SetCharFormat(bold, At(0, 4).Get(), At(0, 7).Get(), false);
     document->ReplaceText(u"\u2028", At(1, 4).Get(), At(1, 5).Get(), nullptr, 0);
-    EXPECT_EQ(Export(),
-              "<a:p><a:pPr/><a:r><a:rPr lang=\"en-US\"/><a:t>one </a:t></a:r>"
-              "<a:r><a:rPr lang=\"en-US\" b=\"true\"/><a:t>two</a:t></a:r>"
-              "<a:r><a:rPr lang=\"en-US\"/><a:t> three</a:t></a:r><a:endParaRPr/></a:p>"
-              "<a:p><a:pPr/><a:r><a:rPr lang=\"en-US\"/><a:t>left</a:t></a:r><a:br><a:rPr lang=\"en-US\"/></a:br>"
-              "<a:r><a:rPr lang=\"en-US\"/><a:t>right</a:t></a:r><a:endParaRPr/></a:p>");
+    EXPECT_EQ(
+        Export(),
+        "<a:p><a:pPr/><a:r><a:rPr lang=\"en-US\"/><a:t>one </a:t></a:r>"
+        "<a:r><a:rPr lang=\"en-US\" b=\"true\"/><a:t>two</a:t></a:r>"
+        "<a:r><a:rPr lang=\"en-US\"/><a:t> three</a:t></a:r><a:endParaRPr/></a:p>"
+        "<a:p><a:pPr/><a:r><a:rPr lang=\"en-US\"/><a:t>left</a:t></a:r><a:br><a:rPr lang=\"en-US\"/></a:br>"
+        "<a:r><a:rPr lang=\"en-US\"/><a:t>right</a:t></a:r><a:endParaRPr/></a:p>");
 }
 
 TEST_F(TextBody, FieldsKeepTheirIdentityAndTakeTheNewText)
 {
     Import(u"<a:p><a:r><a:t>Slide </a:t></a:r><a:fld id=\"{A1}\" type=\"slidenum\"><a:rPr lang=\"en-US\"/>"
-           u"<a:pPr algn=\"r\"/><a:t>7</a:t></a:fld><a:fld id=\"{B2}\"/><a:fld id=\"{C3}\"><a:t/></a:fld></a:p>");
+           u"<a:pPr algn=\"r\"/><a:t>7</a:t></a:fld><a:fld id=\"{B2}\"/><a:fld "
+           u"id=\"{C3}\"><a:t/></a:fld></a:p>");
     EXPECT_EQ(Text(0), u"Slide 7\uFFFC\uFFFC");
     ASSERT_TRUE(Field(0, 6));
     EXPECT_EQ(Field(0, 6)->GetId(), u"{A1}");
@@ -128,16 +132,18 @@ TEST_F(TextBody, FieldsKeepTheirIdentityAndTakeTheNewText)
     EXPECT_EQ(Field(0, 8)->GetId(), u"{C3}");
 
     document->ReplaceText(u"12", At(0, 6).Get(), At(0, 7).Get(), nullptr, 0);
-    EXPECT_EQ(Export(),
-              "<a:p><a:pPr/><a:r><a:rPr/><a:t>Slide </a:t></a:r>"
-              "<a:fld id=\"{A1}\" type=\"slidenum\"><a:rPr lang=\"en-US\"/><a:pPr algn=\"r\"/><a:t>12</a:t></a:fld>"
-              "<a:fld id=\"{B2}\"><a:rPr/></a:fld><a:fld id=\"{C3}\"><a:rPr/></a:fld><a:endParaRPr/></a:p>");
+    EXPECT_EQ(
+        Export(),
+        "<a:p><a:pPr/><a:r><a:rPr/><a:t>Slide </a:t></a:r>"
+        "<a:fld id=\"{A1}\" type=\"slidenum\"><a:rPr lang=\"en-US\"/><a:pPr algn=\"r\"/><a:t>12</a:t></a:fld>"
+        "<a:fld id=\"{B2}\"><a:rPr/></a:fld><a:fld id=\"{C3}\"><a:rPr/></a:fld><a:endParaRPr/></a:p>");
 }
 
 TEST_F(TextBody, HyperlinksComeFromExternalRelationshipsAndGoBack)
 {
     Import(u"<a:p><a:r><a:rPr><a:hlinkClick r:id=\"rId1\"/></a:rPr><a:t>out</a:t></a:r>"
-           u"<a:r><a:rPr><a:hlinkClick r:id=\"rId2\"/><a:hlinkMouseOver r:id=\"rId2\"/></a:rPr><a:t>in</a:t></a:r>"
+           u"<a:r><a:rPr><a:hlinkClick r:id=\"rId2\"/><a:hlinkMouseOver "
+           u"r:id=\"rId2\"/></a:rPr><a:t>in</a:t></a:r>"
            u"<a:r><a:rPr lang=\"en-US\"/><a:t>plain</a:t></a:r></a:p>");
     Text::IHyperLink* link = document->GetHyperLink(At(0, 0).Get());
     ASSERT_TRUE(link);
@@ -154,21 +160,24 @@ TEST_F(TextBody, HyperlinksComeFromExternalRelationshipsAndGoBack)
     EXPECT_EQ(added.Target, u"http://example.org/");
     // The internal jump reads as no link and none is set, so its elements stay as they were.
     EXPECT_EQ(written, "<a:p><a:pPr/><a:r><a:rPr/><a:t>out</a:t></a:r>"
-                       "<a:r><a:rPr><a:hlinkClick r:id=\"rId2\"/><a:hlinkMouseOver r:id=\"rId2\"/></a:rPr><a:t>in</a:t></a:r>"
+                       "<a:r><a:rPr><a:hlinkClick r:id=\"rId2\"/><a:hlinkMouseOver "
+                       "r:id=\"rId2\"/></a:rPr><a:t>in</a:t></a:r>"
                        "<a:r><a:rPr lang=\"en-US\"><a:hlinkClick r:id=\"" +
                            added.Id.ToUtf8() + "\"/></a:rPr><a:t>plain</a:t></a:r><a:endParaRPr/></a:p>");
 }
 
 TEST_F(TextBody, BulletsBecomeListsAndAnEmptyItemKeepsItsBullet)
 {
-    Import(u"<a:p><a:pPr><a:buFont typeface=\"Arial\"/><a:buChar char=\"-\"/></a:pPr><a:r><a:t>item</a:t></a:r></a:p>"
+    Import(u"<a:p><a:pPr><a:buFont typeface=\"Arial\"/><a:buChar "
+           u"char=\"-\"/></a:pPr><a:r><a:t>item</a:t></a:r></a:p>"
            u"<a:p><a:pPr><a:buFont typeface=\"Arial\"/><a:buChar char=\"-\"/></a:pPr></a:p>");
     EXPECT_NE(Paragraph(0)->GetParent(), body);
     EXPECT_EQ(Paragraph(1)->GetParent(), body);
-    EXPECT_EQ(Export(),
-              "<a:p><a:pPr><a:buFont typeface=\"Arial\"/><a:buChar char=\"-\"/></a:pPr>"
-              "<a:r><a:rPr/><a:t>item</a:t></a:r><a:endParaRPr/></a:p>"
-              "<a:p><a:pPr><a:buFont typeface=\"Arial\"/><a:buChar char=\"-\"/></a:pPr><a:endParaRPr/></a:p>");
+    EXPECT_EQ(
+        Export(),
+        "<a:p><a:pPr><a:buFont typeface=\"Arial\"/><a:buChar char=\"-\"/></a:pPr>"
+        "<a:r><a:rPr/><a:t>item</a:t></a:r><a:endParaRPr/></a:p>"
+        "<a:p><a:pPr><a:buFont typeface=\"Arial\"/><a:buChar char=\"-\"/></a:pPr><a:endParaRPr/></a:p>");
 }
 
 struct CLevels : OXml::IDMLImportCallback
