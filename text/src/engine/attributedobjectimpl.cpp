@@ -2,6 +2,7 @@
 
 #include "engine/documentimpl.h"
 #include "engine/repeatobjectcollection.h"
+#include "engine/sortedentries.h"
 
 #include <text/textattribute.h>
 
@@ -112,10 +113,10 @@ void CAttributedObject::Serialize(Korv::CArchive& ar)
     {
         ar.WriteCount(GetAttributeCount());
         CRepeatObjectCollection& repeat = CRepeatObjectCollection::Current();
-        for (const auto& [name, holder] : m_attributes)
+        for (const auto* entry : SortedEntries(m_attributes))
         {
-            ar << name;
-            repeat.WriteObject(ar, holder.Get());
+            ar << entry->first;
+            repeat.WriteObject(ar, entry->second.Get());
         }
         return;
     }

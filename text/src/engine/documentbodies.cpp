@@ -1,8 +1,6 @@
-// The document's aux-body collection callback and the copy of another document's main body into
-// a frame.
+// The document's aux-body collection callback.
 #include "engine/auxbody.h"
 #include "engine/documentimpl.h"
-#include "engine/repeatobjectcollection.h"
 
 #include <algorithm>
 #include <climits>
@@ -60,54 +58,5 @@ void CTextDocument::CAuxCallback::OnRemoved(IAuxBody* aux)
     if (auto* engine = dynamic_cast<CAuxBody*>(aux))
         engine->SetCollectionIndex(m_document->m_auxBodies.IndexOf(aux));
     CBlock::FromInterface(aux)->DetachSubtree();
-}
-
-namespace
-{
-void CopyChildren(CBlock* source, CBlock* target)
-{
-    CBlock* previous = nullptr;
-    for (CBlock* child = source->GetFirstChild(); child; child = child->GetNext())
-    {
-        Korv::CPtr<CBlock> copy = child->CopyOnceInto(target, previous, 0);
-        CopyChildren(child, copy.Get());
-        previous = copy.Get();
-    }
-}
-} // namespace
-
-void CTextDocument::CopyBodyIntoFrame(ITextDocument* source, IFrame* frame)
-{
-    CTextDocument& from = FromInterface(source);
-    CBlock* target = CBlock::FromInterface(frame);
-    KORV_ASSERT(from.m_body && target->GetDocument() == this);
-    CRepeatObjectCollection repeat;
-    repeat.SetTargetDocument(this);
-    // The frame stands for the source body, also as the anchor root of copied aux bodies.
-    repeat.SetDuplicate(static_cast<IBlock*>(from.m_body.Get()), static_cast<IBlock*>(target));
-    from.m_body->CopyContentTo(target, 0);
-    CopyChildren(from.m_body.Get(), target);
-    // Aux bodies copied on the way are listed in the order of their sources, after the ones this
-    // document has, and then get their own content, which may take further aux bodies along.
-    for (;;)
-    {
-        Korv::CArray<Korv::CPtr<Korv::IObject>> pending = repeat.TakePendingSources();
-        if (pending.GetSize() == 0)
-            break;
-        std::vector<CAuxBody*> sources;
-        for (int i = 0; i < pending.GetSize(); ++i)
-            if (auto* aux = dynamic_cast<CAuxBody*>(pending[i].Get()))
-                sources.push_back(aux);
-        std::stable_sort(sources.begin(), sources.end(), [&](CAuxBody* a, CAuxBody* b)
-                         { return from.m_auxBodies.IndexOf(a) < from.m_auxBodies.IndexOf(b); });
-        for (CAuxBody* aux : sources)
-        {
-            auto* copy = dynamic_cast<CAuxBody*>(repeat.FindDuplicate(static_cast<IAuxBody*>(aux)));
-            KORV_ASSERT(copy);
-            if (m_auxBodies.IndexOf(copy) < 0)
-                m_auxBodies.InsertAt(copy, m_auxBodies.GetCount());
-            CopyChildren(aux, copy);
-        }
-    }
 }
 } // namespace Text

@@ -27,6 +27,8 @@
 namespace Text
 {
 class CParagraph;
+class CAttributePattern;
+class IObjectCallback;
 
 inline constexpr Korv::CError ERR_TEXT_TOO_LARGE{u"ERR_TEXT_TOO_LARGE"};
 
@@ -184,7 +186,6 @@ public:
     Korv::CPtr<ITextPosition> InsertDocument(ITextDocument* source, ITextPosition* start, ITextPosition* end,
                                              IAttributePattern* format) override;
     bool IsValidFor(ITextDocument* document) override { return document == this; }
-    // The document archive comes with its own part of the engine.
     void Serialize(Korv::CArchive& ar) override;
 
     // Fired by the block tree for every block that becomes attached or stops being attached.
@@ -205,6 +206,21 @@ public:
     void SetSeparateLastParagraph(bool on) { m_separateLastParagraph = on; }
     bool AreOrderKeysSuspended() const { return m_orderKeysSuspended; }
     void SetOrderKeysSuspended(bool on) { m_orderKeysSuspended = on; }
+    // Keys stay as they are while one of these lives, also when an exception ends it.
+    class COrderKeysSuspended
+    {
+    public:
+        explicit COrderKeysSuspended(CTextDocument& document) : m_document(document)
+        {
+            m_document.SetOrderKeysSuspended(true);
+        }
+        ~COrderKeysSuspended() { m_document.SetOrderKeysSuspended(false); }
+        COrderKeysSuspended(const COrderKeysSuspended&) = delete;
+        COrderKeysSuspended& operator=(const COrderKeysSuspended&) = delete;
+
+    private:
+        CTextDocument& m_document;
+    };
 
     // The bodies beside a body in reading order (the main body, then the aux bodies in collection
     // order); null for the ends and for blocks that are no body of this document.
@@ -267,6 +283,25 @@ public:
     // Copies the source's main body into the empty frame of this document in one repeat-object
     // operation, then the aux bodies that the copy took along, until none is left.
     void CopyBodyIntoFrame(ITextDocument* source, IFrame* frame);
+    // A copy of the source block (and its subtree) after previous, or first under parent when
+    // previous is null; copied paragraphs take the pattern's values. The copy is the answer.
+    IBlock* InsertBlockCopy(IBlock* source, IBlock* parent, IBlock* previous, IAttributePattern* format);
+    // The target leaves its parent and a copy of the source takes its place.
+    IBlock* ReplaceBlockWithCopy(IBlock* source, IBlock* target, IAttributePattern* format);
+    // For a document of the same block structure as the source, inside a current repeat-object
+    // operation: the source's attributes, named objects paired by position and the blocks'
+    // attributes, shared or duplicated. False at the first block that does not match (blocks
+    // before it stay changed).
+    bool TakeAttributesFrom(ITextDocument* source, bool share);
+    // This document's content becomes a copy of the source's, inside a current operation.
+    void CopyDocumentContent(ITextDocument* source);
+    // Replaces [start, end) by a copy of the whole source document; copied paragraphs take the
+    // format's values, less the object values the filter refuses. The answer is the position
+    // after the inserted text.
+    Korv::CPtr<ITextPosition> InsertDocumentCopy(ITextDocument* source, ITextPosition* start, ITextPosition* end,
+                                                 IAttributePattern* format, IObjectCallback* filter);
+    // The simplification worker; the callback keeps the object attributes it reserves.
+    void SimplifyWith(ISimplifyCallback* callback, int flags);
 
 private:
     // Lists an aux body where it asks to be and attaches it while anything holds it.
@@ -288,6 +323,21 @@ private:
         std::vector<Korv::CPtr<IAuxBody>> m_snapshot;
         int m_depth = 0;
     };
+
+    // Copies of the source's children after previousCopy, or first under parentCopy, recursively.
+    void CloneChildBlocks(CBlock* source, CBlock* parentCopy, CBlock* previousCopy, CAttributePattern* pattern);
+    // Lists and fills the aux bodies copied in the current operation.
+    void CopyReferencedAuxBodies(CTextDocument& from, CAttributePattern* pattern);
+    bool TakeBlockAttributesFrom(CBlock* block, CBlock* source, bool share);
+    std::vector<Korv::CPtr<IAuxBody>> ListedAuxBodies() const;
+    // The aux bodies listed now but not in before move together to the index among the others.
+    void ListCopiesAt(const std::vector<Korv::CPtr<IAuxBody>>& before, int index);
+
+    // The archive's fields after the version.
+    void StoreArchive(Korv::CArchive& ar);
+    void LoadArchive(Korv::CArchive& ar);
+    void LoadAuxBodyOrder(Korv::CArchive& ar, int announced);
+    void ClearForLoading();
 
     int FirstListedStartingAfter(CParagraph* paragraph, int offset) const;
     void SetParagraphBlockFormat(CParagraph* paragraph, const CBlockFormat& format, bool onlyDifferences);

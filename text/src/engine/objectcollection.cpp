@@ -44,6 +44,12 @@ int CNamedObjectCollection::Remove(Korv::IObject* object)
     return remaining;
 }
 
+void CNamedObjectCollection::ForgetUnheld()
+{
+    CObjectCollection::ForgetUnheld();
+    std::erase_if(m_names, [&](const auto& entry) { return IndexOf(entry.second) < 0 && GetHolderCount(entry.second) == 0; });
+}
+
 bool CNamedObjectCollection::HasName(const Korv::CUnicodeString& name) const
 {
     return m_names.count(name) != 0;

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -49,9 +50,11 @@ public:
     int Add(T* object)
     {
         KORV_ASSERT(object);
-        int& count = m_holders[object];
-        // An object put back or loaded is listed with no holder yet; its first holder only counts.
-        if (++count == 1 && IndexOf(object) < 0)
+        // Every listed object has an entry, so a new entry means an unlisted object; an object put
+        // back or loaded is listed with no holder yet, and its first holder only counts.
+        auto [entry, unknown] = m_holders.try_emplace(object, 0);
+        int& count = entry->second;
+        if (++count == 1 && unknown)
         {
             int index = GetCount();
             if (m_callback)
@@ -143,6 +146,41 @@ public:
             m_holders.erase(object);
     }
 
+    // Lists exactly these objects in this order (a document archive's list being loaded): known
+    // ones keep their holders, new ones are announced with none. The caller has checked that every
+    // object listed now is among them, once. A refused announcement leaves that object out.
+    void SetOrder(const std::vector<Korv::CPtr<T>>& order)
+    {
+        std::vector<T*> added;
+        for (const Korv::CPtr<T>& object : order)
+            if (IndexOf(object.Get()) < 0)
+                added.push_back(object.Get());
+        m_order = order;
+        for (T* object : added)
+        {
+            m_holders.try_emplace(object, 0);
+            try
+            {
+                if (m_callback)
+                    m_callback->OnAdded(object);
+            }
+            catch (...)
+            {
+                m_order.erase(m_order.begin() + IndexOf(object));
+                if (GetHolderCount(object) == 0)
+                    m_holders.erase(object);
+                throw;
+            }
+        }
+    }
+
+    // Takes out every listed object that nothing holds, without the callback.
+    virtual void ForgetUnheld()
+    {
+        std::erase_if(m_order, [&](const Korv::CPtr<T>& object) { return GetHolderCount(object.Get()) == 0; });
+        std::erase_if(m_holders, [](const auto& entry) { return entry.second == 0; });
+    }
+
     int GetCount() const { return static_cast<int>(m_order.size()); }
     T* GetAt(int index) const
     {
@@ -171,13 +209,14 @@ public:
         std::vector<Korv::CPtr<T>> old;
         old.swap(m_order);
         int count = ar.ReadCount(4);
+        std::unordered_set<T*> seen;
         for (int i = 0; i < count; ++i)
         {
             Korv::CPtr<Korv::IObject> read = repeat.ReadObject(ar);
             T* object = dynamic_cast<T*>(read.Get());
             if (!object)
                 ar.BadArchive();
-            if (IndexOf(object) >= 0)
+            if (!seen.insert(object).second)
                 ar.BadArchive(); // listed twice
             m_order.emplace_back(object);
             auto it = remembered.find(object);
@@ -209,6 +248,7 @@ public:
     // The object registered under the name, or null. No reference is added.
     Korv::IObject* FindName(const Korv::CUnicodeString& name) const;
     void Serialize(Korv::CArchive& ar) override;
+    void ForgetUnheld() override;
 
 private:
     std::unordered_map<Korv::CUnicodeString, Korv::IObject*> m_names;

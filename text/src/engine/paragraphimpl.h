@@ -16,6 +16,7 @@
 #include "engine/objectcallback.h"
 #include "engine/paragraphcontent.h"
 #include "engine/paragraphundo.h"
+#include "engine/textsearch.h"
 #include "tools/notifyimpl.h"
 
 #include <text/paragraph.h>
@@ -122,6 +123,22 @@ public:
     bool FindAnyStringBackward(int& begin, int& end, const Korv::CUnicodeString& name, int from) const;
     bool FindAnyObjectBackward(int& begin, int& end, const Korv::CUnicodeString& name, int from) const;
 
+    // Text search with the find flags (plain, whole words, word forms or wildcards): forward
+    // from start, or backward for a match that ends at or before start.
+    bool FindTextForward(int& begin, int& end, const Korv::CUnicodeString& pattern, const CFindSkipTable& skips,
+                         const CWordForms& wordForms, int start, unsigned flags, unsigned short language) const;
+    bool FindTextBackward(int& begin, int& end, const Korv::CUnicodeString& pattern, const CFindSkipTable& skips,
+                          const CWordForms& wordForms, int start, unsigned flags, unsigned short language) const;
+    // [begin, end) is bounded by separators, spaces, the paragraph start or its mark.
+    bool IsWholeWordAt(int begin, int end, const Korv::CUnicodeSet& separators) const;
+    // The next word from the offset (the previous one with findBackward) that does not run
+    // across it.
+    bool FindWord(int& begin, int& end, int offset, const Korv::CUnicodeSet& separators, unsigned flags) const;
+    // Where a wildcard piece matches: the first place at or after offset, or with findBackward
+    // the last one ending at or before it; -1 when none.
+    int FindPiece(int offset, const Korv::CUnicodeString& piece, unsigned flags) const;
+    static Korv::CArray<Korv::CUnicodeString> SplitWildcardPattern(const Korv::CUnicodeString& pattern);
+
     // Aux-body anchors.
     void AddAuxAnchor(IAuxBody* aux, int begin, int end);
     void RemoveAuxAnchors(IAuxBody* aux);
@@ -174,6 +191,8 @@ public:
 
     // Order keys.
     std::uint64_t GetOrderKey() const { return m_orderKey; }
+    // Every paragraph of the document gets a fresh key, in reading order.
+    void RenumberOrderKeys();
     static std::uint64_t OrderKeyStep(std::uint64_t key);
     static constexpr std::uint64_t firstOrderKey = 0x0001000000000000ull;
     static constexpr std::uint64_t orderKeyCeiling = 0xFFFF000000000000ull;
@@ -206,6 +225,9 @@ public:
     void OnAttach() override;
     void OnDetach() override;
     Korv::CPtr<CBlock> CreateEmpty(int flags) const override;
+    void CopyContentTo(CBlock* target, int flags) const override;
+    bool CopyFrom(CBlock* source, bool withContent, bool share) override;
+    void Simplify(ISimplifyCallback* callback, int flags) override;
     void Normalize() override {}
     void PrependChild(IBlock* block) override;
     void AppendChild(IBlock* block) override;
@@ -223,7 +245,6 @@ private:
     CNamedObjectCollection* GetNamedCollectionIfAttached() const;
     CObjectCollection<IAuxBody>* GetAuxCollectionIfAttached() const;
     void AssignOrderKey();
-    void RenumberOrderKeys();
     void AttachObjectValues();
     bool HoldsObjectStrip(Korv::IObject* value, int begin, int end) const;
     Korv::IObject* FindNamedNeighbour(const Korv::CUnicodeString& name, int begin, int end);

@@ -35,7 +35,9 @@ template <class T> void Unregister()
 }
 
 const Korv::CMessageText engineTexts[] = {
+    {u"ERR_TEXT_FRD_NOT_WHOLE_WORD", u"Only letters of the language can be searched in all their word forms."},
     {u"ERR_TEXT_TOO_LARGE", u"The text is too large: the document cannot hold more paragraphs."},
+    {u"ERR_PARALLEL_TEXT_IS_NOT_INTEGRAL", u"The parallel text is damaged: its fragments do not match its texts."},
 };
 
 void AddEngineTexts()

@@ -1,6 +1,7 @@
 #include "format/stylecollection.h"
 
 #include "engine/repeatobjectcollection.h"
+#include "engine/sortedentries.h"
 #include "format/styleimpl.h"
 
 #include <korv/archive.h>
@@ -121,10 +122,10 @@ void CStyleCollection::Serialize(Korv::CArchive& ar)
     {
         repeat.RegisterStoredObject(ar, this);
         ar.WriteCount(static_cast<int>(m_styles.size()));
-        for (const auto& [name, style] : m_styles)
+        for (const auto* entry : SortedEntries(m_styles))
         {
-            ar << name;
-            repeat.WriteObject(ar, style.Get());
+            ar << entry->first;
+            repeat.WriteObject(ar, entry->second.Get());
         }
         return;
     }

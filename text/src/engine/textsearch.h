@@ -1,0 +1,36 @@
+// What the document's find hands to each paragraph: the find flags a paragraph reads, the skip
+// table of a piece and the sorted list of word forms.
+#pragma once
+
+#include <text/api.h>
+
+#include <korv/containers.h>
+#include <korv/exception.h>
+#include <korv/string.h>
+#include <korv/unicodeset.h>
+
+namespace Text
+{
+inline constexpr unsigned findParagraphBreaks = 0x1;
+inline constexpr unsigned findBackward = 0x2000;
+inline constexpr unsigned findMatchCase = 0x8000;
+inline constexpr unsigned findWholeWords = 0x10000;
+inline constexpr unsigned findWordForms = 0x20000;
+inline constexpr unsigned findWildcards = 0x40000;
+inline constexpr unsigned findInBody = 0x10000000;
+
+// Forward: each character of the piece (both case forms unless case matters) to its smallest
+// distance from the piece's end; backward: to its smallest index from the start. A character
+// that is not in the table moves the window by the whole piece.
+using CFindSkipTable = Korv::CHashMap<char16_t, int>;
+using CWordForms = Korv::CArray<Korv::CUnicodeString>;
+
+TEXT_API CFindSkipTable MakeFindSkipTable(const Korv::CUnicodeString& piece, unsigned flags);
+} // namespace Text
+
+namespace Text
+{
+inline constexpr Korv::CError ERR_TEXT_FRD_NOT_WHOLE_WORD{u"ERR_TEXT_FRD_NOT_WHOLE_WORD"};
+// Stands for a paragraph break in a find pattern under findParagraphBreaks.
+inline constexpr const char16_t* paragraphBreakMarker = u"^p";
+} // namespace Text
