@@ -14,6 +14,7 @@
 #include <text/list.h>
 #include <text/paragraph.h>
 #include <text/position.h>
+#include <text/style.h>
 #include <xmltools/xmlcommonimpl.h>
 
 #include <gtest/gtest.h>
@@ -200,6 +201,34 @@ TEST_F(TextBody, AHugeLevelReachesTheCallbackBounded)
     FrameworkTests::ExpectCheck([&] { Import(u"<a:p><a:pPr lvl=\"999999999\"/></a:p>", &levels); },
                                 Quillex::ERR_QLX_FILE_CORRUPT);
     EXPECT_EQ(levels.asked.back(), 10);
+}
+
+// One style for every level, through both callbacks.
+struct CLevelStyle : OXml::IDMLImportCallback, OXml::IDMLExporterCallback
+{
+    Text::IStyle* style = nullptr;
+    Text::IStyle* GetLevelStyle(int) override { return style; }
+};
+
+TEST_F(TextBody, TheLevelStyleDecidesWhereTheKeptPropertiesSayNothing)
+{
+    document->GetBody()->CreateStyleCollection();
+    CLevelStyle levels;
+    levels.style = document->GetBody()->GetStyleCollection()->CreateStyle(u"level");
+    Text::CCharFormat bold;
+    bold.Mask = bold.Flags = Text::cfBold;
+    levels.style->SetCharFormat(bold);
+    element = source.Load(u"<a:txBody><a:bodyPr/><a:lstStyle/><a:p><a:r><a:t>x</a:t></a:r></a:p>"
+                          u"<a:p><a:pPr><a:defRPr b=\"0\"/></a:pPr><a:r><a:t>y</a:t></a:r></a:p></a:txBody>");
+    OXml::CDmlTextImporter(element, body, nullptr, *part.relationships, &levels).Import();
+    ASSERT_EQ(Paragraph(0)->GetStyle(), levels.style);
+    Paragraph(1)->SetCharFormat(bold);
+
+    OXml::CDmlTextExporter(Paragraphs(), element, nullptr, *part.relationships, &levels).Export();
+    const std::string written = Source::Written(element);
+    // The style's bold writes no a:defRPr; bold over a kept b="0" is written.
+    EXPECT_NE(written.find("<a:p><a:pPr/><a:r>"), std::string::npos) << written;
+    EXPECT_NE(written.find("<a:pPr><a:defRPr b=\"true\"/></a:pPr>"), std::string::npos) << written;
 }
 
 TEST_F(TextBody, MalformedParagraphsRaiseTheirErrors)
