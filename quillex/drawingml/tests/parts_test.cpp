@@ -273,4 +273,36 @@ TEST_F(Parts, NestingStopsAtTheFourthOpenPart)
     EXPECT_EQ(Dump(target.Get()), "S1[E0[C1] U[S2[E0[C2]]]]");
     top.Export(target.Get(), nullptr);
 }
+TEST_F(Parts, SingleValuesLoseWhatXmlCannotCarryAndTextlessChartsWriteNothing)
+{
+    const std::string ns = " xmlns:c='http://schemas.openxmlformats.org/drawingml/2006/chart'";
+    const CUnicodeString path = temp.Write(u"chart.xml", "<c:chartSpace" + ns +
+                                                             "><c:chart><c:tx><c:v>old</c:v></c:tx>"
+                                                             "</c:chart></c:chartSpace>");
+    {
+        OXml::CChartPart chart(path);
+        chart.Import(target.Get(), nullptr);
+    }
+    Edit(target->GetFirstChild(), u"a\u0001b\tc");
+    {
+        OXml::CChartPart chart(path);
+        chart.Export(target.Get(), nullptr);
+        EXPECT_EQ(chart.GetTextElement(0).GetText(), u"ab\tc");
+    }
+
+    const CUnicodeString empty =
+        temp.Write(u"empty.xml", "<c:chartSpace" + ns + "><c:chart/></c:chartSpace>");
+    auto other = Korv::CreateObject<Text::IBlock>(u"ZVK.Text.Block");
+    document->GetBody()->AppendChild(other.Get());
+    OXml::CChartPart chart(empty);
+    EXPECT_TRUE(chart.GetTextElementIds().empty());
+    chart.Import(other.Get(), nullptr);
+    EXPECT_FALSE(other->GetFirstChild());
+    document->Normalize();
+    ASSERT_TRUE(other->GetFirstChild());
+    chart.Export(other.Get(), nullptr);
+    EXPECT_EQ(chart.GetDocument().GetRoot().GetXml().ToUtf8(),
+              "<c:chartSpace "
+              "xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\"><c:chart/></c:chartSpace>");
+}
 } // namespace
