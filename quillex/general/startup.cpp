@@ -8,6 +8,7 @@
 #include "general/xmlutil.h"
 #include "docx/wmlattributeobjects.h"
 #include "docx/wmlformat.h"
+#include "drawingml/dmlfield.h"
 #include "officeart/bliptypes.h"
 
 #include "metadata/metadatavocabulary.h"
@@ -40,6 +41,7 @@ std::unique_ptr<Korv::CLibraryStartup> StartLibrary(const char* name, const void
             {"ZVK.Qlx.Rtf storages", &Rtf::RegisterRtfStorages, &Rtf::UnregisterRtfStorages},
             {"DOCX attribute objects", &OXml::RegisterWmlAttributeObjects, &OXml::UnregisterWmlAttributeObjects},
             {"WordprocessingML property element orders", &OXml::FillWmlElementOrders, &OXml::ClearWmlElementOrders},
+            {"ZVK.Qlx.DML.DrawingMLField", &OXml::RegisterDmlFieldClass, &OXml::UnregisterDmlFieldClass},
         },
         &InitializeXmlTools, &TerminateXmlTools);
 }

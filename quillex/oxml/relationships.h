@@ -45,6 +45,7 @@ public:
     void Save();
 
     const Korv::CUnicodeString& GetSourceFolder() const { return m_sourceFolder; }
+    const Korv::CUnicodeString& GetPackageFolder() const { return m_packageFolder; }
     const std::vector<CRelationship>& GetRecords() const { return m_records; }
 
 private:
