@@ -307,4 +307,25 @@ TEST_F(DocumentAuxBodies, OnlyTheFirstStretchIsTheRangeAndDeletingAllTakesTheRes
     for (CParagraph* p : paragraphs)
         EXPECT_EQ(p->GetAuxAnchorCountAt(1), 0);
 }
+
+// A copy through serialization stands outside every tree: it has the body's own record but no
+// anchors, and no place in a collection.
+TEST_F(DocumentAuxBodies, ACopyThroughSerializationHasNoAnchors)
+{
+    for (bool textAnchored : {false, true})
+    {
+        IAuxBody* aux = textAnchored ? Create(0, 1, 0, 3) : paragraphs[1]->CreateAuxBody();
+        Add(u"note", CBlock::FromInterface(aux));
+        CCharFormat bold;
+        bold.Mask = bold.Flags = cfBold;
+        CBlock::FromInterface(aux)->SetCharFormat(bold);
+        CPtr<Korv::IObject> copy = Korv::DuplicateObject(aux);
+        auto* body = dynamic_cast<CAuxBody*>(copy.Get());
+        ASSERT_NE(body, nullptr);
+        EXPECT_EQ(body->GetAnchorBlock(), nullptr);
+        EXPECT_EQ(body->GetAnchorRoot(), nullptr);
+        EXPECT_EQ(body->TakeCollectionIndex(), -1);
+        EXPECT_EQ(body->GetCharFormat(false).Flags, cfBold);
+    }
+}
 } // namespace TextTests

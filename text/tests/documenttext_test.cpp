@@ -7,8 +7,10 @@
 #include "engine/paragraphiterator.h"
 #include "engine/tableimpl.h"
 
+#include <text/list.h>
 #include <text/style.h>
 #include <text/table.h>
+#include <text/textpiece.h>
 
 #include <gtest/gtest.h>
 
@@ -107,6 +109,9 @@ TEST_F(DocumentText, ReadsAcrossParagraphsAndBodies)
     EXPECT_EQ(doc->GetTextByLength(At(p1, 0).Get(), 100, 1).Std(), u"cd e f ");
     EXPECT_EQ(doc->GetTextByLength(At(p0, 1).Get(), 3, 0).Std(), Marked(u"b|c"));
     EXPECT_EQ(doc->GetTextByLength(At(p0, 1).Get(), 0, 0).Std(), u"");
+    // A start at a paragraph's end reads on from the next one.
+    EXPECT_EQ(doc->GetText(At(p0, 3).Get(), At(p1, 1).Get(), 0).Std(), u"c");
+    EXPECT_EQ(doc->GetTextByLength(At(p0, 3).Get(), 2, 0).Std(), u"cd");
     EXPECT_EQ(doc->GetChar(At(p0, 2).Get(), 0), mark);
     EXPECT_EQ(doc->GetChar(At(p0, 2).Get(), 1), u' ');
     EXPECT_EQ(doc->GetChar(At(p0, 1).Get(), 1), u'b');
@@ -189,6 +194,45 @@ TEST_F(DocumentText, ReplacingAcrossStructures)
     (void)p0;
 }
 
+// body: "abc", a list of two items holding "def" and "ghi", then "jkl".
+TEST_F(DocumentText, JoiningAcrossListItems)
+{
+    struct Case
+    {
+        int from, to;         // global offsets
+        const char16_t* text; // after the replacement
+        int itemsLeft;        // list items still in the list
+        int joinedIn;         // the joined paragraph's parent: 0 body, 1 first item, 2 second item
+    } cases[] = {
+        {1, 5, u"aXef|ghi|jkl|", 1, 0},  // from the body into the first item
+        {5, 9, u"abc|dXhi|jkl|", 1, 1},  // from the first item into the second
+        {9, 13, u"abc|def|gXkl|", 2, 2}, // from the second item into the body after the list
+        {1, 13, u"aXkl|", 0, 0},         // from the body over the whole list
+    };
+    for (const Case& c : cases)
+    {
+        body->RemoveAllChildren();
+        Add(u"abc");
+        CPtr<CBlock> list = AddBlock(listClassName);
+        CPtr<CBlock> items[2] = {AddBlock(listItemClassName, list.Get()),
+                                 AddBlock(listItemClassName, list.Get())};
+        Add(u"def", items[0].Get());
+        Add(u"ghi", items[1].Get());
+        Add(u"jkl");
+        CPtr<ITextPosition> after = doc->ReplaceText(U(u"X"), Pos(c.from).Get(), Pos(c.to).Get(), nullptr, 0);
+        EXPECT_EQ(Everything(), Marked(c.text)) << c.from;
+        int count = 0;
+        for (CBlock* item = list->GetFirstChild(); item; item = item->GetNext())
+            ++count;
+        EXPECT_EQ(count, c.itemsLeft) << c.from;
+        CBlock* parents[3] = {body, items[0].Get(), items[1].Get()};
+        EXPECT_EQ(CTextPosition::FromInterface(after.Get()).GetParagraphObject()->GetParent(),
+                  parents[c.joinedIn])
+            << c.from;
+        EXPECT_EQ(Global(after.Get()), c.from + 1) << c.from;
+    }
+}
+
 TEST_F(DocumentText, AnEndInAnotherBodyCutsAtTheStartsBody)
 {
     Add(u"ab");
@@ -244,6 +288,107 @@ TEST_F(DocumentText, TheNewCharactersInheritOrTakeTheGivenFormat)
     EXPECT_THROW(doc->ReplaceText(U(u"q"), doc->GetEnd().Get(), doc->GetEnd().Get(), nullptr, 0),
                  Korv::CInternalError);
     EXPECT_THROW(doc->ReplaceText(U(u"q"), At(p, 3).Get(), At(p, 1).Get(), nullptr, 0), Korv::CInternalError);
+}
+
+Korv::CArray<CPtr<Korv::IObject>>
+Pieces(std::initializer_list<std::tuple<int, int, bool, const char16_t*>> list)
+{
+    Korv::CArray<CPtr<Korv::IObject>> pieces;
+    for (const auto& [from, to, keep, text] : list)
+        pieces.Add(CPtr<Korv::IObject>(new CTextPiece(from, to, keep, U(text))));
+    return pieces;
+}
+
+struct PiecesFixture : DocumentText
+{
+    CParagraph* p = nullptr;
+    CPtr<Korv::IObject> link{new Korv::IObject()};
+    const Korv::CUnicodeString L = U(u"L"), D = U(u"D"), E = U(u"E"), S = U(u"S");
+
+    // "abcdef": c bold and italic, f bold; D=1 on c and f, E=2 on c; a link over d and e; S over all.
+    void SetUp() override
+    {
+        p = Add(u"abcdef");
+        CCharFormat both, bold;
+        both.Mask = both.Flags = cfBold | cfItalic;
+        bold.Mask = bold.Flags = cfBold;
+        doc->SetCharFormat(both, At(p, 2).Get(), At(p, 3).Get(), false);
+        doc->SetCharFormat(bold, At(p, 5).Get(), At(p, 6).Get(), false);
+        doc->SetDataAttribute(D, 1, At(p, 2).Get(), At(p, 3).Get());
+        doc->SetDataAttribute(D, 1, At(p, 5).Get(), At(p, 6).Get());
+        doc->SetDataAttribute(E, 2, At(p, 2).Get(), At(p, 3).Get());
+        doc->SetObjectAttribute(L, link.Get(), At(p, 3).Get(), At(p, 5).Get());
+        doc->SetStringAttribute(S, U(u"s"), At(p, 0).Get(), At(p, 6).Get());
+    }
+};
+
+TEST_F(PiecesFixture, NewTextBetweenKeptPiecesTakesWhatTheirNeighboursShare)
+{
+    const std::vector<std::string> before = Dump(p->GetContent());
+    const std::vector<std::string> keptAbc(before.begin(), before.begin() + 3);
+    doc->ReplaceTextByPieces(Pieces({{0, 3, true, u""}, {-1, -1, false, u"XY"}, {5, 6, true, u""}}),
+                             At(p, 0).Get(), At(p, 6).Get(), nullptr);
+    EXPECT_EQ(Everything(), Marked(u"abcXYf|"));
+    const std::vector<std::string> now = Dump(p->GetContent());
+    EXPECT_EQ(std::vector<std::string>(now.begin(), now.begin() + 3), keptAbc);
+    for (int i : {3, 4})
+    {
+        EXPECT_EQ(p->GetOwnCharFormatAt(i).Mask & (cfBold | cfItalic), cfBold) << i;
+        EXPECT_EQ(p->GetDataAt(D, i), 1) << i;
+        EXPECT_EQ(p->GetDataAt(E, i), 0) << i;
+        // The values of the replaced d and e go to the new letters.
+        EXPECT_EQ(p->GetObjectAt(L, i), link.Get()) << i;
+        EXPECT_EQ(p->GetStringAt(S, i), U(u"s")) << i;
+    }
+    EXPECT_EQ(p->GetOwnCharFormatAt(5).Mask & cfItalic, 0);
+    EXPECT_EQ(p->GetDataAt(D, 5), 1);
+    EXPECT_EQ(p->GetObjectAt(L, 5), nullptr);
+}
+
+TEST_F(PiecesFixture, NewTextAfterTheLastKeptPieceTakesItsLastCharacter)
+{
+    doc->ReplaceTextByPieces(Pieces({{0, 3, true, u""}, {-1, -1, false, u"XY"}}), At(p, 0).Get(),
+                             At(p, 6).Get(), nullptr);
+    EXPECT_EQ(Everything(), Marked(u"abcXY|"));
+    for (int i : {3, 4})
+    {
+        EXPECT_EQ(p->GetOwnCharFormatAt(i).Mask & (cfBold | cfItalic), cfBold | cfItalic) << i;
+        EXPECT_EQ(p->GetDataAt(D, i), 1) << i;
+        EXPECT_EQ(p->GetDataAt(E, i), 2) << i;
+        // The link covered only part of what was dropped.
+        EXPECT_EQ(p->GetObjectAt(L, i), nullptr) << i;
+        EXPECT_EQ(p->GetStringAt(S, i), U(u"s")) << i;
+    }
+    EXPECT_EQ(link->RefCount(), 1);
+}
+
+TEST_F(PiecesFixture, NewTextFormattedLikeNamedOldCharactersAndReorderedKeptPieces)
+{
+    doc->ReplaceTextByPieces(Pieces({{5, 6, true, u""}, {2, 3, false, u"Q"}, {0, 2, true, u""}}),
+                             At(p, 0).Get(), At(p, 6).Get(), nullptr);
+    EXPECT_EQ(Everything(), Marked(u"fQab|"));
+    EXPECT_EQ(p->GetDataAt(D, 0), 1);
+    EXPECT_EQ(p->GetDataAt(E, 1), 2);
+    EXPECT_EQ(p->GetOwnCharFormatAt(1).Mask & cfItalic, cfItalic);
+    EXPECT_EQ(p->GetDataAt(D, 2), 0);
+}
+
+TEST_F(PiecesFixture, BadPiecesAreRefusedBeforeAnyChange)
+{
+    CParagraph* other = Add(u"gh");
+    auto refused = [&](Korv::CArray<CPtr<Korv::IObject>> pieces, ITextPosition* end)
+    {
+        EXPECT_THROW(doc->ReplaceTextByPieces(pieces, At(p, 0).Get(), end, nullptr), Korv::CInternalError);
+        EXPECT_EQ(Everything(), Marked(u"abcdef|gh|"));
+    };
+    refused(Pieces({{0, 1, true, u""}}), At(other, 1).Get());
+    refused(Pieces({{-1, -1, true, u""}}), At(p, 6).Get());
+    refused(Pieces({{2, 1, true, u""}}), At(p, 6).Get());
+    refused(Pieces({{0, 7, true, u""}}), At(p, 6).Get());
+    refused(Pieces({{-1, -1, false, u""}}), At(p, 6).Get());
+    Korv::CArray<CPtr<Korv::IObject>> foreign;
+    foreign.Add(CPtr<Korv::IObject>(new Korv::IObject()));
+    refused(foreign, At(p, 6).Get());
 }
 
 // The whole document as a comparable picture: the block tree with kinds, each block's own
@@ -303,7 +448,8 @@ TEST_F(DocumentText, RandomReplacementsMatchAPlainModel)
             std::u16string expected = text;
             int breaks = 0;
             if (flags)
-                for (size_t at = expected.find(u"^p"); at != std::u16string::npos; at = expected.find(u"^p", at))
+                for (size_t at = expected.find(u"^p"); at != std::u16string::npos;
+                     at = expected.find(u"^p", at))
                 {
                     expected.replace(at, 2, 1, mark);
                     ++breaks;
@@ -324,7 +470,8 @@ TEST_F(DocumentText, RandomReplacementsMatchAPlainModel)
             if (!refused)
             {
                 const int end = std::min(b, total - 1);
-                model = model.substr(0, static_cast<size_t>(a)) + expected + model.substr(static_cast<size_t>(end));
+                model = model.substr(0, static_cast<size_t>(a)) + expected +
+                        model.substr(static_cast<size_t>(end));
                 if (!(a == b && text.empty()))
                 {
                     EXPECT_EQ(Global(after.Get()), a + static_cast<int>(expected.size()))
@@ -346,7 +493,7 @@ TEST_F(DocumentText, RandomEditsUndoneInReverseGiveBackTheStart)
     auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
     CPtr<Korv::IObject> object(new Korv::IObject());
     IStyle* style = document->GetMainBody()->GetStyleCollection()->CreateStyle(u"Heading");
-    for (int round = 0; round < 60; ++round)
+    for (int round = 0; round < 80; ++round)
     {
         body->RemoveAllChildren();
         Add(u"abc");
@@ -358,6 +505,9 @@ TEST_F(DocumentText, RandomEditsUndoneInReverseGiveBackTheStart)
         CPtr<CBlock> table = AddBlock(tableClassName);
         CPtr<CBlock> cell = AddBlock(tableCellClassName, table.Get());
         Add(u"lmn", cell.Get());
+        CPtr<CBlock> list = AddBlock(listClassName);
+        for (const char16_t* text : {u"qr", u"st"})
+            Add(text, AddBlock(listItemClassName, list.Get()).Get());
         Add(u"op");
         const int total = static_cast<int>(Everything().size());
         doc->SetDataAttribute(U(u"D"), 2, Pos(1).Get(), Pos(9).Get());
@@ -365,7 +515,10 @@ TEST_F(DocumentText, RandomEditsUndoneInReverseGiveBackTheStart)
         CCharFormat bold;
         bold.Mask = bold.Flags = cfBold;
         doc->SetCharFormat(bold, Pos(2).Get(), Pos(12).Get(), false);
+        IAuxBody* note = doc->CreateAuxBody(Pos(5).Get(), Pos(14).Get());
+        Add(u"note", CBlock::FromInterface(note));
         const CTreeState start = StateOf(*document);
+        const int notes = doc->GetAuxBodyCount();
 
         CKeepingReceiver* receiver = new CKeepingReceiver();
         document->SetUndoReceiver(receiver);
@@ -375,8 +528,22 @@ TEST_F(DocumentText, RandomEditsUndoneInReverseGiveBackTheStart)
             int a = pick(length), b = pick(length + 1);
             if (a > b)
                 std::swap(a, b);
+            CPtr<ITextPosition> s = Pos(a), e = Pos(b);
+            const CTextPosition& first = CTextPosition::FromInterface(s.Get());
+            const CTextPosition& last = CTextPosition::FromInterface(e.Get());
             if (pick(5) == 0)
                 doc->SplitParagraph(Pos(a).Get(), nullptr);
+            else if (first.GetParagraphObject() == last.GetParagraphObject() && b > a + 1 && pick(2))
+            {
+                const int n =
+                    std::max(std::min(last.GetOffset(), first.GetParagraphObject()->GetLength() - 1) -
+                                 first.GetOffset(),
+                             0);
+                const int k = pick(n + 1);
+                doc->ReplaceTextByPieces(
+                    Pieces({{k, n, true, u""}, {-1, -1, false, u"N"}, {0, k, true, u""}}), s.Get(), e.Get(),
+                    nullptr);
+            }
             else
                 doc->ReplaceText(U(pick(3) ? u"XY" : u"Z^pW"), Pos(a).Get(), Pos(b).Get(), nullptr, pick(2));
             for (CParagraph* p : Paragraphs())
@@ -385,6 +552,8 @@ TEST_F(DocumentText, RandomEditsUndoneInReverseGiveBackTheStart)
         CPtr<IUndoReceiver> kept = document->DetachUndoReceiver();
         receiver->UndoAll();
         ASSERT_EQ(StateOf(*document), start) << round;
+        ASSERT_EQ(doc->GetAuxBodyCount(), notes) << round;
+        doc->DeleteAllAuxBodies();
     }
 }
 } // namespace

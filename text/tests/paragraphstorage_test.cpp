@@ -284,4 +284,40 @@ TEST_F(ParagraphCopy, DuplicatesAreMadeOnceAndNamedAttributesResolveInTheTarget)
     EXPECT_EQ(copy->GetObjectAt(bookmarkClassName, 3), existing.Get());
     EXPECT_EQ(target.document->GetNamedObjects().GetHolderCount(existing.Get()), 2);
 }
+
+TEST_F(ParagraphCopy, AnchoredBodiesAreCopiedOnceAndListedInTheTarget)
+{
+    CParagraph* p = source.Add(u"abcdef");
+    Korv::CPtr<ITextPosition> b1 = source.At(p, 1), e1 = source.At(p, 3), b2 = source.At(p, 4), e2 = source.At(p, 5);
+    IAuxBody* note = source.document->CreateAuxBody(b1.Get(), e1.Get());
+    p->AddAuxAnchor(note, 4, 5); // a second stretch of the same body
+    IAuxBody* other = source.document->CreateAuxBody(b2.Get(), e2.Get());
+    CParagraph* to = target.Add(u"");
+    {
+        CRepeatObjectCollection repeat;
+        repeat.SetTargetDocument(target.document.Get());
+        // The copying walk has copied the anchors' tree first.
+        repeat.SetDuplicate(static_cast<IBlock*>(source.body), static_cast<IBlock*>(target.body));
+        p->CopyTextAndFormatsTo(to);
+        p->CopyAuxAnchorsTo(to);
+    }
+    EXPECT_TRUE(HasOneLength(to->GetContent()));
+    IAuxBody* noteCopy = to->GetAuxAnchorAt(1, 0);
+    ASSERT_NE(noteCopy, nullptr);
+    EXPECT_NE(noteCopy, note);
+    EXPECT_EQ(to->GetAuxAnchorAt(4, 0) == noteCopy || to->GetAuxAnchorAt(4, 1) == noteCopy, true);
+    EXPECT_EQ(to->GetAuxAnchorCountAt(4), 2);
+    EXPECT_EQ(to->GetAuxAnchorCountAt(3), 0);
+    EXPECT_NE(to->GetAuxAnchorAt(4, 0), other);
+    auto& listed = target.document->GetAuxBodies();
+    EXPECT_GE(listed.IndexOf(noteCopy), 0);
+    EXPECT_EQ(target.document->GetAuxBodyCount(), 2);
+    EXPECT_EQ(CBlock::FromInterface(noteCopy)->GetDocument(), target.document.Get());
+
+    // Without a copy of the anchors' tree the copy cannot be anchored.
+    CParagraph* stray = target.Add(u"");
+    CRepeatObjectCollection repeat;
+    repeat.SetTargetDocument(target.document.Get());
+    EXPECT_THROW(p->CopyAuxAnchorsTo(stray), Korv::CInternalError);
+}
 } // namespace

@@ -3,6 +3,8 @@
 #include "engine/attributeobjects.h"
 #include "engine/attributepattern.h"
 #include "engine/diffattributepattern.h"
+#include "engine/paragraphimpl.h"
+#include "engine/textposition.h"
 
 #include <text/attributeobjects.h>
 #include <text/pattern.h>
@@ -369,4 +371,102 @@ TEST_F(Patterns, UnnamedObjectsFollowTheAnchorStrips)
     at->ApplyObjects(pasted, 1, 3, nullptr);
     EXPECT_TRUE(at->MatchesObjectsAt(pasted, 2));
     EXPECT_FALSE(at->MatchesObjectsAt(pasted, 0));
+}
+
+namespace
+{
+// Gives inserted text another object in its place (null: none).
+class CCarried : public ITextAttribute
+{
+public:
+    explicit CCarried(Korv::IObject* forInserted) : m_forInserted(forInserted) {}
+    CPtr<Korv::IObject> GetValueForInsertedText(ITextDocument*, ITextPosition*, ITextPosition*) override
+    {
+        return m_forInserted;
+    }
+
+private:
+    CPtr<Korv::IObject> m_forInserted;
+};
+
+class CRefusing : public IObjectCallback
+{
+public:
+    bool AcceptsAttribute(const CUnicodeString& name, Korv::IObject*) override { return name != u"refused"; }
+    Korv::IObject* TranslateObject(Korv::IObject* value, int, int) override
+    {
+        return value == dropped ? nullptr : value == swapped ? replacement.Get() : value;
+    }
+    Korv::IObject* dropped = nullptr;
+    Korv::IObject* swapped = nullptr;
+    CPtr<Korv::IObject> replacement{new Korv::IObject()};
+};
+} // namespace
+
+TEST_F(Patterns, ObjectValuesAreReboundForInsertedText)
+{
+    CPtr<CParagraph> paragraph(new CParagraph());
+    paragraph->ReplaceText(0, 0, u"abc", nullptr, 0);
+    CPtr<ITextPosition> at0(new CTextPosition(paragraph.Get(), 0)), at2(new CTextPosition(paragraph.Get(), 2));
+    CPtr<Korv::IObject> inserted(new Korv::IObject());
+    CPtr<CCarried> carries(new CCarried(inserted.Get())), drops(new CCarried(nullptr));
+    CPtr<Korv::IObject> plain(new Korv::IObject());
+    struct Case
+    {
+        Korv::IObject* value;
+        bool partial;
+        ITextPosition* start;
+        ITextPosition* end;
+        Korv::IObject* expected; // null: the entry is gone
+    } cases[] = {
+        {carries.Get(), true, at2.Get(), at2.Get(), inserted.Get()},
+        {drops.Get(), true, at2.Get(), at2.Get(), nullptr},
+        {plain.Get(), true, at2.Get(), at2.Get(), nullptr},
+        // At a paragraph's start every text attribute is asked, partial or not.
+        {carries.Get(), false, at0.Get(), at0.Get(), inserted.Get()},
+        {drops.Get(), false, at0.Get(), at0.Get(), nullptr},
+        {carries.Get(), false, at2.Get(), at2.Get(), carries.Get()},
+        {carries.Get(), false, at0.Get(), at2.Get(), carries.Get()},
+        {plain.Get(), false, at0.Get(), at0.Get(), plain.Get()},
+    };
+    for (const Case& c : cases)
+    {
+        CPtr<CAttributePattern> pattern = Make();
+        pattern->AddObjectValue(u"o", c.value, c.partial);
+        pattern->RebindObjectValues(document.Get(), c.start, c.end, 0);
+        CPtr<Korv::IObject> value;
+        bool partial = true;
+        const bool found = pattern->GetSingleObjectValue(u"o", value, partial);
+        EXPECT_EQ(found ? value.Get() : nullptr, c.expected);
+        EXPECT_FALSE(found && partial);
+        EXPECT_TRUE(pattern->HasObjectPair(u"o", c.value)); // pairs stay
+    }
+}
+
+TEST_F(Patterns, FilteringAndTranslatingObjectValues)
+{
+    CRefusing callback;
+    CPtr<Korv::IObject> kept(new Korv::IObject()), refused(new Korv::IObject()), dropped(new Korv::IObject()),
+        swapped(new Korv::IObject());
+    CPtr<CAttributePattern> pattern = Make();
+    pattern->AddObjectValue(u"kept", kept.Get(), false);
+    pattern->AddObjectValue(u"refused", refused.Get(), false);
+    pattern->AddObjectValue(u"dropped", dropped.Get(), false);
+    pattern->AddObjectValue(u"swapped", swapped.Get(), false);
+    pattern->FilterObjectValues(nullptr);
+    EXPECT_EQ(pattern->GetObjectValues().size(), 4u);
+    pattern->FilterObjectValues(&callback);
+    EXPECT_EQ(pattern->GetObjectValues().size(), 3u);
+    EXPECT_TRUE(pattern->HasObjectPair(u"refused", refused.Get()));
+
+    callback.dropped = dropped.Get();
+    callback.swapped = swapped.Get();
+    CMapArray<CPtr<Korv::IObject>> objects;
+    objects.Replace(0, 0, 4);
+    Korv::CArray<CUnicodeString> names;
+    pattern->ApplyObjectValues(names, objects, 1, 3, nullptr, &callback);
+    EXPECT_EQ(Names(names), (std::vector<CUnicodeString>{u"kept", u"swapped"}));
+    EXPECT_EQ(objects.GetValueAt(u"kept", 2).Get(), kept.Get());
+    EXPECT_EQ(objects.GetValueAt(u"swapped", 2).Get(), callback.replacement.Get());
+    EXPECT_EQ(objects.FindStrips(u"dropped"), nullptr);
 }

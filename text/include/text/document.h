@@ -6,6 +6,7 @@
 
 #include <text/api.h>
 #include <text/attributedobject.h>
+#include <text/attributedrange.h>
 #include <text/formats.h>
 #include <text/position.h>
 
@@ -223,6 +224,13 @@ public:
                                                    const CCharFormat& charFormat, IStyle* charStyle)
     {
         return ReplaceTextWithFormat(text, position, position, nullptr, 0, charFormat, charStyle);
+    }
+
+    // The attributed copy of the range's text.
+    Korv::CPtr<IAttributedRange> CopyAttributedRangeOf(ITextRange* range)
+    {
+        KORV_ASSERT(range);
+        return CopyAttributedRange(range->GetStart(), range->GetEnd());
     }
 };
 

@@ -1,5 +1,7 @@
 #include "engine/attributedrange.h"
 
+#include "engine/attributepattern.h"
+#include "engine/attributepatternstores.h"
 #include "engine/repeatobjectcollection.h"
 #include "engine/textposition.h"
 
@@ -268,5 +270,21 @@ void CAttributedRange::Append(const CAttributedRange& other)
 void CAttributedRange::SetStart(ITextPosition* position)
 {
     m_start = position ? position->Clone() : Korv::CPtr<ITextPosition>();
+}
+
+Korv::CPtr<CAttributePattern> CAttributedRange::CreateAttributePatternAt(int offset,
+                                                                        IPatternValidateCallback* callback)
+{
+    KORV_ASSERT(offset >= 0 && offset < m_content.GetLength());
+    Korv::CPtr<CAttributePattern> pattern(new CAttributePattern(callback));
+    if (IStyle* style = m_content.Formats.Style.GetValueAt(offset).Get())
+        pattern->SetStyle(style);
+    pattern->CharFormat = m_content.Formats.GetCharFormat(offset);
+    pattern->CharFormatSet = true;
+    pattern->CollectDataValuesAt(m_content.Data, offset);
+    pattern->CollectStringValuesAt(m_content.Strings, offset);
+    pattern->CollectObjectValuesAt(m_content.Objects, offset);
+    pattern->CollectObjectsAt(m_content.Anchors, offset);
+    return pattern;
 }
 } // namespace Text

@@ -12,6 +12,9 @@
 
 namespace Text
 {
+class CAttributePattern;
+class IPatternValidateCallback;
+
 class TEXT_API CAttributedRange : public IAttributedRange
 {
 public:
@@ -71,6 +74,8 @@ public:
     void Append(const CAttributedRange& other);
     // Holds a clone of the position as the place of the first character.
     void SetStart(ITextPosition* position);
+    // What the character at the offset carries, as a pattern bound to the callback.
+    Korv::CPtr<CAttributePattern> CreateAttributePatternAt(int offset, IPatternValidateCallback* callback);
     ITextPosition* GetStart() const { return m_start.Get(); }
 
     static constexpr int anchorIndexAtEnd = 0x7FFFFFFF;

@@ -151,7 +151,7 @@ public:
     // collection while they are stored.
     template <class M>
     void ApplyObjectValues(Korv::CArray<Korv::CUnicodeString>& names, M& map, int begin, int end,
-                           CNamedObjectCollection* collection) const;
+                           CNamedObjectCollection* collection, IObjectCallback* translator = nullptr) const;
     template <class S>
     void ApplyObjects(S& anchors, int begin, int end, CObjectCollection<IAuxBody>* auxBodies) const;
 

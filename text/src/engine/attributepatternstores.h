@@ -2,6 +2,8 @@
 // attributepattern.h only.
 #pragma once
 
+#include "engine/objectcallback.h"
+
 #include <text/body.h>
 
 #include <algorithm>
@@ -187,13 +189,18 @@ template <class S> void CAttributePattern::RetainObjectsCovering(const S& anchor
 
 template <class M>
 void CAttributePattern::ApplyObjectValues(Korv::CArray<Korv::CUnicodeString>& names, M& map, int begin, int end,
-                                          CNamedObjectCollection* collection) const
+                                          CNamedObjectCollection* collection, IObjectCallback* translator) const
 {
     using V = typename M::value_type;
     for (const CObjectEntry& entry : m_objectValues)
     {
         KORV_ASSERT(!entry.Partial && entry.Value);
-        map.AddValue(entry.Name, PatternStores::MakeHolder<V>(entry.Value.Get(), collection), begin, end - begin);
+        // The translator may hold the only reference to the object it gives.
+        Korv::CPtr<Korv::IObject> value(translator ? translator->TranslateObject(entry.Value.Get(), begin, end)
+                                                   : entry.Value.Get());
+        if (!value)
+            continue;
+        map.AddValue(entry.Name, PatternStores::MakeHolder<V>(value.Get(), collection), begin, end - begin);
         names.Add(entry.Name);
     }
 }

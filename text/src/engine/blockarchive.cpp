@@ -176,8 +176,10 @@ void CFrame::Serialize(Korv::CArchive& ar)
 
 void CBodyItem::Serialize(Korv::CArchive& ar)
 {
-    if (ar.IsLoading())
-        SetDocument(CRepeatObjectCollection::Current().GetTargetDocument());
+    // A copy through serialization outside any operation belongs to no document yet.
+    CRepeatObjectCollection& repeat = CRepeatObjectCollection::Current();
+    if (ar.IsLoading() && (repeat.HasTargetDocument() || !repeat.IsThroughSerialization()))
+        SetDocument(repeat.GetTargetDocument());
     CFrame::Serialize(ar);
 }
 
@@ -186,8 +188,11 @@ void CAuxBody::Serialize(Korv::CArchive& ar)
     CRepeatObjectCollection& repeat = CRepeatObjectCollection::Current();
     if (ar.IsStoring())
     {
-        repeat.WriteObject(ar, static_cast<IBlock*>(m_anchorBlock));
-        repeat.WriteObject(ar, static_cast<IBlock*>(m_anchorRoot));
+        // A copy through serialization stands outside the tree: anchors would pull the whole
+        // tree into the copy and point nowhere once it is read back.
+        const bool anchored = !repeat.IsThroughSerialization();
+        repeat.WriteObject(ar, anchored ? static_cast<IBlock*>(m_anchorBlock) : nullptr);
+        repeat.WriteObject(ar, anchored ? static_cast<IBlock*>(m_anchorRoot) : nullptr);
     }
     else
     {

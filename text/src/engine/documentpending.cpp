@@ -1,10 +1,6 @@
 // The document's slots whose operations come with later parts of the engine: the character-set
-// search, attribute objects on the text and documents from ranges. Until then each raises the
-// internal error.
+// search and documents from ranges. Until then each raises the internal error.
 #include "engine/documentimpl.h"
-#include "engine/attributedrange.h"
-#include "engine/paragraphimpl.h"
-#include "engine/paragraphiterator.h"
 
 namespace Text
 {
@@ -15,60 +11,6 @@ Korv::CPtr<ITextPosition> CTextDocument::FindCharOfSetInRange(const Korv::CUnico
 }
 
 Korv::CPtr<ITextPosition> CTextDocument::FindCharOfSet(const Korv::CUnicodeSet&, ITextPosition*, int)
-{
-    KORV_INTERNAL_ERROR();
-}
-
-// The first paragraph's part starts the range; the parts of the following paragraphs are
-// appended in reading order.
-Korv::CPtr<IAttributedRange> CTextDocument::CopyAttributedRange(ITextPosition* start, ITextPosition* end)
-{
-    KORV_ASSERT(start && end);
-    Korv::CPtr<CAttributedRange> range(new CAttributedRange());
-    if (start->IsEqual(end))
-        return range;
-    CParagraphRangeIterator walk(start, end);
-    int b, e;
-    for (CParagraph* paragraph = walk.First(b, e); paragraph; paragraph = walk.Next(b, e))
-    {
-        Korv::CPtr<CAttributedRange> part = paragraph->CopyAttributedRange(b, e);
-        if (!range->GetStart())
-        {
-            range = part;
-            range->SetStart(start);
-        }
-        else
-            range->Append(*part);
-    }
-    return range;
-}
-
-IHyperLink* CTextDocument::CreateHyperLink(ITextPosition*, ITextPosition*)
-{
-    KORV_INTERNAL_ERROR();
-}
-
-IHyperLink* CTextDocument::GetHyperLink(ITextPosition*)
-{
-    KORV_INTERNAL_ERROR();
-}
-
-IBookmark* CTextDocument::CreateBookmark(ITextPosition*, ITextPosition*, const Korv::CUnicodeString&)
-{
-    KORV_INTERNAL_ERROR();
-}
-
-IBookmark* CTextDocument::GetBookmark(ITextPosition*)
-{
-    KORV_INTERNAL_ERROR();
-}
-
-IPicture* CTextDocument::InsertPicture(ITextPosition*)
-{
-    KORV_INTERNAL_ERROR();
-}
-
-IPicture* CTextDocument::GetPicture(ITextPosition*)
 {
     KORV_INTERNAL_ERROR();
 }

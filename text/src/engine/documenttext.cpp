@@ -1,10 +1,16 @@
 // Reading the document's characters across paragraphs and bodies, and replacing a range of text,
 // possibly spanning paragraphs and block structures. The paragraph and block operations record
 // every change for undo.
+#include "engine/attributedrange.h"
 #include "engine/attributepattern.h"
 #include "engine/documentimpl.h"
 #include "engine/documentpieces.h"
 
+#include <text/textpiece.h>
+
+#include <algorithm>
+#include <functional>
+#include <tuple>
 #include <vector>
 
 namespace Text
@@ -37,7 +43,8 @@ bool RemoveAsAllowed(CParagraph* paragraph)
     if (!parent->CanRemoveEmptyChild(paragraph))
         return false;
     parent->RemoveChild(paragraph);
-    while (!parent->GetFirstChild() && parent->GetParent() && parent->GetParent()->CanRemoveEmptyChild(parent))
+    while (!parent->GetFirstChild() && parent->GetParent() &&
+           parent->GetParent()->CanRemoveEmptyChild(parent))
     {
         CBlock* up = parent->GetParent();
         up->RemoveChild(parent);
@@ -113,12 +120,60 @@ std::vector<int> TakeBreakMarkers(Korv::CUnicodeString& text)
     text = rest;
     return breaks;
 }
+
+// The paragraphs after the start's in its body, up to the end's (to the body's end when cut),
+// with the ancestors they leave empty.
+void RemoveParagraphsBetween(CParagraph* p, CParagraph* q, bool cut)
+{
+    if (!cut && q == p)
+        return;
+    std::vector<Korv::CPtr<CParagraph>> whole;
+    CParagraphIterator walk(p);
+    for (CParagraph* next = walk.Next(0x10000000); next && (cut || next != q); next = walk.Next(0x10000000))
+        whole.emplace_back(next);
+    for (auto& paragraph : whole)
+        RemoveWithEmptiedAncestors(paragraph.Get());
+}
+
+// A list item and the block after it join: the end's paragraph and its followers move up beside
+// the start's. (The end's forward form may have crossed into the next body: nothing moves
+// between bodies.)
+void JoinEndStructure(CParagraph* p, CParagraph* q)
+{
+    CBlock* pParent = p->GetParent();
+    CBlock* qParent = q->GetParent();
+    if (pParent == qParent || p->GetRoot() != q->GetRoot() || !pParent->CanMergeWith(qParent))
+        return;
+    Korv::CPtr<CBlock> former(qParent);
+    if (pParent->IsListItem() && !qParent->IsListItem())
+    {
+        qParent->RemoveChild(q);
+        p->InsertAfter(q);
+    }
+    else
+        for (CBlock* child = qParent->GetLastChild(); child;)
+        {
+            const bool last = child == q;
+            Korv::CPtr<CBlock> moved(child);
+            child = child->GetPrevious();
+            if (qParent->CanAcceptBlock(moved.Get()))
+            {
+                qParent->RemoveChild(moved.Get());
+                p->InsertAfter(moved.Get());
+            }
+            if (last)
+                break;
+        }
+    if (!former->GetFirstChild() && former->GetParent())
+        RemoveWithEmptiedAncestors(former.Get());
+}
+
 // The replacement that every text-editing entry point ends in: whole paragraphs between the
 // ends go, the end's structure joins the start's, the start paragraph takes the end's place when
 // the range covers it, and the rest joins or is trimmed before the text goes in.
 Korv::CPtr<ITextPosition> ReplaceTextCore(CTextDocument& document, const Korv::CUnicodeString& newText,
-                                          ITextPosition* start, ITextPosition* end, IAttributePattern* pattern,
-                                          int flags)
+                                          ITextPosition* start, ITextPosition* end,
+                                          IAttributePattern* pattern, int flags)
 {
     KORV_ASSERT(start && end);
     Korv::CUnicodeString text = newText;
@@ -130,7 +185,8 @@ Korv::CPtr<ITextPosition> ReplaceTextCore(CTextDocument& document, const Korv::C
     const CTextPosition& from = CTextPosition::FromInterface(start);
     const CTextPosition& to = CTextPosition::FromInterface(end);
     KORV_ASSERT(from.GetParagraphObject() && to.GetParagraphObject());
-    const bool cut = from.GetParagraphObject()->GetRoot() != to.GetParagraphObject()->GetRoot() || end->IsAtEnd();
+    const bool cut =
+        from.GetParagraphObject()->GetRoot() != to.GetParagraphObject()->GetRoot() || end->IsAtEnd();
     if (!cut)
         KORV_ASSERT(start->Compare(end) <= 0);
     CParagraph* p = nullptr;
@@ -143,45 +199,9 @@ Korv::CPtr<ITextPosition> ReplaceTextCore(CTextDocument& document, const Korv::C
         to.NormalizeForward(q, e);
     Korv::CPtr<CParagraph> keepQ(q);
 
-    // Whole paragraphs between the two ends go first.
-    if (cut || q != p)
-    {
-        std::vector<Korv::CPtr<CParagraph>> whole;
-        CParagraphIterator walk(p);
-        for (CParagraph* next = walk.Next(0x10000000); next && (cut || next != q); next = walk.Next(0x10000000))
-            whole.emplace_back(next);
-        for (auto& paragraph : whole)
-            RemoveWithEmptiedAncestors(paragraph.Get());
-    }
-
-    // A list item and the block after it join: the end's paragraph and its followers move up.
-    CBlock* pParent = p->GetParent();
-    CBlock* qParent = q->GetParent();
-    if (!cut && pParent != qParent && pParent->CanMergeWith(qParent))
-    {
-        Korv::CPtr<CBlock> former(qParent);
-        if (pParent->IsListItem() && !qParent->IsListItem())
-        {
-            qParent->RemoveChild(q);
-            p->InsertAfter(q);
-        }
-        else
-            for (CBlock* child = qParent->GetLastChild(); child;)
-            {
-                const bool last = child == q;
-                Korv::CPtr<CBlock> moved(child);
-                child = child->GetPrevious();
-                if (qParent->CanAcceptBlock(moved.Get()))
-                {
-                    qParent->RemoveChild(moved.Get());
-                    p->InsertAfter(moved.Get());
-                }
-                if (last)
-                    break;
-            }
-        if (!former->GetFirstChild() && former->GetParent())
-            RemoveWithEmptiedAncestors(former.Get());
-    }
+    RemoveParagraphsBetween(p, q, cut);
+    if (!cut)
+        JoinEndStructure(p, q);
 
     CTextDocument::CAuxBatch batch(document);
     CParagraph* r = q;
@@ -250,6 +270,7 @@ char16_t CTextDocument::GetChar(ITextPosition* position, int flags)
     return at.Paragraph->GetCharAt(at.Offset, flags);
 }
 
+// A start at its paragraph's end reads on from the next paragraph.
 Korv::CUnicodeString CTextDocument::GetTextByLength(ITextPosition* start, int length, int flags)
 {
     KORV_ASSERT(start && length >= 0);
@@ -257,11 +278,12 @@ Korv::CUnicodeString CTextDocument::GetTextByLength(ITextPosition* start, int le
     if (length == 0)
         return text;
     Korv::CPtr<ITextPosition> end = GetEnd();
-    CParagraphRangeIterator walk(start, end.Get());
-    int b, e;
-    for (CParagraph* paragraph = walk.First(b, e); paragraph && text.Length() < length;
-         paragraph = walk.Next(b, e))
-        text += paragraph->GetText(b, std::min(e, b + (length - text.Length())), flags);
+    ForEachPiece(start, end.Get(), false,
+                 [&](CParagraph* paragraph, int b, int e)
+                 {
+                     text += paragraph->GetText(b, std::min(e, b + (length - text.Length())), flags);
+                     return text.Length() < length;
+                 });
     return text;
 }
 
@@ -269,10 +291,12 @@ Korv::CUnicodeString CTextDocument::GetText(ITextPosition* start, ITextPosition*
 {
     KORV_ASSERT(start && end);
     Korv::CUnicodeString text;
-    CParagraphRangeIterator walk(start, end);
-    int b, e;
-    for (CParagraph* paragraph = walk.First(b, e); paragraph; paragraph = walk.Next(b, e))
-        text += paragraph->GetText(b, e, flags);
+    ForEachPiece(start, end, false,
+                 [&](CParagraph* paragraph, int b, int e)
+                 {
+                     text += paragraph->GetText(b, e, flags);
+                     return true;
+                 });
     return text;
 }
 
@@ -291,7 +315,8 @@ Korv::CPtr<ITextPosition> CTextDocument::ReplaceText(const Korv::CUnicodeString&
 Korv::CPtr<ITextPosition> CTextDocument::ReplaceTextWithFormat(const Korv::CUnicodeString& text,
                                                                ITextPosition* start, ITextPosition* end,
                                                                IAttributePattern* format, int flags,
-                                                               const CCharFormat& charFormat, IStyle* charStyle)
+                                                               const CCharFormat& charFormat,
+                                                               IStyle* charStyle)
 {
     KORV_ASSERT(start && end);
     Korv::CPtr<IAttributePattern> pattern;
@@ -307,10 +332,167 @@ Korv::CPtr<ITextPosition> CTextDocument::ReplaceTextWithFormat(const Korv::CUnic
     return ReplaceTextCore(*this, text, start, end, pattern.Get(), flags);
 }
 
-void CTextDocument::ReplaceTextByPieces(const Korv::CArray<Korv::CPtr<Korv::IObject>>&, ITextPosition*,
-                                        ITextPosition*, IAttributePattern*)
+namespace
 {
-    KORV_INTERNAL_ERROR();
+// A piece with what it inserts: a kept piece's old characters, a new piece's pattern.
+struct CPreparedPiece
+{
+    const CTextPiece* Piece;
+    Korv::CPtr<CAttributedRange> Old;
+    Korv::CPtr<CAttributePattern> Pattern;
+
+    bool IsUnformatted() const { return !Piece->KeepOld && Piece->From == -1; }
+    // A neighbour lends its format unless it holds an object character.
+    bool Lends() const
+    {
+        if (Piece->From == -1)
+            return false;
+        if (Old)
+            return Old->GetLength() > 0 && Old->GetContent().Text.Find(objectReplacementChar) < 0;
+        return Piece->Text.Find(objectReplacementChar) < 0;
+    }
+    // A kept neighbour lends the character next to the new piece.
+    Korv::CPtr<CAttributePattern> Lent(bool follows, IPatternValidateCallback* callback) const
+    {
+        if (!Old)
+            return Pattern;
+        return Old->CreateAttributePatternAt(follows ? 0 : Old->GetLength() - 1, callback);
+    }
+};
+
+// Each unformatted piece takes what its nearest lending neighbours share, or what the one of
+// them that exists has.
+void LendNeighbourFormats(std::vector<CPreparedPiece>& prepared, CTextDocument& document)
+{
+    const int n = static_cast<int>(prepared.size());
+    for (int i = 0; i < n; ++i)
+    {
+        CPreparedPiece& p = prepared[static_cast<size_t>(i)];
+        if (!p.IsUnformatted())
+            continue;
+        int before = i - 1, after = i + 1;
+        while (before >= 0 && !prepared[static_cast<size_t>(before)].Lends())
+            --before;
+        while (after < n && !prepared[static_cast<size_t>(after)].Lends())
+            ++after;
+        auto lent = [&](int k, bool follows)
+        { return prepared[static_cast<size_t>(k)].Lent(follows, &document); };
+        if (before >= 0 && after < n)
+            p.Pattern->Intersect(*lent(before, false), *lent(after, true));
+        else if (before >= 0 || after < n)
+            p.Pattern->Merge(*(after < n ? lent(after, true) : lent(before, false)), &document);
+    }
+}
+
+// The values of old characters that no piece names, each stretch's for the unformatted piece
+// nearest to the piece naming what follows it (any distance; the first piece when none).
+std::vector<Korv::CPtr<CAttributePattern>>
+DroppedValues(const std::vector<CPreparedPiece>& prepared, int length,
+              const std::function<Korv::CPtr<CAttributePattern>(int, int)>& values)
+{
+    const int n = static_cast<int>(prepared.size());
+    auto nearestNew = [&](int k)
+    {
+        for (int d = 1; d < n; ++d)
+            for (int c : {k - d, k + d})
+                if (c >= 0 && c < n && prepared[static_cast<size_t>(c)].IsUnformatted())
+                    return c;
+        return 0;
+    };
+    std::vector<std::tuple<int, int, int>> named; // from, to, tag
+    for (int i = 0; i < n; ++i)
+        if (const CTextPiece* piece = prepared[static_cast<size_t>(i)].Piece; piece->From != -1)
+            named.emplace_back(piece->From, piece->To, nearestNew(i));
+    std::sort(named.begin(), named.end());
+    std::vector<std::tuple<int, int, int>> merged;
+    for (const auto& interval : named)
+        if (!merged.empty() && std::get<0>(interval) <= std::get<1>(merged.back()))
+            std::get<1>(merged.back()) = std::max(std::get<1>(merged.back()), std::get<1>(interval));
+        else
+            merged.push_back(interval);
+    std::vector<Korv::CPtr<CAttributePattern>> dropped(static_cast<size_t>(std::max(n, 1)));
+    auto keep = [&](int a, int b, int tag)
+    {
+        if (a < b)
+            dropped[static_cast<size_t>(tag)] = values(a, b);
+    };
+    int covered = 0;
+    for (const auto& [a, b, tag] : merged)
+    {
+        keep(covered, a, tag);
+        covered = std::max(covered, b);
+    }
+    keep(covered, length, merged.empty() ? 0 : std::get<2>(merged.back()));
+    return dropped;
+}
+} // namespace
+
+// Kept pieces keep every attribute; new pieces take the format of the old characters they name,
+// or of the pieces beside them; what the pieces drop of the old text's values (a link over
+// replaced words) goes to the nearest new piece.
+void CTextDocument::ReplaceTextByPieces(const Korv::CArray<Korv::CPtr<Korv::IObject>>& pieces,
+                                        ITextPosition* start, ITextPosition* end, IAttributePattern* format)
+{
+    const CPlace from = PlaceOf(start);
+    const CPlace to = PlaceOf(end);
+    KORV_ASSERT(from.Paragraph == to.Paragraph && from.Offset <= to.Offset);
+    CParagraph* paragraph = from.Paragraph;
+    const int begin = from.Offset;
+    // The mark is never rewritten.
+    const int stop = std::min(to.Offset, paragraph->GetLength() - 1);
+    const int length = std::max(stop - begin, 0);
+    auto patternOf = [&](int a, int b)
+    {
+        return Korv::CPtr<CAttributePattern>(CAttributePattern::FromInterface(
+            MakeAttributePattern(CreatePosition(paragraph, begin + a).Get(),
+                                 CreatePosition(paragraph, begin + b).Get(), format, false)
+                .Get()));
+    };
+
+    std::vector<CPreparedPiece> prepared;
+    for (int i = 0; i < pieces.GetSize(); ++i)
+    {
+        const auto* piece = dynamic_cast<const CTextPiece*>(pieces[i].Get());
+        KORV_ASSERT(piece);
+        CPreparedPiece p{piece, nullptr, nullptr};
+        if (!p.IsUnformatted())
+            KORV_ASSERT(piece->From >= 0 && piece->From <= piece->To && piece->To <= length);
+        if (piece->KeepOld)
+            p.Old = paragraph->CopyAttributedRange(begin + piece->From, begin + piece->To);
+        else
+        {
+            KORV_ASSERT(!piece->Text.IsEmpty());
+            p.Pattern = p.IsUnformatted() ? Korv::CPtr<CAttributePattern>(new CAttributePattern(this))
+                                          : patternOf(piece->From, piece->To);
+        }
+        prepared.push_back(p);
+    }
+    LendNeighbourFormats(prepared, *this);
+    // Only data, string and object values of the dropped characters are carried.
+    const std::vector<Korv::CPtr<CAttributePattern>> dropped = DroppedValues(prepared, length,
+                                                                             [&](int a, int b)
+                                                                             {
+                                                                                 auto values =
+                                                                                     patternOf(a, b);
+                                                                                 values->Reset();
+                                                                                 return values;
+                                                                             });
+
+    CAuxBatch batch(*this);
+    paragraph->ReplaceText(begin, begin + length, Korv::CUnicodeString(), nullptr, 0);
+    int offset = begin;
+    for (size_t i = 0; i < prepared.size(); ++i)
+    {
+        const CPreparedPiece& p = prepared[i];
+        const int count = p.Old ? p.Old->GetLength() : p.Piece->Text.Length();
+        if (p.Old && count > 0)
+            paragraph->ReplaceWithRange(offset, offset, *p.Old, 0);
+        else if (!p.Old)
+            paragraph->ReplaceText(offset, offset, p.Piece->Text, p.Pattern.Get(), 0);
+        if (const auto& values = dropped[i]; values && count > 0)
+            paragraph->ApplyAttributePattern(values.Get(), offset, offset + count, paragraphNotify);
+        offset += count;
+    }
 }
 
 void CTextDocument::SplitParagraph(ITextPosition* at, IAttributePattern* markFormat)

@@ -27,10 +27,19 @@ int CNamedObjectCollection::Remove(Korv::IObject* object)
     int remaining = Release(object);
     if (remaining == 0)
     {
-        // Another attribute of the same name may have taken the entry meanwhile; it stays.
+        // Another attribute of the same name may have taken the entry meanwhile; it stays. When
+        // this one held it, another still listed under the name takes it over.
         auto it = m_names.find(name);
         if (it != m_names.end() && it->second == object)
+        {
             m_names.erase(it);
+            for (int i = 0; i < GetCount(); ++i)
+                if (AsTextAttribute(GetAt(i)).GetName() == name)
+                {
+                    m_names[name] = GetAt(i);
+                    break;
+                }
+        }
     }
     return remaining;
 }

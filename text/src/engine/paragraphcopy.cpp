@@ -2,6 +2,7 @@
 #include "engine/paragraphimpl.h"
 #include "engine/attributepattern.h"
 
+#include "engine/auxbody.h"
 #include "engine/documentimpl.h"
 #include "engine/repeatobjectcollection.h"
 
@@ -74,6 +75,22 @@ void CParagraph::CopyObjectAttributesTo(CParagraph* target, IAttributePattern* p
                     object = registered;
             objects.AddValue(m_content.Objects.GetName(i), CNamedCollectionRef(object.Get(), link), b, e - b);
         }
+    }
+}
+
+void CParagraph::CopyAuxAnchorsTo(CParagraph* target) const
+{
+    KORV_ASSERT(target && target != this);
+    auto& anchors = target->m_content.Anchors;
+    Resize(anchors, m_content.GetLength());
+    CObjectCollection<IAuxBody>* collection = target->GetAuxCollectionIfAttached();
+    for (int k = 0; k < m_content.Anchors.GetStripCount(); ++k)
+    {
+        int b, e;
+        auto* aux = dynamic_cast<CAuxBody*>(m_content.Anchors.GetStrip(k, b, e).Get());
+        KORV_ASSERT(aux);
+        Korv::CPtr<CAuxBody> copy = aux->DuplicateOnce();
+        anchors.AddValue(CAnchorRef(copy.Get(), collection), b, e - b);
     }
 }
 } // namespace Text

@@ -204,9 +204,12 @@ public:
     // the target's document.
     void CopyTextAndFormatsTo(CParagraph* target) const;
     // Object values, each shared or duplicated once in the current repeat-object operation; a
-    // named text attribute whose name the target's document holds becomes the document's. A
-    // non-null pattern is refused until attribute patterns exist in the engine.
+    // named text attribute whose name the target's document holds becomes the document's. Names
+    // under which the pattern holds object values are left to the pattern.
     void CopyObjectAttributesTo(CParagraph* target, IAttributePattern* pattern, bool share) const;
+    // Anchors in the target, over the same characters, the copies of this paragraph's aux bodies
+    // made in the current repeat-object operation (whose anchors must have copies already).
+    void CopyAuxAnchorsTo(CParagraph* target) const;
 
     // The archive: the storage, then the block record.
     void Serialize(Korv::CArchive& ar) override;

@@ -73,6 +73,11 @@ int CRepeatObjectCollection::GetState() const
     return Effective().m_state;
 }
 
+bool CRepeatObjectCollection::IsThroughSerialization() const
+{
+    return Effective().m_fresh;
+}
+
 void CRepeatObjectCollection::SetTargetDocument(ITextDocument* document)
 {
     KORV_ASSERT(document);
@@ -326,6 +331,8 @@ void CRepeatObjectCollection::SetAnnouncedOrder(const Korv::CArray<int>& keys)
 int CRepeatObjectCollection::IndexOfKeyBeingRead() const
 {
     const CRepeatObjectCollection& c = Effective();
+    if (c.m_fresh && c.m_readStack.empty())
+        return -1;
     KORV_ASSERT(!c.m_readStack.empty());
     const CReadFrame& frame = c.m_readStack.back();
     int index = c.m_announcedOrder.Find(frame.key);

@@ -79,6 +79,8 @@ public:
 
     // Context of the operation.
     int GetState() const;
+    // Whether the operation is a copy or comparison through serialization.
+    bool IsThroughSerialization() const;
     // Not held. Null is an internal error, and so is reading it before it is set.
     void SetTargetDocument(ITextDocument* document);
     ITextDocument* GetTargetDocument() const;
@@ -127,7 +129,8 @@ public:
     // copy through serialization is read straight from the archive and has nothing to bind.)
     void SetObjectBeingRead(Korv::IObject* object);
     // The keys of the document's aux bodies in collection order, as the document archive read
-    // them; IndexOfKeyBeingRead gives the innermost object being read its index there.
+    // them; IndexOfKeyBeingRead gives the innermost object being read its index there (-1 for the
+    // top object of a copy through serialization, which has no key).
     void SetAnnouncedOrder(const Korv::CArray<int>& keys);
     int IndexOfKeyBeingRead() const;
 
