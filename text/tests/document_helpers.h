@@ -14,6 +14,31 @@
 
 namespace TextTests
 {
+// Places named by their index among all characters of the paragraphs in order; the total length
+// is the place after the last mark, and a place outside the paragraphs is -1.
+inline Korv::CPtr<Text::ITextPosition> PlaceOfIndex(const std::vector<Text::CParagraph*>& order, int global)
+{
+    for (Text::CParagraph* p : order)
+    {
+        if (global < p->GetLength())
+            return Korv::CPtr<Text::ITextPosition>(new Text::CTextPosition(p, global));
+        global -= p->GetLength();
+    }
+    return Korv::CPtr<Text::ITextPosition>(new Text::CTextPosition(order.back(), order.back()->GetLength() + global));
+}
+inline int IndexOfPlace(const std::vector<Text::CParagraph*>& order, Text::ITextPosition* position)
+{
+    auto& engine = Text::CTextPosition::FromInterface(position);
+    int index = 0;
+    for (Text::CParagraph* p : order)
+    {
+        if (p == engine.GetParagraphObject())
+            return index + engine.GetOffset();
+        index += p->GetLength();
+    }
+    return -1;
+}
+
 // main body: P0 "abcd", a group holding P1 "efg", then P2 "hijkl"; aux body: A0 "mn".
 struct CRangeDocument : testing::Test, CParagraphDocument
 {
@@ -50,28 +75,8 @@ struct CRangeDocument : testing::Test, CParagraphDocument
         return n;
     }
     // The place of a global index (the document's length: after the last mark).
-    Korv::CPtr<Text::ITextPosition> Pos(int global)
-    {
-        for (Text::CParagraph* p : order)
-        {
-            if (global < p->GetLength())
-                return At(p, global);
-            global -= p->GetLength();
-        }
-        return At(order.back(), order.back()->GetLength() + global);
-    }
-    int Global(Text::ITextPosition* position) const
-    {
-        auto& engine = Text::CTextPosition::FromInterface(position);
-        int index = 0;
-        for (Text::CParagraph* p : order)
-        {
-            if (p == engine.GetParagraphObject())
-                return index + engine.GetOffset();
-            index += p->GetLength();
-        }
-        return -1;
-    }
+    Korv::CPtr<Text::ITextPosition> Pos(int global) { return PlaceOfIndex(order, global); }
+    int Global(Text::ITextPosition* position) const { return IndexOfPlace(order, position); }
     std::pair<int, int> Span(Text::ITextRange* range) const
     {
         return range ? std::pair{Global(range->GetStart()), Global(range->GetEnd())} : std::pair{-1, -1};

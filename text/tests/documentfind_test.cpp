@@ -37,32 +37,12 @@ struct CFindDocument : CParagraphDocument
     }
     ~CFindDocument() { aux->DetachFrom(*document); }
 
-    Korv::CPtr<Text::ITextPosition> Pos(int global)
-    {
-        for (Text::CParagraph* p : order)
-        {
-            if (global < p->GetLength())
-                return At(p, global);
-            global -= p->GetLength();
-        }
-        return At(order.back(), order.back()->GetLength() + global);
-    }
-    int Global(Text::ITextPosition* position) const
-    {
-        auto& engine = Text::CTextPosition::FromInterface(position);
-        int index = 0;
-        for (Text::CParagraph* p : order)
-        {
-            if (p == engine.GetParagraphObject())
-                return index + engine.GetOffset();
-            index += p->GetLength();
-        }
-        return -1;
-    }
+    Korv::CPtr<Text::ITextPosition> Pos(int global) { return PlaceOfIndex(order, global); }
+    int Global(Text::ITextPosition* position) const { return IndexOfPlace(order, position); }
     std::pair<int, int> Find(const std::u16string& pattern, int from, unsigned flags)
     {
-        Korv::CPtr<Text::ITextRange> hit =
-            document->Find(U(pattern), from < 0 ? nullptr : Pos(from).Get(), static_cast<int>(flags), english);
+        Korv::CPtr<Text::ITextRange> hit = document->Find(U(pattern), from < 0 ? nullptr : Pos(from).Get(),
+                                                          static_cast<int>(flags), english);
         return hit ? std::pair{Global(hit->GetStart()), Global(hit->GetEnd())} : std::pair{-1, -1};
     }
 };
@@ -84,6 +64,10 @@ TEST(DocumentFind, PatternsAcrossParagraphMarks)
     EXPECT_EQ(d.Find(u"nd^pMID^pcd", -1, breaks | findBackward), std::pair(-1, -1));
     EXPECT_EQ(d.Find(u"ND^pmid^pCD", -1, breaks | findBackward), std::pair(12, 21));
     EXPECT_EQ(d.Find(u"", -1, breaks), std::pair(-1, -1));
+    // Wildcards match inside one paragraph, a break piece taking the mark in.
+    EXPECT_EQ(d.Find(u"O*W", -1, Text::findWildcards), std::pair(0, 6));
+    EXPECT_EQ(d.Find(u"e?d", -1, Text::findWildcards | findBackward), std::pair(11, 14));
+    EXPECT_EQ(d.Find(u"e*d^pm", -1, Text::findWildcards | breaks), std::pair(11, 16));
 }
 
 TEST(DocumentFind, BackwardFindsTheLastThenTheOneBefore)

@@ -25,8 +25,9 @@ constexpr unsigned short english = 0x0409;
 struct ParagraphSearch : testing::Test, CParagraphDocument
 {
     // [begin, end) of the hit, or nullopt.
-    std::optional<std::pair<int, int>> Run(CParagraph* p, const std::u16string& pattern, int start, unsigned flags,
-                                           const Text::CWordForms& forms = {}, unsigned short language = english)
+    std::optional<std::pair<int, int>> Run(CParagraph* p, const std::u16string& pattern, int start,
+                                           unsigned flags, const Text::CWordForms& forms = {},
+                                           unsigned short language = english)
     {
         const Korv::CUnicodeString text = U(pattern);
         const Text::CFindSkipTable skips = Text::MakeFindSkipTable(text, flags);
@@ -80,7 +81,8 @@ TEST_F(ParagraphSearch, DocumentedExamplesOfEachKind)
     {
         CParagraph* p = Add(c.text);
         EXPECT_EQ(Run(p, c.pattern, c.start, c.flags), c.expected)
-            << std::string(c.text.begin(), c.text.end()) << " / " << std::string(c.pattern.begin(), c.pattern.end());
+            << std::string(c.text.begin(), c.text.end()) << " / "
+            << std::string(c.pattern.begin(), c.pattern.end());
     }
 }
 
@@ -105,7 +107,8 @@ TEST_F(ParagraphSearch, WordFormsFindWholeWordsOfTheList)
     EXPECT_EQ(Run(p, u"x", 5, findWordForms, forms({u"two"})), none);
 
     CParagraph* q = Add(u"one two ");
-    EXPECT_EQ(Run(q, u"x", q->GetLength(), findWordForms | findBackward, forms({u"one"})), Hit(std::pair{0, 3}));
+    EXPECT_EQ(Run(q, u"x", q->GetLength(), findWordForms | findBackward, forms({u"one"})),
+              Hit(std::pair{0, 3}));
     // Backward a word ending at the start is taken; one running across it is not.
     EXPECT_EQ(Run(q, u"x", 7, findWordForms | findBackward, forms({u"two"})), Hit(std::pair{4, 7}));
     EXPECT_EQ(Run(q, u"x", 6, findWordForms | findBackward, forms({u"two"})), none);
@@ -131,7 +134,8 @@ TEST_F(ParagraphSearch, WordsAreRunsBetweenSeparators)
 TEST_F(ParagraphSearch, LanguageZeroWithWordOptionsIsAnInternalError)
 {
     CParagraph* p = Add(u"ab");
-    for (unsigned flags : {Text::findWholeWords, Text::findWordForms, Text::findWholeWords | Text::findBackward})
+    for (unsigned flags :
+         {Text::findWholeWords, Text::findWordForms, Text::findWholeWords | Text::findBackward})
         EXPECT_THROW(Run(p, u"ab", flags & Text::findBackward ? 2 : 0, flags, {}, 0), Korv::CInternalError);
 }
 
@@ -153,7 +157,8 @@ bool Separator(char16_t c)
 
 std::u16string RandomText(std::mt19937& rng, int maxLength)
 {
-    std::uniform_int_distribution<int> length(0, maxLength), pick(0, static_cast<int>(std::size(alphabet)) - 2);
+    std::uniform_int_distribution<int> length(0, maxLength),
+        pick(0, static_cast<int>(std::size(alphabet)) - 2);
     std::u16string s(static_cast<size_t>(length(rng)), u' ');
     for (char16_t& c : s)
         c = alphabet[pick(rng)];
@@ -192,7 +197,8 @@ Hit Oracle(const std::u16string& text, const std::u16string& pattern, int start,
 TEST_F(ParagraphSearch, PlainSearchAgreesWithStdSearch)
 {
     std::mt19937 rng(1234);
-    const unsigned options[] = {0, Text::findMatchCase, Text::findWholeWords, Text::findWholeWords | Text::findMatchCase};
+    const unsigned options[] = {0, Text::findMatchCase, Text::findWholeWords,
+                                Text::findWholeWords | Text::findMatchCase};
     for (int round = 0; round < 400; ++round)
     {
         const std::u16string body = RandomText(rng, 30);
@@ -209,7 +215,8 @@ TEST_F(ParagraphSearch, PlainSearchAgreesWithStdSearch)
             for (unsigned direction : {0u, Text::findBackward})
             {
                 const int start = static_cast<int>(rng() % (text.size() + 1));
-                EXPECT_EQ(Run(p, pattern, start, flags | direction), Oracle(text, pattern, start, flags | direction))
+                EXPECT_EQ(Run(p, pattern, start, flags | direction),
+                          Oracle(text, pattern, start, flags | direction))
                     << "round " << round << " flags " << (flags | direction) << " start " << start;
             }
     }

@@ -57,11 +57,14 @@ CWordForms MakeWordForms(const Korv::CUnicodeString& pattern, unsigned flags, un
 class CFind
 {
 public:
-    CFind(CTextDocument& document, const Korv::CUnicodeString& pattern, unsigned flags, unsigned short language)
-        : m_document(document), m_flags(flags), m_language(language),
-          m_pieces(CutPieces(pattern, flags)), m_firstSkips(MakeFindSkipTable(m_pieces[0], flags)),
-          m_lastSkips(MakeFindSkipTable(m_pieces.Last(), flags)), m_forms(MakeWordForms(pattern, flags, language))
+    CFind(CTextDocument& document, const Korv::CUnicodeString& pattern, unsigned flags,
+          unsigned short language)
+        : m_document(document), m_flags(flags), m_language(language), m_pieces(CutPieces(pattern, flags)),
+          m_firstSkips(MakeFindSkipTable(m_pieces[0], flags)),
+          m_forms(MakeWordForms(pattern, flags, language))
     {
+        if (m_pieces.GetSize() > 1)
+            m_ownLastSkips = MakeFindSkipTable(m_pieces.Last(), flags);
     }
 
     Korv::CPtr<ITextRange> Forward(ITextPosition* start, ITextPosition* scopeEnd)
@@ -71,7 +74,8 @@ public:
         for (CParagraph* p = walk.First(b, e); p; p = walk.Next(b, e))
         {
             int hitBegin = 0, hitEnd = 0;
-            if (!p->FindTextForward(hitBegin, hitEnd, m_pieces[0], m_firstSkips, m_forms, b, m_flags, m_language) ||
+            if (!p->FindTextForward(hitBegin, hitEnd, m_pieces[0], m_firstSkips, m_forms, b, m_flags,
+                                    m_language) ||
                 hitEnd > e)
                 continue;
             if (m_pieces.GetSize() == 1)
@@ -93,8 +97,8 @@ public:
             for (int limit = e;;)
             {
                 int hitBegin = 0, hitEnd = 0;
-                if (!p->FindTextBackward(hitBegin, hitEnd, m_pieces.Last(), m_lastSkips, m_forms, limit, m_flags,
-                                         m_language) ||
+                if (!p->FindTextBackward(hitBegin, hitEnd, m_pieces.Last(), m_lastSkips, m_forms, limit,
+                                         m_flags, m_language) ||
                     hitBegin < b)
                     break;
                 if (m_pieces.GetSize() == 1)
@@ -132,7 +136,8 @@ private:
         CParagraph* last = it.Next(static_cast<int>(m_flags));
         int b = 0, e = 0;
         if (!last ||
-            !last->FindTextForward(b, e, m_pieces.Last(), m_lastSkips, m_forms, 0, m_flags, m_language) || b != 0)
+            !last->FindTextForward(b, e, m_pieces.Last(), m_lastSkips, m_forms, 0, m_flags, m_language) ||
+            b != 0)
             return nullptr;
         return Range(first, hitBegin, last, e);
     }
@@ -162,13 +167,15 @@ private:
     unsigned short m_language;
     Korv::CArray<Korv::CUnicodeString> m_pieces;
     CFindSkipTable m_firstSkips;
-    CFindSkipTable m_lastSkips;
+    // One piece is first and last at once and has one table.
+    CFindSkipTable m_ownLastSkips;
+    const CFindSkipTable& m_lastSkips = m_pieces.GetSize() > 1 ? m_ownLastSkips : m_firstSkips;
     CWordForms m_forms;
 };
 } // namespace
 
-Korv::CPtr<ITextRange> CTextDocument::Find(const Korv::CUnicodeString& pattern, ITextPosition* from, int flags,
-                                           unsigned short language)
+Korv::CPtr<ITextRange> CTextDocument::Find(const Korv::CUnicodeString& pattern, ITextPosition* from,
+                                           int flags, unsigned short language)
 {
     const unsigned options = static_cast<unsigned>(flags);
     KORV_ASSERT(language != 0 || !(options & (findWholeWords | findWordForms)));
@@ -183,6 +190,7 @@ Korv::CPtr<ITextRange> CTextDocument::Find(const Korv::CUnicodeString& pattern, 
     Korv::CPtr<ITextRange> scope = GetSearchScope(start.Get(), flags, backward);
     if (from && from->IsEqual(backward ? scope->GetStart() : scope->GetEnd()))
         return nullptr;
-    return backward ? find.Backward(scope->GetStart(), start.Get()) : find.Forward(start.Get(), scope->GetEnd());
+    return backward ? find.Backward(scope->GetStart(), start.Get())
+                    : find.Forward(start.Get(), scope->GetEnd());
 }
 } // namespace Text

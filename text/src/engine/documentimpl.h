@@ -257,6 +257,13 @@ public:
     // The range a pattern is made from: an empty one becomes the characters beside it.
     Korv::CPtr<ITextRange> GetPatternRange(ITextPosition* start, ITextPosition* end);
 
+    // Copies the ranges of this document, in list order, into the target, whose main body must
+    // be empty, in one repeat-object operation: the containers between the body and each range's
+    // paragraphs (with trimAncestors only those the range needs), the paragraphs cut to the
+    // range, and the aux bodies anchored in what was copied.
+    void CopyRangesInto(CTextDocument& target, const Korv::CArray<Korv::CPtr<ITextRange>>& ranges,
+                        bool trimAncestors);
+
     // The engine's document behind an interface pointer; anything else is an internal error.
     static CTextDocument& FromInterface(ITextDocument* document);
 

@@ -23,10 +23,9 @@ public:
         if (flags & (findWholeWords | findWordForms))
         {
             KORV_ASSERT(language != 0);
-            m_separators = Languages::GetInterwordPunctuators(language);
+            // The library's constant set, valid while it is loaded: no copy is needed.
+            m_separators = &Languages::GetInterwordPunctuators(language);
         }
-        if (!m_matchCase)
-            MakeCaseForms(pattern, m_upper, m_lower);
     }
 
     static void MakeCaseForms(const Korv::CUnicodeString& pattern, Korv::CUnicodeString& upper,
@@ -40,18 +39,34 @@ public:
         KORV_ASSERT(upper.Length() == pattern.Length() && lower.Length() == pattern.Length());
     }
 
-    const Korv::CUnicodeSet& Separators() const { return m_separators; }
+    const Korv::CUnicodeSet& Separators() const { return *m_separators; }
+    // The case forms are made at the first comparison, so that a paragraph in which no window
+    // gets that far costs no case mapping.
     bool Matches(char16_t ch, int i) const
     {
-        return m_matchCase ? ch == m_pattern[i] : ch == m_upper[i] || ch == m_lower[i];
+        if (m_matchCase)
+            return ch == m_pattern[i];
+        if (!m_caseFormsMade)
+        {
+            MakeCaseForms(m_pattern, m_upper, m_lower);
+            m_caseFormsMade = true;
+        }
+        return ch == m_upper[i] || ch == m_lower[i];
     }
 
 private:
     const Korv::CUnicodeString& m_pattern;
     bool m_matchCase;
-    Korv::CUnicodeString m_upper;
-    Korv::CUnicodeString m_lower;
-    Korv::CUnicodeSet m_separators;
+    mutable bool m_caseFormsMade = false;
+    mutable Korv::CUnicodeString m_upper;
+    mutable Korv::CUnicodeString m_lower;
+    const Korv::CUnicodeSet* m_separators = &NoSeparators();
+
+    static const Korv::CUnicodeSet& NoSeparators()
+    {
+        static const Korv::CUnicodeSet none;
+        return none;
+    }
 };
 
 bool IsSeparator(char16_t ch, const Korv::CUnicodeSet& separators)
@@ -215,151 +230,126 @@ Korv::CArray<Korv::CUnicodeString> CParagraph::SplitWildcardPattern(const Korv::
     return pieces;
 }
 
-bool CParagraph::FindTextForward(int& begin, int& end, const Korv::CUnicodeString& pattern,
-                                 const CFindSkipTable& skips, const CWordForms& wordForms, int start,
-                                 unsigned flags, unsigned short language) const
+namespace
 {
-    const Korv::CUnicodeString& text = GetTextRef();
-    const int length = text.Length(), m = pattern.Length();
-    KORV_ASSERT(start >= 0 && start <= length);
-    const CSearchContext context(pattern, flags & ~findBackward, language);
-    switch (KindOf(flags))
+// Word forms: the words from the start (backward: before it) looked up in the list.
+bool FindWordForm(const CParagraph& paragraph, int& begin, int& end, const CWordForms& forms,
+                  const Korv::CUnicodeSet& separators, int start, unsigned flags)
+{
+    const Korv::CUnicodeString& text = paragraph.GetTextRef();
+    const bool backward = flags & findBackward;
+    for (int i = backward ? start - 1 : start; backward ? i >= 0 : i < text.Length();)
     {
-    case TSearchKind::none:
-        return false;
-    case TSearchKind::wordForms:
-        for (int i = start; i < length;)
-        {
-            int b = 0, e = 0;
-            if (!FindWord(b, e, i, context.Separators(), flags & ~findBackward))
-                return false;
-            if (IsWordForm(wordForms, text.Mid(b, e - b)))
-            {
-                begin = b;
-                end = e;
-                return true;
-            }
-            i = e;
-        }
-        return false;
-    case TSearchKind::wildcards:
-    {
-        const Korv::CArray<Korv::CUnicodeString> pieces = SplitWildcardPattern(pattern);
-        if (pieces.IsEmpty())
+        int b = 0, e = 0;
+        if (!paragraph.FindWord(b, e, i, separators, flags))
             return false;
-        int pos = start, first = -1;
-        for (const Korv::CUnicodeString& piece : pieces)
+        if (IsWordForm(forms, text.Mid(b, e - b)))
         {
-            const int at = FindPiece(pos, piece, 0);
-            if (at < 0)
-                return false;
-            if (first < 0)
-                first = at;
-            pos = at + piece.Length();
-        }
-        begin = first;
-        end = pos;
-        return true;
-    }
-    case TSearchKind::plain:
-        break;
-    }
-    if (m == 0)
-        return false;
-    const bool wholeWords = flags & findWholeWords;
-    for (int d = start + m - 1; d < length;)
-    {
-        const int skip = SkipOf(skips, text[d], m);
-        if (skip > 0)
-        {
-            d += skip;
-            continue;
-        }
-        int n = m - 1;
-        while (n >= 0 && context.Matches(text[d - (m - 1 - n)], n))
-            --n;
-        if (n < 0 && (!wholeWords || IsWholeWordAt(d - m + 1, d + 1, context.Separators())))
-        {
-            begin = d - m + 1;
-            end = d + 1;
+            begin = b;
+            end = e;
             return true;
         }
-        ++d;
+        i = backward ? b - 1 : e;
     }
     return false;
 }
 
-bool CParagraph::FindTextBackward(int& begin, int& end, const Korv::CUnicodeString& pattern,
-                                  const CFindSkipTable& skips, const CWordForms& wordForms, int start,
-                                  unsigned flags, unsigned short language) const
+// Wildcards: the pieces one after another from the start, or backward from the last one, each
+// ending at or before the start of the one after it.
+bool FindWildcards(const CParagraph& paragraph, int& begin, int& end, const Korv::CUnicodeString& pattern,
+                   int start, unsigned flags)
 {
-    const Korv::CUnicodeString& text = GetTextRef();
-    const int length = text.Length(), m = pattern.Length();
-    KORV_ASSERT(start >= 0 && start <= length);
+    const Korv::CArray<Korv::CUnicodeString> pieces = CParagraph::SplitWildcardPattern(pattern);
+    const bool backward = flags & findBackward;
+    const int count = pieces.GetSize();
+    int pos = start, edge = -1;
+    for (int k = 0; k < count; ++k)
+    {
+        const Korv::CUnicodeString& piece = pieces[backward ? count - 1 - k : k];
+        const int at = paragraph.FindPiece(pos, piece, flags & findBackward);
+        if (at < 0)
+            return false;
+        if (edge < 0)
+            edge = backward ? at + piece.Length() : at;
+        pos = backward ? at : at + piece.Length();
+    }
+    if (count == 0)
+        return false;
+    begin = backward ? pos : edge;
+    end = backward ? edge : pos;
+    return true;
+}
+
+// The plain search: a window moved by the skip table over the text, compared from its end
+// (backward: from its start) where the table gives 0.
+bool FindPlain(const CParagraph& paragraph, int& begin, int& end, const CSearchContext& context, int m,
+               const CFindSkipTable& skips, int start, unsigned flags)
+{
+    const Korv::CUnicodeString& text = paragraph.GetTextRef();
+    const int length = text.Length();
+    const bool backward = flags & findBackward, wholeWords = flags & findWholeWords;
+    if (m == 0)
+        return false;
+    // n: the window's first position.
+    for (int n = backward ? start - m : start; backward ? n >= 0 : n + m <= length;)
+    {
+        const int skip = SkipOf(skips, text[backward ? n : n + m - 1], m);
+        if (skip > 0)
+        {
+            n += backward ? -skip : skip;
+            continue;
+        }
+        int matched = 0;
+        while (matched < m)
+        {
+            const int i = backward ? matched : m - 1 - matched;
+            if (!context.Matches(text[n + i], i))
+                break;
+            ++matched;
+        }
+        if (matched == m && (!wholeWords || paragraph.IsWholeWordAt(n, n + m, context.Separators())))
+        {
+            begin = n;
+            end = n + m;
+            return true;
+        }
+        n += backward ? -1 : 1;
+    }
+    return false;
+}
+
+bool FindText(const CParagraph& paragraph, int& begin, int& end, const Korv::CUnicodeString& pattern,
+              const CFindSkipTable& skips, const CWordForms& wordForms, int start, unsigned flags,
+              unsigned short language)
+{
+    KORV_ASSERT(start >= 0 && start <= paragraph.GetTextRef().Length());
     const CSearchContext context(pattern, flags, language);
     switch (KindOf(flags))
     {
     case TSearchKind::none:
         return false;
     case TSearchKind::wordForms:
-        for (int n = start - 1; n >= 0;)
-        {
-            int b = 0, e = 0;
-            if (!FindWord(b, e, n, context.Separators(), flags | findBackward))
-                return false;
-            if (IsWordForm(wordForms, text.Mid(b, e - b)))
-            {
-                begin = b;
-                end = e;
-                return true;
-            }
-            n = b - 1;
-        }
-        return false;
+        return FindWordForm(paragraph, begin, end, wordForms, context.Separators(), start, flags);
     case TSearchKind::wildcards:
-    {
-        const Korv::CArray<Korv::CUnicodeString> pieces = SplitWildcardPattern(pattern);
-        if (pieces.IsEmpty())
-            return false;
-        int pos = start, last = -1;
-        for (int k = pieces.GetSize() - 1; k >= 0; --k)
-        {
-            const int at = FindPiece(pos, pieces[k], findBackward);
-            if (at < 0)
-                return false;
-            if (last < 0)
-                last = at + pieces[k].Length();
-            pos = at;
-        }
-        begin = pos;
-        end = last;
-        return true;
-    }
+        return FindWildcards(paragraph, begin, end, pattern, start, flags);
     case TSearchKind::plain:
         break;
     }
-    if (m == 0)
-        return false;
-    const bool wholeWords = flags & findWholeWords;
-    for (int n = start - m; n >= 0;)
-    {
-        const int skip = SkipOf(skips, text[n], m);
-        if (skip > 0)
-        {
-            n -= skip;
-            continue;
-        }
-        int i = 0;
-        while (i < m && context.Matches(text[n + i], i))
-            ++i;
-        if (i == m && (!wholeWords || IsWholeWordAt(n, n + m, context.Separators())))
-        {
-            begin = n;
-            end = n + m;
-            return true;
-        }
-        --n;
-    }
-    return false;
+    return FindPlain(paragraph, begin, end, context, pattern.Length(), skips, start, flags);
+}
+} // namespace
+
+bool CParagraph::FindTextForward(int& begin, int& end, const Korv::CUnicodeString& pattern,
+                                 const CFindSkipTable& skips, const CWordForms& wordForms, int start,
+                                 unsigned flags, unsigned short language) const
+{
+    return FindText(*this, begin, end, pattern, skips, wordForms, start, flags & ~findBackward, language);
+}
+
+bool CParagraph::FindTextBackward(int& begin, int& end, const Korv::CUnicodeString& pattern,
+                                  const CFindSkipTable& skips, const CWordForms& wordForms, int start,
+                                  unsigned flags, unsigned short language) const
+{
+    return FindText(*this, begin, end, pattern, skips, wordForms, start, flags | findBackward, language);
 }
 } // namespace Text

@@ -7,7 +7,10 @@
 #include "engine/paragraphimpl.h"
 #include "engine/listimpl.h"
 #include "engine/repeatobjectcollection.h"
+#include "engine/serializedobject.h"
 #include "engine/tableimpl.h"
+#include "engine/textobject.h"
+#include "engine/textpositionsindex.h"
 #include "format/styleimpl.h"
 #include "format/styletools.h"
 
@@ -57,6 +60,11 @@ const char libraryHandle = 0;
 const Korv::CLibraryStartup libraryStartup(
     "text", &libraryHandle,
     {
+        {"ZVK.Text.SerializedObject", [] { Korv::RegisterClass<CSerializedObject>(serializedObjectClassName); },
+         &Unregister<CSerializedObject>},
+        {"ZVK.Text.TextPositionsIndex",
+         [] { Korv::RegisterClass<CTextPositionsIndex>(textPositionsIndexClassName); },
+         &Unregister<CTextPositionsIndex>},
         {"ZVK.Text.TextDocument", [] { Korv::RegisterClass<CTextDocument>(textDocumentClassName); },
          &Unregister<CTextDocument>},
         {"ZVK.Text.Block", [] { Korv::RegisterClass<CBlock>(blockClassName); }, &Unregister<CBlock>},
@@ -75,6 +83,8 @@ const Korv::CLibraryStartup libraryStartup(
         {"ZVK.Text.HREF", [] { Korv::RegisterClass<CHyperLink>(hyperLinkClassName); },
          &Unregister<CHyperLink>},
         {"ZVK.Text.Pct", [] { Korv::RegisterClass<CPicture>(pictureClassName); }, &Unregister<CPicture>},
+        {"ZVK.Text.TextObject", [] { Korv::RegisterClass<CTextObject>(textObjectClassName); },
+         &Unregister<CTextObject>},
         {"ZVK.Text.Style", [] { Korv::RegisterClass<CStyle>(styleClassName); }, &Unregister<CStyle>},
         {"ZVK.Text.StyleTools", &RegisterStyleTools, &UnregisterStyleTools},
         {"serialization scope", &InstallSerializationScope, &RemoveSerializationScope},
