@@ -170,15 +170,15 @@ CFigures Run(int n)
     paragraphs.clear();
     document.Reset();
     file.Seek(0, Korv::CBaseFile::begin);
+    CPtr<CTextDocument> loaded(new CTextDocument());
     t = std::chrono::steady_clock::now();
     {
-        CPtr<CTextDocument> loaded(new CTextDocument());
         Korv::CArchive ar(&file, Korv::CArchive::load);
         loaded->Serialize(ar);
-        if (loaded->GetParagraphCount() != paragraphCount)
-            std::fprintf(stderr, "loaded %d paragraphs of %d\n", loaded->GetParagraphCount(), paragraphCount);
     }
     f.load = Seconds(t);
+    if (loaded->GetParagraphCount() != paragraphCount)
+        std::fprintf(stderr, "loaded %d paragraphs of %d\n", loaded->GetParagraphCount(), paragraphCount);
     return f;
 }
 
