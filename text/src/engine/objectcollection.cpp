@@ -73,7 +73,8 @@ void CNamedObjectCollection::ForgetUnheld()
 {
     CObjectCollection::ForgetUnheld();
     RecountNames();
-    std::erase_if(m_names, [&](const auto& entry) { return IndexOf(entry.second) < 0 && GetHolderCount(entry.second) == 0; });
+    std::erase_if(m_names, [&](const auto& entry)
+                  { return IndexOf(entry.second) < 0 && GetHolderCount(entry.second) == 0; });
 }
 
 bool CNamedObjectCollection::HasName(const Korv::CUnicodeString& name) const

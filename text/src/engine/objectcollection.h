@@ -177,7 +177,8 @@ public:
     // Takes out every listed object that nothing holds, without the callback.
     virtual void ForgetUnheld()
     {
-        std::erase_if(m_order, [&](const Korv::CPtr<T>& object) { return GetHolderCount(object.Get()) == 0; });
+        std::erase_if(m_order,
+                      [&](const Korv::CPtr<T>& object) { return GetHolderCount(object.Get()) == 0; });
         std::erase_if(m_holders, [](const auto& entry) { return entry.second == 0; });
     }
 
