@@ -305,8 +305,9 @@ public:
     // Replaces [start, end) by a copy of the whole source document; copied paragraphs take the
     // format's values, less the object values the filter refuses. The answer is the position
     // after the inserted text.
-    Korv::CPtr<ITextPosition> InsertDocumentCopy(ITextDocument* source, ITextPosition* start, ITextPosition* end,
-                                                 IAttributePattern* format, IObjectCallback* filter);
+    Korv::CPtr<ITextPosition> InsertDocumentCopy(ITextDocument* source, ITextPosition* start,
+                                                 ITextPosition* end, IAttributePattern* format,
+                                                 IObjectCallback* filter);
     // The simplification worker; the callback keeps the object attributes it reserves.
     void SimplifyWith(ISimplifyCallback* callback, int flags);
 
@@ -332,7 +333,8 @@ private:
     };
 
     // Copies of the source's children after previousCopy, or first under parentCopy, recursively.
-    void CloneChildBlocks(CBlock* source, CBlock* parentCopy, CBlock* previousCopy, CAttributePattern* pattern);
+    void CloneChildBlocks(CBlock* source, CBlock* parentCopy, CBlock* previousCopy,
+                          CAttributePattern* pattern);
     // Lists and fills the aux bodies copied in the current operation.
     void CopyReferencedAuxBodies(CTextDocument& from, CAttributePattern* pattern);
     bool TakeBlockAttributesFrom(CBlock* block, CBlock* source, bool share);
