@@ -6,6 +6,7 @@
 #include <text/document.h>
 #include <text/list.h>
 #include <text/paragraph.h>
+#include <text/parallel.h>
 #include <text/serializedobject.h>
 #include <text/style.h>
 #include <text/styletools.h>
@@ -38,7 +39,7 @@ struct CRegistration
 };
 } // namespace
 
-// Parallel fragments and parallel texts register themselves with their own classes.
+// Every creatable class of the engine is found by its registered name and is what the name says.
 TEST(EngineRegistration, EachNameCreatesItsClass)
 {
     const std::vector<CRegistration> names = {
@@ -60,6 +61,8 @@ TEST(EngineRegistration, EachNameCreatesItsClass)
         {u"ZVK.Text.TextObject", Is<ITextObject>},
         {u"ZVK.Text.Style", Is<IStyle>},
         {u"ZVK.Text.StyleTools", Is<IStyleTools>},
+        {u"ZVK.Text.ParallelText", Is<IParallelText>},
+        {u"ZVK.Text.Fr", Is<IParallelFragment>},
     };
     for (const CRegistration& r : names)
     {
