@@ -1,5 +1,7 @@
 #include "general/plaintextwriter.h"
 
+#include "general/texttools.h"
+
 #include <sharedtools.h>
 
 #include <text/block.h>
@@ -14,40 +16,14 @@ namespace Quillex
 {
 namespace
 {
-// The list questions of a paragraph, counted as the text tools count them.
-Text::IListItem* ParentListItem(Text::IBlock& block)
-{
-    for (Text::IBlock* b = block.GetParent(); b; b = b->GetParent())
-        if (auto* item = dynamic_cast<Text::IListItem*>(b))
-            return item;
-    return nullptr;
-}
-
-int ListNestingLevel(Text::IBlock& block)
-{
-    int lists = 0;
-    for (Text::IBlock* b = &block; b; b = b->GetParent())
-        if (dynamic_cast<Text::IList*>(b))
-            ++lists;
-    return lists - 1;
-}
-
-// Neither the block nor an ancestor below the item has a previous sibling.
+// Neither the block nor an ancestor below the item has a previous sibling: the item's number goes
+// on its first line only.
 bool IsFirstInListItem(Text::IBlock& block, const Text::IListItem& item)
 {
     for (Text::IBlock* b = &block; b && b != &item; b = b->GetParent())
         if (b->GetPrevious())
             return false;
     return true;
-}
-
-int ListItemIndex(const Text::IListItem& item)
-{
-    int index = 0;
-    for (Text::IBlock* b = item.GetPrevious(); b; b = b->GetPrevious())
-        if (dynamic_cast<Text::IListItem*>(b))
-            ++index;
-    return index;
 }
 } // namespace
 
@@ -76,14 +52,14 @@ void CPlainTextWriter::WriteDocument()
 void CPlainTextWriter::WriteParagraph(Text::IParagraph& paragraph, bool lineEnd)
 {
     Korv::CUnicodeString line;
-    if (Text::IListItem* item = ParentListItem(paragraph))
+    if (Text::IListItem* item = GetParentListItem(&paragraph))
     {
-        line += Korv::CUnicodeString(ListNestingLevel(paragraph), u'\t');
+        line += Korv::CUnicodeString(GetListNestingLevel(&paragraph), u'\t');
         if (IsFirstInListItem(paragraph, *item))
         {
             const Text::CBlockFormat format = item->GetBlockFormat(true);
             const int type = format.Defines(Text::bfListType) ? format.ListType : Text::listNone;
-            line += FormatListNumber(static_cast<unsigned>(type), ListItemIndex(*item));
+            line += FormatListNumber(static_cast<unsigned>(type), GetListItemIndex(item));
         }
     }
     const Korv::CPtr<Text::ITextRange> range = paragraph.GetRange();

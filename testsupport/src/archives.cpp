@@ -2,6 +2,8 @@
 
 #include <korv/file.h>
 
+#include <gtest/gtest.h>
+
 namespace TestSupport
 {
 std::string Store(const std::function<void(Korv::CArchive&)>& write)
@@ -23,5 +25,17 @@ bool Load(const std::string& bytes, const std::function<void(Korv::CArchive&)>& 
     Korv::CArchive ar(&file, Korv::CArchive::load);
     read(ar);
     return ar.GetPosition() == static_cast<std::int64_t>(bytes.size());
+}
+
+std::string StoreObject(const Korv::IObject* object)
+{
+    return Store([&](Korv::CArchive& ar) { ar.WriteObject(object); });
+}
+
+Korv::CPtr<Korv::IObject> LoadObject(const std::string& bytes)
+{
+    Korv::CPtr<Korv::IObject> object;
+    EXPECT_TRUE(Load(bytes, [&](Korv::CArchive& ar) { object = ar.ReadObject(); }));
+    return object;
 }
 } // namespace TestSupport

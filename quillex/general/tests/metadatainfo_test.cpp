@@ -3,6 +3,8 @@
 #include "general/documentinfo.h"
 #include "general/metadatainfo.h"
 
+#include <testsupport/archives.h>
+
 #include <korv/archive.h>
 #include <korv/object.h>
 
@@ -12,17 +14,13 @@ using Korv::CTime;
 using Korv::CTimeSpan;
 using Korv::CUnicodeString;
 
+// Read back as T, so that an object of another class is refused.
 template <class T> Korv::CPtr<T> RoundTrip(T& object)
 {
-    Korv::CMemoryFile file;
-    {
-        Korv::CArchive store(&file, Korv::CArchive::store);
-        store.WriteObject(&object);
-        store.Close();
-    }
-    file.Seek(0, Korv::CBaseFile::begin);
-    Korv::CArchive load(&file, Korv::CArchive::load);
-    return load.ReadObject<T>();
+    Korv::CPtr<T> copy;
+    TestSupport::Load(TestSupport::StoreObject(&object),
+                      [&](Korv::CArchive& ar) { copy = ar.ReadObject<T>(); });
+    return copy;
 }
 
 TEST(MetadataInfo, KeepsOneValuePerKeyAndArchivesThem)

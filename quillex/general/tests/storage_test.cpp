@@ -26,22 +26,12 @@ using FrameworkTests::ExpectCheck;
 using FrameworkTests::Fixture;
 using TestSupport::Bytes;
 using TestSupport::Hex;
+using TestSupport::LoadObject;
+using TestSupport::StoreObject;
 
 std::string StorePayload(Korv::IObject& object)
 {
     return TestSupport::Store([&](Korv::CArchive& ar) { object.Serialize(ar); });
-}
-
-std::string StoreObject(const Korv::IObject* object)
-{
-    return TestSupport::Store([&](Korv::CArchive& ar) { ar.WriteObject(object); });
-}
-
-Korv::CPtr<Korv::IObject> LoadObject(const std::string& bytes)
-{
-    Korv::CPtr<Korv::IObject> object;
-    EXPECT_TRUE(TestSupport::Load(bytes, [&](Korv::CArchive& ar) { object = ar.ReadObject(); }));
-    return object;
 }
 
 Korv::CPtr<CImageStorage> SizedImage()

@@ -3,6 +3,8 @@
 #include "rtf/rtfheadertables.h"
 #include "rtf/rtfproperties.h"
 
+#include <testsupport/archives.h>
+
 #include <korv/archive.h>
 
 #include <gtest/gtest.h>
@@ -12,24 +14,8 @@ namespace
 using Rtf::CBorderProperty;
 using Rtf::CPropertySet;
 using Rtf::CValue;
-
-template <class F> std::string Stored(F&& store)
-{
-    Korv::CMemoryFile file;
-    {
-        Korv::CArchive ar(&file, Korv::CArchive::store);
-        store(ar);
-        ar.Close();
-    }
-    return file.ToString().Std();
-}
-
-template <class F> void Load(const std::string& bytes, F&& load)
-{
-    Korv::CMemoryFile file(bytes.data(), static_cast<int>(bytes.size()));
-    Korv::CArchive ar(&file, Korv::CArchive::load);
-    load(ar);
-}
+using TestSupport::Load;
+using TestSupport::Store;
 
 std::string Names(const CPropertySet& set)
 {
@@ -54,7 +40,7 @@ TEST(RtfProperties, ValuesArchiveByteExact)
     };
     for (const auto& c : cases)
     {
-        EXPECT_EQ(Stored([&](Korv::CArchive& ar) { ar << c.value; }), c.bytes);
+        EXPECT_EQ(Store([&](Korv::CArchive& ar) { ar << c.value; }), c.bytes);
         CValue loaded(7);
         Load(c.bytes, [&](Korv::CArchive& ar) { ar >> loaded; });
         EXPECT_TRUE(loaded == c.value);
@@ -129,7 +115,7 @@ TEST(RtfHeaderTables, EmptyTablesArchiveByteExact)
     Rtf::CHeaderTables tables;
     std::string expected("\x00" "\0\0\0\0" "\0\0\0\0" "\0\0\0\0\0\0\0\0" "\0\0\0\0\0\0\0\0" "\0\0\0\0\0\0\0\0"
                          "\0\0\0\0\0\0\0\0", 41);
-    EXPECT_EQ(Stored([&](Korv::CArchive& ar) { tables.Serialize(ar); }), expected);
+    EXPECT_EQ(Store([&](Korv::CArchive& ar) { tables.Serialize(ar); }), expected);
 }
 
 TEST(RtfHeaderTables, ArchiveRoundTrip)
@@ -153,12 +139,12 @@ TEST(RtfHeaderTables, ArchiveRoundTrip)
     style.blockFormat.Borders[2] = {1, {5, 15}, 0xFF};
     style.blockFormat.Mask = Text::bfAlignment;
     tables.styles.SetAt(15, style);
-    std::string bytes = Stored([&](Korv::CArchive& ar) { tables.Serialize(ar); });
+    std::string bytes = Store([&](Korv::CArchive& ar) { tables.Serialize(ar); });
 
     Rtf::CHeaderTables loaded;
     loaded.colours.Add({1, true});
     Load(bytes, [&](Korv::CArchive& ar) { loaded.Serialize(ar); });
-    EXPECT_EQ(Stored([&](Korv::CArchive& ar) { loaded.Serialize(ar); }), bytes);
+    EXPECT_EQ(Store([&](Korv::CArchive& ar) { loaded.Serialize(ar); }), bytes);
     ASSERT_EQ(loaded.colours.GetSize(), 2);
     EXPECT_EQ(loaded.colours[1].colour, 0x0000FF);
     EXPECT_EQ(loaded.fonts.Get(7).name, u"Times");
@@ -170,7 +156,7 @@ TEST(RtfHeaderTables, ArchiveRoundTrip)
     // A style stores its used flag before its two style numbers; the largest key follows each map.
     Rtf::CHeaderTables one;
     one.styles.SetAt(300, Rtf::CStyleEntry{});
-    std::string styleBytes = Stored([&](Korv::CArchive& ar) { one.Serialize(ar); });
+    std::string styleBytes = Store([&](Korv::CArchive& ar) { one.Serialize(ar); });
     EXPECT_EQ(styleBytes.substr(33, 4 + 4 + 1 + 1 + 4), std::string("\x01\0\0\0" "\x2C\x01\0\0" "\0" "\0" "\xFF\xFF\xFF\xFF", 14));
     EXPECT_EQ(styleBytes.substr(styleBytes.size() - 4), std::string("\x2C\x01\0\0", 4));
 }
@@ -180,7 +166,7 @@ TEST(RtfHeaderTables, DamagedArchivesAreRefused)
     Rtf::CHeaderTables tables;
     tables.fonts.SetAt(1, {u"A", -1, false});
     tables.lists.SetAt(5, {{1, 6}, false});
-    std::string good = Stored([&](Korv::CArchive& ar) { tables.Serialize(ar); });
+    std::string good = Store([&](Korv::CArchive& ar) { tables.Serialize(ar); });
     std::string hugeColours = good;
     hugeColours.replace(1, 4, std::string("\xFF\xFF\xFF\x7F", 4));
     std::string negativeColours = good;

@@ -6,6 +6,8 @@
 
 #include <quillex/errors.h>
 
+#include <testsupport/checks.h>
+
 #include <korv/exception.h>
 #include <korv/file.h>
 
@@ -42,14 +44,6 @@ std::string ReadFixture(const std::string& relativePath);
 // Runs f; true when it raised the check error of that id (by default the damaged-file error).
 template <class F> bool RaisesCheck(F&& f, const Korv::CError& error = Quillex::ERR_QLX_FILE_CORRUPT)
 {
-    try
-    {
-        f();
-    }
-    catch (const Korv::CCheckException& e)
-    {
-        return e.Is(error);
-    }
-    return false;
+    return TestSupport::RaisesCheck(f, error);
 }
 } // namespace RtfTest

@@ -14,11 +14,7 @@ namespace
 {
 using Korv::CPtr;
 using Korv::CUnicodeString;
-
-std::string StoreObject(const Korv::IObject* object)
-{
-    return TestSupport::Store([&](Korv::CArchive& ar) { ar.WriteObject(object); });
-}
+using TestSupport::StoreObject;
 
 // Loads one object; a cut-short archive is damage like any other.
 CPtr<Korv::IObject> LoadObject(const std::string& bytes)

@@ -18,6 +18,8 @@
 
 using Korv::CUnicodeString;
 using namespace Quillex;
+using TestSupport::LoadObject;
+using TestSupport::StoreObject;
 using WordTests::RaisesCheck;
 using WordTests::RaisesInternalError;
 
@@ -31,18 +33,6 @@ std::vector<std::u16string> Words(const CUnicodeString& code)
     for (const auto& w : words)
         out.push_back(w.Std());
     return out;
-}
-
-std::string StoreObject(const Korv::IObject* object)
-{
-    return TestSupport::Store([&](Korv::CArchive& ar) { ar.WriteObject(object); });
-}
-
-Korv::CPtr<Korv::IObject> LoadObject(const std::string& bytes)
-{
-    Korv::CPtr<Korv::IObject> object;
-    EXPECT_TRUE(TestSupport::Load(bytes, [&](Korv::CArchive& ar) { object = ar.ReadObject(); }));
-    return object;
 }
 } // namespace
 

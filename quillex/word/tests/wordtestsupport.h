@@ -3,22 +3,16 @@
 
 #include <quillex/errors.h>
 
+#include <testsupport/checks.h>
+
 #include <korv/exception.h>
 
 namespace WordTests
 {
-// Runs f; true when it raised the check error of that id.
+// Runs f; true when it raised the check error of that id (by default the damaged-file error).
 template <class F> bool RaisesCheck(F&& f, const Korv::CError& error = Quillex::ERR_QLX_FILE_CORRUPT)
 {
-    try
-    {
-        f();
-    }
-    catch (const Korv::CCheckException& e)
-    {
-        return e.Is(error);
-    }
-    return false;
+    return TestSupport::RaisesCheck(f, error);
 }
 
 template <class F> bool RaisesInternalError(F&& f)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <korv/archive.h>
+#include <korv/object.h>
 
 #include <functional>
 #include <string>
@@ -14,4 +15,9 @@ std::string Store(const std::function<void(Korv::CArchive&)>& write);
 // every byte was consumed.
 bool Load(const std::string& bytes, const std::function<void(Korv::CArchive&)>& read,
           const char16_t* fileName = u"test archive");
+
+// The bytes of one object written by class name, and the object read back from such bytes (a
+// failed expectation when bytes are left over).
+std::string StoreObject(const Korv::IObject* object);
+Korv::CPtr<Korv::IObject> LoadObject(const std::string& bytes);
 } // namespace TestSupport
