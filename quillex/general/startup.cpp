@@ -8,6 +8,8 @@
 #include "officeart/bliptypes.h"
 
 #include "oxml/oxmlnamespaces.h"
+#include "doc/docblockstorage.h"
+#include "rtf/rtfrangedexporters.h"
 #include "rtf/rtfstartup.h"
 #include "rtf/rtfstorage.h"
 #include "word/wordstorages.h"
@@ -32,6 +34,8 @@ std::unique_ptr<Korv::CLibraryStartup> StartLibrary(const char* name, const void
             {"RTF tables", &Rtf::AddRtfTables, &Rtf::RemoveRtfTables},
             {"ZVK.Qlx.Word.Field, ZVK.Qlx.Word.Bk, ZVK.Qlx.Doc.Aux", &RegisterWordStorages, &UnregisterWordStorages},
             {"ZVK.Qlx.Rtf storages", &Rtf::RegisterRtfStorages, &Rtf::UnregisterRtfStorages},
+            {"ZVK.Qlx.Doc.Block", &Doc::RegisterDocBlockStorage, &Doc::UnregisterDocBlockStorage},
+            {"RTF ranged exporter factory", &Rtf::AddRangedExporterFactory, &Rtf::RemoveRangedExporterFactory},
         },
         &InitializeXmlTools, &TerminateXmlTools);
 }
