@@ -289,7 +289,7 @@ void CFileHeader::WriteStyles(Korv::CArchive& ar) const
     {
         if (!style.used)
             continue;
-        Put(ar, style.blockFormat.Flags != 0 ? "{\\s" : "{\\cs");
+        Put(ar, style.blockFormat.Mask != 0 ? "{\\s" : "{\\cs");
         PutNumber(ar, number);
         if (style.basedOn != -1)
         {

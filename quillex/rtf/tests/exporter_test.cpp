@@ -15,6 +15,7 @@
 #include <text/body.h>
 #include <text/document.h>
 #include <text/list.h>
+#include <text/style.h>
 #include <text/paragraph.h>
 #include <text/table.h>
 
@@ -191,6 +192,74 @@ TEST_F(RtfExport, OneListHeader)
     auto* item = Append(list, Text::listItemClassName);
     Paragraph(item, u"one");
     ExpectGolden("onelist");
+}
+
+// Styles, fonts and colours the document uses, and a nested list widened to nine levels.
+TEST_F(RtfExport, HeaderTables)
+{
+    if (!body->HasStyleCollection())
+        body->CreateStyleCollection();
+    Text::IStyle* heading = body->GetStyleCollection()->CreateStyle(u"Heading");
+    heading->SetDisplayName(u"Head;ing");
+    Text::CBlockFormat centred;
+    centred.Alignment = Text::alignCenter;
+    centred.Mask = Text::bfAlignment;
+    heading->SetBlockFormat(centred);
+    Text::IParagraph* p = Paragraph(body, u"Title");
+    p->SetStyle(heading);
+    Text::CCharFormat red;
+    red.FontName = u"Arial";
+    red.TextColor = 0x0000FF;
+    red.Mask = Text::cfFontName | Text::cfTextColor;
+    document->SetCharFormat(red, At(p, 0).Get(), At(p, 2).Get(), false);
+
+    Text::CBlockFormat numbered;
+    numbered.ListType = Text::listDecimal;
+    numbered.Mask = Text::bfListType;
+    auto* outer = Append<Text::IList>(body, Text::listClassName);
+    outer->SetBlockFormat(numbered);
+    auto* item = Append(outer, Text::listItemClassName);
+    Paragraph(item, u"one");
+    auto* inner = Append<Text::IList>(item, Text::listClassName);
+    numbered.ListType = Text::listLowerRoman;
+    inner->SetBlockFormat(numbered);
+    Paragraph(Append(inner, Text::listItemClassName), u"one.one");
+    ExpectGolden("headertables");
+}
+
+// An imported header goes back as kept: its settings, its table text, its other destinations and
+// document properties; only what the export adds is generated after the kept entries.
+TEST_F(RtfExport, KeptHeader)
+{
+    Korv::CPtr<Rtf::CHeaderStorage> kept(new Rtf::CHeaderStorage);
+    Rtf::CPropertySet settings;
+    settings.Add(u"ansi", Rtf::CValue());
+    settings.Add(u"ansicpg", Rtf::CValue(1252));
+    settings.Add(u"deff", Rtf::CValue(0));
+    kept->headerSettings.Assign(settings);
+    Rtf::CPropertySet properties;
+    properties.Add(u"viewkind", Rtf::CValue(4));
+    kept->documentProperties.Assign(properties);
+    Rtf::CFontEntry arial;
+    arial.name = u"Arial";
+    arial.codePage = 1252;
+    kept->tables.fonts.SetAt(0, arial);
+    kept->tables.defaultFont = 0;
+    Rtf::CColorEntry automatic;
+    kept->tables.colours.Add(automatic);
+    const char16_t* names[] = {u"fonttbl", u"colortbl", u"info"};
+    const char* texts[] = {"{\\f0\\fswiss Arial;}", ";", "{\\title T}"};
+    for (int i = 0; i < 3; ++i)
+    {
+        Rtf::CDestinationRecord record;
+        record.name = names[i];
+        record.ignorable = false;
+        record.text = texts[i];
+        kept->destinations.Add(record);
+    }
+    body->SetAttribute(Rtf::headerStorageClassName, kept.Get());
+    Paragraph(body, u"caf\u00e9");
+    ExpectGolden("keptheader");
 }
 
 TEST_F(RtfExport, TwoCellRowAndNestedTable)
