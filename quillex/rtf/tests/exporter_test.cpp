@@ -4,6 +4,7 @@
 
 #include "doc/docblockstorage.h"
 #include "general/storage.h"
+#include "general/storagefunctions.h"
 #include "word/wordstorages.h"
 
 #include "exporttree_fakes.h"
@@ -434,6 +435,54 @@ TEST_F(RtfExport, KeptXmlOpen)
     Korv::CPtr<Rtf::CDestinationStorage> kept(new Rtf::CDestinationStorage(record));
     Ranged(kept.Get(), p, 0, 6);
     ExpectGolden("xmlopen");
+}
+
+// What an import kept goes back as it was read: marks, pictures in their source bytes with a
+// WordArt text filled in, and a shape with its text and WordArt cuts.
+TEST_F(RtfExport, KeptMarksPicturesAndShapes)
+{
+    auto bytes = [](const std::string& s) {
+        Rtf::CByteArray a;
+        for (char c : s)
+            a.Add(static_cast<std::uint8_t>(c));
+        return a;
+    };
+    Text::IParagraph* p = Paragraph(body, u"mark");
+    document->CreateBookmark(At(p, 0).Get(), At(p, 2).Get(), u"here");
+    Korv::CPtr<Rtf::CBookmarkStorage> atrf(new Rtf::CBookmarkStorage(u"3", u"atrf"));
+    Ranged(atrf.Get(), p, 1, 3);
+
+    Korv::CPtr<Rtf::CDualPictureStorage> dual(new Rtf::CDualPictureStorage);
+    dual->data = bytes("\\pngblip 8950");
+    Korv::CPtr<Rtf::CPictureStorage> alternative(new Rtf::CPictureStorage);
+    alternative->data = bytes("\\wmetafile8 0100");
+    dual->alternative = alternative;
+    PictureParagraph(dual.Get());
+
+    Korv::CPtr<Rtf::CPictureStorage> wordArt(new Rtf::CPictureStorage);
+    wordArt->data = bytes("\\emfblip {\\sp{\\sv ");
+    wordArt->data.Add(0);
+    for (char c : std::string("}} 0100"))
+        wordArt->data.Add(static_cast<std::uint8_t>(c));
+    wordArt->cutPosition = static_cast<std::int32_t>(std::string("\\emfblip {\\sp{\\sv ").size());
+    wordArt->wordArtId = 1;
+    AddAuxString(body, u"ZVK.Qlx.Rtf.WA.1", u"Wörd");
+    PictureParagraph(wordArt.Get());
+
+    Korv::CPtr<Rtf::CShapeStorage> shape(new Rtf::CShapeStorage);
+    shape->data = bytes("{\\shp {\\shptxt ");
+    shape->AddCut(5, Rtf::ckShapeText);
+    for (char c : std::string("}{\\sv "))
+        shape->data.Add(static_cast<std::uint8_t>(c));
+    shape->AddCut(1, Rtf::ckWordArt);
+    // A shape text whose body is missing leaves nothing in its place.
+    shape->AddCut(9, Rtf::ckShapeText);
+    shape->data.Add('}');
+    Text::IAuxBody* text = AuxBody(body, u"in shape");
+    Korv::CPtr<CAuxPartStorage> part(new CAuxPartStorage(6, 5));
+    text->SetAttribute(u"ZVK.Qlx.Rtf.Aux", part.Get());
+    PictureParagraph(shape.Get());
+    ExpectGolden("kept");
 }
 
 // A kept font number the table does not declare takes the default font's code page.
