@@ -202,28 +202,30 @@ void CFieldExporter::WriteEnd(Korv::CArchive& ar)
     Put(ar, "}}");
 }
 
-void CStoredBookmarkExporter::WriteStart(Korv::CArchive& ar)
+namespace
 {
-    auto* mark = dynamic_cast<CBookmarkStorage*>(GetObject());
+// "{\*\", the mark's prefix, "start" or "end", a space, its name, "}".
+void WriteKeptMark(Korv::IObject* object, const char* which, Korv::CArchive& ar)
+{
+    auto* mark = dynamic_cast<CBookmarkStorage*>(object);
     if (!mark)
         KORV_INTERNAL_ERROR();
     Put(ar, "{\\*\\");
     WriteAsciiText(mark->prefix, ar);
-    Put(ar, "start ");
+    Put(ar, which);
     WriteAsciiText(mark->name, ar);
     Put(ar, "}");
+}
+} // namespace
+
+void CStoredBookmarkExporter::WriteStart(Korv::CArchive& ar)
+{
+    WriteKeptMark(GetObject(), "start ", ar);
 }
 
 void CStoredBookmarkExporter::WriteEnd(Korv::CArchive& ar)
 {
-    auto* mark = dynamic_cast<CBookmarkStorage*>(GetObject());
-    if (!mark)
-        KORV_INTERNAL_ERROR();
-    Put(ar, "{\\*\\");
-    WriteAsciiText(mark->prefix, ar);
-    Put(ar, "end ");
-    WriteAsciiText(mark->name, ar);
-    Put(ar, "}");
+    WriteKeptMark(GetObject(), "end ", ar);
 }
 
 void CDestinationExporter::WriteStart(Korv::CArchive& ar)

@@ -361,6 +361,23 @@ TEST_F(RtfExport, Hyperlinks)
     ExpectGolden("hyperlinks");
 }
 
+// A link the import made from a HYPERLINK field goes back as that field, in the field result's own
+// look, and not as a second field.
+TEST_F(RtfExport, LinkFromFieldIsWrittenAsItsField)
+{
+    Text::IParagraph* p = Paragraph(body, u"site");
+    Korv::CPtr<CFieldStorage> field(new CFieldStorage(88));
+    field->code = u"HYPERLINK \"http://a.example/\"";
+    Text::IHyperLink* link = document->CreateHyperLink(At(p, 0).Get(), At(p, 4).Get());
+    link->SetTarget(u"http://a.example/");
+    link->SetAttribute(rangedAttributeName, field.Get());
+    std::string written = Export();
+    EXPECT_NE(written.find("{\\field\\flddirty\\fldedit{\\*\\fldinst HYPERLINK \"http://a.example/\"}{\\fldrslt "
+                           "\\plain site}}"),
+              std::string::npos)
+        << written;
+}
+
 TEST_F(RtfExport, LinkOverEmptyRangeShowsItsTarget)
 {
     struct CCase
