@@ -286,6 +286,33 @@ TEST_F(RtfExport, VerticalMerge)
     ExpectGolden("vmerge");
 }
 
+// Rows and cells an import kept write their kept definitions: the kept right edge rather than the
+// running sum, and a kept first merged cell continues as "clvmrg" in the row below.
+TEST_F(RtfExport, KeptRowAndCellDefinitions)
+{
+    auto keep = [](Text::IBlock* block, Rtf::TBlockKind kind, std::vector<std::pair<const char16_t*, int>> words) {
+        Rtf::CPropertySet set;
+        for (auto& [word, value] : words)
+            set.Add(word, value < 0 ? Rtf::CValue() : Rtf::CValue(value));
+        Korv::CPtr<Rtf::CBlockStorage> kept(new Rtf::CBlockStorage(kind, set));
+        block->SetAttribute(Rtf::blockStorageClassName, kept.Get());
+    };
+    auto* table = Append<Text::ITable>(body, Text::tableClassName);
+    table->SetSize(2, 2);
+    Text::IBlock* row0 = Append(table, u"ZVK.Text.Block");
+    keep(row0, Rtf::bkRow, {{u"trgaph", 108}});
+    keep(Cell(row0, 0, 0, 1, 2, u"tall", 1000), Rtf::bkCell, {{u"clvmgf", -1}, {u"cellx", 1100}});
+    keep(Cell(row0, 1, 0, 1, 1, u"r1", 2000), Rtf::bkCell, {{u"cellx", 3100}});
+    Text::IBlock* row1 = Append(table, u"ZVK.Text.Block");
+    keep(row1, Rtf::bkRow, {{u"trgaph", 108}});
+    keep(Cell(row1, 1, 1, 1, 1, u"r2", 2000), Rtf::bkCell, {{u"cellx", 3100}});
+    std::string written = Export();
+    EXPECT_NE(written.find("\n\\trowd \\trgaph108 \\clvmgf\\cellx1100 \\cellx3100 \\intbl\\itap1"), std::string::npos)
+        << written;
+    EXPECT_NE(written.find("\n\\trowd \\trgaph108 \\clvmrg\\cellx1100 \\cellx3100 \\intbl\\itap1"), std::string::npos)
+        << written;
+}
+
 TEST_F(RtfExport, CommentWithTwoReplies)
 {
     Text::IParagraph* p = Paragraph(body, u"text");
