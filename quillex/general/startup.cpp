@@ -13,6 +13,8 @@
 
 #include "metadata/metadatavocabulary.h"
 #include "oxml/oxmlnamespaces.h"
+#include "doc/docblockstorage.h"
+#include "rtf/rtfrangedexporters.h"
 #include "rtf/rtfstartup.h"
 #include "rtf/rtfstorage.h"
 #include "word/wordstorages.h"
@@ -42,6 +44,8 @@ std::unique_ptr<Korv::CLibraryStartup> StartLibrary(const char* name, const void
             {"DOCX attribute objects", &OXml::RegisterWmlAttributeObjects, &OXml::UnregisterWmlAttributeObjects},
             {"WordprocessingML property element orders", &OXml::FillWmlElementOrders, &OXml::ClearWmlElementOrders},
             {"ZVK.Qlx.DML.DrawingMLField", &OXml::RegisterDmlFieldClass, &OXml::UnregisterDmlFieldClass},
+            {"ZVK.Qlx.Doc.Block", &Doc::RegisterDocBlockStorage, &Doc::UnregisterDocBlockStorage},
+            {"RTF ranged exporter factory", &Rtf::AddRangedExporterFactory, &Rtf::RemoveRangedExporterFactory},
         },
         &InitializeXmlTools, &TerminateXmlTools);
 }

@@ -1,0 +1,32 @@
+// What a .doc import keeps on a section, table row or paragraph: the export-tree kind the writers
+// make for the block and the block's sprms that the text model does not hold.
+#pragma once
+
+#include <text/textattribute.h>
+
+#include <korv/array.h>
+#include <korv/object.h>
+
+#include <cstdint>
+
+namespace Doc
+{
+inline constexpr const char16_t* blockStorageClassName = u"ZVK.Qlx.Doc.Block";
+
+class CBlockStorage : public virtual Text::ITextAttribute
+{
+public:
+    CBlockStorage() = default;
+    explicit CBlockStorage(int kind, const Korv::CArray<std::uint8_t>* sprms = nullptr);
+
+    // Kept with the document only: copies of the block get none.
+    Korv::CPtr<Korv::IObject> Duplicate() override { return nullptr; }
+    void Serialize(Korv::CArchive& ar) override;
+
+    int kind = 0; // 1 section, 3 table row, 5 paragraph
+    Korv::CArray<std::uint8_t> sprms;
+};
+
+void RegisterDocBlockStorage();
+void UnregisterDocBlockStorage();
+} // namespace Doc

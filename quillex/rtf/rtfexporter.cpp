@@ -1,0 +1,382 @@
+#include "rtf/rtfexporter.h"
+
+#include "rtf/rtfdom.h"
+#include "rtf/rtfexporttools.h"
+#include "rtf/rtfrangedexporters.h"
+#include "rtf/rtfstorage.h"
+
+#include "doc/docblockstorage.h"
+#include "general/storage.h"
+#include "general/storagefunctions.h"
+#include "word/wordstorages.h"
+
+#include <quillex/progress.h>
+#include <tempexportfile.h>
+#include <text/block.h>
+#include <text/body.h>
+#include <text/document.h>
+#include <text/paragraph.h>
+#include <text/pattern.h>
+#include <text/table.h>
+
+#include <korv/exception.h>
+#include <korv/file.h>
+#include <korv/filesystem.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Rtf
+{
+namespace
+{
+constexpr int commentPartKind = 4;
+constexpr int shapeTextPartKind = 6;
+constexpr const char16_t* rtfAuxName = u"ZVK.Qlx.Rtf.Aux";
+constexpr const char16_t* commentPropertyName = u"ZVK.Qlx.Rtf.CommentProperty.";
+
+constexpr int endnotePartKind = 5;
+
+// Accepts the objects of one list, by identity.
+class CCloseObjectsCallback : public Quillex::ICloseObjectsCallback
+{
+public:
+    explicit CCloseObjectsCallback(const std::vector<Korv::CPtr<Korv::IObject>>& objects) : m_objects(objects) {}
+    bool ShouldClose(Korv::IObject* object) override
+    {
+        for (const Korv::CPtr<Korv::IObject>& o : m_objects)
+            if (o.Get() == object)
+                return true;
+        return false;
+    }
+
+private:
+    const std::vector<Korv::CPtr<Korv::IObject>>& m_objects;
+};
+
+bool HasFacingPages(Text::ITextDocument* document)
+{
+    return document->GetAttribute(u"ZVK.Qlx.Word.FP") != nullptr;
+}
+} // namespace
+
+// Turns a false progress answer into the user exception, so that a cancelled export never
+// passes for a finished one.
+class CExporter::CCancelCheck : public IProgressCallback
+{
+public:
+    explicit CCancelCheck(IProgressCallback* progress) : m_progress(progress) {}
+    void OnNotifyA(int value) override { m_progress->OnNotifyA(value); }
+    void OnNotifyB(int value) override { m_progress->OnNotifyB(value); }
+    bool ReportProgress(int percent) override
+    {
+        if (!m_progress->ReportProgress(percent))
+            Korv::ThrowUserException();
+        return true;
+    }
+    void OnNotifyC(int value) override { m_progress->OnNotifyC(value); }
+
+private:
+    IProgressCallback* m_progress;
+};
+
+CExporter::CExporter(Text::ITextDocument* document)
+    : m_document(document), m_header(document),
+      m_state(std::make_unique<Quillex::CRangedExportState>(GetRangedExporterFactory()))
+{
+    if (!document)
+        KORV_INTERNAL_ERROR();
+    m_root = std::make_unique<Quillex::CDomItem>(document->GetBody());
+    Quillex::CExportTreeBuilder builder(*this);
+    builder.BuildSubtree(m_root.get(), document->GetBody());
+    builder.NormalizeSections(m_root.get());
+}
+
+CExporter::~CExporter() = default;
+
+void CExporter::Export(Korv::CBaseFile* file, IProgressCallback* progress)
+{
+    m_progress = progress;
+    m_cancelCheck = progress ? std::make_unique<CCancelCheck>(progress) : nullptr;
+    m_archive.Open(file, Korv::CArchive::store);
+    Put(m_archive, "{");
+    m_header.Write(m_archive);
+    m_root->Write(m_archive, m_cancelCheck.get());
+    Put(m_archive, "}");
+    m_archive.Close();
+}
+
+std::unique_ptr<Quillex::CDomItem> CExporter::CreateItem(int kind)
+{
+    switch (kind)
+    {
+    case Quillex::domSection:
+        return std::make_unique<CDomRtfSection>(this, nullptr);
+    case Quillex::domRow:
+        return std::make_unique<CDomRtfRow>(nullptr);
+    case Quillex::domCell:
+        return std::make_unique<CDomRtfCell>(&m_header, nullptr);
+    case Quillex::domParagraph:
+        return std::make_unique<CDomRtfParagraph>(this, nullptr);
+    default:
+        KORV_INTERNAL_ERROR();
+    }
+}
+
+std::unique_ptr<Quillex::CDomItem> CExporter::CreateItemForBlock(Text::IBlock* block)
+{
+    if (!block)
+        KORV_INTERNAL_ERROR();
+    if (dynamic_cast<Text::IParagraph*>(block))
+        return std::make_unique<CDomRtfParagraph>(this, block);
+    if (dynamic_cast<Text::ITable*>(block))
+        return std::make_unique<CDomRtfTable>(block);
+    if (auto* cell = dynamic_cast<Text::ITableCell*>(block))
+        return std::make_unique<CDomRtfCell>(&m_header, cell);
+    if (auto* kept = dynamic_cast<CBlockStorage*>(block->GetAttribute(blockStorageClassName)))
+    {
+        if (kept->kind == bkSection)
+            return std::make_unique<CDomRtfSection>(this, block);
+        if (kept->kind == bkRow)
+            return std::make_unique<CDomRtfRow>(block);
+        KORV_INTERNAL_ERROR();
+    }
+    if (auto* kept = dynamic_cast<Doc::CBlockStorage*>(block->GetAttribute(Doc::blockStorageClassName)))
+    {
+        if (kept->kind == Quillex::domSection)
+            return std::make_unique<CDomRtfSection>(this, block);
+        if (kept->kind == Quillex::domRow)
+            return std::make_unique<CDomRtfRow>(block);
+    }
+    return nullptr;
+}
+
+void CExporter::WriteAuxBody(Text::IBlock* body, bool ensureFinalParagraph)
+{
+    // The body's objects open and close among themselves, apart from the main text's.
+    std::unique_ptr<Quillex::CRangedExportState> saved =
+        std::exchange(m_state, std::make_unique<Quillex::CRangedExportState>(GetRangedExporterFactory()));
+    struct CRestore
+    {
+        std::unique_ptr<Quillex::CRangedExportState>& state;
+        std::unique_ptr<Quillex::CRangedExportState>& saved;
+        ~CRestore() { state = std::move(saved); }
+    } restore{m_state, saved};
+
+    Quillex::CDomItem root(body);
+    Quillex::CExportTreeBuilder builder(*this);
+    builder.BuildSubtree(&root, body);
+    builder.NormalizeSection(&root);
+    if (ensureFinalParagraph && (!root.GetLastChild() || root.GetLastChild()->GetKind() != Quillex::domParagraph))
+        root.AppendChild(CreateItem(Quillex::domParagraph).release());
+    if (!m_cancelCheck || m_cancelCheck->ReportProgress(0))
+    {
+        root.WriteStart(m_archive);
+        root.WriteChildren(m_archive, m_cancelCheck.get());
+        root.WriteEnd(m_archive);
+    }
+    m_state->CloseRanges(m_archive, nullptr);
+    m_state->CloseAll(m_archive, nullptr);
+    if (!m_state->HasOpenExporters())
+        m_state->DropPosition();
+}
+
+void CExporter::CloseObjectsEndingAt(Text::ITextPosition* position)
+{
+    Korv::CPtr<Text::ITextPosition> after = m_document->CreateMovedPosition(position, 1);
+    Korv::CPtr<Text::IDiffAttributePattern> diff = m_document->CompareFormatting(position, after.Get(), false);
+    std::vector<Korv::CPtr<Korv::IObject>> ending;
+    if (diff && diff->GetFirstOnly())
+        diff->GetFirstOnly()->GetObjectAttributeValues(ending, Quillex::rangedAttributeName);
+    CCloseObjectsCallback callback(ending);
+    m_state->CloseRanges(m_archive, &callback);
+    m_state->CloseAll(m_archive, &callback);
+    if (!m_state->HasOpenExporters())
+        m_state->DropPosition();
+}
+
+void CExporter::WriteNote(int noteIndex, int kind, Text::ITextPosition* anchorPosition)
+{
+    CloseObjectsEndingAt(anchorPosition);
+    Text::IAuxBody* body = Quillex::FindAuxPart(m_document->GetBody(), u"ZVK.Qlx.Doc.Aux", noteIndex, kind);
+    if (!body)
+        return;
+    Put(m_archive, "{\\footnote ");
+    if (kind == endnotePartKind)
+        Put(m_archive, "\\ftnalt");
+    WriteAuxBody(body, false);
+    Put(m_archive, "}");
+}
+
+int GetCommentParent(Text::IBlock* body)
+{
+    Korv::IObject* object = body->GetAttribute(Korv::CUnicodeString(commentPropertyName) + u"atnparent");
+    if (!object)
+        return -1;
+    auto* parent = dynamic_cast<Quillex::CIntStorage*>(object);
+    if (!parent)
+        KORV_INTERNAL_ERROR();
+    return parent->value;
+}
+
+void CExporter::WriteComment(int commentIndex)
+{
+    Text::IAuxBody* body = Quillex::FindAuxPart(m_document->GetBody(), rtfAuxName, commentIndex, commentPartKind);
+    if (!body)
+        return;
+    if (GetCommentParent(body) != -1)
+        KORV_INTERNAL_ERROR();
+    WriteCommentBody(body);
+}
+
+void CExporter::WriteCommentProperty(Text::IAuxBody* body, const char16_t* name)
+{
+    Korv::IObject* object = body->GetAttribute(Korv::CUnicodeString(commentPropertyName) + name);
+    if (!object)
+        return;
+    auto* kept = dynamic_cast<CDestinationStorage*>(object);
+    if (!kept)
+        KORV_INTERNAL_ERROR();
+    WriteStoredDestination(kept->record, m_archive);
+}
+
+void CExporter::WriteCommentBody(Text::IAuxBody* body)
+{
+    auto* part = dynamic_cast<Quillex::CAuxPartStorage*>(body->GetAttribute(rtfAuxName));
+    if (!part)
+        KORV_INTERNAL_ERROR();
+    int index = part->GetIndex();
+    if (!m_writtenComments.Add(index))
+        return;
+    int parent = GetCommentParent(body);
+    WriteCommentProperty(body, u"atnid");
+    WriteCommentProperty(body, u"atnauthor");
+    WriteCommentProperty(body, u"atntime");
+    Put(m_archive, "\\chatn ");
+    WriteCommentProperty(body, u"atnicn");
+    Put(m_archive, "{\\*\\annotation ");
+    WriteCommentProperty(body, u"atndate");
+    WriteCommentProperty(body, u"atnref");
+    if (parent != -1)
+    {
+        Put(m_archive, "{\\*\\atnparent ");
+        PutNumber(m_archive, static_cast<long long>(parent) - index);
+        Put(m_archive, "}");
+    }
+    Put(m_archive, "\\chatn ");
+    WriteAuxBody(body, false);
+    Put(m_archive, "}");
+    WriteChildComments(index);
+}
+
+void CExporter::WriteChildComments(int index)
+{
+    for (int i = 0; i < m_document->GetAuxBodyCount(); ++i)
+    {
+        Text::IAuxBody* body = m_document->GetAuxBody(i);
+        if (GetCommentParent(body) == index)
+            WriteCommentBody(body);
+    }
+}
+
+void CExporter::WriteShape(CShapeStorage* shape)
+{
+    const CByteArray& bytes = shape->data;
+    int from = 0;
+    for (const CShapeCut& cut : shape->cuts)
+    {
+        // A cut outside the kept bytes or before the last one is damage; the bytes go out whole.
+        if (cut.position < from || cut.position >= bytes.GetSize())
+            continue;
+        m_archive.Write(bytes.Data() + from, cut.position - from);
+        switch (cut.kind)
+        {
+        case ckPicture:
+            if (shape->picture)
+                WritePictureBytes(shape->picture.Get(), m_document.Get(), m_archive);
+            break;
+        case ckShapeText:
+            if (Text::IAuxBody* body =
+                    Quillex::FindAuxPart(m_document->GetBody(), rtfAuxName, cut.id, shapeTextPartKind))
+            {
+                WriteAuxBody(body, true);
+                Put(m_archive, "\\par");
+            }
+            break;
+        case ckWordArt:
+            WriteText(Quillex::GetAuxStringTextIn(m_document->GetBody(), u"ZVK.Qlx.Rtf.WA." +
+                                                      Korv::CUnicodeString::FromAscii(std::to_string(cut.id))),
+                      -1, m_archive);
+            break;
+        default:
+            KORV_INTERNAL_ERROR();
+        }
+        from = cut.position + 1;
+    }
+    if (bytes.GetSize() > from)
+        m_archive.Write(bytes.Data() + from, bytes.GetSize() - from);
+}
+
+const char* GetHeaderFooterKeyword(int index, bool facingPages)
+{
+    switch (index)
+    {
+    case 0:
+        return facingPages ? "headerl" : "header";
+    case 1:
+        return "headerr";
+    case 2:
+        return facingPages ? "footerl" : "footer";
+    case 3:
+        return "footerr";
+    case 4:
+        return "headerf";
+    case 5:
+        return "footerf";
+    default:
+        KORV_INTERNAL_ERROR();
+    }
+}
+
+void CExporter::WriteHeadersFooters(Text::IBlock* sectionBlock)
+{
+    for (int i = 0; i < sectionBlock->GetAuxBodyCount(); ++i)
+    {
+        Text::IAuxBody* body = sectionBlock->GetAuxBody(i);
+        Korv::IObject* object = body->GetAttribute(u"ZVK.Qlx.Doc.HdrIndex");
+        if (!object)
+            continue;
+        auto* slot = dynamic_cast<Quillex::CIntStorage*>(object);
+        if (!slot)
+            KORV_INTERNAL_ERROR();
+        Put(m_archive, "{\\");
+        Put(m_archive, GetHeaderFooterKeyword(slot->value, HasFacingPages(m_document.Get())));
+        Put(m_archive, " ");
+        WriteAuxBody(body, false);
+        Put(m_archive, "}");
+    }
+}
+
+void ExportRtf(Text::ITextDocument* document, Korv::CBaseFile* file, IProgressCallback* progress)
+{
+    CExporter exporter(document);
+    exporter.Export(file, progress);
+}
+
+void ExportRtfFile(Text::ITextDocument* document, const Korv::CUnicodeString& path, IProgressCallback* progress)
+{
+    namespace FS = Korv::FileSystem;
+    const Korv::CUnicodeString full = FS::MakeFullPath(path);
+    const Korv::CUnicodeString folder = FS::GetDrivePath(full);
+    if (!FS::AccessDir(folder))
+        FS::MakeDir(folder, true);
+    CTempExportFile output(full);
+    {
+        Korv::CFile file(output.GetTempPath(), Korv::CFile::modeCreateWrite);
+        ExportRtf(document, &file, progress);
+        file.Close();
+    }
+    output.Commit();
+}
+} // namespace Rtf

@@ -1,0 +1,96 @@
+// The RTF writer: collects the header, builds the export tree of the main body from the RTF
+// items, and writes brace, header, tree and brace through one buffered archive. It also serves
+// the items with what they write out of line: aux bodies, comments with their replies, headers
+// and footers, kept shapes, and the ranged state that opens and closes objects around the text.
+#pragma once
+
+#include "rtf/rtffileheader.h"
+
+#include "general/exporttree.h"
+#include "general/rangedexport.h"
+
+#include <korv/archive.h>
+#include <korv/containers.h>
+#include <korv/object.h>
+
+#include <memory>
+
+class IProgressCallback;
+
+namespace Korv
+{
+class CBaseFile;
+}
+
+namespace Text
+{
+class IAuxBody;
+class IBlock;
+class ITextDocument;
+class ITextPosition;
+} // namespace Text
+
+namespace Rtf
+{
+class CShapeStorage;
+
+class CExporter : public Quillex::IDomItemFactory
+{
+public:
+    explicit CExporter(Text::ITextDocument* document);
+    ~CExporter() override;
+    CExporter(const CExporter&) = delete;
+    CExporter& operator=(const CExporter&) = delete;
+
+    // Writes the whole file into an open file; the caller closes it. A progress answer of false
+    // raises the user exception and the file holds an unfinished part.
+    void Export(Korv::CBaseFile* file, IProgressCallback* progress);
+
+    std::unique_ptr<Quillex::CDomItem> CreateItem(int kind) override;
+    std::unique_ptr<Quillex::CDomItem> CreateItemForBlock(Text::IBlock* block) override;
+
+    void WriteAuxBody(Text::IBlock* body, bool ensureFinalParagraph);
+    // The note of that index and kind (3 footnote, 5 endnote) anchored at the position; objects
+    // ending on the anchor are closed first, so that their end comes before the note.
+    void WriteNote(int noteIndex, int kind, Text::ITextPosition* anchorPosition);
+    void CloseObjectsEndingAt(Text::ITextPosition* position);
+    void WriteComment(int commentIndex);
+    void WriteShape(CShapeStorage* shape);
+    void WriteHeadersFooters(Text::IBlock* sectionBlock);
+
+    const CFileHeader& GetHeader() const { return m_header; }
+    Quillex::CRangedExportState& GetRangedState() { return *m_state; }
+    Korv::CArchive& GetArchive() { return m_archive; }
+    Text::ITextDocument* GetDocument() const { return m_document.Get(); }
+
+private:
+    void WriteCommentBody(Text::IAuxBody* body);
+    void WriteCommentProperty(Text::IAuxBody* body, const char16_t* name);
+    void WriteChildComments(int index);
+    // Answers the user's callback; a false answer raises the user exception.
+    bool CheckProgress();
+
+    class CCancelCheck;
+
+    Korv::CPtr<Text::ITextDocument> m_document;
+    CFileHeader m_header;
+    std::unique_ptr<Quillex::CRangedExportState> m_state;
+    std::unique_ptr<Quillex::CDomItem> m_root;
+    Korv::CArchive m_archive{4096};
+    IProgressCallback* m_progress = nullptr;
+    std::unique_ptr<IProgressCallback> m_cancelCheck;
+    // Comments already written: a reply cycle in a loaded document must not loop.
+    Korv::CHashSet<int> m_writtenComments{31};
+};
+
+// The -1 (no parent) or the index of the comment an aux body answers.
+int GetCommentParent(Text::IBlock* body);
+// "header", "footerl" and the others for a header slot 0 to 5.
+const char* GetHeaderFooterKeyword(int index, bool facingPages);
+
+// Writes the document as RTF into an open file (the clipboard form); the file is not closed.
+void ExportRtf(Text::ITextDocument* document, Korv::CBaseFile* file, IProgressCallback* progress);
+// Writes the document as an RTF file: the target's folder is made, the file written beside it
+// and put in its place only when the whole export succeeded.
+void ExportRtfFile(Text::ITextDocument* document, const Korv::CUnicodeString& path, IProgressCallback* progress);
+} // namespace Rtf

@@ -1,0 +1,377 @@
+#include "rtf/rtffileheader.h"
+
+#include "rtf/rtfexporttools.h"
+#include "rtf/rtfformatie.h"
+#include "rtf/rtfheaderreaders.h"
+#include "rtf/rtfstorage.h"
+
+#include "general/texttools.h"
+
+#include <glyphery/codepages.h>
+#include <text/block.h>
+#include <text/body.h>
+#include <text/document.h>
+#include <text/list.h>
+#include <text/style.h>
+
+#include <korv/archive.h>
+#include <korv/exception.h>
+
+#include <string>
+
+namespace Rtf
+{
+namespace
+{
+constexpr int writerCodePage = 1251;
+constexpr std::uint32_t linkBlue = 0xFF0000;
+constexpr int fullListLevels = 9;
+
+const char16_t* const regeneratedTables[] = {u"fonttbl", u"colortbl", u"stylesheet", u"listtable",
+                                             u"listoverridetable"};
+
+bool IsRegeneratedTable(const Korv::CUnicodeString& name)
+{
+    for (const char16_t* table : regeneratedTables)
+        if (name == table)
+            return true;
+    return false;
+}
+
+// A new number: one above the largest present, and at least 1.
+template <class M> std::int32_t NextNumber(const M& map)
+{
+    std::int32_t next = 1;
+    for (const auto& entry : map)
+        if (entry.first >= next)
+            next = entry.first + 1;
+    return next;
+}
+
+Korv::CUnicodeString WithoutSemicolons(const Korv::CUnicodeString& name)
+{
+    std::u16string out;
+    for (int i = 0; i < name.Length(); ++i)
+        if (name.Str()[i] != u';')
+            out += name.Str()[i];
+    return Korv::CUnicodeString(out.c_str(), static_cast<int>(out.size()));
+}
+} // namespace
+
+Korv::CString ToEightBit(const Korv::CUnicodeString& text)
+{
+    std::string out;
+    out.reserve(static_cast<size_t>(text.Length()));
+    for (int i = 0; i < text.Length(); ++i)
+    {
+        char16_t c = text.Str()[i];
+        out += c < 0x100 ? static_cast<char>(c) : '?';
+    }
+    return Korv::CString(std::move(out));
+}
+
+void Put(Korv::CArchive& ar, const char* text)
+{
+    ar.Write(text, static_cast<int>(std::char_traits<char>::length(text)));
+}
+
+void Put(Korv::CArchive& ar, const Korv::CString& text)
+{
+    ar.Write(text.Str(), text.Length());
+}
+
+void PutNumber(Korv::CArchive& ar, long long value)
+{
+    Put(ar, std::to_string(value).c_str());
+}
+
+CFileHeader::CFileHeader(Text::ITextDocument* document) : m_document(document)
+{
+    if (CHeaderStorage* kept = GetHeaderStorage())
+        m_tables = kept->tables;
+    if (!m_tables.fonts.Contains(m_tables.defaultFont))
+    {
+        AddFontName(defaultFontName);
+        m_tables.defaultFont = m_tables.FindFontByName(defaultFontName);
+    }
+    if (document)
+    {
+        CollectHeaderData(document, 1, collectFonts | collectColors | collectLists | collectStyles);
+        AddColor(static_cast<int>(linkBlue));
+    }
+}
+
+CHeaderStorage* CFileHeader::GetHeaderStorage() const
+{
+    if (!m_document)
+        return nullptr;
+    return dynamic_cast<CHeaderStorage*>(m_document->GetBody()->GetAttribute(headerStorageClassName));
+}
+
+Korv::CString CFileHeader::FindKeptTableText(const Korv::CUnicodeString& name) const
+{
+    if (CHeaderStorage* kept = GetHeaderStorage())
+        for (const CDestinationRecord& record : kept->destinations)
+            if (record.name == name)
+                return record.text;
+    return {};
+}
+
+int CFileHeader::GetCodePage(int font) const
+{
+    if (const CFontEntry* entry = m_tables.fonts.FindValue(font))
+        return entry->codePage;
+    if (const CFontEntry* entry = m_tables.fonts.FindValue(m_tables.defaultFont))
+        return entry->codePage;
+    return -1;
+}
+
+void CFileHeader::AddFontName(const Korv::CUnicodeString& name)
+{
+    if (m_tables.FindFontByName(name) >= 0)
+        return;
+    CFontEntry entry;
+    entry.name = name;
+    entry.codePage = writerCodePage;
+    entry.used = true;
+    m_tables.fonts.SetAt(NextNumber(m_tables.fonts), entry);
+}
+
+void CFileHeader::AddFont(const Text::CCharFormat& format)
+{
+    AddFontName(format.FontName);
+}
+
+void CFileHeader::AddColor(int color)
+{
+    for (const CColorEntry& entry : m_tables.colours)
+        if (entry.colour == color)
+            return;
+    CColorEntry entry;
+    entry.colour = color;
+    entry.used = true;
+    m_tables.colours.Add(entry);
+}
+
+int CFileHeader::AddStyle(Text::IStyle* style)
+{
+    CStyleEntry entry;
+    entry.charFormat = style->GetCharFormat(false);
+    entry.blockFormat = style->GetBlockFormat(false);
+    entry.name = WithoutSemicolons(style->GetDisplayName());
+    entry.used = true;
+    std::int32_t number = NextNumber(m_tables.styles);
+    m_tables.styles.SetAt(number, entry);
+    return number;
+}
+
+void CFileHeader::LinkStyle(Text::IStyle* style)
+{
+    CStyleEntry& entry = m_tables.styles.Get(GetStyles().Get(style));
+    if (Text::IStyle* base = style->GetBaseStyle())
+        entry.basedOn = GetStyles().Get(base);
+    if (Text::IStyle* next = style->GetNextStyle())
+        entry.next = GetStyles().Get(next);
+}
+
+int CFileHeader::AddListLevel(Text::IList* list, int level)
+{
+    std::int32_t listType = list->GetBlockFormat(false).ListType;
+    if (level > 0)
+    {
+        Text::IList* parent = Quillex::GetParentList(list->GetParent());
+        int overrideNumber = GetLists().Get(parent);
+        CListEntry& entry = m_tables.lists.Get(m_tables.listOverrides.Get(overrideNumber).listId);
+        if (entry.used)
+        {
+            if (entry.levelTypes.GetSize() == 1)
+                for (int i = 1; i < fullListLevels; ++i)
+                    entry.levelTypes.Add(Text::listDecimal);
+            if (entry.levelTypes.GetSize() != fullListLevels)
+                KORV_INTERNAL_ERROR();
+            entry.levelTypes[level] = listType;
+            return overrideNumber;
+        }
+    }
+    CListEntry entry;
+    entry.levelTypes.Add(listType);
+    entry.used = true;
+    std::int32_t listId = NextNumber(m_tables.lists);
+    m_tables.lists.SetAt(listId, entry);
+    CListOverrideEntry overrideEntry;
+    overrideEntry.listId = listId;
+    overrideEntry.used = true;
+    std::int32_t overrideNumber = NextNumber(m_tables.listOverrides);
+    m_tables.listOverrides.SetAt(overrideNumber, overrideEntry);
+    return overrideNumber;
+}
+
+void CFileHeader::Write(Korv::CArchive& ar) const
+{
+    CHeaderStorage* kept = GetHeaderStorage();
+    Put(ar, "\\rtf1 ");
+    if (kept)
+        WriteStoredProperties(kept->headerSettings, ar);
+    else
+    {
+        Put(ar, "\\deff");
+        PutNumber(ar, m_tables.defaultFont);
+    }
+    WriteFonts(ar);
+    WriteColors(ar);
+    WriteStyles(ar);
+    WriteLists(ar);
+    WriteOverrides(ar);
+    if (kept)
+    {
+        for (const CDestinationRecord& record : kept->destinations)
+            if (!IsRegeneratedTable(record.name))
+                WriteStoredDestination(record, ar);
+        WriteStoredProperties(kept->documentProperties, ar);
+        return;
+    }
+    if (m_document && m_document->GetAttribute(u"ZVK.Qlx.Word.FP"))
+        Put(ar, "\\facingp");
+    Put(ar, "\\lnbrkrule");
+}
+
+void CFileHeader::WriteFonts(Korv::CArchive& ar) const
+{
+    Put(ar, "{\\fonttbl ");
+    Put(ar, FindKeptTableText(u"fonttbl"));
+    for (const auto& [number, font] : m_tables.fonts)
+    {
+        if (!font.used)
+            continue;
+        Put(ar, "{\\f");
+        PutNumber(ar, number);
+        Put(ar, "\\fcharset");
+        PutNumber(ar, CodePages::GetDefaultCharSetCode(static_cast<unsigned>(font.codePage)));
+        Put(ar, "\\cpg");
+        PutNumber(ar, font.codePage);
+        Put(ar, " ");
+        Put(ar, ToEightBit(font.name));
+        Put(ar, ";}\n");
+    }
+    Put(ar, "}\n");
+}
+
+void CFileHeader::WriteColors(Korv::CArchive& ar) const
+{
+    Put(ar, "{\\colortbl ");
+    Put(ar, FindKeptTableText(u"colortbl"));
+    for (const CColorEntry& entry : m_tables.colours)
+    {
+        if (!entry.used)
+            continue;
+        if (entry.colour == -1)
+        {
+            Put(ar, ";");
+            continue;
+        }
+        auto c = static_cast<std::uint32_t>(entry.colour);
+        Put(ar, "\\red");
+        PutNumber(ar, c & 0xFF);
+        Put(ar, "\\green");
+        PutNumber(ar, (c >> 8) & 0xFF);
+        Put(ar, "\\blue");
+        PutNumber(ar, (c >> 16) & 0xFF);
+        Put(ar, ";");
+    }
+    Put(ar, "}\n");
+}
+
+void CFileHeader::WriteStyles(Korv::CArchive& ar) const
+{
+    Put(ar, "{\\stylesheet ");
+    Put(ar, FindKeptTableText(u"stylesheet"));
+    for (const auto& [number, style] : m_tables.styles)
+    {
+        if (!style.used)
+            continue;
+        Put(ar, style.blockFormat.Mask != 0 ? "{\\s" : "{\\cs");
+        PutNumber(ar, number);
+        if (style.basedOn != -1)
+        {
+            Put(ar, "\\sbasedon");
+            PutNumber(ar, style.basedOn);
+        }
+        if (style.next != -1)
+        {
+            Put(ar, "\\snext");
+            PutNumber(ar, style.next);
+        }
+        Put(ar, " ");
+        CPropertySet set;
+        WriteCharFormat(style.charFormat, set, m_tables);
+        WriteAlignment(style.blockFormat, set);
+        WriteFirstIndent(style.blockFormat, set);
+        WriteLineSpacing(style.blockFormat, set);
+        WriteParagraphBorders(style.blockFormat, set, m_tables);
+        WriteParagraphShading(style.blockFormat, set, m_tables);
+        WritePropertySet(set, ar);
+        Put(ar, ToEightBit(style.name));
+        Put(ar, ";}\n");
+    }
+    Put(ar, "}\n");
+}
+
+void CFileHeader::WriteLists(Korv::CArchive& ar) const
+{
+    Put(ar, "{\\*\\listtable ");
+    Put(ar, FindKeptTableText(u"listtable"));
+    for (const auto& [id, list] : m_tables.lists)
+    {
+        if (!list.used)
+            continue;
+        Put(ar, "\n{\\list\\listhybrid");
+        for (int level = 0; level < list.levelTypes.GetSize(); ++level)
+            WriteListLevel(level, list.levelTypes[level], ar);
+        Put(ar, "\\listid");
+        PutNumber(ar, id);
+        Put(ar, "}");
+    }
+    Put(ar, "}\n");
+}
+
+void CFileHeader::WriteOverrides(Korv::CArchive& ar) const
+{
+    Put(ar, "{\\*\\listoverridetable ");
+    Put(ar, FindKeptTableText(u"listoverridetable"));
+    for (const auto& [number, entry] : m_tables.listOverrides)
+    {
+        if (!entry.used)
+            continue;
+        Put(ar, "\n{\\listoverride\\listid");
+        PutNumber(ar, entry.listId);
+        Put(ar, "\\ls");
+        PutNumber(ar, number);
+        Put(ar, "\\listoverridecount");
+        PutNumber(ar, entry.levelTypes.GetSize());
+        for (int level = 0; level < entry.levelTypes.GetSize(); ++level)
+        {
+            Put(ar, "{\\lfolevel\\listoverrideformat");
+            WriteListLevel(level, entry.levelTypes[level], ar);
+            Put(ar, "}");
+        }
+        Put(ar, "}");
+    }
+    Put(ar, "}\n");
+}
+
+void WriteListLevel(int level, int listType, Korv::CArchive& ar)
+{
+    int format = LevelFormatOfListType(listType);
+    if (format < 0)
+        KORV_INTERNAL_ERROR();
+    Put(ar, "{\\listlevel\\levelnfc");
+    PutNumber(ar, format);
+    Put(ar, "\\levelnfcn");
+    PutNumber(ar, format);
+    Put(ar, "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat1\\levelspace0\\levelindent0{\\leveltext \\'02\\'0");
+    PutNumber(ar, level);
+    Put(ar, ".;}{\\levelnumbers \\'01;}");
+    WriteListLevelIndent(level, ar);
+    Put(ar, "}");
+}
+} // namespace Rtf

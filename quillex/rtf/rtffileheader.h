@@ -1,0 +1,71 @@
+// Everything an RTF file declares before its text: prolog, font, colour and style tables, lists
+// and overrides, then the kept header of an imported file. Entries read from the source are given
+// back through the kept table text; what this export adds is written after it, numbered on.
+#pragma once
+
+#include "rtf/rtfheadertables.h"
+
+#include "word/headerfiller.h"
+
+#include <korv/object.h>
+#include <korv/string.h>
+
+namespace Korv
+{
+class CArchive;
+}
+
+namespace Text
+{
+class ITextDocument;
+}
+
+namespace Rtf
+{
+class CHeaderStorage;
+
+inline constexpr const char16_t* defaultFontName = u"Times New Roman";
+
+class CFileHeader : public Quillex::CWordHeaderFiller
+{
+public:
+    // Copies the kept tables, makes sure of a default font, collects what the document uses and
+    // adds the blue of hyperlinks. A null document gives the default font and nothing else.
+    explicit CFileHeader(Text::ITextDocument* document);
+
+    int AddListLevel(Text::IList* list, int level) override;
+    int AddStyle(Text::IStyle* style) override;
+    void LinkStyle(Text::IStyle* style) override;
+    void AddFont(const Text::CCharFormat& format) override;
+    void AddColor(int color) override;
+
+    CHeaderStorage* GetHeaderStorage() const;
+    Korv::CString FindKeptTableText(const Korv::CUnicodeString& name) const;
+    void Write(Korv::CArchive& ar) const;
+
+    const CHeaderTables& GetTables() const { return m_tables; }
+    // The code page of a font number: the default font's when the number is not declared, -1
+    // (every character escaped) when that is missing too.
+    int GetCodePage(int font) const;
+
+private:
+    void AddFontName(const Korv::CUnicodeString& name);
+    void WriteFonts(Korv::CArchive& ar) const;
+    void WriteColors(Korv::CArchive& ar) const;
+    void WriteStyles(Korv::CArchive& ar) const;
+    void WriteLists(Korv::CArchive& ar) const;
+    void WriteOverrides(Korv::CArchive& ar) const;
+
+    Korv::CPtr<Text::ITextDocument> m_document;
+    CHeaderTables m_tables;
+};
+
+// One "\listlevel" group of a generated list.
+void WriteListLevel(int level, int listType, Korv::CArchive& ar);
+
+// Text of the model as single bytes: what is above one byte becomes "?".
+Korv::CString ToEightBit(const Korv::CUnicodeString& text);
+void Put(Korv::CArchive& ar, const char* text);
+void Put(Korv::CArchive& ar, const Korv::CString& text);
+void PutNumber(Korv::CArchive& ar, long long value);
+} // namespace Rtf
