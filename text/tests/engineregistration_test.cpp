@@ -6,9 +6,12 @@
 #include <text/document.h>
 #include <text/list.h>
 #include <text/paragraph.h>
+#include <text/serializedobject.h>
 #include <text/style.h>
 #include <text/styletools.h>
 #include <text/table.h>
+#include <text/textobject.h>
+#include <text/textpositionsindex.h>
 
 #include <korv/exception.h>
 #include <korv/object.h>
@@ -35,11 +38,12 @@ struct CRegistration
 };
 } // namespace
 
-// The positions index, serialized and text objects, parallel fragments and parallel texts
-// register themselves with their own classes.
+// Parallel fragments and parallel texts register themselves with their own classes.
 TEST(EngineRegistration, EachNameCreatesItsClass)
 {
     const std::vector<CRegistration> names = {
+        {u"ZVK.Text.SerializedObject", Is<ISerializedObject>},
+        {u"ZVK.Text.TextPositionsIndex", Is<ITextPositionsIndex>},
         {u"ZVK.Text.Aux", Is<IAuxBody>},
         {u"ZVK.Text.Block", Is<IBlock>},
         {u"ZVK.Text.Body", Is<IBody>},
@@ -53,6 +57,7 @@ TEST(EngineRegistration, EachNameCreatesItsClass)
         {u"ZVK.Text.Pct", Is<IPicture>},
         {u"ZVK.Text.TableCell", Is<ITableCell>},
         {u"ZVK.Text.Table", Is<ITable>},
+        {u"ZVK.Text.TextObject", Is<ITextObject>},
         {u"ZVK.Text.Style", Is<IStyle>},
         {u"ZVK.Text.StyleTools", Is<IStyleTools>},
     };

@@ -23,15 +23,7 @@ void CParagraph::CopyContentTo(CBlock* target, int flags) const
     to->Fire(&IParagraphNotification::OnBeforeTextReplace, 0, 1);
     CopyTextAndFormatsTo(to);
     CopyObjectAttributesTo(to, nullptr, false);
-    // Each anchored aux body is copied once and anchored over the same characters.
-    const auto& anchors = m_content.Anchors;
-    for (int k = 0; k < anchors.GetStripCount(); ++k)
-    {
-        int b, e;
-        auto* aux = dynamic_cast<CAuxBody*>(anchors.GetStrip(k, b, e).Get());
-        if (aux && b < e)
-            to->AddAuxAnchor(aux->DuplicateOnce().Get(), b, e);
-    }
+    CopyAuxAnchorsTo(to);
     to->Fire(&IParagraphNotification::OnTextReplaced, 0, 1, m_content.GetLength());
 }
 
