@@ -97,15 +97,16 @@ CFigures Run(int n)
         if (i % 10 == 0)
         {
             const std::string number = std::to_string(i);
-            CPtr<Text::CBookmark> mark(
-                new Text::CBookmark(document.Get(), Korv::CUnicodeString(u"bm" + std::u16string(number.begin(), number.end()))));
+            CPtr<Text::CBookmark> mark(new Text::CBookmark(
+                document.Get(), Korv::CUnicodeString(u"bm" + std::u16string(number.begin(), number.end()))));
             paragraph->SetObject(Text::bookmarkClassName, mark.Get(), 0, 5);
         }
         paragraphs.push_back(paragraph.Get());
     }
     for (int i = 0; i < n; i += 100)
     {
-        Text::IAuxBody* aux = document->CreateAuxBody(At(paragraphs[size_t(i)], 6).Get(), At(paragraphs[size_t(i)], 11).Get());
+        Text::IAuxBody* aux =
+            document->CreateAuxBody(At(paragraphs[size_t(i)], 6).Get(), At(paragraphs[size_t(i)], 11).Get());
         CPtr<CParagraph> note(new CParagraph());
         Text::CBlock::FromInterface(aux)->AppendChild(note.Get());
         note->ReplaceText(0, 0, Korv::CUnicodeString(u"a note on this paragraph"), nullptr, 0);
@@ -149,7 +150,8 @@ CFigures Run(int n)
             if (c >= u'A' && c <= u'Z')
                 c = static_cast<char16_t>(c + 32);
         const std::u16string word(searched);
-        for (size_t at = folded.find(word); at != std::u16string::npos; at = folded.find(word, at + word.size()))
+        for (size_t at = folded.find(word); at != std::u16string::npos;
+             at = folded.find(word, at + word.size()))
             ++f.scanned;
         f.scan = Seconds(t);
     }
@@ -170,15 +172,15 @@ CFigures Run(int n)
     paragraphs.clear();
     document.Reset();
     file.Seek(0, Korv::CBaseFile::begin);
+    CPtr<CTextDocument> loaded(new CTextDocument());
     t = std::chrono::steady_clock::now();
     {
-        CPtr<CTextDocument> loaded(new CTextDocument());
         Korv::CArchive ar(&file, Korv::CArchive::load);
         loaded->Serialize(ar);
-        if (loaded->GetParagraphCount() != paragraphCount)
-            std::fprintf(stderr, "loaded %d paragraphs of %d\n", loaded->GetParagraphCount(), paragraphCount);
     }
     f.load = Seconds(t);
+    if (loaded->GetParagraphCount() != paragraphCount)
+        std::fprintf(stderr, "loaded %d paragraphs of %d\n", loaded->GetParagraphCount(), paragraphCount);
     return f;
 }
 
@@ -221,8 +223,8 @@ int main(int argc, char** argv)
     if (argc > 2)
     {
         const CFigures f = Run(std::atoi(argv[2]));
-        std::printf("build %.4f replace %.4f find %.4f scan %.4f store %.4f load %.4f s\n", f.build, f.replace,
-                    f.find, f.scan, f.store, f.load);
+        std::printf("build %.4f replace %.4f find %.4f scan %.4f store %.4f load %.4f s\n", f.build,
+                    f.replace, f.find, f.scan, f.store, f.load);
         return 0;
     }
     std::vector<CFigures> best;
@@ -259,11 +261,13 @@ int main(int argc, char** argv)
         const double textMb = f.textBytes / 1048576.0;
         const double peakMb = (f.peakKb - f.baseKb) / 1024.0;
         std::printf("%10d %9.4f %9.4f %9.4f %9.4f %9.4f %9.4f %9.2f %10.2f %10.1f %8.1f\n", sizes[i], f.build,
-                    f.replace, f.find, f.scan, f.store, f.load, f.find / f.scan, textMb, peakMb, peakMb / textMb);
-        std::printf("%10s found %d (scan %d), replaced %d, archive %.2f MB, document built %.1f MB, process peak "
-                    "%.1f MB\n",
-                    "", f.found, f.scanned, f.replaced, f.archiveBytes / 1048576.0, (f.builtKb - f.baseKb) / 1024.0,
-                    f.peakKb / 1024.0);
+                    f.replace, f.find, f.scan, f.store, f.load, f.find / f.scan, textMb, peakMb,
+                    peakMb / textMb);
+        std::printf(
+            "%10s found %d (scan %d), replaced %d, archive %.2f MB, document built %.1f MB, process peak "
+            "%.1f MB\n",
+            "", f.found, f.scanned, f.replaced, f.archiveBytes / 1048576.0, (f.builtKb - f.baseKb) / 1024.0,
+            f.peakKb / 1024.0);
     }
     std::printf("\ngoals: each step at most 11x per tenfold size; peak at most 20x the text; find at most 3x "
                 "the scan\n");
@@ -271,8 +275,11 @@ int main(int argc, char** argv)
     {
         const CFigures& a = best[i - 1];
         const CFigures& b = best[i];
-        const double steps[][2] = {{a.build, b.build}, {a.replace, b.replace}, {a.find, b.find},
-                                   {a.store, b.store}, {a.load, b.load}};
+        const double steps[][2] = {{a.build, b.build},
+                                   {a.replace, b.replace},
+                                   {a.find, b.find},
+                                   {a.store, b.store},
+                                   {a.load, b.load}};
         const char* names[] = {"build", "replace", "find", "store", "load"};
         std::printf("%d -> %d:", sizes[i - 1], sizes[i]);
         for (size_t k = 0; k < 5; ++k)

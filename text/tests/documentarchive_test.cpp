@@ -84,10 +84,11 @@ struct CRichDocument : CParagraphDocument
         p1->SetObject(hyperLinkClassName, link.Get(), 0, 6);
         CPtr<CPicture> picture(new CPicture(document.Get()));
         p1->SetObject(pictureClassName, picture.Get(), 7, 8);
-        CParagraph* note =
-            Add(u"first note", CBlock::FromInterface(document->CreateAuxBody(At(p0, 1).Get(), At(p0, 3).Get())));
+        CParagraph* note = Add(
+            u"first note", CBlock::FromInterface(document->CreateAuxBody(At(p0, 1).Get(), At(p0, 3).Get())));
         // A note on the note: anchored in an aux body's text.
-        Add(u"inner note", CBlock::FromInterface(document->CreateAuxBody(At(note, 0).Get(), At(note, 5).Get())));
+        Add(u"inner note",
+            CBlock::FromInterface(document->CreateAuxBody(At(note, 0).Get(), At(note, 5).Get())));
         Add(u"second note", CBlock::FromInterface(document->CreateAuxBody(At(p1, 2).Get(), At(p1, 4).Get())));
         Add(u"block note", CBlock::FromInterface(p2->CreateAuxBody()));
         document->SetAttribute(u"zeta", Korv::MakeObject<CHyperLink>(document.Get()).Get());
@@ -139,10 +140,13 @@ TEST(DocumentArchive, ARichDocumentStoresLoadsAndStoresToTheSameBytes)
     EXPECT_EQ(Text(Paragraph(loaded->GetAuxBody(1))), u"second note\u2029");
     EXPECT_EQ(Text(Paragraph(loaded->GetAuxBody(2))), u"block note\u2029");
     EXPECT_EQ(Text(Paragraph(loaded->GetAuxBody(3))), u"inner note\u2029");
-    EXPECT_EQ(loaded->GetAuxBodyAt(CPtr<ITextPosition>(new CTextPosition(Paragraph(loaded->GetAuxBody(0)), 2)).Get(), 0),
+    EXPECT_EQ(loaded->GetAuxBodyAt(
+                  CPtr<ITextPosition>(new CTextPosition(Paragraph(loaded->GetAuxBody(0)), 2)).Get(), 0),
               loaded->GetAuxBody(3));
-    EXPECT_EQ(loaded->GetAuxBodyAt(CPtr<ITextPosition>(new CTextPosition(p0, 2)).Get(), 0), loaded->GetAuxBody(0));
-    EXPECT_EQ(loaded->GetAuxBodyAt(CPtr<ITextPosition>(new CTextPosition(p1, 3)).Get(), 0), loaded->GetAuxBody(1));
+    EXPECT_EQ(loaded->GetAuxBodyAt(CPtr<ITextPosition>(new CTextPosition(p0, 2)).Get(), 0),
+              loaded->GetAuxBody(0));
+    EXPECT_EQ(loaded->GetAuxBodyAt(CPtr<ITextPosition>(new CTextPosition(p1, 3)).Get(), 0),
+              loaded->GetAuxBody(1));
     ASSERT_EQ(p2->GetAuxBodyCount(), 1);
     EXPECT_EQ(p2->GetAuxBody(0), loaded->GetAuxBody(2));
 

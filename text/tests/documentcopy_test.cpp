@@ -236,9 +236,9 @@ TEST(DocumentInsert, TheCopyJoinsTheTextAroundTheRangeAsTheSourceEnds)
             source.Add(text);
         source.document->SetSeparateLastParagraph(c.separateLast);
         std::vector<CParagraph*> before = Paragraphs(target.body);
-        CPtr<ITextPosition> result = target.document->InsertDocument(
-            source.document.Get(), target.At(before[size_t(c.p)], c.b).Get(),
-            target.At(before[size_t(c.q)], c.e).Get(), nullptr);
+        CPtr<ITextPosition> result =
+            target.document->InsertDocument(source.document.Get(), target.At(before[size_t(c.p)], c.b).Get(),
+                                            target.At(before[size_t(c.q)], c.e).Get(), nullptr);
         EXPECT_EQ(Children(target.body), c.expected) << &c - cases.data();
         std::vector<CParagraph*> after = Paragraphs(target.body);
         ASSERT_LT(size_t(c.resultParagraph), after.size());
@@ -256,7 +256,8 @@ TEST(DocumentInsert, AtAParagraphStartTheParagraphKeepsItsStyleAndMovesIntoALead
     p->SetStyle(heading);
     CParagraphDocument source;
     source.Add(u"AA");
-    target.document->InsertDocument(source.document.Get(), target.At(p, 0).Get(), target.At(p, 0).Get(), nullptr);
+    target.document->InsertDocument(source.document.Get(), target.At(p, 0).Get(), target.At(p, 0).Get(),
+                                    nullptr);
     EXPECT_EQ(Children(target.body), (Texts{u"AA", u"xyz"}));
     EXPECT_EQ(target.body->GetFirstChild(), p);
     EXPECT_EQ(p->GetStyle(), heading);
@@ -284,10 +285,13 @@ TEST(DocumentInsert, CopiedNotesAreListedWhereTheStartBelongsAndBadCallsChangeNo
     CParagraphDocument target;
     CParagraph* a = target.Add(u"aaaa");
     CParagraph* b = target.Add(u"bbbb");
-    target.Add(u"first", CBlock::FromInterface(target.document->CreateAuxBody(target.At(a, 0).Get(), target.At(a, 1).Get())));
-    target.Add(u"last", CBlock::FromInterface(target.document->CreateAuxBody(target.At(b, 2).Get(), target.At(b, 3).Get())));
+    target.Add(u"first", CBlock::FromInterface(
+                             target.document->CreateAuxBody(target.At(a, 0).Get(), target.At(a, 1).Get())));
+    target.Add(u"last", CBlock::FromInterface(
+                            target.document->CreateAuxBody(target.At(b, 2).Get(), target.At(b, 3).Get())));
     CSource source;
-    target.document->InsertDocument(source.document.Get(), target.At(b, 1).Get(), target.At(b, 1).Get(), nullptr);
+    target.document->InsertDocument(source.document.Get(), target.At(b, 1).Get(), target.At(b, 1).Get(),
+                                    nullptr);
     ASSERT_EQ(target.document->GetAuxBodyCount(), 3);
     std::vector<std::u16string> notes;
     for (int i = 0; i < 3; ++i)
@@ -301,7 +305,8 @@ TEST(DocumentInsert, CopiedNotesAreListedWhereTheStartBelongsAndBadCallsChangeNo
     target.document->SetParagraphLimit(target.document->GetParagraphCount() + 1);
     try
     {
-        target.document->InsertDocument(source.document.Get(), target.At(a, 1).Get(), target.At(a, 1).Get(), nullptr);
+        target.document->InsertDocument(source.document.Get(), target.At(a, 1).Get(), target.At(a, 1).Get(),
+                                        nullptr);
         ADD_FAILURE() << "inserted beyond the limit";
     }
     catch (const Korv::CCheckException& e)

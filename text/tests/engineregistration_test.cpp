@@ -76,7 +76,8 @@ TEST(EngineRegistration, EachNameCreatesItsClass)
 
 TEST(EngineRegistration, ErrorIdsHaveEnglishTexts)
 {
-    for (const char16_t* id : {u"ERR_TEXT_FRD_NOT_WHOLE_WORD", u"ERR_TEXT_TOO_LARGE", u"ERR_PARALLEL_TEXT_IS_NOT_INTEGRAL"})
+    for (const char16_t* id :
+         {u"ERR_TEXT_FRD_NOT_WHOLE_WORD", u"ERR_TEXT_TOO_LARGE", u"ERR_PARALLEL_TEXT_IS_NOT_INTEGRAL"})
     {
         const Korv::CUnicodeString text = Korv::GetMessageText(id);
         EXPECT_FALSE(text.IsEmpty()) << Korv::CUnicodeString(id).ToUtf8();

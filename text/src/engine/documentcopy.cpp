@@ -91,7 +91,8 @@ void CTextDocument::CopyReferencedAuxBodies(CTextDocument& from, CAttributePatte
         for (int i = 0; i < pending.GetSize(); ++i)
             if (auto* aux = dynamic_cast<CAuxBody*>(pending[i].Get()))
                 sources.push_back(aux);
-        std::stable_sort(sources.begin(), sources.end(), [&](CAuxBody* a, CAuxBody* b)
+        std::stable_sort(sources.begin(), sources.end(),
+                         [&](CAuxBody* a, CAuxBody* b)
                          { return from.m_auxBodies.IndexOf(a) < from.m_auxBodies.IndexOf(b); });
         for (CAuxBody* aux : sources)
         {
@@ -143,7 +144,8 @@ IBlock* CTextDocument::InsertBlockCopy(IBlock* source, IBlock* parent, IBlock* p
         repeat.SetDuplicate(sourceRoot, under->GetRoot());
     // The notes taken along are listed where those of the parent's first paragraph belong.
     CParagraph* firstUnder = under->GetFirstParagraph();
-    const int auxIndex = firstUnder ? GetAuxBodyInsertIndex(CreatePosition(firstUnder, 0).Get()) : GetAuxBodyCount();
+    const int auxIndex =
+        firstUnder ? GetAuxBodyInsertIndex(CreatePosition(firstUnder, 0).Get()) : GetAuxBodyCount();
     const std::vector<Korv::CPtr<IAuxBody>> listed = ListedAuxBodies();
     Korv::CPtr<CBlock> copy = from->CopyOnceInto(under, after, 0);
     ApplyPattern(copy.Get(), pattern);
@@ -172,7 +174,8 @@ bool CTextDocument::TakeAttributesFrom(ITextDocument* source, bool share)
     CRepeatObjectCollection& repeat = CRepeatObjectCollection::Current();
     repeat.SetTargetDocument(this);
     RemoveAllAttributes();
-    from.ForEachAttribute([&](const Korv::CUnicodeString& name, Korv::IObject* value) { SetAttribute(name, value); });
+    from.ForEachAttribute([&](const Korv::CUnicodeString& name, Korv::IObject* value)
+                          { SetAttribute(name, value); });
     // The named objects pair up by position; each of ours is found by its own name.
     KORV_ASSERT(m_namedObjects.GetCount() == from.m_namedObjects.GetCount());
     for (int i = 0; i < m_namedObjects.GetCount(); ++i)

@@ -264,7 +264,8 @@ public:
     void CopyRangesInto(CTextDocument& target, const Korv::CArray<Korv::CPtr<ITextRange>>& ranges,
                         bool trimAncestors);
     // Copies of the source's children after previousCopy, or first under parentCopy, recursively.
-    void CloneChildBlocks(CBlock* source, CBlock* parentCopy, CBlock* previousCopy, CAttributePattern* pattern);
+    void CloneChildBlocks(CBlock* source, CBlock* parentCopy, CBlock* previousCopy,
+                          CAttributePattern* pattern);
 
     // The engine's document behind an interface pointer; anything else is an internal error.
     static CTextDocument& FromInterface(ITextDocument* document);
@@ -307,8 +308,9 @@ public:
     // Replaces [start, end) by a copy of the whole source document; copied paragraphs take the
     // format's values, less the object values the filter refuses. The answer is the position
     // after the inserted text.
-    Korv::CPtr<ITextPosition> InsertDocumentCopy(ITextDocument* source, ITextPosition* start, ITextPosition* end,
-                                                 IAttributePattern* format, IObjectCallback* filter);
+    Korv::CPtr<ITextPosition> InsertDocumentCopy(ITextDocument* source, ITextPosition* start,
+                                                 ITextPosition* end, IAttributePattern* format,
+                                                 IObjectCallback* filter);
     // The simplification worker; the callback keeps the object attributes it reserves.
     void SimplifyWith(ISimplifyCallback* callback, int flags);
 

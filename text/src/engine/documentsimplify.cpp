@@ -53,7 +53,8 @@ CBlock* UnitOf(CParagraph* paragraph, int flags)
 {
     CBlock* unit = paragraph;
     for (CBlock* up = paragraph->GetParent(); up; up = up->GetParent())
-        if (((flags & simplifyWholeLists) && up->IsList()) || ((flags & simplifyWholeTables) && up->IsTable()))
+        if (((flags & simplifyWholeLists) && up->IsList()) ||
+            ((flags & simplifyWholeTables) && up->IsTable()))
             unit = up;
     return unit;
 }
@@ -95,7 +96,8 @@ void CParagraph::Simplify(ISimplifyCallback* callback, int flags)
     if (flags & simplifyStrip)
     {
         ITextDocument* document = GetDocument();
-        m_content.Formats.SetCharFormat(document ? document->GetDefaultCharFormat(0) : CCharFormat(), 0, length);
+        m_content.Formats.SetCharFormat(document ? document->GetDefaultCharFormat(0) : CCharFormat(), 0,
+                                        length);
         m_content.Formats.Style.SetValue(CStyleRef(Korv::CPtr<IStyle>()), 0, length);
     }
     for (int i = GetLength() - 1; i >= 0; --i)

@@ -33,21 +33,48 @@ int CNamedObjectCollection::Remove(Korv::IObject* object)
         if (it != m_names.end() && it->second == object)
         {
             m_names.erase(it);
-            for (int i = 0; i < GetCount(); ++i)
-                if (AsTextAttribute(GetAt(i)).GetName() == name)
-                {
-                    m_names[name] = GetAt(i);
-                    break;
-                }
+            if (m_listedNames.count(name))
+                for (int i = 0; i < GetCount(); ++i)
+                    if (AsTextAttribute(GetAt(i)).GetName() == name)
+                    {
+                        m_names[name] = GetAt(i);
+                        break;
+                    }
         }
     }
     return remaining;
 }
 
+void CNamedObjectCollection::OnAdded(Korv::IObject* object)
+{
+    // Another kind of object read from an archive is refused once the list is read.
+    if (auto* attribute = dynamic_cast<ITextAttribute*>(object))
+        ++m_listedNames[attribute->GetName()];
+}
+
+void CNamedObjectCollection::OnRemoved(Korv::IObject* object)
+{
+    auto* attribute = dynamic_cast<ITextAttribute*>(object);
+    if (!attribute)
+        return;
+    auto it = m_listedNames.find(attribute->GetName());
+    if (it != m_listedNames.end() && --it->second <= 0)
+        m_listedNames.erase(it);
+}
+
+void CNamedObjectCollection::RecountNames()
+{
+    m_listedNames.clear();
+    for (int i = 0; i < GetCount(); ++i)
+        OnAdded(GetAt(i));
+}
+
 void CNamedObjectCollection::ForgetUnheld()
 {
     CObjectCollection::ForgetUnheld();
-    std::erase_if(m_names, [&](const auto& entry) { return IndexOf(entry.second) < 0 && GetHolderCount(entry.second) == 0; });
+    RecountNames();
+    std::erase_if(m_names, [&](const auto& entry)
+                  { return IndexOf(entry.second) < 0 && GetHolderCount(entry.second) == 0; });
 }
 
 bool CNamedObjectCollection::HasName(const Korv::CUnicodeString& name) const
@@ -63,9 +90,22 @@ Korv::IObject* CNamedObjectCollection::FindName(const Korv::CUnicodeString& name
 
 void CNamedObjectCollection::Serialize(Korv::CArchive& ar)
 {
-    CObjectCollection::Serialize(ar);
     if (ar.IsStoring())
+    {
+        CObjectCollection::Serialize(ar);
         return;
+    }
+    // The objects the list had before leave it unannounced.
+    try
+    {
+        CObjectCollection::Serialize(ar);
+    }
+    catch (...)
+    {
+        RecountNames();
+        throw;
+    }
+    RecountNames();
     m_names.clear();
     for (int i = 0; i < GetCount(); ++i)
     {

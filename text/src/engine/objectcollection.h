@@ -177,7 +177,8 @@ public:
     // Takes out every listed object that nothing holds, without the callback.
     virtual void ForgetUnheld()
     {
-        std::erase_if(m_order, [&](const Korv::CPtr<T>& object) { return GetHolderCount(object.Get()) == 0; });
+        std::erase_if(m_order,
+                      [&](const Korv::CPtr<T>& object) { return GetHolderCount(object.Get()) == 0; });
         std::erase_if(m_holders, [](const auto& entry) { return entry.second == 0; });
     }
 
@@ -238,9 +239,11 @@ private:
 };
 
 // The named text attributes of a document, also found by name.
-class TEXT_API CNamedObjectCollection : public CObjectCollection<Korv::IObject>
+class TEXT_API CNamedObjectCollection : public CObjectCollection<Korv::IObject>,
+                                        private IObjectCollectionCallback<Korv::IObject>
 {
 public:
+    CNamedObjectCollection() : CObjectCollection(this) {}
     // The object must be a text attribute (internal error otherwise).
     int Add(Korv::IObject* object);
     int Remove(Korv::IObject* object);
@@ -251,7 +254,15 @@ public:
     void ForgetUnheld() override;
 
 private:
+    // The collection counts the listed objects of each name, so that a name whose entry goes is
+    // looked for among the others only when another object of that name is listed.
+    int GetInsertIndex(Korv::IObject*) override { return GetCount(); }
+    void OnAdded(Korv::IObject* object) override;
+    void OnRemoved(Korv::IObject* object) override;
+    void RecountNames();
+
     std::unordered_map<Korv::CUnicodeString, Korv::IObject*> m_names;
+    std::unordered_map<Korv::CUnicodeString, int> m_listedNames;
 };
 
 // Holds an object and counts it once in a collection (none when the collection is null).
