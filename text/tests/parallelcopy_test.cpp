@@ -249,6 +249,23 @@ TEST_F(CParallelCopy, AReplacedRangeOfSideOneTakesTheTargetsFragment)
     EXPECT_EQ(Chain(), "ab/|dx/ cd/|ab/");
 }
 
+TEST_F(CParallelCopy, UndoOfAReplacedRangeOfSideOneRestoresTheChain)
+{
+    Fill(0, "ab/");
+    Fill(1, "x/yz/");
+    text->SplitFragment(Fr(0), Positions(0, {3}), Positions(1, {2}));
+    Korv::CPtr<CParallelReceiver> receiver(new CParallelReceiver());
+    text->SetUndoReceiver(receiver.Get());
+    CParagraph* target = Paragraphs(1)[1];
+    text->ReplaceSide1Range(Doc(0).CreateRange(At(First(0), 0).Get(), At(First(0), 2).Get()).Get(),
+                            Doc(1).CreateRange(At(target, 1).Get(), At(target, 2).Get()).Get());
+    text->DetachUndoReceiver();
+    ASSERT_EQ(Chain(), "ab/|x/ |yab/");
+    receiver->UndoAll();
+    EXPECT_EQ(Chain(), "ab/|x/ |yz/");
+    ExpectWhole();
+}
+
 // "ab/cd/ef/|x/yz/" in three fragments; the second is empty on side 1.
 struct CParallelFromFragments : CParallelFixture
 {
