@@ -266,16 +266,11 @@ TEST_F(CParallelCopy, UndoOfAReplacedRangeOfSideOneRestoresTheChain)
     ExpectWhole();
 }
 
-// "ab/cd/ef/|x/yz/" in three fragments; the second is empty on side 1.
 struct CParallelFromFragments : CParallelFixture
 {
     void SetUp() override
     {
-        Fill(0, "ab/cd/ef/");
-        Fill(1, "x/yz/");
-        text->SplitFragment(Fr(0), Positions(0, {3, 6}), Positions(1, {2, 2}));
-        Korv::CPtr<Korv::IObject> mark(static_cast<IParallelFragment*>(new CParallelFragment()));
-        Fr(1)->SetAttribute(u"note", mark.Get());
+        FillThreeFragments();
         ASSERT_EQ(Chain(), "ab/|x/ cd/| ef/|yz/");
     }
     // The chain of the text made from fragments first..last, checked whole.
