@@ -163,6 +163,17 @@ struct CParallelFixture : testing::Test
             EXPECT_EQ(values, owners) << "side " << side << ": " << Chain();
         }
     }
+    // "ab/cd/ef/|x/yz/" in three fragments, the second empty on side 1 and holding a "note"
+    // attribute, whose value is returned.
+    Korv::CPtr<Korv::IObject> FillThreeFragments()
+    {
+        Fill(0, "ab/cd/ef/");
+        Fill(1, "x/yz/");
+        text->SplitFragment(Fr(0), Positions(0, {3, 6}), Positions(1, {2, 2}));
+        Korv::CPtr<Korv::IObject> mark(static_cast<Text::IParallelFragment*>(new Text::CParallelFragment()));
+        Fr(1)->SetAttribute(u"note", mark.Get());
+        return mark;
+    }
     // Positions for SplitFragment from character indexes of each side.
     Text::CPositionArray Positions(int side, const std::vector<int>& indexes)
     {

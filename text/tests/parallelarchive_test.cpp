@@ -18,11 +18,7 @@ struct CParallelArchive : CParallelFixture
 {
     void SetUp() override
     {
-        Fill(0, "ab/cd/ef/");
-        Fill(1, "x/yz/");
-        text->SplitFragment(Fr(0), Positions(0, {3, 6}), Positions(1, {2, 2}));
-        Korv::CPtr<Korv::IObject> mark(static_cast<IParallelFragment*>(new CParallelFragment()));
-        Fr(1)->SetAttribute(u"note", mark.Get());
+        Korv::CPtr<Korv::IObject> mark = FillThreeFragments();
         text->SetAttribute(u"own", mark.Get());
         ASSERT_EQ(Chain(), "ab/|x/ cd/| ef/|yz/");
     }

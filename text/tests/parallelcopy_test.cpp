@@ -4,6 +4,8 @@
 
 #include "engine/bodyimpl.h"
 
+#include <testsupport/archives.h>
+
 using namespace Text;
 using namespace TextTests;
 
@@ -201,5 +203,131 @@ TEST_F(CParallelInsert, UndoTakesTheInsertedTextAndFragmentsOut)
     receiver->UndoAll();
     EXPECT_EQ(Chain(), "ab/|x/ cd/|");
     ExpectWhole();
+}
+} // namespace
+
+namespace
+{
+// Side 1 ranges replaced by copies of side 0 ranges take the fragment at the target's start.
+TEST_F(CParallelCopy, AReplacedRangeOfSideOneTakesTheTargetsFragment)
+{
+    Fill(0, "ab/cd/");
+    Fill(1, "x/yz/");
+    text->SplitFragment(Fr(0), Positions(0, {3}), Positions(1, {2}));
+    ASSERT_EQ(Chain(), "ab/|x/ cd/|yz/");
+    auto range = [&](int side, CParagraph* p, int b, int e)
+    { return Doc(side).CreateRange(At(p, b).Get(), At(p, e).Get()); };
+    struct CCase
+    {
+        int sourceParagraph, sourceBegin, sourceEnd, targetParagraph, targetBegin, targetEnd;
+        const char* chain;
+    } cases[] = {
+        // "ab" of fragment 0 over "z" of fragment 1.
+        {0, 0, 2, 1, 1, 2, "ab/|x/ cd/|yab/"},
+        // Inserted at an empty target: "d" before "x".
+        {1, 1, 2, 0, 0, 0, "ab/|dx/ cd/|yab/"},
+        // An empty source removes the target's text.
+        {1, 0, 0, 1, 0, 1, "ab/|dx/ cd/|ab/"},
+    };
+    for (const CCase& c : cases)
+    {
+        text->ReplaceSide1Range(range(0, Paragraphs(0)[c.sourceParagraph], c.sourceBegin, c.sourceEnd).Get(),
+                                range(1, Paragraphs(1)[c.targetParagraph], c.targetBegin, c.targetEnd).Get());
+        EXPECT_EQ(Chain(), c.chain);
+        ExpectWhole();
+    }
+    // Either range over two paragraphs is refused.
+    Korv::CPtr<ITextRange> two0 =
+        Doc(0).CreateRange(At(Paragraphs(0)[0], 1).Get(), At(Paragraphs(0)[1], 1).Get());
+    Korv::CPtr<ITextRange> two1 =
+        Doc(1).CreateRange(At(Paragraphs(1)[0], 1).Get(), At(Paragraphs(1)[1], 1).Get());
+    Korv::CPtr<ITextRange> one0 = range(0, Paragraphs(0)[0], 0, 1);
+    Korv::CPtr<ITextRange> one1 = range(1, Paragraphs(1)[0], 0, 1);
+    EXPECT_THROW(text->ReplaceSide1Range(two0.Get(), one1.Get()), Korv::CInternalError);
+    EXPECT_THROW(text->ReplaceSide1Range(one0.Get(), two1.Get()), Korv::CInternalError);
+    EXPECT_THROW(text->ReplaceSide1Range(nullptr, one1.Get()), Korv::CInternalError);
+    EXPECT_EQ(Chain(), "ab/|dx/ cd/|ab/");
+}
+
+TEST_F(CParallelCopy, UndoOfAReplacedRangeOfSideOneRestoresTheChain)
+{
+    Fill(0, "ab/");
+    Fill(1, "x/yz/");
+    text->SplitFragment(Fr(0), Positions(0, {3}), Positions(1, {2}));
+    Korv::CPtr<CParallelReceiver> receiver(new CParallelReceiver());
+    text->SetUndoReceiver(receiver.Get());
+    CParagraph* target = Paragraphs(1)[1];
+    text->ReplaceSide1Range(Doc(0).CreateRange(At(First(0), 0).Get(), At(First(0), 2).Get()).Get(),
+                            Doc(1).CreateRange(At(target, 1).Get(), At(target, 2).Get()).Get());
+    text->DetachUndoReceiver();
+    ASSERT_EQ(Chain(), "ab/|x/ |yab/");
+    receiver->UndoAll();
+    EXPECT_EQ(Chain(), "ab/|x/ |yz/");
+    ExpectWhole();
+}
+
+struct CParallelFromFragments : CParallelFixture
+{
+    void SetUp() override
+    {
+        FillThreeFragments();
+        ASSERT_EQ(Chain(), "ab/|x/ cd/| ef/|yz/");
+    }
+    // The chain of the text made from fragments first..last, checked whole.
+    std::string ChainFrom(int first, int last, Korv::CPtr<CParallelText>* made = nullptr)
+    {
+        Korv::CPtr<IParallelText> copy = text->CreateFromFragments(Fr(first), Fr(last));
+        Korv::CPtr<CParallelText> result(&CParallelText::FromInterface(copy.Get()));
+        std::swap(text, result);
+        ExpectWhole();
+        for (int i = 0; i < text->GetFragmentCount(); ++i)
+            EXPECT_NE(Fr(i), result->GetFragment(first + i));
+        const std::string chain = Chain();
+        std::swap(text, result);
+        if (made)
+            *made = result;
+        return chain;
+    }
+};
+
+TEST_F(CParallelFromFragments, CopiesTheStretchAndLeavesTheTextAlone)
+{
+    CChainTrace trace;
+    text->AddListener(&trace);
+    EXPECT_EQ(ChainFrom(0, 2), "ab/|x/ cd/| ef/|yz/");
+    EXPECT_EQ(ChainFrom(1, 2), "cd/| ef/|yz/");
+    EXPECT_EQ(ChainFrom(0, 1), "ab/|x/ cd/|");
+    // A side with nothing in the stretch stays without paragraphs.
+    Korv::CPtr<IParallelText> single = text->CreateFromFragments(Fr(1), Fr(1));
+    CParallelText& one = CParallelText::FromInterface(single.Get());
+    EXPECT_EQ(one.GetFragmentCount(), 1);
+    EXPECT_EQ(Str(one.GetFragment(0)->GetRange(0).Get()), "cd/");
+    EXPECT_EQ(one.GetEngineDocument(1)->GetFirstParagraph(), nullptr);
+    EXPECT_TRUE(one.CheckIntegrity());
+    text->RemoveListener(&trace);
+    EXPECT_TRUE(trace.trace.empty());
+    EXPECT_EQ(Chain(), "ab/|x/ cd/| ef/|yz/");
+    ExpectWhole();
+}
+
+TEST_F(CParallelFromFragments, TheCopyKeepsFragmentAttributesAndSurvivesAnArchive)
+{
+    Korv::CPtr<CParallelText> copy;
+    ChainFrom(1, 2, &copy);
+    EXPECT_NE(copy->GetFragment(0)->GetAttribute(u"note"), nullptr);
+    const std::string bytes = TestSupport::Store([&](Korv::CArchive& ar) { copy->Serialize(ar); });
+    Korv::CPtr<CParallelText> loaded = MakeParallelText();
+    TestSupport::Load(bytes, [&](Korv::CArchive& ar) { loaded->Serialize(ar); });
+    std::swap(text, loaded);
+    EXPECT_EQ(Chain(), "cd/| ef/|yz/");
+    ExpectWhole();
+}
+
+TEST_F(CParallelFromFragments, AStretchOutOfOrderOrOfAnotherTextIsRefused)
+{
+    EXPECT_THROW(text->CreateFromFragments(Fr(2), Fr(1)), Korv::CInternalError);
+    Korv::CPtr<CParallelText> other = MakeParallelText();
+    EXPECT_THROW(text->CreateFromFragments(Fr(0), other->GetFragment(0)), Korv::CInternalError);
+    EXPECT_THROW(text->CreateFromFragments(nullptr, Fr(0)), Korv::CInternalError);
 }
 } // namespace

@@ -34,51 +34,10 @@ CBlockChain EdgeChain(CBlock* block, bool last)
     return chain;
 }
 
-// A paragraph's copy takes the text, values, formats and anchored aux bodies of its source when
-// the block copy has not brought them.
-void FillParagraphCopy(CBlock* source, CBlock* copy)
-{
-    CParagraph* from = source->AsParagraph();
-    CParagraph* to = copy->AsParagraph();
-    if (!from || !to || to->GetTextRef() == from->GetTextRef())
-        return;
-    from->CopyTextAndFormatsTo(to);
-    from->CopyObjectAttributesTo(to, nullptr, false);
-    const auto& anchors = from->GetContent().Anchors;
-    for (int k = 0; k < anchors.GetStripCount(); ++k)
-    {
-        int b = 0, e = 0;
-        auto* aux = dynamic_cast<CAuxBody*>(anchors.GetStrip(k, b, e).Get());
-        KORV_ASSERT(aux);
-        if (b < e)
-            to->AddAuxAnchor(aux->DuplicateOnce().Get(), b, e);
-    }
-}
-
-// The copy of the block in this operation, made once after previous or first under parent.
-CBlock* CopyBlockOnce(CBlock* block, CBlock* parent, CBlock* previous)
-{
-    const bool fresh = !CRepeatObjectCollection::Current().FindDuplicate(static_cast<IBlock*>(block));
-    Korv::CPtr<CBlock> copy = block->CopyOnceInto(parent, previous, 0);
-    if (fresh)
-        FillParagraphCopy(block, copy.Get());
-    return copy.Get();
-}
-
-// Every child of the block, recursively, into its copy after previous (first when null).
-void CloneChildren(CBlock* block, CBlock* copy, CBlock* previous)
-{
-    for (CBlock* child = block->GetFirstChild(); child; child = child->GetNext())
-    {
-        CBlock* childCopy = CopyBlockOnce(child, copy, previous);
-        CloneChildren(child, childCopy, nullptr);
-        previous = childCopy;
-    }
-}
-
 // The blocks of one level from start[i] to end[j], as the last children of parent; the first and
 // the last go on down their chains, the ones between them are copied whole.
-void CloneBlockChain(CBlock* parent, const CBlockChain& start, size_t i, const CBlockChain& end, size_t j)
+void CloneBlockChain(CTextDocument& target, CBlock* parent, const CBlockChain& start, size_t i,
+                     const CBlockChain& end, size_t j)
 {
     KORV_ASSERT(i < start.size() && j < end.size());
     if (start[i] == end[j]->GetNext())
@@ -86,19 +45,19 @@ void CloneBlockChain(CBlock* parent, const CBlockChain& start, size_t i, const C
     for (CBlock* block = start[i];; block = block->GetNext())
     {
         KORV_ASSERT(block);
-        CBlock* copy = CopyBlockOnce(
-            block, parent, parent->GetLastChild() ? CBlock::FromInterface(parent->GetLastChild()) : nullptr);
+        Korv::CPtr<CBlock> copy = block->CopyOnceInto(
+            parent, parent->GetLastChild() ? CBlock::FromInterface(parent->GetLastChild()) : nullptr, 0);
         if (block->GetFirstChild())
         {
             const bool first = block == start[i], last = block == end[j];
             if (first && last)
-                CloneBlockChain(copy, start, i + 1, end, j + 1);
+                CloneBlockChain(target, copy.Get(), start, i + 1, end, j + 1);
             else if (first)
-                CloneBlockChain(copy, start, i + 1, EdgeChain(block->GetLastChild(), true), 0);
+                CloneBlockChain(target, copy.Get(), start, i + 1, EdgeChain(block->GetLastChild(), true), 0);
             else if (last)
-                CloneBlockChain(copy, EdgeChain(block->GetFirstChild(), false), 0, end, j + 1);
+                CloneBlockChain(target, copy.Get(), EdgeChain(block->GetFirstChild(), false), 0, end, j + 1);
             else
-                CloneChildren(block, copy, nullptr);
+                target.CloneChildBlocks(block, copy.Get(), nullptr, nullptr);
         }
         if (block == end[j])
             return;
@@ -201,7 +160,8 @@ void PlaceCopiedAuxBodies(CTextDocument& source, CTextDocument& target)
             else if (Korv::CPtr<ITextRange> anchor = copy->GetAnchorRange())
                 index = target.GetAuxBodyInsertIndex(anchor->GetStart());
             list.InsertAt(copy, std::min(index, list.GetCount()));
-            CloneChildren(CBlock::FromInterface(static_cast<IAuxBody*>(aux)), copy, nullptr);
+            target.CloneChildBlocks(CBlock::FromInterface(static_cast<IAuxBody*>(aux)), copy, nullptr,
+                                    nullptr);
         }
     }
 }
@@ -231,7 +191,7 @@ void CTextDocument::CopyRangesInto(CTextDocument& target, const Korv::CArray<Kor
         KORV_ASSERT(startParagraph->GetRoot() == endParagraph->GetRoot());
         const CBlockChain start = ChainOf(startParagraph), end = ChainOf(endParagraph);
         const size_t level = StartLevel(start, end, trimAncestors);
-        CloneBlockChain(target.m_body.Get(), start, level, end, level);
+        CloneBlockChain(target, target.m_body.Get(), start, level, end, level);
         TrimCopiedParagraphs(target, startParagraph, startOffset, endParagraph, endOffset);
     }
     PlaceCopiedAuxBodies(*this, target);

@@ -263,6 +263,9 @@ public:
     // range, and the aux bodies anchored in what was copied.
     void CopyRangesInto(CTextDocument& target, const Korv::CArray<Korv::CPtr<ITextRange>>& ranges,
                         bool trimAncestors);
+    // Copies of the source's children after previousCopy, or first under parentCopy, recursively.
+    void CloneChildBlocks(CBlock* source, CBlock* parentCopy, CBlock* previousCopy,
+                          CAttributePattern* pattern);
 
     // The engine's document behind an interface pointer; anything else is an internal error.
     static CTextDocument& FromInterface(ITextDocument* document);
@@ -332,9 +335,6 @@ private:
         int m_depth = 0;
     };
 
-    // Copies of the source's children after previousCopy, or first under parentCopy, recursively.
-    void CloneChildBlocks(CBlock* source, CBlock* parentCopy, CBlock* previousCopy,
-                          CAttributePattern* pattern);
     // Lists and fills the aux bodies copied in the current operation.
     void CopyReferencedAuxBodies(CTextDocument& from, CAttributePattern* pattern);
     bool TakeBlockAttributesFrom(CBlock* block, CBlock* source, bool share);

@@ -7,6 +7,7 @@
 #include "engine/documentimpl.h"
 #include "engine/paragraphiterator.h"
 #include "engine/repeatobjectcollection.h"
+#include "engine/textposition.h"
 
 #include <korv/archive.h>
 #include <korv/file.h>
@@ -100,16 +101,45 @@ void CParallelText::ReplaceSide1Range(ITextRange* source, ITextRange* target)
     KORV_ASSERT(source && target);
     for (ITextRange* range : {source, target})
         KORV_ASSERT(range->GetStart()->GetParagraph() == range->GetEnd()->GetParagraph());
-    Korv::CArray<Korv::CPtr<ITextRange>> ranges;
-    ranges.Add(m_documents[0]->CreateRange(source->GetStart(), source->GetEnd()));
-    Korv::CPtr<ITextDocument> copy = m_documents[0]->CreateDocumentFromRanges(ranges, true);
     IParallelFragment* fragment = GetFragmentAt(1, target->GetStart());
     KORV_ASSERT(fragment);
     Korv::CPtr<IAttributePattern> pattern = fragment->CreateAttributePattern();
+    // An empty source only takes the target's text away; its copy would bring a paragraph mark.
+    if (source->IsEmpty())
+    {
+        CopyIntoSide1(
+            [&]() -> IBlock*
+            {
+                m_documents[1]->ReplaceText(Korv::CUnicodeString(), target->GetStart(), target->GetEnd(),
+                                            nullptr, 0);
+                return nullptr;
+            });
+        return;
+    }
+    Korv::CArray<Korv::CPtr<ITextRange>> ranges;
+    ranges.Add(m_documents[0]->CreateRange(source->GetStart(), source->GetEnd()));
+    Korv::CPtr<ITextDocument> copy = m_documents[0]->CreateDocumentFromRanges(ranges, true);
+    CParagraph* paragraph = nullptr;
+    int offset = 0;
+    CTextPosition::FromInterface(target->GetStart()).NormalizeForward(paragraph, offset);
+    Korv::CPtr<CParagraph> keep(paragraph);
     CopyIntoSide1(
         [&]() -> IBlock*
         {
-            m_documents[1]->InsertDocument(copy.Get(), target->GetStart(), target->GetEnd(), pattern.Get());
+            Korv::CPtr<ITextPosition> after = m_documents[1]->InsertDocument(copy.Get(), target->GetStart(),
+                                                                             target->GetEnd(), pattern.Get());
+            // Joining the copy to the text around it lays the copied characters' own fragment
+            // values, copies of side 0's fragments, over the pattern's: they are cleared and the
+            // target's fragment set alone.
+            Korv::CPtr<ITextPosition> start = m_documents[1]->CreatePosition(paragraph, offset);
+            CParagraphRangeIterator walk(start.Get(), after.Get());
+            int b = 0, e = 0;
+            for (CParagraph* p = walk.First(b, e); p; p = walk.Next(b, e))
+                if (b < e)
+                {
+                    p->SetObject(fragmentAttributeName, nullptr, b, e);
+                    p->SetObject(fragmentAttributeName, static_cast<IParallelFragment*>(fragment), b, e);
+                }
             return nullptr;
         });
 }
@@ -267,6 +297,35 @@ bool CParallelText::TakeOverFrom(CParallelText& other, bool fillGaps, const std:
     m_documents[1]->CopyDocumentContent(other.m_documents[1].Get());
     RebuildRanges(1);
     return true;
+}
+
+// The new text gets copies of the fragments and of the text they cover; this one is not changed
+// and records nothing.
+Korv::CPtr<IParallelText> CParallelText::CreateFromFragments(IParallelFragment* firstFragment,
+                                                             IParallelFragment* lastFragment)
+{
+    CParallelFragment* first = CParallelFragment::FromInterface(firstFragment);
+    CParallelFragment* last = CParallelFragment::FromInterface(lastFragment);
+    RequireChainFragment(first);
+    RequireChainFragment(last);
+    KORV_ASSERT(IndexOf(first) <= IndexOf(last));
+    CRepeatObjectCollection operation;
+    Korv::CPtr<CParallelText> copy(new CParallelText(false));
+    MapDocuments(operation, *this, *copy);
+    CopyFragments(*copy, nullptr, first, last);
+    CFlagScope suspended(copy->m_suspended);
+    for (int side = 0; side < 2; ++side)
+    {
+        Korv::CPtr<ITextRange> merged = MergedRange(first, last, side);
+        if (merged->IsEmpty())
+            continue;
+        Korv::CArray<Korv::CPtr<ITextRange>> ranges;
+        ranges.Add(merged);
+        m_documents[side]->CopyRangesInto(*copy->m_documents[side], ranges, true);
+        // The copy fills paragraphs after they attached: the ranges come from the runs.
+        copy->RebuildRanges(side);
+    }
+    return Korv::CPtr<IParallelText>(static_cast<IParallelText*>(copy.Get()));
 }
 
 void CParallelText::InsertParallelText(IParallelText* otherText, IParallelFragment* atFragment)
