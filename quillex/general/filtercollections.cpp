@@ -1,5 +1,7 @@
 #include "general/filtercollections.h"
 
+#include "rtf/rtffilter.h"
+
 #include <iterator>
 
 namespace Quillex
@@ -11,7 +13,7 @@ constexpr const char16_t* htmlOnLibxmlFilterName = u"HtmlOnLibxmlFilter";
 
 // Collection order. Each format module puts its creation function into its own place.
 const CTextFilterSlot textFilterSlots[] = {
-    {u"RtfFilter", nullptr},
+    {u"RtfFilter", &CreateRtfFilter},
     {u"WordDocFilter", nullptr},
     {u"WordDocXFilter", nullptr},
     {u"DocxXmlFilter", nullptr},

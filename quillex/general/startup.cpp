@@ -7,7 +7,9 @@
 #include "general/xmlutil.h"
 #include "officeart/bliptypes.h"
 
+#include "doc/footnoteanchor.h"
 #include "oxml/oxmlnamespaces.h"
+#include "rtf/rtfdocumentinfo.h"
 #include "rtf/rtfstartup.h"
 #include "rtf/rtfstorage.h"
 #include "word/wordstorages.h"
@@ -32,6 +34,8 @@ std::unique_ptr<Korv::CLibraryStartup> StartLibrary(const char* name, const void
             {"RTF tables", &Rtf::AddRtfTables, &Rtf::RemoveRtfTables},
             {"ZVK.Qlx.Word.Field, ZVK.Qlx.Word.Bk, ZVK.Qlx.Doc.Aux", &RegisterWordStorages, &UnregisterWordStorages},
             {"ZVK.Qlx.Rtf storages", &Rtf::RegisterRtfStorages, &Rtf::UnregisterRtfStorages},
+            {"ZVK.Qlx.Doc.Fn", &Doc::RegisterDocStorages, &Doc::UnregisterDocStorages},
+            {"ZVK.Qlx.Rtf.RtfDocumentInfoClass", &Rtf::RegisterRtfDocumentInfo, &Rtf::UnregisterRtfDocumentInfo},
         },
         &InitializeXmlTools, &TerminateXmlTools);
 }

@@ -63,7 +63,7 @@ TEST(Detection, CorpusWrittenByAnotherOfficeSuite)
     const struct
     {
         const char* file;
-        CExpected built;    // the entry object as built today: no format filter exists yet
+        CExpected built;    // the entry object as built today: only the RTF filter exists
         CExpected fallback; // with the RTF, plain text and HTML filters' tests in the collection
         bool needsOoxmlProbe;
     } cases[] = {
@@ -76,7 +76,7 @@ TEST(Detection, CorpusWrittenByAnotherOfficeSuite)
         {"written.docx", {CDetection::content, u"WordDocXFilter"}, {CDetection::content, u"WordDocXFilter"}, true},
         {"written.xlsx", {CDetection::content, u"XlsxFilter"}, {CDetection::content, u"XlsxFilter"}, true},
         {"written.pptx", {CDetection::content, u"PptxFilter"}, {CDetection::content, u"PptxFilter"}, true},
-        {"written.rtf", {CDetection::none, u""}, {CDetection::fallback, u"RtfFilter"}, false},
+        {"written.rtf", {CDetection::fallback, u"RtfFilter"}, {CDetection::fallback, u"RtfFilter"}, false},
         {"written.html", {CDetection::none, u""}, {CDetection::fallback, u"HtmlFilter"}, false},
         {"written.txt", {CDetection::none, u""}, {CDetection::fallback, u"PlainTextFilter"}, false},
     };
@@ -89,8 +89,10 @@ TEST(Detection, CorpusWrittenByAnotherOfficeSuite)
         const CDetection built = Quillex::CFormatDetector(quillex->GetTextFormatFilters()).Detect(path);
         EXPECT_EQ(built.step, c.built.step);
         EXPECT_EQ(built.name, c.built.name);
-        EXPECT_EQ(built.filter, nullptr) << "no format filter is built";
-        EXPECT_EQ(quillex->DetectFilter(path), nullptr);
+        // Null for every format whose filter is not built.
+        Quillex::ITextFormatFilter* builtFilter = quillex->GetTextFormatFilters()->FindFilter(c.built.name);
+        EXPECT_EQ(built.filter, builtFilter);
+        EXPECT_EQ(quillex->DetectFilter(path), builtFilter);
 
         const CDetection withFallbacks = Quillex::CFormatDetector(fallbackFilters.Get()).Detect(path);
         EXPECT_EQ(withFallbacks.step, c.fallback.step);
