@@ -8,6 +8,7 @@
 #include "officeart/bliptypes.h"
 
 #include "doc/footnoteanchor.h"
+#include "metadata/metadatavocabulary.h"
 #include "oxml/oxmlnamespaces.h"
 #include "rtf/rtfdocumentinfo.h"
 #include "rtf/rtfstartup.h"
@@ -32,6 +33,7 @@ std::unique_ptr<Korv::CLibraryStartup> StartLibrary(const char* name, const void
             {"OfficeArt blip tables", &FillBlipTables, &ClearBlipTables},
             {"Office Open XML namespace maps", &OXml::BuildNamespaceMaps, &OXml::DestroyNamespaceMaps},
             {"RTF tables", &Rtf::AddRtfTables, &Rtf::RemoveRtfTables},
+            {"metadata property tables", &MetadataFormats::BuildMetadataTables, &MetadataFormats::DestroyMetadataTables},
             {"ZVK.Qlx.Word.Field, ZVK.Qlx.Word.Bk, ZVK.Qlx.Doc.Aux", &RegisterWordStorages, &UnregisterWordStorages},
             {"ZVK.Qlx.Rtf storages", &Rtf::RegisterRtfStorages, &Rtf::UnregisterRtfStorages},
             {"ZVK.Qlx.Doc.Fn", &Doc::RegisterDocStorages, &Doc::UnregisterDocStorages},
