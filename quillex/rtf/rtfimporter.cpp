@@ -24,6 +24,7 @@ namespace
 {
 constexpr const char16_t* specialCharacterAttributeName = u"ZVK.Qlx.Rtf.SC";
 constexpr const char16_t* facingPagesAttributeName = u"ZVK.Qlx.Word.FP";
+constexpr const char16_t* metadataAttributeName = u"ZVK.Qlx.MetadataInfo";
 constexpr int rtfFormatCode = 1;
 
 const CHandlerKey textKey(ET_Text);
@@ -109,6 +110,11 @@ void CRtfImporter::Import(Korv::CBaseFile* file, IProgressCallback* progress)
     try
     {
         m_parser.Parse(file, progress);
+        const int infoStart = m_destinationSkipper.InfoStart();
+        const int infoEnd = m_destinationSkipper.InfoEnd();
+        if (infoStart >= 0 && infoEnd >= 0 && infoStart < infoEnd)
+            m_metadata.ReadRange(file, infoStart, infoEnd - infoStart);
+        document->SetAttribute(metadataAttributeName, m_metadata.GetMetadataInfo().Get());
         m_generator.Finish(this);
         m_header->headerSettings.Assign(m_documentPropertiesReader.HeaderSettings());
         m_header->documentProperties.Assign(m_documentPropertiesReader.DocumentProperties());

@@ -9,6 +9,7 @@
 #include "rtf/rtfdocumentpropertiesreader.h"
 #include "rtf/rtfformatreader.h"
 #include "rtf/rtfheaderreaders.h"
+#include "rtf/rtfmetadata.h"
 #include "rtf/rtfparser.h"
 #include "rtf/rtfstorage.h"
 #include "word/texttreegenerator.h"
@@ -73,6 +74,7 @@ private:
     CDestinationSkipper m_destinationSkipper;
     CStackedPropertyReader m_listLevel;
     CStackedPropertyReader m_listNumber;
+    MetadataFormats::CRtfMetadataOnParserImport m_metadata;
 };
 
 // The character properties that the character format carries in full, so they get no tag.
