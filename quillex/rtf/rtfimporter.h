@@ -10,6 +10,7 @@
 #include "rtf/rtfformatreader.h"
 #include "rtf/rtfheaderreaders.h"
 #include "rtf/rtfmetadata.h"
+#include "rtf/rtfnotereaders.h"
 #include "rtf/rtfparser.h"
 #include "rtf/rtfstorage.h"
 #include "word/texttreegenerator.h"
@@ -71,7 +72,9 @@ private:
     CListOverrideTableReader m_listOverrideTableReader;
     CTableReader m_tableReader;
     CDocumentPropertiesReader m_documentPropertiesReader;
+    CFootersReader m_footersReader;
     CDestinationSkipper m_destinationSkipper;
+    CFootnotesReader m_footnotesReader;
     CStackedPropertyReader m_listLevel;
     CStackedPropertyReader m_listNumber;
     MetadataFormats::CRtfMetadataOnParserImport m_metadata;
