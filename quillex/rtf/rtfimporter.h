@@ -8,6 +8,7 @@
 #include "rtf/rtfdestinationreaders.h"
 #include "rtf/rtfdocumentpropertiesreader.h"
 #include "rtf/rtfformatreader.h"
+#include "rtf/rtffieldreader.h"
 #include "rtf/rtfheaderreaders.h"
 #include "rtf/rtfmetadata.h"
 #include "rtf/rtfnotereaders.h"
@@ -72,6 +73,7 @@ private:
     CListOverrideTableReader m_listOverrideTableReader;
     CTableReader m_tableReader;
     CDocumentPropertiesReader m_documentPropertiesReader;
+    CFieldsReader m_fieldsReader;
     CFootersReader m_footersReader;
     CDestinationSkipper m_destinationSkipper;
     CFootnotesReader m_footnotesReader;
