@@ -69,7 +69,7 @@ CRtfImporter::CRtfImporter(Text::ITextDocument* document)
       m_styleSheetReader(&m_header->tables), m_listTableReader(&m_header->tables),
       m_listOverrideTableReader(&m_header->tables), m_fieldsReader(m_generator, m_formatReader),
       m_footersReader(m_generator), m_destinationSkipper(m_header),
-      m_footnotesReader(m_generator, m_formatReader), m_listLevel(u"ilvl", 0),
+      m_footnotesReader(m_generator, m_formatReader), m_commentsReader(m_generator), m_listLevel(u"ilvl", 0),
       m_listNumber(u"ls", 0)
 {
     m_borderReader.RegisterHandlers(m_parser);
@@ -85,6 +85,7 @@ CRtfImporter::CRtfImporter(Text::ITextDocument* document)
     m_footersReader.RegisterHandlers(m_parser);
     m_destinationSkipper.RegisterHandlers(m_parser);
     m_footnotesReader.RegisterHandlers(m_parser);
+    m_commentsReader.RegisterHandlers(m_parser);
     m_listLevel.RegisterHandlers(m_parser, u"pard");
     m_listNumber.RegisterHandlers(m_parser, u"pard");
 

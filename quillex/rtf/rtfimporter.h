@@ -77,6 +77,7 @@ private:
     CFootersReader m_footersReader;
     CDestinationSkipper m_destinationSkipper;
     CFootnotesReader m_footnotesReader;
+    CCommentsReader m_commentsReader;
     CStackedPropertyReader m_listLevel;
     CStackedPropertyReader m_listNumber;
     MetadataFormats::CRtfMetadataOnParserImport m_metadata;

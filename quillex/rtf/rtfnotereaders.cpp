@@ -166,4 +166,85 @@ void CFootnotesReader::OnFootnoteEnd(const CHandlerKey&, CParser& parser)
     ++m_noteNumber;
     m_endnote = false;
 }
+
+void CCommentsReader::RegisterHandlers(CParser& parser)
+{
+    if (m_commentNumber != 0)
+        KORV_INTERNAL_ERROR();
+    parser.AddHandler(CHandlerKey::Word(u"annotation"), this, &CCommentsReader::OnAnnotation);
+    parser.AddHandler(CHandlerKey::Word(u"atnparent"), this, &CCommentsReader::OnParent);
+    for (const char16_t* word : {u"atnid", u"atnauthor", u"atntime", u"atnicn", u"atndate", u"atnref"})
+        parser.AddHandler(CHandlerKey::Word(word), this, &CCommentsReader::OnCommentProperty);
+}
+
+void CCommentsReader::OnCommentProperty(const CHandlerKey& event, CParser& parser)
+{
+    const int start = parser.GetPosition();
+    parser.SkipGroup();
+    const int end = parser.GetPosition();
+    CDestinationRecord record;
+    record.name = event.keyword;
+    record.ignorable = true;
+    parser.CopySource(start, end, record.text);
+    if (!m_properties.Contains(event.keyword))
+        m_propertyOrder.Add(event.keyword);
+    m_properties.SetAt(event.keyword, Korv::CPtr<CDestinationStorage>(new CDestinationStorage(record)));
+}
+
+void CCommentsReader::OnParent(const CHandlerKey&, CParser& parser)
+{
+    m_parentText.Empty();
+    parser.AddHandler(groupEnd, this, &CCommentsReader::OnParentEnd);
+    parser.OverrideHandlers(CHandlerKey(ET_Text));
+    parser.AddHandler(CHandlerKey(ET_Text), this, &CCommentsReader::OnParentText);
+}
+
+void CCommentsReader::OnParentText(const CHandlerKey& event, CParser&)
+{
+    m_parentText += event.keyword;
+}
+
+void CCommentsReader::OnParentEnd(const CHandlerKey&, CParser& parser)
+{
+    parser.RemoveHandler(CHandlerKey(ET_Text), this, &CCommentsReader::OnParentText);
+    parser.RestoreHandlers(CHandlerKey(ET_Text));
+}
+
+void CCommentsReader::OnAnnotation(const CHandlerKey&, CParser& parser)
+{
+    m_parentText.Empty();
+    parser.AddHandler(groupEnd, this, &CCommentsReader::OnAnnotationEnd);
+    m_generator.BeginAuxBody(m_generator.GetDocument()->GetBody());
+}
+
+void CCommentsReader::OnAnnotationEnd(const CHandlerKey&, CParser& parser)
+{
+    EndOpenParagraph(m_generator, parser);
+    Text::IAuxBody* body = m_generator.EndAuxBody();
+    body->SetAttribute(rtfAuxAttributeName,
+                       Korv::CPtr<Quillex::CAuxPartStorage>(new Quillex::CAuxPartStorage(apComment, m_commentNumber)).Get());
+    for (const Korv::CUnicodeString& word : m_propertyOrder)
+        body->SetAttribute(commentPropertyAttributePrefix + word, m_properties.FindValue(word)->Get());
+    m_properties.RemoveAll();
+    m_propertyOrder.RemoveAll();
+    // A reply names its parent by how many comments back it stands.
+    int back = 0;
+    if (m_parentText.Value(back, 10) && back < 0 && static_cast<std::int64_t>(m_commentNumber) + back >= 0)
+    {
+        body->SetAttribute(Korv::CUnicodeString(commentPropertyAttributePrefix) + u"atnparent",
+                           Korv::CPtr<Quillex::CIntStorage>(new Quillex::CIntStorage(m_commentNumber + back, false)).Get());
+    }
+    else
+    {
+        parser.Dispatch(CHandlerKey(ET_Text, u"\uFFFC"));
+        Korv::CPtr<Text::ITextPosition> start, end;
+        if (!CharacterBeforeInsertion(m_generator, start, end))
+            Korv::GenerateCheck(Quillex::ERR_QLX_FILE_CORRUPT);
+        m_generator.GetDocument()->AddObjectAttribute(
+            commentAnchorAttributeName,
+            Korv::CPtr<Quillex::CIntStorage>(new Quillex::CIntStorage(m_commentNumber, false)).Get(), start.Get(),
+            end.Get());
+    }
+    ++m_commentNumber;
+}
 } // namespace Rtf

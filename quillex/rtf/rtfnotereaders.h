@@ -3,6 +3,9 @@
 // handlers write the content while the generator is switched into the body.
 #pragma once
 
+#include "rtf/rtfstorage.h"
+
+#include <korv/containers.h>
 #include <korv/string.h>
 
 #include <cstdint>
@@ -20,6 +23,7 @@ struct CHandlerKey;
 
 inline constexpr const char16_t* automaticMarkAttributeName = u"ZVK.Qlx.Doc.SC";
 inline constexpr const char16_t* automaticMarkSpecAttributeName = u"ZVK.Qlx.Doc.CFSpec";
+inline constexpr const char16_t* commentPropertyAttributePrefix = u"ZVK.Qlx.Rtf.CommentProperty.";
 
 class CFootersReader
 {
@@ -57,5 +61,27 @@ private:
     CFormatReader& m_formats;
     std::int32_t m_noteNumber = 0; // footnotes and endnotes completed, counted together
     bool m_endnote = false;
+};
+// Annotations: each into an aux body of its own, anchored at a character of the text, or for a
+// reply linked to the comment it answers; the annotation's property groups stay as source.
+class CCommentsReader
+{
+public:
+    explicit CCommentsReader(Quillex::CWordTextTreeGenerator& generator) : m_generator(generator) {}
+    void RegisterHandlers(CParser& parser);
+
+private:
+    void OnCommentProperty(const CHandlerKey& event, CParser& parser);
+    void OnParent(const CHandlerKey& event, CParser& parser);
+    void OnParentText(const CHandlerKey& event, CParser& parser);
+    void OnParentEnd(const CHandlerKey& event, CParser& parser);
+    void OnAnnotation(const CHandlerKey& event, CParser& parser);
+    void OnAnnotationEnd(const CHandlerKey& event, CParser& parser);
+
+    Quillex::CWordTextTreeGenerator& m_generator;
+    std::int32_t m_commentNumber = 0;
+    Korv::CHashMap<Korv::CUnicodeString, Korv::CPtr<CDestinationStorage>> m_properties;
+    Korv::CArray<Korv::CUnicodeString> m_propertyOrder; // the words in the order first met
+    Korv::CUnicodeString m_parentText;
 };
 } // namespace Rtf

@@ -81,6 +81,34 @@ TEST(RtfNotes, DeletedNotesAndMarksLeaveNothing)
     EXPECT_EQ(imported.document->GetBody()->GetAuxBodyCount(), 0);
 }
 
+TEST(RtfNotes, ACommentIsAnchoredAndItsReplyLinkedToIt)
+{
+    CImportedDocument imported(R"({\rtf1 text{\*\atnid AB}{\*\atnauthor Ann}{\*\annotation first}more)"
+                               R"({\*\atnauthor Bob}{\*\annotation{\*\atnparent -1}reply}})");
+    EXPECT_EQ(imported.Dump(), "S('text#more'){'first'}{'reply'}");
+    Text::IBody* body = imported.document->GetBody();
+    ASSERT_EQ(body->GetAuxBodyCount(), 2);
+    auto* anchor = dynamic_cast<Quillex::CIntStorage*>(imported.ObjectAt(Rtf::commentAnchorAttributeName, 4));
+    ASSERT_TRUE(anchor);
+    EXPECT_EQ(anchor->value, 0);
+    Text::IAuxBody* first = body->GetAuxBody(0);
+    Text::IAuxBody* reply = body->GetAuxBody(1);
+    auto* author = dynamic_cast<Rtf::CDestinationStorage*>(
+        first->GetAttribute(Korv::CUnicodeString(Rtf::commentPropertyAttributePrefix) + u"atnauthor"));
+    ASSERT_TRUE(author);
+    EXPECT_EQ(author->record.text.Std(), "Ann");
+    EXPECT_TRUE(first->GetAttribute(Korv::CUnicodeString(Rtf::commentPropertyAttributePrefix) + u"atnid"));
+    EXPECT_FALSE(reply->GetAttribute(Korv::CUnicodeString(Rtf::commentPropertyAttributePrefix) + u"atnid"));
+    auto* parent = dynamic_cast<Quillex::CIntStorage*>(
+        reply->GetAttribute(Korv::CUnicodeString(Rtf::commentPropertyAttributePrefix) + u"atnparent"));
+    ASSERT_TRUE(parent);
+    EXPECT_EQ(parent->value, 0);
+    auto* part = dynamic_cast<Quillex::CAuxPartStorage*>(reply->GetAttribute(Rtf::rtfAuxAttributeName));
+    ASSERT_TRUE(part);
+    EXPECT_EQ(part->GetIndex(), 1);
+    EXPECT_EQ(part->GetPartKind(), Rtf::apComment);
+}
+
 // Marks and notes with nothing to refer to, and headers where no section can be made.
 TEST(RtfNotes, MisplacedGroupsAreDamage)
 {
