@@ -184,16 +184,7 @@ void CRtfImporter::FormatCharacters(Text::ITextPosition* start, Text::ITextPosit
 
 void CRtfImporter::AddText(const Korv::CUnicodeString& source)
 {
-    Korv::CUnicodeString text;
-    text.Reserve(source.Length());
-    for (int i = 0; i < source.Length(); ++i)
-    {
-        const char16_t c = source[i];
-        if (c == u'\n')
-            text += u'\u2028';
-        else if (c != u'\u2027')
-            text += c;
-    }
+    const Korv::CUnicodeString text = ReplaceLineBreaks(source, u"\u2028");
     Korv::CPtr<Text::ITextRange> range = m_generator.AddTextRun(text, IsDeleted(), {}, nullptr);
     if (range)
         FormatCharacters(range->GetStart(), range->GetEnd());

@@ -32,16 +32,7 @@ Korv::CUnicodeString CPreviewReader::ReadPreviewText(const Korv::CUnicodeString&
     {
         // Enough text: the stop ends the parse, it is no failure.
     }
-    Korv::CUnicodeString result;
-    result.Reserve(m_text.Length());
-    for (int i = 0; i < m_text.Length(); ++i)
-    {
-        const char16_t c = m_text[i];
-        if (c == u'\n')
-            result += u"\r\n";
-        else if (c != u'\u2027')
-            result += c;
-    }
+    Korv::CUnicodeString result = ReplaceLineBreaks(m_text, u"\r\n");
     if (limit >= 0 && result.Length() > limit)
         result = result.Left(limit);
     return result;
