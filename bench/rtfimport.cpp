@@ -72,7 +72,22 @@ int Run(const std::string& command)
 }
 } // namespace
 
+int Compare(int argc, char** argv);
+
 int main(int argc, char** argv)
+{
+    try
+    {
+        return Compare(argc, argv);
+    }
+    catch (const Korv::CException& e)
+    {
+        std::fprintf(stderr, "%s\n", e.Describe().c_str());
+        return 1;
+    }
+}
+
+int Compare(int argc, char** argv)
 {
     if (Run("command -v soffice >/dev/null 2>&1") != 0)
     {
