@@ -11,6 +11,9 @@
 #include <korv/exception.h>
 #include <korv/file.h>
 
+#include <cstdint>
+#include <vector>
+
 namespace Quillex
 {
 namespace
@@ -58,7 +61,19 @@ void CRtfFilter::Import(Text::ITextDocument* document, const Korv::CUnicodeStrin
     if (!document)
         KORV_INTERNAL_ERROR();
     Korv::CFile file(path, Korv::CFile::modeReadShared);
-    ImportInto(document, &file, progress);
+    // Read from memory: the parser asks for its position at every token, which on an open file
+    // is a system call each time.
+    const std::int64_t length = file.GetLength();
+    if (length <= 0 || length > INT32_MAX)
+    {
+        ImportInto(document, &file, progress);
+        return;
+    }
+    std::vector<char> bytes(static_cast<std::size_t>(length));
+    const int read = file.Read(bytes.data(), static_cast<int>(length));
+    Korv::CMemoryFile memory;
+    memory.Attach(bytes.data(), read);
+    ImportInto(document, &memory, progress);
 }
 
 void CRtfFilter::ImportFromFile(Text::ITextDocument* document, Korv::CBaseFile* file, IProgressCallback* progress,
