@@ -5,6 +5,7 @@
 #pragma once
 
 #include "rtf/rtfbasereaders.h"
+#include "rtf/rtfbookmarkreader.h"
 #include "rtf/rtfdestinationreaders.h"
 #include "rtf/rtfdocumentpropertiesreader.h"
 #include "rtf/rtfformatreader.h"
@@ -73,6 +74,7 @@ private:
     CListOverrideTableReader m_listOverrideTableReader;
     CTableReader m_tableReader;
     CDocumentPropertiesReader m_documentPropertiesReader;
+    CBookmarksReader m_bookmarksReader;
     CFieldsReader m_fieldsReader;
     CFootersReader m_footersReader;
     CDestinationSkipper m_destinationSkipper;

@@ -4,6 +4,8 @@
 #include "general/rangedexport.h"
 #include "rtf/rtfstorage.h"
 
+#include "word/wordstorages.h"
+
 #include <text/attributeobjects.h>
 
 #include <gtest/gtest.h>
@@ -59,5 +61,46 @@ TEST(RtfFields, AResultOutsideAFieldOrASecondResultIsDamage)
 {
     for (const char* rtf : {R"({\rtf1 {\fldrslt x}})", R"({\rtf1 {\field{\*\fldinst A}{\fldrslt x}{\fldrslt y}}})"})
         EXPECT_TRUE(RtfTest::RaisesCheck([&] { CImportedDocument imported(rtf); })) << rtf;
+}
+} // namespace
+
+namespace
+{
+TEST(RtfBookmarks, MarksBecomeBookmarksHiddenBookmarksAndStorages)
+{
+    CImportedDocument imported(R"({\rtf1 a{\*\bkmkstart Mark}bc{\*\bkmkend Mark}d{\*\bkmkstart _Toc1}e{\*\bkmkend _Toc1})"
+                               R"({\*\protstart P}f{\*\protend P}{\*\bkmkstart Empty}{\*\bkmkend Empty}})");
+    EXPECT_EQ(imported.Dump(), "S('abcdef')");
+    auto at = [&](int offset) {
+        return imported.document->CreateMovedPosition(imported.document->GetStart().Get(), offset);
+    };
+    Text::IBookmark* mark = imported.document->GetBookmark(at(1).Get());
+    ASSERT_TRUE(mark);
+    EXPECT_EQ(mark->GetName(), u"Mark");
+    EXPECT_EQ(imported.document->GetBookmark(at(2).Get()), mark);
+    EXPECT_NE(imported.document->GetBookmark(at(3).Get()), mark);
+    EXPECT_TRUE(dynamic_cast<Quillex::CHiddenBookmark*>(imported.ObjectAt(Quillex::rangedAttributeName, 4)));
+    auto* prot = dynamic_cast<Rtf::CBookmarkStorage*>(imported.ObjectAt(Quillex::rangedAttributeName, 5));
+    ASSERT_TRUE(prot);
+    EXPECT_EQ(prot->prefix, u"prot");
+    EXPECT_EQ(prot->name, u"P");
+    // An empty mark after text covers the character before it.
+    Text::IBookmark* empty = imported.document->GetBookmark(at(5).Get());
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->GetName(), u"Empty");
+}
+
+TEST(RtfBookmarks, UnpairedAndRepeatedMarksLeaveNothingOrTheFirst)
+{
+    CImportedDocument imported(R"({\rtf1 {\*\bkmkend None}a{\*\bkmkstart Open}b{\*\bkmkstart X}c{\*\bkmkend X})"
+                               R"({\*\bkmkstart X}d{\*\bkmkend X}})");
+    auto at = [&](int offset) {
+        return imported.document->CreateMovedPosition(imported.document->GetStart().Get(), offset);
+    };
+    EXPECT_EQ(imported.document->GetBookmark(at(0).Get()), nullptr);
+    Text::IBookmark* x = imported.document->GetBookmark(at(2).Get());
+    ASSERT_TRUE(x);
+    EXPECT_EQ(x->GetName(), u"X");
+    EXPECT_EQ(imported.document->GetBookmark(at(3).Get()), nullptr);
 }
 } // namespace
