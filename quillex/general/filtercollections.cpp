@@ -2,6 +2,7 @@
 
 #include "general/mltdfilter.h"
 #include "general/plaintextfilter.h"
+#include "rtf/rtffilter.h"
 
 #include <iterator>
 
@@ -14,7 +15,7 @@ constexpr const char16_t* htmlOnLibxmlFilterName = u"HtmlOnLibxmlFilter";
 
 // Collection order. Each format module puts its creation function into its own place.
 const CTextFilterSlot textFilterSlots[] = {
-    {u"RtfFilter", nullptr},
+    {u"RtfFilter", &CreateRtfFilter},
     {u"WordDocFilter", nullptr},
     {u"WordDocXFilter", nullptr},
     {u"DocxXmlFilter", nullptr},

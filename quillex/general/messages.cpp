@@ -15,6 +15,7 @@ const Korv::CMessageText frameworkMessages[] = {
     {u"ERR_QLX_MSOFFICE_UNSUPPORTED_VERSION", u"The file was made by a version of Microsoft Office that is not supported."},
     {u"ERR_QLX_UNSUPPORTED_DOCUMENT_VERSION", u"The version of the document %1 is not supported."},
     {u"ERR_QLX_XML_OFFICE_2003_UNSUPPORTED", u"Office 2003 XML documents are not supported."},
+    {u"MSG_QLX_FILTER_RTF_NAME", u"Rich Text Format documents"},
     {u"MSG_QLX_FILTER_RC_NAME", u"Resource scripts"},
     {u"MSG_QLX_FILTER_MSG_NAME", u"Message files"},
     {u"MSG_QLX_FILTER_PLAIN_TEXT_NAME", u"Plain text"},

@@ -1,6 +1,7 @@
 #include "general/previewreader.h"
 
 #include "general/plaintextfilter.h"
+#include "rtf/rtfpreview.h"
 
 #include <quillex/errors.h>
 
@@ -10,7 +11,7 @@ namespace
 {
 // Every format's preview reader puts itself into its row. HTML and monolingual documents have none.
 const CPreviewSlot previewSlots[] = {
-    {u"RtfFilter", nullptr},   {u"WordDocFilter", nullptr}, {u"WordDocXFilter", nullptr},
+    {u"RtfFilter", &Rtf::ReadRtfPreview},   {u"WordDocFilter", nullptr}, {u"WordDocXFilter", nullptr},
     {u"DocxXmlFilter", nullptr}, {u"PptFilter", nullptr},   {u"PptxFilter", nullptr},
     {u"PptxXmlFilter", nullptr}, {u"XlsFilter", nullptr},   {u"XlsxFilter", nullptr},
     {u"PlainTextFilter", &ReadPlainTextPreview}, {u"OdtFilter", nullptr}, {u"OdpFilter", nullptr},

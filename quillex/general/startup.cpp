@@ -11,10 +11,12 @@
 #include "drawingml/dmlfield.h"
 #include "officeart/bliptypes.h"
 
+#include "doc/footnoteanchor.h"
 #include "metadata/metadatavocabulary.h"
 #include "oxml/oxmlnamespaces.h"
 #include "doc/docblockstorage.h"
 #include "rtf/rtfrangedexporters.h"
+#include "rtf/rtfdocumentinfo.h"
 #include "rtf/rtfstartup.h"
 #include "rtf/rtfstorage.h"
 #include "word/wordstorages.h"
@@ -46,6 +48,8 @@ std::unique_ptr<Korv::CLibraryStartup> StartLibrary(const char* name, const void
             {"ZVK.Qlx.DML.DrawingMLField", &OXml::RegisterDmlFieldClass, &OXml::UnregisterDmlFieldClass},
             {"ZVK.Qlx.Doc.Block", &Doc::RegisterDocBlockStorage, &Doc::UnregisterDocBlockStorage},
             {"RTF ranged exporter factory", &Rtf::AddRangedExporterFactory, &Rtf::RemoveRangedExporterFactory},
+            {"ZVK.Qlx.Doc.Fn", &Doc::RegisterDocStorages, &Doc::UnregisterDocStorages},
+            {"ZVK.Qlx.Rtf.RtfDocumentInfoClass", &Rtf::RegisterRtfDocumentInfo, &Rtf::UnregisterRtfDocumentInfo},
         },
         &InitializeXmlTools, &TerminateXmlTools);
 }

@@ -1,10 +1,9 @@
 #include "rtf/rtfformatie.h"
 
-#include "rtf/rtfcolormix.h"
 #include "rtf/rtfexporttools.h"
-#include "rtf/rtflinespacing.h"
 
 #include "general/texttools.h"
+#include "general/texttoolsformats.h"
 
 #include <korv/exception.h>
 
@@ -215,7 +214,7 @@ std::uint32_t GetShadingColor(const CPropertySet& set, const Korv::CUnicodeStrin
     std::uint32_t background = hasBackground ? GetColorProperty(set, backgroundName, tables) : white;
     // Percentages outside 0..100 % are taken as the nearest end.
     int shading = set.Has(shadingName) ? std::clamp(IntegerOf(set, shadingName), 0, fullShading) : 0;
-    return MixColors(pattern, background, shading, fullShading);
+    return Quillex::MixColors(pattern, background, shading, fullShading);
 }
 
 Text::CCharFormat ReadCharFormat(const CHeaderTables& tables, const CPropertySet& set)
@@ -384,19 +383,21 @@ void ReadLineSpacing(const CPropertySet& set, Text::CBlockFormat& format)
         else if (m == 0 && s < 0 && s != INT32_MIN)
             kind = 3, value = -s;
     }
-    SetLineSpacing(format, kind, value);
+    Quillex::SetLineSpacing({kind, value}, format);
 }
 
 void WriteLineSpacing(const Text::CBlockFormat& format, CPropertySet& set)
 {
-    CLineSpacing spacing = GetLineSpacing(format);
-    if (spacing.kind == 0)
+    // Converted without a reference size, so that an absolute spacing stays absolute ("sl-240"
+    // with "slmult0" comes back as it was read).
+    const auto [kind, value] = Quillex::GetLineSpacing(format);
+    if (kind == 0)
         return;
     // Exact spacing is written negative; the negative of the smallest integer does not exist, so
     // the nearest one stands for it.
-    std::int32_t exact = spacing.value == INT32_MIN ? INT32_MAX : -spacing.value;
-    SetInteger(set, u"sl", spacing.kind == 3 ? exact : spacing.value);
-    SetInteger(set, u"slmult", spacing.kind == 1 ? 1 : 0);
+    std::int32_t exact = value == INT32_MIN ? INT32_MAX : -value;
+    SetInteger(set, u"sl", kind == 3 ? exact : value);
+    SetInteger(set, u"slmult", kind == 1 ? 1 : 0);
 }
 
 void ReadParagraphBorders(const CPropertySet& set, Text::CBlockFormat& format, const CHeaderTables& tables)

@@ -337,6 +337,10 @@ void CListOverrideTableReader::OnListLevel(const CHandlerKey&, CParser&)
 
 void CListOverrideTableReader::OnLevelNumberFormat(const CHandlerKey& event, CParser&)
 {
+    // Some writers repeat the list's level words right in the override, outside any level; they
+    // override no level, so they change nothing.
+    if (m_entry.levelTypes.IsEmpty())
+        return;
     SetLastLevelType(m_entry.levelTypes, event);
 }
 

@@ -649,4 +649,18 @@ void CParser::ReadBinaryData(Korv::CString& buffer)
     buffer.SetLength(count);
     Lexer().ReadBytes(buffer.Buffer(), count);
 }
+Korv::CUnicodeString ReplaceLineBreaks(const Korv::CUnicodeString& text, const Korv::CUnicodeString& lineBreak)
+{
+    Korv::CUnicodeString result;
+    result.Reserve(text.Length());
+    for (int i = 0; i < text.Length(); ++i)
+    {
+        const char16_t c = text[i];
+        if (c == u'\n')
+            result += lineBreak;
+        else if (c != u'\u2027')
+            result += c;
+    }
+    return result;
+}
 } // namespace Rtf

@@ -212,6 +212,10 @@ int CodePageOfCharset(int charset);
 // Bytes decoded with a code page; one the system does not know decodes as code page 0.
 Korv::CUnicodeString DecodeWithCodePage(const Korv::CString& bytes, int codePage);
 
+// Text as the model keeps it: each line break ("\line" gives U+000A) replaced, optional hyphens
+// (U+2027) left out.
+Korv::CUnicodeString ReplaceLineBreaks(const Korv::CUnicodeString& text, const Korv::CUnicodeString& lineBreak);
+
 void AddParserTables();
 void RemoveParserTables();
 } // namespace Rtf

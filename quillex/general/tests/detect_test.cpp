@@ -63,7 +63,7 @@ TEST(Detection, CorpusWrittenByAnotherOfficeSuite)
     const struct
     {
         const char* file;
-        CExpected built;    // the entry object as built: of these formats only plain text has a filter
+        CExpected built;    // the entry object as built: the RTF and plain text filters exist
         CExpected fallback; // with the RTF, plain text and HTML filters' tests in the collection
         bool needsOoxmlProbe;
     } cases[] = {
@@ -76,7 +76,7 @@ TEST(Detection, CorpusWrittenByAnotherOfficeSuite)
         {"written.docx", {CDetection::content, u"WordDocXFilter"}, {CDetection::content, u"WordDocXFilter"}, true},
         {"written.xlsx", {CDetection::content, u"XlsxFilter"}, {CDetection::content, u"XlsxFilter"}, true},
         {"written.pptx", {CDetection::content, u"PptxFilter"}, {CDetection::content, u"PptxFilter"}, true},
-        {"written.rtf", {CDetection::none, u""}, {CDetection::fallback, u"RtfFilter"}, false},
+        {"written.rtf", {CDetection::fallback, u"RtfFilter"}, {CDetection::fallback, u"RtfFilter"}, false},
         {"written.html", {CDetection::none, u""}, {CDetection::fallback, u"HtmlFilter"}, false},
         {"written.txt", {CDetection::fallback, u"PlainTextFilter"}, {CDetection::fallback, u"PlainTextFilter"}, false},
     };

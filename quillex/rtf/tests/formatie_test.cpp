@@ -1,9 +1,9 @@
 #include "rtftestsupport.h"
 
 #include "rtf/rtfformatie.h"
-#include "rtf/rtflinespacing.h"
 
 #include "general/texttools.h"
+#include "general/texttoolsformats.h"
 
 #include "rtfreaders.h"
 
@@ -235,7 +235,7 @@ TEST(RtfFormatConversion, ParagraphWritesGiveTheSetBack)
 
     // A stored exact spacing of the smallest integer has no negative to write: no overflow.
     CBlockFormat extreme;
-    Rtf::SetLineSpacing(extreme, 3, INT32_MIN);
+    Quillex::SetLineSpacing({3, INT32_MIN}, extreme);
     CPropertySet set;
     Rtf::WriteLineSpacing(extreme, set);
     EXPECT_EQ(Names(set), "sl=2147483647 slmult=0 ");

@@ -143,7 +143,6 @@ TEST(RtfHeaderReaders, DamagedTablesAreCorrupt)
              "{\\rtf1{\\*\\listtable{\\list\\levelnfc0\\listid1}}}",
              "{\\rtf1{\\*\\listtable{\\list{\\listlevel}}}}",
              "{\\rtf1{\\*\\listoverridetable{\\listoverride\\listid1\\ls2}{\\listoverride\\listid1}}}",
-             "{\\rtf1{\\*\\listoverridetable{\\listoverride\\levelnfc0\\ls2}}}",
              // Two tables in one group unwind their takeovers of the text out of order.
              "{\\rtf1{\\fonttbl\\colortbl}}",
              "{\\rtf1{\\colortbl\\fonttbl}}",
@@ -154,8 +153,10 @@ TEST(RtfHeaderReaders, DamagedTablesAreCorrupt)
         CHeaderReaders r;
         EXPECT_TRUE(RtfTest::RaisesCheck([&] { r.Parse(rtf); })) << rtf;
     }
-    // Takeovers that nest, or that unwind in order, are fine.
-    for (const char* rtf : {"{\\rtf1{\\fonttbl{\\colortbl;}}x}", "{\\rtf1{\\*\\listtable\\*\\listoverridetable}x}",
+    // Takeovers that nest, or that unwind in order, are fine; so are level words in an override
+    // outside any level, which override nothing.
+    for (const char* rtf : {"{\\rtf1{\\*\\listoverridetable{\\listoverride\\levelnfc0\\ls2}}x}",
+                            "{\\rtf1{\\fonttbl{\\colortbl;}}x}", "{\\rtf1{\\*\\listtable\\*\\listoverridetable}x}",
                             "{\\rtf1{\\fonttbl\\fonttbl}{\\colortbl\\colortbl}x}"})
     {
         CHeaderReaders r;
@@ -232,16 +233,15 @@ TEST(RtfHeaderReaders, PandocFile)
     EXPECT_TRUE(r.Lists().empty());
 }
 
-// Its list overrides hold "levelnfc" outside any level, which the list readers refuse; what came
-// before them is kept.
+// Its list overrides repeat the list's "levelnfc" outside any level: they override no level.
 TEST(RtfHeaderReaders, AbiWordFile)
 {
     CHeaderReaders r;
-    EXPECT_TRUE(RtfTest::RaisesCheck([&] { r.Parse(RtfTest::ReadFixture("rtf/abiword.rtf")); }));
+    r.Parse(RtfTest::ReadFixture("rtf/abiword.rtf"));
     EXPECT_EQ(r.Fonts(), (Fonts{{0, {"Arial", 1252}}, {1, {"Nimbus Roman", 1252}}, {2, {"Nimbus Sans", 1252}},
                                {3, {"Courier New", 1252}}}));
     EXPECT_EQ(r.Colours(), (std::vector<std::int32_t>{0, 0xFFFFFF, 0xFFFFFF, 0x00FF00}));
     EXPECT_EQ(r.Lists(), (Lists{{1, {1}}, {2, {6}}}));
-    EXPECT_TRUE(r.Overrides().empty());
+    EXPECT_EQ(r.Overrides(), (std::map<int, std::pair<int, std::vector<std::int32_t>>>{{1, {1, {}}}, {2, {2, {}}}}));
 }
 } // namespace

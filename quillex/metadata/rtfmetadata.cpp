@@ -1,0 +1,208 @@
+#include "rtf/rtfmetadata.h"
+
+#include "metadata/metadatavocabulary.h"
+#include "rtf/rtfparser.h"
+
+#include <korv/exception.h>
+#include <korv/time.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace MetadataFormats
+{
+namespace
+{
+constexpr std::int64_t ticksPerMinute = 600000000;
+// Years the base library's time constructor takes without leaving its tick range.
+constexpr long long maxYears = 25000;
+
+bool IsDateProperty(const Korv::CUnicodeString& name)
+{
+    return name == u"creatim" || name == u"revtim" || name == u"printim";
+}
+
+// Unicode grouping and escapes: never names or date parts.
+bool IsIgnoredWord(const Korv::CUnicodeString& word)
+{
+    return word == u"upr" || word == u"u" || word == u"ud" || word == u"uc" || word == u"'";
+}
+} // namespace
+
+Korv::CUnicodeString FormatRtfDate(int year, int month, int day, int hour, int minute)
+{
+    const long long months = static_cast<long long>(year) * 12 + (static_cast<long long>(month) - 1);
+    if (std::llabs(months) > maxYears * 12)
+        return {};
+    long long y = months / 12;
+    long long m = months % 12;
+    if (m < 0)
+        m += 12, --y;
+    const Korv::CTime monthStart =
+        Korv::CTime::CreateFromTimeGmt(static_cast<int>(y), static_cast<int>(m) + 1, 1);
+    const __int128 ticks = static_cast<__int128>(monthStart.GetTicks()) +
+                           (static_cast<__int128>(day) - 1) * (24 * 60 * ticksPerMinute) +
+                           static_cast<__int128>(hour) * (60 * ticksPerMinute) +
+                           static_cast<__int128>(minute) * ticksPerMinute;
+    if (ticks > INT64_MAX || ticks < 0)
+        return {};
+    Korv::CUnicodeString text;
+    Quillex::FormatTimeAsNumber(Korv::CTime(static_cast<std::int64_t>(ticks)), text);
+    return text;
+}
+
+CRtfMetadata::CRtfMetadata() : m_info(new Quillex::CMetadataInfo) {}
+
+CRtfMetadata::~CRtfMetadata() = default;
+
+void CRtfMetadata::Register(Rtf::CParser& parser)
+{
+    parser.AddHandler(Rtf::CHandlerKey::Word(u"info"), this, &CRtfMetadata::OnInfo);
+}
+
+void CRtfMetadata::OnInfo(const Rtf::CHandlerKey&, Rtf::CParser& parser)
+{
+    parser.AddHandler(Rtf::CHandlerKey(Rtf::ET_GroupEndAtDepth), this, &CRtfMetadata::OnInfoEnd);
+    RegisterPropertyHandlers(parser);
+}
+
+void CRtfMetadata::OnInfoEnd(const Rtf::CHandlerKey&, Rtf::CParser& parser)
+{
+    OnInfoGroupEnd(parser);
+}
+
+void CRtfMetadata::RegisterPropertyHandlers(Rtf::CParser& parser)
+{
+    parser.AddHandler(Rtf::CHandlerKey(Rtf::ET_GroupEnd), this, &CRtfMetadata::OnGroupClose);
+    parser.AddHandler(Rtf::CHandlerKey(Rtf::ET_Text), this, &CRtfMetadata::OnText);
+    parser.AddListener(this, &CRtfMetadata::OnControlWord);
+}
+
+void CRtfMetadata::UnregisterPropertyHandlers(Rtf::CParser& parser)
+{
+    parser.RemoveHandler(Rtf::CHandlerKey(Rtf::ET_GroupEnd), this, &CRtfMetadata::OnGroupClose);
+    parser.RemoveHandler(Rtf::CHandlerKey(Rtf::ET_Text), this, &CRtfMetadata::OnText);
+    parser.RemoveListener(this, &CRtfMetadata::OnControlWord);
+}
+
+void CRtfMetadata::OnGroupClose(const Rtf::CHandlerKey&, Rtf::CParser& parser)
+{
+    OnPropertyEnd(parser);
+}
+
+void CRtfMetadata::OnText(const Rtf::CHandlerKey& event, Rtf::CParser&)
+{
+    m_property.text += event.keyword;
+}
+
+void CRtfMetadata::OnControlWord(const Rtf::CHandlerKey& event, Rtf::CParser&)
+{
+    const Korv::CUnicodeString& word = event.keyword;
+    if (IsIgnoredWord(word))
+        return;
+    if (!event.hasParameter)
+    {
+        m_property.name = word;
+        return;
+    }
+    const int n = event.parameter;
+    if (IsDateProperty(m_property.name))
+    {
+        if (word == u"yr")
+            m_property.year = n;
+        else if (word == u"mo")
+            m_property.month = n;
+        else if (word == u"dy")
+            m_property.day = n;
+        else if (word == u"hr")
+            m_property.hour = n;
+        else if (word == u"min")
+            m_property.minute = n;
+        return;
+    }
+    if (word == u"edmins")
+    {
+        m_property.name = word;
+        // Wraps like the counter it is rather than overflowing.
+        m_property.duration = static_cast<std::int64_t>(static_cast<std::uint64_t>(m_property.duration) +
+                                                        static_cast<std::uint64_t>(static_cast<std::int64_t>(n) * ticksPerMinute));
+        return;
+    }
+    m_property.name = word;
+    m_property.text = Korv::UnicodeStr(n);
+}
+
+void CRtfMetadata::OnPropertyEnd(Rtf::CParser&)
+{
+    CProperty property = std::move(m_property);
+    m_property = CProperty();
+    if (property.name.IsEmpty())
+        return;
+    if (property.text.IsEmpty() && !property.HasDatePart() && property.duration == 0)
+        return;
+    if (IsDateProperty(property.name))
+        property.text = FormatRtfDate(property.year.value_or(1601), property.month.value_or(1),
+                                      property.day.value_or(1), property.hour.value_or(0), property.minute.value_or(0));
+    else if (property.name == u"edmins")
+        Quillex::FormatTimeAsNumber(Korv::CTime(property.duration), property.text);
+    Korv::CUnicodeString key;
+    if (!RtfInfoNameMap || !FindPropertyKey(*RtfInfoNameMap, property.name, key))
+        key = property.name;
+    m_info->SetValue(key, property.text);
+}
+
+void CRtfMetadataOnParserImport::ReadRange(Korv::CBaseFile* file, std::int64_t start, std::int64_t length)
+{
+    if (start < 0 || length <= 0 || start > file->GetLength() || length > file->GetLength() - start)
+        return;
+    // The range holds the group's content and its closing brace: read behind an opening brace of
+    // its own, the group levels balance.
+    std::string bytes(static_cast<std::size_t>(length) + 1, '{');
+    const std::int64_t saved = file->GetPosition();
+    file->Seek(start, Korv::CBaseFile::begin);
+    const int read = file->Read(bytes.data() + 1, static_cast<int>(length));
+    file->Seek(saved, Korv::CBaseFile::begin);
+    bytes.resize(static_cast<std::size_t>(read) + 1);
+    Korv::CMemoryFile range(bytes.data(), static_cast<int>(bytes.size()));
+    m_end = static_cast<std::int64_t>(bytes.size());
+    try
+    {
+        Rtf::CParser parser;
+        RegisterPropertyHandlers(parser);
+        parser.ParseFragment(&range);
+    }
+    catch (const Korv::CUserException&)
+    {
+        // The end of the range.
+    }
+}
+
+void CRtfMetadataOnParserImport::OnPropertyEnd(Rtf::CParser& parser)
+{
+    CRtfMetadata::OnPropertyEnd(parser);
+    if (parser.GetPosition() >= m_end)
+        Korv::ThrowUserException();
+}
+
+Korv::CPtr<Quillex::CMetadataInfo> CRtfMetadataFileParseImport::ReadFile(const Korv::CUnicodeString& path)
+{
+    Korv::CFile file(path, Korv::CFile::modeReadShared);
+    Rtf::CParser parser;
+    Register(parser);
+    try
+    {
+        parser.Parse(&file, nullptr);
+    }
+    catch (const Korv::CUserException&)
+    {
+        // The end of the info group.
+    }
+    return GetMetadataInfo();
+}
+
+void CRtfMetadataFileParseImport::OnInfoGroupEnd(Rtf::CParser& parser)
+{
+    UnregisterPropertyHandlers(parser);
+    Korv::ThrowUserException();
+}
+} // namespace MetadataFormats

@@ -1,0 +1,43 @@
+// What a host asks of an imported RTF document: the header or footer body of a page and the aux
+// bodies hanging at a place of the text. Answered from the attributes the readers left; no state.
+#pragma once
+
+#include "general/documentinfo.h"
+
+namespace Rtf
+{
+inline constexpr const char16_t* rtfDocumentInfoClassName = u"ZVK.Qlx.Rtf.RtfDocumentInfoClass";
+inline constexpr const char16_t* headerIndexAttributeName = u"ZVK.Qlx.Doc.HdrIndex";
+inline constexpr const char16_t* rtfAuxAttributeName = u"ZVK.Qlx.Rtf.Aux";
+inline constexpr const char16_t* commentAnchorAttributeName = u"ZVK.Qlx.Rtf.Comment";
+inline constexpr const char16_t* footnoteAnchorAttributeName = u"ZVK.Qlx.Doc.Fn";
+inline constexpr const char16_t* endnoteAnchorAttributeName = u"ZVK.Qlx.Doc.En";
+
+// Part kinds of the aux bodies an RTF import makes.
+enum TAuxPartKind : int
+{
+    apFootnote = 3,
+    apComment = 4,
+    apEndnote = 5,
+    apShapeText = 6
+};
+
+class CRtfDocumentInfo : public Quillex::CDocumentInfo
+{
+public:
+    CRtfDocumentInfo() : Quillex::CDocumentInfo(u"RtfFilter") {}
+    // Page 1 takes the first-page body only; even pages the even-page body when the document has
+    // facing pages; every other page the plain one.
+    Text::IBlock* GetPageHeader(Text::IBlock* block, int page) const override;
+    Text::IBlock* GetPageFooter(Text::IBlock* block, int page) const override;
+    void GetAnchoredAuxBodies(Text::ITextPosition* position, Korv::CArray<Korv::CPtr<Text::IAuxBody>>& bodies,
+                              Text::IAttributePattern* pattern) const override;
+    void Serialize(Korv::CArchive& ar) override;
+};
+
+// The main body's aux body marked with the part kind and index; null when none.
+Text::IAuxBody* FindAuxPartBody(Text::ITextDocument* document, int partKind, int index);
+
+void RegisterRtfDocumentInfo();
+void UnregisterRtfDocumentInfo();
+} // namespace Rtf

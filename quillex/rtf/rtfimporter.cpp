@@ -1,0 +1,345 @@
+#include "rtf/rtfimporter.h"
+
+#include "general/storage.h"
+#include "general/storagefunctions.h"
+#include "rtf/rtfformatie.h"
+
+#include <quillex/errors.h>
+
+#include <text/block.h>
+#include <text/body.h>
+#include <text/document.h>
+#include <text/paragraph.h>
+#include <text/position.h>
+#include <text/style.h>
+
+#include <korv/exception.h>
+
+#include <algorithm>
+#include <cstdint>
+
+namespace Rtf
+{
+namespace
+{
+constexpr const char16_t* specialCharacterAttributeName = u"ZVK.Qlx.Rtf.SC";
+constexpr const char16_t* facingPagesAttributeName = u"ZVK.Qlx.Word.FP";
+constexpr const char16_t* metadataAttributeName = u"ZVK.Qlx.MetadataInfo";
+constexpr int rtfFormatCode = 1;
+
+const CHandlerKey textKey(ET_Text);
+const CHandlerKey paragraphEndKey(ET_ParagraphEnd);
+const CHandlerKey rowEndKey(ET_RowEnd);
+// The outer group's end, registered before any group is open.
+const CHandlerKey documentEndKey(ET_GroupEndAtDepth, {}, 0, false);
+
+// The width of a cell from two edges; a file's edges may lie anywhere in 32 bits.
+std::int32_t EdgeDistance(std::int32_t right, std::int32_t left)
+{
+    const std::int64_t width = static_cast<std::int64_t>(right) - left;
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(width)));
+}
+
+// True when following the links from `target` reaches `style`: linking style to target would
+// then close a cycle.
+template <class TNext> bool ReachesStyle(Text::IStyle* target, Text::IStyle* style, TNext next)
+{
+    for (int steps = 0; target; target = next(target))
+    {
+        if (target == style)
+            return true;
+        // A chain longer than any style sheet can hold has a cycle of its own.
+        if (++steps > 1 << 20)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+bool IsUntaggedCharacterProperty(const Korv::CUnicodeString& name)
+{
+    static const char16_t* const untagged[] = {u"b", u"fs", u"i", u"v", u"cb", u"highlight"};
+    return std::any_of(std::begin(untagged), std::end(untagged),
+                       [&](const char16_t* word) { return name == word; });
+}
+
+CRtfImporter::CRtfImporter(Text::ITextDocument* document)
+    : m_generator(document, rtfFormatCode), m_header(new CHeaderStorage), m_tagCache(31),
+      m_colorTableReader(&m_header->tables), m_fontTableReader(&m_header->tables),
+      m_styleSheetReader(&m_header->tables), m_listTableReader(&m_header->tables),
+      m_listOverrideTableReader(&m_header->tables), m_bookmarksReader(m_generator),
+      m_fieldsReader(m_generator, m_formatReader),
+      m_footersReader(m_generator), m_destinationSkipper(m_header),
+      m_footnotesReader(m_generator, m_formatReader), m_commentsReader(m_generator), m_listLevel(u"ilvl", 0),
+      m_listNumber(u"ls", 0)
+{
+    m_borderReader.RegisterHandlers(m_parser);
+    m_formatReader.Register(m_parser);
+    m_colorTableReader.RegisterHandlers(m_parser);
+    m_fontTableReader.RegisterHandlers(m_parser);
+    m_styleSheetReader.RegisterHandlers(m_parser);
+    m_listTableReader.RegisterHandlers(m_parser);
+    m_listOverrideTableReader.RegisterHandlers(m_parser);
+    m_tableReader.RegisterHandlers(m_parser);
+    m_documentPropertiesReader.RegisterHandlers(m_parser);
+    m_bookmarksReader.RegisterHandlers(m_parser);
+    m_fieldsReader.RegisterHandlers(m_parser);
+    m_footersReader.RegisterHandlers(m_parser);
+    m_destinationSkipper.RegisterHandlers(m_parser);
+    m_footnotesReader.RegisterHandlers(m_parser);
+    m_commentsReader.RegisterHandlers(m_parser);
+    m_listLevel.RegisterHandlers(m_parser, u"pard");
+    m_listNumber.RegisterHandlers(m_parser, u"pard");
+
+    m_parser.AddHandler(textKey, this, &CRtfImporter::OnText);
+    m_parser.AddHandler(paragraphEndKey, this, &CRtfImporter::OnParagraphEnd);
+    m_parser.AddHandler(CHandlerKey::Word(u"cell"), this, &CRtfImporter::OnCell);
+    m_parser.AddHandler(CHandlerKey::Word(u"nestcell"), this, &CRtfImporter::OnCell);
+    m_parser.AddHandler(CHandlerKey::Word(u"sect"), this, &CRtfImporter::OnSection);
+    m_parser.AddHandler(documentEndKey, this, &CRtfImporter::OnDocumentEnd);
+    m_parser.AddHandler(rowEndKey, this, &CRtfImporter::OnRowEnd);
+    m_parser.AddHandler(CHandlerKey::Word(u"stylesheet"), this, &CRtfImporter::OnStyleSheet);
+    m_parser.AddHandler(CHandlerKey::Word(u"page"), this, &CRtfImporter::OnBreak);
+    m_parser.AddHandler(CHandlerKey::Word(u"column"), this, &CRtfImporter::OnBreak);
+    m_parser.AddHandler(CHandlerKey::Word(u"facingp"), this, &CRtfImporter::OnFacingPages);
+}
+
+CRtfImporter::~CRtfImporter() = default;
+
+void CRtfImporter::Import(Korv::CBaseFile* file, IProgressCallback* progress)
+{
+    Text::ITextDocument* document = m_generator.GetDocument();
+    if (!document)
+        KORV_INTERNAL_ERROR();
+    Text::IBody* body = document->GetBody();
+    body->SetCharFormat(document->GetDefaultCharFormat(0));
+    body->SetBlockFormat(document->GetDefaultBlockFormat(0));
+    body->SetAttribute(headerStorageClassName, m_header.Get());
+    try
+    {
+        m_parser.Parse(file, progress);
+        const int infoStart = m_destinationSkipper.InfoStart();
+        const int infoEnd = m_destinationSkipper.InfoEnd();
+        if (infoStart >= 0 && infoEnd >= 0 && infoStart < infoEnd)
+            m_metadata.ReadRange(file, infoStart, infoEnd - infoStart);
+        document->SetAttribute(metadataAttributeName, m_metadata.GetMetadataInfo().Get());
+        m_generator.Finish(this);
+        m_header->headerSettings.Assign(m_documentPropertiesReader.HeaderSettings());
+        m_header->documentProperties.Assign(m_documentPropertiesReader.DocumentProperties());
+    }
+    catch (const Korv::CUserException&)
+    {
+        // A cancelled import keeps nothing of what was read.
+        document->CreateBody();
+        throw;
+    }
+}
+
+int CRtfImporter::GetLevelNumberFormat(int listNumber, int level)
+{
+    const CHeaderTables& tables = m_header->tables;
+    const CListOverrideEntry* entry = tables.listOverrides.FindValue(listNumber);
+    if (!entry)
+        return 1;
+    const CListEntry* list = tables.lists.FindValue(entry->listId);
+    if (!list)
+        return 1;
+    if (level >= 0 && level < entry->levelTypes.GetSize())
+        return entry->levelTypes[level];
+    if (level >= 0 && level < list->levelTypes.GetSize())
+        return list->levelTypes[level];
+    return 1;
+}
+
+bool CRtfImporter::IsDeleted()
+{
+    return m_formatReader.CharacterSet().Has(u"deleted");
+}
+
+Text::IStyle* CRtfImporter::LookUpStyle(const Korv::CUnicodeString& name, const CPropertySet& set) const
+{
+    if (!set.Has(name))
+        return nullptr;
+    const CValue& value = set.Get(name);
+    if (value.GetType() != VT_Integer)
+        Korv::GenerateCheck(Quillex::ERR_QLX_FILE_CORRUPT);
+    Text::IStyleCollection* styles = m_generator.GetDocument()->GetBody()->GetStyleCollection();
+    return styles ? styles->FindStyle(Korv::UnicodeStr(value.GetInteger())) : nullptr;
+}
+
+void CRtfImporter::FormatCharacters(Text::ITextPosition* start, Text::ITextPosition* end)
+{
+    Text::ITextDocument* document = m_generator.GetDocument();
+    const CPropertySet& set = m_formatReader.CharacterSet();
+    document->SetCharStyle(LookUpStyle(u"cs", set), start, end);
+    document->SetCharFormat(ReadCharFormat(m_header->tables, set), start, end, false);
+    for (const CPropertySet::CAttribute& a : set)
+    {
+        if (IsUntaggedCharacterProperty(a.Name()))
+            continue;
+        Korv::CPtr<CTagStorage>* cached = m_tagCache.FindValue(a.Name());
+        if (!cached || !(*cached) || !((*cached)->value == a.Value()))
+            cached = &m_tagCache.SetAt(a.Name(), Korv::CPtr<CTagStorage>(new CTagStorage(a.Name(), a.Value())));
+        document->AddObjectAttribute(tagStorageClassName, cached->Get(), start, end);
+    }
+}
+
+void CRtfImporter::AddText(const Korv::CUnicodeString& source)
+{
+    const Korv::CUnicodeString text = ReplaceLineBreaks(source, u"\u2028");
+    Korv::CPtr<Text::ITextRange> range = m_generator.AddTextRun(text, IsDeleted(), {}, nullptr);
+    if (range)
+        FormatCharacters(range->GetStart(), range->GetEnd());
+}
+
+void CRtfImporter::OnText(const CHandlerKey& event, CParser&)
+{
+    AddText(event.keyword);
+}
+
+void CRtfImporter::EndParagraph()
+{
+    const CPropertySet& properties = m_formatReader.ParagraphSet();
+    Text::CBlockFormat format = ReadBlockFormat(properties, m_header->tables);
+    // Only the generator's list building reads the level; the format does not define it.
+    format.ListLevel = m_listLevel.Current();
+    const int tableDepth = m_tableReader.InTable() != 0 ? m_tableReader.TableDepth() : 0;
+    Text::IParagraph* paragraph = m_generator.AddListParagraph(tableDepth, m_listNumber.Current(), format,
+                                                               LookUpStyle(u"s", properties), IsDeleted());
+    if (!paragraph)
+        return;
+    paragraph->SetAttribute(blockStorageClassName, Korv::CPtr<CBlockStorage>(new CBlockStorage(bkParagraph, properties)).Get());
+    Text::ITextDocument* document = m_generator.GetDocument();
+    Korv::CPtr<Text::ITextRange> range = paragraph->GetRange();
+    Korv::CPtr<Text::ITextPosition> markStart = document->CreateMovedPosition(range->GetEnd(), -1);
+    FormatCharacters(markStart.Get(), range->GetEnd());
+}
+
+void CRtfImporter::OnParagraphEnd(const CHandlerKey&, CParser&)
+{
+    EndParagraph();
+}
+
+void CRtfImporter::OnCell(const CHandlerKey&, CParser&)
+{
+    EndParagraph();
+    m_generator.EndCell(IsDeleted());
+}
+
+void CRtfImporter::OnRowEnd(const CHandlerKey&, CParser&)
+{
+    const CPropertySet& row = m_tableReader.RowProperties();
+    std::int32_t edge = 0;
+    if (row.Has(u"trleft"))
+        edge = row.Get(u"trleft").GetInteger();
+    const auto& cellSets = m_tableReader.CellProperties();
+    Korv::CArray<Quillex::CWordCellDefinition> cells;
+    Korv::CArray<Korv::CPtr<CBlockStorage>> storages; // hold the cells' objects for the call
+    // The last set holds what follows the last "cellx" and is no cell.
+    for (int i = 0; i + 1 < cellSets.GetSize(); ++i)
+    {
+        const CPropertySet& set = *cellSets[i];
+        Quillex::CWordCellDefinition cell;
+        ReadCellBorders(set, cell.cellFormat, m_header->tables);
+        ReadCellShading(set, cell.cellFormat, m_header->tables);
+        storages.Add(Korv::CPtr<CBlockStorage>(new CBlockStorage(bkCell, set)));
+        cell.object = storages.Last().Get();
+        cell.attributeName = blockStorageClassName;
+        cell.verticalMerge = set.Has(u"clvmrg") ? 2 : set.Has(u"clvmgf") ? 1 : 0;
+        const std::int32_t right = set.Get(u"cellx").GetInteger();
+        cell.width = EdgeDistance(right, edge);
+        edge = right;
+        cells.Add(cell);
+    }
+    Text::IBlock* block = m_generator.EndRow(cells, {}, LookUpStyle(u"ts", row), IsDeleted());
+    if (block)
+        block->SetAttribute(blockStorageClassName, Korv::CPtr<CBlockStorage>(new CBlockStorage(bkRow, row)).Get());
+}
+
+void CRtfImporter::OnSection(const CHandlerKey&, CParser&)
+{
+    if (!m_generator.GetContainer())
+        AddText({});
+    if (m_generator.GetOpenParagraph())
+        EndParagraph();
+    Text::IBlock* section = m_generator.EndPart();
+    if (section)
+        section->SetAttribute(blockStorageClassName,
+                              Korv::CPtr<CBlockStorage>(new CBlockStorage(bkSection, m_formatReader.SectionSet())).Get());
+}
+
+void CRtfImporter::OnDocumentEnd(const CHandlerKey& event, CParser& parser)
+{
+    if (m_generator.GetContainer())
+        OnSection(event, parser);
+}
+
+void CRtfImporter::OnBreak(const CHandlerKey& event, CParser&)
+{
+    Korv::CPtr<Text::ITextRange> range = m_generator.AddTextRun(u"\uFFFC", IsDeleted(), {}, nullptr);
+    if (!range)
+        return;
+    FormatCharacters(range->GetStart(), range->GetEnd());
+    Korv::CPtr<Quillex::CStringStorage> mark(new Quillex::CStringStorage(event.keyword, true));
+    m_generator.GetDocument()->AddObjectAttribute(specialCharacterAttributeName, mark.Get(), range->GetStart(),
+                                                  range->GetEnd());
+}
+
+void CRtfImporter::OnFacingPages(const CHandlerKey&, CParser&)
+{
+    Quillex::SetMarkAttribute(true, m_generator.GetDocument(), facingPagesAttributeName);
+}
+
+void CRtfImporter::OnStyleSheet(const CHandlerKey&, CParser& parser)
+{
+    parser.AddHandler(CHandlerKey(ET_GroupEndAtDepth), this, &CRtfImporter::OnStyleSheetEnd);
+}
+
+void CRtfImporter::OnStyleSheetEnd(const CHandlerKey&, CParser&)
+{
+    BuildStyles();
+}
+
+void CRtfImporter::BuildStyles()
+{
+    Text::IStyleCollection* styles = m_generator.GetDocument()->GetBody()->GetStyleCollection();
+    if (!styles)
+        KORV_INTERNAL_ERROR();
+    Korv::CArray<std::int32_t> numbers;
+    for (const auto& entry : m_header->tables.styles)
+        numbers.Add(entry.first);
+    std::sort(numbers.begin(), numbers.end());
+    const Korv::CUnicodeString idName = Quillex::GetStyleIdAttributeName(rtfFormatCode);
+    for (std::int32_t number : numbers)
+    {
+        const Korv::CUnicodeString name = Korv::UnicodeStr(number);
+        if (styles->FindStyle(name))
+            continue;
+        Text::IStyle* style = styles->CreateStyle(name);
+        style->SetAttribute(idName, Korv::CPtr<Quillex::CIntStorage>(new Quillex::CIntStorage(number, false)).Get());
+    }
+    for (std::int32_t number : numbers)
+    {
+        const CStyleEntry& entry = *m_header->tables.styles.FindValue(number);
+        Text::IStyle* style = styles->GetStyle(Korv::UnicodeStr(number));
+        if (entry.basedOn != -1)
+        {
+            Text::IStyle* base = styles->FindStyle(Korv::UnicodeStr(entry.basedOn));
+            if (ReachesStyle(base, style, [](Text::IStyle* s) { return s->GetBaseStyle(); }))
+                base = nullptr;
+            style->SetBaseStyle(base);
+        }
+        if (entry.next != -1)
+        {
+            Text::IStyle* next = styles->FindStyle(Korv::UnicodeStr(entry.next));
+            // A style that is its own next, or a ring of them, needs no link: none means the same.
+            if (ReachesStyle(next, style, [](Text::IStyle* s) { return s->GetNextStyle(); }))
+                next = nullptr;
+            style->SetNextStyle(next);
+        }
+        style->SetCharFormat(entry.charFormat);
+        style->SetBlockFormat(entry.blockFormat);
+        style->SetDisplayName(entry.name);
+    }
+}
+} // namespace Rtf

@@ -1,0 +1,90 @@
+// Reads one RTF document into a text document: the readers fill the header tables and the
+// property sets while the parser walks the file, and the importer turns text runs, paragraph,
+// cell, row and section ends into calls of the Word-family tree generator. What the model cannot
+// hold stays on the document as RTF storages, for the writer to put back.
+#pragma once
+
+#include "rtf/rtfbasereaders.h"
+#include "rtf/rtfbookmarkreader.h"
+#include "rtf/rtfdestinationreaders.h"
+#include "rtf/rtfdocumentpropertiesreader.h"
+#include "rtf/rtfformatreader.h"
+#include "rtf/rtffieldreader.h"
+#include "rtf/rtfheaderreaders.h"
+#include "rtf/rtfmetadata.h"
+#include "rtf/rtfnotereaders.h"
+#include "rtf/rtfparser.h"
+#include "rtf/rtfstorage.h"
+#include "word/texttreegenerator.h"
+
+#include <korv/containers.h>
+#include <korv/file.h>
+
+namespace Text
+{
+class ITextDocument;
+class ITextPosition;
+class IStyle;
+} // namespace Text
+
+namespace Rtf
+{
+class CRtfImporter : public Quillex::IListTable
+{
+public:
+    explicit CRtfImporter(Text::ITextDocument* document);
+    ~CRtfImporter() override;
+    CRtfImporter(const CRtfImporter&) = delete;
+    CRtfImporter& operator=(const CRtfImporter&) = delete;
+
+    // A cancel through the progress callback leaves an empty main body and returns normally.
+    void Import(Korv::CBaseFile* file, IProgressCallback* progress);
+
+    int GetLevelNumberFormat(int listNumber, int level) override;
+
+private:
+    void OnText(const CHandlerKey& event, CParser& parser);
+    void OnParagraphEnd(const CHandlerKey& event, CParser& parser);
+    void OnCell(const CHandlerKey& event, CParser& parser);
+    void OnSection(const CHandlerKey& event, CParser& parser);
+    void OnDocumentEnd(const CHandlerKey& event, CParser& parser);
+    void OnRowEnd(const CHandlerKey& event, CParser& parser);
+    void OnStyleSheet(const CHandlerKey& event, CParser& parser);
+    void OnStyleSheetEnd(const CHandlerKey& event, CParser& parser);
+    void OnBreak(const CHandlerKey& event, CParser& parser);
+    void OnFacingPages(const CHandlerKey& event, CParser& parser);
+
+    void AddText(const Korv::CUnicodeString& text);
+    void EndParagraph();
+    void FormatCharacters(Text::ITextPosition* start, Text::ITextPosition* end);
+    Text::IStyle* LookUpStyle(const Korv::CUnicodeString& name, const CPropertySet& set) const;
+    bool IsDeleted();
+    void BuildStyles();
+
+    Quillex::CWordTextTreeGenerator m_generator;
+    Korv::CPtr<CHeaderStorage> m_header;
+    Korv::CHashMap<Korv::CUnicodeString, Korv::CPtr<CTagStorage>> m_tagCache;
+    CParser m_parser;
+    CBorderReader m_borderReader;
+    CFormatReader m_formatReader;
+    CColorTableReader m_colorTableReader;
+    CFontTableReader m_fontTableReader;
+    CStyleSheetReader m_styleSheetReader;
+    CListTableReader m_listTableReader;
+    CListOverrideTableReader m_listOverrideTableReader;
+    CTableReader m_tableReader;
+    CDocumentPropertiesReader m_documentPropertiesReader;
+    CBookmarksReader m_bookmarksReader;
+    CFieldsReader m_fieldsReader;
+    CFootersReader m_footersReader;
+    CDestinationSkipper m_destinationSkipper;
+    CFootnotesReader m_footnotesReader;
+    CCommentsReader m_commentsReader;
+    CStackedPropertyReader m_listLevel;
+    CStackedPropertyReader m_listNumber;
+    MetadataFormats::CRtfMetadataOnParserImport m_metadata;
+};
+
+// The character properties that the character format carries in full, so they get no tag.
+bool IsUntaggedCharacterProperty(const Korv::CUnicodeString& name);
+} // namespace Rtf
