@@ -17,10 +17,12 @@ namespace Quillex
 namespace
 {
 std::mutex styleToolsLock;
+// Never destroyed: the library's shut-down releases the tools, and it may run after the exit
+// handlers that would destroy a function-local static.
 Korv::CPtr<Text::IStyleTools>& CachedStyleTools()
 {
-    static Korv::CPtr<Text::IStyleTools> tools;
-    return tools;
+    static auto* tools = new Korv::CPtr<Text::IStyleTools>();
+    return *tools;
 }
 } // namespace
 

@@ -1,4 +1,6 @@
 #include "rtf/rtfdom.h"
+#include "doc/footnoteanchor.h"
+#include "rtf/rtfdocumentinfo.h"
 
 #include "rtf/rtfexporter.h"
 #include "rtf/rtfexporttools.h"
@@ -288,6 +290,16 @@ void CDomRtfParagraph::WriteTextPiece(Text::ITextPosition* start, Text::ITextPos
         int codePage = WriteCharacterProperties(start, ar);
         WriteText(text, codePage, ar);
     }
+    // A note is written right after its reference character.
+    for (const auto& [name, kind] : {std::pair{footnoteAnchorAttributeName, int(apFootnote)},
+                                     std::pair{endnoteAnchorAttributeName, int(apEndnote)}})
+        if (Korv::IObject* object = document->GetObjectAttribute(name, start))
+        {
+            auto* anchor = dynamic_cast<Doc::CFootnoteAnchor*>(object);
+            if (!anchor)
+                KORV_INTERNAL_ERROR();
+            m_exporter->WriteNote(anchor->GetNoteNumber(), kind, start);
+        }
     int comment = 0;
     if (GetIntStorageAttribute(start, u"ZVK.Qlx.Rtf.Comment", comment))
         m_exporter->WriteComment(comment);

@@ -1,6 +1,7 @@
 #include "rtf/rtffilter.h"
 
 #include "rtf/rtfdocumentinfo.h"
+#include "rtf/rtfexporter.h"
 #include "rtf/rtfimporter.h"
 #include "rtf/rtflexer.h"
 
@@ -84,15 +85,20 @@ void CRtfFilter::ImportFromFile(Text::ITextDocument* document, Korv::CBaseFile* 
     ImportInto(document, file, progress);
 }
 
-// The RTF writer is not part of this module yet.
-void CRtfFilter::Export(Text::ITextDocument*, const Korv::CUnicodeString&, IProgressCallback*, Korv::IObject*)
+void CRtfFilter::Export(Text::ITextDocument* document, const Korv::CUnicodeString& path, IProgressCallback* progress,
+                        Korv::IObject*)
 {
-    KORV_INTERNAL_ERROR();
+    if (!document)
+        KORV_INTERNAL_ERROR();
+    Rtf::ExportRtfFile(document, path, progress);
 }
 
-void CRtfFilter::ExportToFile(Text::ITextDocument*, Korv::CBaseFile*, IProgressCallback*, Korv::IObject*)
+void CRtfFilter::ExportToFile(Text::ITextDocument* document, Korv::CBaseFile* file, IProgressCallback* progress,
+                              Korv::IObject*)
 {
-    KORV_INTERNAL_ERROR();
+    if (!document || !file)
+        KORV_INTERNAL_ERROR();
+    Rtf::ExportRtf(document, file, progress);
 }
 
 Korv::CPtr<ITextFormatFilter> CreateRtfFilter()
