@@ -135,4 +135,15 @@ TEST_F(HostTest, ConvertsThroughTheOwnFormatAndBack)
     EXPECT_EQ(named.status, 0) << named.err;
     EXPECT_EQ(ReadAll(File("copy.dat")).substr(0, 2), "\xFF\xFE");
 }
+// RTF in and out through the host; the program also has to shut down cleanly after writing RTF.
+TEST_F(HostTest, ConvertsRtfToRtfAndText)
+{
+    const CRun rtf = Run("convert " + Quote(Fixture("rtf/sample.rtf")) + " " + Quote(File("out.rtf")));
+    EXPECT_EQ(rtf.status, 0) << rtf.err;
+    EXPECT_EQ(rtf.err, "");
+    EXPECT_EQ(ReadAll(File("out.rtf")).substr(0, 6), "{\\rtf1");
+    const CRun back = Run("convert " + Quote(File("out.rtf")) + " -");
+    EXPECT_EQ(back.status, 0) << back.err;
+    EXPECT_NE(back.out.find("The first paragraph has bold words and plain ones."), std::string::npos) << back.out;
+}
 } // namespace

@@ -11,34 +11,31 @@
 
 #include <cstdlib>
 #include <mutex>
+#include <utility>
 
 namespace Quillex
 {
 namespace
 {
 std::mutex styleToolsLock;
-// Never destroyed: the library's shut-down releases the tools, and it may run after the exit
-// handlers that would destroy a function-local static.
-Korv::CPtr<Text::IStyleTools>& CachedStyleTools()
-{
-    static auto* tools = new Korv::CPtr<Text::IStyleTools>();
-    return *tools;
-}
+// A plain pointer, not a static smart pointer: the library's shut-down releases the tools, and it
+// can run after the exit handlers that would already have destroyed a function-local static.
+Text::IStyleTools* cachedStyleTools = nullptr;
 } // namespace
 
 Text::IStyleTools* GetStyleTools()
 {
     std::lock_guard<std::mutex> lock(styleToolsLock);
-    Korv::CPtr<Text::IStyleTools>& tools = CachedStyleTools();
-    if (!tools)
-        tools = Korv::CreateObject<Text::IStyleTools>(Text::styleToolsClassName);
-    return tools.Get();
+    if (!cachedStyleTools)
+        cachedStyleTools = Korv::CreateObject<Text::IStyleTools>(Text::styleToolsClassName).Detach();
+    return cachedStyleTools;
 }
 
 void ReleaseStyleTools()
 {
     std::lock_guard<std::mutex> lock(styleToolsLock);
-    CachedStyleTools() = nullptr;
+    if (cachedStyleTools)
+        std::exchange(cachedStyleTools, nullptr)->Release();
 }
 
 int ConvertMeasure(const Text::measure& m, int toUnit)
