@@ -2,6 +2,7 @@
 
 #include "docx/docxpackage.h"
 #include "docx/wmlattributeobjects.h"
+#include "docx/wmltableexporter.h"
 #include "oxml/oxmlattributes.h"
 #include "oxml/oxmlnamespaces.h"
 
@@ -61,6 +62,11 @@ void CWmlStoryExporter::WriteBlock(Text::IBlock* block)
     if (auto* paragraph = dynamic_cast<Text::IParagraph*>(block))
     {
         m_paragraphs->WriteParagraph(paragraph);
+        return;
+    }
+    if (auto* table = dynamic_cast<Text::ITable*>(block))
+    {
+        CWmlTableExporter(table, this).Write();
         return;
     }
     for (Text::IBlock* child = block->GetFirstChild(); child; child = child->GetNext())
