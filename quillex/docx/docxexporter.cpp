@@ -59,6 +59,7 @@ void CDocxExporter::Export()
 {
     if (m_package)
         KORV_INTERNAL_ERROR();
+    m_counters = {};
     OpenPackage();
     ExportStyles();
     WriteMainPart();
@@ -121,7 +122,7 @@ void CDocxExporter::WriteMainPart()
     writer.StartElement(u"w:body");
     {
         CWmlStoryExporter story(&writer, body, 0, m_package.get(), &m_package->GetMainPartRelationships(),
-                                m_progress);
+                                m_counters, m_progress);
         story.Export();
     }
     writer.EndElement(u"w:body");
@@ -174,7 +175,7 @@ void CDocxExporter::WriteHeaderFooter(Text::IAuxBody* body, int kind)
     writer.StartElement(root);
     CRelationships relationships(path, CRelationships::partLevel, m_package->GetFolder());
     {
-        CWmlStoryExporter story(&writer, body, kind, m_package.get(), &relationships, nullptr);
+        CWmlStoryExporter story(&writer, body, kind, m_package.get(), &relationships, m_counters, nullptr);
         story.Export();
     }
     relationships.Save();
@@ -193,7 +194,7 @@ void CDocxExporter::WriteNote(Text::IAuxBody* body, CDocxNotesPart* part, int ki
     item.RemoveAllChildren();
     CXMLDOMWriter writer(item, WordprocessingMLNamespaces);
     {
-        CWmlStoryExporter story(&writer, body, kind, m_package.get(), &part->GetRelationships(), nullptr);
+        CWmlStoryExporter story(&writer, body, kind, m_package.get(), &part->GetRelationships(), m_counters, nullptr);
         story.Export();
     }
     writer.Close();

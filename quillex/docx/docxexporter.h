@@ -2,6 +2,8 @@
 // kept package gets a new one; the target changes only once the whole package is written.
 #pragma once
 
+#include "docx/wmlexporter.h"
+
 #include <korv/object.h>
 #include <korv/string.h>
 
@@ -48,6 +50,7 @@ private:
     int m_packageKind;
     IProgressCallback* m_progress;
     std::unique_ptr<CDocxPackage> m_package;
+    CWmlExportCounters m_counters;
 };
 
 // What the filters call: writes the document at the path in the kind (0 zip, 1 single file).

@@ -2,11 +2,18 @@
 
 #include "docx/docxpackage.h"
 #include "docx/wmlattributeobjects.h"
+#include "docx/wmlrangeexporters.h"
 #include "docx/wmltableexporter.h"
+#include "general/imagefetcher.h"
 #include "oxml/oxmlattributes.h"
 #include "oxml/oxmlnamespaces.h"
+#include "word/fieldcodes.h"
+#include "word/wordstorages.h"
 
+#include <text/attributeobjects.h>
 #include <text/block.h>
+#include <text/body.h>
+#include <text/position.h>
 #include <text/paragraph.h>
 #include <text/table.h>
 
@@ -21,20 +28,45 @@ Korv::CArchive& WmlExportArchive()
     return archive;
 }
 
-CRangeExporterFactory::CRangeExporterFactory(CXMLWriter& writer, CDocxPackage& package, CRelationships& relationships)
-    : m_writer(writer), m_package(package), m_relationships(relationships)
+CRangeExporterFactory::CRangeExporterFactory(CXMLWriter& writer, CDocxPackage& package, CRelationships& relationships,
+                                             CWmlExportCounters& counters)
+    : m_writer(writer), m_package(package), m_relationships(relationships), m_counters(counters)
 {
 }
 
-std::unique_ptr<Quillex::CRangedExporter> CRangeExporterFactory::CreateExporter(Korv::IObject*, Text::ITextPosition*)
+std::unique_ptr<Quillex::CRangedExporter> CRangeExporterFactory::CreateExporter(Korv::IObject* object,
+                                                                                Text::ITextPosition* place)
 {
-    // No ranged object has its markup yet: their text is written as plain runs.
+    if (!place)
+        KORV_INTERNAL_ERROR();
+    if (auto* link = dynamic_cast<Text::IHyperLink*>(object))
+    {
+        // A link the field could not carry safely (script, blank) keeps its runs without a field.
+        if (!Quillex::IsExportableLinkTarget(link->GetTarget()))
+            return nullptr;
+        return std::make_unique<CHyperlinkExporter>(link, m_writer);
+    }
+    if (auto* bookmark = dynamic_cast<Text::IBookmark*>(object))
+        return std::make_unique<CBookmarkExporter>(bookmark, ++m_counters.bookmarkIds, m_writer);
+    if (auto* simple = dynamic_cast<CSimpleFieldStorage*>(object))
+        return std::make_unique<CStructureRangeExporter>(simple, simple->GetElement().Get(), m_writer);
+    if (auto* structure = dynamic_cast<CStructureRangeAttribute*>(object))
+        return std::make_unique<CStructureRangeExporter>(structure, structure, m_writer);
+    if (auto* range = dynamic_cast<CCrossLevelRangeAttribute*>(object))
+        return std::make_unique<CCrossLevelRangeExporter>(
+            range, range->endElementName == u"w:bookmarkEnd" ? ++m_counters.bookmarkIds : -1, m_writer);
+    if (auto* kept = dynamic_cast<CObjectAttribute*>(object))
+        return std::make_unique<CObjectExporter>(kept, place, m_writer, m_package, m_relationships, m_counters);
+    if (auto* field = dynamic_cast<Quillex::CFieldStorage*>(object))
+        return std::make_unique<CFieldExporter>(field, m_writer, false);
+    if (auto* picture = dynamic_cast<Quillex::IImageFetcher*>(object); picture && IsExportablePicture(picture, place))
+        return std::make_unique<CImageExporter>(picture, m_writer, m_package, m_relationships, m_counters.imageNumbers);
     return nullptr;
 }
 
 CWmlStoryExporter::CWmlStoryExporter(CXMLWriter* writer, Text::IBlock* body, int storyKind, CDocxPackage* package,
-                                     CRelationships* partRelationships, IProgressCallback* progress)
-    : m_writer(writer), m_package(package), m_factory(*writer, *package, *partRelationships), m_body(body),
+                                     CRelationships* partRelationships, CWmlExportCounters& counters, IProgressCallback* progress)
+    : m_writer(writer), m_package(package), m_factory(*writer, *package, *partRelationships, counters), m_body(body),
       m_storyKind(storyKind)
 {
     if (!body || !body->GetFirstChild())

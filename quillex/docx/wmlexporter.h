@@ -3,6 +3,7 @@
 // every other block through its children.
 #pragma once
 
+#include "docx/docximageexporter.h"
 #include "docx/wmlparagraphexporter.h"
 #include "general/rangedexport.h"
 
@@ -30,11 +31,21 @@ class CRelationships;
 // The archive that the ranged-export state takes; nothing is ever written into it.
 Korv::CArchive& WmlExportArchive();
 
+// What one export counts across all its stories, so that bookmark ids and image names are
+// unique in the package.
+struct CWmlExportCounters
+{
+    int bookmarkIds = 0;
+    int textBoxDepth = 0;
+    CImageNumbers imageNumbers;
+};
+
 // Makes the exporters of the ranged objects of one story.
 class CRangeExporterFactory : public Quillex::IRangedExporterFactory
 {
 public:
-    CRangeExporterFactory(CXMLWriter& writer, CDocxPackage& package, CRelationships& relationships);
+    CRangeExporterFactory(CXMLWriter& writer, CDocxPackage& package, CRelationships& relationships,
+                          CWmlExportCounters& counters);
     std::unique_ptr<Quillex::CRangedExporter> CreateExporter(Korv::IObject* object,
                                                              Text::ITextPosition* place) override;
 
@@ -42,6 +53,7 @@ private:
     CXMLWriter& m_writer;
     CDocxPackage& m_package;
     CRelationships& m_relationships;
+    CWmlExportCounters& m_counters;
 };
 
 class CWmlStoryExporter
@@ -49,7 +61,7 @@ class CWmlStoryExporter
 public:
     // Story kind 0 is the main body; the progress callback is given for it only.
     CWmlStoryExporter(CXMLWriter* writer, Text::IBlock* body, int storyKind, CDocxPackage* package,
-                      CRelationships* partRelationships, IProgressCallback* progress);
+                      CRelationships* partRelationships, CWmlExportCounters& counters, IProgressCallback* progress);
     ~CWmlStoryExporter();
     CWmlStoryExporter(const CWmlStoryExporter&) = delete;
     CWmlStoryExporter& operator=(const CWmlStoryExporter&) = delete;
