@@ -91,17 +91,22 @@ void CWmlStoryExporter::WriteBlock(Text::IBlock* block)
 {
     if (!block)
         KORV_INTERNAL_ERROR();
+    // A structure element around whole blocks.
+    std::unique_ptr<CStructureRangeExporter> structure;
+    if (auto* element = dynamic_cast<CStructureRangeAttribute*>(block->GetAttribute(Quillex::rangedAttributeName));
+        element && element->level == 0)
+    {
+        structure = std::make_unique<CStructureRangeExporter>(element, element, *m_writer);
+        structure->WriteStart(WmlExportArchive());
+    }
     if (auto* paragraph = dynamic_cast<Text::IParagraph*>(block))
-    {
         m_paragraphs->WriteParagraph(paragraph);
-        return;
-    }
-    if (auto* table = dynamic_cast<Text::ITable*>(block))
-    {
+    else if (auto* table = dynamic_cast<Text::ITable*>(block))
         CWmlTableExporter(table, this).Write();
-        return;
-    }
-    for (Text::IBlock* child = block->GetFirstChild(); child; child = child->GetNext())
-        WriteBlock(child);
+    else
+        for (Text::IBlock* child = block->GetFirstChild(); child; child = child->GetNext())
+            WriteBlock(child);
+    if (structure)
+        structure->WriteEnd(WmlExportArchive());
 }
 } // namespace OXml

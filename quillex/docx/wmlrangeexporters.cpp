@@ -85,12 +85,18 @@ void CObjectExporter::WriteStart(Korv::CArchive&)
     m_writer.EndElement(u"w:r");
 }
 
+Korv::CArray<Text::IAuxBody*> CObjectExporter::SelectAuxBodies(bool (*accepts)(Text::IAuxBody*)) const
+{
+    Korv::CArray<Text::IAuxBody*> bodies;
+    for (int i = 0; i < m_auxBodies.GetSize(); ++i)
+        if (accepts(m_auxBodies[i].Get()))
+            bodies.Add(m_auxBodies[i].Get());
+    return bodies;
+}
+
 void CObjectExporter::RefreshTextBoxes(CXMLElement& element)
 {
-    Korv::CArray<Text::IAuxBody*> boxes;
-    for (int i = 0; i < m_auxBodies.GetSize(); ++i)
-        if (IsTextBox(m_auxBodies[i].Get()))
-            boxes.Add(m_auxBodies[i].Get());
+    const Korv::CArray<Text::IAuxBody*> boxes = SelectAuxBodies(IsTextBox);
     if (boxes.IsEmpty())
         return;
     Korv::CArray<CXMLElement> contents;
@@ -119,10 +125,8 @@ void CObjectExporter::RefreshTextBoxes(CXMLElement& element)
 
 void CObjectExporter::RefreshTextPaths(CXMLElement& element)
 {
-    Korv::CArray<Text::IAuxBody*> bodies;
-    for (int i = 0; i < m_auxBodies.GetSize(); ++i)
-        if (m_auxBodies[i]->GetAttribute(wordArtMark))
-            bodies.Add(m_auxBodies[i].Get());
+    const Korv::CArray<Text::IAuxBody*> bodies =
+        SelectAuxBodies([](Text::IAuxBody* body) { return body->GetAttribute(wordArtMark) != nullptr; });
     if (bodies.IsEmpty())
         return;
     Korv::CArray<CXMLElement> found;
@@ -150,10 +154,8 @@ void CObjectExporter::RefreshTextPaths(CXMLElement& element)
 
 void CObjectExporter::RefreshGraphics(CXMLElement& element)
 {
-    Korv::CArray<Text::IAuxBody*> bodies;
-    for (int i = 0; i < m_auxBodies.GetSize(); ++i)
-        if (m_auxBodies[i]->GetAttribute(graphicMark))
-            bodies.Add(m_auxBodies[i].Get());
+    const Korv::CArray<Text::IAuxBody*> bodies =
+        SelectAuxBodies([](Text::IAuxBody* body) { return body->GetAttribute(graphicMark) != nullptr; });
     if (bodies.IsEmpty())
         return;
     Korv::CArray<CXMLElement> found;

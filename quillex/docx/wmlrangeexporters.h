@@ -105,6 +105,8 @@ public:
     bool MustNest() override { return false; }
 
 private:
+    // The object's aux bodies that the test accepts, in order.
+    Korv::CArray<Text::IAuxBody*> SelectAuxBodies(bool (*accepts)(Text::IAuxBody*)) const;
     void RefreshTextBoxes(CXMLElement& element);
     void RefreshTextPaths(CXMLElement& element);
     void RefreshGraphics(CXMLElement& element);

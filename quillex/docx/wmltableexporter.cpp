@@ -1,7 +1,9 @@
 #include "docx/wmltableexporter.h"
 
 #include "docx/docxpackage.h"
+#include "docx/wmlattributeobjects.h"
 #include "docx/wmlexporter.h"
+#include "docx/wmlrangeexporters.h"
 #include "docx/wmlformat.h"
 #include "general/oxmlvaluetables.h"
 #include "general/texttools.h"
@@ -19,6 +21,8 @@
 #include <korv/exception.h>
 
 #include <climits>
+#include <memory>
+#include <vector>
 
 namespace OXml
 {
@@ -29,6 +33,46 @@ constexpr int unitPercent = 7;
 constexpr int unitTwips = 5;
 
 bool HasChildElement(const CXMLElement& element) { return !element.GetFirstChildElement().IsEmpty(); }
+
+constexpr int rowStructureLevel = 3;
+constexpr int cellStructureLevel = 4;
+
+// The structure elements of the level on the blocks from the cell's parent up to the table,
+// outermost first; ends are written innermost first when the scope goes, a failure there to
+// the warning hook.
+class CStructureScope
+{
+public:
+    CStructureScope(Text::ITableCell* cell, Text::ITable* table, int level, CXMLWriter& writer)
+    {
+        for (Text::IBlock* block = cell->GetParent(); block != table; block = block->GetParent())
+        {
+            if (!block)
+                KORV_INTERNAL_ERROR();
+            auto* element = dynamic_cast<CStructureRangeAttribute*>(block->GetAttribute(Quillex::rangedAttributeName));
+            if (element && element->level == level)
+                m_exporters.insert(m_exporters.begin(),
+                                   std::make_unique<CStructureRangeExporter>(element, element, writer));
+        }
+        for (auto& exporter : m_exporters)
+            exporter->WriteStart(WmlExportArchive());
+    }
+    ~CStructureScope()
+    {
+        Korv::CallWarningOnException([&] {
+            while (!m_exporters.empty())
+            {
+                m_exporters.back()->WriteEnd(WmlExportArchive());
+                m_exporters.pop_back();
+            }
+        });
+    }
+    CStructureScope(const CStructureScope&) = delete;
+    CStructureScope& operator=(const CStructureScope&) = delete;
+
+private:
+    std::vector<std::unique_ptr<CStructureRangeExporter>> m_exporters;
+};
 
 void AddValueChild(const Quillex::CElementOrderMap& order, CXMLElement parent, const Korv::CUnicodeString& name,
                    const Korv::CUnicodeString& value)
@@ -148,6 +192,7 @@ void CWmlTableExporter::WriteRow(int row)
         return;
     CXMLWriter& writer = m_story->GetWriter();
     const CWmlFormat& format = m_story->GetPackage().GetFormat();
+    const CStructureScope structures(starting, m_table.Get(), rowStructureLevel, writer);
     writer.StartElement(u"w:tr");
     Text::IBlock* rowBlock = FindRowBlock(starting);
     if (rowBlock != m_table.Get())
@@ -178,9 +223,12 @@ void CWmlTableExporter::WriteCell(int column, int row)
     if (cell->GetPosition().x != column)
         return;
     CXMLWriter& writer = m_story->GetWriter();
+    const bool continues = cell->GetPosition().y != row;
+    std::unique_ptr<CStructureScope> structures;
+    if (!continues)
+        structures = std::make_unique<CStructureScope>(cell, m_table.Get(), cellStructureLevel, writer);
     writer.StartElement(u"w:tc");
     WriteCellProperties(cell, row);
-    const bool continues = cell->GetPosition().y != row;
     if (!continues)
         for (Text::IBlock* child = cell->GetFirstChild(); child; child = child->GetNext())
             m_story->WriteBlock(child);

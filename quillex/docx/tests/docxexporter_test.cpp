@@ -1,10 +1,13 @@
 // The DOCX exporter on documents of any source: paragraphs, runs, lists, the package it makes and
 // a cancelled export.
-#include "docxtestsupport.h"
-#include "textfiltertestsupport.h"
+#include "exportertestsupport.h"
 
 #include "docx/docxexporter.h"
+#include "docx/docxpackage.h"
 #include "docx/wmlparagraphexporter.h"
+#include "general/storage.h"
+#include "oxml/oxmlattributes.h"
+#include <quillex/errors.h>
 #include "general/mltdfilter.h"
 #include "general/plaintextfilter.h"
 #include "oxml/oxmlnamespaces.h"
@@ -32,16 +35,9 @@ namespace
 using FrameworkTests::CTempFolder;
 using FrameworkTests::NewDocument;
 using FrameworkTests::ReadFile;
+using DocxTests::AppendParagraph;
+using DocxTests::CWrittenPackage;
 using Korv::CUnicodeString;
-
-Text::IParagraph* AppendParagraph(Text::ITextDocument& document, Text::IBlock& parent, const CUnicodeString& text)
-{
-    const auto paragraph = Korv::CreateObject<Text::IParagraph>(Text::paragraphClassName);
-    parent.AppendChild(paragraph.Get());
-    const Korv::CPtr<Text::ITextPosition> start = document.CreatePosition(paragraph.Get(), 0);
-    document.ReplaceText(text, start.Get(), start.Get(), nullptr, 0);
-    return paragraph.Get();
-}
 
 template <class I> I* AppendBlock(Text::IBlock& parent, const char16_t* className)
 {
@@ -61,32 +57,9 @@ Korv::CPtr<Text::ITextDocument> DocumentOf(const std::vector<CUnicodeString>& te
     return document;
 }
 
-// The package written at the path, unpacked.
-struct CWrittenPackage
-{
-    explicit CWrittenPackage(const CUnicodeString& path, int kind = 0) : package(path, kind) {}
-    std::string Part(const CUnicodeString& name) const
-    {
-        return ReadFile(Korv::FileSystem::CombinePath(package.GetFolder(), name)).Std();
-    }
-    // What w:body holds in the main part.
-    std::string Body() const
-    {
-        const std::string main = Part(u"word/document.xml");
-        const size_t start = main.find("<w:body>");
-        const size_t end = main.rfind("</w:body>");
-        if (start == std::string::npos || end == std::string::npos)
-            return "no body: " + main;
-        return main.substr(start + 8, end - start - 8);
-    }
-    OXml::CPackage package;
-};
-
 std::string Export(Text::ITextDocument* document, const CTempFolder& folder, int kind = 0)
 {
-    const CUnicodeString target = folder.File(kind == 0 ? u"out.docx" : u"out.xml");
-    OXml::ExportDocx(document, target, kind, nullptr);
-    return CWrittenPackage(target, kind).Body();
+    return DocxTests::ExportToFolder(document, folder, kind).Body();
 }
 
 TEST(DocxExporter, ParagraphsAndRunText)
@@ -227,5 +200,64 @@ TEST(DocxExporter, OtherSourcesOpenInOtherSoftware)
         GTEST_LOG_(INFO) << "python3-docx is not installed: not opened with it";
     if (!office)
         GTEST_LOG_(INFO) << "LibreOffice is not installed: not opened with it";
+}
+// A kept package whose main part relates two headers, one inside the package and one whose
+// target climbs out of it.
+CUnicodeString KeptPackage(const CTempFolder& folder)
+{
+    OXml::CDocxPackage made;
+    made.SaveParts();
+    const std::string w = "xmlns:w='" + DocxTests::wordNamespace + "'";
+    const CUnicodeString word = Korv::FileSystem::GetDrivePath(made.GetMainPartPath());
+    auto write = [](const CUnicodeString& path, const std::string& text) {
+        Korv::CFile file(path, Korv::CFile::modeCreateWrite);
+        file.Write(text.data(), static_cast<int>(text.size()));
+    };
+    write(made.GetMainPartPath(), "<w:document " + w + "><w:body/></w:document>");
+    write(Korv::FileSystem::CombinePath(word, u"header1.xml"), "<w:hdr " + w + "><w:p/></w:hdr>");
+    const CUnicodeString rels = Korv::FileSystem::CombinePath(word, u"_rels/document.xml.rels");
+    std::string text = ReadFile(rels).Std();
+    const std::string header = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/header";
+    text.insert(text.rfind("</Relationships>"),
+                "<Relationship Id='rIdIn' Type='" + header + "' Target='header1.xml'/>"
+                "<Relationship Id='rIdOut' Type='" + header + "' Target='../../evil.xml'/>");
+    write(rels, text);
+    const CUnicodeString path = folder.File(u"kept-source.docx");
+    made.Save(path, 0);
+    return path;
+}
+
+Korv::CPtr<Text::ITextDocument> DocumentWithHeader(const CUnicodeString& keptPackage, const CUnicodeString& id)
+{
+    auto document = DocumentOf({u"main"});
+    Korv::CPtr<Quillex::CFileStorage> storage(new Quillex::CFileStorage(keptPackage));
+    document->SetAttribute(u"ZVK.Qlx.Docx.Package", storage.Get());
+    Text::IAuxBody* header = document->GetBody()->CreateAuxBody();
+    OXml::SetIntAttribute(5, header, u"ZVK.Qlx.Docx.StoryType");
+    OXml::SetStringAttribute(header, u"ZVK.Qlx.Docx.HeaderOrFooterRelationshipId", id);
+    header->RemoveAllChildren();
+    AppendParagraph(*document, *header, u"head");
+    return document;
+}
+
+TEST(DocxExporter, HeadersOfAKeptPackageAreWrittenOnlyInsideIt)
+{
+    const CTempFolder folder;
+    const CUnicodeString kept = KeptPackage(folder);
+    const CUnicodeString target = folder.File(u"out.docx");
+    OXml::ExportDocx(DocumentWithHeader(kept, u"rIdIn").Get(), target, 0, nullptr);
+    const CWrittenPackage written(target);
+    EXPECT_NE(written.Part(u"word/header1.xml").find("<w:p><w:r><w:t>head</w:t></w:r></w:p></w:hdr>"),
+              std::string::npos);
+    EXPECT_EQ(written.Body(), "<w:p><w:r><w:t>main</w:t></w:r></w:p>");
+
+    const CUnicodeString untouched = folder.Write(u"untouched.docx", Korv::CString("old"));
+    FrameworkTests::ExpectCheck(
+        [&] { OXml::ExportDocx(DocumentWithHeader(kept, u"rIdOut").Get(), untouched, 0, nullptr); },
+        Quillex::ERR_QLX_FILE_CORRUPT);
+    FrameworkTests::ExpectCheck(
+        [&] { OXml::ExportDocx(DocumentWithHeader(kept, u"rIdMissing").Get(), untouched, 0, nullptr); },
+        Quillex::ERR_QLX_FILE_CORRUPT);
+    EXPECT_EQ(ReadFile(untouched).Std(), "old");
 }
 } // namespace

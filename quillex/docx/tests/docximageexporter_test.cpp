@@ -1,7 +1,6 @@
 // New pictures: image parts numbered in their folder, kept in their own type when they cannot
 // become another, and left out with a warning when they cannot be written at all.
-#include "docxtestsupport.h"
-#include "textfiltertestsupport.h"
+#include "exportertestsupport.h"
 
 #include "docx/docxexporter.h"
 #include "general/storage.h"
@@ -69,25 +68,15 @@ struct CPictureDocument
     Korv::CPtr<Text::ITextDocument> document = FrameworkTests::NewDocument();
 };
 
-struct CExported
+DocxTests::CWrittenPackage Export(const CPictureDocument& source, const CTempFolder& folder)
 {
-    CExported(const CPictureDocument& source, const CTempFolder& folder)
-        : target(folder.File(u"pictures.docx")), package((OXml::ExportDocx(source.document.Get(), target, 0, nullptr), target), 0)
-    {
-    }
-    std::string Part(const CUnicodeString& name) const
-    {
-        const CUnicodeString path = Korv::FileSystem::CombinePath(package.GetFolder(), name);
-        return Korv::FileSystem::AccessFile(path) ? ReadFile(path).Std() : "(missing)";
-    }
-    CUnicodeString target;
-    OXml::CPackage package;
-};
+    return DocxTests::ExportToFolder(source.document.Get(), folder);
+}
 
 TEST(DocxImageExporter, PicturesBecomeNumberedPartsShownByVml)
 {
     const CTempFolder folder;
-    const CExported written(CPictureDocument({{Quillex::imagePng, "png0"}, {Quillex::imagePng, "png1"},
+    const auto written = Export(CPictureDocument({{Quillex::imagePng, "png0"}, {Quillex::imagePng, "png1"},
                                               {Quillex::imagePng, "png2"}, {Quillex::imageJpeg, "jpeg"}}),
                             folder);
     EXPECT_EQ(written.Part(u"word/media/image0.png"), "png0");
@@ -110,7 +99,7 @@ TEST(DocxImageExporter, PicturesBecomeNumberedPartsShownByVml)
 TEST(DocxImageExporter, BitmapsAndTiffKeepTheirOwnType)
 {
     const CTempFolder folder;
-    const CExported written(CPictureDocument({{Quillex::imageDib, Dib()}, {Quillex::imageTiff, std::string("II*\0tiff", 8)}}), folder);
+    const auto written = Export(CPictureDocument({{Quillex::imageDib, Dib()}, {Quillex::imageTiff, std::string("II*\0tiff", 8)}}), folder);
     const std::string bmp = written.Part(u"word/media/image0.bmp");
     ASSERT_EQ(bmp.size(), 14 + Dib().size());
     EXPECT_EQ(bmp.substr(0, 2), "BM");
@@ -126,7 +115,7 @@ TEST(DocxImageExporter, PicturesThatCannotBeWrittenAreLeftOutWithAWarning)
     const Korv::WarningHook previous =
         Korv::SetWarningHook([&](const Korv::CException& e) { warnings.push_back(e.GetMessageText().ToUtf8()); });
     const CTempFolder folder;
-    const CExported written(CPictureDocument({{Quillex::imageDib, "short"}, {Quillex::imagePng, "png"}}), folder);
+    const auto written = Export(CPictureDocument({{Quillex::imageDib, "short"}, {Quillex::imagePng, "png"}}), folder);
     Korv::SetWarningHook(previous);
     EXPECT_EQ(warnings.size(), 1u);
     EXPECT_EQ(written.Part(u"word/media/image0.png"), "png") << "the broken bitmap took no number";

@@ -1,11 +1,11 @@
 // Ranged objects written between runs: fields, hyperlinks and bookmarks.
-#include "docxtestsupport.h"
-#include "textfiltertestsupport.h"
+#include "exportertestsupport.h"
 
 #include "docx/docxexporter.h"
 #include "docx/wmlattributeobjects.h"
 #include "docx/wmlrangeexporters.h"
 #include "oxml/oxmlattributes.h"
+#include "oxml/oxmlnamespaces.h"
 #include "general/rangedexport.h"
 #include "oxml/package.h"
 #include "word/wordstorages.h"
@@ -34,26 +34,14 @@ struct CRangedDocument
     {
         Text::IBody* body = document->GetBody();
         body->RemoveAllChildren();
-        auto created = Korv::CreateObject<Text::IParagraph>(Text::paragraphClassName);
-        body->AppendChild(created.Get());
-        paragraph = created.Get();
-        document->ReplaceText(text, At(0).Get(), At(0).Get(), nullptr, 0);
+        paragraph = DocxTests::AppendParagraph(*document, *body, text);
     }
     Korv::CPtr<Text::ITextPosition> At(int offset) { return document->CreatePosition(paragraph, offset); }
     void AddField(Quillex::CFieldStorage* field, int start, int end)
     {
         document->AddObjectAttribute(Quillex::rangedAttributeName, field, At(start).Get(), At(end).Get());
     }
-    std::string Export(const CTempFolder& folder)
-    {
-        const CUnicodeString target = folder.File(u"ranged.docx");
-        OXml::ExportDocx(document.Get(), target, 0, nullptr);
-        const OXml::CPackage package(target, 0);
-        const std::string main =
-            FrameworkTests::ReadFile(Korv::FileSystem::CombinePath(package.GetFolder(), u"word/document.xml")).Std();
-        const size_t start = main.find("<w:body>");
-        return main.substr(start + 8, main.rfind("</w:body>") - start - 8);
-    }
+    std::string Export(const CTempFolder& folder) { return DocxTests::ExportToFolder(document.Get(), folder).Body(); }
     Korv::CPtr<Text::ITextDocument> document = FrameworkTests::NewDocument();
     Text::IParagraph* paragraph = nullptr;
 };
@@ -172,11 +160,7 @@ struct CKeptDrawing : CRangedDocument
         OXml::SetIntAttribute(7, box, u"ZVK.Qlx.Docx.StoryType");
         OXml::SetStringAttribute(box, u"ZVK.Qlx.Docx.AuxName", u"box");
         box->RemoveAllChildren();
-        auto paragraph = Korv::CreateObject<Text::IParagraph>(Text::paragraphClassName);
-        box->AppendChild(paragraph.Get());
-        boxText = paragraph.Get();
-        auto start = document->CreatePosition(boxText, 0);
-        document->ReplaceText(u"new\uFFFC", start.Get(), start.Get(), nullptr, 0);
+        boxText = DocxTests::AppendParagraph(*document, *box, u"new\uFFFC");
     }
     const CUnicodeString drawing = CUnicodeString::FromUtf8("<w:drawing xmlns:w='" + DocxTests::wordNamespace +
                                                             "'><w:txbxContent><w:p><w:r><w:t>old</w:t></w:r></w:p>"
@@ -206,5 +190,21 @@ TEST(WmlRangeExporters, KeptDrawingsWithTheirEditedTextBoxes)
             throw;
         },
         Korv::CCheckException);
+}
+TEST(WmlRangeExporters, StructureElementsAroundBlocks)
+{
+    const CTempFolder folder;
+    CRangedDocument content(u"x");
+    Korv::CArray<CUnicodeString> kept;
+    kept.Add(CUnicodeString::FromUtf8("<w:sdtPr xmlns:w='" + DocxTests::wordNamespace + "'><w:alias w:val='a'/></w:sdtPr>"));
+    Korv::CPtr<OXml::CStructureRangeAttribute> sdt(new OXml::CStructureRangeAttribute(
+        1, 0, u"w:sdt", CXMLAttributes(OXml::WordprocessingMLNamespaces), kept, u"w:sdtContent"));
+    content.paragraph->SetAttribute(Quillex::rangedAttributeName, sdt.Get());
+    const std::string written = content.Export(folder);
+    EXPECT_EQ(written.find("<w:sdt><w:sdtPr"), 0u) << written;
+    EXPECT_NE(written.find("<w:alias w:val=\"a\"/></w:sdtPr><w:sdtContent><w:p><w:r><w:t>x</w:t></w:r></w:p>"
+                           "</w:sdtContent></w:sdt>"),
+              std::string::npos)
+        << written;
 }
 } // namespace

@@ -1,7 +1,6 @@
 // Tables from a document of any source: spans, vertical merges, rows that start or end inside
 // the grid, empty rows and the column limit.
-#include "docxtestsupport.h"
-#include "textfiltertestsupport.h"
+#include "exportertestsupport.h"
 
 #include "docx/docxexporter.h"
 #include "oxml/package.h"
@@ -47,23 +46,13 @@ struct CTableDocument
             table->AppendChild(cell.Get());
             cell->SetPosition(spec.x, spec.y);
             cell->SetSpan(spec.cx, spec.cy);
-            auto paragraph = Korv::CreateObject<Text::IParagraph>(Text::paragraphClassName);
-            cell->AppendChild(paragraph.Get());
-            const Korv::CPtr<Text::ITextPosition> start = document->CreatePosition(paragraph.Get(), 0);
-            document->ReplaceText(spec.text, start.Get(), start.Get(), nullptr, 0);
+            DocxTests::AppendParagraph(*document, *cell, spec.text);
         }
     }
     // The written w:tbl.
     std::string Export(const CTempFolder& folder) const
     {
-        const CUnicodeString target = folder.File(u"table.docx");
-        OXml::ExportDocx(document.Get(), target, 0, nullptr);
-        const OXml::CPackage package(target, 0);
-        const std::string main =
-            FrameworkTests::ReadFile(Korv::FileSystem::CombinePath(package.GetFolder(), u"word/document.xml")).Std();
-        const size_t start = main.find("<w:tbl>");
-        const size_t end = main.rfind("</w:tbl>");
-        return start == std::string::npos ? main : main.substr(start, end + 8 - start);
+        return "<w:tbl>" + DocxTests::ExportToFolder(document.Get(), folder).Inside("w:tbl") + "</w:tbl>";
     }
     Korv::CPtr<Text::ITextDocument> document = FrameworkTests::NewDocument();
 };
