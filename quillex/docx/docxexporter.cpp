@@ -1,7 +1,10 @@
 #include "docx/docxexporter.h"
 
 #include "docx/docxpackage.h"
+#include "docx/wmlattributeobjects.h"
 #include "docx/wmlexporter.h"
+#include "general/rangedexport.h"
+#include "general/texttoolsiterator.h"
 #include "general/storage.h"
 #include "oxml/oxmlattributes.h"
 #include "oxml/oxmlcommon.h"
@@ -11,6 +14,8 @@
 #include <text/block.h>
 #include <text/body.h>
 #include <text/document.h>
+#include <text/pattern.h>
+#include <text/position.h>
 #include <text/style.h>
 #include <text/table.h>
 
@@ -18,6 +23,9 @@
 
 #include <korv/exception.h>
 #include <korv/tempfile.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace OXml
 {
@@ -43,6 +51,31 @@ enum TStoryKind : int
 constexpr int styleParagraph = 0;
 constexpr int styleCharacter = 1;
 constexpr int styleTable = 2;
+
+// The highest w:id that the kept ranges of the block's text keep for themselves (comment,
+// permission and custom-XML ranges), so that new bookmark ids stay clear of them.
+int HighestKeptRangeId(Text::ITextDocument* document, Text::IBlock* body)
+{
+    int highest = 0;
+    Korv::CPtr<Text::ITextRange> range = body->GetRange();
+    if (!range)
+        return highest;
+    Quillex::CTextIterator pieces(range.Get(), 0);
+    pieces.names.Add(Quillex::rangedAttributeName);
+    while (Korv::CPtr<Text::ITextRange> piece = pieces.Next())
+    {
+        Korv::CPtr<Text::IAttributePattern> pattern = document->GetAttributePatternAt(piece->GetStart());
+        if (!pattern)
+            continue;
+        std::vector<Korv::CPtr<Korv::IObject>> values;
+        pattern->GetObjectAttributeValues(values, Quillex::rangedAttributeName);
+        for (const auto& value : values)
+            if (auto* kept = dynamic_cast<CCrossLevelRangeAttribute*>(value.Get());
+                kept && kept->endElementName != u"w:bookmarkEnd")
+                highest = std::max(highest, kept->id);
+    }
+    return highest;
+}
 } // namespace
 
 CDocxExporter::CDocxExporter(Text::ITextDocument* document, const Korv::CUnicodeString& path, int packageKind,
@@ -60,6 +93,10 @@ void CDocxExporter::Export()
     if (m_package)
         KORV_INTERNAL_ERROR();
     m_counters = {};
+    m_counters.bookmarkIds = HighestKeptRangeId(m_document.Get(), m_document->GetBody());
+    for (int i = 0; i < m_document->GetAuxBodyCount(); ++i)
+        m_counters.bookmarkIds =
+            std::max(m_counters.bookmarkIds, HighestKeptRangeId(m_document.Get(), m_document->GetAuxBody(i)));
     OpenPackage();
     ExportStyles();
     WriteMainPart();

@@ -215,12 +215,16 @@ CUnicodeString KeptPackage(const CTempFolder& folder)
     };
     write(made.GetMainPartPath(), "<w:document " + w + "><w:body/></w:document>");
     write(Korv::FileSystem::CombinePath(word, u"header1.xml"), "<w:hdr " + w + "><w:p/></w:hdr>");
+    write(Korv::FileSystem::CombinePath(word, u"footnotes.xml"),
+          "<w:footnotes " + w + "><w:footnote w:id='1' w:type='normal'><w:p/></w:footnote></w:footnotes>");
     const CUnicodeString rels = Korv::FileSystem::CombinePath(word, u"_rels/document.xml.rels");
     std::string text = ReadFile(rels).Std();
     const std::string header = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/header";
     text.insert(text.rfind("</Relationships>"),
                 "<Relationship Id='rIdIn' Type='" + header + "' Target='header1.xml'/>"
-                "<Relationship Id='rIdOut' Type='" + header + "' Target='../../evil.xml'/>");
+                "<Relationship Id='rIdOut' Type='" + header + "' Target='../../evil.xml'/>"
+                "<Relationship Id='rIdNotes' Type='http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+                "footnotes' Target='footnotes.xml'/>");
     write(rels, text);
     const CUnicodeString path = folder.File(u"kept-source.docx");
     made.Save(path, 0);
@@ -259,5 +263,27 @@ TEST(DocxExporter, HeadersOfAKeptPackageAreWrittenOnlyInsideIt)
         [&] { OXml::ExportDocx(DocumentWithHeader(kept, u"rIdMissing").Get(), untouched, 0, nullptr); },
         Quillex::ERR_QLX_FILE_CORRUPT);
     EXPECT_EQ(ReadFile(untouched).Std(), "old");
+}
+TEST(DocxExporter, BookmarkIdsAreUniqueAcrossMainTextAndNotes)
+{
+    const CTempFolder folder;
+    const auto document = DocumentWithHeader(KeptPackage(folder), u"rIdIn");
+    Text::IParagraph* main = dynamic_cast<Text::IParagraph*>(document->GetBody()->GetFirstChild());
+    document->CreateBookmark(document->CreatePosition(main, 0).Get(), document->CreatePosition(main, 1).Get(), u"m");
+    Text::IAuxBody* note = document->GetBody()->CreateAuxBody();
+    OXml::SetIntAttribute(3, note, u"ZVK.Qlx.Docx.StoryType");
+    OXml::SetIntAttribute(1, note, u"ZVK.Qlx.Docx.NoteId");
+    note->RemoveAllChildren();
+    Text::IParagraph* text = AppendParagraph(*document, *note, u"note");
+    document->CreateBookmark(document->CreatePosition(text, 0).Get(), document->CreatePosition(text, 1).Get(), u"n");
+
+    const CUnicodeString target = folder.File(u"notes.docx");
+    OXml::ExportDocx(document.Get(), target, 1, nullptr);
+    const CWrittenPackage written(target, 1);
+    EXPECT_NE(written.Body().find("<w:bookmarkStart w:id=\"1\" w:name=\"m\"/>"), std::string::npos);
+    const std::string notes = written.Part(u"word/footnotes.xml");
+    EXPECT_NE(notes.find("<w:footnote w:id=\"1\" w:type=\"normal\"><w:p><w:bookmarkStart w:id=\"2\" w:name=\"n\"/>"),
+              std::string::npos)
+        << "the item keeps its attributes; its content is the note's: " << notes;
 }
 } // namespace

@@ -207,4 +207,24 @@ TEST(WmlRangeExporters, StructureElementsAroundBlocks)
               std::string::npos)
         << written;
 }
+TEST(WmlRangeExporters, KeptRangesKeepTheirIdsAndNewBookmarksCountAboveThem)
+{
+    const CTempFolder folder;
+    CRangedDocument marks(u"xyz");
+    const std::string w = "xmlns:w='" + DocxTests::wordNamespace + "'";
+    Korv::CPtr<OXml::CCrossLevelRangeAttribute> comment(new OXml::CCrossLevelRangeAttribute(
+        1, CUnicodeString::FromUtf8("<w:commentRangeStart " + w + " w:id='4'/>"), u"w:commentRangeEnd", 4));
+    marks.document->AddObjectAttribute(Quillex::rangedAttributeName, comment.Get(), marks.At(1).Get(), marks.At(2).Get());
+    Korv::CPtr<OXml::CCrossLevelRangeAttribute> kept(new OXml::CCrossLevelRangeAttribute(
+        1, CUnicodeString::FromUtf8("<w:bookmarkStart " + w + " w:id='9' w:name='k'/>"), u"w:bookmarkEnd", 9));
+    marks.document->AddObjectAttribute(Quillex::rangedAttributeName, kept.Get(), marks.At(2).Get(), marks.At(3).Get());
+    marks.document->CreateBookmark(marks.At(0).Get(), marks.At(1).Get(), u"a");
+    const std::string written = marks.Export(folder);
+    EXPECT_NE(written.find("<w:bookmarkStart w:id=\"5\" w:name=\"a\"/>"), std::string::npos) << written;
+    EXPECT_NE(written.find("w:id=\"4\"/><w:r><w:t>y</w:t></w:r><w:commentRangeEnd w:id=\"4\"/>"), std::string::npos)
+        << written;
+    EXPECT_NE(written.find("w:id=\"6\" w:name=\"k\"/><w:r><w:t>z</w:t></w:r><w:bookmarkEnd w:id=\"6\"/>"),
+              std::string::npos)
+        << "an imported bookmark takes a new id: " << written;
+}
 } // namespace
