@@ -121,6 +121,7 @@ Korv::CUnicodeString WordFormatName(int formatCode)
 
 const Korv::CMessageText wordMessages[] = {
     {u"ERR_QLX_DOC_LIST_LEVELS_EXCEEDED", u"The document nests lists more than nine levels deep."},
+    {u"ERR_QLX_DOC_COLUMNS_EXCEEDED", u"The document has a table of more than 63 columns."},
 };
 } // namespace
 

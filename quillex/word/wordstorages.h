@@ -22,6 +22,8 @@ inline constexpr const char16_t* hiddenBookmarkClassName = u"ZVK.Qlx.Word.Bk";
 inline constexpr const char16_t* auxPartStorageClassName = u"ZVK.Qlx.Doc.Aux";
 
 inline constexpr Korv::CError ERR_QLX_DOC_LIST_LEVELS_EXCEEDED{u"ERR_QLX_DOC_LIST_LEVELS_EXCEEDED"};
+// Word tables hold at most 63 columns.
+inline constexpr Korv::CError ERR_QLX_DOC_COLUMNS_EXCEEDED{u"ERR_QLX_DOC_COLUMNS_EXCEEDED"};
 
 // A field: its code (an inner field stands there as one U+FFFC), the state met while importing,
 // the inner fields in the order of their U+FFFC, and result text kept outside the document.

@@ -1,0 +1,64 @@
+// What the exporter tests share: documents built block by block, and the parts of an export.
+#pragma once
+
+#include "docxtestsupport.h"
+#include "textfiltertestsupport.h"
+
+#include "docx/docxexporter.h"
+#include "oxml/package.h"
+
+#include <text/block.h>
+#include <text/document.h>
+#include <text/paragraph.h>
+#include <text/position.h>
+
+#include <korv/filesystem.h>
+
+#include <string>
+
+namespace DocxTests
+{
+inline Text::IParagraph* AppendParagraph(Text::ITextDocument& document, Text::IBlock& parent,
+                                         const Korv::CUnicodeString& text)
+{
+    const auto paragraph = Korv::CreateObject<Text::IParagraph>(Text::paragraphClassName);
+    parent.AppendChild(paragraph.Get());
+    const Korv::CPtr<Text::ITextPosition> start = document.CreatePosition(paragraph.Get(), 0);
+    document.ReplaceText(text, start.Get(), start.Get(), nullptr, 0);
+    return paragraph.Get();
+}
+
+// The package written at the path, unpacked.
+struct CWrittenPackage
+{
+    explicit CWrittenPackage(const Korv::CUnicodeString& path, int kind = 0) : package(path, kind) {}
+    // "(missing)" for a part the package lacks.
+    std::string Part(const Korv::CUnicodeString& name) const
+    {
+        const Korv::CUnicodeString path = Korv::FileSystem::CombinePath(package.GetFolder(), name);
+        return Korv::FileSystem::AccessFile(path) ? FrameworkTests::ReadFile(path).Std() : "(missing)";
+    }
+    // What the main part holds between the open and the close tag of the element.
+    std::string Inside(const std::string& element) const
+    {
+        const std::string main = Part(u"word/document.xml");
+        const std::string open = "<" + element + ">";
+        const size_t start = main.find(open);
+        const size_t end = main.rfind("</" + element + ">");
+        if (start == std::string::npos || end == std::string::npos)
+            return "no " + element + ": " + main;
+        return main.substr(start + open.size(), end - start - open.size());
+    }
+    std::string Body() const { return Inside("w:body"); }
+    OXml::CPackage package;
+};
+
+// Exports the document into the folder and unpacks what was written.
+inline CWrittenPackage ExportToFolder(Text::ITextDocument* document, const FrameworkTests::CTempFolder& folder,
+                                      int kind = 0)
+{
+    const Korv::CUnicodeString target = folder.File(kind == 0 ? u"out.docx" : u"out.xml");
+    OXml::ExportDocx(document, target, kind, nullptr);
+    return CWrittenPackage(target, kind);
+}
+} // namespace DocxTests

@@ -1,0 +1,318 @@
+#include "docx/wmlparagraphexporter.h"
+
+#include "docx/docxpackage.h"
+#include "docx/wmlattributeobjects.h"
+#include "docx/wmlexporter.h"
+#include "docx/wmlformat.h"
+#include "general/texttoolsformats.h"
+#include "general/xmlutil.h"
+#include "oxml/oxmlattributes.h"
+#include "oxml/oxmlcommon.h"
+#include "oxml/oxmlnamespaces.h"
+#include "word/wordstorages.h"
+
+#include <quillex/progress.h>
+#include <text/attributeobjects.h>
+#include <text/block.h>
+#include <text/body.h>
+#include <text/document.h>
+#include <text/list.h>
+#include <text/paragraph.h>
+#include <text/position.h>
+#include <text/style.h>
+
+#include <korv/exception.h>
+
+namespace OXml
+{
+namespace
+{
+constexpr char16_t tabChar = 0x0009;
+constexpr char16_t noBreakHyphen = 0x2011;
+constexpr char16_t lineSeparator = 0x2028;
+constexpr char16_t paragraphMark = 0x2029;
+constexpr char16_t objectChar = 0xFFFC;
+constexpr int maxListLevel = 8;
+const char16_t* const numberingIdName = u"ZVK.Qlx.Docx.NumberingId";
+const char16_t* const numberingLevelName = u"ZVK.Qlx.Docx.NumberingLevelIndex";
+
+int CountParagraphs(Text::IBlock* block)
+{
+    int count = dynamic_cast<Text::IParagraph*>(block) ? 1 : 0;
+    for (Text::IBlock* child = block->GetFirstChild(); child; child = child->GetNext())
+        count += CountParagraphs(child);
+    return count;
+}
+
+bool HasChildElement(const CXMLElement& element) { return !element.GetFirstChildElement().IsEmpty(); }
+
+// Appends a copy of the child at its schema place in the property element.
+void InsertOrdered(CXMLElement parent, const CXMLElement& child)
+{
+    CXMLElement place = Quillex::InsertChildByElementOrder(ParagraphPropertiesOrder(), parent, child.GetName());
+    place.InsertAfter(child);
+    place.Remove();
+}
+
+Text::IList* ParentList(Text::IBlock* item)
+{
+    if (!dynamic_cast<Text::IListItem*>(item))
+        return nullptr;
+    return dynamic_cast<Text::IList*>(item->GetParent());
+}
+
+// The position holding the paragraph mark.
+Korv::CPtr<Text::ITextPosition> MarkPosition(Text::IParagraph* paragraph)
+{
+    Korv::CPtr<Text::ITextRange> range = paragraph->GetRange();
+    if (!range || !range->GetEnd())
+        KORV_INTERNAL_ERROR();
+    Korv::CPtr<Text::ITextPosition> mark = range->GetEnd()->Clone();
+    mark->Move(-1, 0);
+    return mark;
+}
+} // namespace
+
+void WriteRunText(CXMLWriter& writer, const Korv::CUnicodeString& text, bool instruction)
+{
+    const Korv::CUnicodeString textElement = instruction ? u"w:instrText" : u"w:t";
+    const int length = text.Length();
+    int start = 0;
+    auto flush = [&](int end) {
+        if (end <= start)
+            return;
+        const Korv::CUnicodeString stretch = text.Mid(start, end - start);
+        CXMLAttributes attributes(writer.GetNamespacesMap());
+        if (NeedsSpacePreserve(stretch))
+            attributes.SetAttribute(u"xml:space", u"preserve");
+        writer.StartElement(textElement, attributes);
+        writer.Characters(stretch);
+        writer.EndElement(textElement);
+    };
+    for (int i = 0; i < length; ++i)
+    {
+        const char16_t c = text[i];
+        const char16_t* name = c == tabChar         ? u"w:tab"
+                               : c == noBreakHyphen ? u"w:noBreakHyphen"
+                               : c == lineSeparator ? u"w:br"
+                                                    : nullptr;
+        if (!name)
+            continue;
+        flush(i);
+        writer.StartElement(name);
+        writer.EndElement(name);
+        start = i + 1;
+    }
+    flush(length);
+}
+
+CXMLElement BuildRunProperties(const CWmlFormat& format, Text::ITextPosition* position, CXMLBaseDocument& document)
+{
+    Text::ITextDocument* textDocument =
+        position && position->GetParagraph() ? position->GetParagraph()->GetDocument() : nullptr;
+    if (!textDocument)
+        KORV_INTERNAL_ERROR();
+    CXMLElement rPr = GetKeptRangeElementOrCreate(document, position, u"w:rPr");
+    rPr.RemoveChild(u"w:lang");
+    if (CXMLElement fonts = rPr.FindChild(u"w:rFonts"); !fonts.IsEmpty())
+        fonts.RemoveAttribute(u"w:hint");
+    format.WriteRunProperties(textDocument->GetCharFormat(position, false), textDocument->GetCharStyle(position), rPr);
+    return rPr;
+}
+
+bool CParagraphCloseObjectsCallback::ShouldClose(Korv::IObject* object)
+{
+    if (dynamic_cast<CSimpleFieldStorage*>(object) || dynamic_cast<CStructureRangeAttribute*>(object))
+        return true;
+    if (dynamic_cast<Text::IBookmark*>(object) || dynamic_cast<CCrossLevelRangeAttribute*>(object) ||
+        dynamic_cast<Quillex::CFieldStorage*>(object))
+        return false;
+    return true;
+}
+
+CWmlParagraphExporter::CWmlParagraphExporter(CWmlStoryExporter* story, IProgressCallback* progress)
+    : m_story(story), m_writer(story->GetWriter()), m_state(&story->GetFactory()), m_progress(progress)
+{
+}
+
+void CWmlParagraphExporter::ReportProgress(Text::IParagraph* paragraph)
+{
+    if (m_total == 0)
+        m_total = CountParagraphs(paragraph->GetRoot());
+    ++m_count;
+    if (m_total == 0)
+        KORV_INTERNAL_ERROR();
+    if (m_progress && !m_progress->ReportProgress(m_count * 100 / m_total))
+        Korv::ThrowUserException();
+}
+
+bool CWmlParagraphExporter::WriteBlockObject(Text::IParagraph* paragraph)
+{
+    auto* object = dynamic_cast<CObjectAttribute*>(paragraph->GetAttribute(Quillex::rangedAttributeName));
+    if (!object)
+        return false;
+    if (object->level != 0)
+        KORV_INTERNAL_ERROR();
+    m_writer.WriteElement(m_writer.GetDocument().LoadXml(object->elementXml));
+    return paragraph->GetLength() == 1;
+}
+
+void CWmlParagraphExporter::WriteParagraph(Text::IParagraph* paragraph)
+{
+    if (!paragraph)
+        KORV_INTERNAL_ERROR();
+    ReportProgress(paragraph);
+    if (WriteBlockObject(paragraph))
+        return;
+    m_writer.StartElement(u"w:p");
+    WriteParagraphProperties(paragraph);
+
+    Korv::CPtr<Text::ITextRange> range = paragraph->GetRange();
+    if (!range || !range->GetStart())
+        KORV_INTERNAL_ERROR();
+    range->GetEnd()->Move(-1, 0);
+    Korv::CArchive& ar = WmlExportArchive();
+    m_state.EnterParagraph(ar, range->GetStart());
+
+    Quillex::CTextIteratorWithFactory pieces(range.Get(), &m_story->GetFactory());
+    pieces.names.Add(MakeXmlDataAttributeName(u"w:rPr"));
+    while (Korv::CPtr<Text::ITextRange> piece = pieces.Next())
+    {
+        WriteRun(piece->GetStart(), piece->GetEnd());
+        m_state.EnterParagraph(ar, piece->GetEnd());
+    }
+    CloseParagraphObjects();
+    m_writer.EndElement(u"w:p");
+}
+
+void CWmlParagraphExporter::CloseParagraphObjects()
+{
+    CParagraphCloseObjectsCallback filter;
+    m_state.CloseRanges(WmlExportArchive(), &filter);
+    m_state.CloseAll(WmlExportArchive(), &filter);
+    if (!m_state.HasOpenExporters())
+        m_state.DropPosition();
+}
+
+void CWmlParagraphExporter::Finish()
+{
+    m_state.CloseRanges(WmlExportArchive(), nullptr);
+    m_state.CloseAll(WmlExportArchive(), nullptr);
+    if (!m_state.HasOpenExporters())
+        m_state.DropPosition();
+}
+
+void CWmlParagraphExporter::WriteRun(Text::ITextPosition* start, Text::ITextPosition* end)
+{
+    Text::ITextDocument* document = start->GetParagraph()->GetDocument();
+    Korv::CUnicodeString text = document->GetText(start, end, 0);
+    text.Remove(objectChar);
+    text.Remove(paragraphMark);
+    if (text.IsEmpty())
+        return;
+    m_writer.StartElement(u"w:r");
+    CXMLMemoryDocument scratch(WordprocessingMLNamespaces);
+    CXMLElement rPr = BuildRunProperties(m_story->GetPackage().GetFormat(), start, scratch);
+    if (HasChildElement(rPr))
+        m_writer.WriteElement(rPr);
+    WriteRunText(m_writer, text, false);
+    m_writer.EndElement(u"w:r");
+}
+
+void CWmlParagraphExporter::WriteParagraphProperties(Text::IParagraph* paragraph)
+{
+    CXMLElement pPr = GetKeptElementOrCreate(m_writer.GetDocument(), paragraph, u"w:pPr");
+    m_story->GetPackage().GetFormat().WriteParagraphProperties(Quillex::GetExportBlockFormat(paragraph),
+                                                               paragraph->GetStyle(), pPr);
+    WriteNumbering(paragraph, pPr);
+    if (m_story->GetStoryKind() == 0)
+        WriteSectionBreak(paragraph, pPr);
+
+    pPr.RemoveChild(u"w:rPr");
+    CXMLMemoryDocument scratch(WordprocessingMLNamespaces);
+    Korv::CPtr<Text::ITextPosition> mark = MarkPosition(paragraph);
+    CXMLElement markProperties = BuildRunProperties(m_story->GetPackage().GetFormat(), mark.Get(), scratch);
+    markProperties.RemoveChild(u"w:del");
+    if (HasChildElement(markProperties))
+        InsertOrdered(pPr, markProperties);
+    if (HasChildElement(pPr))
+        m_writer.WriteElement(pPr);
+}
+
+int CWmlParagraphExporter::GetListNumberingId(Text::IBlock* outermost)
+{
+    int id = 0;
+    if (m_listNumbering.Lookup(outermost, id))
+        return id;
+    if (GetIntAttribute(outermost, numberingIdName, id))
+        return id;
+    CDocxNumberingsPart& numbering = m_story->GetPackage().GetNumberingPart();
+    id = numbering.CreateNum(numbering.CreateAbstractNum());
+    m_listNumbering.SetAt(outermost, id);
+    return id;
+}
+
+void CWmlParagraphExporter::WriteNumbering(Text::IParagraph* paragraph, CXMLElement& pPr)
+{
+    pPr.RemoveChild(u"w:numPr");
+    int id = 0;
+    int level = 0;
+    Text::IBlock* item = paragraph->GetParent();
+    Text::IList* list = item && item->GetFirstChild() == paragraph ? ParentList(item) : nullptr;
+    if (list)
+    {
+        Text::IList* outermost = list;
+        int depth = 0;
+        while (Text::IList* outer = ParentList(outermost->GetParent()))
+        {
+            outermost = outer;
+            ++depth;
+        }
+        id = GetListNumberingId(outermost);
+        level = std::min(depth, maxListLevel);
+        if (id != 0)
+        {
+            Text::CBlockFormat format = list->GetBlockFormat(true);
+            if (!format.Defines(Text::bfListType) && list->GetStyle())
+                format = Quillex::GetStyleBlockFormat(list->GetStyle());
+            m_story->GetPackage().GetNumberingPart().SetLevelFormat(
+                id, level, format.Defines(Text::bfListType) ? static_cast<int>(format.ListType) : 0);
+        }
+    }
+    int styleId = 0;
+    int styleLevel = 0;
+    if (Text::IStyle* style = paragraph->GetStyle())
+    {
+        GetIntAttribute(style, numberingIdName, styleId);
+        GetIntAttribute(style, numberingLevelName, styleLevel);
+    }
+    if (styleId == id && styleLevel == level)
+        return;
+    CXMLElement numPr = Quillex::InsertChildByElementOrder(ParagraphPropertiesOrder(), pPr, u"w:numPr");
+    numPr.AddChild(u"w:ilvl");
+    numPr.AddChild(u"w:numId").SetAttribute(u"w:val", Korv::UnicodeStr(id));
+    if (id != 0)
+        numPr.GetChild(u"w:ilvl").SetAttribute(u"w:val", Korv::UnicodeStr(level));
+    else
+        numPr.RemoveChild(u"w:ilvl");
+}
+
+void CWmlParagraphExporter::WriteSectionBreak(Text::IParagraph* paragraph, CXMLElement& pPr)
+{
+    pPr.RemoveChild(u"w:sectPr");
+    Text::IBlock* body = paragraph->GetRoot();
+    Text::IBlock* section = paragraph->GetParent();
+    while (section && section != body && section->GetParent() != body)
+        section = section->GetParent();
+    if (!section || section == body || section == body->GetLastChild())
+        return;
+    Korv::CPtr<Text::ITextRange> own = paragraph->GetRange();
+    Korv::CPtr<Text::ITextRange> whole = section->GetRange();
+    if (!own || !whole || !own->GetEnd()->IsEqual(whole->GetEnd()))
+        return;
+    CXMLMemoryDocument scratch(WordprocessingMLNamespaces);
+    CXMLElement sectPr = GetKeptElement(scratch, section, u"w:sectPr");
+    if (!sectPr.IsEmpty())
+        InsertOrdered(pPr, sectPr);
+}
+} // namespace OXml

@@ -1,0 +1,70 @@
+// Writes one paragraph of a story as w:p: its properties built on those kept at import, then its
+// text as runs of uniform formatting, with the markup of ranged objects between the runs. The
+// ranged-object state lives for the whole story, so that ranges spanning paragraphs stay open.
+#pragma once
+
+#include "general/rangedexport.h"
+
+#include <xmltools/xmlelement.h>
+#include <xmltools/xmlwriter.h>
+
+#include <korv/hashmap.h>
+#include <korv/object.h>
+
+class IProgressCallback;
+
+namespace Text
+{
+class IBlock;
+class IParagraph;
+class ITextDocument;
+class ITextPosition;
+} // namespace Text
+
+namespace OXml
+{
+class CWmlFormat;
+class CWmlStoryExporter;
+
+// Tabs, line breaks and non-breaking hyphens as their own elements; the stretches between them as
+// w:t (w:instrText for field instructions).
+void WriteRunText(CXMLWriter& writer, const Korv::CUnicodeString& text, bool instruction);
+// The w:rPr of the character at the position, built on the one kept there, in the document.
+CXMLElement BuildRunProperties(const CWmlFormat& format, Text::ITextPosition* position, CXMLBaseDocument& document);
+
+// What may not stay open past the end of a paragraph.
+class CParagraphCloseObjectsCallback : public Quillex::ICloseObjectsCallback
+{
+public:
+    bool ShouldClose(Korv::IObject* object) override;
+};
+
+class CWmlParagraphExporter
+{
+public:
+    // The progress callback may be null (every story but the main one).
+    CWmlParagraphExporter(CWmlStoryExporter* story, IProgressCallback* progress);
+
+    void WriteParagraph(Text::IParagraph* paragraph);
+    // Closes what is still open at the end of the story.
+    void Finish();
+
+private:
+    void ReportProgress(Text::IParagraph* paragraph);
+    bool WriteBlockObject(Text::IParagraph* paragraph);
+    void WriteParagraphProperties(Text::IParagraph* paragraph);
+    void WriteNumbering(Text::IParagraph* paragraph, CXMLElement& pPr);
+    void WriteSectionBreak(Text::IParagraph* paragraph, CXMLElement& pPr);
+    void WriteRun(Text::ITextPosition* start, Text::ITextPosition* end);
+    int GetListNumberingId(Text::IBlock* outermost);
+    void CloseParagraphObjects();
+
+    CWmlStoryExporter* m_story;
+    CXMLWriter& m_writer;
+    Quillex::CRangedExportState m_state;
+    IProgressCallback* m_progress;
+    int m_total = 0;
+    int m_count = 0;
+    Korv::CHashMap<Text::IBlock*, int> m_listNumbering{16};
+};
+} // namespace OXml

@@ -1,0 +1,272 @@
+#include "docx/wmltableexporter.h"
+
+#include "docx/docxpackage.h"
+#include "docx/wmlattributeobjects.h"
+#include "docx/wmlexporter.h"
+#include "docx/wmlrangeexporters.h"
+#include "docx/wmlformat.h"
+#include "general/oxmlvaluetables.h"
+#include "general/texttools.h"
+#include "general/xmlutil.h"
+#include "oxml/oxmlattributes.h"
+#include "oxml/oxmlcommon.h"
+#include "oxml/oxmlnamespaces.h"
+#include "word/wordstorages.h"
+
+#include <text/block.h>
+#include <text/measure.h>
+#include <text/paragraph.h>
+#include <text/table.h>
+
+#include <korv/exception.h>
+
+#include <climits>
+#include <memory>
+#include <vector>
+
+namespace OXml
+{
+namespace
+{
+constexpr int maxColumns = 63;
+constexpr int unitPercent = 7;
+constexpr int unitTwips = 5;
+
+bool HasChildElement(const CXMLElement& element) { return !element.GetFirstChildElement().IsEmpty(); }
+
+constexpr int rowStructureLevel = 3;
+constexpr int cellStructureLevel = 4;
+
+// The structure elements of the level on the blocks from the cell's parent up to the table,
+// outermost first; ends are written innermost first when the scope goes, a failure there to
+// the warning hook.
+class CStructureScope
+{
+public:
+    CStructureScope(Text::ITableCell* cell, Text::ITable* table, int level, CXMLWriter& writer)
+    {
+        for (Text::IBlock* block = cell->GetParent(); block != table; block = block->GetParent())
+        {
+            if (!block)
+                KORV_INTERNAL_ERROR();
+            auto* element = dynamic_cast<CStructureRangeAttribute*>(block->GetAttribute(Quillex::rangedAttributeName));
+            if (element && element->level == level)
+                m_exporters.insert(m_exporters.begin(),
+                                   std::make_unique<CStructureRangeExporter>(element, element, writer));
+        }
+        for (auto& exporter : m_exporters)
+            exporter->WriteStart(WmlExportArchive());
+    }
+    ~CStructureScope()
+    {
+        Korv::CallWarningOnException([&] {
+            while (!m_exporters.empty())
+            {
+                m_exporters.back()->WriteEnd(WmlExportArchive());
+                m_exporters.pop_back();
+            }
+        });
+    }
+    CStructureScope(const CStructureScope&) = delete;
+    CStructureScope& operator=(const CStructureScope&) = delete;
+
+private:
+    std::vector<std::unique_ptr<CStructureRangeExporter>> m_exporters;
+};
+
+void AddValueChild(const Quillex::CElementOrderMap& order, CXMLElement parent, const Korv::CUnicodeString& name,
+                   const Korv::CUnicodeString& value)
+{
+    Quillex::InsertChildByElementOrder(order, parent, name).SetAttribute(u"w:val", value);
+}
+} // namespace
+
+CWmlTableExporter::CWmlTableExporter(Text::ITable* table, CWmlStoryExporter* story) : m_table(table), m_story(story)
+{
+    if (!table)
+        KORV_INTERNAL_ERROR();
+    const Korv::CSize size = table->GetSize();
+    if (size.cx <= 0 || size.cy <= 0)
+        KORV_INTERNAL_ERROR();
+    if (size.cx > maxColumns)
+        throw Korv::CCheckException(Quillex::ERR_QLX_DOC_COLUMNS_EXCEEDED);
+    m_columns = size.cx;
+    m_rows = size.cy;
+    m_grid.resize(static_cast<size_t>(m_columns) * static_cast<size_t>(m_rows));
+    Collect(table);
+    for (int row = 0; row < m_rows; ++row)
+    {
+        const int first = FirstColumn(row);
+        // A row without cells (an empty w:tr of the source) is left out when written.
+        for (int column = first; first >= 0 && column <= LastColumn(row); ++column)
+            if (!Slot(column, row))
+                KORV_INTERNAL_ERROR();
+    }
+}
+
+void CWmlTableExporter::Collect(Text::IBlock* block)
+{
+    for (Text::IBlock* child = block->GetFirstChild(); child; child = child->GetNext())
+    {
+        if (auto* paragraph = dynamic_cast<Text::IParagraph*>(child))
+            m_loose.emplace_back(paragraph);
+        else if (auto* cell = dynamic_cast<Text::ITableCell*>(child))
+        {
+            const Korv::CPoint at = cell->GetPosition();
+            const Korv::CSize span = cell->GetSpan();
+            if (at.x < 0 || at.y < 0 || span.cx < 1 || span.cy < 1 || span.cx > m_columns - at.x ||
+                span.cy > m_rows - at.y)
+                KORV_INTERNAL_ERROR();
+            for (int column = at.x; column < at.x + span.cx; ++column)
+                for (int row = at.y; row < at.y + span.cy; ++row)
+                    m_grid[static_cast<size_t>(column) * static_cast<size_t>(m_rows) + static_cast<size_t>(row)] = cell;
+        }
+        else
+            Collect(child);
+    }
+}
+
+Text::ITableCell* CWmlTableExporter::Slot(int column, int row) const
+{
+    return m_grid[static_cast<size_t>(column) * static_cast<size_t>(m_rows) + static_cast<size_t>(row)].Get();
+}
+
+int CWmlTableExporter::FirstColumn(int row) const
+{
+    for (int column = 0; column < m_columns; ++column)
+        if (Slot(column, row))
+            return column;
+    return -1;
+}
+
+int CWmlTableExporter::LastColumn(int row) const
+{
+    for (int column = m_columns - 1; column >= 0; --column)
+        if (Slot(column, row))
+            return column;
+    return -1;
+}
+
+void CWmlTableExporter::Write()
+{
+    for (const auto& paragraph : m_loose)
+        m_story->WriteBlock(paragraph.Get());
+    CXMLWriter& writer = m_story->GetWriter();
+    writer.StartElement(u"w:tbl");
+    CXMLElement tblPr = GetKeptElementOrCreate(writer.GetDocument(), m_table.Get(), u"w:tblPr");
+    m_story->GetPackage().GetFormat().WriteTableProperties(m_table->GetBlockFormat(false), m_table->GetStyle(), tblPr);
+    if (HasChildElement(tblPr))
+        writer.WriteElement(tblPr);
+    CXMLElement grid = GetKeptElement(writer.GetDocument(), m_table.Get(), u"w:tblGrid");
+    m_keptGrid = !grid.IsEmpty();
+    if (m_keptGrid)
+        writer.WriteElement(grid);
+    for (int row = 0; row < m_rows; ++row)
+        WriteRow(row);
+    writer.EndElement(u"w:tbl");
+}
+
+Text::IBlock* CWmlTableExporter::FindRowBlock(Text::ITableCell* cell) const
+{
+    const Korv::CUnicodeString trPr = MakeXmlDataAttributeName(u"w:trPr");
+    const Korv::CUnicodeString tblPrEx = MakeXmlDataAttributeName(u"w:tblPrEx");
+    for (Text::IBlock* block = cell->GetParent();; block = block->GetParent())
+    {
+        if (!block)
+            KORV_INTERNAL_ERROR();
+        if (block == m_table.Get() || block->GetAttribute(trPr) || block->GetAttribute(tblPrEx))
+            return block;
+    }
+}
+
+void CWmlTableExporter::WriteRow(int row)
+{
+    const int first = FirstColumn(row);
+    const int last = LastColumn(row);
+    Text::ITableCell* starting = nullptr;
+    for (int column = first; first >= 0 && column <= last && !starting; ++column)
+        if (Slot(column, row)->GetPosition().y == row)
+            starting = Slot(column, row);
+    // Rows of continuations only, and rows without cells, are not written.
+    if (!starting)
+        return;
+    CXMLWriter& writer = m_story->GetWriter();
+    const CWmlFormat& format = m_story->GetPackage().GetFormat();
+    const CStructureScope structures(starting, m_table.Get(), rowStructureLevel, writer);
+    writer.StartElement(u"w:tr");
+    Text::IBlock* rowBlock = FindRowBlock(starting);
+    if (rowBlock != m_table.Get())
+    {
+        CXMLElement tblPrEx = GetKeptElementOrCreate(writer.GetDocument(), rowBlock, u"w:tblPrEx");
+        format.WriteTableProperties(rowBlock->GetBlockFormat(false), nullptr, tblPrEx);
+        if (HasChildElement(tblPrEx))
+            writer.WriteElement(tblPrEx);
+    }
+    CXMLElement trPr = GetKeptElementOrCreate(writer.GetDocument(), rowBlock, u"w:trPr");
+    trPr.RemoveChild(u"w:gridBefore");
+    trPr.RemoveChild(u"w:gridAfter");
+    if (first > 0)
+        AddValueChild(TableRowPropertiesOrder(), trPr, u"w:gridBefore", Korv::UnicodeStr(first));
+    if (last < m_columns - 1)
+        AddValueChild(TableRowPropertiesOrder(), trPr, u"w:gridAfter", Korv::UnicodeStr(m_columns - 1 - last));
+    writer.WriteElement(trPr);
+    for (int column = first; column <= last; ++column)
+        WriteCell(column, row);
+    writer.EndElement(u"w:tr");
+}
+
+void CWmlTableExporter::WriteCell(int column, int row)
+{
+    Text::ITableCell* cell = Slot(column, row);
+    if (!cell)
+        KORV_INTERNAL_ERROR();
+    if (cell->GetPosition().x != column)
+        return;
+    CXMLWriter& writer = m_story->GetWriter();
+    const bool continues = cell->GetPosition().y != row;
+    std::unique_ptr<CStructureScope> structures;
+    if (!continues)
+        structures = std::make_unique<CStructureScope>(cell, m_table.Get(), cellStructureLevel, writer);
+    writer.StartElement(u"w:tc");
+    WriteCellProperties(cell, row);
+    if (!continues)
+        for (Text::IBlock* child = cell->GetFirstChild(); child; child = child->GetNext())
+            m_story->WriteBlock(child);
+    // A cell ends with a paragraph.
+    if (continues || !dynamic_cast<Text::IParagraph*>(cell->GetLastChild()))
+    {
+        writer.StartElement(u"w:p");
+        writer.EndElement(u"w:p");
+    }
+    writer.EndElement(u"w:tc");
+}
+
+void CWmlTableExporter::WriteCellProperties(Text::ITableCell* cell, int row)
+{
+    CXMLWriter& writer = m_story->GetWriter();
+    const Quillex::CElementOrderMap& order = TableCellPropertiesOrder();
+    CXMLElement tcPr = GetKeptElementOrCreate(writer.GetDocument(), cell, u"w:tcPr");
+    if (!m_keptGrid && tcPr.FindChild(u"w:tcW").IsEmpty())
+    {
+        const Text::measure width = cell->GetWidth();
+        const int twips = width.Unit == unitPercent ? INT_MIN : Quillex::ConvertMeasureOr(width, unitTwips, INT_MIN);
+        if (width.Unit == unitPercent || twips != INT_MIN)
+        {
+            CXMLElement tcW = Quillex::InsertChildByElementOrder(order, tcPr, u"w:tcW");
+            tcW.SetAttribute(u"w:w", Korv::UnicodeStr(width.Unit == unitPercent ? width.Value * 50 : twips));
+            tcW.SetAttribute(u"w:type", GetWidthTypeName(width.Unit == unitPercent ? 1 : 2));
+        }
+    }
+    tcPr.RemoveChild(u"w:gridSpan");
+    tcPr.RemoveChild(u"w:vMerge");
+    tcPr.RemoveChild(u"w:hMerge");
+    const Korv::CSize span = cell->GetSpan();
+    if (span.cx > 1)
+        AddValueChild(order, tcPr, u"w:gridSpan", Korv::UnicodeStr(span.cx));
+    if (span.cy > 1)
+        AddValueChild(order, tcPr, u"w:vMerge", GetVerticalMergeName(cell->GetPosition().y == row ? 1 : 2));
+    m_story->GetPackage().GetFormat().WriteTableProperties(cell->GetBlockFormat(false), cell->GetStyle(), tcPr);
+    if (HasChildElement(tcPr))
+        writer.WriteElement(tcPr);
+}
+} // namespace OXml

@@ -1,0 +1,52 @@
+// Writes one table block as w:tbl: the engine's grid of cells with positions and spans becomes
+// rows of cells with w:gridSpan, w:vMerge, w:gridBefore and w:gridAfter, each property element
+// built on the one kept at import.
+#pragma once
+
+#include <xmltools/xmlelement.h>
+
+#include <korv/array.h>
+#include <korv/object.h>
+
+#include <vector>
+
+namespace Text
+{
+class IBlock;
+class IParagraph;
+class ITable;
+class ITableCell;
+} // namespace Text
+
+namespace OXml
+{
+class CWmlStoryExporter;
+
+class CWmlTableExporter
+{
+public:
+    // Lays the cells out on the grid; 64 columns or more is "ERR_QLX_DOC_COLUMNS_EXCEEDED".
+    CWmlTableExporter(Text::ITable* table, CWmlStoryExporter* story);
+
+    // The paragraphs that stand in the table outside every cell, then the table.
+    void Write();
+
+private:
+    void Collect(Text::IBlock* block);
+    Text::ITableCell* Slot(int column, int row) const;
+    int FirstColumn(int row) const;
+    int LastColumn(int row) const;
+    void WriteRow(int row);
+    void WriteCell(int column, int row);
+    void WriteCellProperties(Text::ITableCell* cell, int row);
+    Text::IBlock* FindRowBlock(Text::ITableCell* cell) const;
+
+    Korv::CPtr<Text::ITable> m_table;
+    CWmlStoryExporter* m_story;
+    int m_columns = 0;
+    int m_rows = 0;
+    bool m_keptGrid = false;
+    std::vector<Korv::CPtr<Text::IParagraph>> m_loose;
+    std::vector<Korv::CPtr<Text::ITableCell>> m_grid; // column-major: column * rows + row
+};
+} // namespace OXml
