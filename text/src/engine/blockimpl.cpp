@@ -407,6 +407,34 @@ void CBlock::SetCharFormat(const CCharFormat& format)
     Notify(&IBlockNotification::OnFormatChanged, static_cast<IBlock*>(this));
 }
 
+void CBlock::RemoveOwnCharFormat()
+{
+    if (!m_charFormat)
+        return;
+    RequireDocumentForChange();
+    // An own copy of the empty format reads like none: its going changes no value.
+    const bool changes = !(*m_charFormat == CCharFormat());
+    if (changes)
+        RecordBlockSetCharFormatUndo(m_document, this);
+    m_charFormat.reset();
+    if (changes)
+        Notify(&IBlockNotification::OnFormatChanged, static_cast<IBlock*>(this));
+}
+
+void CBlock::RemoveOwnBlockFormat()
+{
+    if (!m_blockFormat)
+        return;
+    RequireDocumentForChange();
+    // An own copy of the empty format reads like none: its going changes no value.
+    const bool changes = !(*m_blockFormat == CBlockFormat());
+    if (changes)
+        RecordBlockSetBlockFormatUndo(m_document, this);
+    m_blockFormat.reset();
+    if (changes)
+        Notify(&IBlockNotification::OnFormatChanged, static_cast<IBlock*>(this));
+}
+
 CBlockFormat CBlock::GetBlockFormat(bool effective) const
 {
     CBlockFormat format;
