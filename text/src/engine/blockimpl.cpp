@@ -407,32 +407,29 @@ void CBlock::SetCharFormat(const CCharFormat& format)
     Notify(&IBlockNotification::OnFormatChanged, static_cast<IBlock*>(this));
 }
 
-void CBlock::RemoveOwnCharFormat()
+template <class F>
+void CBlock::RemoveOwnFormat(std::unique_ptr<F>& own, void (*record)(ITextDocument*, IBlock*))
 {
-    if (!m_charFormat)
+    if (!own)
         return;
     RequireDocumentForChange();
     // An own copy of the empty format reads like none: its going changes no value.
-    const bool changes = !(*m_charFormat == CCharFormat());
+    const bool changes = !(*own == F());
     if (changes)
-        RecordBlockSetCharFormatUndo(m_document, this);
-    m_charFormat.reset();
+        record(m_document, this);
+    own.reset();
     if (changes)
         Notify(&IBlockNotification::OnFormatChanged, static_cast<IBlock*>(this));
 }
 
+void CBlock::RemoveOwnCharFormat()
+{
+    RemoveOwnFormat(m_charFormat, &RecordBlockSetCharFormatUndo);
+}
+
 void CBlock::RemoveOwnBlockFormat()
 {
-    if (!m_blockFormat)
-        return;
-    RequireDocumentForChange();
-    // An own copy of the empty format reads like none: its going changes no value.
-    const bool changes = !(*m_blockFormat == CBlockFormat());
-    if (changes)
-        RecordBlockSetBlockFormatUndo(m_document, this);
-    m_blockFormat.reset();
-    if (changes)
-        Notify(&IBlockNotification::OnFormatChanged, static_cast<IBlock*>(this));
+    RemoveOwnFormat(m_blockFormat, &RecordBlockSetBlockFormatUndo);
 }
 
 CBlockFormat CBlock::GetBlockFormat(bool effective) const

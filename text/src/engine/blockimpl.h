@@ -159,6 +159,7 @@ private:
     void DetachOne();
     void Unlink(CBlock* child);
     void SilentlyUnlinkChildren();
+    template <class F> void RemoveOwnFormat(std::unique_ptr<F>& own, void (*record)(ITextDocument*, IBlock*));
 
     ITextDocument* m_document = nullptr;
     CBlock* m_parent = nullptr;
