@@ -1,5 +1,6 @@
 // Reading and replacing text through the document: across paragraphs, bodies and block
 // structures, against a plain model of the characters, and undone event by event.
+#include "archive_helpers.h"
 #include "content_dump.h"
 #include "paragraph_helpers.h"
 
@@ -423,7 +424,7 @@ CTreeState StateOf(CTextDocument& document)
 // range that reaches the document's end keeps the last mark.
 TEST_F(DocumentText, RandomReplacementsMatchAPlainModel)
 {
-    std::mt19937 random(4102);
+    std::mt19937 random(18);
     auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
     const char16_t* pieces[] = {u"x", u"yz", u"^p", u"", u"w^pv", u"\uFFFC"};
     for (int round = 0; round < 40; ++round)
@@ -491,8 +492,10 @@ TEST_F(DocumentText, RandomEditsUndoneInReverseGiveBackTheStart)
 {
     std::mt19937 random(18);
     auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-    CPtr<Korv::IObject> object(new Korv::IObject());
+    // An archivable value, so that the whole document can be compared by its archive.
+    CPtr<Korv::IObject> object = Korv::DoCreateObject(u"ZVK.Text.TextObject");
     IStyle* style = document->GetMainBody()->GetStyleCollection()->CreateStyle(u"Heading");
+    const auto archive = [&] { return Store([&](Korv::CArchive& ar) { document->Serialize(ar); }); };
     for (int round = 0; round < 80; ++round)
     {
         body->RemoveAllChildren();
@@ -518,6 +521,7 @@ TEST_F(DocumentText, RandomEditsUndoneInReverseGiveBackTheStart)
         IAuxBody* note = doc->CreateAuxBody(Pos(5).Get(), Pos(14).Get());
         Add(u"note", CBlock::FromInterface(note));
         const CTreeState start = StateOf(*document);
+        const std::string startBytes = archive();
         const int notes = doc->GetAuxBodyCount();
 
         CKeepingReceiver* receiver = new CKeepingReceiver();
@@ -553,6 +557,7 @@ TEST_F(DocumentText, RandomEditsUndoneInReverseGiveBackTheStart)
         receiver->UndoAll();
         ASSERT_EQ(StateOf(*document), start) << round;
         ASSERT_EQ(doc->GetAuxBodyCount(), notes) << round;
+        ASSERT_EQ(archive(), startBytes) << round;
         doc->DeleteAllAuxBodies();
     }
 }

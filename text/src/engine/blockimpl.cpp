@@ -407,6 +407,31 @@ void CBlock::SetCharFormat(const CCharFormat& format)
     Notify(&IBlockNotification::OnFormatChanged, static_cast<IBlock*>(this));
 }
 
+template <class F>
+void CBlock::RemoveOwnFormat(std::unique_ptr<F>& own, void (*record)(ITextDocument*, IBlock*))
+{
+    if (!own)
+        return;
+    RequireDocumentForChange();
+    // An own copy of the empty format reads like none: its going changes no value.
+    const bool changes = !(*own == F());
+    if (changes)
+        record(m_document, this);
+    own.reset();
+    if (changes)
+        Notify(&IBlockNotification::OnFormatChanged, static_cast<IBlock*>(this));
+}
+
+void CBlock::RemoveOwnCharFormat()
+{
+    RemoveOwnFormat(m_charFormat, &RecordBlockSetCharFormatUndo);
+}
+
+void CBlock::RemoveOwnBlockFormat()
+{
+    RemoveOwnFormat(m_blockFormat, &RecordBlockSetBlockFormatUndo);
+}
+
 CBlockFormat CBlock::GetBlockFormat(bool effective) const
 {
     CBlockFormat format;

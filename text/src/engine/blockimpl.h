@@ -132,6 +132,10 @@ public:
     bool IsAttached() const { return m_attached; }
     bool HasOwnCharFormat() const { return m_charFormat != nullptr; }
     bool HasOwnBlockFormat() const { return m_blockFormat != nullptr; }
+    // The block goes back to having no own format of the kind (what undo restores when it had
+    // none); recorded and notified like a setter when the format read changes.
+    void RemoveOwnCharFormat();
+    void RemoveOwnBlockFormat();
     // The first (last) paragraph of the tree rooted here in reading order, or null; a leaf that
     // is no paragraph (an empty container) is passed over.
     CParagraph* FindParagraph(bool last);
@@ -155,6 +159,7 @@ private:
     void DetachOne();
     void Unlink(CBlock* child);
     void SilentlyUnlinkChildren();
+    template <class F> void RemoveOwnFormat(std::unique_ptr<F>& own, void (*record)(ITextDocument*, IBlock*));
 
     ITextDocument* m_document = nullptr;
     CBlock* m_parent = nullptr;

@@ -3,6 +3,8 @@
 #include "engine/paragraphimpl.h"
 #include "engine/undoevents.h"
 
+#include <algorithm>
+
 namespace Text
 {
 namespace
@@ -10,6 +12,26 @@ namespace
 template <class E, class... A> void Record(ITextDocument* document, A&&... args)
 {
     Hand(document, [&] { return Korv::CPtr<IUndoEvent>(new E(std::forward<A>(args)...)); });
+}
+
+template <class Map> void NamesOf(const Map& map, std::vector<Korv::CUnicodeString>& names)
+{
+    names.reserve(static_cast<size_t>(map.GetNameCount()));
+    for (int i = 0; i < map.GetNameCount(); ++i)
+        names.push_back(map.GetName(i));
+}
+
+// Names the paragraph did not hold before and that hold nothing once the old text is back.
+template <class T, class Map>
+void RemoveEnteredNames(CParagraph& paragraph, const Map& map, const std::vector<Korv::CUnicodeString>& before)
+{
+    std::vector<Korv::CUnicodeString> entered;
+    for (int i = 0; i < map.GetNameCount(); ++i)
+        if (map.GetStripsAt(i).GetStripCount() == 0 &&
+            std::find(before.begin(), before.end(), map.GetName(i)) == before.end())
+            entered.push_back(map.GetName(i));
+    for (const Korv::CUnicodeString& name : entered)
+        paragraph.RemoveValueName<T>(name);
 }
 } // namespace
 
@@ -56,11 +78,19 @@ CReplaceTextUndoEvent::CReplaceTextUndoEvent(CParagraph* paragraph, int begin, i
     : m_paragraph(paragraph), m_begin(begin), m_newEnd(begin + newLength)
 {
     paragraph->CopyToRange(m_old, begin, end, false);
+    const CParagraphContent& content = paragraph->GetContent();
+    NamesOf(content.Data, m_dataNames);
+    NamesOf(content.Strings, m_stringNames);
+    NamesOf(content.Objects, m_objectNames);
 }
 
 void CReplaceTextUndoEvent::Undo()
 {
     m_paragraph->ReplaceWithRange(m_begin, m_newEnd, m_old, 0);
+    const CParagraphContent& content = m_paragraph->GetContent();
+    RemoveEnteredNames<std::int32_t>(*m_paragraph, content.Data, m_dataNames);
+    RemoveEnteredNames<Korv::CUnicodeString>(*m_paragraph, content.Strings, m_stringNames);
+    RemoveEnteredNames<Korv::CPtr<Korv::IObject>>(*m_paragraph, content.Objects, m_objectNames);
 }
 
 CSetCharFormatUndoEvent::CSetCharFormatUndoEvent(CParagraph* paragraph, int begin, int end)

@@ -46,6 +46,11 @@ private:
     int m_begin;
     int m_newEnd;
     CAttributedRange m_old;
+    // The names of each value kind the paragraph held before: a replacement that pasted values of
+    // another name enters it, and the undo takes it away again.
+    std::vector<Korv::CUnicodeString> m_dataNames;
+    std::vector<Korv::CUnicodeString> m_stringNames;
+    std::vector<Korv::CUnicodeString> m_objectNames;
 };
 
 class TEXT_API CSetCharFormatUndoEvent : public IUndoEvent

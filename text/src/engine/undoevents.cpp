@@ -70,23 +70,31 @@ void CBlockSetStyleUndoEvent::Undo()
 }
 
 CBlockSetCharFormatUndoEvent::CBlockSetCharFormatUndoEvent(IBlock* block)
-    : m_block(block), m_format(block->GetCharFormat(false))
+    : m_block(block), m_format(block->GetCharFormat(false)),
+      m_hadOwn(CBlock::FromInterface(block)->HasOwnCharFormat())
 {
 }
 
 void CBlockSetCharFormatUndoEvent::Undo()
 {
-    m_block.Get()->SetCharFormat(m_format);
+    if (m_hadOwn)
+        m_block.Get()->SetCharFormat(m_format);
+    else
+        CBlock::FromInterface(m_block.Get())->RemoveOwnCharFormat();
 }
 
 CBlockSetBlockFormatUndoEvent::CBlockSetBlockFormatUndoEvent(IBlock* block)
-    : m_block(block), m_format(block->GetBlockFormat(false))
+    : m_block(block), m_format(block->GetBlockFormat(false)),
+      m_hadOwn(CBlock::FromInterface(block)->HasOwnBlockFormat())
 {
 }
 
 void CBlockSetBlockFormatUndoEvent::Undo()
 {
-    m_block.Get()->SetBlockFormat(m_format);
+    if (m_hadOwn)
+        m_block.Get()->SetBlockFormat(m_format);
+    else
+        CBlock::FromInterface(m_block.Get())->RemoveOwnBlockFormat();
 }
 
 void CBlockAttachUndoEvent::Undo()

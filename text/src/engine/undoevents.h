@@ -95,6 +95,7 @@ public:
 private:
     CBlockHold m_block;
     CCharFormat m_format;
+    bool m_hadOwn; // none before: undoing leaves none rather than an own copy of the empty one
 };
 
 class TEXT_API CBlockSetBlockFormatUndoEvent : public IUndoEvent
@@ -106,6 +107,7 @@ public:
 private:
     CBlockHold m_block;
     CBlockFormat m_format;
+    bool m_hadOwn;
 };
 
 class TEXT_API CAddAuxUndoEvent : public IUndoEvent
