@@ -3,6 +3,7 @@
 #pragma once
 
 #include "docx/wmlformat.h"
+#include "docx/wmlrangestack.h"
 
 #include <text/block.h>
 #include <text/document.h>
@@ -88,6 +89,10 @@ public:
     Text::IStyle* GetCharStyle() const { return m_charStyle.Get(); }
     void SetCharStyle(Text::IStyle* style) { m_charStyle = style; }
 
+    // Order numbers of the story's ranged objects, from 1.
+    int NextOrder() { return m_order++; }
+    CWmlRangeStack& GetRanges() { return m_ranges; }
+
     // False when the item of that kind and id was imported before.
     bool MarkNoteImported(int kind, int id) { return m_importedNotes.insert({kind, id}).second; }
 
@@ -111,6 +116,8 @@ private:
     Text::CCharFormat m_charFormat;
     Korv::CPtr<Text::IStyle> m_charStyle;
     std::set<std::pair<int, int>> m_importedNotes;
+    int m_order = 1;
+    CWmlRangeStack m_ranges;
 };
 
 // Saves the level, container, character format and style; puts them back when it ends. A section

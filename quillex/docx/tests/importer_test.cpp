@@ -17,6 +17,7 @@
 #include "textfiltertestsupport.h"
 
 #include <text/attributedobject.h>
+#include <text/attributeobjects.h>
 #include <text/block.h>
 #include <text/body.h>
 #include <text/document.h>
@@ -587,5 +588,73 @@ TEST(DocxNotes, EachItemIsImportedOnceHoweverOftenItIsReferenced)
     const CUnicodeString missing =
         WritePackage(folder, "<w:p><w:r><w:footnoteReference w:id='9'/></w:r></w:p>", u"m.docx", footnotes);
     FrameworkTests::ExpectCheck([&] { Import(*Quillex::CreateDocxFilter(), missing); }, Quillex::ERR_QLX_FILE_CORRUPT);
+}
+} // namespace
+
+namespace
+{
+// The text of the bookmark at the offset of the body's last paragraph, or "none".
+std::string BookmarkAt(Text::ITextDocument& document, int offset)
+{
+    Text::IParagraph* paragraph = OXml::FindLastParagraph(document.GetBody());
+    const auto position = document.CreatePosition(paragraph, offset);
+    Text::IBookmark* bookmark = document.GetBookmark(position.Get());
+    if (!bookmark)
+        return "none";
+    const Korv::CPtr<Text::ITextRange> range = bookmark->GetRange();
+    return bookmark->GetName().ToUtf8() + "=" + document.GetText(range->GetStart(), range->GetEnd(), 0).ToUtf8();
+}
+
+std::string TextRun(const char* text)
+{
+    return std::string("<w:r><w:t>") + text + "</w:t></w:r>";
+}
+
+TEST(DocxRanges, BookmarksCoverTheTextBetweenStartAndEnd)
+{
+    struct CRangeCase
+    {
+        const char* name;
+        std::string body;
+        int offset;
+        const char* bookmark;
+    };
+    const CRangeCase cases[] = {
+        {"inside a paragraph",
+         "<w:p>" + TextRun("a") + "<w:bookmarkStart w:id='1' w:name='bm'/>" + TextRun("b") + "<w:bookmarkEnd w:id='1'/>" +
+             TextRun("c") + "</w:p>",
+         1, "bm=b"},
+        {"empty gets a character", "<w:p>" + TextRun("a") + "<w:bookmarkStart w:id='1' w:name='e'/><w:bookmarkEnd w:id='1'/></w:p>",
+         1, "e=\xEF\xBF\xBC"},
+        {"the second of one name is not made",
+         "<w:p><w:bookmarkStart w:id='1' w:name='x'/>" + TextRun("a") + "<w:bookmarkEnd w:id='1'/>" +
+             "<w:bookmarkStart w:id='2' w:name='x'/>" + TextRun("b") + "<w:bookmarkEnd w:id='2'/></w:p>",
+         1, "none"},
+        {"an end of another name does not close it",
+         "<w:p><w:commentRangeStart w:id='1'/><w:bookmarkStart w:id='1' w:name='k'/>" + TextRun("a") +
+             "<w:commentRangeEnd w:id='1'/>" + TextRun("b") + "<w:bookmarkEnd w:id='1'/></w:p>",
+         1, "k=ab"},
+    };
+    const auto filter = Quillex::CreateDocxFilter();
+    for (const CRangeCase& c : cases)
+    {
+        CTempFolder folder;
+        const auto document = Import(*filter, WritePackage(folder, c.body));
+        EXPECT_EQ(BookmarkAt(*document, c.offset), c.bookmark) << c.name;
+    }
+}
+
+TEST(DocxRanges, ManyUnmatchedStartsAndAMissingIdAreHandled)
+{
+    std::string body = "<w:p>";
+    for (int i = 0; i < 20000; ++i)
+        body += "<w:commentRangeStart w:id='" + std::to_string(i) + "'/><w:commentRangeEnd w:id='" +
+                std::to_string(i + 1000000) + "'/>";
+    body += TextRun("a") + "</w:p>";
+    CTempFolder folder;
+    const auto document = Import(*Quillex::CreateDocxFilter(), WritePackage(folder, body));
+    EXPECT_EQ(PlainText(*document), "a\n");
+    const CUnicodeString noId = WritePackage(folder, "<w:p><w:bookmarkStart w:name='n'/></w:p>", u"noid.docx");
+    EXPECT_THROW(Import(*Quillex::CreateDocxFilter(), noId), Korv::CCheckException);
 }
 } // namespace
