@@ -1,5 +1,6 @@
 #include "docx/docxmainimporter.h"
 
+#include "docx/wmlhyperlink.h"
 #include "docx/wmllistimporter.h"
 #include "docx/wmlnoteimporter.h"
 #include "docx/wmltableimporter.h"
@@ -138,7 +139,7 @@ const CElementRow bodyRows[] = {
 const CElementRow paragraphRows[] = {
     {u"r", &ImportRun},
     {u"fldSimple", &ImportChildren},
-    {u"hyperlink", &ImportChildren},
+    {u"hyperlink", &ImportWmlHyperlink},
     {u"smartTag", &ImportChildren},
     {u"pPr", nullptr},
     {u"smartTagPr", nullptr},

@@ -658,3 +658,44 @@ TEST(DocxRanges, ManyUnmatchedStartsAndAMissingIdAreHandled)
     EXPECT_THROW(Import(*Quillex::CreateDocxFilter(), noId), Korv::CCheckException);
 }
 } // namespace
+
+namespace
+{
+TEST(DocxHyperlinks, TargetsFromRelationshipsAndAnchors)
+{
+    struct CLinkCase
+    {
+        const char* name;
+        std::string body;
+        const char* target; // null: no link
+    };
+    const CLinkCase cases[] = {
+        {"anchor", "<w:p><w:hyperlink w:anchor='top'><w:r><w:t>a</w:t></w:r></w:hyperlink></w:p>", "#top"},
+        {"neither", "<w:p><w:hyperlink><w:r><w:t>a</w:t></w:r></w:hyperlink></w:p>", "#"},
+        {"no text", "<w:p><w:hyperlink w:anchor='top'/><w:r><w:t>a</w:t></w:r></w:p>", nullptr},
+    };
+    const auto filter = Quillex::CreateDocxFilter();
+    for (const CLinkCase& c : cases)
+    {
+        CTempFolder folder;
+        const auto document = Import(*filter, WritePackage(folder, c.body));
+        Text::IParagraph* paragraph = OXml::FindLastParagraph(document->GetBody());
+        const auto position = document->CreatePosition(paragraph, 0);
+        Text::IHyperLink* link = document->GetHyperLink(position.Get());
+        if (!c.target)
+        {
+            EXPECT_EQ(link, nullptr) << c.name;
+            continue;
+        }
+        ASSERT_NE(link, nullptr) << c.name;
+        EXPECT_EQ(link->GetTarget().ToUtf8(), c.target) << c.name;
+        EXPECT_EQ(PlainText(*document), "a\n") << c.name;
+    }
+    // An r:id the part's relationships lack.
+    CTempFolder folder;
+    const CUnicodeString path =
+        WritePackage(folder, "<w:p><w:hyperlink r:id='rId77' xmlns:r='http://schemas.openxmlformats.org/"
+                             "officeDocument/2006/relationships'><w:r><w:t>a</w:t></w:r></w:hyperlink></w:p>");
+    FrameworkTests::ExpectCheck([&] { Import(*filter, path); }, Quillex::ERR_QLX_FILE_CORRUPT);
+}
+} // namespace
