@@ -5,6 +5,7 @@
 #include "docx/docxfilters.h"
 #include "docx/docxpreviewreader.h"
 #include "general/startup.h"
+#include "hostileinput.h"
 
 #include <text/document.h>
 
@@ -50,11 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static CFuzzEnvironment environment;
     if (environment.startup->Failed())
         std::abort();
-    const Korv::CUnicodeString input = Korv::FileSystem::CombinePath(environment.folder, u"input");
-    {
-        Korv::CFile file(input, Korv::CFile::modeCreateWrite);
-        file.Write(data, static_cast<int>(size));
-    }
+    const Korv::CUnicodeString input = FuzzSupport::WriteInputFile(environment.folder, data, size);
     const bool zip = size >= 2 && data[0] == 'P' && data[1] == 'K';
     try
     {

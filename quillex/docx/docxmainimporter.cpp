@@ -138,7 +138,7 @@ const CElementRow bodyRows[] = {
 
 const CElementRow paragraphRows[] = {
     {u"r", &ImportRun},
-    {u"fldSimple", &ImportChildren},
+    {u"fldSimple", &ImportWmlSimpleField},
     {u"hyperlink", &ImportWmlHyperlink},
     {u"smartTag", &ImportChildren},
     {u"pPr", nullptr},
@@ -158,6 +158,8 @@ const CElementRow runRows[] = {
     {u"footnoteReference", &ImportWmlNoteReference},
     {u"endnoteReference", &ImportWmlNoteReference},
     {u"commentReference", &ImportWmlNoteReference},
+    {u"fldChar", &ImportWmlFieldChar},
+    {u"instrText", &ImportWmlInstrText},
     {u"delText", nullptr},
     {u"delInstrText", nullptr},
     {u"lastRenderedPageBreak", nullptr},

@@ -2,6 +2,7 @@
 // the level that picks the element map, and the character format and style in force.
 #pragma once
 
+#include "docx/wmlfieldimporter.h"
 #include "docx/wmlformat.h"
 #include "docx/wmlrangestack.h"
 
@@ -92,6 +93,7 @@ public:
     // Order numbers of the story's ranged objects, from 1.
     int NextOrder() { return m_order++; }
     CWmlRangeStack& GetRanges() { return m_ranges; }
+    CWmlFieldStack& GetFields() { return m_fields; }
 
     // False when the item of that kind and id was imported before.
     bool MarkNoteImported(int kind, int id) { return m_importedNotes.insert({kind, id}).second; }
@@ -118,6 +120,7 @@ private:
     std::set<std::pair<int, int>> m_importedNotes;
     int m_order = 1;
     CWmlRangeStack m_ranges;
+    CWmlFieldStack m_fields;
 };
 
 // Saves the level, container, character format and style; puts them back when it ends. A section

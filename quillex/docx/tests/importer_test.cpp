@@ -8,6 +8,7 @@
 #include "general/storage.h"
 #include "general/storagefunctions.h"
 #include "oxml/oxmlmarkuppreprocessor.h"
+#include "word/wordstorages.h"
 #include "oxml/oxmlnamespaces.h"
 #include "docx/docxpreviewreader.h"
 #include "oxml/package.h"
@@ -23,6 +24,7 @@
 #include <text/document.h>
 #include <text/paragraph.h>
 #include <text/list.h>
+#include <text/pattern.h>
 #include <text/table.h>
 #include <text/style.h>
 #include <quillex/documentinfo.h>
@@ -697,5 +699,68 @@ TEST(DocxHyperlinks, TargetsFromRelationshipsAndAnchors)
         WritePackage(folder, "<w:p><w:hyperlink r:id='rId77' xmlns:r='http://schemas.openxmlformats.org/"
                              "officeDocument/2006/relationships'><w:r><w:t>a</w:t></w:r></w:hyperlink></w:p>");
     FrameworkTests::ExpectCheck([&] { Import(*filter, path); }, Quillex::ERR_QLX_FILE_CORRUPT);
+}
+} // namespace
+
+namespace
+{
+// The fields over the characters of the last paragraph: "code=result" each, in attach order.
+std::string FieldsAt(Text::ITextDocument& document, int offset)
+{
+    Text::IParagraph* paragraph = OXml::FindLastParagraph(document.GetBody());
+    const auto position = document.CreatePosition(paragraph, offset);
+    const auto pattern = document.GetAttributePatternAt(position.Get());
+    std::vector<Korv::CPtr<Korv::IObject>> values;
+    pattern->GetObjectAttributeValues(values, u"ZVK.Qlx.Word.Ranged");
+    std::string result;
+    for (const auto& value : values)
+        if (auto* field = dynamic_cast<Quillex::CFieldStorage*>(value.Get()))
+            result += field->code.ToUtf8() + "=" + field->result.ToUtf8() + " ";
+    return result;
+}
+
+std::string FieldChar(const char* type)
+{
+    return std::string("<w:r><w:fldChar w:fldCharType='") + type + "'/></w:r>";
+}
+
+std::string Instr(const char* code)
+{
+    return std::string("<w:r><w:instrText>") + code + "</w:instrText></w:r>";
+}
+
+TEST(DocxFields, CodesResultsAndNesting)
+{
+    struct CFieldCase
+    {
+        const char* name;
+        std::string body;
+        const char* text;
+        const char* fields; // at offset 0
+    };
+    const CFieldCase cases[] = {
+        {"complex", "<w:p>" + FieldChar("begin") + Instr("PAGE") + FieldChar("separate") + "<w:r><w:t>3</w:t></w:r>" +
+                        FieldChar("end") + "</w:p>",
+         "3\n", "PAGE= "},
+        {"empty result", "<w:p>" + FieldChar("begin") + Instr("DATE") + FieldChar("end") + "</w:p>", "\n", "DATE= "},
+        {"nested in the code",
+         "<w:p>" + FieldChar("begin") + Instr("IF ") + FieldChar("begin") + Instr("PAGE") + FieldChar("end") +
+             FieldChar("separate") + "<w:r><w:t>x</w:t></w:r>" + FieldChar("end") + "</w:p>",
+         "x\n", "IF \xEF\xBF\xBC= "},
+        {"code outside a field is text", "<w:p>" + Instr("TEXT") + "</w:p>", "TEXT\n", ""},
+        {"simple", "<w:p><w:fldSimple w:instr='NUMPAGES'><w:r><w:t>9</w:t></w:r></w:fldSimple></w:p>", "9\n",
+         "NUMPAGES= "},
+    };
+    const auto filter = Quillex::CreateDocxFilter();
+    for (const CFieldCase& c : cases)
+    {
+        CTempFolder folder;
+        const auto document = Import(*filter, WritePackage(folder, c.body));
+        EXPECT_EQ(PlainText(*document), c.text) << c.name;
+        EXPECT_EQ(FieldsAt(*document, 0), c.fields) << c.name;
+    }
+    CTempFolder folder;
+    const CUnicodeString bad = WritePackage(folder, "<w:p>" + FieldChar("middle") + "</w:p>");
+    FrameworkTests::ExpectCheck([&] { Import(*filter, bad); }, Quillex::ERR_QLX_FILE_CORRUPT);
 }
 } // namespace
