@@ -1,6 +1,7 @@
 #include "docx/docxmainimporter.h"
 
 #include "docx/wmlhyperlink.h"
+#include "docx/wmlattributeobjects.h"
 #include "docx/wmllistimporter.h"
 #include "docx/wmlnoteimporter.h"
 #include "docx/wmltableimporter.h"
@@ -54,6 +55,35 @@ void ImportRun(CWmlImportContext& context, const CXMLElement& r)
         KeepElementXmlOnRange(rPr, start.Get(), end.Get());
 }
 
+void ImportAsObject(CWmlImportContext& context, const CXMLElement& element)
+{
+    Korv::CPtr<CObjectAttribute> object(
+        new CObjectAttribute(context.GetLevel(), element.GetXml(), Korv::CArray<Korv::CUnicodeString>()));
+    switch (context.GetLevel())
+    {
+    case wmlLevelBody:
+    {
+        CWmlContextState state(context);
+        auto paragraph = Korv::CreateObject<Text::IParagraph>(Text::paragraphClassName);
+        context.AppendBlock(paragraph.Get());
+        paragraph->SetAttribute(u"ZVK.Qlx.Word.Ranged", object.Get());
+        return;
+    }
+    case wmlLevelParagraph:
+    case wmlLevelRun:
+    {
+        const Korv::CPtr<Text::ITextPosition> start = context.GetEndPosition();
+        context.InsertText(u"\uFFFC");
+        const Korv::CPtr<Text::ITextPosition> end = context.GetEndPosition();
+        context.GetDocument().SetObjectAttribute(u"ZVK.Qlx.Word.Ranged", object.Get(), start.Get(), end.Get());
+        return;
+    }
+    default:
+        // Math or another object directly in a table or row has no place to stand.
+        CheckFileData(false);
+    }
+}
+
 void ImportText(CWmlImportContext& context, const CXMLElement& t)
 {
     context.InsertText(t.GetText());
@@ -68,9 +98,12 @@ void ImportBreak(CWmlImportContext& context, const CXMLElement& element)
             type = u"textWrapping";
         if (!element.FindAttribute(u"w:clear", clear))
             clear = u"none";
-        // Page and column breaks have no character of their own in the text.
+        // Page and column breaks, and breaks that clear floating objects, are kept whole.
         if (!(type == u"textWrapping") || !(clear == u"none"))
+        {
+            ImportAsObject(context, element);
             return;
+        }
     }
     context.InsertText(u"\u2028");
 }
@@ -128,11 +161,14 @@ const CElementRow commonRows[] = {
     {u"moveToRangeEnd", nullptr},
     {u"proofErr", nullptr},
     {u"customXmlPr", nullptr},
+    {u"oMathPara", &ImportAsObject},
+    {u"oMath", &ImportAsObject},
 };
 
 const CElementRow bodyRows[] = {
     {u"p", &ImportWmlParagraph},
     {u"tbl", &ImportTable},
+    {u"altChunk", &ImportAsObject},
     {u"tcPr", nullptr},
 };
 
@@ -141,6 +177,7 @@ const CElementRow paragraphRows[] = {
     {u"fldSimple", &ImportWmlSimpleField},
     {u"hyperlink", &ImportWmlHyperlink},
     {u"smartTag", &ImportChildren},
+    {u"subDoc", &ImportAsObject},
     {u"pPr", nullptr},
     {u"smartTagPr", nullptr},
     {u"fldData", nullptr},
@@ -160,6 +197,19 @@ const CElementRow runRows[] = {
     {u"commentReference", &ImportWmlNoteReference},
     {u"fldChar", &ImportWmlFieldChar},
     {u"instrText", &ImportWmlInstrText},
+    // Date parts, page numbers and note marks: "monthShort" belongs with its five siblings.
+    {u"dayShort", &ImportAsObject},
+    {u"monthShort", &ImportAsObject},
+    {u"yearShort", &ImportAsObject},
+    {u"dayLong", &ImportAsObject},
+    {u"monthLong", &ImportAsObject},
+    {u"yearLong", &ImportAsObject},
+    {u"pgNum", &ImportAsObject},
+    {u"annotationRef", &ImportAsObject},
+    {u"footnoteRef", &ImportAsObject},
+    {u"endnoteRef", &ImportAsObject},
+    {u"separator", &ImportAsObject},
+    {u"continuationSeparator", &ImportAsObject},
     {u"delText", nullptr},
     {u"delInstrText", nullptr},
     {u"lastRenderedPageBreak", nullptr},

@@ -764,3 +764,34 @@ TEST(DocxFields, CodesResultsAndNesting)
     FrameworkTests::ExpectCheck([&] { Import(*filter, bad); }, Quillex::ERR_QLX_FILE_CORRUPT);
 }
 } // namespace
+
+namespace
+{
+TEST(DocxObjects, KeptElementsStandAsOneCharacterOrAnEmptyParagraph)
+{
+    const CBodyCase cases[] = {
+        {"page break", "<w:p><w:r><w:t>a</w:t><w:br w:type='page'/><w:t>b</w:t></w:r></w:p>", "a\xEF\xBF\xBC" "b"},
+        {"short month among the date parts", "<w:p><w:r><w:monthShort/><w:dayLong/></w:r></w:p>",
+         "\xEF\xBF\xBC\xEF\xBF\xBC"},
+        {"math in a paragraph", "<w:p><w:oMath/></w:p>", "\xEF\xBF\xBC"},
+    };
+    const auto filter = Quillex::CreateDocxFilter();
+    for (const CBodyCase& c : cases)
+    {
+        CTempFolder folder;
+        const auto document = Import(*filter, WritePackage(folder, c.body));
+        Text::IParagraph* paragraph = OXml::FindLastParagraph(document->GetBody());
+        const auto start = document->CreatePosition(paragraph, 0);
+        const CUnicodeString text = document->GetTextByLength(start.Get(), paragraph->GetLength() - 1, 0);
+        EXPECT_EQ(text.ToUtf8(), c.text) << c.name;
+        const auto object = document->CreatePosition(paragraph, static_cast<int>(text.Std().find(u'\uFFFC')));
+        const auto pattern = document->GetAttributePatternAt(object.Get());
+        std::vector<Korv::CPtr<Korv::IObject>> values;
+        pattern->GetObjectAttributeValues(values, u"ZVK.Qlx.Word.Ranged");
+        EXPECT_EQ(values.size(), 1u) << c.name;
+    }
+    CTempFolder folder;
+    const CUnicodeString inTable = WritePackage(folder, "<w:tbl><w:oMath/><w:tr><w:tc><w:p/></w:tc></w:tr></w:tbl>");
+    FrameworkTests::ExpectCheck([&] { Import(*filter, inTable); }, Quillex::ERR_QLX_FILE_CORRUPT);
+}
+} // namespace
