@@ -4,7 +4,11 @@
 #pragma once
 
 #include <korv/exception.h>
+#include <korv/file.h>
+#include <korv/filesystem.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 
 namespace FuzzSupport
@@ -26,5 +30,15 @@ template <class F> void RunOnHostileInput(std::initializer_list<const Korv::CErr
     catch (const Korv::CFileException&)
     {
     }
+}
+
+// The input as the file "input" of the folder, for targets that read files by path.
+inline Korv::CUnicodeString WriteInputFile(const Korv::CUnicodeString& folder, const std::uint8_t* data,
+                                           std::size_t size)
+{
+    const Korv::CUnicodeString path = Korv::FileSystem::CombinePath(folder, u"input");
+    Korv::CFile file(path, Korv::CFile::modeCreateWrite);
+    file.Write(data, static_cast<int>(size));
+    return path;
 }
 } // namespace FuzzSupport

@@ -3,6 +3,7 @@
 // forms. Refusing the input (a check or file error) is the only acceptable failure: an internal
 // error or any other exception aborts, so the fuzzer reports it.
 #include "general/startup.h"
+#include "hostileinput.h"
 #include "oxml/oxmlnamespaces.h"
 #include "oxml/package.h"
 
@@ -67,11 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static CFuzzEnvironment environment;
     if (environment.startup->Failed())
         std::abort();
-    const Korv::CUnicodeString input = Korv::FileSystem::CombinePath(environment.folder, u"input");
-    {
-        Korv::CFile file(input, Korv::CFile::modeCreateWrite);
-        file.Write(data, static_cast<int>(size));
-    }
+    const Korv::CUnicodeString input = FuzzSupport::WriteInputFile(environment.folder, data, size);
     try
     {
         Try(&OpenAndSave, input, environment.folder);

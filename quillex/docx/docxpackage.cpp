@@ -1,5 +1,6 @@
 #include "docx/docxpackage.h"
 
+#include "docx/wmlthemefonts.h"
 #include "oxml/oxmlcommon.h"
 #include "oxml/oxmlnamespaces.h"
 
@@ -51,6 +52,8 @@ void CDocxPackage::OpenParts(bool existing)
         m_themePartPath = m_mainPartRelationships->FindTargetByType(ThemeRelationshipType);
     }
     m_format = std::make_unique<CWmlFormat>(m_stylesPart.get(), nullptr);
+    if (!m_themePartPath.IsEmpty())
+        SetThemeFonts(std::make_unique<CWmlThemeFonts>(m_themePartPath));
 }
 
 std::unique_ptr<CDocxNotesPart> CDocxPackage::OpenNotesPart(const Korv::CUnicodeString& type, const char16_t* root,

@@ -1,5 +1,6 @@
 #include "general/filtercollections.h"
 
+#include "docx/docxfilters.h"
 #include "general/mltdfilter.h"
 #include "general/plaintextfilter.h"
 #include "rtf/rtffilter.h"
@@ -17,8 +18,8 @@ constexpr const char16_t* htmlOnLibxmlFilterName = u"HtmlOnLibxmlFilter";
 const CTextFilterSlot textFilterSlots[] = {
     {u"RtfFilter", &CreateRtfFilter},
     {u"WordDocFilter", nullptr},
-    {u"WordDocXFilter", nullptr},
-    {u"DocxXmlFilter", nullptr},
+    {u"WordDocXFilter", &CreateDocxFilter},
+    {u"DocxXmlFilter", &CreateDocxXmlFilter},
     {u"PlainTextFilter", &CreatePlainTextFilter},
     {u"PptFilter", nullptr},
     {u"PptxFilter", nullptr},

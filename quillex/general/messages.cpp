@@ -20,6 +20,8 @@ const Korv::CMessageText frameworkMessages[] = {
     {u"MSG_QLX_FILTER_MSG_NAME", u"Message files"},
     {u"MSG_QLX_FILTER_PLAIN_TEXT_NAME", u"Plain text"},
     {u"MSG_QLX_FILTER_MLTD_NAME", u"Monolingual document"},
+    {u"MSG_QLX_FILTER_WORDDOCX_NAME", u"Word document"},
+    {u"MSG_QLX_FILTER_DOCX_XML_NAME", u"Word XML document"},
     {u"MSG_META_TITLE", u"Title"},
     {u"MSG_META_SUBJECT", u"Subject"},
     {u"MSG_META_CREATOR", u"Author"},

@@ -1,5 +1,6 @@
 #include "general/previewreader.h"
 
+#include "docx/docxpreviewreader.h"
 #include "general/plaintextfilter.h"
 #include "rtf/rtfpreview.h"
 
@@ -11,8 +12,12 @@ namespace
 {
 // Every format's preview reader puts itself into its row. HTML and monolingual documents have none.
 const CPreviewSlot previewSlots[] = {
-    {u"RtfFilter", &Rtf::ReadRtfPreview},   {u"WordDocFilter", nullptr}, {u"WordDocXFilter", nullptr},
-    {u"DocxXmlFilter", nullptr}, {u"PptFilter", nullptr},   {u"PptxFilter", nullptr},
+    {u"RtfFilter", &Rtf::ReadRtfPreview},   {u"WordDocFilter", nullptr}, {u"WordDocXFilter", [](const Korv::CUnicodeString& path, int maxLength, Korv::IObject*) {
+         return OXml::ReadDocxPreviewText(path, maxLength);
+     }},
+    {u"DocxXmlFilter", [](const Korv::CUnicodeString& path, int maxLength, Korv::IObject*) {
+         return OXml::ReadDocxXmlPreviewText(path, maxLength);
+     }}, {u"PptFilter", nullptr},   {u"PptxFilter", nullptr},
     {u"PptxXmlFilter", nullptr}, {u"XlsFilter", nullptr},   {u"XlsxFilter", nullptr},
     {u"PlainTextFilter", &ReadPlainTextPreview}, {u"OdtFilter", nullptr}, {u"OdpFilter", nullptr},
     {u"OdsFilter", nullptr},

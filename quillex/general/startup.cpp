@@ -6,6 +6,7 @@
 #include "general/storage.h"
 #include "general/texttools.h"
 #include "general/xmlutil.h"
+#include "docx/docxdocumentinfo.h"
 #include "docx/wmlattributeobjects.h"
 #include "docx/wmlformat.h"
 #include "drawingml/dmlfield.h"
@@ -44,6 +45,7 @@ std::unique_ptr<Korv::CLibraryStartup> StartLibrary(const char* name, const void
             {"ZVK.Qlx.Word.Field, ZVK.Qlx.Word.Bk, ZVK.Qlx.Doc.Aux", &RegisterWordStorages, &UnregisterWordStorages},
             {"ZVK.Qlx.Rtf storages", &Rtf::RegisterRtfStorages, &Rtf::UnregisterRtfStorages},
             {"DOCX attribute objects", &OXml::RegisterWmlAttributeObjects, &OXml::UnregisterWmlAttributeObjects},
+            {"ZVK.Qlx.Docx.DocxInfo", &OXml::RegisterDocxDocumentInfo, &OXml::UnregisterDocxDocumentInfo},
             {"WordprocessingML property element orders", &OXml::FillWmlElementOrders, &OXml::ClearWmlElementOrders},
             {"ZVK.Qlx.DML.DrawingMLField", &OXml::RegisterDmlFieldClass, &OXml::UnregisterDmlFieldClass},
             {"ZVK.Qlx.Doc.Block", &Doc::RegisterDocBlockStorage, &Doc::UnregisterDocBlockStorage},

@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 #include <span>
+#include <utility>
 
 namespace MetadataFormats
 {
@@ -113,13 +114,15 @@ constexpr CNamePair rtfInfoPairs[] = {
     {u"nofpages", u"pagecount"}, {u"vern", u"appversion"},    {u"password", u"password"},
 };
 
-// The tables' storage, owned here and lent out through the pointers above.
-std::unique_ptr<CPropertyIdKey[]> summaryInformationTable;
-std::unique_ptr<CPropertyIdKey[]> documentSummaryInformationTable;
-std::unique_ptr<Korv::CUnicodeString[]> wordAssociatedStringTable;
-std::unique_ptr<CPropertyNameMap> officeXMap;
-std::unique_ptr<CPropertyNameMap> odfMetaMap;
-std::unique_ptr<CPropertyNameMap> rtfInfoMap;
+// The tables' storage, owned here and lent out through the pointers above. Plain pointers, freed
+// by the library's shut-down: static smart pointers would be destroyed by exit handlers that can
+// run before it.
+CPropertyIdKey* summaryInformationTable = nullptr;
+CPropertyIdKey* documentSummaryInformationTable = nullptr;
+Korv::CUnicodeString* wordAssociatedStringTable = nullptr;
+CPropertyNameMap* officeXMap = nullptr;
+CPropertyNameMap* odfMetaMap = nullptr;
+CPropertyNameMap* rtfInfoMap = nullptr;
 
 std::unique_ptr<CPropertyIdKey[]> BuildIdTable(std::span<const CIdPair> pairs)
 {
@@ -146,35 +149,35 @@ bool FindPropertyKey(const CPropertyNameMap& map, const Korv::CUnicodeString& na
 
 void BuildMetadataTables()
 {
-    summaryInformationTable = BuildIdTable(summaryInformationPairs);
-    SummaryInformationKeys = summaryInformationTable.get();
-    documentSummaryInformationTable = BuildIdTable(documentSummaryInformationPairs);
-    DocumentSummaryInformationKeys = documentSummaryInformationTable.get();
-    wordAssociatedStringTable = std::make_unique<Korv::CUnicodeString[]>(wordAssociatedStringCount);
+    summaryInformationTable = BuildIdTable(summaryInformationPairs).release();
+    SummaryInformationKeys = summaryInformationTable;
+    documentSummaryInformationTable = BuildIdTable(documentSummaryInformationPairs).release();
+    DocumentSummaryInformationKeys = documentSummaryInformationTable;
+    wordAssociatedStringTable = new Korv::CUnicodeString[wordAssociatedStringCount];
     for (int i = 0; i < wordAssociatedStringCount; ++i)
         wordAssociatedStringTable[i] = wordAssociatedStrings[i];
-    WordAssociatedStringKeys = wordAssociatedStringTable.get();
-    officeXMap = BuildNameMap(officeXPairs);
-    OfficeXPropertyNameMap = officeXMap.get();
-    odfMetaMap = BuildNameMap(odfMetaPairs);
-    OdfMetaNameMap = odfMetaMap.get();
-    rtfInfoMap = BuildNameMap(rtfInfoPairs);
-    RtfInfoNameMap = rtfInfoMap.get();
+    WordAssociatedStringKeys = wordAssociatedStringTable;
+    officeXMap = BuildNameMap(officeXPairs).release();
+    OfficeXPropertyNameMap = officeXMap;
+    odfMetaMap = BuildNameMap(odfMetaPairs).release();
+    OdfMetaNameMap = odfMetaMap;
+    rtfInfoMap = BuildNameMap(rtfInfoPairs).release();
+    RtfInfoNameMap = rtfInfoMap;
 }
 
 void DestroyMetadataTables()
 {
     RtfInfoNameMap = nullptr;
-    rtfInfoMap.reset();
+    delete std::exchange(rtfInfoMap, nullptr);
     OdfMetaNameMap = nullptr;
-    odfMetaMap.reset();
+    delete std::exchange(odfMetaMap, nullptr);
     OfficeXPropertyNameMap = nullptr;
-    officeXMap.reset();
+    delete std::exchange(officeXMap, nullptr);
     WordAssociatedStringKeys = nullptr;
-    wordAssociatedStringTable.reset();
+    delete[] std::exchange(wordAssociatedStringTable, nullptr);
     DocumentSummaryInformationKeys = nullptr;
-    documentSummaryInformationTable.reset();
+    delete[] std::exchange(documentSummaryInformationTable, nullptr);
     SummaryInformationKeys = nullptr;
-    summaryInformationTable.reset();
+    delete[] std::exchange(summaryInformationTable, nullptr);
 }
 } // namespace MetadataFormats

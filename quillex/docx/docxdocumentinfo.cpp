@@ -1,0 +1,152 @@
+#include "docx/docxdocumentinfo.h"
+
+#include "docx/wmlattributeobjects.h"
+#include "docx/wmlimportcontext.h"
+#include "general/storage.h"
+#include "general/storagefunctions.h"
+
+#include <text/body.h>
+#include <text/document.h>
+#include <text/paragraph.h>
+#include <text/pattern.h>
+#include <text/position.h>
+
+#include <korv/exception.h>
+
+namespace OXml
+{
+namespace
+{
+constexpr const char16_t* rangedAttributeName = u"ZVK.Qlx.Word.Ranged";
+
+Text::IBlock* SectionOf(Text::IBlock* block)
+{
+    if (!block)
+        KORV_INTERNAL_ERROR();
+    Text::IBlock* root = block->GetRoot();
+    if (block == root)
+        KORV_INTERNAL_ERROR();
+    while (block->GetParent() != root)
+    {
+        block = block->GetParent();
+        if (!block)
+            KORV_INTERNAL_ERROR();
+    }
+    return block;
+}
+
+Text::IBlock* FindPageBody(Text::IBlock* block, int page, int story)
+{
+    const int wanted = page == 1 ? headerFooterFirst : page % 2 == 0 ? headerFooterEven : headerFooterDefault;
+    Text::IBlock* section = SectionOf(block);
+    for (int i = 0; i < section->GetAuxBodyCount(); ++i)
+    {
+        Text::IAuxBody* body = section->GetAuxBody(i);
+        int kind = 0;
+        if (!Quillex::TryGetStoredValue(body, storyTypeAttributeName, kind) || kind != story)
+            continue;
+        int type = 0;
+        if (!Quillex::TryGetStoredValue(body, headerFooterTypeAttributeName, type))
+            KORV_INTERNAL_ERROR();
+        if (type == wanted)
+            return body;
+    }
+    return nullptr;
+}
+
+// Absent, or one integer storage.
+bool SingleIntValue(Text::IAttributePattern& pattern, const char16_t* name, int& value)
+{
+    std::vector<Korv::CPtr<Korv::IObject>> values;
+    pattern.GetObjectAttributeValues(values, name);
+    if (values.empty())
+        return false;
+    if (values.size() > 1)
+        KORV_INTERNAL_ERROR();
+    auto* storage = dynamic_cast<Quillex::CObjectStorage<int>*>(values[0].Get());
+    if (!storage)
+        KORV_INTERNAL_ERROR();
+    value = storage->value;
+    return true;
+}
+} // namespace
+
+Text::IBlock* CDocxDocumentInfo::GetPageHeader(Text::IBlock* block, int page) const
+{
+    return FindPageBody(block, page, wmlStoryHeader);
+}
+
+Text::IBlock* CDocxDocumentInfo::GetPageFooter(Text::IBlock* block, int page) const
+{
+    return FindPageBody(block, page, wmlStoryFooter);
+}
+
+void CDocxDocumentInfo::GetAnchoredAuxBodies(Text::ITextPosition* position,
+                                             Korv::CArray<Korv::CPtr<Text::IAuxBody>>& bodies,
+                                             Text::IAttributePattern* pattern) const
+{
+    bodies.RemoveAll();
+    if (!position || !position->GetParagraph())
+        KORV_INTERNAL_ERROR();
+    Text::ITextDocument* document = position->GetParagraph()->GetDocument();
+    if (!document)
+        KORV_INTERNAL_ERROR();
+    Text::IBody* body = document->GetBody();
+    Korv::CPtr<Text::IAttributePattern> found;
+    if (!pattern)
+    {
+        found = document->GetAttributePatternAt(position);
+        pattern = found.Get();
+    }
+    if (!pattern)
+        return;
+    std::vector<Korv::CPtr<Korv::IObject>> ranged;
+    pattern->GetObjectAttributeValues(ranged, rangedAttributeName);
+    for (const Korv::CPtr<Korv::IObject>& value : ranged)
+    {
+        auto* object = dynamic_cast<CObjectAttribute*>(value.Get());
+        if (!object)
+            continue;
+        for (int i = 0; i < object->auxNames.GetSize(); ++i)
+        {
+            const Korv::CUnicodeString name = object->GetAuxName(i);
+            Text::IAuxBody* match = nullptr;
+            for (int j = 0; j < body->GetAuxBodyCount() && !match; ++j)
+            {
+                Korv::CUnicodeString auxName;
+                if (Quillex::TryGetStringAttribute(body->GetAuxBody(j), auxNameAttributeName, auxName) &&
+                    auxName == name)
+                    match = body->GetAuxBody(j);
+            }
+            if (!match)
+                KORV_INTERNAL_ERROR();
+            bodies.Add(Korv::CPtr<Text::IAuxBody>(match));
+        }
+    }
+    int noteId = 0;
+    int story = 0;
+    const bool hasId = SingleIntValue(*pattern, noteIdAttributeName, noteId);
+    const bool hasStory = SingleIntValue(*pattern, storyTypeAttributeName, story);
+    if (!hasId || !hasStory)
+        return;
+    for (int j = 0; j < body->GetAuxBodyCount(); ++j)
+    {
+        Text::IAuxBody* aux = body->GetAuxBody(j);
+        int id = 0;
+        int kind = 0;
+        if (Quillex::TryGetStoredValue(aux, noteIdAttributeName, id) &&
+            Quillex::TryGetStoredValue(aux, storyTypeAttributeName, kind) && id == noteId && kind == story)
+            bodies.Add(Korv::CPtr<Text::IAuxBody>(aux));
+    }
+}
+
+void RegisterDocxDocumentInfo()
+{
+    Korv::RegisterClass<CDocxDocumentInfo>(docxInfoClassName);
+}
+
+void UnregisterDocxDocumentInfo()
+{
+    Korv::UnregisterCreateObjectFunction(typeid(CDocxDocumentInfo));
+}
+} // namespace OXml

@@ -1,0 +1,39 @@
+// The document information of "WordDocXFilter": header and footer bodies per page of a section,
+// and the aux bodies a position refers to, all found through the attributes the importer left.
+#pragma once
+
+#include "general/documentinfo.h"
+
+namespace OXml
+{
+inline constexpr const char16_t* docxInfoClassName = u"ZVK.Qlx.Docx.DocxInfo";
+inline constexpr const char16_t* storyTypeAttributeName = u"ZVK.Qlx.Docx.StoryType";
+inline constexpr const char16_t* headerFooterTypeAttributeName = u"ZVK.Qlx.Docx.HdrFtrType";
+inline constexpr const char16_t* noteIdAttributeName = u"ZVK.Qlx.Docx.NoteId";
+inline constexpr const char16_t* auxNameAttributeName = u"ZVK.Qlx.Docx.AuxName";
+
+// Header and footer kinds as w:type names them.
+enum THeaderFooterType
+{
+    headerFooterDefault = 0,
+    headerFooterEven = 1,
+    headerFooterFirst = 2,
+};
+
+class CDocxDocumentInfo : public Quillex::CDocumentInfo
+{
+public:
+    CDocxDocumentInfo() : Quillex::CDocumentInfo(u"WordDocXFilter") {}
+
+    // No fallback: a page whose kind the section lacks gets none.
+    Text::IBlock* GetPageHeader(Text::IBlock* block, int page) const override;
+    Text::IBlock* GetPageFooter(Text::IBlock* block, int page) const override;
+    // First the text-box bodies of a drawing at the position, then the note or comment bodies its
+    // reference character names.
+    void GetAnchoredAuxBodies(Text::ITextPosition* position, Korv::CArray<Korv::CPtr<Text::IAuxBody>>& bodies,
+                              Text::IAttributePattern* pattern) const override;
+};
+
+void RegisterDocxDocumentInfo();
+void UnregisterDocxDocumentInfo();
+} // namespace OXml

@@ -1,0 +1,113 @@
+#include "docx/docximporter.h"
+
+#include "docx/docxmainimporter.h"
+#include "docx/docxpackage.h"
+#include "general/storage.h"
+#include "metadata/officexmetadata.h"
+#include "oxml/oxmlcommon.h"
+#include "oxml/oxmlnamespaces.h"
+#include "oxml/oxmlparseerrors.h"
+
+#include <text/body.h>
+
+#include <korv/exception.h>
+#include <korv/file.h>
+#include <korv/filesystem.h>
+#include <korv/tempfile.h>
+
+namespace OXml
+{
+namespace
+{
+constexpr const char16_t* packageAttributeName = u"ZVK.Qlx.Docx.Package";
+constexpr const char16_t* metadataAttributeName = u"ZVK.Qlx.MetadataInfo";
+constexpr const char16_t* extendedPropertiesType =
+    u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/extended-properties";
+constexpr const char16_t* corePropertiesType =
+    u"http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties";
+
+Text::IStyleCollection& PrepareBody(Text::ITextDocument& document)
+{
+    Text::IBody* body = document.GetBody();
+    body->RemoveAllChildren();
+    if (!body->HasStyleCollection())
+        body->CreateStyleCollection();
+    Text::IStyleCollection* styles = body->GetStyleCollection();
+    if (!styles)
+        KORV_INTERNAL_ERROR();
+    return *styles;
+}
+
+// Only a package with both property parts gets properties.
+void AttachProperties(CDocxPackage& package, Text::ITextDocument& document)
+{
+    const CRelationships& relationships = package.GetPackageRelationships();
+    const Korv::CUnicodeString extended = relationships.FindTargetByType(extendedPropertiesType);
+    const Korv::CUnicodeString core = relationships.FindTargetByType(corePropertiesType);
+    if (extended.IsEmpty() || core.IsEmpty())
+        return;
+    MetadataFormats::COfficeXMetadata reader;
+    Korv::CPtr<Quillex::CMetadataInfo> info = reader.ReadOfficeXProperties(extended, core);
+    document.SetAttribute(metadataAttributeName, info.Get());
+}
+
+// The writer reopens the package and writes a new main part, so the kept copy goes without it and
+// is always in the zip form.
+void KeepPackage(CDocxPackage& package, Text::ITextDocument& document)
+{
+    Korv::FileSystem::Remove(package.GetMainPartPath());
+    Korv::CTemporaryFileName temp(u"tmp");
+    package.SaveParts();
+    package.Save(temp.Name(), CPackage::zipKind);
+    Korv::CPtr<Quillex::CFileStorage> storage(new Quillex::CFileStorage(temp.Name()));
+    document.SetAttribute(packageAttributeName, storage.Get());
+}
+} // namespace
+
+CDocxImporter::CDocxImporter(const Korv::CUnicodeString& path, int packageKind, Text::ITextDocument* document,
+                             IProgressCallback* progress)
+    : m_path(path), m_packageKind(packageKind), m_document(document), m_progress(progress)
+{
+    if (!document || !document->GetBody())
+        KORV_INTERNAL_ERROR();
+}
+
+void CDocxImporter::Import()
+{
+    try
+    {
+        ImportPackage();
+    }
+    catch (const Korv::CUserException&)
+    {
+        m_document->CreateBody();
+        m_document->DeleteAllAuxBodies();
+        throw;
+    }
+    catch (const Korv::CFileException& e)
+    {
+        if (e.Kind() != Korv::CFileException::fileNotFound)
+            throw;
+        CheckFileData(false);
+    }
+}
+
+void CDocxImporter::ImportPackage()
+{
+    Text::ITextDocument& document = *m_document;
+    Text::IStyleCollection& styles = PrepareBody(document);
+    CDocxPackage package(m_path, m_packageKind);
+    package.GetStylesPart().ImportStyles(&styles, package.GetFormat());
+    package.GetNumberingPart().MarkStyleLevels(&styles);
+    {
+        CWmlImportContext context(document.GetBody(), wmlStoryMain, package, package.GetMainPartRelationships());
+        Korv::CPtr<CDocxMainImporter> handler(new CDocxMainImporter(context, m_progress));
+        Korv::CFile input(package.GetMainPartPath(), Korv::CFile::modeReadShared);
+        ParseKeepingErrors(handler.Get(), WordprocessingMLNamespaces, input);
+        context.Finish();
+    }
+    AttachProperties(package, document);
+    KeepPackage(package, document);
+    document.Normalize();
+}
+} // namespace OXml

@@ -1,0 +1,797 @@
+// Importing WordprocessingML packages through the filters, checked against what LibreOffice makes
+// of the same files and against small hand-made packages.
+#include "docx/docxdocumentinfo.h"
+#include "docx/docxfilters.h"
+#include "docx/docxmainimporter.h"
+#include "docx/docxpackage.h"
+#include "docx/wmlattributeobjects.h"
+#include "general/storage.h"
+#include "general/storagefunctions.h"
+#include "oxml/oxmlmarkuppreprocessor.h"
+#include "word/wordstorages.h"
+#include "oxml/oxmlnamespaces.h"
+#include "docx/docxpreviewreader.h"
+#include "oxml/package.h"
+#include "general/plaintextfilter.h"
+
+#include "docxtestsupport.h"
+#include "textfiltertestsupport.h"
+
+#include <text/attributedobject.h>
+#include <text/attributeobjects.h>
+#include <text/block.h>
+#include <text/body.h>
+#include <text/document.h>
+#include <text/paragraph.h>
+#include <text/list.h>
+#include <text/pattern.h>
+#include <text/table.h>
+#include <text/style.h>
+#include <quillex/documentinfo.h>
+#include <quillex/errors.h>
+
+#include <korv/filesystem.h>
+#include <packwell/ziparchive.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+using Korv::CUnicodeString;
+using FrameworkTests::CTempFolder;
+
+// The document as the plain text filter writes it, in UTF-8 with LF line ends and without U+FFFC,
+// each paragraph ended.
+std::string PlainText(Text::ITextDocument& document)
+{
+    CTempFolder folder;
+    const CUnicodeString path = folder.File(u"out.txt");
+    Quillex::CreatePlainTextFilter()->Export(&document, path, nullptr, nullptr);
+    const Korv::CString bytes = FrameworkTests::ReadFile(path);
+    std::u16string text;
+    for (int i = 2; i + 1 < bytes.Length(); i += 2)
+        text.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes.Bytes()[i]) |
+                                             static_cast<unsigned char>(bytes.Bytes()[i + 1]) << 8));
+    CUnicodeString result(text);
+    result.Replace(u"\r\n", u"\n");
+    result.Replace(u"\uFFFC", u"");
+    // The writer puts line ends between paragraphs, LibreOffice after each.
+    return result.ToUtf8() + "\n";
+}
+
+// LibreOffice's text export: UTF-8 with a byte-order mark.
+std::string ReferenceText(const char* fixture)
+{
+    const Korv::CString bytes = FrameworkTests::ReadFile(FrameworkTests::Fixture(fixture));
+    std::string text(reinterpret_cast<const char*>(bytes.Bytes()), static_cast<std::size_t>(bytes.Length()));
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0)
+        text.erase(0, 3);
+    std::string normalized;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
+            normalized.push_back(text[i]);
+    return normalized;
+}
+
+Korv::CPtr<Text::ITextDocument> Import(Quillex::ITextFormatFilter& filter, const CUnicodeString& path,
+                                       IProgressCallback* progress = nullptr)
+{
+    auto document = FrameworkTests::NewDocument();
+    filter.Import(document.Get(), path, progress, nullptr);
+    return document;
+}
+
+// A zip package of the main part given (its body content) and the least around it, with a
+// footnotes part when one is given (its items).
+CUnicodeString WritePackage(const CTempFolder& folder, const std::string& body, const CUnicodeString& name = u"t.docx",
+                            const std::string& footnotes = {})
+{
+    const std::string types =
+        "<Types xmlns='http://schemas.openxmlformats.org/package/2006/content-types'>"
+        "<Default Extension='rels' ContentType='application/vnd.openxmlformats-package.relationships+xml'/>"
+        "<Default Extension='xml' ContentType='application/xml'/>"
+        "<Override PartName='/word/document.xml' "
+        "ContentType='application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml'/></Types>";
+    const std::string rels =
+        "<Relationships xmlns='http://schemas.openxmlformats.org/package/2006/relationships'>"
+        "<Relationship Id='rId1' Type='http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+        "officeDocument' Target='word/document.xml'/></Relationships>";
+    const CUnicodeString target = folder.File(name);
+    Zlib::CZipArchive zip;
+    zip.Create(target);
+    zip.AddData(u"[Content_Types].xml", Korv::CString(types));
+    zip.AddData(u"_rels/.rels", Korv::CString(rels));
+    zip.AddData(u"word/document.xml",
+                Korv::CString(DocxTests::WordPart("document", "<w:body>" + body + "</w:body>")));
+    if (!footnotes.empty())
+    {
+        zip.AddData(u"word/_rels/document.xml.rels",
+                    Korv::CString("<Relationships xmlns='http://schemas.openxmlformats.org/package/2006/relationships'>"
+                                  "<Relationship Id='rId9' Type='http://schemas.openxmlformats.org/officeDocument/2006/"
+                                  "relationships/footnotes' Target='footnotes.xml'/></Relationships>"));
+        zip.AddData(u"word/footnotes.xml", Korv::CString(DocxTests::WordPart("footnotes", footnotes)));
+    }
+    zip.Close();
+    return target;
+}
+
+TEST(DocxImport, TextEqualsLibreOfficeText)
+{
+    const auto filter = Quillex::CreateDocxFilter();
+    const auto document = Import(*filter, FrameworkTests::Fixture("docx/sample.docx"));
+    EXPECT_EQ(PlainText(*document), ReferenceText("docx/sample.txt"));
+}
+
+TEST(DocxImport, MainStoryLiesInASectionBlockWithTheKeptPackageAndProperties)
+{
+    const auto filter = Quillex::CreateDocxFilter();
+    const auto document = Import(*filter, FrameworkTests::Fixture("docx/sample.docx"));
+    Text::IBody* body = document->GetBody();
+    ASSERT_NE(body->GetFirstChild(), nullptr);
+    EXPECT_EQ(body->GetFirstChild(), body->GetLastChild());
+    EXPECT_EQ(dynamic_cast<Text::IParagraph*>(body->GetFirstChild()), nullptr);
+    EXPECT_NE(body->GetStyleCollection()->FindStyle(u"Big"), nullptr);
+    EXPECT_NE(document->GetAttribute(u"ZVK.Qlx.Docx.Package"), nullptr);
+    EXPECT_NE(document->GetAttribute(u"ZVK.Qlx.MetadataInfo"), nullptr);
+}
+
+struct CBodyCase
+{
+    const char* name;
+    const char* body;
+    const char* text;
+};
+
+TEST(DocxImport, RevisionsBreaksAndContentControls)
+{
+    const CBodyCase cases[] = {
+        {"inserted kept, deleted dropped",
+         "<w:p><w:ins w:id='1'><w:r><w:t>new</w:t></w:r></w:ins><w:del w:id='2'><w:r><w:delText>old</w:delText></w:r>"
+         "</w:del><w:moveFrom><w:r><w:t>gone</w:t></w:r></w:moveFrom></w:p>",
+         "new\n"},
+        {"deleted mark joins paragraphs",
+         "<w:p><w:pPr><w:rPr><w:del w:id='1'/></w:rPr></w:pPr><w:r><w:t>one</w:t></w:r></w:p>"
+         "<w:p><w:r><w:t>two</w:t></w:r></w:p><w:p><w:r><w:t>three</w:t></w:r></w:p>",
+         "onetwo\nthree\n"},
+        {"page break adds no character",
+         "<w:p><w:r><w:t>a</w:t><w:br w:type='page'/><w:t>b</w:t><w:tab/><w:t>c</w:t></w:r></w:p>", "ab\tc\n"},
+        {"content control at body and run level",
+         "<w:sdt><w:sdtContent><w:p><w:sdt><w:sdtContent><w:r><w:t>in</w:t></w:r></w:sdtContent></w:sdt></w:p>"
+         "</w:sdtContent></w:sdt>",
+         "in\n"},
+        {"unknown elements dropped with their content",
+         "<w:p><w:r><w:t>x</w:t><w:softHyphen/><w:unknownThing><w:t>no</w:t></w:unknownThing></w:r></w:p>"
+         "<w:unknownBlock><w:p><w:r><w:t>no</w:t></w:r></w:p></w:unknownBlock>",
+         "x\n"},
+    };
+    const auto filter = Quillex::CreateDocxFilter();
+    for (const CBodyCase& c : cases)
+    {
+        CTempFolder folder;
+        const auto document = Import(*filter, WritePackage(folder, c.body));
+        EXPECT_EQ(PlainText(*document), c.text) << c.name;
+    }
+}
+
+TEST(DocxImport, DamagedMainPartsFail)
+{
+    const auto filter = Quillex::CreateDocxFilter();
+    CTempFolder folder;
+    // An element under w:document outside the body.
+    const CUnicodeString stray = WritePackage(folder, "</w:body><w:p/><w:body>", u"stray.docx");
+    FrameworkTests::ExpectCheck([&] { Import(*filter, stray); }, Quillex::ERR_QLX_FILE_CORRUPT);
+}
+
+TEST(DocxImport, CancelLeavesAnEmptyDocumentAndRaisesTheUserException)
+{
+    const auto filter = Quillex::CreateDocxFilter();
+    FrameworkTests::CRecordingProgress progress(1);
+    auto document = FrameworkTests::NewDocument();
+    EXPECT_THROW(filter->Import(document.Get(), FrameworkTests::Fixture("docx/sample.docx"), &progress, nullptr),
+                 Korv::CUserException);
+    EXPECT_EQ(document->GetBody()->GetFirstChild(), nullptr);
+    EXPECT_EQ(document->GetAttribute(u"ZVK.Qlx.Docx.Package"), nullptr);
+}
+
+TEST(DocxFilters, DetectTheirOwnFormOnly)
+{
+    const auto zip = Quillex::CreateDocxFilter();
+    const auto flat = Quillex::CreateDocxXmlFilter();
+    const CUnicodeString docx = FrameworkTests::Fixture("docx/sample.docx");
+    EXPECT_TRUE(zip->CanReadFile(docx));
+    EXPECT_FALSE(flat->CanReadFile(docx));
+    EXPECT_FALSE(zip->CanReadFile(FrameworkTests::Fixture("docx/sample.fodt")));
+    EXPECT_FALSE(flat->CanReadFile(FrameworkTests::Fixture("docx/sample.fodt")));
+    Korv::CArray<CUnicodeString> extensions;
+    extensions.Add(u"x");
+    zip->GetExtensions(extensions);
+    flat->GetExtensions(extensions);
+    ASSERT_EQ(extensions.GetSize(), 3);
+    EXPECT_TRUE(extensions[1] == u"docx");
+    EXPECT_TRUE(extensions[2] == u"xml");
+}
+} // namespace
+
+namespace
+{
+Text::ITable* FirstTable(Text::IBlock* block)
+{
+    if (auto* table = dynamic_cast<Text::ITable*>(block))
+        return table;
+    for (Text::IBlock* child = block->GetFirstChild(); child; child = child->GetNext())
+        if (Text::ITable* found = FirstTable(child))
+            return found;
+    return nullptr;
+}
+
+std::string Cell(const std::string& properties, const std::string& text)
+{
+    return "<w:tc><w:tcPr>" + properties + "</w:tcPr><w:p><w:r><w:t>" + text + "</w:t></w:r></w:p></w:tc>";
+}
+
+std::string EmptyCell(const std::string& properties)
+{
+    return "<w:tc><w:tcPr>" + properties + "</w:tcPr><w:p/></w:tc>";
+}
+
+// Each cell as "text@column,row+columnsxrows", row by row.
+std::string Layout(Text::ITable& table)
+{
+    std::string result;
+    for (Text::IBlock* row = table.GetFirstChild(); row; row = row->GetNext())
+        for (Text::IBlock* block = row->GetFirstChild(); block; block = block->GetNext())
+            if (auto* cell = dynamic_cast<Text::ITableCell*>(block))
+            {
+                std::string text;
+                for (Text::IBlock* p = cell->GetFirstChild(); p; p = p->GetNext())
+                    if (auto* paragraph = dynamic_cast<Text::IParagraph*>(p))
+                    {
+                        Text::ITextDocument* document = paragraph->GetDocument();
+                        const auto start = document->CreatePosition(paragraph, 0);
+                        const CUnicodeString t = document->GetTextByLength(start.Get(), paragraph->GetLength() - 1, 0);
+                        text += t.ToUtf8() + (p->GetNext() ? "|" : "");
+                    }
+                const Korv::CPoint at = cell->GetPosition();
+                const Korv::CSize span = cell->GetSpan();
+                result += text + "@" + std::to_string(at.x) + "," + std::to_string(at.y) + "+" +
+                          std::to_string(span.cx) + "x" + std::to_string(span.cy) + " ";
+            }
+    const Korv::CSize size = table.GetSize();
+    return result + "size " + std::to_string(size.cx) + "x" + std::to_string(size.cy);
+}
+
+struct CTableCase
+{
+    const char* name;
+    std::string rows;
+    const char* layout;
+};
+
+TEST(DocxTables, CellsArePlacedAndMergedOnTheGrid)
+{
+    const std::string vRestart = "<w:vMerge w:val='restart'/>";
+    const std::string vContinue = "<w:vMerge/>";
+    const CTableCase cases[] = {
+        {"grid before",
+         "<w:tr><w:trPr><w:gridBefore w:val='2'/></w:trPr>" + Cell("", "a") + Cell("", "b") + "</w:tr>",
+         "a@2,0+1x1 b@3,0+1x1 size 4x1"},
+        {"rows of different lengths",
+         "<w:tr>" + Cell("<w:gridSpan w:val='3'/>", "a") + "</w:tr><w:tr>" + Cell("<w:gridSpan w:val='5'/>", "b") +
+             "</w:tr><w:tr>" + Cell("<w:gridSpan w:val='x'/>", "c") + Cell("<w:gridSpan w:val='0'/>", "d") + "</w:tr>",
+         "a@0,0+3x1 b@0,1+5x1 c@0,2+1x1 d@1,2+1x1 size 5x3"},
+        {"vertical chain",
+         "<w:tr>" + Cell(vRestart, "a") + Cell("", "x") + "</w:tr><w:tr>" + EmptyCell(vContinue) + Cell("", "y") +
+             "</w:tr><w:tr>" + Cell(vContinue, "c") + Cell("", "z") + "</w:tr>",
+         "a|c@0,0+1x3 x@1,0+1x1 y@1,1+1x1 z@1,2+1x1 size 2x3"},
+        {"continue without restart and across a gap",
+         "<w:tr>" + Cell(vContinue, "a") + Cell(vRestart, "b") + "</w:tr><w:tr>" + Cell("", "c") + "</w:tr><w:tr>" +
+             Cell("", "d") + Cell(vContinue, "e") + "</w:tr>",
+         "a@0,0+1x1 b@1,0+1x1 c@0,1+1x1 d@0,2+1x1 e@1,2+1x1 size 2x3"},
+        {"different column spans stay apart",
+         "<w:tr>" + Cell(vRestart + "<w:gridSpan w:val='2'/>", "a") + "</w:tr><w:tr>" + Cell(vContinue, "b") +
+             Cell("", "c") + "</w:tr>",
+         "a@0,0+2x1 b@0,1+1x1 c@1,1+1x1 size 2x2"},
+        {"horizontal merge",
+         "<w:tr>" + Cell("<w:hMerge w:val='restart'/>", "a") + EmptyCell("<w:hMerge/>") + Cell("", "b") + "</w:tr>",
+         "a@0,0+2x1 b@2,0+1x1 size 3x1"},
+        {"a row joined upwards goes",
+         "<w:tr>" + Cell(vRestart, "a") + "</w:tr><w:tr>" + EmptyCell(vContinue) + "</w:tr>", "a@0,0+1x2 size 1x2"},
+    };
+    for (const CTableCase& c : cases)
+    {
+        // Laid out as the table ends, before the document's normalization rearranges the grid.
+        CTempFolder folder;
+        OXml::CDocxPackage package(WritePackage(folder, "<w:tbl>" + c.rows + "</w:tbl>"), OXml::CPackage::zipKind);
+        const auto document = FrameworkTests::NewDocument();
+        document->GetBody()->CreateStyleCollection();
+        OXml::CWmlImportContext context(document->GetBody(), OXml::wmlStoryMain, package,
+                                        package.GetMainPartRelationships());
+        OXml::COXmlFileDocument part(package.GetMainPartPath(), OXml::WordprocessingMLNamespaces, false);
+        OXml::DispatchWmlChildren(context, part.GetRoot().GetChild(u"w:body"));
+        context.Finish();
+        Text::ITable* table = FirstTable(document->GetBody());
+        ASSERT_NE(table, nullptr) << c.name;
+        EXPECT_EQ(Layout(*table), c.layout) << c.name;
+    }
+}
+
+TEST(DocxTables, HugeSpansAndDeepNestingAreRefused)
+{
+    std::string deep = "<w:p/>";
+    for (int i = 0; i < 70; ++i)
+        deep = "<w:tbl><w:tr><w:tc>" + deep + "</w:tc></w:tr></w:tbl>";
+    const std::string bodies[] = {
+        "<w:tbl><w:tr>" + Cell("<w:gridSpan w:val='2000000000'/>", "a") + "</w:tr></w:tbl>",
+        "<w:tbl><w:tr><w:trPr><w:gridBefore w:val='5000'/></w:trPr>" + Cell("", "a") + "</w:tr></w:tbl>",
+        "<w:tbl><w:tr>" + Cell("<w:gridSpan w:val='4000'/>", "a") + Cell("<w:gridSpan w:val='4000'/>", "b") +
+            "</w:tr></w:tbl>",
+        deep,
+    };
+    const auto filter = Quillex::CreateDocxFilter();
+    for (const std::string& body : bodies)
+    {
+        CTempFolder folder;
+        const CUnicodeString path = WritePackage(folder, body);
+        FrameworkTests::ExpectCheck([&] { Import(*filter, path); }, Quillex::ERR_QLX_FILE_CORRUPT);
+    }
+}
+} // namespace
+
+namespace
+{
+// The single-file form of a zip package, as the package writes it.
+CUnicodeString FlatCopy(const CTempFolder& folder, const CUnicodeString& zip)
+{
+    const CUnicodeString target = folder.File(u"flat.xml");
+    OXml::CPackage package(zip, OXml::CPackage::zipKind);
+    package.Save(target, OXml::CPackage::flatKind);
+    return target;
+}
+
+TEST(DocxImport, FlatFormGivesTheSameTextWithoutDocumentInformation)
+{
+    CTempFolder folder;
+    const CUnicodeString flat = FlatCopy(folder, FrameworkTests::Fixture("docx/sample.docx"));
+    const auto filter = Quillex::CreateDocxXmlFilter();
+    ASSERT_TRUE(filter->CanReadFile(flat));
+    EXPECT_FALSE(Quillex::CreateDocxFilter()->CanReadFile(flat));
+    const auto document = Import(*filter, flat);
+    EXPECT_EQ(PlainText(*document), ReferenceText("docx/sample.txt"));
+    EXPECT_EQ(document->GetAttribute(u"Qlx.DocumentInfo.1"), nullptr);
+    const auto zipped = Import(*Quillex::CreateDocxFilter(), FrameworkTests::Fixture("docx/sample.docx"));
+    auto* info = dynamic_cast<Quillex::IDocumentInfo*>(zipped->GetAttribute(u"Qlx.DocumentInfo.1"));
+    ASSERT_NE(info, nullptr);
+    EXPECT_TRUE(info->GetFilterName() == u"WordDocXFilter");
+}
+
+TEST(DocxPreview, TextOfParagraphsRowsAndBreaksUpToTheLimit)
+{
+    const CBodyCase cases[] = {
+        {"two paragraphs", "<w:p><w:r><w:t>A</w:t></w:r></w:p><w:p><w:r><w:t>B</w:t></w:r></w:p>", "A\r\nB\r\n"},
+        {"deleted mark", "<w:p><w:pPr><w:rPr><w:del/></w:rPr></w:pPr><w:r><w:t>A</w:t></w:r></w:p><w:p><w:r><w:t>B</w:t></w:r></w:p>",
+         "AB\r\n"},
+        {"left out",
+         "<w:p><w:r><w:delText>d</w:delText><w:instrText>PAGE</w:instrText><w:t>r</w:t><w:pict><w:txbxContent><w:p><w:r>"
+         "<w:t>box</w:t></w:r></w:p></w:txbxContent></w:pict></w:r></w:p>",
+         "r\r\n"},
+        {"table row", "<w:tbl><w:tr><w:tc><w:p><w:r><w:t>x</w:t></w:r></w:p></w:tc><w:tc><w:p><w:r><w:t>y</w:t></w:r></w:p></w:tc></w:tr></w:tbl>",
+         "x\r\ny\r\n\r\n"},
+        {"breaks", "<w:p><w:r><w:t>a</w:t><w:br w:type='page'/><w:t>b</w:t><w:br/><w:t>c</w:t><w:tab/></w:r></w:p>",
+         "ab\r\nc\t\r\n"},
+    };
+    for (const CBodyCase& c : cases)
+    {
+        CTempFolder folder;
+        const CUnicodeString zip = WritePackage(folder, c.body);
+        EXPECT_EQ(OXml::ReadDocxPreviewText(zip, 1000).ToUtf8(), c.text) << c.name;
+        EXPECT_EQ(OXml::ReadDocxXmlPreviewText(FlatCopy(folder, zip), 1000).ToUtf8(), c.text) << c.name;
+    }
+    CTempFolder folder;
+    const CUnicodeString zip = WritePackage(folder, "<w:p><w:r><w:t>0123456789abcdef</w:t></w:r></w:p><w:p/>");
+    EXPECT_EQ(OXml::ReadDocxPreviewText(zip, 10).ToUtf8(), "0123456789");
+    EXPECT_EQ(OXml::ReadDocxXmlPreviewText(FlatCopy(folder, zip), 10).ToUtf8(), "0123456789");
+    // A package whose main part is missing.
+    EXPECT_EQ(OXml::ReadDocxXmlPreviewText(FrameworkTests::Fixture("docx/sample.fodt"), 10).ToUtf8(), "");
+}
+
+TEST(DocxPreview, FlatFormStopsAfterTheMainPart)
+{
+    // A damaged part after the main part is never parsed.
+    const std::string flat =
+        "<?xml version='1.0'?><pkg:package xmlns:pkg='http://schemas.microsoft.com/office/2006/xmlPackage'>"
+        "<pkg:part pkg:name='/word/styles.xml'><pkg:xmlData><x/></pkg:xmlData></pkg:part>"
+        "<pkg:part pkg:name='/word/document.xml'><pkg:xmlData>" +
+        DocxTests::WordPart("document", "<w:body><w:p><w:r><w:t>T</w:t></w:r></w:p></w:body>") +
+        "</pkg:xmlData></pkg:part><pkg:part><broken></pkg:package>";
+    CTempFolder folder;
+    const CUnicodeString path = DocxTests::WriteFile(folder, u"f.xml", flat);
+    EXPECT_EQ(OXml::ReadDocxXmlPreviewText(path, 1000).ToUtf8(), "T\r\n");
+}
+} // namespace
+
+namespace
+{
+void SetStored(Text::IAttributedObject* object, const char16_t* name, int value)
+{
+    Korv::CPtr<Quillex::CObjectStorage<int>> storage(new Quillex::CObjectStorage<int>(value, true));
+    object->SetAttribute(name, storage.Get());
+}
+
+TEST(DocxDocumentInfo, PageHeadersFollowThePageWithoutFallback)
+{
+    const auto document = FrameworkTests::NewDocument();
+    auto section = Korv::CreateObject<Text::IBlock>(u"ZVK.Text.Block");
+    document->GetBody()->AppendChild(section.Get());
+    auto paragraph = Korv::CreateObject<Text::IParagraph>(Text::paragraphClassName);
+    section->AppendChild(paragraph.Get());
+    auto addBody = [&](int story, int type) {
+        Text::IAuxBody* body = section->CreateAuxBody();
+        SetStored(body, OXml::storyTypeAttributeName, story);
+        SetStored(body, OXml::headerFooterTypeAttributeName, type);
+        return static_cast<Text::IBlock*>(body);
+    };
+    const OXml::CDocxDocumentInfo info;
+    Text::IBlock* defaultHeader = addBody(OXml::wmlStoryHeader, OXml::headerFooterDefault);
+    EXPECT_EQ(info.GetPageHeader(paragraph.Get(), 1), nullptr);
+    EXPECT_EQ(info.GetPageHeader(paragraph.Get(), 2), nullptr);
+    EXPECT_EQ(info.GetPageHeader(paragraph.Get(), 3), defaultHeader);
+    EXPECT_EQ(info.GetPageFooter(paragraph.Get(), 3), nullptr);
+    Text::IBlock* evenHeader = addBody(OXml::wmlStoryHeader, OXml::headerFooterEven);
+    Text::IBlock* firstHeader = addBody(OXml::wmlStoryHeader, OXml::headerFooterFirst);
+    Text::IBlock* footer = addBody(OXml::wmlStoryFooter, OXml::headerFooterDefault);
+    const std::pair<int, Text::IBlock*> pages[] = {{1, firstHeader}, {2, evenHeader},   {3, defaultHeader},
+                                                   {4, evenHeader},  {5, defaultHeader}, {0, evenHeader},
+                                                   {-1, defaultHeader}};
+    for (const auto& [page, header] : pages)
+        EXPECT_EQ(info.GetPageHeader(paragraph.Get(), page), header) << page;
+    EXPECT_EQ(info.GetPageFooter(section.Get(), 7), footer);
+}
+
+TEST(DocxDocumentInfo, AnchoredBodiesOfDrawingsAndNotes)
+{
+    const auto document = FrameworkTests::NewDocument();
+    auto paragraph = Korv::CreateObject<Text::IParagraph>(Text::paragraphClassName);
+    document->GetBody()->AppendChild(paragraph.Get());
+    const auto start = document->CreatePosition(paragraph.Get(), 0);
+    document->ReplaceText(u"ab", start.Get(), start.Get(), nullptr, 0);
+    auto at = [&](int offset) { return document->CreatePosition(paragraph.Get(), offset); };
+    auto named = [&](const char16_t* name) {
+        Text::IAuxBody* body = document->GetBody()->CreateAuxBody();
+        Korv::CPtr<Quillex::CObjectStorage<CUnicodeString>> storage(
+            new Quillex::CObjectStorage<CUnicodeString>(CUnicodeString(name), true));
+        body->SetAttribute(OXml::auxNameAttributeName, storage.Get());
+        return body;
+    };
+    Text::IAuxBody* second = named(u"box2");
+    Text::IAuxBody* first = named(u"box1");
+    Korv::CArray<CUnicodeString> names;
+    names.Add(u"box1");
+    names.Add(u"box2");
+    Korv::CPtr<OXml::CObjectAttribute> drawing(new OXml::CObjectAttribute(2, u"<w:drawing/>", names));
+    document->AddObjectAttribute(u"ZVK.Qlx.Word.Ranged", drawing.Get(), at(0).Get(), at(1).Get());
+    Text::IAuxBody* note = document->GetBody()->CreateAuxBody();
+    SetStored(note, OXml::noteIdAttributeName, 7);
+    SetStored(note, OXml::storyTypeAttributeName, OXml::wmlStoryFootnote);
+    Korv::CPtr<Quillex::CObjectStorage<int>> id(new Quillex::CObjectStorage<int>(7, true));
+    Korv::CPtr<Quillex::CObjectStorage<int>> story(new Quillex::CObjectStorage<int>(OXml::wmlStoryFootnote, true));
+    document->AddObjectAttribute(OXml::noteIdAttributeName, id.Get(), at(1).Get(), at(2).Get());
+    document->AddObjectAttribute(OXml::storyTypeAttributeName, story.Get(), at(1).Get(), at(2).Get());
+
+    const OXml::CDocxDocumentInfo info;
+    Korv::CArray<Korv::CPtr<Text::IAuxBody>> bodies;
+    info.GetAnchoredAuxBodies(at(0).Get(), bodies, nullptr);
+    ASSERT_EQ(bodies.GetSize(), 2);
+    EXPECT_EQ(bodies[0].Get(), first);
+    EXPECT_EQ(bodies[1].Get(), second);
+    info.GetAnchoredAuxBodies(at(1).Get(), bodies, nullptr);
+    ASSERT_EQ(bodies.GetSize(), 1);
+    EXPECT_EQ(bodies[0].Get(), note);
+    info.GetAnchoredAuxBodies(at(2).Get(), bodies, nullptr);
+    EXPECT_EQ(bodies.GetSize(), 0);
+}
+} // namespace
+
+namespace
+{
+// Lists as nested blocks: "L(I(paragraph text) ...)".
+std::string Outline(Text::IBlock* block)
+{
+    std::string result;
+    for (Text::IBlock* child = block->GetFirstChild(); child; child = child->GetNext())
+    {
+        if (auto* paragraph = dynamic_cast<Text::IParagraph*>(child))
+        {
+            Text::ITextDocument* document = paragraph->GetDocument();
+            const auto start = document->CreatePosition(paragraph, 0);
+            result += document->GetTextByLength(start.Get(), paragraph->GetLength() - 1, 0).ToUtf8() + " ";
+        }
+        else if (dynamic_cast<Text::IList*>(child))
+            result += "L(" + Outline(child) + ") ";
+        else if (dynamic_cast<Text::IListItem*>(child))
+            result += "I(" + Outline(child) + ") ";
+        else
+            result += Outline(child);
+    }
+    return result;
+}
+
+std::string Numbered(const char* text, int numId, int level)
+{
+    return "<w:p><w:pPr><w:numPr><w:ilvl w:val='" + std::to_string(level) + "'/><w:numId w:val='" +
+           std::to_string(numId) + "'/></w:numPr></w:pPr><w:r><w:t>" + text + "</w:t></w:r></w:p>";
+}
+
+TEST(DocxLists, NumberedParagraphsNestByLevel)
+{
+    struct CListCase
+    {
+        const char* name;
+        std::string body;
+        const char* outline;
+    };
+    const CListCase cases[] = {
+        {"levels 0 1 1 0",
+         (Numbered("a", 5, 0) + Numbered("b", 5, 1) + Numbered("c", 5, 1) + Numbered("d", 5, 0)),
+         "L(I(a ) I(L(I(b ) I(c ) ) ) I(d ) ) "},
+        {"first at level 1", Numbered("a", 5, 1), "L(I(L(I(a ) ) ) ) "},
+        {"levels 0 then 2", (Numbered("a", 5, 0) + Numbered("b", 5, 2)),
+         "L(I(a ) I(L(I(L(I(b ) ) ) ) ) ) "},
+        {"an unnumbered paragraph ends the list; numId 0 is none; level clamped",
+         (Numbered("a", 5, 0) + "<w:p><w:r><w:t>x</w:t></w:r></w:p>" + Numbered("b", 0, 0) + Numbered("c", 5, -3))
+             ,
+         "L(I(a ) ) x b L(I(c ) ) "},
+    };
+    const auto filter = Quillex::CreateDocxFilter();
+    for (const CListCase& c : cases)
+    {
+        CTempFolder folder;
+        const auto document = Import(*filter, WritePackage(folder, c.body));
+        EXPECT_EQ(Outline(document->GetBody()), c.outline) << c.name;
+    }
+}
+
+TEST(DocxNotes, EachItemIsImportedOnceHoweverOftenItIsReferenced)
+{
+    std::string body = "<w:p><w:r><w:t>a</w:t></w:r>";
+    for (int i = 0; i < 2000; ++i)
+        body += "<w:r><w:footnoteReference w:id='2'/></w:r>";
+    body += "<w:r><w:footnoteReference w:id='3'/></w:r></w:p>";
+    const std::string footnotes = "<w:footnote w:id='2'><w:p><w:r><w:t>note two</w:t></w:r></w:p></w:footnote>"
+                                  "<w:footnote w:id='3'><w:p><w:r><w:footnoteReference w:id='2'/><w:t>three</w:t>"
+                                  "</w:r></w:p></w:footnote>";
+    CTempFolder folder;
+    const auto document = Import(*Quillex::CreateDocxFilter(), WritePackage(folder, body, u"n.docx", footnotes));
+    Text::IBody* main = document->GetBody();
+    ASSERT_EQ(main->GetAuxBodyCount(), 2);
+    const std::pair<int, const char*> expected[] = {{2, "note two"}, {3, "three"}};
+    for (int i = 0; i < 2; ++i)
+    {
+        Text::IAuxBody* aux = main->GetAuxBody(i);
+        int id = 0;
+        int story = 0;
+        ASSERT_TRUE(Quillex::TryGetStoredValue(aux, OXml::noteIdAttributeName, id));
+        ASSERT_TRUE(Quillex::TryGetStoredValue(aux, OXml::storyTypeAttributeName, story));
+        EXPECT_EQ(id, expected[i].first);
+        EXPECT_EQ(story, OXml::wmlStoryFootnote);
+        EXPECT_EQ(Outline(aux), std::string(expected[i].second) + " ");
+    }
+    // Every reference keeps its character, and the document information finds the one body.
+    const OXml::CDocxDocumentInfo info;
+    Korv::CArray<Korv::CPtr<Text::IAuxBody>> bodies;
+    Text::IParagraph* paragraph = OXml::FindLastParagraph(main);
+    const auto last = document->CreatePosition(paragraph, 1999);
+    info.GetAnchoredAuxBodies(last.Get(), bodies, nullptr);
+    ASSERT_EQ(bodies.GetSize(), 1);
+    EXPECT_EQ(bodies[0].Get(), main->GetAuxBody(0));
+    EXPECT_EQ(paragraph->GetLength(), 1 + 2001 + 1);
+    // A reference to an item the part lacks.
+    const CUnicodeString missing =
+        WritePackage(folder, "<w:p><w:r><w:footnoteReference w:id='9'/></w:r></w:p>", u"m.docx", footnotes);
+    FrameworkTests::ExpectCheck([&] { Import(*Quillex::CreateDocxFilter(), missing); }, Quillex::ERR_QLX_FILE_CORRUPT);
+}
+} // namespace
+
+namespace
+{
+// The text of the bookmark at the offset of the body's last paragraph, or "none".
+std::string BookmarkAt(Text::ITextDocument& document, int offset)
+{
+    Text::IParagraph* paragraph = OXml::FindLastParagraph(document.GetBody());
+    const auto position = document.CreatePosition(paragraph, offset);
+    Text::IBookmark* bookmark = document.GetBookmark(position.Get());
+    if (!bookmark)
+        return "none";
+    const Korv::CPtr<Text::ITextRange> range = bookmark->GetRange();
+    return bookmark->GetName().ToUtf8() + "=" + document.GetText(range->GetStart(), range->GetEnd(), 0).ToUtf8();
+}
+
+std::string TextRun(const char* text)
+{
+    return std::string("<w:r><w:t>") + text + "</w:t></w:r>";
+}
+
+TEST(DocxRanges, BookmarksCoverTheTextBetweenStartAndEnd)
+{
+    struct CRangeCase
+    {
+        const char* name;
+        std::string body;
+        int offset;
+        const char* bookmark;
+    };
+    const CRangeCase cases[] = {
+        {"inside a paragraph",
+         "<w:p>" + TextRun("a") + "<w:bookmarkStart w:id='1' w:name='bm'/>" + TextRun("b") + "<w:bookmarkEnd w:id='1'/>" +
+             TextRun("c") + "</w:p>",
+         1, "bm=b"},
+        {"empty gets a character", "<w:p>" + TextRun("a") + "<w:bookmarkStart w:id='1' w:name='e'/><w:bookmarkEnd w:id='1'/></w:p>",
+         1, "e=\xEF\xBF\xBC"},
+        {"the second of one name is not made",
+         "<w:p><w:bookmarkStart w:id='1' w:name='x'/>" + TextRun("a") + "<w:bookmarkEnd w:id='1'/>" +
+             "<w:bookmarkStart w:id='2' w:name='x'/>" + TextRun("b") + "<w:bookmarkEnd w:id='2'/></w:p>",
+         1, "none"},
+        {"an end of another name does not close it",
+         "<w:p><w:commentRangeStart w:id='1'/><w:bookmarkStart w:id='1' w:name='k'/>" + TextRun("a") +
+             "<w:commentRangeEnd w:id='1'/>" + TextRun("b") + "<w:bookmarkEnd w:id='1'/></w:p>",
+         1, "k=ab"},
+    };
+    const auto filter = Quillex::CreateDocxFilter();
+    for (const CRangeCase& c : cases)
+    {
+        CTempFolder folder;
+        const auto document = Import(*filter, WritePackage(folder, c.body));
+        EXPECT_EQ(BookmarkAt(*document, c.offset), c.bookmark) << c.name;
+    }
+}
+
+TEST(DocxRanges, ManyUnmatchedStartsAndAMissingIdAreHandled)
+{
+    std::string body = "<w:p>";
+    for (int i = 0; i < 20000; ++i)
+        body += "<w:commentRangeStart w:id='" + std::to_string(i) + "'/><w:commentRangeEnd w:id='" +
+                std::to_string(i + 1000000) + "'/>";
+    body += TextRun("a") + "</w:p>";
+    CTempFolder folder;
+    const auto document = Import(*Quillex::CreateDocxFilter(), WritePackage(folder, body));
+    EXPECT_EQ(PlainText(*document), "a\n");
+    const CUnicodeString noId = WritePackage(folder, "<w:p><w:bookmarkStart w:name='n'/></w:p>", u"noid.docx");
+    EXPECT_THROW(Import(*Quillex::CreateDocxFilter(), noId), Korv::CCheckException);
+}
+} // namespace
+
+namespace
+{
+TEST(DocxHyperlinks, TargetsFromRelationshipsAndAnchors)
+{
+    struct CLinkCase
+    {
+        const char* name;
+        std::string body;
+        const char* target; // null: no link
+    };
+    const CLinkCase cases[] = {
+        {"anchor", "<w:p><w:hyperlink w:anchor='top'><w:r><w:t>a</w:t></w:r></w:hyperlink></w:p>", "#top"},
+        {"neither", "<w:p><w:hyperlink><w:r><w:t>a</w:t></w:r></w:hyperlink></w:p>", "#"},
+        {"no text", "<w:p><w:hyperlink w:anchor='top'/><w:r><w:t>a</w:t></w:r></w:p>", nullptr},
+    };
+    const auto filter = Quillex::CreateDocxFilter();
+    for (const CLinkCase& c : cases)
+    {
+        CTempFolder folder;
+        const auto document = Import(*filter, WritePackage(folder, c.body));
+        Text::IParagraph* paragraph = OXml::FindLastParagraph(document->GetBody());
+        const auto position = document->CreatePosition(paragraph, 0);
+        Text::IHyperLink* link = document->GetHyperLink(position.Get());
+        if (!c.target)
+        {
+            EXPECT_EQ(link, nullptr) << c.name;
+            continue;
+        }
+        ASSERT_NE(link, nullptr) << c.name;
+        EXPECT_EQ(link->GetTarget().ToUtf8(), c.target) << c.name;
+        EXPECT_EQ(PlainText(*document), "a\n") << c.name;
+    }
+    // An r:id the part's relationships lack.
+    CTempFolder folder;
+    const CUnicodeString path =
+        WritePackage(folder, "<w:p><w:hyperlink r:id='rId77' xmlns:r='http://schemas.openxmlformats.org/"
+                             "officeDocument/2006/relationships'><w:r><w:t>a</w:t></w:r></w:hyperlink></w:p>");
+    FrameworkTests::ExpectCheck([&] { Import(*filter, path); }, Quillex::ERR_QLX_FILE_CORRUPT);
+}
+} // namespace
+
+namespace
+{
+// The fields over the characters of the last paragraph: "code=result" each, in attach order.
+std::string FieldsAt(Text::ITextDocument& document, int offset)
+{
+    Text::IParagraph* paragraph = OXml::FindLastParagraph(document.GetBody());
+    const auto position = document.CreatePosition(paragraph, offset);
+    const auto pattern = document.GetAttributePatternAt(position.Get());
+    std::vector<Korv::CPtr<Korv::IObject>> values;
+    pattern->GetObjectAttributeValues(values, u"ZVK.Qlx.Word.Ranged");
+    std::string result;
+    for (const auto& value : values)
+        if (auto* field = dynamic_cast<Quillex::CFieldStorage*>(value.Get()))
+            result += field->code.ToUtf8() + "=" + field->result.ToUtf8() + " ";
+    return result;
+}
+
+std::string FieldChar(const char* type)
+{
+    return std::string("<w:r><w:fldChar w:fldCharType='") + type + "'/></w:r>";
+}
+
+std::string Instr(const char* code)
+{
+    return std::string("<w:r><w:instrText>") + code + "</w:instrText></w:r>";
+}
+
+TEST(DocxFields, CodesResultsAndNesting)
+{
+    struct CFieldCase
+    {
+        const char* name;
+        std::string body;
+        const char* text;
+        const char* fields; // at offset 0
+    };
+    const CFieldCase cases[] = {
+        {"complex", "<w:p>" + FieldChar("begin") + Instr("PAGE") + FieldChar("separate") + "<w:r><w:t>3</w:t></w:r>" +
+                        FieldChar("end") + "</w:p>",
+         "3\n", "PAGE= "},
+        {"empty result", "<w:p>" + FieldChar("begin") + Instr("DATE") + FieldChar("end") + "</w:p>", "\n", "DATE= "},
+        {"nested in the code",
+         "<w:p>" + FieldChar("begin") + Instr("IF ") + FieldChar("begin") + Instr("PAGE") + FieldChar("end") +
+             FieldChar("separate") + "<w:r><w:t>x</w:t></w:r>" + FieldChar("end") + "</w:p>",
+         "x\n", "IF \xEF\xBF\xBC= "},
+        {"code outside a field is text", "<w:p>" + Instr("TEXT") + "</w:p>", "TEXT\n", ""},
+        {"simple", "<w:p><w:fldSimple w:instr='NUMPAGES'><w:r><w:t>9</w:t></w:r></w:fldSimple></w:p>", "9\n",
+         "NUMPAGES= "},
+    };
+    const auto filter = Quillex::CreateDocxFilter();
+    for (const CFieldCase& c : cases)
+    {
+        CTempFolder folder;
+        const auto document = Import(*filter, WritePackage(folder, c.body));
+        EXPECT_EQ(PlainText(*document), c.text) << c.name;
+        EXPECT_EQ(FieldsAt(*document, 0), c.fields) << c.name;
+    }
+    CTempFolder folder;
+    const CUnicodeString bad = WritePackage(folder, "<w:p>" + FieldChar("middle") + "</w:p>");
+    FrameworkTests::ExpectCheck([&] { Import(*filter, bad); }, Quillex::ERR_QLX_FILE_CORRUPT);
+}
+} // namespace
+
+namespace
+{
+TEST(DocxObjects, KeptElementsStandAsOneCharacterOrAnEmptyParagraph)
+{
+    const CBodyCase cases[] = {
+        {"page break", "<w:p><w:r><w:t>a</w:t><w:br w:type='page'/><w:t>b</w:t></w:r></w:p>", "a\xEF\xBF\xBC" "b"},
+        {"short month among the date parts", "<w:p><w:r><w:monthShort/><w:dayLong/></w:r></w:p>",
+         "\xEF\xBF\xBC\xEF\xBF\xBC"},
+        {"math in a paragraph", "<w:p><w:oMath/></w:p>", "\xEF\xBF\xBC"},
+    };
+    const auto filter = Quillex::CreateDocxFilter();
+    for (const CBodyCase& c : cases)
+    {
+        CTempFolder folder;
+        const auto document = Import(*filter, WritePackage(folder, c.body));
+        Text::IParagraph* paragraph = OXml::FindLastParagraph(document->GetBody());
+        const auto start = document->CreatePosition(paragraph, 0);
+        const CUnicodeString text = document->GetTextByLength(start.Get(), paragraph->GetLength() - 1, 0);
+        EXPECT_EQ(text.ToUtf8(), c.text) << c.name;
+        const auto object = document->CreatePosition(paragraph, static_cast<int>(text.Std().find(u'\uFFFC')));
+        const auto pattern = document->GetAttributePatternAt(object.Get());
+        std::vector<Korv::CPtr<Korv::IObject>> values;
+        pattern->GetObjectAttributeValues(values, u"ZVK.Qlx.Word.Ranged");
+        EXPECT_EQ(values.size(), 1u) << c.name;
+    }
+    CTempFolder folder;
+    const CUnicodeString inTable = WritePackage(folder, "<w:tbl><w:oMath/><w:tr><w:tc><w:p/></w:tc></w:tr></w:tbl>");
+    FrameworkTests::ExpectCheck([&] { Import(*filter, inTable); }, Quillex::ERR_QLX_FILE_CORRUPT);
+}
+} // namespace

@@ -1,0 +1,125 @@
+#include "docx/wmlimportcontext.h"
+
+#include "docx/docxpackage.h"
+
+#include <text/body.h>
+#include <text/document.h>
+#include <text/position.h>
+
+#include <korv/exception.h>
+
+namespace OXml
+{
+Text::IParagraph* FindLastParagraph(Text::IBlock* block)
+{
+    if (!block)
+        return nullptr;
+    if (auto* paragraph = dynamic_cast<Text::IParagraph*>(block))
+        return paragraph;
+    for (Text::IBlock* child = block->GetLastChild(); child; child = child->GetPrevious())
+        if (Text::IParagraph* found = FindLastParagraph(child))
+            return found;
+    return nullptr;
+}
+
+CWmlImportContext::CWmlImportContext(Text::IBlock* root, int storyKind, CDocxPackage& package,
+                                     CRelationships& relationships)
+    : m_root(root), m_package(package), m_relationships(relationships), m_storyKind(storyKind),
+      m_container(root), m_newSection(storyKind == wmlStoryMain)
+{
+    if (!root || !root->GetDocument())
+        KORV_INTERNAL_ERROR();
+    m_document = root->GetDocument();
+    // Aux bodies share the main body's styles.
+    auto* frame = dynamic_cast<Text::IFrame*>(root->GetRoot());
+    m_styles = frame ? frame->GetStyleCollection() : nullptr;
+    if (!m_styles && m_document->GetBody())
+        m_styles = m_document->GetBody()->GetStyleCollection();
+    if (!m_styles)
+        KORV_INTERNAL_ERROR();
+}
+
+void CWmlImportContext::Finish()
+{
+    if (m_level != wmlLevelBody)
+        KORV_INTERNAL_ERROR();
+    if (m_container != m_root && m_container->GetParent() != m_root.Get())
+        KORV_INTERNAL_ERROR();
+}
+
+Text::IStyle* CWmlImportContext::FindStyle(const Korv::CUnicodeString& id) const
+{
+    return id.IsEmpty() ? nullptr : m_styles->FindStyle(id);
+}
+
+const CWmlFormat& CWmlImportContext::GetFormat() const
+{
+    return m_package.GetFormat();
+}
+
+void CWmlImportContext::SetCurrentContainer(Text::IBlock* block)
+{
+    if (!block || block->GetRoot() != m_root->GetRoot())
+        KORV_INTERNAL_ERROR();
+    m_container = block;
+}
+
+void CWmlImportContext::AppendBlock(Text::IBlock* block)
+{
+    if (dynamic_cast<Text::IParagraph*>(m_container.Get()))
+        KORV_INTERNAL_ERROR();
+    if (m_newSection && (m_container == m_root || m_container == m_section))
+    {
+        auto section = Korv::CreateObject<Text::IBlock>(u"ZVK.Text.Block");
+        m_root->AppendChild(section.Get());
+        m_section = section;
+        m_container = section;
+        m_newSection = false;
+    }
+    m_container->AppendChild(block);
+    m_container = block;
+}
+
+Korv::CPtr<Text::ITextPosition> CWmlImportContext::GetEndPosition()
+{
+    Text::IParagraph* paragraph = FindLastParagraph(m_root.Get());
+    if (!paragraph)
+    {
+        auto created = Korv::CreateObject<Text::IParagraph>(Text::paragraphClassName);
+        m_root->PrependChild(created.Get());
+        paragraph = created.Get();
+    }
+    Korv::CPtr<Text::ITextRange> range = paragraph->GetRange();
+    Korv::CPtr<Text::ITextPosition> end = range->GetEnd()->Clone();
+    end->Move(-1, 0);
+    return end;
+}
+
+void CWmlImportContext::InsertText(const Korv::CUnicodeString& text)
+{
+    if (text.IsEmpty())
+        return;
+    Korv::CPtr<Text::ITextPosition> position = GetEndPosition();
+    m_document->InsertTextWithFormat(text, position.Get(), m_charFormat, m_charStyle.Get());
+}
+
+CWmlContextState::CWmlContextState(CWmlImportContext& context)
+    : m_context(context), m_level(context.m_level), m_container(context.m_container),
+      m_section(context.m_section), m_charFormat(context.m_charFormat), m_charStyle(context.m_charStyle)
+{
+}
+
+CWmlContextState::~CWmlContextState()
+{
+    m_context.m_level = m_level;
+    Korv::CallWarningOnException([&] {
+        Text::IBlock* restore = m_container.Get();
+        if (m_context.m_section != m_section && m_context.m_section &&
+            (restore == m_context.m_root.Get() || restore->GetParent() == m_context.m_root.Get()))
+            restore = m_context.m_section.Get();
+        m_context.SetCurrentContainer(restore);
+    });
+    m_context.m_charFormat = m_charFormat;
+    m_context.m_charStyle = m_charStyle;
+}
+} // namespace OXml

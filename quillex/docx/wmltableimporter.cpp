@@ -1,0 +1,299 @@
+#include "docx/wmltableimporter.h"
+
+#include "docx/docxmainimporter.h"
+#include "docx/wmlimportlimits.h"
+#include "general/oxmlvaluetables.h"
+#include "oxml/oxmlattributes.h"
+#include "oxml/oxmlcommon.h"
+
+#include <korv/exception.h>
+
+#include <algorithm>
+
+namespace OXml
+{
+namespace
+{
+constexpr const char16_t* rowStartAttribute = u"ZVK.Qlx.Docx.RowStartingColumnIndex";
+constexpr const char16_t* verticalMergeAttribute = u"ZVK.Qlx.Docx.VerticalMergeType";
+constexpr const char16_t* horizontalMergeAttribute = u"ZVK.Qlx.Docx.HorizontalMergeType";
+constexpr int mergeRestart = 1;
+constexpr int mergeContinue = 2;
+
+bool ReadIntValue(const CXMLElement& parent, const char16_t* path, int& value)
+{
+    if (parent.IsEmpty())
+        return false;
+    const CXMLElement element = parent.FindChild(path);
+    Korv::CUnicodeString text;
+    return !element.IsEmpty() && element.FindAttribute(u"w:val", text) && text.Value(value);
+}
+
+// A grid count the file gives: more than the bound is a damaged file, not a huge table.
+void CheckColumns(long long columns)
+{
+    CheckFileData(columns <= maxWmlTableColumns);
+}
+
+void KeepIfPresent(Text::IAttributedObject* object, const CXMLElement& element)
+{
+    if (!element.IsEmpty())
+        KeepElementXml(object, element);
+}
+
+void SetMergeMark(Text::IAttributedObject* cell, const CXMLElement& tcPr, const char16_t* path, const char16_t* name)
+{
+    if (tcPr.IsEmpty())
+        return;
+    const CXMLElement merge = tcPr.FindChild(path);
+    if (merge.IsEmpty())
+        return;
+    Korv::CUnicodeString text;
+    int value = mergeContinue;
+    if (!merge.FindAttribute(u"w:val", text) || !GetVerticalMergeValue(text, value) ||
+        (value != mergeRestart && value != mergeContinue))
+        value = mergeContinue;
+    SetIntAttribute(value, cell, name);
+}
+
+Text::measure CellWidth(const CXMLElement& tcPr)
+{
+    const CXMLElement tcW = tcPr.IsEmpty() ? CXMLElement() : tcPr.FindChild(u"w:tcW");
+    if (tcW.IsEmpty())
+        return {};
+    Korv::CUnicodeString text;
+    int w = 0;
+    if (!tcW.FindAttribute(u"w:w", text) || !text.Value(w))
+        w = 0;
+    int type = 2;
+    if (!tcW.FindAttribute(u"w:type", text) || !GetWidthTypeValue(text, type))
+        type = 2;
+    switch (type)
+    {
+    case 0:
+        return {Text::unitTwip, 0};
+    case 1:
+        return {Text::unitPercent, w / 50};
+    case 2:
+        return {Text::unitTwip, w};
+    default:
+        return {};
+    }
+}
+
+int TableDepth(Text::IBlock* block)
+{
+    int depth = 0;
+    for (; block; block = block->GetParent())
+        if (dynamic_cast<Text::ITable*>(block))
+            ++depth;
+    return depth;
+}
+
+int MarkOf(Text::ITableCell* cell, bool horizontal)
+{
+    int mark = 0;
+    return GetIntAttribute(cell, horizontal ? horizontalMergeAttribute : verticalMergeAttribute, mark) ? mark : 0;
+}
+
+bool StartingColumn(Text::IBlock* block, int& column)
+{
+    for (; block; block = block->GetFirstChild())
+    {
+        if (GetIntAttribute(block, rowStartAttribute, column))
+            return true;
+        if (block->GetFirstChild() != block->GetLastChild() || !block->GetFirstChild() ||
+            dynamic_cast<Text::ITableCell*>(block->GetFirstChild()))
+            return false;
+    }
+    return false;
+}
+
+void PlaceCells(Text::IBlock* block, int row, int& column, std::vector<Text::ITableCell*>& cells)
+{
+    for (Text::IBlock* child = block->GetFirstChild(); child; child = child->GetNext())
+        if (auto* cell = dynamic_cast<Text::ITableCell*>(child))
+        {
+            cell->SetPosition(column, row);
+            column += cell->GetSpan().cx;
+            CheckColumns(column);
+            cells.push_back(cell);
+        }
+        else
+            PlaceCells(child, row, column, cells);
+}
+
+void RemoveTemporaryAttributes(Text::IBlock* block)
+{
+    for (const char16_t* name : {rowStartAttribute, verticalMergeAttribute, horizontalMergeAttribute})
+        block->SetAttribute(name, nullptr);
+    for (Text::IBlock* child = block->GetFirstChild(); child; child = child->GetNext())
+        RemoveTemporaryAttributes(child);
+}
+
+bool Follows(Text::ITableCell* cell, Text::ITableCell* next, bool horizontal)
+{
+    const Korv::CPoint a = cell->GetPosition();
+    const Korv::CPoint b = next->GetPosition();
+    return horizontal ? (b.y == a.y && b.x == a.x + 1) : (b.x == a.x && b.y == a.y + 1);
+}
+} // namespace
+
+void ImportTable(CWmlImportContext& context, const CXMLElement& tbl)
+{
+    CheckFileData(TableDepth(context.GetCurrentContainer()) < maxWmlTableNesting);
+    CWmlContextState state(context);
+    context.SetLevel(wmlLevelTable);
+    auto table = Korv::CreateObject<Text::ITable>(Text::tableClassName);
+    context.AppendBlock(table.Get());
+    const CXMLElement tblPr = tbl.FindChild(u"w:tblPr");
+    table->SetBlockFormat(ReadTableProperties(tblPr));
+    table->SetStyle(context.FindStyle(context.GetFormat().GetTableStyleId(tblPr)));
+    DispatchWmlChildren(context, tbl);
+    LayOutTableCells(*table);
+    RemoveTemporaryAttributes(table.Get());
+    KeepIfPresent(table.Get(), tblPr);
+    KeepIfPresent(table.Get(), tbl.FindChild(u"w:tblGrid"));
+}
+
+void ImportTableRow(CWmlImportContext& context, const CXMLElement& tr)
+{
+    CWmlContextState state(context);
+    context.SetLevel(wmlLevelRow);
+    auto row = Korv::CreateObject<Text::IBlock>(u"ZVK.Text.Block");
+    context.AppendBlock(row.Get());
+    const CXMLElement tblPrEx = tr.FindChild(u"w:tblPrEx");
+    row->SetBlockFormat(ReadTableProperties(tblPrEx));
+    const CXMLElement trPr = tr.FindChild(u"w:trPr");
+    int before = 0;
+    if (ReadIntValue(trPr, u"w:gridBefore", before) && before > 0)
+    {
+        CheckColumns(before);
+        SetIntAttribute(before, row.Get(), rowStartAttribute);
+    }
+    DispatchWmlChildren(context, tr);
+    KeepIfPresent(row.Get(), trPr);
+    KeepIfPresent(row.Get(), tblPrEx);
+}
+
+void ImportTableCell(CWmlImportContext& context, const CXMLElement& tc)
+{
+    CWmlContextState state(context);
+    context.SetLevel(wmlLevelBody);
+    auto cell = Korv::CreateObject<Text::ITableCell>(Text::tableCellClassName);
+    context.AppendBlock(cell.Get());
+    const CXMLElement tcPr = tc.FindChild(u"w:tcPr");
+    int span = 1;
+    if (!ReadIntValue(tcPr, u"w:gridSpan", span) || span <= 0)
+        span = 1;
+    CheckColumns(span);
+    cell->SetSpan(span, 1);
+    SetMergeMark(cell.Get(), tcPr, u"w:vMerge", verticalMergeAttribute);
+    SetMergeMark(cell.Get(), tcPr, u"w:hMerge", horizontalMergeAttribute);
+    cell->SetBlockFormat(ReadTableProperties(tcPr));
+    const Text::measure width = CellWidth(tcPr);
+    cell->SetWidth(width.Unit, width.Value);
+    DispatchWmlChildren(context, tc);
+    KeepIfPresent(cell.Get(), tcPr);
+}
+
+void LayOutTableCells(Text::ITable& table)
+{
+    std::vector<Text::ITableCell*> cells;
+    int columns = 0;
+    int rows = 0;
+    for (Text::IBlock* row = table.GetFirstChild(); row; row = row->GetNext(), ++rows)
+    {
+        int column = 0;
+        if (!StartingColumn(row, column))
+            column = 0;
+        PlaceCells(row, rows, column, cells);
+        columns = std::max(columns, column);
+    }
+    table.SetSize(columns, rows);
+    cells = MergeTableCells(cells, true);
+    std::sort(cells.begin(), cells.end(), [](Text::ITableCell* a, Text::ITableCell* b) {
+        const Korv::CPoint pa = a->GetPosition();
+        const Korv::CPoint pb = b->GetPosition();
+        if (pa.x == pb.x && pa.y == pb.y && a != b)
+            KORV_INTERNAL_ERROR();
+        return pa.x != pb.x ? pa.x < pb.x : pa.y < pb.y;
+    });
+    MergeTableCells(cells, false);
+}
+
+std::vector<Text::ITableCell*> MergeTableCells(const std::vector<Text::ITableCell*>& cells, bool horizontal)
+{
+    std::vector<Text::ITableCell*> remaining;
+    Text::ITableCell* anchor = nullptr;
+    for (std::size_t i = 0; i < cells.size(); ++i)
+    {
+        Text::ITableCell* cell = cells[i];
+        // A joined cell leaves its table; its position still decides whether the chain goes on.
+        const Korv::CPtr<Text::ITableCell> hold(cell);
+        const int mark = MarkOf(cell, horizontal);
+        if (mark == mergeRestart)
+        {
+            anchor = cell;
+            remaining.push_back(cell);
+        }
+        else if (mark != 0 && anchor)
+        {
+            if (!MergeTableCellInto(horizontal, *anchor, *cell))
+            {
+                anchor = nullptr;
+                remaining.push_back(cell);
+            }
+        }
+        else
+        {
+            anchor = nullptr;
+            remaining.push_back(cell);
+        }
+        if (i + 1 < cells.size() && !Follows(cell, cells[i + 1], horizontal))
+            anchor = nullptr;
+    }
+    return remaining;
+}
+
+bool MergeTableCellInto(bool horizontal, Text::ITableCell& anchor, Text::ITableCell& cell)
+{
+    const Korv::CSize a = anchor.GetSpan();
+    const Korv::CSize c = cell.GetSpan();
+    if (horizontal)
+    {
+        if (a.cy != c.cy || anchor.GetPosition().y != cell.GetPosition().y)
+            KORV_INTERNAL_ERROR();
+        CheckColumns(static_cast<long long>(a.cx) + c.cx);
+        anchor.SetSpan(a.cx + c.cx, a.cy);
+    }
+    else
+    {
+        if (a.cx != c.cx)
+            return false;
+        if (anchor.GetPosition().x != cell.GetPosition().x)
+            KORV_INTERNAL_ERROR();
+        anchor.SetSpan(a.cx, a.cy + c.cy);
+    }
+    while (Text::IBlock* child = cell.GetFirstChild())
+    {
+        Korv::CPtr<Text::IBlock> moved = cell.RemoveChild(child);
+        auto* paragraph = dynamic_cast<Text::IParagraph*>(moved.Get());
+        if (!cell.GetFirstChild() && paragraph && paragraph->GetLength() == 1)
+            break;
+        anchor.AppendChild(moved.Get());
+    }
+    Text::IBlock* parent = cell.GetParent();
+    parent->RemoveChild(&cell);
+    while (parent && !parent->GetFirstChild())
+    {
+        if (dynamic_cast<Text::ITable*>(parent))
+            KORV_INTERNAL_ERROR();
+        Text::IBlock* up = parent->GetParent();
+        if (up)
+            up->RemoveChild(parent);
+        parent = up;
+    }
+    return true;
+}
+} // namespace OXml
