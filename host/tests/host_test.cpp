@@ -146,4 +146,18 @@ TEST_F(HostTest, ConvertsRtfToRtfAndText)
     EXPECT_EQ(back.status, 0) << back.err;
     EXPECT_NE(back.out.find("The first paragraph has bold words and plain ones."), std::string::npos) << back.out;
 }
+// DOCX in and out through the host, and an RTF document into a new package.
+TEST_F(HostTest, ConvertsDocxToDocxAndText)
+{
+    const CRun docx = Run("convert " + Quote(Fixture("docx/sample.docx")) + " " + Quote(File("out.docx")));
+    EXPECT_EQ(docx.status, 0) << docx.err;
+    EXPECT_EQ(ReadAll(File("out.docx")).substr(0, 2), "PK");
+    const CRun back = Run("convert " + Quote(File("out.docx")) + " -");
+    EXPECT_EQ(back.status, 0) << back.err;
+    EXPECT_EQ(back.out.rfind("A sample heading\n", 0), 0u) << back.out;
+    const CRun fromRtf = Run("convert " + Quote(Fixture("rtf/sample.rtf")) + " " + Quote(File("rtf.docx")));
+    EXPECT_EQ(fromRtf.status, 0) << fromRtf.err;
+    const CRun rtfText = Run("convert " + Quote(File("rtf.docx")) + " -");
+    EXPECT_NE(rtfText.out.find("The first paragraph has bold words and plain ones."), std::string::npos) << rtfText.out;
+}
 } // namespace
