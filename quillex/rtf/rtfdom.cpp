@@ -6,6 +6,7 @@
 #include "rtf/rtfexporttools.h"
 #include "rtf/rtffileheader.h"
 #include "rtf/rtfformatie.h"
+#include "rtf/rtfimporter.h"
 #include "rtf/rtfstorage.h"
 
 #include "general/storage.h"
@@ -322,7 +323,14 @@ int CDomRtfParagraph::WriteCharacterProperties(Text::ITextPosition* position, Ko
     Text::CCharFormat format = document->GetCharFormatAt(position);
     ApplyHyperlinkDefault(document, position, format);
     WriteCharFormat(format, set, header.GetTables());
-    WritePropertySet(set, ar);
+    // What the format holds itself goes after the kept properties: reading the output back keeps
+    // the others as tags, which come first again, so a second export gives the same bytes.
+    CPropertySet ordered;
+    for (bool untagged : {false, true})
+        for (const CPropertySet::CAttribute& a : set)
+            if (IsUntaggedCharacterProperty(a.Name()) == untagged)
+                ordered.Add(a.Name(), a.Value());
+    WritePropertySet(ordered, ar);
     int font = header.GetTables().defaultFont;
     if (set.Has(u"f"))
         font = set.Get(u"f").GetInteger();

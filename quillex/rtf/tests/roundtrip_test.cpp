@@ -1,5 +1,6 @@
 // Imported RTF written back through the filter and read again: the text and the block tree come
-// back. (tables.rtf is left out: LibreOffice never ends its outer row, so it does not import.)
+// back, and writing that again gives the same bytes. (tables.rtf is left out: LibreOffice never
+// ends its outer row, so it does not import.)
 #include "rtfimporttest.h"
 
 #include "rtf/rtffilter.h"
@@ -26,6 +27,7 @@ TEST(RtfRoundTrip, FixturesComeBackThroughTheFilter)
         Quillex::CRtfFilter filter;
         const auto source = Korv::CUnicodeString::FromUtf8(folder.Write("source.rtf", RtfTest::ReadFixture(std::string("rtf/") + name)));
         const auto first = Korv::CUnicodeString::FromUtf8((folder.Path() + "/first.rtf"));
+        const auto second = Korv::CUnicodeString::FromUtf8((folder.Path() + "/second.rtf"));
 
         Korv::CPtr<Text::ITextDocument> imported = RtfTest::NewDocument();
         Korv::CPtr<Text::ITextDocument> again = RtfTest::NewDocument();
@@ -34,6 +36,7 @@ TEST(RtfRoundTrip, FixturesComeBackThroughTheFilter)
             filter.Import(imported.Get(), source, nullptr, nullptr);
             filter.Export(imported.Get(), first, nullptr, nullptr);
             filter.Import(again.Get(), first, nullptr, nullptr);
+            filter.Export(again.Get(), second, nullptr, nullptr);
         }
         catch (const Korv::CException& e)
         {
@@ -41,6 +44,8 @@ TEST(RtfRoundTrip, FixturesComeBackThroughTheFilter)
         }
         EXPECT_EQ(TextOf(again.Get()), TextOf(imported.Get()));
         EXPECT_EQ(WordTests::DumpBody(again.Get()), WordTests::DumpBody(imported.Get()));
+        // Exporting what came back gives the first export's bytes.
+        EXPECT_EQ(TestSupport::ReadFile(folder / "second.rtf"), TestSupport::ReadFile(folder / "first.rtf"));
     }
 }
 } // namespace
