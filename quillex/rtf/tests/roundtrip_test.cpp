@@ -20,12 +20,14 @@ std::string TextOf(Text::ITextDocument* document)
 
 TEST(RtfRoundTrip, FixturesComeBackThroughTheFilter)
 {
-    for (const char* name : {"sample.rtf", "headers.rtf", "stylesheet.rtf", "pandoc.rtf"})
+    for (const char* name :
+         {"sample.rtf", "headers.rtf", "stylesheet.rtf", "pandoc.rtf", "abiword.rtf", "picture.rtf"})
     {
         SCOPED_TRACE(name);
         TestSupport::CTempFolder folder;
         Quillex::CRtfFilter filter;
-        const auto source = Korv::CUnicodeString::FromUtf8(folder.Write("source.rtf", RtfTest::ReadFixture(std::string("rtf/") + name)));
+        const auto source = Korv::CUnicodeString::FromUtf8(
+            folder.Write("source.rtf", RtfTest::ReadFixture(std::string("rtf/") + name)));
         const auto first = Korv::CUnicodeString::FromUtf8((folder.Path() + "/first.rtf"));
         const auto second = Korv::CUnicodeString::FromUtf8((folder.Path() + "/second.rtf"));
 
