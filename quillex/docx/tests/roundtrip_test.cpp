@@ -21,16 +21,7 @@ namespace
 using FrameworkTests::CTempFolder;
 using Korv::CUnicodeString;
 
-struct CFixture
-{
-    const char* path;
-    // False where the importer adds a paragraph: a bookmark that starts before the first
-    // paragraph gets an empty one of its own, which python3-docx lists.
-    bool sameParagraphs;
-};
-
-const CFixture fixtures[] = {
-    {"docx/sample.docx", true}, {"docx/styled.docx", true}, {"docx/builtin.docx", true}, {"docx/lists.docx", false}};
+const char* const fixtures[] = {"docx/sample.docx", "docx/styled.docx", "docx/builtin.docx", "docx/lists.docx"};
 
 const std::string mainRelationships = "word/_rels/document.xml.rels";
 
@@ -129,7 +120,7 @@ bool HasPython3Docx()
 TEST(DocxRoundTrip, ZipFormKeepsEntriesAndText)
 {
     const bool python = HasPython3Docx();
-    for (const auto& [fixture, sameParagraphs] : fixtures)
+    for (const char* fixture : fixtures)
     {
         SCOPED_TRACE(fixture);
         const CTempFolder folder;
@@ -159,7 +150,7 @@ TEST(DocxRoundTrip, ZipFormKeepsEntriesAndText)
         EXPECT_TRUE(std::includes(written.begin(), written.end(), kept.begin(), kept.end()));
 
         EXPECT_EQ(TextOf(*Import(*filter, target), folder), TextOf(*document, folder));
-        if (python && sameParagraphs)
+        if (python)
         {
             EXPECT_EQ(Python3DocxTexts(target), Python3DocxTexts(source));
         }
@@ -170,9 +161,8 @@ TEST(DocxRoundTrip, ZipFormKeepsEntriesAndText)
 
 TEST(DocxRoundTrip, FlatFormKeepsPartsAndText)
 {
-    for (const CFixture& entry : fixtures)
+    for (const char* fixture : fixtures)
     {
-        const char* fixture = entry.path;
         SCOPED_TRACE(fixture);
         const CTempFolder folder;
         // The flat form of the fixture, made by the writer itself from the zip form.
