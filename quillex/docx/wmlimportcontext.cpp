@@ -10,16 +10,22 @@
 
 namespace OXml
 {
-Text::IParagraph* FindLastParagraph(Text::IBlock* block)
+Text::IParagraph* FindParagraph(Text::IBlock* block, bool last)
 {
     if (!block)
         return nullptr;
     if (auto* paragraph = dynamic_cast<Text::IParagraph*>(block))
         return paragraph;
-    for (Text::IBlock* child = block->GetLastChild(); child; child = child->GetPrevious())
-        if (Text::IParagraph* found = FindLastParagraph(child))
+    for (Text::IBlock* child = last ? block->GetLastChild() : block->GetFirstChild(); child;
+         child = last ? child->GetPrevious() : child->GetNext())
+        if (Text::IParagraph* found = FindParagraph(child, last))
             return found;
     return nullptr;
+}
+
+Text::IParagraph* FindLastParagraph(Text::IBlock* block)
+{
+    return FindParagraph(block, true);
 }
 
 CWmlImportContext::CWmlImportContext(Text::IBlock* root, int storyKind, CDocxPackage& package,
@@ -93,6 +99,19 @@ Korv::CPtr<Text::ITextPosition> CWmlImportContext::GetEndPosition()
     Korv::CPtr<Text::ITextPosition> end = range->GetEnd()->Clone();
     end->Move(-1, 0);
     return end;
+}
+
+Korv::CPtr<Text::ITextPosition> CWmlImportContext::GetStartPosition()
+{
+    if (!HasParagraph())
+        GetEndPosition();
+    Korv::CPtr<Text::ITextRange> range = FindParagraph(m_root.Get(), false)->GetRange();
+    return range->GetStart()->Clone();
+}
+
+bool CWmlImportContext::HasParagraph() const
+{
+    return FindLastParagraph(m_root.Get()) != nullptr;
 }
 
 void CWmlImportContext::InsertText(const Korv::CUnicodeString& text)

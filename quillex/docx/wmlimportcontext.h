@@ -82,6 +82,9 @@ public:
     void AppendBlock(Text::IBlock* block);
     // Before the mark of the story's last paragraph; one is made when the story has none.
     Korv::CPtr<Text::ITextPosition> GetEndPosition();
+    // At the start of the story's first paragraph; one is made when the story has none.
+    Korv::CPtr<Text::ITextPosition> GetStartPosition();
+    bool HasParagraph() const;
     // At the end position, with the character format and style in force.
     void InsertText(const Korv::CUnicodeString& text);
 

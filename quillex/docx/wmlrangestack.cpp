@@ -21,7 +21,10 @@ void CWmlRangeStack::Open(CWmlImportContext& context, const CXMLElement& start)
     const Korv::CUnicodeString endName = GetRangeEndElementName(start.GetName());
     CEntry entry;
     entry.attribute = new CCrossLevelRangeAttribute(context.NextOrder(), start.GetXml(), endName, id);
-    entry.start = context.GetEndPosition();
+    // Before the story's first paragraph the range starts where that paragraph will: taking a
+    // position now would make an empty paragraph of its own.
+    if (context.HasParagraph())
+        entry.start = context.GetEndPosition();
     if (start.GetName() == u"w:bookmarkStart")
         entry.bookmarkName = attributes.GetRequiredValue(u"w:name");
     m_open[{endName.Std(), id}].push_back(std::move(entry));
@@ -38,6 +41,8 @@ void CWmlRangeStack::Close(CWmlImportContext& context, const CXMLElement& end)
     if (found->second.empty())
         m_open.erase(found);
     Korv::CPtr<Text::ITextPosition> stop = context.GetEndPosition();
+    if (!entry.start)
+        entry.start = context.GetStartPosition();
     if (stop->IsEqual(entry.start.Get()))
     {
         context.InsertText(u"\uFFFC");

@@ -636,6 +636,9 @@ TEST(DocxRanges, BookmarksCoverTheTextBetweenStartAndEnd)
          "<w:p><w:commentRangeStart w:id='1'/><w:bookmarkStart w:id='1' w:name='k'/>" + TextRun("a") +
              "<w:commentRangeEnd w:id='1'/>" + TextRun("b") + "<w:bookmarkEnd w:id='1'/></w:p>",
          1, "k=ab"},
+        {"one before the first paragraph makes no paragraph of its own",
+         "<w:bookmarkStart w:id='1' w:name='top'/><w:p>" + TextRun("a") + "</w:p><w:bookmarkEnd w:id='1'/>", 0,
+         "top=a"},
     };
     const auto filter = Quillex::CreateDocxFilter();
     for (const CRangeCase& c : cases)

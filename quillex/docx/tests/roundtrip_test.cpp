@@ -1,0 +1,190 @@
+// Real DOCX files (tests/fixtures/docx) imported and written back unchanged, in both package
+// forms: what the writer does not own keeps its bytes, and the text reads back the same.
+#include "exportertestsupport.h"
+
+#include "docx/docxfilters.h"
+#include "general/plaintextfilter.h"
+
+#include <testsupport/command.h>
+
+#include <gtest/gtest.h>
+
+#include <zip.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+
+namespace
+{
+using FrameworkTests::CTempFolder;
+using Korv::CUnicodeString;
+
+const char* const fixtures[] = {"docx/sample.docx", "docx/styled.docx", "docx/builtin.docx", "docx/lists.docx"};
+
+const std::string mainRelationships = "word/_rels/document.xml.rels";
+
+// The parts the writer rewrites; every other entry keeps its bytes. The main part's relationships
+// may gain records (a numbering part made for a package without one) but keep every old one.
+bool Rewritten(const std::string& entry)
+{
+    if (entry == "word/document.xml" || entry == "[Content_Types].xml" || entry == mainRelationships)
+        return true;
+    for (const char* story : {"word/header", "word/footer", "word/footnotes", "word/endnotes", "word/comments"})
+        if (entry.starts_with(story) && entry.ends_with(".xml"))
+            return true;
+    return false;
+}
+
+// Each relationship record in canonical form.
+std::set<std::string> RelationshipRecords(const std::string& part)
+{
+    std::set<std::string> records;
+    for (size_t start = part.find("<Relationship "); start != std::string::npos;
+         start = part.find("<Relationship ", start + 1))
+    {
+        const size_t end = part.find("/>", start);
+        if (end == std::string::npos)
+            break;
+        records.insert(DocxTests::Canonical(part.substr(start, end + 2 - start)));
+    }
+    return records;
+}
+
+// Every file entry of a zip as stored (still compressed), read with libzip itself.
+std::map<std::string, std::string> RawEntries(const CUnicodeString& path)
+{
+    std::map<std::string, std::string> entries;
+    int error = 0;
+    zip_t* zip = zip_open(path.ToUtf8().c_str(), ZIP_RDONLY, &error);
+    EXPECT_NE(zip, nullptr) << path.ToUtf8();
+    if (!zip)
+        return entries;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i)
+    {
+        const std::string name = zip_get_name(zip, static_cast<zip_uint64_t>(i), 0);
+        if (name.ends_with("/"))
+            continue;
+        zip_file_t* file = zip_fopen_index(zip, static_cast<zip_uint64_t>(i), ZIP_FL_COMPRESSED);
+        std::string& bytes = entries[name];
+        char buffer[8192];
+        for (zip_int64_t n; file && (n = zip_fread(file, buffer, sizeof buffer)) > 0;)
+            bytes.append(buffer, static_cast<size_t>(n));
+        if (file)
+            zip_fclose(file);
+    }
+    zip_discard(zip);
+    return entries;
+}
+
+Korv::CPtr<Text::ITextDocument> Import(Quillex::ITextFormatFilter& filter, const CUnicodeString& path)
+{
+    auto document = FrameworkTests::NewDocument();
+    filter.Import(document.Get(), path, nullptr, nullptr);
+    return document;
+}
+
+// The document's text as the plain text filter writes it.
+std::string TextOf(Text::ITextDocument& document, const CTempFolder& folder)
+{
+    const CUnicodeString path = folder.File(u"text.txt");
+    Quillex::CreatePlainTextFilter()->Export(&document, path, nullptr, nullptr);
+    return FrameworkTests::ReadFile(path).Std();
+}
+
+// The paragraph and table cell texts as python3-docx reads them; empty when it fails.
+std::string Python3DocxTexts(const CUnicodeString& path)
+{
+    int status = -1;
+    const std::string texts = TestSupport::RunCommand(
+        "/usr/bin/python3 -c \"import sys, docx\n"
+        "d = docx.Document(sys.argv[1])\n"
+        "for p in d.paragraphs: print('p|' + p.text)\n"
+        "for t in d.tables:\n"
+        "    for r in t.rows:\n"
+        "        for c in r.cells: print('c|' + c.text)\" '" +
+            path.ToUtf8() + "' 2>&1",
+        status);
+    EXPECT_EQ(status, 0) << texts;
+    return status == 0 ? texts : std::string();
+}
+
+bool HasPython3Docx()
+{
+    int status = -1;
+    TestSupport::RunCommand("/usr/bin/python3 -c 'import docx' >/dev/null 2>&1", status);
+    return status == 0;
+}
+
+TEST(DocxRoundTrip, ZipFormKeepsEntriesAndText)
+{
+    const bool python = HasPython3Docx();
+    for (const char* fixture : fixtures)
+    {
+        SCOPED_TRACE(fixture);
+        const CTempFolder folder;
+        const CUnicodeString source = FrameworkTests::Fixture(fixture);
+        const auto filter = Quillex::CreateDocxFilter();
+        const auto document = Import(*filter, source);
+        const CUnicodeString target = folder.File(u"out.docx");
+        filter->Export(document.Get(), target, nullptr, nullptr);
+
+        const auto before = RawEntries(source);
+        const auto after = RawEntries(target);
+        for (const auto& [entry, bytes] : before)
+        {
+            if (Rewritten(entry))
+                continue;
+            const auto written = after.find(entry);
+            ASSERT_NE(written, after.end()) << entry << " is missing";
+            EXPECT_TRUE(written->second == bytes) << entry << " changed";
+        }
+        EXPECT_TRUE(after.contains("word/document.xml"));
+        const CUnicodeString sourceRelationships = CUnicodeString::FromUtf8(mainRelationships);
+        const std::set<std::string> kept =
+            RelationshipRecords(DocxTests::CWrittenPackage(source).Part(sourceRelationships));
+        const std::set<std::string> written =
+            RelationshipRecords(DocxTests::CWrittenPackage(target).Part(sourceRelationships));
+        EXPECT_FALSE(kept.empty());
+        EXPECT_TRUE(std::includes(written.begin(), written.end(), kept.begin(), kept.end()));
+
+        EXPECT_EQ(TextOf(*Import(*filter, target), folder), TextOf(*document, folder));
+        if (python)
+        {
+            EXPECT_EQ(Python3DocxTexts(target), Python3DocxTexts(source));
+        }
+    }
+    if (!python)
+        GTEST_LOG_(INFO) << "python3-docx is not installed: output not opened with it";
+}
+
+TEST(DocxRoundTrip, FlatFormKeepsPartsAndText)
+{
+    for (const char* fixture : fixtures)
+    {
+        SCOPED_TRACE(fixture);
+        const CTempFolder folder;
+        // The flat form of the fixture, made by the writer itself from the zip form.
+        const CUnicodeString flat = folder.File(u"in.xml");
+        const auto flatFilter = Quillex::CreateDocxXmlFilter();
+        flatFilter->Export(Import(*Quillex::CreateDocxFilter(), FrameworkTests::Fixture(fixture)).Get(), flat,
+                           nullptr, nullptr);
+        const auto document = Import(*flatFilter, flat);
+        const CUnicodeString target = folder.File(u"out.xml");
+        flatFilter->Export(document.Get(), target, nullptr, nullptr);
+
+        const DocxTests::CWrittenPackage before(flat, 1);
+        const DocxTests::CWrittenPackage after(target, 1);
+        for (const auto& [part, bytes] : RawEntries(FrameworkTests::Fixture(fixture)))
+        {
+            if (Rewritten(part) || !(part.ends_with(".xml") || part.ends_with(".rels")))
+                continue;
+            const CUnicodeString name = CUnicodeString::FromUtf8(part);
+            ASSERT_NE(after.Part(name), "(missing)") << part;
+            EXPECT_EQ(DocxTests::Canonical(after.Part(name)), DocxTests::Canonical(before.Part(name))) << part;
+        }
+        EXPECT_EQ(TextOf(*Import(*flatFilter, target), folder), TextOf(*document, folder));
+    }
+}
+} // namespace
