@@ -8,6 +8,7 @@
 
 #include <text/block.h>
 #include <text/body.h>
+#include <text/attributeobjects.h>
 #include <text/document.h>
 #include <text/paragraph.h>
 #include <text/position.h>
@@ -88,6 +89,7 @@ CRtfImporter::CRtfImporter(Text::ITextDocument* document)
     m_destinationSkipper.RegisterHandlers(m_parser);
     m_footnotesReader.RegisterHandlers(m_parser);
     m_commentsReader.RegisterHandlers(m_parser);
+    m_shapesReader.RegisterHandlers(m_parser);
     m_listLevel.RegisterHandlers(m_parser, u"pard");
     m_listNumber.RegisterHandlers(m_parser, u"pard");
 
@@ -102,6 +104,7 @@ CRtfImporter::CRtfImporter(Text::ITextDocument* document)
     m_parser.AddHandler(CHandlerKey::Word(u"page"), this, &CRtfImporter::OnBreak);
     m_parser.AddHandler(CHandlerKey::Word(u"column"), this, &CRtfImporter::OnBreak);
     m_parser.AddHandler(CHandlerKey::Word(u"facingp"), this, &CRtfImporter::OnFacingPages);
+    m_parser.AddHandler(CHandlerKey(ET_ObjectReady), this, &CRtfImporter::OnObjectReady);
 }
 
 CRtfImporter::~CRtfImporter() = default;
@@ -195,6 +198,14 @@ void CRtfImporter::AddText(const Korv::CUnicodeString& source)
 void CRtfImporter::OnText(const CHandlerKey& event, CParser&)
 {
     AddText(event.keyword);
+}
+
+void CRtfImporter::OnObjectReady(const CHandlerKey&, CParser&)
+{
+    Text::IPicture* picture = m_generator.AddPicture(IsDeleted(), {}, nullptr);
+    if (!picture)
+        return;
+    picture->SetImage(m_shapesReader.GetCurrentObject());
 }
 
 void CRtfImporter::EndParagraph()

@@ -14,6 +14,7 @@
 #include "rtf/rtfmetadata.h"
 #include "rtf/rtfnotereaders.h"
 #include "rtf/rtfparser.h"
+#include "rtf/rtfshapesreader.h"
 #include "rtf/rtfstorage.h"
 #include "word/texttreegenerator.h"
 
@@ -53,6 +54,7 @@ private:
     void OnStyleSheetEnd(const CHandlerKey& event, CParser& parser);
     void OnBreak(const CHandlerKey& event, CParser& parser);
     void OnFacingPages(const CHandlerKey& event, CParser& parser);
+    void OnObjectReady(const CHandlerKey& event, CParser& parser);
 
     void AddText(const Korv::CUnicodeString& text);
     void EndParagraph();
@@ -80,6 +82,7 @@ private:
     CDestinationSkipper m_destinationSkipper;
     CFootnotesReader m_footnotesReader;
     CCommentsReader m_commentsReader;
+    CShapesReader m_shapesReader;
     CStackedPropertyReader m_listLevel;
     CStackedPropertyReader m_listNumber;
     MetadataFormats::CRtfMetadataOnParserImport m_metadata;
