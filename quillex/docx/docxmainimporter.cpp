@@ -4,6 +4,7 @@
 #include "docx/wmlattributeobjects.h"
 #include "docx/wmllistimporter.h"
 #include "docx/wmlnoteimporter.h"
+#include "docx/wmlsectionproperties.h"
 #include "docx/wmltableimporter.h"
 
 #include "oxml/oxmlattributes.h"
@@ -169,6 +170,7 @@ const CElementRow bodyRows[] = {
     {u"p", &ImportWmlParagraph},
     {u"tbl", &ImportTable},
     {u"altChunk", &ImportAsObject},
+    {u"sectPr", &ImportWmlSectionProperties},
     {u"tcPr", nullptr},
 };
 
@@ -302,6 +304,10 @@ void ImportWmlParagraph(CWmlImportContext& context, const CXMLElement& p)
         CreateWmlParagraph(context, p, ReadParagraphProperties(pPr), style);
     }
     context.SetParagraphMarkDeleted(!pPr.IsEmpty() && !pPr.FindChild(u"w:rPr/w:del").IsEmpty());
+    // The section this paragraph ends.
+    const CXMLElement sectPr = pPr.IsEmpty() ? CXMLElement() : pPr.FindChild(u"w:sectPr");
+    if (!sectPr.IsEmpty())
+        ImportWmlSectionProperties(context, sectPr);
 }
 
 void CreateWmlParagraph(CWmlImportContext& context, const CXMLElement& p, const Text::CBlockFormat& format,

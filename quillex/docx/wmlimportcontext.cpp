@@ -1,6 +1,7 @@
 #include "docx/wmlimportcontext.h"
 
 #include "docx/docxpackage.h"
+#include "oxml/oxmlcommon.h"
 
 #include <text/body.h>
 #include <text/document.h>
@@ -75,15 +76,35 @@ void CWmlImportContext::AppendBlock(Text::IBlock* block)
     if (dynamic_cast<Text::IParagraph*>(m_container.Get()))
         KORV_INTERNAL_ERROR();
     if (m_newSection && (m_container == m_root || m_container == m_section))
-    {
-        auto section = Korv::CreateObject<Text::IBlock>(u"ZVK.Text.Block");
-        m_root->AppendChild(section.Get());
-        m_section = section;
-        m_container = section;
-        m_newSection = false;
-    }
+        StartSectionBlock();
     m_container->AppendChild(block);
     m_container = block;
+}
+
+void CWmlImportContext::StartSectionBlock()
+{
+    auto section = Korv::CreateObject<Text::IBlock>(u"ZVK.Text.Block");
+    m_root->AppendChild(section.Get());
+    m_section = section;
+    m_container = section;
+    m_newSection = false;
+}
+
+Text::IBlock* CWmlImportContext::EnsureSectionBlock()
+{
+    if (!m_section)
+    {
+        if (m_container != m_root)
+            KORV_INTERNAL_ERROR();
+        StartSectionBlock();
+    }
+    return m_section.Get();
+}
+
+void CWmlImportContext::AddHeaderFooterBytes(std::int64_t bytes, std::int64_t limit)
+{
+    CheckFileData(bytes >= 0 && bytes <= limit - m_headerFooterBytes);
+    m_headerFooterBytes += bytes;
 }
 
 Korv::CPtr<Text::ITextPosition> CWmlImportContext::GetEndPosition()

@@ -14,6 +14,7 @@
 
 #include <korv/object.h>
 
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <utility>
@@ -77,6 +78,11 @@ public:
     void SetCurrentContainer(Text::IBlock* block);
     Text::IBlock* GetSectionBlock() const { return m_section.Get(); }
     void StartNewSection() { m_newSection = true; }
+    // The current section block; in a story without one yet, a new empty one.
+    Text::IBlock* EnsureSectionBlock();
+    // Counts the bytes of the header and footer parts the main story imports;
+    // "ERR_QLX_FILE_CORRUPT" once the total passes the limit.
+    void AddHeaderFooterBytes(std::int64_t bytes, std::int64_t limit);
     // Appends the block to the current container (in the main story a section block first when one
     // is due) and makes it the current container.
     void AppendBlock(Text::IBlock* block);
@@ -106,6 +112,7 @@ public:
 
 private:
     friend class CWmlContextState;
+    void StartSectionBlock();
 
     Korv::CPtr<Text::IBlock> m_root;
     Text::ITextDocument* m_document = nullptr;
@@ -117,6 +124,7 @@ private:
     Korv::CPtr<Text::IBlock> m_container;
     Korv::CPtr<Text::IBlock> m_section;
     bool m_newSection;
+    std::int64_t m_headerFooterBytes = 0;
     bool m_markDeleted = false;
     Text::CCharFormat m_charFormat;
     Korv::CPtr<Text::IStyle> m_charStyle;
