@@ -44,7 +44,7 @@ std::string Dib()
     return dib + std::string(8, '\x7F');
 }
 
-// One paragraph of one picture character per spec, each 200 x 100 points.
+// One paragraph with a picture character for each entry, each 200 x 100 points.
 struct CPictureDocument
 {
     explicit CPictureDocument(const std::vector<CPictureSpec>& pictures)
