@@ -70,7 +70,7 @@ CRtfImporter::CRtfImporter(Text::ITextDocument* document)
       m_styleSheetReader(&m_header->tables), m_listTableReader(&m_header->tables),
       m_listOverrideTableReader(&m_header->tables), m_bookmarksReader(m_generator),
       m_fieldsReader(m_generator, m_formatReader),
-      m_footersReader(m_generator), m_destinationSkipper(m_header),
+      m_footersReader(m_generator), m_destinationSkipper(m_header), m_shapesReader(m_generator),
       m_footnotesReader(m_generator, m_formatReader), m_commentsReader(m_generator), m_listLevel(u"ilvl", 0),
       m_listNumber(u"ls", 0)
 {
@@ -87,9 +87,9 @@ CRtfImporter::CRtfImporter(Text::ITextDocument* document)
     m_fieldsReader.RegisterHandlers(m_parser);
     m_footersReader.RegisterHandlers(m_parser);
     m_destinationSkipper.RegisterHandlers(m_parser);
+    m_shapesReader.RegisterHandlers(m_parser);
     m_footnotesReader.RegisterHandlers(m_parser);
     m_commentsReader.RegisterHandlers(m_parser);
-    m_shapesReader.RegisterHandlers(m_parser);
     m_listLevel.RegisterHandlers(m_parser, u"pard");
     m_listNumber.RegisterHandlers(m_parser, u"pard");
 
@@ -205,6 +205,12 @@ void CRtfImporter::OnObjectReady(const CHandlerKey&, CParser&)
     Text::IPicture* picture = m_generator.AddPicture(IsDeleted(), {}, nullptr);
     if (!picture)
         return;
+    // The picture character is the one just before the insertion point.
+    Quillex::CBlockOffset offset;
+    m_generator.GetCurrentOffset(offset);
+    Korv::CPtr<Text::ITextPosition> end = offset.CreatePosition();
+    Korv::CPtr<Text::ITextPosition> start = m_generator.GetDocument()->CreateMovedPosition(end.Get(), -1);
+    FormatCharacters(start.Get(), end.Get());
     picture->SetImage(m_shapesReader.GetCurrentObject());
 }
 

@@ -80,9 +80,9 @@ private:
     CFieldsReader m_fieldsReader;
     CFootersReader m_footersReader;
     CDestinationSkipper m_destinationSkipper;
+    CShapesReader m_shapesReader;
     CFootnotesReader m_footnotesReader;
     CCommentsReader m_commentsReader;
-    CShapesReader m_shapesReader;
     CStackedPropertyReader m_listLevel;
     CStackedPropertyReader m_listNumber;
     MetadataFormats::CRtfMetadataOnParserImport m_metadata;

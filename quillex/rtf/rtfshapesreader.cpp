@@ -1,7 +1,16 @@
 #include "rtf/rtfshapesreader.h"
 
 #include "general/imagefetcher.h"
+#include "general/storagefunctions.h"
+#include "rtf/rtfdocumentinfo.h"
 #include "rtf/rtfparser.h"
+#include "word/texttreegenerator.h"
+#include "word/wordstorages.h"
+
+#include <quillex/errors.h>
+
+#include <text/body.h>
+#include <text/document.h>
 
 #include <korv/exception.h>
 
@@ -10,6 +19,8 @@ namespace Rtf
 namespace
 {
 constexpr int twipsUnit = 5;
+constexpr int shapeTextPartKind = 6;
+constexpr const char16_t* wordArtPrefix = u"ZVK.Qlx.Rtf.WA.";
 const CHandlerKey textKey(ET_Text);
 const CHandlerKey pictKey = CHandlerKey::Word(u"pict");
 
@@ -24,9 +35,12 @@ std::int32_t Scaled(std::int32_t value, std::int32_t percent)
 
 void CShapesReader::RegisterHandlers(CParser& parser)
 {
+    for (const char16_t* word : {u"shpgrp", u"shp"})
+        parser.AddHandler(CHandlerKey::Word(word), this, &CShapesReader::OnShape);
     for (const char16_t* word : {u"shpinst", u"picprop"})
         parser.AddHandler(CHandlerKey::Word(word), this, &CShapesReader::OnIgnore);
     parser.AddHandler(CHandlerKey::Word(u"shprslt"), this, &CShapesReader::OnSkip);
+    parser.AddHandler(CHandlerKey::Word(u"shptxt"), this, &CShapesReader::OnShapeText);
     parser.AddHandler(CHandlerKey::Word(u"shppict"), this, &CShapesReader::OnDualPicture);
     parser.AddHandler(CHandlerKey::Word(u"nonshppict"), this, &CShapesReader::OnAlternative);
     parser.AddHandler(pictKey, this, &CShapesReader::OnPicture);
@@ -36,15 +50,30 @@ void CShapesReader::RegisterHandlers(CParser& parser)
         parser.AddHandler(CHandlerKey::Word(word), this, &CShapesReader::OnPictureSize);
     for (const char16_t* word : {u"picscalex", u"picscaley"})
         parser.AddHandler(CHandlerKey::Word(word), this, &CShapesReader::OnPictureScale);
+    parser.AddHandler(CHandlerKey::Word(u"sn"), this, &CShapesReader::OnPropertyName);
+    parser.AddHandler(CHandlerKey::Word(u"sv"), this, &CShapesReader::OnPropertyValue);
 }
 
 Korv::IObject* CShapesReader::GetCurrentObject() const
 {
+    if (InShapeSource())
+        return m_shape.Get();
     if (m_dual)
         return m_dual.Get();
     if (m_picture)
         return m_picture.Get();
     KORV_INTERNAL_ERROR();
+}
+
+void CShapesReader::CopyUpToHere(CParser& parser, CByteArray& data, std::int32_t& copyPosition)
+{
+    Korv::CString source;
+    const int position = parser.GetPosition();
+    parser.CopySource(copyPosition, position, source);
+    const unsigned char* bytes = source.Bytes();
+    for (int i = 0; i < source.Length(); ++i)
+        data.Add(bytes[i]);
+    copyPosition = position;
 }
 
 void CShapesReader::OnIgnore(const CHandlerKey&, CParser&) {}
@@ -54,8 +83,74 @@ void CShapesReader::OnSkip(const CHandlerKey&, CParser& parser)
     parser.SkipGroup();
 }
 
+void CShapesReader::OnShape(const CHandlerKey& event, CParser& parser)
+{
+    // Nested shapes and groups stay part of the outer shape's source, and a shape inside a
+    // picture's source stays in the picture.
+    if (m_shape || m_inPicture)
+        return;
+    m_dual = nullptr;
+    m_picture = nullptr;
+    m_shape = new CShapeStorage;
+    m_shape->data.Add('{');
+    m_shape->data.Add('\\');
+    for (char16_t c : event.keyword.Std())
+        m_shape->data.Add(static_cast<std::uint8_t>(c));
+    m_shape->data.Add(' ');
+    m_shapeCopyPosition = parser.GetPosition();
+    m_shapeDepth = parser.GetDepth();
+    parser.AddHandler(CHandlerKey(ET_GroupEndAtDepth), this, &CShapesReader::OnShapeEnd);
+    // The shape's own text stays in its source.
+    parser.OverrideHandlers(textKey);
+}
+
+void CShapesReader::OnShapeEnd(const CHandlerKey&, CParser& parser)
+{
+    CopyUpToHere(parser, m_shape->data, m_shapeCopyPosition);
+    if (m_shape->data.IsEmpty() || m_shape->data.Last() != '}')
+        KORV_INTERNAL_ERROR();
+    parser.RestoreHandlers(textKey);
+    parser.Dispatch(CHandlerKey(ET_ObjectReady));
+    m_shape = nullptr;
+    m_shapeCopyPosition = -1;
+    m_shapeDepth = -1;
+}
+
+void CShapesReader::OnShapeText(const CHandlerKey&, CParser& parser)
+{
+    // Outside a shape there is nothing to cut the text from: it stays in the flow.
+    if (!m_shape)
+        return;
+    // A text must close before its shape and hold nothing of the shape's source open.
+    if (m_inShapeText || m_inPicture || m_inPropertyName || m_inWordArt || parser.GetDepth() <= m_shapeDepth)
+        Korv::GenerateCheck(Quillex::ERR_QLX_FILE_CORRUPT);
+    parser.AddHandler(CHandlerKey(ET_GroupEndAtDepth), this, &CShapesReader::OnShapeTextEnd);
+    parser.RestoreHandlers(textKey);
+    m_generator.BeginAuxBody(m_generator.GetDocument()->GetBody());
+    CopyUpToHere(parser, m_shape->data, m_shapeCopyPosition);
+    m_inShapeText = true;
+}
+
+void CShapesReader::OnShapeTextEnd(const CHandlerKey&, CParser& parser)
+{
+    if (m_generator.GetOpenParagraph())
+        parser.Dispatch(CHandlerKey::Word(u"par"));
+    Text::IAuxBody* body = m_generator.EndAuxBody();
+    body->SetAttribute(rtfAuxAttributeName,
+                       Korv::CPtr<Quillex::CAuxPartStorage>(new Quillex::CAuxPartStorage(shapeTextPartKind, m_nextTextId)).Get());
+    m_shape->AddCut(m_nextTextId, ckShapeText);
+    m_shape->data.Add('}');
+    parser.OverrideHandlers(textKey);
+    m_shapeCopyPosition = parser.GetPosition();
+    ++m_nextTextId;
+    m_inShapeText = false;
+}
+
 void CShapesReader::OnDualPicture(const CHandlerKey&, CParser& parser)
 {
+    // Inside a shape's or a picture's source the group stays part of that source.
+    if (InShapeSource() || m_inPicture)
+        return;
     m_dual = new CDualPictureStorage;
     m_picture = m_dual;
     parser.AddHandler(CHandlerKey(ET_GroupEndAtDepth), this, &CShapesReader::OnDualPictureEnd);
@@ -70,7 +165,7 @@ void CShapesReader::OnDualPictureEnd(const CHandlerKey&, CParser& parser)
 
 void CShapesReader::OnAlternative(const CHandlerKey&, CParser& parser)
 {
-    if (!m_dual)
+    if (!m_dual || m_inPicture)
         return;
     m_picture = new CPictureStorage;
     m_dual->alternative = m_picture;
@@ -79,12 +174,25 @@ void CShapesReader::OnAlternative(const CHandlerKey&, CParser& parser)
 
 void CShapesReader::OnAlternativeEnd(const CHandlerKey&, CParser&)
 {
+    // A picture in the alternative's own group ends after it and still needs its storage.
+    if (m_inPicture)
+    {
+        m_releaseDualAfterPicture = true;
+        return;
+    }
     m_dual = nullptr;
     m_picture = nullptr;
 }
 
 void CShapesReader::OnPicture(const CHandlerKey&, CParser& parser)
 {
+    if (InShapeSource())
+    {
+        // A shape keeps one picture; any further one stays in its source as it is.
+        if (m_shape->picture)
+            return;
+        CopyUpToHere(parser, m_shape->data, m_shapeCopyPosition);
+    }
     parser.OverrideHandlers(textKey);
     parser.OverrideHandlers(pictKey);
     parser.AddHandler(CHandlerKey(ET_GroupEndAtDepth), this, &CShapesReader::OnPictureEnd);
@@ -93,31 +201,40 @@ void CShapesReader::OnPicture(const CHandlerKey&, CParser& parser)
         m_picture = new CPictureStorage;
         m_dual = nullptr;
     }
-    m_copyPosition = parser.GetPosition();
+    m_pictureCopyPosition = parser.GetPosition();
     m_scaleX = 100;
     m_scaleY = 100;
+    m_inPicture = true;
 }
 
 void CShapesReader::OnPictureEnd(const CHandlerKey&, CParser& parser)
 {
     parser.RestoreHandlers(textKey);
     parser.RestoreHandlers(pictKey);
+    m_inPicture = false;
     m_picture->width = Text::measure{twipsUnit, Scaled(m_picture->width.Value, m_scaleX)};
     m_picture->height = Text::measure{twipsUnit, Scaled(m_picture->height.Value, m_scaleY)};
-    Korv::CString source;
-    const int position = parser.GetPosition();
-    parser.CopySource(m_copyPosition, position, source);
     // The data holds what follows the control word up to the group's closing brace.
-    int length = source.Length();
-    if (length > 0 && source[length - 1] == '}')
-        --length;
-    const unsigned char* bytes = source.Bytes();
-    for (int i = 0; i < length; ++i)
-        m_picture->data.Add(bytes[i]);
-    m_copyPosition = position;
+    CopyUpToHere(parser, m_picture->data, m_pictureCopyPosition);
+    if (!m_picture->data.IsEmpty() && m_picture->data.Last() == '}')
+        m_picture->data.RemoveAt(m_picture->data.GetSize() - 1);
     if (!m_dual)
-        parser.Dispatch(CHandlerKey(ET_ObjectReady));
+    {
+        if (InShapeSource())
+        {
+            m_shape->SetPicture(m_picture.Get());
+            // The shape's source goes on with the picture group's closing brace.
+            m_shapeCopyPosition = parser.GetPosition() - 1;
+        }
+        else
+            parser.Dispatch(CHandlerKey(ET_ObjectReady));
+    }
     m_picture = nullptr;
+    if (m_releaseDualAfterPicture)
+    {
+        m_dual = nullptr;
+        m_releaseDualAfterPicture = false;
+    }
 }
 
 void CShapesReader::OnPictureType(const CHandlerKey& event, CParser&)
@@ -154,5 +271,89 @@ void CShapesReader::OnPictureScale(const CHandlerKey& event, CParser&)
         m_scaleX = percent;
     else
         m_scaleY = percent;
+}
+
+void CShapesReader::OnPropertyName(const CHandlerKey&, CParser& parser)
+{
+    m_propertyName.Empty();
+    if (!m_shape && !m_inPicture)
+        return;
+    // A property opens inside another one only in a damaged file.
+    if (m_inPropertyName || m_inWordArt)
+        Korv::GenerateCheck(Quillex::ERR_QLX_FILE_CORRUPT);
+    parser.OverrideHandlers(textKey);
+    parser.AddHandler(textKey, this, &CShapesReader::OnPropertyNameText);
+    parser.AddHandler(CHandlerKey(ET_GroupEndAtDepth), this, &CShapesReader::OnPropertyNameEnd);
+    m_inPropertyName = true;
+}
+
+void CShapesReader::OnPropertyNameText(const CHandlerKey& event, CParser&)
+{
+    m_propertyName += event.keyword;
+}
+
+void CShapesReader::OnPropertyNameEnd(const CHandlerKey&, CParser& parser)
+{
+    parser.RemoveHandler(textKey, this, &CShapesReader::OnPropertyNameText);
+    parser.RestoreHandlers(textKey);
+    m_inPropertyName = false;
+}
+
+void CShapesReader::OnPropertyValue(const CHandlerKey&, CParser& parser)
+{
+    m_propertyValue.Empty();
+    if (m_propertyName != u"gtextUNICODE")
+        return;
+    // The name may have outlived its shape; inside a shape's text there is no source to cut.
+    if (!m_inPicture && !InShapeSource())
+        return;
+    if (m_inPropertyName || m_inWordArt)
+        Korv::GenerateCheck(Quillex::ERR_QLX_FILE_CORRUPT);
+    // A picture keeps one cut text; a further one stays in its source as it is.
+    if (m_inPicture && m_picture->cutKind == ckWordArt)
+        return;
+    parser.OverrideHandlers(textKey);
+    parser.AddHandler(textKey, this, &CShapesReader::OnPropertyValueText);
+    parser.AddHandler(CHandlerKey(ET_GroupEndAtDepth), this, &CShapesReader::OnWordArtEnd);
+    if (m_inPicture)
+        CopyUpToHere(parser, m_picture->data, m_pictureCopyPosition);
+    else
+        CopyUpToHere(parser, m_shape->data, m_shapeCopyPosition);
+    m_inWordArt = true;
+    m_wordArtInPicture = m_inPicture;
+}
+
+void CShapesReader::OnPropertyValueText(const CHandlerKey& event, CParser&)
+{
+    m_propertyValue += event.keyword;
+}
+
+void CShapesReader::OnWordArtEnd(const CHandlerKey&, CParser& parser)
+{
+    parser.RemoveHandler(textKey, this, &CShapesReader::OnPropertyValueText);
+    parser.RestoreHandlers(textKey);
+    m_inWordArt = false;
+    // The value and the picture holding it must close in that order.
+    if (m_wordArtInPicture != m_inPicture)
+        Korv::GenerateCheck(Quillex::ERR_QLX_FILE_CORRUPT);
+    const int position = parser.GetPosition();
+    if (m_inPicture)
+    {
+        m_picture->cutKind = ckWordArt;
+        m_picture->cutPosition = m_picture->data.GetSize();
+        m_picture->wordArtId = m_nextWordArtId;
+        m_picture->data.Add(0);
+        m_picture->data.Add('}');
+        m_pictureCopyPosition = position;
+    }
+    else
+    {
+        m_shape->AddCut(m_nextWordArtId, ckWordArt);
+        m_shape->data.Add('}');
+        m_shapeCopyPosition = position;
+    }
+    Quillex::AddAuxString(m_generator.GetDocument()->GetBody(), wordArtPrefix + Korv::UnicodeStr(m_nextWordArtId),
+                          m_propertyValue);
+    ++m_nextWordArtId;
 }
 } // namespace Rtf

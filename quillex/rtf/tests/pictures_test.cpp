@@ -119,7 +119,8 @@ TEST(RtfPictures, AloneAlternativeIsAPictureAndShapeResultsAreSkipped)
     EXPECT_EQ(dynamic_cast<Rtf::CDualPictureStorage*>(pictures[0].second), nullptr);
     EXPECT_EQ(Image(pictures[0].second, Quillex::imageWmf), "B");
 
-    CImportedDocument result("{\\rtf1 a{\\shp{\\*\\shpinst}{\\shprslt{\\pict\\wmetafile8 42}x}}b}");
+    // Inside a shape the result stays in the shape's kept source (shapes_test.cpp).
+    CImportedDocument result("{\\rtf1 a{\\*\\shpinst}{\\shprslt{\\pict\\wmetafile8 42}x}b}");
     EXPECT_TRUE(Pictures(result).empty());
     EXPECT_EQ(result.Text().substr(0, 2), "ab");
 }
