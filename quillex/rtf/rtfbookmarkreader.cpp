@@ -15,6 +15,12 @@ namespace
 {
 const CHandlerKey textKey(ET_Text);
 const CHandlerKey groupEnd(ET_GroupEndAtDepth);
+
+// The start's paragraph may have been dropped since, with an unfinished table.
+bool IsStillInDocument(const Quillex::CBlockOffset& start, const Quillex::CWordTextTreeGenerator& generator)
+{
+    return start.GetParagraph() && start.GetParagraph()->GetDocument() == generator.GetDocument();
+}
 } // namespace
 
 void CBookmarksReader::RegisterHandlers(CParser& parser)
@@ -103,8 +109,7 @@ void CBookmarksReader::OnMarkEndEnd(const CHandlerKey&, CParser& parser)
         return;
     const Quillex::CBlockOffset start = *open;
     Korv::CPtr<Text::ITextRange> range;
-    // A paragraph the mark began in may have been dropped since, with an unfinished table.
-    if (start.GetParagraph()->GetDocument() == m_generator.GetDocument())
+    if (IsStillInDocument(start, m_generator))
         range = MakeRange(start, parser);
     if (range)
     {
@@ -122,5 +127,53 @@ void CBookmarksReader::OnMarkEndEnd(const CHandlerKey&, CParser& parser)
     }
     m_finished.SetAt(key, true);
     m_open.RemoveKey(key);
+}
+
+void CXmlTagsReader::RegisterHandlers(CParser& parser)
+{
+    parser.AddHandler(CHandlerKey::Word(u"xmlopen"), this, &CXmlTagsReader::OnXmlOpen);
+    parser.AddHandler(CHandlerKey::Word(u"xmlclose"), this, &CXmlTagsReader::OnXmlClose);
+}
+
+void CXmlTagsReader::OnXmlOpen(const CHandlerKey&, CParser& parser)
+{
+    // The tag's name, namespace and attributes are kept only as the group's source.
+    const int from = parser.GetPosition();
+    parser.SkipGroup();
+    COpenTag tag;
+    m_generator.GetCurrentOffset(tag.start);
+    tag.record.name = u"xmlopen";
+    tag.record.ignorable = true;
+    parser.CopySource(from, parser.GetPosition(), tag.record.text);
+    m_open.Add(std::move(tag));
+}
+
+void CXmlTagsReader::OnXmlClose(const CHandlerKey&, CParser& parser)
+{
+    if (m_open.IsEmpty())
+        return;
+    const Quillex::CBlockOffset from = m_open.Last().start;
+    if (!IsStillInDocument(from, m_generator))
+    {
+        m_open.RemoveAt(m_open.GetSize() - 1);
+        return;
+    }
+    Korv::CPtr<Text::ITextPosition> start = from.CreatePosition();
+    Quillex::CBlockOffset at;
+    m_generator.GetCurrentOffset(at);
+    Korv::CPtr<Text::ITextPosition> end = at.CreatePosition();
+    if (start->IsEqual(end.Get()))
+    {
+        // An empty tag covers one object character.
+        parser.Dispatch(CHandlerKey(ET_Text, u"\uFFFC"));
+        m_generator.GetCurrentOffset(at);
+        end = at.CreatePosition();
+        if (start->IsEqual(end.Get()))
+            return;
+    }
+    Korv::CPtr<CDestinationStorage> storage(new CDestinationStorage(m_open.Last().record));
+    m_open.RemoveAt(m_open.GetSize() - 1);
+    m_generator.GetDocument()->AddObjectAttribute(Quillex::rangedAttributeName, storage.Get(), start.Get(),
+                                                  end.Get());
 }
 } // namespace Rtf

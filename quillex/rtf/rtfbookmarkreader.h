@@ -1,7 +1,9 @@
 // Paired start and end marks of the body: bookmarks become the engine's bookmarks (hidden ones,
-// named with a leading "_", kept aside), protection and annotation-reference marks RTF storages.
+// named with a leading "_", kept aside), protection and annotation-reference marks RTF storages,
+// custom XML tags destination storages holding their opening group's source.
 #pragma once
 
+#include "rtf/rtfstoredproperties.h"
 #include "word/texttreegenerator.h"
 
 #include <text/paragraph.h>
@@ -35,5 +37,26 @@ private:
     Korv::CUnicodeString m_name;
     Korv::CUnicodeString m_prefix; // "bkmk", "prot" or "atrf"
     Korv::CHashMap<Korv::CUnicodeString, bool> m_finished;
+};
+
+// "xmlopen" groups and "xmlclose" marks: each closing mark ends the most recent open tag.
+class CXmlTagsReader
+{
+public:
+    explicit CXmlTagsReader(Quillex::CWordTextTreeGenerator& generator) : m_generator(generator) {}
+    void RegisterHandlers(CParser& parser);
+
+private:
+    struct COpenTag
+    {
+        CDestinationRecord record;
+        Quillex::CBlockOffset start;
+    };
+
+    void OnXmlOpen(const CHandlerKey& event, CParser& parser);
+    void OnXmlClose(const CHandlerKey& event, CParser& parser);
+
+    Korv::CArray<COpenTag> m_open;
+    Quillex::CWordTextTreeGenerator& m_generator;
 };
 } // namespace Rtf

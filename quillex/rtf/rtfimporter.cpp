@@ -68,7 +68,7 @@ CRtfImporter::CRtfImporter(Text::ITextDocument* document)
     : m_generator(document, rtfFormatCode), m_header(new CHeaderStorage), m_tagCache(31),
       m_colorTableReader(&m_header->tables), m_fontTableReader(&m_header->tables),
       m_styleSheetReader(&m_header->tables), m_listTableReader(&m_header->tables),
-      m_listOverrideTableReader(&m_header->tables), m_bookmarksReader(m_generator),
+      m_listOverrideTableReader(&m_header->tables), m_bookmarksReader(m_generator), m_xmlTagsReader(m_generator),
       m_fieldsReader(m_generator, m_formatReader),
       m_footersReader(m_generator), m_destinationSkipper(m_header), m_shapesReader(m_generator),
       m_footnotesReader(m_generator, m_formatReader), m_commentsReader(m_generator), m_listLevel(u"ilvl", 0),
@@ -84,6 +84,7 @@ CRtfImporter::CRtfImporter(Text::ITextDocument* document)
     m_tableReader.RegisterHandlers(m_parser);
     m_documentPropertiesReader.RegisterHandlers(m_parser);
     m_bookmarksReader.RegisterHandlers(m_parser);
+    m_xmlTagsReader.RegisterHandlers(m_parser);
     m_fieldsReader.RegisterHandlers(m_parser);
     m_footersReader.RegisterHandlers(m_parser);
     m_destinationSkipper.RegisterHandlers(m_parser);

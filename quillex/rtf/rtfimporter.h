@@ -77,6 +77,7 @@ private:
     CTableReader m_tableReader;
     CDocumentPropertiesReader m_documentPropertiesReader;
     CBookmarksReader m_bookmarksReader;
+    CXmlTagsReader m_xmlTagsReader;
     CFieldsReader m_fieldsReader;
     CFootersReader m_footersReader;
     CDestinationSkipper m_destinationSkipper;
