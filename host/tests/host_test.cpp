@@ -146,6 +146,19 @@ TEST_F(HostTest, ConvertsRtfToRtfAndText)
     EXPECT_EQ(back.status, 0) << back.err;
     EXPECT_NE(back.out.find("The first paragraph has bold words and plain ones."), std::string::npos) << back.out;
 }
+// A plain-text file becomes an RTF file that reads back as the same text.
+TEST_F(HostTest, ConvertsPlainTextToRtf)
+{
+    const std::string sample = Fixture("text/sample.txt");
+    const CRun rtf = Run("convert " + Quote(sample) + " " + Quote(File("out.rtf")));
+    EXPECT_EQ(rtf.status, 0) << rtf.err;
+    EXPECT_EQ(rtf.out, "");
+    EXPECT_EQ(rtf.err, "");
+    EXPECT_EQ(ReadAll(File("out.rtf")).substr(0, 6), "{\\rtf1");
+    const CRun back = Run("convert " + Quote(File("out.rtf")) + " -");
+    EXPECT_EQ(back.status, 0) << back.err;
+    EXPECT_EQ(back.out, ReadAll(sample));
+}
 // DOCX in and out through the host, and an RTF document into a new package.
 TEST_F(HostTest, ConvertsDocxToDocxAndText)
 {

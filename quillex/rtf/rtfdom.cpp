@@ -20,6 +20,7 @@
 #include <text/paragraph.h>
 #include <text/pattern.h>
 #include <text/position.h>
+#include <text/style.h>
 #include <text/styletools.h>
 #include <text/table.h>
 
@@ -238,6 +239,12 @@ void CDomRtfParagraph::WriteParagraphProperties(Korv::CArchive& ar)
     CPropertySet set;
     if (auto* kept = dynamic_cast<CBlockStorage*>(block->GetAttribute(blockStorageClassName)))
         kept->properties.CopyTo(set);
+    // The style goes by the number the header gave it, or a paragraph read back would lose it. A
+    // kept number that still names the style stays where it was.
+    if (Text::IStyle* style = block->GetStyle())
+        if (const int* number = header.GetStyles().FindValue(style))
+            if (const CValue value(*number); !set.Has(u"s") || !(set.Get(u"s") == value))
+                set.Set(u"s", value);
     Text::CBlockFormat format = Quillex::GetExportBlockFormat(block);
     WriteAlignment(format, set);
     WriteFirstIndent(format, set);

@@ -227,7 +227,20 @@ void CExporter::WriteComment(int commentIndex)
         return;
     if (GetCommentParent(body) != -1)
         KORV_INTERNAL_ERROR();
-    WriteCommentBody(body);
+    // A comment, then each reply after the one it answers, depth first: a stack and not recursion,
+    // so that a long chain of replies cannot exhaust the call stack.
+    std::vector<Text::IAuxBody*> pending{body};
+    while (!pending.empty())
+    {
+        Text::IAuxBody* next = pending.back();
+        pending.pop_back();
+        const int index = GetCommentIndex(next);
+        if (!m_writtenComments.Add(index))
+            continue;
+        WriteCommentBody(next, index);
+        if (const std::vector<Text::IAuxBody*>* replies = GetReplies().FindValue(index))
+            pending.insert(pending.end(), replies->rbegin(), replies->rend());
+    }
 }
 
 void CExporter::WriteCommentProperty(Text::IAuxBody* body, const char16_t* name)
@@ -241,14 +254,16 @@ void CExporter::WriteCommentProperty(Text::IAuxBody* body, const char16_t* name)
     WriteStoredDestination(kept->record, m_archive);
 }
 
-void CExporter::WriteCommentBody(Text::IAuxBody* body)
+int CExporter::GetCommentIndex(Text::IAuxBody* body)
 {
     auto* part = dynamic_cast<Quillex::CAuxPartStorage*>(body->GetAttribute(rtfAuxName));
     if (!part)
         KORV_INTERNAL_ERROR();
-    int index = part->GetIndex();
-    if (!m_writtenComments.Add(index))
-        return;
+    return part->GetIndex();
+}
+
+void CExporter::WriteCommentBody(Text::IAuxBody* body, int index)
+{
     int parent = GetCommentParent(body);
     WriteCommentProperty(body, u"atnid");
     WriteCommentProperty(body, u"atnauthor");
@@ -267,17 +282,26 @@ void CExporter::WriteCommentBody(Text::IAuxBody* body)
     Put(m_archive, "\\chatn ");
     WriteAuxBody(body, false);
     Put(m_archive, "}");
-    WriteChildComments(index);
 }
 
-void CExporter::WriteChildComments(int index)
+const Korv::CHashMap<int, std::vector<Text::IAuxBody*>>& CExporter::GetReplies()
 {
-    for (int i = 0; i < m_document->GetAuxBodyCount(); ++i)
+    // Found once, in collection order: asking every aux body again for each comment would make a
+    // chain of replies quadratic.
+    if (!m_replies)
     {
-        Text::IAuxBody* body = m_document->GetAuxBody(i);
-        if (GetCommentParent(body) == index)
-            WriteCommentBody(body);
+        m_replies = std::make_unique<Korv::CHashMap<int, std::vector<Text::IAuxBody*>>>(31);
+        for (int i = 0; i < m_document->GetAuxBodyCount(); ++i)
+        {
+            Text::IAuxBody* body = m_document->GetAuxBody(i);
+            if (const int parent = GetCommentParent(body); parent != -1)
+            {
+                std::vector<Text::IAuxBody*>* replies = m_replies->FindValue(parent);
+                (replies ? *replies : m_replies->SetAt(parent, {})).push_back(body);
+            }
+        }
     }
+    return *m_replies;
 }
 
 void CExporter::WriteShape(CShapeStorage* shape)

@@ -14,6 +14,7 @@
 #include <korv/object.h>
 
 #include <memory>
+#include <vector>
 
 class IProgressCallback;
 
@@ -64,9 +65,11 @@ public:
     Text::ITextDocument* GetDocument() const { return m_document.Get(); }
 
 private:
-    void WriteCommentBody(Text::IAuxBody* body);
+    void WriteCommentBody(Text::IAuxBody* body, int index);
     void WriteCommentProperty(Text::IAuxBody* body, const char16_t* name);
-    void WriteChildComments(int index);
+    static int GetCommentIndex(Text::IAuxBody* body);
+    // The replies to each comment index, in collection order.
+    const Korv::CHashMap<int, std::vector<Text::IAuxBody*>>& GetReplies();
     // Answers the user's callback; a false answer raises the user exception.
     bool CheckProgress();
 
@@ -81,6 +84,7 @@ private:
     std::unique_ptr<IProgressCallback> m_cancelCheck;
     // Comments already written: a reply cycle in a loaded document must not loop.
     Korv::CHashSet<int> m_writtenComments{31};
+    std::unique_ptr<Korv::CHashMap<int, std::vector<Text::IAuxBody*>>> m_replies;
 };
 
 // The -1 (no parent) or the index of the comment an aux body answers.

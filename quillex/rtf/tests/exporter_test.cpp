@@ -5,9 +5,11 @@
 #include "doc/docblockstorage.h"
 #include "general/storage.h"
 #include "general/storagefunctions.h"
+#include "general/texttools.h"
 #include "word/wordstorages.h"
 
 #include "exporttree_fakes.h"
+#include "rtfimporttest.h"
 #include "rtftestsupport.h"
 
 #include <quillex/progress.h>
@@ -31,6 +33,7 @@
 #include <sstream>
 #include <string>
 
+#include <pthread.h>
 #include <unistd.h>
 
 using namespace Quillex;
@@ -79,6 +82,22 @@ std::string BitmapHeader(int height)
     h[14] = 24;
     put32(20, 16);
     return h + std::string(16, '\x7f');
+}
+
+// Runs f on a thread of its own with a stack of that many bytes, and waits for it.
+template <class F> void RunOnSmallStack(size_t stackBytes, F f)
+{
+    pthread_attr_t attributes;
+    ASSERT_EQ(pthread_attr_init(&attributes), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attributes, stackBytes), 0);
+    auto run = [](void* p) -> void* {
+        (*static_cast<F*>(p))();
+        return nullptr;
+    };
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(&thread, &attributes, run, &f), 0);
+    pthread_attr_destroy(&attributes);
+    ASSERT_EQ(pthread_join(thread, nullptr), 0);
 }
 
 class CountingProgress : public IProgressCallback
@@ -228,6 +247,35 @@ TEST_F(RtfExport, HeaderTables)
     ExpectGolden("headertables");
 }
 
+// A styled paragraph names its style by the number the header gave it, so that the style is
+// found again when the output is read back: a style the export numbers, and a kept number that no
+// longer names the paragraph's style after it was restyled.
+TEST_F(RtfExport, ParagraphsNameTheirStyle)
+{
+    if (!body->HasStyleCollection())
+        body->CreateStyleCollection();
+    Text::IStyleCollection* styles = body->GetStyleCollection();
+    for (const char16_t* name : {u"Heading", u"Quote"})
+        styles->CreateStyle(name)->SetDisplayName(name);
+    Paragraph(body, u"new")->SetStyle(styles->FindStyle(u"Heading"));
+    Text::IParagraph* restyled = Paragraph(body, u"restyled");
+    Rtf::CPropertySet read;
+    read.Add(u"s", Rtf::CValue(7));
+    read.Add(u"keepn", Rtf::CValue());
+    restyled->SetAttribute(Rtf::blockStorageClassName,
+                           Korv::CPtr<Rtf::CBlockStorage>(new Rtf::CBlockStorage(Rtf::bkParagraph, read)).Get());
+    restyled->SetStyle(styles->FindStyle(u"Quote"));
+    Paragraph(body, u"plain");
+
+    RtfTest::CImportedDocument back(Export());
+    Korv::CArray<Korv::CPtr<Text::IParagraph>> paragraphs;
+    CollectParagraphs(back.document->GetBody(), paragraphs);
+    std::vector<std::string> names;
+    for (const auto& paragraph : paragraphs)
+        names.push_back(paragraph->GetStyle() ? paragraph->GetStyle()->GetDisplayName().ToUtf8() : "-");
+    EXPECT_EQ(names, (std::vector<std::string>{"Heading", "Quote", "-"}));
+}
+
 // An imported header goes back as kept: its settings, its table text, its other destinations and
 // document properties; only what the export adds is generated after the kept entries.
 TEST_F(RtfExport, KeptHeader)
@@ -360,6 +408,41 @@ TEST_F(RtfExport, ReplyCycleWritesEachCommentOnce)
         EXPECT_NE(first, std::string::npos) << text;
         EXPECT_EQ(written.find(text, first + 1), std::string::npos) << text;
     }
+}
+
+// Each reply answers the one before. The chain is written in its order, and on a thread whose
+// stack is far too small to hold one call per reply.
+TEST_F(RtfExport, LongReplyChainIsWrittenInOrder)
+{
+    constexpr int chain = 1500;
+    Text::IParagraph* p = Paragraph(body, u"text");
+    Korv::CPtr<CIntStorage> anchor(new CIntStorage(0, false));
+    document->SetObjectAttribute(u"ZVK.Qlx.Rtf.Comment", anchor.Get(), At(p, 1).Get(), At(p, 2).Get());
+    for (int i = 0; i <= chain; ++i)
+    {
+        const std::string text = "r" + std::to_string(i) + ".";
+        Text::IAuxBody* comment = AuxBody(body, std::u16string(text.begin(), text.end()));
+        Korv::CPtr<CAuxPartStorage> part(new CAuxPartStorage(4, i));
+        comment->SetAttribute(u"ZVK.Qlx.Rtf.Aux", part.Get());
+        if (i > 0)
+        {
+            Korv::CPtr<CIntStorage> parent(new CIntStorage(i - 1, false));
+            comment->SetAttribute(u"ZVK.Qlx.Rtf.CommentProperty.atnparent", parent.Get());
+        }
+    }
+    std::string written;
+    RunOnSmallStack(256 * 1024, [&] { written = Export(); });
+    size_t at = 0;
+    for (int i = 0; i <= chain; ++i)
+    {
+        at = written.find("r" + std::to_string(i) + ".", at);
+        ASSERT_NE(at, std::string::npos) << i;
+    }
+    int answers = 0;
+    for (size_t i = written.find("{\\*\\atnparent -1}"); i != std::string::npos;
+         i = written.find("{\\*\\atnparent -1}", i + 1))
+        ++answers;
+    EXPECT_EQ(answers, chain) << "each reply one before its parent's index";
 }
 
 TEST_F(RtfExport, HeadersWithAndWithoutFacingPages)
