@@ -5,6 +5,7 @@
 #include "docx/wmllistimporter.h"
 #include "docx/wmlnoteimporter.h"
 #include "docx/wmlsectionproperties.h"
+#include "docx/wmlstructurerange.h"
 #include "docx/wmltableimporter.h"
 
 #include "oxml/oxmlattributes.h"
@@ -33,13 +34,6 @@ using CElementMap = std::unordered_map<std::u16string_view, WmlElementImporter>;
 void ImportChildren(CWmlImportContext& context, const CXMLElement& element)
 {
     DispatchWmlChildren(context, element);
-}
-
-// A structured or custom XML element: its content stands in its place.
-void ImportContent(CWmlImportContext& context, const CXMLElement& element)
-{
-    const CXMLElement content = element.FindChild(u"w:sdtContent");
-    DispatchWmlChildren(context, content.IsEmpty() ? element : content);
 }
 
 void ImportRun(CWmlImportContext& context, const CXMLElement& r)
@@ -136,8 +130,8 @@ void ImportRuby(CWmlImportContext& context, const CXMLElement& ruby)
 }
 
 const CElementRow commonRows[] = {
-    {u"sdt", &ImportContent},
-    {u"customXml", &ImportContent},
+    {u"sdt", &ImportWmlSdt},
+    {u"customXml", &ImportWmlCustomXml},
     {u"bookmarkStart", &ImportWmlRangeStart},
     {u"commentRangeStart", &ImportWmlRangeStart},
     {u"permStart", &ImportWmlRangeStart},
@@ -178,7 +172,7 @@ const CElementRow paragraphRows[] = {
     {u"r", &ImportRun},
     {u"fldSimple", &ImportWmlSimpleField},
     {u"hyperlink", &ImportWmlHyperlink},
-    {u"smartTag", &ImportChildren},
+    {u"smartTag", &ImportWmlSmartTag},
     {u"subDoc", &ImportAsObject},
     {u"pPr", nullptr},
     {u"smartTagPr", nullptr},

@@ -9,8 +9,39 @@
 
 #include <korv/exception.h>
 
+#include <atomic>
+#include <cstdint>
+#include <string>
+
 namespace OXml
 {
+namespace
+{
+std::atomic<std::uint64_t> textBoxNames{0};
+std::atomic<std::uint64_t> wordArtNames{0};
+std::atomic<std::uint64_t> graphicObjectNames{0};
+
+Korv::CUnicodeString MakeAuxName(const char* prefix, std::atomic<std::uint64_t>& counter)
+{
+    return Korv::CUnicodeString::FromUtf8(prefix + std::to_string(counter.fetch_add(1)));
+}
+} // namespace
+
+Korv::CUnicodeString MakeTextBoxAuxName()
+{
+    return MakeAuxName("TextBox.ID.", textBoxNames);
+}
+
+Korv::CUnicodeString MakeWordArtAuxName()
+{
+    return MakeAuxName("WordArt.ID.", wordArtNames);
+}
+
+Korv::CUnicodeString MakeGraphicObjectAuxName()
+{
+    return MakeAuxName("GraphicObject.ID.", graphicObjectNames);
+}
+
 Text::IParagraph* FindParagraph(Text::IBlock* block, bool last)
 {
     if (!block)

@@ -49,6 +49,12 @@ enum TWmlLevel
 // Null when the subtree has no paragraph.
 Text::IParagraph* FindLastParagraph(Text::IBlock* block);
 
+// Names of the aux bodies made from drawings, unique in the process: the prefix and the prefix's
+// own counter, from 0. Imports in several threads at once still get distinct names.
+Korv::CUnicodeString MakeTextBoxAuxName();
+Korv::CUnicodeString MakeWordArtAuxName();
+Korv::CUnicodeString MakeGraphicObjectAuxName();
+
 class CWmlImportContext
 {
 public:

@@ -4,6 +4,7 @@
 #include "docx/wmlattributeobjects.h"
 #include "docx/wmlexporter.h"
 #include "docx/wmlrangeexporters.h"
+#include "docx/wmlstructurerange.h"
 #include "docx/wmlformat.h"
 #include "general/oxmlvaluetables.h"
 #include "general/texttools.h"
@@ -37,49 +38,65 @@ bool HasChildElement(const CXMLElement& element) { return !element.GetFirstChild
 constexpr int rowStructureLevel = 3;
 constexpr int cellStructureLevel = 4;
 
-// The structure elements of the level on the blocks from the cell's parent up to the table,
-// outermost first; ends are written innermost first when the scope goes, a failure there to
-// the warning hook.
-class CStructureScope
-{
-public:
-    CStructureScope(Text::ITableCell* cell, Text::ITable* table, int level, CXMLWriter& writer)
-    {
-        for (Text::IBlock* block = cell->GetParent(); block != table; block = block->GetParent())
-        {
-            if (!block)
-                KORV_INTERNAL_ERROR();
-            auto* element = dynamic_cast<CStructureRangeAttribute*>(block->GetAttribute(Quillex::rangedAttributeName));
-            if (element && element->level == level)
-                m_exporters.insert(m_exporters.begin(),
-                                   std::make_unique<CStructureRangeExporter>(element, element, writer));
-        }
-        for (auto& exporter : m_exporters)
-            exporter->WriteStart(WmlExportArchive());
-    }
-    ~CStructureScope()
-    {
-        Korv::CallWarningOnException([&] {
-            while (!m_exporters.empty())
-            {
-                m_exporters.back()->WriteEnd(WmlExportArchive());
-                m_exporters.pop_back();
-            }
-        });
-    }
-    CStructureScope(const CStructureScope&) = delete;
-    CStructureScope& operator=(const CStructureScope&) = delete;
-
-private:
-    std::vector<std::unique_ptr<CStructureRangeExporter>> m_exporters;
-};
-
 void AddValueChild(const Quillex::CElementOrderMap& order, CXMLElement parent, const Korv::CUnicodeString& name,
                    const Korv::CUnicodeString& value)
 {
     Quillex::InsertChildByElementOrder(order, parent, name).SetAttribute(u"w:val", value);
 }
 } // namespace
+
+// The structure elements of one level (3 around rows, 4 around cells) open across consecutive rows
+// or cells: each is started before the first it holds and ended after the last, so an element
+// around several rows is written once.
+class CStructureSpans
+{
+public:
+    CStructureSpans(int level, CXMLWriter& writer) : m_level(level), m_writer(writer) {}
+    CStructureSpans(const CStructureSpans&) = delete;
+    CStructureSpans& operator=(const CStructureSpans&) = delete;
+
+    // Ends the open elements that do not hold the cell, then starts those that do, outermost first.
+    void Enter(Text::ITableCell* cell, Text::ITable* table)
+    {
+        std::vector<Text::IBlock*> chain;
+        for (Text::IBlock* block = cell->GetParent(); block != table; block = block->GetParent())
+        {
+            if (!block)
+                KORV_INTERNAL_ERROR();
+            if (GetWmlStructureBlockRange(block, m_level))
+                chain.insert(chain.begin(), block);
+        }
+        std::size_t common = 0;
+        while (common < m_open.size() && common < chain.size() && m_open[common].block == chain[common])
+            ++common;
+        Leave(common);
+        for (std::size_t i = common; i < chain.size(); ++i)
+        {
+            CStructureRangeAttribute* element = GetWmlStructureBlockRange(chain[i], m_level);
+            m_open.push_back({chain[i], std::make_unique<CStructureRangeExporter>(element, element, m_writer)});
+            m_open.back().exporter->WriteStart(WmlExportArchive());
+        }
+    }
+    // Ends the open elements beyond the first ones kept, innermost first.
+    void Leave(std::size_t keep = 0)
+    {
+        while (m_open.size() > keep)
+        {
+            m_open.back().exporter->WriteEnd(WmlExportArchive());
+            m_open.pop_back();
+        }
+    }
+
+private:
+    struct COpen
+    {
+        Text::IBlock* block;
+        std::unique_ptr<CStructureRangeExporter> exporter;
+    };
+    int m_level;
+    CXMLWriter& m_writer;
+    std::vector<COpen> m_open;
+};
 
 CWmlTableExporter::CWmlTableExporter(Text::ITable* table, CWmlStoryExporter* story) : m_table(table), m_story(story)
 {
@@ -161,8 +178,10 @@ void CWmlTableExporter::Write()
     m_keptGrid = !grid.IsEmpty();
     if (m_keptGrid)
         writer.WriteElement(grid);
+    CStructureSpans structures(rowStructureLevel, writer);
     for (int row = 0; row < m_rows; ++row)
-        WriteRow(row);
+        WriteRow(row, structures);
+    structures.Leave();
     writer.EndElement(u"w:tbl");
 }
 
@@ -179,7 +198,7 @@ Text::IBlock* CWmlTableExporter::FindRowBlock(Text::ITableCell* cell) const
     }
 }
 
-void CWmlTableExporter::WriteRow(int row)
+void CWmlTableExporter::WriteRow(int row, CStructureSpans& structures)
 {
     const int first = FirstColumn(row);
     const int last = LastColumn(row);
@@ -192,7 +211,7 @@ void CWmlTableExporter::WriteRow(int row)
         return;
     CXMLWriter& writer = m_story->GetWriter();
     const CWmlFormat& format = m_story->GetPackage().GetFormat();
-    const CStructureScope structures(starting, m_table.Get(), rowStructureLevel, writer);
+    structures.Enter(starting, m_table.Get());
     writer.StartElement(u"w:tr");
     Text::IBlock* rowBlock = FindRowBlock(starting);
     if (rowBlock != m_table.Get())
@@ -210,12 +229,14 @@ void CWmlTableExporter::WriteRow(int row)
     if (last < m_columns - 1)
         AddValueChild(TableRowPropertiesOrder(), trPr, u"w:gridAfter", Korv::UnicodeStr(m_columns - 1 - last));
     writer.WriteElement(trPr);
+    CStructureSpans cells(cellStructureLevel, writer);
     for (int column = first; column <= last; ++column)
-        WriteCell(column, row);
+        WriteCell(column, row, cells);
+    cells.Leave();
     writer.EndElement(u"w:tr");
 }
 
-void CWmlTableExporter::WriteCell(int column, int row)
+void CWmlTableExporter::WriteCell(int column, int row, CStructureSpans& structures)
 {
     Text::ITableCell* cell = Slot(column, row);
     if (!cell)
@@ -224,9 +245,10 @@ void CWmlTableExporter::WriteCell(int column, int row)
         return;
     CXMLWriter& writer = m_story->GetWriter();
     const bool continues = cell->GetPosition().y != row;
-    std::unique_ptr<CStructureScope> structures;
-    if (!continues)
-        structures = std::make_unique<CStructureScope>(cell, m_table.Get(), cellStructureLevel, writer);
+    if (continues)
+        structures.Leave();
+    else
+        structures.Enter(cell, m_table.Get());
     writer.StartElement(u"w:tc");
     WriteCellProperties(cell, row);
     if (!continues)

@@ -20,6 +20,7 @@ class ITableCell;
 
 namespace OXml
 {
+class CStructureSpans;
 class CWmlStoryExporter;
 
 class CWmlTableExporter
@@ -36,8 +37,8 @@ private:
     Text::ITableCell* Slot(int column, int row) const;
     int FirstColumn(int row) const;
     int LastColumn(int row) const;
-    void WriteRow(int row);
-    void WriteCell(int column, int row);
+    void WriteRow(int row, CStructureSpans& structures);
+    void WriteCell(int column, int row, CStructureSpans& structures);
     void WriteCellProperties(Text::ITableCell* cell, int row);
     Text::IBlock* FindRowBlock(Text::ITableCell* cell) const;
 

@@ -2,6 +2,7 @@
 
 #include "docx/docxmainimporter.h"
 #include "docx/wmlimportlimits.h"
+#include "docx/wmlstructurerange.h"
 #include "general/oxmlvaluetables.h"
 #include "oxml/oxmlattributes.h"
 #include "oxml/oxmlcommon.h"
@@ -131,6 +132,16 @@ void RemoveTemporaryAttributes(Text::IBlock* block)
         RemoveTemporaryAttributes(child);
 }
 
+// The table's rows in order: a structure element around rows holds rows of its own.
+void CollectRows(Text::IBlock* block, std::vector<Text::IBlock*>& rows)
+{
+    for (Text::IBlock* child = block->GetFirstChild(); child; child = child->GetNext())
+        if (GetWmlStructureBlockRange(child, wmlLevelTable))
+            CollectRows(child, rows);
+        else
+            rows.push_back(child);
+}
+
 bool Follows(Text::ITableCell* cell, Text::ITableCell* next, bool horizontal)
 {
     const Korv::CPoint a = cell->GetPosition();
@@ -200,15 +211,18 @@ void ImportTableCell(CWmlImportContext& context, const CXMLElement& tc)
 void LayOutTableCells(Text::ITable& table)
 {
     std::vector<Text::ITableCell*> cells;
+    std::vector<Text::IBlock*> rowBlocks;
+    CollectRows(&table, rowBlocks);
     int columns = 0;
     int rows = 0;
-    for (Text::IBlock* row = table.GetFirstChild(); row; row = row->GetNext(), ++rows)
+    for (Text::IBlock* row : rowBlocks)
     {
         int column = 0;
         if (!StartingColumn(row, column))
             column = 0;
         PlaceCells(row, rows, column, cells);
         columns = std::max(columns, column);
+        ++rows;
     }
     table.SetSize(columns, rows);
     cells = MergeTableCells(cells, true);
