@@ -1,0 +1,32 @@
+// What the benchmarks that race a peer program share: running shell commands quietly, best-of
+// timing, and the line that reports a ratio against its goal.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace Bench
+{
+// True when the shell finds the program.
+bool HasCommand(const std::string& name);
+
+// Runs the command through the shell with its output thrown away; true when it exits with 0.
+bool RunQuiet(const std::string& command);
+
+// The path in double quotes, for a shell command.
+std::string Quoted(const std::filesystem::path& path);
+
+// The wall time of one call of `step`, in seconds.
+double Elapsed(const std::function<void()>& step);
+
+// The shortest wall time of `runs` calls of `step`, in seconds.
+double BestOf(int runs, const std::function<void()>& step);
+
+// The shortest wall time of `runs` runs of the command; false when one of them fails.
+bool TimeCommand(const std::string& command, int runs, double& best);
+
+// "<peer>: 1.234 s, ratio 25.3x (goal: at least 20x, met)".
+void ReportRatio(const std::string& peer, double theirs, double ours, double goal);
+} // namespace Bench

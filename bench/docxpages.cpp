@@ -1,0 +1,71 @@
+#include "docxpages.h"
+
+#include "benchruns.h"
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace Bench
+{
+namespace
+{
+namespace fs = std::filesystem;
+
+const char* const sentence = "The quick brown fox jumps over the lazy dog while the committee reviews the "
+                             "quarterly figures and the weather stays mild for the season.";
+
+// A page: a heading, four paragraphs with bold and italic runs and two footnotes, a bullet
+// list with a nested level, a numbered list, and a table on every third page.
+void WritePage(std::ofstream& out, int page)
+{
+    const std::string n = std::to_string(page);
+    out << "# Chapter " << n << "\n\n";
+    for (int p = 1; p <= 4; ++p)
+    {
+        out << "Paragraph " << p << ": " << sentence << " **" << sentence << "** *" << sentence << "*";
+        if (p == 2 || p == 4)
+            out << "[^" << n << "-" << p << "]";
+        out << "\n\n";
+    }
+    out << "- A first point of chapter " << n << ": " << sentence << "\n"
+        << "- A second point with **bold** words\n"
+        << "    - A nested point: " << sentence << "\n"
+        << "- A third point\n\n"
+        << "1. First step\n2. Second step: " << sentence << "\n3. Third step\n\n";
+    if (page % 3 == 0)
+    {
+        out << "| Item | Quantity | Remark |\n|------|---------:|--------|\n";
+        for (int row = 1; row <= 4; ++row)
+            out << "| Row " << row << " of " << n << " | " << row * page << " | the weather stays mild |\n";
+        out << "\n";
+    }
+    out << "[^" << n << "-2]: A footnote of chapter " << n << ": " << sentence << "\n\n"
+        << "[^" << n << "-4]: Another footnote, in *italics*.\n\n";
+    if (page < docxPages)
+        out << "```{=openxml}\n<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>\n```\n\n";
+}
+} // namespace
+
+fs::path MakeDocxPages(const fs::path& folder)
+{
+    const fs::path docx = folder / "pages.docx";
+    if (fs::exists(docx))
+        return docx;
+    const fs::path markdown = folder / "pages.md";
+    {
+        std::ofstream out(markdown);
+        for (int page = 1; page <= docxPages; ++page)
+            WritePage(out, page);
+    }
+    const fs::path made = folder / "pages.docx.part";
+    if (!RunQuiet("pandoc -f markdown -t docx -o " + Quoted(made) + " " + Quoted(markdown)) || !fs::exists(made))
+    {
+        std::printf("pandoc could not make %s\n", docx.c_str());
+        return {};
+    }
+    // Renamed only when whole, so that an interrupted run does not leave half a file to reuse.
+    fs::rename(made, docx);
+    return docx;
+}
+} // namespace Bench
