@@ -4,6 +4,7 @@
 #include "docx/wmlattributeobjects.h"
 #include "docx/wmllistimporter.h"
 #include "docx/wmlnoteimporter.h"
+#include "docx/wmlpicture.h"
 #include "docx/wmlsectionproperties.h"
 #include "docx/wmltableimporter.h"
 
@@ -198,6 +199,9 @@ const CElementRow runRows[] = {
     {u"endnoteReference", &ImportWmlNoteReference},
     {u"commentReference", &ImportWmlNoteReference},
     {u"fldChar", &ImportWmlFieldChar},
+    {u"drawing", &ImportWmlPicture},
+    {u"pict", &ImportWmlPicture},
+    {u"object", &ImportWmlPicture},
     {u"instrText", &ImportWmlInstrText},
     // Date parts, page numbers and note marks: "monthShort" belongs with its five siblings.
     {u"dayShort", &ImportAsObject},

@@ -14,6 +14,7 @@
 #include "oxml/package.h"
 #include "general/plaintextfilter.h"
 
+#include "docximporttestsupport.h"
 #include "docxtestsupport.h"
 #include "textfiltertestsupport.h"
 
@@ -42,38 +43,8 @@ namespace
 using Korv::CUnicodeString;
 using FrameworkTests::CTempFolder;
 
-// The document as the plain text filter writes it, in UTF-8 with LF line ends and without U+FFFC,
-// each paragraph ended.
-std::string PlainText(Text::ITextDocument& document)
-{
-    CTempFolder folder;
-    const CUnicodeString path = folder.File(u"out.txt");
-    Quillex::CreatePlainTextFilter()->Export(&document, path, nullptr, nullptr);
-    const Korv::CString bytes = FrameworkTests::ReadFile(path);
-    std::u16string text;
-    for (int i = 2; i + 1 < bytes.Length(); i += 2)
-        text.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes.Bytes()[i]) |
-                                             static_cast<unsigned char>(bytes.Bytes()[i + 1]) << 8));
-    CUnicodeString result(text);
-    result.Replace(u"\r\n", u"\n");
-    result.Replace(u"\uFFFC", u"");
-    // The writer puts line ends between paragraphs, LibreOffice after each.
-    return result.ToUtf8() + "\n";
-}
-
-// LibreOffice's text export: UTF-8 with a byte-order mark.
-std::string ReferenceText(const char* fixture)
-{
-    const Korv::CString bytes = FrameworkTests::ReadFile(FrameworkTests::Fixture(fixture));
-    std::string text(reinterpret_cast<const char*>(bytes.Bytes()), static_cast<std::size_t>(bytes.Length()));
-    if (text.rfind("\xEF\xBB\xBF", 0) == 0)
-        text.erase(0, 3);
-    std::string normalized;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
-            normalized.push_back(text[i]);
-    return normalized;
-}
+using DocxTests::PlainText;
+using DocxTests::ReferenceText;
 
 Korv::CPtr<Text::ITextDocument> Import(Quillex::ITextFormatFilter& filter, const CUnicodeString& path,
                                        IProgressCallback* progress = nullptr)
