@@ -2,6 +2,7 @@
 // made by LibreOffice and python3-docx (tests/fixtures/docx) and small hand-made packages.
 #include "docx/docxdocumentinfo.h"
 #include "docx/docxfilters.h"
+#include "docx/docximageexporter.h"
 #include "docx/wmlattributeobjects.h"
 #include "docx/wmldrawingtext.h"
 #include "docx/wmlpicture.h"
@@ -22,6 +23,7 @@
 #include <xmltools/xmlcommonimpl.h>
 
 #include <packwell/ziparchive.h>
+#include <testsupport/command.h>
 
 #include <gtest/gtest.h>
 #include <zip.h>
@@ -347,6 +349,18 @@ TEST(DocxPictures, KeptDrawingsAreWrittenBackWithTheirEditedTextBoxes)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].substr(boxes[0].find('=')), "=Edited box");
     EXPECT_EQ(DocxTests::PlainText(*again), DocxTests::ReferenceText("docx/pictures.txt"));
+
+    // The single-file form carries the image part inside the XML.
+    const CUnicodeString flat = folder.File(u"out.xml");
+    Quillex::CreateDocxXmlFilter()->Export(document.Get(), flat, nullptr, nullptr);
+    const auto fromFlat = FrameworkTests::NewDocument();
+    Quillex::CreateDocxXmlFilter()->Import(fromFlat.Get(), flat, nullptr, nullptr);
+    const auto flatObjects = ObjectPositions(*fromFlat);
+    ASSERT_EQ(flatObjects.size(), 2u);
+    ASSERT_NE(ImageAt(*fromFlat, flatObjects[0].Get()), nullptr);
+    EXPECT_EQ(ImageAt(*fromFlat, flatObjects[0].Get())->file.bytes.GetSize(), static_cast<int>(RedPng().size()));
+    ASSERT_EQ(fromFlat->GetBody()->GetAuxBodyCount(), 1);
+    EXPECT_EQ(TextOf(fromFlat->GetBody()->GetAuxBody(0)), "Edited box");
 }
 
 TEST(DocxPictures, EditedWordArtAndChartTextsAreWrittenBack)
@@ -377,6 +391,86 @@ TEST(DocxPictures, EditedWordArtAndChartTextsAreWrittenBack)
     const std::string& written = entries.at("word/charts/chart1.xml");
     EXPECT_NE(written.find("Costs"), std::string::npos) << written;
     EXPECT_EQ(written.find("Sales"), std::string::npos) << written;
+}
+
+// LibreOffice opens what the writer made of its own files: the picture and the (edited) box texts
+// are there. Skips without LibreOffice.
+TEST(DocxPictures, LibreOfficeReadsTheWrittenPicturesAndBoxes)
+{
+    int status = -1;
+    TestSupport::RunCommand("soffice --version >/dev/null 2>&1", status);
+    if (status != 0)
+        GTEST_SKIP() << "LibreOffice is not installed: the written files are not opened";
+    const struct
+    {
+        const char* fixture;
+        bool picture;
+        std::vector<std::string> texts;
+    } cases[] = {
+        {"docx/pictures.docx", true, {"Edited 0", "Before the picture"}},
+        {"docx/twoboxes.docx", false, {"Edited 0", "Edited 1", "Shapes"}},
+        {"docx/inline.docx", true, {"Below the picture"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.fixture);
+        const auto document = Import(FrameworkTests::Fixture(c.fixture));
+        Text::IBody* body = document->GetBody();
+        for (int i = 0; i < body->GetAuxBodyCount(); ++i)
+            SetText(body->GetAuxBody(i), u"Edited " + Korv::UnicodeStr(i));
+        CTempFolder folder;
+        const std::string written = Export(*document, folder).ToUtf8();
+        const std::string out = folder.File(u"office").ToUtf8();
+        TestSupport::RunCommand("cd '" + folder.Path().ToUtf8() + "' && HOME='" + out +
+                                    "' timeout 120 soffice --headless --convert-to odt --outdir '" + out + "' '" +
+                                    written + "' >/dev/null 2>&1",
+                                status);
+        ASSERT_EQ(status, 0);
+        const auto entries = ZipEntries(folder.File(u"office/out.odt"));
+        ASSERT_TRUE(entries.contains("content.xml"));
+        const std::string& content = entries.at("content.xml");
+        for (const std::string& text : c.texts)
+            EXPECT_NE(content.find(text), std::string::npos) << text;
+        bool picture = false;
+        for (const auto& [name, bytes] : entries)
+            picture = picture || (name.starts_with("Pictures/") && bytes == RedPng());
+        EXPECT_EQ(picture, c.picture);
+    }
+}
+
+// Only a DOCX picture whose character still carries its kept element is left to that element.
+TEST(DocxPictures, ImageExporterLeavesOutOnlyPicturesWrittenAsKeptElements)
+{
+    const struct
+    {
+        const char* name;
+        bool docxImage;
+        int ranged; // 0 none, 1 a kept element, 2 another ranged object
+        bool exported;
+    } cases[] = {
+        {"picture from another importer", false, 1, true},
+        {"DOCX picture with its kept element", true, 1, false},
+        {"DOCX picture whose kept element stayed behind", true, 0, true},
+        {"DOCX picture under another ranged object", true, 2, true},
+    };
+    for (const auto& c : cases)
+    {
+        const auto document = FrameworkTests::NewDocument();
+        auto paragraph = Korv::CreateObject<Text::IParagraph>(Text::paragraphClassName);
+        document->GetBody()->AppendChild(paragraph.Get());
+        const auto start = document->CreatePosition(paragraph.Get(), 0);
+        Korv::CPtr<Quillex::CImageStorage> image(c.docxImage ? new OXml::CWmlImageStorage : new Quillex::CImageStorage);
+        document->InsertPicture(start.Get())->SetImage(image.Get());
+        const auto end = document->CreatePosition(paragraph.Get(), 1);
+        Korv::CPtr<Korv::IObject> ranged;
+        if (c.ranged == 1)
+            ranged = new OXml::CObjectAttribute(2, u"<w:drawing/>", {});
+        else if (c.ranged == 2)
+            ranged = new OXml::CCrossLevelRangeAttribute(1, u"<w:bookmarkStart/>", u"w:bookmarkEnd", 1);
+        if (ranged)
+            document->SetObjectAttribute(u"ZVK.Qlx.Word.Ranged", ranged.Get(), start.Get(), end.Get());
+        EXPECT_EQ(OXml::IsExportablePicture(image.Get(), start.Get()), c.exported) << c.name;
+    }
 }
 
 struct CPictureCase
