@@ -106,9 +106,18 @@ void ImportWmlGraphicObjects(const CXMLElement& element, CWmlImportContext& cont
     }
 }
 
-Korv::CUnicodeString MakeTextBoxAuxName() { return MakeAuxName(u"TextBox.ID.", textBoxCounter); }
+Korv::CUnicodeString MakeTextBoxAuxName()
+{
+    return MakeAuxName(u"TextBox.ID.", textBoxCounter);
+}
 
-Korv::CUnicodeString MakeWordArtAuxName() { return MakeAuxName(u"WordArt.ID.", wordArtCounter); }
+Korv::CUnicodeString MakeWordArtAuxName()
+{
+    return MakeAuxName(u"WordArt.ID.", wordArtCounter);
+}
 
-Korv::CUnicodeString MakeGraphicObjectAuxName() { return MakeAuxName(u"GraphicObject.ID.", graphicObjectCounter); }
+Korv::CUnicodeString MakeGraphicObjectAuxName()
+{
+    return MakeAuxName(u"GraphicObject.ID.", graphicObjectCounter);
+}
 } // namespace OXml

@@ -21,7 +21,8 @@ namespace OXml
 {
 namespace
 {
-const char16_t* const imageRelationshipType = u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
+const char16_t* const imageRelationshipType =
+    u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
 constexpr const char16_t* rangedAttributeName = u"ZVK.Qlx.Word.Ranged";
 
 struct CVmlUnit
@@ -51,7 +52,8 @@ Korv::CUnicodeString FindImagePath(const CRelationships& relationships, const Ko
     return record.Target;
 }
 
-Korv::CPtr<CWmlImageStorage> LoadImage(const Korv::CUnicodeString& path, Text::measure width, Text::measure height)
+Korv::CPtr<CWmlImageStorage> LoadImage(const Korv::CUnicodeString& path, Text::measure width,
+                                       Text::measure height)
 {
     Korv::CPtr<CWmlImageStorage> image(new CWmlImageStorage);
     image->LoadFromFile(Quillex::ImageTypeFromPath(path), path);
@@ -81,7 +83,8 @@ bool IsUsableImageFile(const Korv::CUnicodeString& path)
     return Quillex::ImageTypeFromPath(path) != Quillex::imageNone;
 }
 
-Korv::CPtr<CWmlImageStorage> ReadDrawingMLPicture(const CXMLElement& element, const CRelationships& relationships)
+Korv::CPtr<CWmlImageStorage> ReadDrawingMLPicture(const CXMLElement& element,
+                                                  const CRelationships& relationships)
 {
     CXMLElement container = element.FindChild(u"wp:inline");
     if (container.IsEmpty())
@@ -89,7 +92,8 @@ Korv::CPtr<CWmlImageStorage> ReadDrawingMLPicture(const CXMLElement& element, co
     if (container.IsEmpty())
         return nullptr;
     const Korv::CUnicodeString path = FindImageFile(
-        relationships, container.FindChild(u"a:graphic/a:graphicData/pic:pic/pic:blipFill/a:blip"), u"r:embed");
+        relationships, container.FindChild(u"a:graphic/a:graphicData/pic:pic/pic:blipFill/a:blip"),
+        u"r:embed");
     if (path.IsEmpty())
         return nullptr;
     Text::measure width{0, 0};

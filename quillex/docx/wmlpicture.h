@@ -21,7 +21,8 @@ void ImportWmlPicture(CWmlImportContext& context, const CXMLElement& element);
 
 // Null when the element names no usable image. An image relationship that is external, or whose
 // target lies outside the package folder, names none: nothing outside the package is read.
-Korv::CPtr<CWmlImageStorage> ReadDrawingMLPicture(const CXMLElement& element, const CRelationships& relationships);
+Korv::CPtr<CWmlImageStorage> ReadDrawingMLPicture(const CXMLElement& element,
+                                                  const CRelationships& relationships);
 Korv::CPtr<CWmlImageStorage> ReadVmlPicture(const CXMLElement& element, const CRelationships& relationships);
 
 // False for "NULL", a file that does not exist and an extension that is not an image's (exact).

@@ -10,6 +10,7 @@
 #include "general/storagefunctions.h"
 
 #include "docximporttestsupport.h"
+#include "docxtestsupport.h"
 #include "textfiltertestsupport.h"
 
 #include <quillex/errors.h>
@@ -26,7 +27,6 @@
 #include <testsupport/command.h>
 
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include <map>
 #include <string>
@@ -42,7 +42,10 @@ const std::string chartType = "http://schemas.openxmlformats.org/officeDocument/
 
 // A picture file: the smallest PNG LibreOffice's fixtures were made with, and the same picture
 // with a text chunk that tells it apart.
-std::string RedPng() { return FrameworkTests::ReadFile(FrameworkTests::Fixture("docx/red.png")).Std(); }
+std::string RedPng()
+{
+    return FrameworkTests::ReadFile(FrameworkTests::Fixture("docx/red.png")).Std();
+}
 
 std::string CanaryPng()
 {
@@ -66,8 +69,8 @@ std::string Relationship(const std::string& id, const std::string& type, const s
 
 // A zip package whose main part holds the body content, with the main part's relationships and
 // further parts.
-CUnicodeString WritePackage(const CTempFolder& folder, const std::string& body, const std::string& relationships,
-                            const std::vector<CPart>& parts = {})
+CUnicodeString WritePackage(const CTempFolder& folder, const std::string& body,
+                            const std::string& relationships, const std::vector<CPart>& parts = {})
 {
     const std::string types =
         "<Types xmlns='http://schemas.openxmlformats.org/package/2006/content-types'>"
@@ -75,7 +78,8 @@ CUnicodeString WritePackage(const CTempFolder& folder, const std::string& body, 
         "<Default Extension='xml' ContentType='application/xml'/>"
         "<Default Extension='png' ContentType='image/png'/>"
         "<Override PartName='/word/document.xml' "
-        "ContentType='application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml'/></Types>";
+        "ContentType='application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml'/></"
+        "Types>";
     const std::string main =
         "<w:document xmlns:w='http://schemas.openxmlformats.org/wordprocessingml/2006/main' "
         "xmlns:r='http://schemas.openxmlformats.org/officeDocument/2006/relationships' "
@@ -91,17 +95,19 @@ CUnicodeString WritePackage(const CTempFolder& folder, const std::string& body, 
     Zlib::CZipArchive zip;
     zip.Create(target);
     zip.AddData(u"[Content_Types].xml", Korv::CString(types));
-    zip.AddData(u"_rels/.rels",
-                Korv::CString("<Relationships xmlns='http://schemas.openxmlformats.org/package/2006/relationships'>" +
-                              Relationship("rId1",
-                                           "http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
-                                           "officeDocument",
-                                           "word/document.xml") +
-                              "</Relationships>"));
+    zip.AddData(
+        u"_rels/.rels",
+        Korv::CString("<Relationships xmlns='http://schemas.openxmlformats.org/package/2006/relationships'>" +
+                      Relationship("rId1",
+                                   "http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+                                   "officeDocument",
+                                   "word/document.xml") +
+                      "</Relationships>"));
     zip.AddData(u"word/document.xml", Korv::CString(main));
-    zip.AddData(u"word/_rels/document.xml.rels",
-                Korv::CString("<Relationships xmlns='http://schemas.openxmlformats.org/package/2006/relationships'>" +
-                              relationships + "</Relationships>"));
+    zip.AddData(
+        u"word/_rels/document.xml.rels",
+        Korv::CString("<Relationships xmlns='http://schemas.openxmlformats.org/package/2006/relationships'>" +
+                      relationships + "</Relationships>"));
     for (const CPart& part : parts)
         zip.AddData(part.name, Korv::CString(part.bytes));
     zip.Close();
@@ -112,7 +118,8 @@ CUnicodeString WritePackage(const CTempFolder& folder, const std::string& body, 
 std::string Drawing(const std::string& id, const std::string& extent = "<wp:extent cx='1270' cy='2540'/>")
 {
     return "<w:drawing><wp:inline>" + extent +
-           "<a:graphic><a:graphicData uri='http://schemas.openxmlformats.org/drawingml/2006/picture'><pic:pic>"
+           "<a:graphic><a:graphicData "
+           "uri='http://schemas.openxmlformats.org/drawingml/2006/picture'><pic:pic>"
            "<pic:blipFill><a:blip" +
            (id.empty() ? "" : " r:embed='" + id + "'") +
            "/></pic:blipFill></pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing>";
@@ -125,10 +132,14 @@ std::string VmlPicture(const std::string& id, const std::string& style = "width:
 
 std::string TextBox(const std::string& text)
 {
-    return "<v:textbox><w:txbxContent><w:p><w:r><w:t>" + text + "</w:t></w:r></w:p></w:txbxContent></v:textbox>";
+    return "<v:textbox><w:txbxContent><w:p><w:r><w:t>" + text +
+           "</w:t></w:r></w:p></w:txbxContent></v:textbox>";
 }
 
-std::string InRun(const std::string& content) { return "<w:p><w:r>" + content + "</w:r></w:p>"; }
+std::string InRun(const std::string& content)
+{
+    return "<w:p><w:r>" + content + "</w:r></w:p>";
+}
 
 Korv::CPtr<Text::ITextDocument> Import(const CUnicodeString& path)
 {
@@ -200,9 +211,18 @@ std::vector<std::string> AnchoredBodies(Text::ITextPosition* position)
     info.GetAnchoredAuxBodies(position, bodies, nullptr);
     std::vector<std::string> result;
     for (int i = 0; i < bodies.GetSize(); ++i)
-        result.push_back(Quillex::GetStringAttribute(bodies[i].Get(), OXml::auxNameAttributeName).ToUtf8() + "=" +
-                         TextOf(bodies[i].Get()));
+        result.push_back(Quillex::GetStringAttribute(bodies[i].Get(), OXml::auxNameAttributeName).ToUtf8() +
+                         "=" + TextOf(bodies[i].Get()));
     return result;
+}
+
+// A PNG image of that size.
+void ExpectPng(OXml::CWmlImageStorage* image, Text::measure width, Text::measure height)
+{
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetImageType(), Quillex::imagePng);
+    EXPECT_EQ(image->GetWidth(), width);
+    EXPECT_EQ(image->GetHeight(), height);
 }
 
 int NameNumber(const std::string& pair, const std::string& prefix)
@@ -211,31 +231,8 @@ int NameNumber(const std::string& pair, const std::string& prefix)
     return std::stoi(pair.substr(prefix.size()));
 }
 
-// Every file entry of a zip, uncompressed.
-std::map<std::string, std::string> ZipEntries(const CUnicodeString& path)
-{
-    std::map<std::string, std::string> entries;
-    int error = 0;
-    zip_t* zip = zip_open(path.ToUtf8().c_str(), ZIP_RDONLY, &error);
-    EXPECT_NE(zip, nullptr) << path.ToUtf8();
-    if (!zip)
-        return entries;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i)
-    {
-        const std::string name = zip_get_name(zip, static_cast<zip_uint64_t>(i), 0);
-        zip_file_t* file = zip_fopen_index(zip, static_cast<zip_uint64_t>(i), 0);
-        std::string& bytes = entries[name];
-        char buffer[8192];
-        for (zip_int64_t n; file && (n = zip_fread(file, buffer, sizeof buffer)) > 0;)
-            bytes.append(buffer, static_cast<size_t>(n));
-        if (file)
-            zip_fclose(file);
-    }
-    zip_discard(zip);
-    return entries;
-}
-
-CUnicodeString Export(Text::ITextDocument& document, const CTempFolder& folder, const char16_t* name = u"out.docx")
+CUnicodeString Export(Text::ITextDocument& document, const CTempFolder& folder,
+                      const char16_t* name = u"out.docx")
 {
     const CUnicodeString path = folder.File(name);
     Quillex::CreateDocxFilter()->Export(&document, path, nullptr, nullptr);
@@ -259,10 +256,8 @@ TEST(DocxPictures, LibreOfficePictureAndTextBox)
     ASSERT_EQ(objects.size(), 2u);
 
     OXml::CWmlImageStorage* image = ImageAt(*document, objects[0].Get());
+    ExpectPng(image, {Text::unitEmu, 1371600}, {Text::unitEmu, 914400});
     ASSERT_NE(image, nullptr);
-    EXPECT_EQ(image->GetImageType(), Quillex::imagePng);
-    EXPECT_EQ(image->GetWidth(), (Text::measure{Text::unitEmu, 1371600}));
-    EXPECT_EQ(image->GetHeight(), (Text::measure{Text::unitEmu, 914400}));
     std::string bytes;
     for (int i = 0; i < image->file.bytes.GetSize(); ++i)
         bytes += static_cast<char>(image->file.bytes[i]);
@@ -308,11 +303,7 @@ TEST(DocxPictures, PythonDocxInlinePicture)
     const auto document = Import(FrameworkTests::Fixture("docx/inline.docx"));
     const auto objects = ObjectPositions(*document);
     ASSERT_EQ(objects.size(), 1u);
-    OXml::CWmlImageStorage* image = ImageAt(*document, objects[0].Get());
-    ASSERT_NE(image, nullptr);
-    EXPECT_EQ(image->GetImageType(), Quillex::imagePng);
-    EXPECT_EQ(image->GetWidth(), (Text::measure{Text::unitEmu, 914400}));
-    EXPECT_EQ(image->GetHeight(), (Text::measure{Text::unitEmu, 685800}));
+    ExpectPng(ImageAt(*document, objects[0].Get()), {Text::unitEmu, 914400}, {Text::unitEmu, 685800});
     EXPECT_EQ(DocxTests::PlainText(*document), "Above the picture\n\nBelow the picture\n");
 }
 
@@ -324,6 +315,23 @@ void SetText(Text::IBlock* body, const CUnicodeString& text)
     body->GetDocument()->ReplaceText(text, range->GetStart(), range->GetEnd(), nullptr, 0);
 }
 
+// A paragraph with the picture element given, then one with a chart whose title is "Sales".
+Korv::CPtr<Text::ITextDocument> ImportWithChart(const CTempFolder& folder, const std::string& picture)
+{
+    const std::string chart =
+        "<c:chartSpace xmlns:c='http://schemas.openxmlformats.org/drawingml/2006/chart' "
+        "xmlns:a='http://schemas.openxmlformats.org/drawingml/2006/main'><c:chart><c:title><c:tx><c:rich>"
+        "<a:bodyPr/><a:p><a:r><a:t>Sales</a:t></a:r></a:p></c:rich></c:tx></c:title></c:chart></"
+        "c:chartSpace>";
+    const std::string body =
+        InRun(picture) + InRun("<w:drawing><wp:inline><wp:extent cx='1' cy='1'/><a:graphic><a:graphicData "
+                               "uri='http://schemas.openxmlformats.org/drawingml/2006/chart'><c:chart "
+                               "r:id='rId7'/></a:graphicData>"
+                               "</a:graphic></wp:inline></w:drawing>");
+    return Import(WritePackage(folder, body, Relationship("rId7", chartType, "charts/chart1.xml"),
+                               {{u"word/charts/chart1.xml", chart}}));
+}
+
 TEST(DocxPictures, KeptDrawingsAreWrittenBackWithTheirEditedTextBoxes)
 {
     const auto document = Import(FrameworkTests::Fixture("docx/pictures.docx"));
@@ -331,7 +339,7 @@ TEST(DocxPictures, KeptDrawingsAreWrittenBackWithTheirEditedTextBoxes)
     SetText(document->GetBody()->GetAuxBody(0), u"Edited box");
     CTempFolder folder;
     const CUnicodeString path = Export(*document, folder);
-    const auto entries = ZipEntries(path);
+    const auto entries = DocxTests::ZipEntries(path, false);
     // The picture goes back as its kept drawing, on the image part it came with.
     EXPECT_EQ(MediaEntries(entries), std::vector<std::string>{"word/media/image1.png"});
     const std::string& main = entries.at("word/document.xml");
@@ -342,9 +350,7 @@ TEST(DocxPictures, KeptDrawingsAreWrittenBackWithTheirEditedTextBoxes)
     const auto again = Import(path);
     const auto objects = ObjectPositions(*again);
     ASSERT_EQ(objects.size(), 2u);
-    OXml::CWmlImageStorage* image = ImageAt(*again, objects[0].Get());
-    ASSERT_NE(image, nullptr);
-    EXPECT_EQ(image->GetImageType(), Quillex::imagePng);
+    ExpectPng(ImageAt(*again, objects[0].Get()), {Text::unitEmu, 1371600}, {Text::unitEmu, 914400});
     const std::vector<std::string> boxes = AnchoredBodies(objects[1].Get());
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].substr(boxes[0].find('=')), "=Edited box");
@@ -358,32 +364,23 @@ TEST(DocxPictures, KeptDrawingsAreWrittenBackWithTheirEditedTextBoxes)
     const auto flatObjects = ObjectPositions(*fromFlat);
     ASSERT_EQ(flatObjects.size(), 2u);
     ASSERT_NE(ImageAt(*fromFlat, flatObjects[0].Get()), nullptr);
-    EXPECT_EQ(ImageAt(*fromFlat, flatObjects[0].Get())->file.bytes.GetSize(), static_cast<int>(RedPng().size()));
+    EXPECT_EQ(ImageAt(*fromFlat, flatObjects[0].Get())->file.bytes.GetSize(),
+              static_cast<int>(RedPng().size()));
     ASSERT_EQ(fromFlat->GetBody()->GetAuxBodyCount(), 1);
     EXPECT_EQ(TextOf(fromFlat->GetBody()->GetAuxBody(0)), "Edited box");
 }
 
 TEST(DocxPictures, EditedWordArtAndChartTextsAreWrittenBack)
 {
-    const std::string chart =
-        "<c:chartSpace xmlns:c='http://schemas.openxmlformats.org/drawingml/2006/chart' "
-        "xmlns:a='http://schemas.openxmlformats.org/drawingml/2006/main'><c:chart><c:title><c:tx><c:rich>"
-        "<a:bodyPr/><a:p><a:r><a:t>Sales</a:t></a:r></a:p></c:rich></c:tx></c:title></c:chart></c:chartSpace>";
-    const std::string body =
-        InRun("<w:pict><v:shape><v:textpath string='Hello'/></v:shape><v:shape><v:textpath string='Keep'/>"
-              "</v:shape></w:pict>") +
-        InRun("<w:drawing><wp:inline><wp:extent cx='1' cy='1'/><a:graphic><a:graphicData "
-              "uri='http://schemas.openxmlformats.org/drawingml/2006/chart'><c:chart r:id='rId7'/></a:graphicData>"
-              "</a:graphic></wp:inline></w:drawing>");
     CTempFolder folder;
-    const auto document = Import(WritePackage(folder, body, Relationship("rId7", chartType, "charts/chart1.xml"),
-                                              {{u"word/charts/chart1.xml", chart}}));
+    const auto document = ImportWithChart(folder, "<w:pict><v:shape><v:textpath string='Hello'/></v:shape>"
+                                                  "<v:shape><v:textpath string='Keep'/></v:shape></w:pict>");
     Text::IBody* main = document->GetBody();
     ASSERT_EQ(main->GetAuxBodyCount(), 3);
     SetText(main->GetAuxBody(0), u"Bye");
     SetText(main->GetAuxBody(1), u""); // an emptied string keeps the value it came with
     SetText(main->GetAuxBody(2), u"Costs");
-    const auto entries = ZipEntries(Export(*document, folder));
+    const auto entries = DocxTests::ZipEntries(Export(*document, folder), false);
     const std::string& part = entries.at("word/document.xml");
     EXPECT_NE(part.find("string=\"Bye\""), std::string::npos) << part;
     EXPECT_NE(part.find("string=\"Keep\""), std::string::npos) << part;
@@ -422,11 +419,11 @@ TEST(DocxPictures, LibreOfficeReadsTheWrittenPicturesAndBoxes)
         const std::string written = Export(*document, folder).ToUtf8();
         const std::string out = folder.File(u"office").ToUtf8();
         TestSupport::RunCommand("cd '" + folder.Path().ToUtf8() + "' && HOME='" + out +
-                                    "' timeout 120 soffice --headless --convert-to odt --outdir '" + out + "' '" +
-                                    written + "' >/dev/null 2>&1",
+                                    "' timeout 120 soffice --headless --convert-to odt --outdir '" + out +
+                                    "' '" + written + "' >/dev/null 2>&1",
                                 status);
         ASSERT_EQ(status, 0);
-        const auto entries = ZipEntries(folder.File(u"office/out.odt"));
+        const auto entries = DocxTests::ZipEntries(folder.File(u"office/out.odt"), false);
         ASSERT_TRUE(entries.contains("content.xml"));
         const std::string& content = entries.at("content.xml");
         for (const std::string& text : c.texts)
@@ -459,7 +456,8 @@ TEST(DocxPictures, ImageExporterLeavesOutOnlyPicturesWrittenAsKeptElements)
         auto paragraph = Korv::CreateObject<Text::IParagraph>(Text::paragraphClassName);
         document->GetBody()->AppendChild(paragraph.Get());
         const auto start = document->CreatePosition(paragraph.Get(), 0);
-        Korv::CPtr<Quillex::CImageStorage> image(c.docxImage ? new OXml::CWmlImageStorage : new Quillex::CImageStorage);
+        Korv::CPtr<Quillex::CImageStorage> image(c.docxImage ? new OXml::CWmlImageStorage
+                                                             : new Quillex::CImageStorage);
         document->InsertPicture(start.Get())->SetImage(image.Get());
         const auto end = document->CreatePosition(paragraph.Get(), 1);
         Korv::CPtr<Korv::IObject> ranged;
@@ -478,7 +476,7 @@ struct CPictureCase
     const char* name;
     std::string body;
     std::string relationships;
-    int imageType; // 0: a picture without image
+    bool image; // false: a picture without image
     Text::measure width;
     Text::measure height;
 };
@@ -487,46 +485,72 @@ TEST(DocxPictures, ImagesComeFromImageParts)
 {
     const std::string png = Relationship("rId5", imageType, "media/p.png");
     const CPictureCase cases[] = {
-        {"drawing with extent", InRun(Drawing("rId5")), png, Quillex::imagePng, {16, 1270}, {16, 2540}},
-        {"drawing without extent", InRun(Drawing("rId5", "")), png, Quillex::imagePng, {0, 0}, {0, 0}},
+        {"drawing with extent", InRun(Drawing("rId5")), png, true, {16, 1270}, {16, 2540}},
+        {"drawing without extent", InRun(Drawing("rId5", "")), png, true, {0, 0}, {0, 0}},
         {"anchored drawing",
          InRun("<w:drawing><wp:anchor><wp:extent cx='5' cy='6'/><a:graphic><a:graphicData uri='u'><pic:pic>"
-             "<pic:blipFill><a:blip r:embed='rId5'/></pic:blipFill></pic:pic></a:graphicData></a:graphic>"
-             "</wp:anchor></w:drawing>"),
-         png, Quillex::imagePng, {16, 5}, {16, 6}},
-        {"VML image data", InRun(VmlPicture("rId5")), png, Quillex::imagePng, {3, 72}, {2, 500}},
-        {"VML lengths outside int", InRun(VmlPicture("rId5", "width:99999999in;height:3000000000")), png,
-         Quillex::imagePng, {0, 0}, {0, 0}},
-        {"VML object", InRun("<w:object><v:shape><v:imagedata r:id='rId5'/></v:shape></w:object>"), png,
-         Quillex::imagePng, {0, 0}, {0, 0}},
-        {"upper-case extension", InRun(Drawing("rId5")), Relationship("rId5", imageType, "media/P.PNG"), 0, {}, {}},
-        {"missing image part", InRun(Drawing("rId5")), Relationship("rId5", imageType, "media/none.png"), 0, {}, {}},
-        {"blip without id", InRun(Drawing("")), png, 0, {}, {}},
-        {"shape without image data", InRun("<w:pict><v:shape style='width:1pt'/></w:pict>"), png, 0, {}, {}},
+               "<pic:blipFill><a:blip r:embed='rId5'/></pic:blipFill></pic:pic></a:graphicData></a:graphic>"
+               "</wp:anchor></w:drawing>"),
+         png,
+         true,
+         {16, 5},
+         {16, 6}},
+        {"VML image data", InRun(VmlPicture("rId5")), png, true, {3, 72}, {2, 500}},
+        {"VML lengths outside int",
+         InRun(VmlPicture("rId5", "width:99999999in;height:3000000000")),
+         png,
+         true,
+         {0, 0},
+         {0, 0}},
+        {"VML object",
+         InRun("<w:object><v:shape><v:imagedata r:id='rId5'/></v:shape></w:object>"),
+         png,
+         true,
+         {0, 0},
+         {0, 0}},
+        {"upper-case extension",
+         InRun(Drawing("rId5")),
+         Relationship("rId5", imageType, "media/P.PNG"),
+         false,
+         {},
+         {}},
+        {"missing image part",
+         InRun(Drawing("rId5")),
+         Relationship("rId5", imageType, "media/none.png"),
+         false,
+         {},
+         {}},
+        {"blip without id", InRun(Drawing("")), png, false, {}, {}},
+        {"shape without image data",
+         InRun("<w:pict><v:shape style='width:1pt'/></w:pict>"),
+         png,
+         false,
+         {},
+         {}},
         {"fallback of alternate content",
-         InRun("<mc:AlternateContent><mc:Choice Requires='wps'>" + Drawing("rId6") + "</mc:Choice><mc:Fallback>" +
-             VmlPicture("rId5") + "</mc:Fallback></mc:AlternateContent>"),
-         png + Relationship("rId6", imageType, "media/none.png"), Quillex::imagePng, {3, 72}, {2, 500}},
+         InRun("<mc:AlternateContent><mc:Choice Requires='wps'>" + Drawing("rId6") +
+               "</mc:Choice><mc:Fallback>" + VmlPicture("rId5") + "</mc:Fallback></mc:AlternateContent>"),
+         png + Relationship("rId6", imageType, "media/none.png"),
+         true,
+         {3, 72},
+         {2, 500}},
     };
     for (const CPictureCase& c : cases)
     {
+        SCOPED_TRACE(c.name);
         CTempFolder folder;
-        const auto document = Import(WritePackage(folder, c.body, c.relationships,
-                                                  {{u"word/media/p.png", RedPng()}, {u"word/media/P.PNG", RedPng()}}));
+        const auto document =
+            Import(WritePackage(folder, c.body, c.relationships,
+                                {{u"word/media/p.png", RedPng()}, {u"word/media/P.PNG", RedPng()}}));
         const auto objects = ObjectPositions(*document);
-        ASSERT_EQ(objects.size(), 1u) << c.name;
-        ASSERT_NE(document->GetPicture(objects[0].Get()), nullptr) << c.name;
+        ASSERT_EQ(objects.size(), 1u);
+        ASSERT_NE(document->GetPicture(objects[0].Get()), nullptr);
         OXml::CWmlImageStorage* image = ImageAt(*document, objects[0].Get());
-        ASSERT_NE(KeptObjectAt(*document, objects[0].Get()), nullptr) << c.name;
-        if (c.imageType == 0)
-        {
-            EXPECT_EQ(image, nullptr) << c.name;
-            continue;
-        }
-        ASSERT_NE(image, nullptr) << c.name;
-        EXPECT_EQ(image->GetImageType(), c.imageType) << c.name;
-        EXPECT_EQ(image->GetWidth(), c.width) << c.name;
-        EXPECT_EQ(image->GetHeight(), c.height) << c.name;
+        ASSERT_NE(KeptObjectAt(*document, objects[0].Get()), nullptr);
+        if (c.image)
+            ExpectPng(image, c.width, c.height);
+        else
+            EXPECT_EQ(image, nullptr);
     }
 }
 
@@ -547,15 +571,16 @@ TEST(DocxPictures, BrokenReferencesFail)
          Quillex::ERR_QLX_FILE_CORRUPT},
         {"extent without cy", InRun(Drawing("rId5", "<wp:extent cx='1'/>")), png, ERR_XML_ERROR},
         {"text box in a text box",
-         InRun("<w:pict><v:shape>" +
-             std::string("<v:textbox><w:txbxContent><w:p><w:r><w:pict><v:shape>") + TextBox("inner") +
-             "</v:shape></w:pict></w:r></w:p></w:txbxContent></v:textbox></v:shape></w:pict>"),
+         InRun("<w:pict><v:shape>" + std::string("<v:textbox><w:txbxContent><w:p><w:r><w:pict><v:shape>") +
+               TextBox("inner") +
+               "</v:shape></w:pict></w:r></w:p></w:txbxContent></v:textbox></v:shape></w:pict>"),
          png, Quillex::ERR_QLX_FILE_CORRUPT},
     };
     for (const auto& c : cases)
     {
         CTempFolder folder;
-        const CUnicodeString path = WritePackage(folder, c.body, c.relationships, {{u"word/media/p.png", RedPng()}});
+        const CUnicodeString path =
+            WritePackage(folder, c.body, c.relationships, {{u"word/media/p.png", RedPng()}});
         SCOPED_TRACE(c.name);
         FrameworkTests::ExpectCheck([&] { Import(path); }, c.error);
     }
@@ -572,11 +597,8 @@ TEST(DocxPictures, NoFileOutsideThePackageIsEverRead)
         climbing += "../";
     climbing += absolute.substr(1);
     const std::string targets[][2] = {
-        {absolute, "external"},
-        {"file://" + absolute, "external"},
-        {climbing, "internal"},
-        {absolute, "internal"},
-        {"../../canary.png", "internal"},
+        {absolute, "external"}, {"file://" + absolute, "external"}, {climbing, "internal"},
+        {absolute, "internal"}, {"../../canary.png", "internal"},
     };
     for (const auto& [target, mode] : targets)
     {
@@ -593,25 +615,16 @@ TEST(DocxPictures, NoFileOutsideThePackageIsEverRead)
             EXPECT_EQ(ImageAt(*document, object.Get()), nullptr);
         }
         CTempFolder out;
-        for (const auto& [name, bytes] : ZipEntries(Export(*document, out)))
+        for (const auto& [name, bytes] : DocxTests::ZipEntries(Export(*document, out), false))
             EXPECT_EQ(bytes.find("CANARY"), std::string::npos) << name;
     }
 }
 
 TEST(DocxPictures, WordArtAndChartTextsBecomeMarkedAuxBodies)
 {
-    const std::string chart =
-        "<c:chartSpace xmlns:c='http://schemas.openxmlformats.org/drawingml/2006/chart' "
-        "xmlns:a='http://schemas.openxmlformats.org/drawingml/2006/main'><c:chart><c:title><c:tx><c:rich>"
-        "<a:bodyPr/><a:p><a:r><a:t>Sales</a:t></a:r></a:p></c:rich></c:tx></c:title></c:chart></c:chartSpace>";
-    const std::string body =
-        InRun("<w:pict><v:shape><v:textpath string='Hello'/><v:textpath/></v:shape></w:pict>") +
-        InRun("<w:drawing><wp:inline><wp:extent cx='1' cy='1'/><a:graphic><a:graphicData "
-            "uri='http://schemas.openxmlformats.org/drawingml/2006/chart'><c:chart r:id='rId7'/></a:graphicData>"
-            "</a:graphic></wp:inline></w:drawing>");
     CTempFolder folder;
-    const auto document = Import(WritePackage(folder, body, Relationship("rId7", chartType, "charts/chart1.xml"),
-                                              {{u"word/charts/chart1.xml", chart}}));
+    const auto document = ImportWithChart(
+        folder, "<w:pict><v:shape><v:textpath string='Hello'/><v:textpath/></v:shape></w:pict>");
     const auto objects = ObjectPositions(*document);
     ASSERT_EQ(objects.size(), 2u);
     const std::vector<std::string> wordArt = AnchoredBodies(objects[0].Get());
@@ -631,12 +644,13 @@ TEST(DocxPictures, WordArtAndChartTextsBecomeMarkedAuxBodies)
 TEST(DocxPictures, APictureInAFieldCodeLeavesNothing)
 {
     CTempFolder folder;
-    const std::string body = "<w:p><w:r><w:fldChar w:fldCharType='begin'/></w:r><w:r><w:instrText>PAGE</w:instrText>" +
-                             VmlPicture("rId5") +
-                             "</w:r><w:r><w:fldChar w:fldCharType='separate'/></w:r><w:r><w:t>1</w:t></w:r>"
-                             "<w:r><w:fldChar w:fldCharType='end'/></w:r></w:p>";
-    const auto document = Import(
-        WritePackage(folder, body, Relationship("rId5", imageType, "media/p.png"), {{u"word/media/p.png", RedPng()}}));
+    const std::string body =
+        "<w:p><w:r><w:fldChar w:fldCharType='begin'/></w:r><w:r><w:instrText>PAGE</w:instrText>" +
+        VmlPicture("rId5") +
+        "</w:r><w:r><w:fldChar w:fldCharType='separate'/></w:r><w:r><w:t>1</w:t></w:r>"
+        "<w:r><w:fldChar w:fldCharType='end'/></w:r></w:p>";
+    const auto document = Import(WritePackage(folder, body, Relationship("rId5", imageType, "media/p.png"),
+                                              {{u"word/media/p.png", RedPng()}}));
     for (const auto& position : ObjectPositions(*document))
         EXPECT_EQ(document->GetPicture(position.Get()), nullptr);
 }
@@ -648,12 +662,13 @@ TEST(DocxPictures, VmlLengths)
         const char* text;
         Text::measure length;
     } cases[] = {
-        {"72pt", {3, 72}},        {"0.5in", {2, 500}},   {"1.5MM", {1, 1500}},    {"2cm", {10, 2000}},
-        {"12", {6, 12}},          {"12px", {6, 12}},     {"50%", {7, 50}},        {"3pc", {11, 3}},
-        {"1.25em", {14, 125}},    {"2ex", {15, 200}},    {"2.5pt", {3, 3}},       {"-2.5pt", {3, -3}},
-        {"3 pt", {6, 3}},         {"7furlong", {6, 7}},  {"pt", {0, 0}},          {"", {0, 0}},
-        {"1,5pt", {0, 0}},        {"2147483647", {6, 2147483647}},               {"2147483648", {0, 0}},
-        {"-99999999in", {0, 0}},  {"1e3pt", {6, 1}},
+        {"72pt", {3, 72}},      {"0.5in", {2, 500}},     {"1.5MM", {1, 1500}},
+        {"2cm", {10, 2000}},    {"12", {6, 12}},         {"12px", {6, 12}},
+        {"50%", {7, 50}},       {"3pc", {11, 3}},        {"1.25em", {14, 125}},
+        {"2ex", {15, 200}},     {"2.5pt", {3, 3}},       {"-2.5pt", {3, -3}},
+        {"3 pt", {6, 3}},       {"7furlong", {6, 7}},    {"pt", {0, 0}},
+        {"", {0, 0}},           {"1,5pt", {0, 0}},       {"2147483647", {6, 2147483647}},
+        {"2147483648", {0, 0}}, {"-99999999in", {0, 0}}, {"1e3pt", {6, 1}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(OXml::ParseVmlLength(CUnicodeString::FromUtf8(c.text)), c.length) << c.text;
