@@ -1,10 +1,12 @@
 // Pictures, text boxes, WordArt and chart texts on import, and how they are written back: files
-// made by LibreOffice and python3-docx (tests/fixtures/docx) and small hand-made packages.
+// made by LibreOffice and python3-docx (tests/fixtures/docx) and small hand-made packages. Also the
+// symbol run element, whose font lasts for its one character.
 #include "docx/docxdocumentinfo.h"
 #include "docx/docxfilters.h"
 #include "docx/docximageexporter.h"
 #include "docx/wmlattributeobjects.h"
 #include "docx/wmldrawingtext.h"
+#include "docx/wmlimportcontext.h"
 #include "docx/wmlpicture.h"
 #include "general/imagefetcher.h"
 #include "general/storagefunctions.h"
@@ -304,7 +306,7 @@ TEST(DocxPictures, PythonDocxInlinePicture)
     const auto objects = ObjectPositions(*document);
     ASSERT_EQ(objects.size(), 1u);
     ExpectPng(ImageAt(*document, objects[0].Get()), {Text::unitEmu, 914400}, {Text::unitEmu, 685800});
-    EXPECT_EQ(DocxTests::PlainText(*document), "Above the picture\n\nBelow the picture\n");
+    EXPECT_EQ(DocxTests::PlainText(*document), DocxTests::ReferenceText("docx/inline.txt"));
 }
 
 // Replaces the body's text, its last paragraph mark left alone.
@@ -690,5 +692,24 @@ TEST(DocxPictures, UsableImageFiles)
     EXPECT_FALSE(OXml::IsUsableImageFile(text));
     EXPECT_FALSE(OXml::IsUsableImageFile(folder.File(u"missing.png")));
     EXPECT_FALSE(OXml::IsUsableImageFile(u"NULL"));
+}
+TEST(DocxRuns, ASymbolHasItsFontForItsCharacterOnly)
+{
+    CTempFolder folder;
+    const std::string body = "<w:p><w:r><w:rPr><w:rFonts w:ascii='Arial' w:hAnsi='Arial'/></w:rPr><w:t>a</w:t>"
+                             "<w:sym w:font=' Wingdings ' w:char='F0E0'/><w:t>b</w:t><w:sym w:char='zz'/>"
+                             "<w:sym w:font='Symbol'/></w:r></w:p>";
+    const auto document = Import(WritePackage(folder, body, ""));
+    Text::IParagraph* paragraph = OXml::FindLastParagraph(document->GetBody());
+    const auto start = document->CreatePosition(paragraph, 0);
+    EXPECT_EQ(document->GetTextByLength(start.Get(), paragraph->GetLength() - 1, 0), u"a\uF0E0b");
+    const char16_t* const fonts[] = {u"Arial", u"Wingdings", u"Arial"};
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto at = document->CreatePosition(paragraph, i);
+        const Text::CCharFormat format = document->GetCharFormatAt(at.Get());
+        EXPECT_TRUE(format.Defines(Text::cfFontName)) << i;
+        EXPECT_EQ(format.FontName, CUnicodeString(fonts[i])) << i;
+    }
 }
 } // namespace
