@@ -31,7 +31,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -696,9 +698,10 @@ TEST(DocxPictures, UsableImageFiles)
 TEST(DocxRuns, ASymbolHasItsFontForItsCharacterOnly)
 {
     CTempFolder folder;
-    const std::string body = "<w:p><w:r><w:rPr><w:rFonts w:ascii='Arial' w:hAnsi='Arial'/></w:rPr><w:t>a</w:t>"
-                             "<w:sym w:font=' Wingdings ' w:char='F0E0'/><w:t>b</w:t><w:sym w:char='zz'/>"
-                             "<w:sym w:font='Symbol'/></w:r></w:p>";
+    const std::string body =
+        "<w:p><w:r><w:rPr><w:rFonts w:ascii='Arial' w:hAnsi='Arial'/></w:rPr><w:t>a</w:t>"
+        "<w:sym w:font=' Wingdings ' w:char='F0E0'/><w:t>b</w:t><w:sym w:char='zz'/>"
+        "<w:sym w:font='Symbol'/></w:r></w:p>";
     const auto document = Import(WritePackage(folder, body, ""));
     Text::IParagraph* paragraph = OXml::FindLastParagraph(document->GetBody());
     const auto start = document->CreatePosition(paragraph, 0);
@@ -711,5 +714,35 @@ TEST(DocxRuns, ASymbolHasItsFontForItsCharacterOnly)
         EXPECT_TRUE(format.Defines(Text::cfFontName)) << i;
         EXPECT_EQ(format.FontName, CUnicodeString(fonts[i])) << i;
     }
+}
+// Imports on several threads share the counters and still get distinct names.
+TEST(DocxPictures, AuxNamesStayUniqueAcrossThreads)
+{
+    using Maker = CUnicodeString (*)();
+    for (Maker make : {Maker(&OXml::MakeTextBoxAuxName), Maker(&OXml::MakeWordArtAuxName),
+                       Maker(&OXml::MakeGraphicObjectAuxName)})
+    {
+        constexpr int threads = 4;
+        constexpr int perThread = 2000;
+        std::vector<std::vector<CUnicodeString>> names(threads);
+        std::vector<std::thread> workers;
+        for (int t = 0; t < threads; ++t)
+            workers.emplace_back(
+                [&, t]
+                {
+                    for (int i = 0; i < perThread; ++i)
+                        names[static_cast<size_t>(t)].push_back(make());
+                });
+        for (std::thread& worker : workers)
+            worker.join();
+        std::set<std::u16string> distinct;
+        for (const auto& list : names)
+            for (const CUnicodeString& name : list)
+                distinct.insert(name.Std());
+        EXPECT_EQ(distinct.size(), static_cast<size_t>(threads * perThread)) << names[0][0].ToUtf8();
+    }
+    const std::string first = OXml::MakeWordArtAuxName().ToUtf8();
+    EXPECT_EQ(NameNumber(OXml::MakeWordArtAuxName().ToUtf8(), "WordArt.ID."),
+              NameNumber(first, "WordArt.ID.") + 1);
 }
 } // namespace
