@@ -645,18 +645,65 @@ TEST(DocxPictures, WordArtAndChartTextsBecomeMarkedAuxBodies)
     EXPECT_TRUE(Quillex::HasMarkAttribute(main->GetAuxBody(1), u"ZVK.Qlx.Docx.GraphicObjectAux"));
 }
 
+// A header's pictures come through the header part's relationships; its text boxes still go to
+// the main body, and both are written back into the header.
+TEST(DocxPictures, PicturesInAHeaderUseTheHeadersRelationships)
+{
+    const std::string header =
+        "<w:hdr xmlns:w='http://schemas.openxmlformats.org/wordprocessingml/2006/main' "
+        "xmlns:r='http://schemas.openxmlformats.org/officeDocument/2006/relationships' "
+        "xmlns:v='urn:schemas-microsoft-com:vml'><w:p><w:r>" +
+        VmlPicture("rId1") + "<w:pict><v:shape>" + TextBox("in header") +
+        "</v:shape></w:pict></w:r></w:p></w:hdr>";
+    const std::string headerRelationships =
+        "<Relationships xmlns='http://schemas.openxmlformats.org/package/2006/relationships'>" +
+        Relationship("rId1", imageType, "media/h.png") + "</Relationships>";
+    CTempFolder folder;
+    const auto document = Import(WritePackage(
+        folder, "<w:p/><w:sectPr><w:headerReference w:type='default' r:id='rId3'/></w:sectPr>",
+        Relationship("rId3", "http://schemas.openxmlformats.org/officeDocument/2006/relationships/header",
+                     "header1.xml") +
+            Relationship("rId1", imageType, "media/none.png"),
+        {{u"word/header1.xml", header},
+         {u"word/_rels/header1.xml.rels", headerRelationships},
+         {u"word/media/h.png", RedPng()}}));
+    Text::IBlock* section = document->GetBody()->GetFirstChild();
+    ASSERT_NE(section, nullptr);
+    ASSERT_EQ(section->GetAuxBodyCount(), 1);
+    std::vector<Text::IParagraph*> paragraphs;
+    CollectParagraphs(section->GetAuxBody(0), paragraphs);
+    ASSERT_EQ(paragraphs.size(), 1u);
+    const auto picture = document->CreatePosition(paragraphs[0], 0);
+    ExpectPng(ImageAt(*document, picture.Get()), {3, 72}, {2, 500});
+    ASSERT_EQ(document->GetBody()->GetAuxBodyCount(), 1);
+    EXPECT_EQ(TextOf(document->GetBody()->GetAuxBody(0)), "in header");
+
+    // Written back into the header part, edited, and read again.
+    SetText(document->GetBody()->GetAuxBody(0), u"edited");
+    const auto again = Import(Export(*document, folder));
+    section = again->GetBody()->GetFirstChild();
+    ASSERT_EQ(section->GetAuxBodyCount(), 1);
+    paragraphs.clear();
+    CollectParagraphs(section->GetAuxBody(0), paragraphs);
+    ASSERT_EQ(paragraphs.size(), 1u);
+    ExpectPng(ImageAt(*again, again->CreatePosition(paragraphs[0], 0).Get()), {3, 72}, {2, 500});
+    ASSERT_EQ(again->GetBody()->GetAuxBodyCount(), 1);
+    EXPECT_EQ(TextOf(again->GetBody()->GetAuxBody(0)), "edited");
+}
+
 TEST(DocxPictures, APictureInAFieldCodeLeavesNothing)
 {
     CTempFolder folder;
     const std::string body =
         "<w:p><w:r><w:fldChar w:fldCharType='begin'/></w:r><w:r><w:instrText>PAGE</w:instrText>" +
-        VmlPicture("rId5") +
+        VmlPicture("rId5") + "<w:pict><v:shape>" + TextBox("box") + "</v:shape></w:pict>" +
         "</w:r><w:r><w:fldChar w:fldCharType='separate'/></w:r><w:r><w:t>1</w:t></w:r>"
         "<w:r><w:fldChar w:fldCharType='end'/></w:r></w:p>";
     const auto document = Import(WritePackage(folder, body, Relationship("rId5", imageType, "media/p.png"),
                                               {{u"word/media/p.png", RedPng()}}));
-    for (const auto& position : ObjectPositions(*document))
-        EXPECT_EQ(document->GetPicture(position.Get()), nullptr);
+    EXPECT_TRUE(ObjectPositions(*document).empty());
+    EXPECT_EQ(DocxTests::PlainText(*document), "1\n");
+    EXPECT_EQ(document->GetBody()->GetAuxBodyCount(), 0);
 }
 
 TEST(DocxPictures, VmlLengths)
