@@ -5,8 +5,8 @@
 #include "general/storage.h"
 #include "metadata/officexmetadata.h"
 #include "oxml/oxmlcommon.h"
+#include "oxml/oxmlmarkuppreprocessor.h"
 #include "oxml/oxmlnamespaces.h"
-#include "oxml/oxmlparseerrors.h"
 
 #include <text/body.h>
 
@@ -103,7 +103,7 @@ void CDocxImporter::ImportPackage()
         CWmlImportContext context(document.GetBody(), wmlStoryMain, package, package.GetMainPartRelationships());
         Korv::CPtr<CDocxMainImporter> handler(new CDocxMainImporter(context, m_progress));
         Korv::CFile input(package.GetMainPartPath(), Korv::CFile::modeReadShared);
-        ParseKeepingErrors(handler.Get(), WordprocessingMLNamespaces, input);
+        COXmlParser(handler.Get(), WordprocessingMLNamespaces).Parse(input);
         context.Finish();
     }
     AttachProperties(package, document);

@@ -4,6 +4,7 @@
 #include "docx/wmlattributeobjects.h"
 #include "docx/wmllistimporter.h"
 #include "docx/wmlnoteimporter.h"
+#include "docx/wmlpicture.h"
 #include "docx/wmlsectionproperties.h"
 #include "docx/wmlstructurerange.h"
 #include "docx/wmltableimporter.h"
@@ -105,7 +106,11 @@ void ImportBreak(CWmlImportContext& context, const CXMLElement& element)
 
 void ImportTab(CWmlImportContext& context, const CXMLElement&)
 {
-    context.InsertText(u"\t");
+    // A tab between a field's begin and separate belongs to its code.
+    if (context.GetFields().IsInFieldCode())
+        context.GetFields().AppendToField(u"\t");
+    else
+        context.InsertText(u"\t");
 }
 
 void ImportNoBreakHyphen(CWmlImportContext& context, const CXMLElement&)
@@ -115,6 +120,16 @@ void ImportNoBreakHyphen(CWmlImportContext& context, const CXMLElement&)
 
 void ImportSymbol(CWmlImportContext& context, const CXMLElement& sym)
 {
+    CWmlContextState state(context);
+    Korv::CUnicodeString font;
+    if (sym.FindAttribute(u"w:font", font))
+    {
+        // The symbol's font lasts for its one character; the run's text after it keeps the run's.
+        Text::CCharFormat format = context.GetCharFormat();
+        format.FontName = font.Trim();
+        format.Mask |= Text::cfFontName;
+        context.SetCharFormat(format);
+    }
     Korv::CUnicodeString code;
     unsigned short value = 0;
     if (sym.FindAttribute(u"w:char", code) && code.Value(value, 16))
@@ -192,6 +207,9 @@ const CElementRow runRows[] = {
     {u"endnoteReference", &ImportWmlNoteReference},
     {u"commentReference", &ImportWmlNoteReference},
     {u"fldChar", &ImportWmlFieldChar},
+    {u"drawing", &ImportWmlPicture},
+    {u"pict", &ImportWmlPicture},
+    {u"object", &ImportWmlPicture},
     {u"instrText", &ImportWmlInstrText},
     // Date parts, page numbers and note marks: "monthShort" belongs with its five siblings.
     {u"dayShort", &ImportAsObject},

@@ -7,6 +7,7 @@
 
 #include <korv/filesystem.h>
 
+#include <map>
 #include <string>
 
 namespace DocxTests
@@ -31,4 +32,8 @@ inline Korv::CUnicodeString WriteFile(const FrameworkTests::CTempFolder& folder,
 // The element's XML in canonical form (C14N 1.0, no comments).
 std::string Canonical(const std::string& xml);
 inline std::string Canonical(const CXMLElement& element) { return Canonical(element.GetXml().ToUtf8()); }
+
+// Every file entry of a zip by name, read with libzip itself: as stored (still compressed), or
+// uncompressed.
+std::map<std::string, std::string> ZipEntries(const Korv::CUnicodeString& path, bool compressed);
 } // namespace DocxTests

@@ -681,6 +681,10 @@ TEST(DocxFields, CodesResultsAndNesting)
              FieldChar("separate") + "<w:r><w:t>x</w:t></w:r>" + FieldChar("end") + "</w:p>",
          "x\n", "IF \xEF\xBF\xBC= "},
         {"code outside a field is text", "<w:p>" + Instr("TEXT") + "</w:p>", "TEXT\n", ""},
+        {"tab in the code",
+         "<w:p>" + FieldChar("begin") + Instr("PAGE") + "<w:r><w:tab/></w:r>" + Instr("\\* MERGEFORMAT") +
+             FieldChar("separate") + "<w:r><w:t>3</w:t></w:r>" + FieldChar("end") + "</w:p>",
+         "3\n", "PAGE\t\\* MERGEFORMAT= "},
         {"simple", "<w:p><w:fldSimple w:instr='NUMPAGES'><w:r><w:t>9</w:t></w:r></w:fldSimple></w:p>", "9\n",
          "NUMPAGES= "},
     };

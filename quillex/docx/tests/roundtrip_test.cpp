@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <zip.h>
 
 #include <algorithm>
 #include <map>
@@ -53,30 +52,7 @@ std::set<std::string> RelationshipRecords(const std::string& part)
 }
 
 // Every file entry of a zip as stored (still compressed), read with libzip itself.
-std::map<std::string, std::string> RawEntries(const CUnicodeString& path)
-{
-    std::map<std::string, std::string> entries;
-    int error = 0;
-    zip_t* zip = zip_open(path.ToUtf8().c_str(), ZIP_RDONLY, &error);
-    EXPECT_NE(zip, nullptr) << path.ToUtf8();
-    if (!zip)
-        return entries;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i)
-    {
-        const std::string name = zip_get_name(zip, static_cast<zip_uint64_t>(i), 0);
-        if (name.ends_with("/"))
-            continue;
-        zip_file_t* file = zip_fopen_index(zip, static_cast<zip_uint64_t>(i), ZIP_FL_COMPRESSED);
-        std::string& bytes = entries[name];
-        char buffer[8192];
-        for (zip_int64_t n; file && (n = zip_fread(file, buffer, sizeof buffer)) > 0;)
-            bytes.append(buffer, static_cast<size_t>(n));
-        if (file)
-            zip_fclose(file);
-    }
-    zip_discard(zip);
-    return entries;
-}
+std::map<std::string, std::string> RawEntries(const CUnicodeString& path) { return DocxTests::ZipEntries(path, true); }
 
 Korv::CPtr<Text::ITextDocument> Import(Quillex::ITextFormatFilter& filter, const CUnicodeString& path)
 {
