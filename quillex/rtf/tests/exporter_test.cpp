@@ -439,7 +439,16 @@ TEST_F(RtfExport, LongReplyChainIsWrittenInOrder)
         }
     }
     std::string written;
-    RunOnSmallStack(256 * 1024, [&] { written = Export(); });
+    RunOnSmallStack(256 * 1024, [&] {
+        try
+        {
+            written = Export();
+        }
+        catch (const Korv::CException& e)
+        {
+            ADD_FAILURE() << e.Describe();
+        }
+    });
     size_t at = 0;
     for (int i = 0; i <= chain; ++i)
     {
