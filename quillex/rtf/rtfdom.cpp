@@ -66,6 +66,7 @@ void ApplyHyperlinkDefault(Text::ITextDocument* document, Text::ITextPosition* p
     format.Flags |= Text::cfUnderline;
     format.Mask |= Text::cfTextColor | Text::cfUnderline;
 }
+
 // A style goes by the number the header gave it, or text read back would lose it. A kept number
 // that still names the style stays where it was.
 void SetStyleNumber(Text::IStyle* style, const char16_t* word, const CFileHeader& header, CPropertySet& set)

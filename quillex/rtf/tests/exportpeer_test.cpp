@@ -6,6 +6,7 @@
 #include "keptsource.h"
 #include "rtfimporttest.h"
 
+#include <testsupport/tempfolder.h>
 #include <text/body.h>
 #include <text/document.h>
 #include <text/table.h>
@@ -18,7 +19,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,26 +46,27 @@ protected:
     // The texts LibreOffice reads from our exports of the documents, in one run of it.
     std::vector<std::string> PeerTexts(const std::vector<std::pair<std::string, Text::ITextDocument*>>& documents)
     {
-        const std::string profile = (folder / "profile").string();
-        std::string command = "HOME='" + profile + "' timeout 300 soffice -env:UserInstallation=file://" + profile +
-                              " --headless --convert-to 'txt:Text (encoded):UTF8' --outdir '" +
-                              (folder / "out").string() + "'";
+        std::string arguments = "--convert-to 'txt:Text (encoded):UTF8' --outdir '" + (folder / "out").string() + "'";
         for (const auto& [name, exported] : documents)
         {
             const std::filesystem::path rtf = folder / (name + ".rtf");
             Rtf::ExportRtfFile(exported, Korv::CUnicodeString::FromUtf8(rtf.string()), nullptr);
-            command += " '" + rtf.string() + "'";
+            arguments += " '" + rtf.string() + "'";
         }
-        EXPECT_EQ(std::system((command + " >/dev/null 2>&1").c_str()), 0);
+        EXPECT_TRUE(RunLibreOffice(arguments));
         std::vector<std::string> texts;
         for (const auto& entry : documents)
-        {
-            std::ifstream in(folder / "out" / (entry.first + ".txt"), std::ios::binary);
-            std::ostringstream s;
-            s << in.rdbuf();
-            texts.push_back(s.str());
-        }
+            texts.push_back(TestSupport::ReadFile((folder / "out" / (entry.first + ".txt")).string()));
         return texts;
+    }
+
+    // LibreOffice headless with a profile of its own in the test's folder.
+    bool RunLibreOffice(const std::string& arguments) const
+    {
+        const std::string profile = (folder / "profile").string();
+        const std::string command = "HOME='" + profile + "' timeout 300 soffice -env:UserInstallation=file://" +
+                                    profile + " --headless " + arguments + " >/dev/null 2>&1";
+        return std::system(command.c_str()) == 0;
     }
 
     std::filesystem::path folder;
@@ -135,18 +136,13 @@ TEST_F(RtfExportPeer, LibreOfficeNotesAndCommentsComeBackAsKept)
 </office:document>
 )";
     std::ofstream(folder / "notes.fodt", std::ios::binary) << fodt;
-    const std::string profile = (folder / "profile").string();
-    const std::string command = "HOME='" + profile + "' timeout 300 soffice -env:UserInstallation=file://" + profile +
-                                " --headless --convert-to rtf --outdir '" + folder.string() + "' '" +
-                                (folder / "notes.fodt").string() + "' >/dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    std::ifstream in(folder / "notes.rtf", std::ios::binary);
-    std::ostringstream source;
-    source << in.rdbuf();
-    ASSERT_NE(source.str().find("{\\*\\atnauthor Ann Author}"), std::string::npos) << source.str();
+    ASSERT_TRUE(RunLibreOffice("--convert-to rtf --outdir '" + folder.string() + "' '" +
+                               (folder / "notes.fodt").string() + "'"));
+    const std::string source = TestSupport::ReadFile((folder / "notes.rtf").string());
+    ASSERT_NE(source.find("{\\*\\atnauthor Ann Author}"), std::string::npos) << source;
 
-    KeptSource::ExpectUnchangedExportKeepsTheSource(source.str());
-    RtfTest::CImportedDocument imported(source.str());
+    KeptSource::ExpectUnchangedExportKeepsTheSource(source);
+    RtfTest::CImportedDocument imported(source);
     Korv::CMemoryFile out;
     Rtf::ExportRtf(imported.document.Get(), &out, nullptr);
     RtfTest::CImportedDocument again(out.ToString().Str());
