@@ -66,6 +66,17 @@ void ApplyHyperlinkDefault(Text::ITextDocument* document, Text::ITextPosition* p
     format.Flags |= Text::cfUnderline;
     format.Mask |= Text::cfTextColor | Text::cfUnderline;
 }
+
+// A style goes by the number the header gave it, or text read back would lose it. A kept number
+// that still names the style stays where it was.
+void SetStyleNumber(Text::IStyle* style, const char16_t* word, const CFileHeader& header, CPropertySet& set)
+{
+    if (!style)
+        return;
+    if (const int* number = header.GetStyles().FindValue(style))
+        if (const CValue value(*number); !set.Has(word) || !(set.Get(word) == value))
+            set.Set(word, value);
+}
 } // namespace
 
 CBlockStorage* GetRtfBlockStorage(const Quillex::CDomItem* item)
@@ -239,12 +250,7 @@ void CDomRtfParagraph::WriteParagraphProperties(Korv::CArchive& ar)
     CPropertySet set;
     if (auto* kept = dynamic_cast<CBlockStorage*>(block->GetAttribute(blockStorageClassName)))
         kept->properties.CopyTo(set);
-    // The style goes by the number the header gave it, or a paragraph read back would lose it. A
-    // kept number that still names the style stays where it was.
-    if (Text::IStyle* style = block->GetStyle())
-        if (const int* number = header.GetStyles().FindValue(style))
-            if (const CValue value(*number); !set.Has(u"s") || !(set.Get(u"s") == value))
-                set.Set(u"s", value);
+    SetStyleNumber(block->GetStyle(), u"s", header, set);
     Text::CBlockFormat format = Quillex::GetExportBlockFormat(block);
     WriteAlignment(format, set);
     WriteFirstIndent(format, set);
@@ -327,6 +333,7 @@ int CDomRtfParagraph::WriteCharacterProperties(Text::ITextPosition* position, Ko
     for (const Korv::CPtr<Korv::IObject>& object : tags)
         if (auto* tag = dynamic_cast<CTagStorage*>(object.Get()))
             set.Set(tag->name, tag->value);
+    SetStyleNumber(document->GetCharStyle(position), u"cs", header, set);
     Text::CCharFormat format = document->GetCharFormatAt(position);
     ApplyHyperlinkDefault(document, position, format);
     WriteCharFormat(format, set, header.GetTables());

@@ -70,8 +70,6 @@ private:
     static int GetCommentIndex(Text::IAuxBody* body);
     // The replies to each comment index, in collection order.
     const Korv::CHashMap<int, std::vector<Text::IAuxBody*>>& GetReplies();
-    // Answers the user's callback; a false answer raises the user exception.
-    bool CheckProgress();
 
     class CCancelCheck;
 

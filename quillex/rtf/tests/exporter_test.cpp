@@ -247,15 +247,15 @@ TEST_F(RtfExport, HeaderTables)
     ExpectGolden("headertables");
 }
 
-// A styled paragraph names its style by the number the header gave it, so that the style is
-// found again when the output is read back: a style the export numbers, and a kept number that no
-// longer names the paragraph's style after it was restyled.
-TEST_F(RtfExport, ParagraphsNameTheirStyle)
+// Styled paragraphs and runs name their style by the number the header gave it, so that the
+// style is found again when the output is read back: a style the export numbers, and a kept
+// number that no longer names the paragraph's style after it was restyled.
+TEST_F(RtfExport, ParagraphsAndRunsNameTheirStyle)
 {
     if (!body->HasStyleCollection())
         body->CreateStyleCollection();
     Text::IStyleCollection* styles = body->GetStyleCollection();
-    for (const char16_t* name : {u"Heading", u"Quote"})
+    for (const char16_t* name : {u"Heading", u"Quote", u"Strong"})
         styles->CreateStyle(name)->SetDisplayName(name);
     Paragraph(body, u"new")->SetStyle(styles->FindStyle(u"Heading"));
     Text::IParagraph* restyled = Paragraph(body, u"restyled");
@@ -265,7 +265,8 @@ TEST_F(RtfExport, ParagraphsNameTheirStyle)
     restyled->SetAttribute(Rtf::blockStorageClassName,
                            Korv::CPtr<Rtf::CBlockStorage>(new Rtf::CBlockStorage(Rtf::bkParagraph, read)).Get());
     restyled->SetStyle(styles->FindStyle(u"Quote"));
-    Paragraph(body, u"plain");
+    Text::IParagraph* plain = Paragraph(body, u"plain strong plain");
+    document->SetCharStyle(styles->FindStyle(u"Strong"), At(plain, 6).Get(), At(plain, 12).Get());
 
     RtfTest::CImportedDocument back(Export());
     Korv::CArray<Korv::CPtr<Text::IParagraph>> paragraphs;
@@ -274,6 +275,13 @@ TEST_F(RtfExport, ParagraphsNameTheirStyle)
     for (const auto& paragraph : paragraphs)
         names.push_back(paragraph->GetStyle() ? paragraph->GetStyle()->GetDisplayName().ToUtf8() : "-");
     EXPECT_EQ(names, (std::vector<std::string>{"Heading", "Quote", "-"}));
+    std::string runs;
+    for (int offset = 0; offset < 18; ++offset)
+    {
+        Text::IStyle* style = back.document->GetCharStyle(back.document->CreatePosition(paragraphs[2].Get(), offset).Get());
+        runs += style ? style->GetDisplayName() == u"Strong" ? 'S' : '?' : '-';
+    }
+    EXPECT_EQ(runs, "------SSSSSS------");
 }
 
 // An imported header goes back as kept: its settings, its table text, its other destinations and
@@ -431,7 +439,16 @@ TEST_F(RtfExport, LongReplyChainIsWrittenInOrder)
         }
     }
     std::string written;
-    RunOnSmallStack(256 * 1024, [&] { written = Export(); });
+    RunOnSmallStack(256 * 1024, [&] {
+        try
+        {
+            written = Export();
+        }
+        catch (const Korv::CException& e)
+        {
+            ADD_FAILURE() << e.Describe();
+        }
+    });
     size_t at = 0;
     for (int i = 0; i <= chain; ++i)
     {

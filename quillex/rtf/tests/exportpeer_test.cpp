@@ -3,8 +3,10 @@
 #include "rtf/rtfexporter.h"
 
 #include "exporttree_fakes.h"
+#include "keptsource.h"
 #include "rtfimporttest.h"
 
+#include <testsupport/tempfolder.h>
 #include <text/body.h>
 #include <text/document.h>
 #include <text/table.h>
@@ -17,7 +19,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,26 +46,27 @@ protected:
     // The texts LibreOffice reads from our exports of the documents, in one run of it.
     std::vector<std::string> PeerTexts(const std::vector<std::pair<std::string, Text::ITextDocument*>>& documents)
     {
-        const std::string profile = (folder / "profile").string();
-        std::string command = "HOME='" + profile + "' timeout 300 soffice -env:UserInstallation=file://" + profile +
-                              " --headless --convert-to 'txt:Text (encoded):UTF8' --outdir '" +
-                              (folder / "out").string() + "'";
+        std::string arguments = "--convert-to 'txt:Text (encoded):UTF8' --outdir '" + (folder / "out").string() + "'";
         for (const auto& [name, exported] : documents)
         {
             const std::filesystem::path rtf = folder / (name + ".rtf");
             Rtf::ExportRtfFile(exported, Korv::CUnicodeString::FromUtf8(rtf.string()), nullptr);
-            command += " '" + rtf.string() + "'";
+            arguments += " '" + rtf.string() + "'";
         }
-        EXPECT_EQ(std::system((command + " >/dev/null 2>&1").c_str()), 0);
+        EXPECT_TRUE(RunLibreOffice(arguments));
         std::vector<std::string> texts;
         for (const auto& entry : documents)
-        {
-            std::ifstream in(folder / "out" / (entry.first + ".txt"), std::ios::binary);
-            std::ostringstream s;
-            s << in.rdbuf();
-            texts.push_back(s.str());
-        }
+            texts.push_back(TestSupport::ReadFile((folder / "out" / (entry.first + ".txt")).string()));
         return texts;
+    }
+
+    // LibreOffice headless with a profile of its own in the test's folder.
+    bool RunLibreOffice(const std::string& arguments) const
+    {
+        const std::string profile = (folder / "profile").string();
+        const std::string command = "HOME='" + profile + "' timeout 300 soffice -env:UserInstallation=file://" +
+                                    profile + " --headless " + arguments + " >/dev/null 2>&1";
+        return std::system(command.c_str()) == 0;
     }
 
     std::filesystem::path folder;
@@ -104,5 +106,47 @@ TEST_F(RtfExportPeer, LibreOfficeReadsOurExportOfEachFixtureAsTheSource)
     const std::vector<std::string> texts = PeerTexts(documents);
     for (size_t i = 0; i < names.size(); ++i)
         EXPECT_EQ(texts[i], RtfTest::ReadFixture("rtf/" + names[i] + ".txt")) << names[i];
+}
+
+// A document with a footnote, a comment, a header and a footer, as LibreOffice writes it in RTF
+// (from the OpenDocument text below, converted when the test runs): our unchanged export gives
+// back what the import kept of it, and reading that back gives the same text and tree.
+TEST_F(RtfExportPeer, LibreOfficeNotesAndCommentsComeBackAsKept)
+{
+    if (!HasLibreOffice())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    const std::string fodt = R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+  xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+  xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+  xmlns:dc="http://purl.org/dc/elements/1.1/"
+  office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.text">
+ <office:master-styles>
+  <style:master-page style:name="Standard">
+   <style:header><text:p>Page header</text:p></style:header>
+   <style:footer><text:p>Page footer</text:p></style:footer>
+  </style:master-page>
+ </office:master-styles>
+ <office:body>
+  <office:text>
+   <text:p>Text with a note<text:note text:id="n1" text:note-class="footnote"><text:note-citation>1</text:note-citation><text:note-body><text:p>The footnote.</text:p></text:note-body></text:note> and a comment<office:annotation><dc:creator>Ann Author</dc:creator><dc:date>2024-01-02T03:04:05</dc:date><text:p>The comment.</text:p></office:annotation> here.</text:p>
+   <text:p>Second paragraph.</text:p>
+  </office:text>
+ </office:body>
+</office:document>
+)";
+    std::ofstream(folder / "notes.fodt", std::ios::binary) << fodt;
+    ASSERT_TRUE(RunLibreOffice("--convert-to rtf --outdir '" + folder.string() + "' '" +
+                               (folder / "notes.fodt").string() + "'"));
+    const std::string source = TestSupport::ReadFile((folder / "notes.rtf").string());
+    ASSERT_NE(source.find("{\\*\\atnauthor Ann Author}"), std::string::npos) << source;
+
+    KeptSource::ExpectUnchangedExportKeepsTheSource(source);
+    RtfTest::CImportedDocument imported(source);
+    Korv::CMemoryFile out;
+    Rtf::ExportRtf(imported.document.Get(), &out, nullptr);
+    RtfTest::CImportedDocument again(out.ToString().Str());
+    EXPECT_EQ(again.Text(), imported.Text());
+    EXPECT_EQ(again.Dump(), imported.Dump());
 }
 } // namespace
