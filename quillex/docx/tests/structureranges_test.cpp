@@ -183,6 +183,35 @@ TEST(DocxStructureRanges, ExportWritesWhatTheImportKeptAndReadsBackTheSame)
     EXPECT_EQ(WrittenStructureElements(written), WrittenStructureElements(DocxTests::CWrittenPackage(source)));
 }
 
+// Elements nested a hundred deep around blocks, text, rows and cells are imported and written back
+// whole.
+TEST(DocxStructureRanges, DeepNestingReadsBackTheSame)
+{
+    std::string block = P("x"), text = "<w:r><w:t>y</w:t></w:r>", rows = "<w:tr>" + Tc("r") + "</w:tr>",
+                cells = Tc("c");
+    for (int i = 0; i < 100; ++i)
+    {
+        block = Sdt(block);
+        text = Sdt(text);
+        rows = Sdt(rows);
+        cells = Sdt(cells);
+    }
+    for (const std::string& body :
+         {block, "<w:p>" + text + "</w:p>", "<w:tbl>" + rows + "</w:tbl>", "<w:tbl><w:tr>" + cells + "</w:tr></w:tbl>"})
+    {
+        const CTempFolder folder;
+        const auto first = Import(*Quillex::CreateDocxFilter(), WritePackage(folder, body, u"deep.docx"));
+        DocxTests::ExportToFolder(first.Get(), folder);
+        const auto second = Import(*Quillex::CreateDocxFilter(), folder.File(u"out.docx"));
+        const std::string outline = DocxTests::Outline(first->GetBody());
+        EXPECT_EQ(DocxTests::Outline(second->GetBody()), outline);
+        std::size_t opened = 0;
+        for (std::size_t at = outline.find("<w:sdt@"); at != std::string::npos; at = outline.find("<w:sdt@", at + 1))
+            ++opened;
+        EXPECT_EQ(opened, 100u);
+    }
+}
+
 // Imports in several threads at once still name their text boxes, WordArt strings and charts
 // apart: each prefix's numbers are one unbroken run.
 TEST(DocxAuxNames, CountersGiveDistinctNamesAcrossThreads)
