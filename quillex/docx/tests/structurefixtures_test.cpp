@@ -398,16 +398,20 @@ TEST(DocxFixtureRoundTrip, SectionsKeepTheirPropertiesHeadersAndFooters)
     }
 }
 
-// Content controls, custom XML and smart tags written back where the import found them.
-TEST(DocxFixtureRoundTrip, StructureElementsReadBackTheSame)
+// Written back and read again, each fixture keeps its text, blocks, counted structure and the
+// structure elements with what they keep.
+TEST(DocxFixtureRoundTrip, EveryFixtureReadsBackWithTheSameStructure)
 {
-    const CTempFolder folder;
-    const auto first = ImportFixture("sdt");
-    DocxTests::ExportToFolder(first.Get(), folder);
-    const auto second = Import(*Quillex::CreateDocxFilter(), folder.File(u"out.docx"));
-    EXPECT_EQ(DocxTests::Outline(second->GetBody()), DocxTests::Outline(first->GetBody()));
-    EXPECT_EQ(DocxTests::KeptStructures(second->GetBody()), DocxTests::KeptStructures(first->GetBody()));
-    EXPECT_EQ(DocumentCounts(*second), DocumentCounts(*first));
+    for (const char* name : allFixtures)
+    {
+        const CTempFolder folder;
+        const auto first = ImportFixture(name);
+        DocxTests::ExportToFolder(first.Get(), folder);
+        const auto second = Import(*Quillex::CreateDocxFilter(), folder.File(u"out.docx"));
+        EXPECT_EQ(DocxTests::Outline(second->GetBody()), DocxTests::Outline(first->GetBody())) << name;
+        EXPECT_EQ(DocumentCounts(*second), DocumentCounts(*first)) << name;
+        EXPECT_EQ(DocxTests::KeptStructures(second->GetBody()), DocxTests::KeptStructures(first->GetBody())) << name;
+    }
 }
 
 std::map<std::string, std::string> Properties(Text::ITextDocument& document)
@@ -430,10 +434,12 @@ std::map<std::string, std::string> Properties(Text::ITextDocument& document)
 // FILETIME values from /usr/bin/python3:
 //   (datetime(Y, M, D, h, m, s, tzinfo=timezone.utc) - datetime(1601, 1, 1, tzinfo=timezone.utc))
 //   // timedelta(microseconds=1) * 10
-TEST(DocxFixtureProperties, TitleCreatorAndDatesOfLibreOfficeFiles)
+TEST(DocxFixtureProperties, TitleCreatorSubjectAndDatesOfLibreOfficeFiles)
 {
     const auto structure = Properties(*ImportFixture("structure"));
     EXPECT_EQ(structure.at("title"), "Structure sample");
+    EXPECT_EQ(structure.at("subject"), "Lists, tables, notes and ranges");
+    EXPECT_EQ(structure.at("keywords"), "fixture");
     EXPECT_EQ(structure.at("creator"), "Grace Builder");
     EXPECT_EQ(structure.at("lastauthor"), "Linus Editor");
     EXPECT_EQ(structure.at("created"), "133433865000000000");   // 2023-11-02 08:15:00

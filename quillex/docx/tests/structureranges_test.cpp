@@ -142,7 +142,7 @@ TEST(DocxStructureRanges, MisplacedOrIncompleteElementsFail)
     FrameworkTests::ExpectCheck([] { ImportBody("<w:sdt><w:sdtPr/></w:sdt>"); }, ERR_XML_ERROR);
 }
 
-// The elements in the written main part, by name, in document order.
+// The structure elements in the main part with their parents, and the range ends, in document order.
 std::string WrittenStructureElements(const DocxTests::CWrittenPackage& written)
 {
     CXMLMemoryDocument part(OXml::WordprocessingMLNamespaces);
@@ -152,8 +152,12 @@ std::string WrittenStructureElements(const DocxTests::CWrittenPackage& written)
         for (CXMLElement child = element.GetFirstChildElement(); !child.IsEmpty(); child = child.GetNextSiblingElement())
         {
             const CUnicodeString name = child.GetName();
+            const std::string local = child.GetLocalName().ToUtf8();
             if (name == u"w:sdt" || name == u"w:customXml" || name == u"w:smartTag")
                 names += name.ToUtf8() + "(" + child.GetParent().GetName().ToUtf8() + ") ";
+            // A range's ends may move between levels; what counts is that both are written.
+            if (local.ends_with("RangeStart") || local.ends_with("RangeEnd") || local == "permStart" || local == "permEnd")
+                names += name.ToUtf8() + " ";
             walk(child);
         }
     };
@@ -163,7 +167,10 @@ std::string WrittenStructureElements(const DocxTests::CWrittenPackage& written)
 
 TEST(DocxStructureRanges, ExportWritesWhatTheImportKeptAndReadsBackTheSame)
 {
-    std::string body;
+    // Custom XML revision and permission ranges are opened and closed by elements of their own.
+    std::string body = "<w:p><w:customXmlDelRangeStart w:id='7'/><w:r><w:t>r</w:t></w:r><w:permStart w:id='3'/>"
+                       "<w:r><w:t>s</w:t></w:r><w:customXmlDelRangeEnd w:id='7'/></w:p>" +
+                       P("t") + "<w:permEnd w:id='3'/>";
     for (const COutlineCase& c : outlineCases)
         body += c.body;
     const CTempFolder folder;
@@ -174,6 +181,35 @@ TEST(DocxStructureRanges, ExportWritesWhatTheImportKeptAndReadsBackTheSame)
     EXPECT_EQ(DocxTests::Outline(second->GetBody()), DocxTests::Outline(first->GetBody()));
     EXPECT_EQ(DocxTests::KeptStructures(second->GetBody()), DocxTests::KeptStructures(first->GetBody()));
     EXPECT_EQ(WrittenStructureElements(written), WrittenStructureElements(DocxTests::CWrittenPackage(source)));
+}
+
+// Elements nested a hundred deep around blocks, text, rows and cells are imported and written back
+// whole.
+TEST(DocxStructureRanges, DeepNestingReadsBackTheSame)
+{
+    std::string block = P("x"), text = "<w:r><w:t>y</w:t></w:r>", rows = "<w:tr>" + Tc("r") + "</w:tr>",
+                cells = Tc("c");
+    for (int i = 0; i < 100; ++i)
+    {
+        block = Sdt(block);
+        text = Sdt(text);
+        rows = Sdt(rows);
+        cells = Sdt(cells);
+    }
+    for (const std::string& body :
+         {block, "<w:p>" + text + "</w:p>", "<w:tbl>" + rows + "</w:tbl>", "<w:tbl><w:tr>" + cells + "</w:tr></w:tbl>"})
+    {
+        const CTempFolder folder;
+        const auto first = Import(*Quillex::CreateDocxFilter(), WritePackage(folder, body, u"deep.docx"));
+        DocxTests::ExportToFolder(first.Get(), folder);
+        const auto second = Import(*Quillex::CreateDocxFilter(), folder.File(u"out.docx"));
+        const std::string outline = DocxTests::Outline(first->GetBody());
+        EXPECT_EQ(DocxTests::Outline(second->GetBody()), outline);
+        std::size_t opened = 0;
+        for (std::size_t at = outline.find("<w:sdt@"); at != std::string::npos; at = outline.find("<w:sdt@", at + 1))
+            ++opened;
+        EXPECT_EQ(opened, 100u);
+    }
 }
 
 // Imports in several threads at once still name their text boxes, WordArt strings and charts
