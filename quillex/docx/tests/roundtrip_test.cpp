@@ -1,5 +1,7 @@
 // Real DOCX files (tests/fixtures/docx) imported and written back unchanged, in both package
-// forms: what the writer does not own keeps its bytes, and the text reads back the same.
+// forms: what the writer does not own keeps its bytes, every part is well-formed, and the output
+// imports as the same text, formats and block tree.
+#include "documentdump.h"
 #include "exportertestsupport.h"
 
 #include "docx/docxfilters.h"
@@ -12,24 +14,37 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace
 {
 using FrameworkTests::CTempFolder;
 using Korv::CUnicodeString;
 
-const char* const fixtures[] = {"docx/sample.docx", "docx/styled.docx", "docx/builtin.docx", "docx/lists.docx"};
+// Every DOCX fixture, so that files other tests add are written back too.
+std::vector<std::string> Fixtures()
+{
+    std::vector<std::string> names;
+    const Korv::CArray<CUnicodeString> files =
+        Korv::FileSystem::GetFilesInDirEx(FrameworkTests::Fixture("docx"), u"*.docx", Korv::FileSystem::filesFlag);
+    for (int i = 0; i < files.GetSize(); ++i)
+        names.push_back("docx/" + Korv::FileSystem::GetNameExt(files[i]).ToUtf8());
+    std::sort(names.begin(), names.end());
+    EXPECT_FALSE(names.empty());
+    return names;
+}
 
 const std::string mainRelationships = "word/_rels/document.xml.rels";
 
-// The parts the writer rewrites; every other entry keeps its bytes. The main part's relationships
-// may gain records (a numbering part made for a package without one) but keep every old one.
+// The parts the writer rewrites; every other entry keeps its bytes, the main part's relationships
+// included (an unchanged export adds none).
 bool Rewritten(const std::string& entry)
 {
-    if (entry == "word/document.xml" || entry == "[Content_Types].xml" || entry == mainRelationships)
+    if (entry == "word/document.xml" || entry == "[Content_Types].xml")
         return true;
     for (const char* story : {"word/header", "word/footer", "word/footnotes", "word/endnotes", "word/comments"})
         if (entry.starts_with(story) && entry.ends_with(".xml"))
@@ -120,11 +135,11 @@ bool HasPython3Docx()
 TEST(DocxRoundTrip, ZipFormKeepsEntriesAndText)
 {
     const bool python = HasPython3Docx();
-    for (const char* fixture : fixtures)
+    for (const std::string& fixture : Fixtures())
     {
         SCOPED_TRACE(fixture);
         const CTempFolder folder;
-        const CUnicodeString source = FrameworkTests::Fixture(fixture);
+        const CUnicodeString source = FrameworkTests::Fixture(fixture.c_str());
         const auto filter = Quillex::CreateDocxFilter();
         const auto document = Import(*filter, source);
         const CUnicodeString target = folder.File(u"out.docx");
@@ -161,14 +176,14 @@ TEST(DocxRoundTrip, ZipFormKeepsEntriesAndText)
 
 TEST(DocxRoundTrip, FlatFormKeepsPartsAndText)
 {
-    for (const char* fixture : fixtures)
+    for (const std::string& fixture : Fixtures())
     {
         SCOPED_TRACE(fixture);
         const CTempFolder folder;
         // The flat form of the fixture, made by the writer itself from the zip form.
         const CUnicodeString flat = folder.File(u"in.xml");
         const auto flatFilter = Quillex::CreateDocxXmlFilter();
-        flatFilter->Export(Import(*Quillex::CreateDocxFilter(), FrameworkTests::Fixture(fixture)).Get(), flat,
+        flatFilter->Export(Import(*Quillex::CreateDocxFilter(), FrameworkTests::Fixture(fixture.c_str())).Get(), flat,
                            nullptr, nullptr);
         const auto document = Import(*flatFilter, flat);
         const CUnicodeString target = folder.File(u"out.xml");
@@ -176,7 +191,7 @@ TEST(DocxRoundTrip, FlatFormKeepsPartsAndText)
 
         const DocxTests::CWrittenPackage before(flat, 1);
         const DocxTests::CWrittenPackage after(target, 1);
-        for (const auto& [part, bytes] : RawEntries(FrameworkTests::Fixture(fixture)))
+        for (const auto& [part, bytes] : RawEntries(FrameworkTests::Fixture(fixture.c_str())))
         {
             if (Rewritten(part) || !(part.ends_with(".xml") || part.ends_with(".rels")))
                 continue;
@@ -186,5 +201,42 @@ TEST(DocxRoundTrip, FlatFormKeepsPartsAndText)
         }
         EXPECT_EQ(TextOf(*Import(*flatFilter, target), folder), TextOf(*document, folder));
     }
+}
+// Written in either form, every part is well-formed and the output imports as the first import
+// did: the same text, block tree, aux bodies and formats run by run.
+TEST(DocxRoundTrip, OutputImportsAsTheSourceDid)
+{
+    const bool xmllint = std::system("xmllint --version >/dev/null 2>&1") == 0;
+    for (const std::string& fixture : Fixtures())
+    {
+        SCOPED_TRACE(fixture);
+        const CTempFolder folder;
+        const auto zip = Quillex::CreateDocxFilter();
+        const auto flat = Quillex::CreateDocxXmlFilter();
+        const auto document = Import(*zip, FrameworkTests::Fixture(fixture.c_str()));
+        const std::string first = DocxTests::DumpDocument(*document);
+        for (const int kind : {0, 1})
+        {
+            SCOPED_TRACE(kind == 0 ? "zip" : "flat");
+            Quillex::ITextFormatFilter& filter = kind == 0 ? *zip : *flat;
+            const CUnicodeString target = folder.File(kind == 0 ? u"out.docx" : u"out.xml");
+            filter.Export(document.Get(), target, nullptr, nullptr);
+            const auto again = Import(filter, target);
+            EXPECT_EQ(DocxTests::DumpDocument(*again), first);
+            EXPECT_EQ(TextOf(*again, folder), TextOf(*document, folder));
+            if (xmllint)
+            {
+                // The zip form's parts as stored; the flat form is one XML file.
+                const DocxTests::CWrittenPackage written(target, kind);
+                const std::string command =
+                    kind == 0 ? "find '" + written.package.GetFolder().ToUtf8() +
+                                    "' -type f \\( -name '*.xml' -o -name '*.rels' \\) -print0 | xargs -0 xmllint --noout"
+                              : "xmllint --noout '" + target.ToUtf8() + "'";
+                EXPECT_EQ(std::system(command.c_str()), 0);
+            }
+        }
+    }
+    if (!xmllint)
+        GTEST_LOG_(INFO) << "xmllint is not installed: parts not checked";
 }
 } // namespace
