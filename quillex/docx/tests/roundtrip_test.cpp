@@ -5,6 +5,7 @@
 #include "exportertestsupport.h"
 
 #include "docx/docxfilters.h"
+#include "oxml/oxmlattributes.h"
 #include "general/plaintextfilter.h"
 
 #include <testsupport/command.h>
@@ -238,5 +239,81 @@ TEST(DocxRoundTrip, OutputImportsAsTheSourceDid)
     }
     if (!xmllint)
         GTEST_LOG_(INFO) << "xmllint is not installed: parts not checked";
+}
+// The aux body standing for the header or footer part under the relationship id.
+Text::IAuxBody* HeaderOrFooter(Text::ITextDocument& document, const char16_t* relationshipId)
+{
+    for (int i = 0; i < document.GetAuxBodyCount(); ++i)
+        if (OXml::GetStringAttribute(document.GetAuxBody(i), u"ZVK.Qlx.Docx.HeaderOrFooterRelationshipId") ==
+            relationshipId)
+            return document.GetAuxBody(i);
+    return nullptr;
+}
+
+// Two sections, each with its own header and footer (sections.docx, made by LibreOffice): the
+// section properties stay where they were, every header and footer part is rewritten with its
+// own aux body's text, and an edited header reads back in our importer and in python3-docx.
+TEST(DocxRoundTrip, SectionsKeepTheirHeadersAndFooters)
+{
+    const CTempFolder folder;
+    const auto filter = Quillex::CreateDocxFilter();
+    const auto document = Import(*filter, FrameworkTests::Fixture("docx/sections.docx"));
+    const DocxTests::CWrittenPackage source(FrameworkTests::Fixture("docx/sections.docx"));
+    Text::IAuxBody* secondHeader = HeaderOrFooter(*document, u"rId4");
+    ASSERT_NE(secondHeader, nullptr);
+    Text::IParagraph* paragraph = dynamic_cast<Text::IParagraph*>(secondHeader->GetFirstChild());
+    ASSERT_NE(paragraph, nullptr);
+    document->ReplaceText(u"Edited header", document->CreatePosition(paragraph, 0).Get(),
+                          document->CreatePosition(paragraph, paragraph->GetLength() - 1).Get(), nullptr, 0);
+    const CUnicodeString target = folder.File(u"out.docx");
+    filter->Export(document.Get(), target, nullptr, nullptr);
+    const DocxTests::CWrittenPackage written(target);
+
+    // The first section ends in its last paragraph's properties, the second closes the body.
+    const std::string body = written.Body();
+    const size_t first = body.find("<w:sectPr");
+    ASSERT_NE(first, std::string::npos) << body;
+    EXPECT_LT(body.find("First section, portrait."), first);
+    EXPECT_GT(body.find("Its second paragraph."), first);
+    EXPECT_TRUE(body.ends_with("</w:sectPr>")) << body;
+    EXPECT_EQ(body.find("<w:sectPr", first + 1), body.rfind("<w:sectPr"));
+    for (const char* reference : {"r:id=\"rId2\"", "r:id=\"rId3\"", "r:id=\"rId4\"", "r:id=\"rId5\""})
+        EXPECT_NE(body.find(reference), std::string::npos) << reference;
+    EXPECT_EQ(written.Part(u"word/_rels/document.xml.rels"), source.Part(u"word/_rels/document.xml.rels"));
+
+    struct
+    {
+        const char16_t* part;
+        const char* text;
+    } const parts[] = {
+        {u"word/header1.xml", "Header of the first section"}, {u"word/footer1.xml", "Footer of the first section"},
+        {u"word/header2.xml", "Edited header"},                {u"word/footer2.xml", "Footer of the second section"},
+    };
+    for (const auto& p : parts)
+    {
+        // header2.xml is the part of rId4.
+        const std::string xml = written.Part(p.part);
+        SCOPED_TRACE(xml);
+        EXPECT_NE(xml.find(p.text), std::string::npos);
+        EXPECT_TRUE(xml.find("<w:hdr") != std::string::npos || xml.find("<w:ftr") != std::string::npos);
+    }
+
+    const auto again = Import(*filter, target);
+    EXPECT_EQ(DocxTests::DumpDocument(*again), DocxTests::DumpDocument(*document));
+    if (!HasPython3Docx())
+    {
+        GTEST_LOG_(INFO) << "python3-docx is not installed: output not opened with it";
+        return;
+    }
+    int status = -1;
+    const std::string texts = TestSupport::RunCommand(
+        "/usr/bin/python3 -c \"import sys, docx\n"
+        "for s in docx.Document(sys.argv[1]).sections:\n"
+        "    print(s.header.paragraphs[0].text + '|' + s.footer.paragraphs[0].text)\" '" +
+            target.ToUtf8() + "' 2>&1",
+        status);
+    EXPECT_EQ(status, 0) << texts;
+    EXPECT_EQ(texts, "Header of the first section|Footer of the first section\n"
+                     "Edited header|Footer of the second section\n");
 }
 } // namespace
