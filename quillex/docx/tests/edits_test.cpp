@@ -337,10 +337,7 @@ TEST(DocxEdits, OtherSoftwareReadsTheChanges)
         if (python)
         {
             int status = -1;
-            const std::string printed = TestSupport::RunCommand(
-                "/usr/bin/python3 -c \"import sys, docx\nd = docx.Document(sys.argv[1])\nprint(" +
-                    std::string(edit.python) + ")\" '" + target.ToUtf8() + "' 2>&1",
-                status);
+            const std::string printed = DocxTests::RunPython3Docx("print(" + std::string(edit.python) + ")", target, status);
             EXPECT_EQ(status, 0) << edit.name << ": " << printed;
             EXPECT_EQ(printed, std::string(edit.pythonPrints) + "\n") << edit.name;
         }
@@ -352,13 +349,8 @@ TEST(DocxEdits, OtherSoftwareReadsTheChanges)
         GTEST_LOG_(INFO) << "LibreOffice is not installed: outputs not opened with it";
         return;
     }
-    // One start of LibreOffice converts every output.
-    const std::string out = folder.File(u"office").ToUtf8();
     int status = -1;
-    const std::string log = TestSupport::RunCommand("cd '" + folder.Path().ToUtf8() + "' && HOME='" + out +
-                                                        "' timeout 300 soffice --headless --convert-to html --outdir '" +
-                                                        out + "'" + outputs + " 2>&1",
-                                                    status);
+    const std::string log = DocxTests::ConvertWithLibreOffice(folder, "html", outputs, status);
     ASSERT_EQ(status, 0) << log;
     for (size_t i = 0; i < names.size(); ++i)
     {

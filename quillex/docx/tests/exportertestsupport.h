@@ -13,6 +13,7 @@
 #include <text/position.h>
 
 #include <korv/filesystem.h>
+#include <testsupport/command.h>
 
 #include <string>
 
@@ -60,5 +61,24 @@ inline CWrittenPackage ExportToFolder(Text::ITextDocument* document, const Frame
     const Korv::CUnicodeString target = folder.File(kind == 0 ? u"out.docx" : u"out.xml");
     OXml::ExportDocx(document, target, kind, nullptr);
     return CWrittenPackage(target, kind);
+}
+// Runs python3-docx's script with the document at the path opened as d; what it prints.
+inline std::string RunPython3Docx(const std::string& script, const Korv::CUnicodeString& path, int& status)
+{
+    return TestSupport::RunCommand("/usr/bin/python3 -c \"import sys, docx\nd = docx.Document(sys.argv[1])\n" + script +
+                                       "\" '" + path.ToUtf8() + "' 2>&1",
+                                   status);
+}
+
+// Converts the files (each quoted) with one start of LibreOffice into the folder's "office"
+// folder; its log.
+inline std::string ConvertWithLibreOffice(const FrameworkTests::CTempFolder& folder, const std::string& format,
+                                          const std::string& files, int& status)
+{
+    const std::string out = folder.File(u"office").ToUtf8();
+    return TestSupport::RunCommand("cd '" + folder.Path().ToUtf8() + "' && HOME='" + out +
+                                       "' timeout 300 soffice --headless --convert-to " + format + " --outdir '" + out +
+                                       "'" + files + " 2>&1",
+                                   status);
 }
 } // namespace DocxTests

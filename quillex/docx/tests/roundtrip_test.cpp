@@ -113,15 +113,11 @@ std::string TextOf(Text::ITextDocument& document, const CTempFolder& folder)
 std::string Python3DocxTexts(const CUnicodeString& path)
 {
     int status = -1;
-    const std::string texts = TestSupport::RunCommand(
-        "/usr/bin/python3 -c \"import sys, docx\n"
-        "d = docx.Document(sys.argv[1])\n"
-        "for p in d.paragraphs: print('p|' + p.text)\n"
-        "for t in d.tables:\n"
-        "    for r in t.rows:\n"
-        "        for c in r.cells: print('c|' + c.text)\" '" +
-            path.ToUtf8() + "' 2>&1",
-        status);
+    const std::string texts = DocxTests::RunPython3Docx("for p in d.paragraphs: print('p|' + p.text)\n"
+                                                        "for t in d.tables:\n"
+                                                        "    for r in t.rows:\n"
+                                                        "        for c in r.cells: print('c|' + c.text)",
+                                                        path, status);
     EXPECT_EQ(status, 0) << texts;
     return status == 0 ? texts : std::string();
 }
@@ -240,6 +236,42 @@ TEST(DocxRoundTrip, OutputImportsAsTheSourceDid)
     if (!xmllint)
         GTEST_LOG_(INFO) << "xmllint is not installed: parts not checked";
 }
+// LibreOffice's plain text of each unchanged export equals its plain text of the source; one
+// start of LibreOffice converts them all.
+TEST(DocxRoundTrip, LibreOfficeReadsTheSameText)
+{
+    if (std::system("soffice --version >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "LibreOffice is not installed";
+    const CTempFolder folder;
+    const std::vector<std::string> fixtures = Fixtures();
+    std::string files;
+    for (size_t i = 0; i < fixtures.size(); ++i)
+    {
+        const CUnicodeString source = FrameworkTests::Fixture(fixtures[i].c_str());
+        const CUnicodeString copy = folder.File(CUnicodeString::FromUtf8("source" + std::to_string(i) + ".docx"));
+        Korv::FileSystem::Copy(source, copy);
+        const CUnicodeString output = folder.File(CUnicodeString::FromUtf8("output" + std::to_string(i) + ".docx"));
+        const auto filter = Quillex::CreateDocxFilter();
+        filter->Export(Import(*filter, source).Get(), output, nullptr, nullptr);
+        files += " '" + copy.ToUtf8() + "' '" + output.ToUtf8() + "'";
+    }
+    int status = -1;
+    const std::string log = DocxTests::ConvertWithLibreOffice(folder, "txt:Text", files, status);
+    ASSERT_EQ(status, 0) << log;
+    for (size_t i = 0; i < fixtures.size(); ++i)
+    {
+        SCOPED_TRACE(fixtures[i]);
+        const auto text = [&](const std::string& name) {
+            const CUnicodeString path = folder.File(CUnicodeString::FromUtf8("office/" + name + std::to_string(i) + ".txt"));
+            EXPECT_TRUE(Korv::FileSystem::AccessFile(path)) << name << " not converted: " << log;
+            return Korv::FileSystem::AccessFile(path) ? FrameworkTests::ReadFile(path).Std() : std::string();
+        };
+        const std::string source = text("source");
+        EXPECT_FALSE(source.empty());
+        EXPECT_EQ(text("output"), source);
+    }
+}
+
 // The aux body standing for the header or footer part under the relationship id.
 Text::IAuxBody* HeaderOrFooter(Text::ITextDocument& document, const char16_t* relationshipId)
 {
@@ -306,12 +338,8 @@ TEST(DocxRoundTrip, SectionsKeepTheirHeadersAndFooters)
         return;
     }
     int status = -1;
-    const std::string texts = TestSupport::RunCommand(
-        "/usr/bin/python3 -c \"import sys, docx\n"
-        "for s in docx.Document(sys.argv[1]).sections:\n"
-        "    print(s.header.paragraphs[0].text + '|' + s.footer.paragraphs[0].text)\" '" +
-            target.ToUtf8() + "' 2>&1",
-        status);
+    const std::string texts = DocxTests::RunPython3Docx(
+        "for s in d.sections: print(s.header.paragraphs[0].text + '|' + s.footer.paragraphs[0].text)", target, status);
     EXPECT_EQ(status, 0) << texts;
     EXPECT_EQ(texts, "Header of the first section|Footer of the first section\n"
                      "Edited header|Footer of the second section\n");
