@@ -31,50 +31,6 @@ namespace
 using FrameworkTests::CTempFolder;
 using Korv::CUnicodeString;
 
-// A paragraph of a written part: its text and, per character, the canonical w:rPr of its run.
-struct CWrittenParagraph
-{
-    std::u16string text;
-    std::vector<std::string> properties;
-};
-
-std::vector<CWrittenParagraph> WrittenParagraphs(const DocxTests::CWrittenPackage& package, const char16_t* part)
-{
-    std::vector<CWrittenParagraph> result;
-    CXMLFileDocument document(Korv::FileSystem::CombinePath(package.package.GetFolder(), part),
-                              OXml::WordprocessingMLNamespaces, false);
-    Korv::CArray<CXMLElement> paragraphs;
-    document.GetRoot().FindDescendants(u"w:p", paragraphs);
-    for (int i = 0; i < paragraphs.GetSize(); ++i)
-    {
-        CWrittenParagraph& written = result.emplace_back();
-        Korv::CArray<CXMLElement> runs;
-        paragraphs[i].FindDescendants(u"w:r", runs);
-        for (int k = 0; k < runs.GetSize(); ++k)
-        {
-            const CXMLElement rPr = runs[k].FindChild(u"w:rPr");
-            const std::string properties = rPr.IsEmpty() ? std::string() : DocxTests::Canonical(rPr);
-            const size_t before = written.properties.size();
-            for (CXMLElement child = runs[k].GetFirstChildElement(); !child.IsEmpty();
-                 child = child.GetNextSiblingElement())
-            {
-                const CUnicodeString name = child.GetName();
-                const std::u16string text =
-                    name == u"w:t" ? child.GetText().Std() : name == u"w:tab" ? u"\t" : u"";
-                written.text += text;
-                written.properties.insert(written.properties.end(), text.size(), properties);
-            }
-            // A run without text (a note reference, a field mark) counts as one object character.
-            if (written.properties.size() == before)
-            {
-                written.text += u'\uFFFC';
-                written.properties.push_back(properties);
-            }
-        }
-    }
-    return result;
-}
-
 std::string Utf8(const std::u16string& text)
 {
     return CUnicodeString(text).ToUtf8();
@@ -203,7 +159,7 @@ const std::vector<CEdit>& Edits()
 }
 
 // The paragraphs of the part without the added ones, which must be there, in order.
-std::vector<CWrittenParagraph> WithoutAdded(std::vector<CWrittenParagraph> paragraphs,
+std::vector<DocxTests::CWrittenParagraph> WithoutAdded(std::vector<DocxTests::CWrittenParagraph> paragraphs,
                                             const std::vector<std::u16string>& added)
 {
     size_t next = 0;
@@ -239,9 +195,9 @@ TEST(DocxEdits, EditsReachTheOutputAndLeaveOtherRunsAlone)
         {
             if (unchanged.Part(part) == "(missing)")
                 continue;
-            const std::vector<CWrittenParagraph> before = WrittenParagraphs(unchanged, part);
-            const std::vector<CWrittenParagraph> after =
-                WithoutAdded(WrittenParagraphs(edited, part), part == std::u16string(edit.part) ? edit.added
+            const std::vector<DocxTests::CWrittenParagraph> before = DocxTests::WrittenParagraphs(unchanged, part);
+            const std::vector<DocxTests::CWrittenParagraph> after =
+                WithoutAdded(DocxTests::WrittenParagraphs(edited, part), part == std::u16string(edit.part) ? edit.added
                                                                                                   : std::vector<std::u16string>());
             ASSERT_EQ(after.size(), before.size()) << CUnicodeString(part).ToUtf8();
             for (size_t i = 0; i < before.size(); ++i)

@@ -236,6 +236,59 @@ TEST(DocxRoundTrip, OutputImportsAsTheSourceDid)
     if (!xmllint)
         GTEST_LOG_(INFO) << "xmllint is not installed: parts not checked";
 }
+// The written run properties less a w:highlight the source had only through the character
+// style: the writer puts a style's highlight on the run itself on purpose.
+std::string WithoutStyleHighlight(std::string written, const std::string& kept)
+{
+    const size_t start = written.find("<w:highlight ");
+    if (start == std::string::npos || kept.find("<w:highlight ") != std::string::npos ||
+        written.find("<w:rStyle ") == std::string::npos)
+        return written;
+    const std::string end = "</w:highlight>";
+    return written.erase(start, written.find(end, start) + end.size() - start);
+}
+
+// Every character of the parts the writer rewrites (main part, headers, footers, notes, comments)
+// keeps the run properties it had in the source, less what the writer drops on purpose (w:lang,
+// w:rFonts' w:hint).
+TEST(DocxRoundTrip, CharactersKeepTheirRunProperties)
+{
+    for (const std::string& fixture : Fixtures())
+    {
+        SCOPED_TRACE(fixture);
+        const CTempFolder folder;
+        const CUnicodeString source = FrameworkTests::Fixture(fixture.c_str());
+        const CUnicodeString target = folder.File(u"out.docx");
+        const auto filter = Quillex::CreateDocxFilter();
+        filter->Export(Import(*filter, source).Get(), target, nullptr, nullptr);
+        const DocxTests::CWrittenPackage before(source);
+        const DocxTests::CWrittenPackage after(target);
+        for (const auto& [entry, bytes] : RawEntries(source))
+        {
+            if (!Rewritten(entry) || !entry.starts_with("word/"))
+                continue;
+            SCOPED_TRACE(entry);
+            const CUnicodeString name = CUnicodeString::FromUtf8(entry);
+            const char16_t* part = name.Str();
+            const auto kept = DocxTests::WrittenParagraphs(before, part, true);
+            auto written = DocxTests::WrittenParagraphs(after, part);
+            ASSERT_EQ(written.size(), kept.size());
+            for (size_t i = 0; i < kept.size(); ++i)
+            {
+                ASSERT_EQ(CUnicodeString(written[i].text).ToUtf8(), CUnicodeString(kept[i].text).ToUtf8());
+                for (size_t at = 0; at < kept[i].text.size(); ++at)
+                    written[i].properties[at] = WithoutStyleHighlight(written[i].properties[at], kept[i].properties[at]);
+                const auto differs = std::mismatch(kept[i].properties.begin(), kept[i].properties.end(),
+                                                   written[i].properties.begin());
+                if (differs.first != kept[i].properties.end())
+                    ADD_FAILURE() << CUnicodeString(kept[i].text).ToUtf8() << " at "
+                                  << differs.first - kept[i].properties.begin() << ": " << *differs.second << " was "
+                                  << *differs.first;
+            }
+        }
+    }
+}
+
 // LibreOffice's plain text of each unchanged export equals its plain text of the source; one
 // start of LibreOffice converts them all.
 TEST(DocxRoundTrip, LibreOfficeReadsTheSameText)
