@@ -268,6 +268,7 @@ Korv::CUnicodeString CPackage::CreatePart(CRelationships& relationships, const K
     relationships.AddRelationship(relationshipType, path);
     return path;
 }
+
 Korv::CUnicodeString CPackage::PlacePart(const CRelationships& relationships, const Korv::CUnicodeString& name)
 {
     if (FS::GetPathType(name) != FS::pathRelative)

@@ -160,7 +160,7 @@ const std::vector<CEdit>& Edits()
 
 // The paragraphs of the part without the added ones, which must be there, in order.
 std::vector<DocxTests::CWrittenParagraph> WithoutAdded(std::vector<DocxTests::CWrittenParagraph> paragraphs,
-                                            const std::vector<std::u16string>& added)
+                                                       const std::vector<std::u16string>& added)
 {
     size_t next = 0;
     for (auto p = paragraphs.begin(); p != paragraphs.end() && next < added.size();)
@@ -195,10 +195,10 @@ TEST(DocxEdits, EditsReachTheOutputAndLeaveOtherRunsAlone)
         {
             if (unchanged.Part(part) == "(missing)")
                 continue;
-            const std::vector<DocxTests::CWrittenParagraph> before = DocxTests::WrittenParagraphs(unchanged, part);
-            const std::vector<DocxTests::CWrittenParagraph> after =
-                WithoutAdded(DocxTests::WrittenParagraphs(edited, part), part == std::u16string(edit.part) ? edit.added
-                                                                                                  : std::vector<std::u16string>());
+            const std::vector<std::u16string> added =
+                part == std::u16string(edit.part) ? edit.added : std::vector<std::u16string>();
+            const auto before = DocxTests::WrittenParagraphs(unchanged, part);
+            const auto after = WithoutAdded(DocxTests::WrittenParagraphs(edited, part), added);
             ASSERT_EQ(after.size(), before.size()) << CUnicodeString(part).ToUtf8();
             for (size_t i = 0; i < before.size(); ++i)
             {
@@ -206,7 +206,8 @@ TEST(DocxEdits, EditsReachTheOutputAndLeaveOtherRunsAlone)
                 if (after[i].text != text)
                 {
                     // Replaced text: what comes before it keeps its properties.
-                    const size_t at = edit.replacement.empty() ? std::u16string::npos : after[i].text.find(edit.replacement);
+                    const size_t at =
+                        edit.replacement.empty() ? std::u16string::npos : after[i].text.find(edit.replacement);
                     ASSERT_NE(at, std::u16string::npos) << Utf8(after[i].text) << " was " << Utf8(text);
                     text = text.substr(0, at);
                 }
@@ -293,7 +294,8 @@ TEST(DocxEdits, OtherSoftwareReadsTheChanges)
         if (python)
         {
             int status = -1;
-            const std::string printed = DocxTests::RunPython3Docx("print(" + std::string(edit.python) + ")", target, status);
+            const std::string printed =
+                DocxTests::RunPython3Docx("print(" + std::string(edit.python) + ")", target, status);
             EXPECT_EQ(status, 0) << edit.name << ": " << printed;
             EXPECT_EQ(printed, std::string(edit.pythonPrints) + "\n") << edit.name;
         }

@@ -88,7 +88,8 @@ inline std::vector<CWrittenParagraph> WrittenParagraphs(const CWrittenPackage& p
                     fonts.RemoveAttribute(u"w:hint");
             }
             // An empty w:rPr says nothing, and the writer leaves it out.
-            const std::string properties = rPr.IsEmpty() || rPr.GetFirstChildElement().IsEmpty() ? std::string() : Canonical(rPr);
+            const std::string properties =
+                rPr.IsEmpty() || rPr.GetFirstChildElement().IsEmpty() ? std::string() : Canonical(rPr);
             const size_t before = written.properties.size();
             bool object = false;
             for (CXMLElement child = runs[k].GetFirstChildElement(); !child.IsEmpty();
