@@ -40,12 +40,20 @@ CDocxPackage::~CDocxPackage() = default;
 void CDocxPackage::OpenParts(bool existing)
 {
     m_mainPartRelationships = std::make_unique<CRelationships>(m_mainPartPath, CRelationships::partLevel, m_folder);
-    m_stylesPart = std::make_unique<CDocxStylesPart>(
-        GetOrCreatePart(StylesRelationshipType, WordStylesContentType, u"styles.xml"));
-    m_numberingPart = std::make_unique<CDocxNumberingsPart>(
-        GetOrCreatePart(NumberingRelationshipType, WordNumberingContentType, u"numbering.xml"));
-    if (existing)
+    m_missingStyles = {StylesRelationshipType, WordStylesContentType, u"styles.xml"};
+    m_missingNumbering = {NumberingRelationshipType, WordNumberingContentType, u"numbering.xml"};
+    if (!existing)
     {
+        // A new package always has both.
+        m_stylesPart = std::make_unique<CDocxStylesPart>(GetOrCreatePart(
+            m_missingStyles.relationshipType, m_missingStyles.contentType, m_missingStyles.relativeName));
+        m_numberingPart = std::make_unique<CDocxNumberingsPart>(GetOrCreatePart(
+            m_missingNumbering.relationshipType, m_missingNumbering.contentType, m_missingNumbering.relativeName));
+    }
+    else
+    {
+        m_stylesPart = std::make_unique<CDocxStylesPart>(FindOrPlacePart(m_missingStyles));
+        m_numberingPart = std::make_unique<CDocxNumberingsPart>(FindOrPlacePart(m_missingNumbering));
         m_footnotesPart = OpenNotesPart(FootnotesRelationshipType, u"w:footnotes", u"w:footnote");
         m_endnotesPart = OpenNotesPart(EndnotesRelationshipType, u"w:endnotes", u"w:endnote");
         m_commentsPart = OpenNotesPart(CommentsRelationshipType, u"w:comments", u"w:comment");
@@ -82,13 +90,34 @@ Korv::CUnicodeString CDocxPackage::GetOrCreatePart(const Korv::CUnicodeString& r
     return CreatePart(*m_mainPartRelationships, relativeName, relationshipType, contentType);
 }
 
+Korv::CUnicodeString CDocxPackage::FindOrPlacePart(CMissingPart& part)
+{
+    const Korv::CUnicodeString found = m_mainPartRelationships->FindTargetByType(part.relationshipType);
+    if (!found.IsEmpty())
+        return found;
+    // A name taken by a part nothing relates is refused now, as creating the part would be.
+    const Korv::CUnicodeString path = PlacePart(*m_mainPartRelationships, part.relativeName);
+    part.missing = true;
+    return path;
+}
+
+void CDocxPackage::CreateIfFilled(CMissingPart& part, const COXmlFileDocument& document)
+{
+    if (!part.missing || document.GetRoot().GetFirstChildElement().IsEmpty())
+        return;
+    CreatePart(*m_mainPartRelationships, part.relativeName, part.relationshipType, part.contentType);
+    part.missing = false;
+}
+
 void CDocxPackage::SaveParts()
 {
+    CreateIfFilled(m_missingStyles, m_stylesPart->GetDocument());
+    CreateIfFilled(m_missingNumbering, m_numberingPart->GetDocument());
     m_mainPartRelationships->Save();
     // A part loaded and left alone keeps its bytes, markup that loading dropped included.
-    if (m_stylesPart->IsChanged())
+    if (m_stylesPart->IsChanged() && !m_missingStyles.missing)
         m_stylesPart->GetDocument().Save();
-    if (m_numberingPart->IsChanged())
+    if (m_numberingPart->IsChanged() && !m_missingNumbering.missing)
         m_numberingPart->GetDocument().Save();
     for (CDocxNotesPart* part : {m_footnotesPart.get(), m_endnotesPart.get(), m_commentsPart.get()})
         if (part)

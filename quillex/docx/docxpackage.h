@@ -27,15 +27,18 @@ extern const char16_t* const ThemeRelationshipType;
 class CDocxPackage : public CPackage
 {
 public:
-    // Opens a package file of the kind (zip or flat). Missing styles and numbering parts are
-    // created beside the main part; no main part is "ERR_QLX_FILE_CORRUPT".
+    // Opens a package file of the kind (zip or flat). A missing styles or numbering part starts
+    // empty beside the main part and comes into being only when SaveParts finds something in it;
+    // no main part is "ERR_QLX_FILE_CORRUPT".
     CDocxPackage(const Korv::CUnicodeString& path, int kind);
     // A new package with a main part "word/document.xml" (not written here), styles and numbering.
     CDocxPackage();
     ~CDocxPackage() override;
 
     // Writes the main part's relationships, the styles, numbering and notes documents that this run
-    // created or changed (untouched ones keep their bytes), then the package's own files.
+    // created or changed (untouched ones keep their bytes), then the package's own files. A styles
+    // or numbering part the source lacked is related and typed only when it holds a definition, so
+    // an unchanged package keeps its main relationships.
     void SaveParts() override;
     Korv::CUnicodeString GetProgId() const override;
 
@@ -59,7 +62,19 @@ public:
     const CWmlFormat& GetFormat() const { return *m_format; }
 
 private:
+    // A styles or numbering part the opened package lacks: its relationship and content type wait
+    // until a definition is written into it.
+    struct CMissingPart
+    {
+        Korv::CUnicodeString relationshipType;
+        Korv::CUnicodeString contentType;
+        Korv::CUnicodeString relativeName;
+        bool missing = false;
+    };
+
     void OpenParts(bool existing);
+    Korv::CUnicodeString FindOrPlacePart(CMissingPart& part);
+    void CreateIfFilled(CMissingPart& part, const COXmlFileDocument& document);
     std::unique_ptr<CDocxNotesPart> OpenNotesPart(const Korv::CUnicodeString& type, const char16_t* root,
                                                   const char16_t* item) const;
 
@@ -67,6 +82,8 @@ private:
     std::unique_ptr<CRelationships> m_mainPartRelationships;
     std::unique_ptr<CDocxStylesPart> m_stylesPart;
     std::unique_ptr<CDocxNumberingsPart> m_numberingPart;
+    CMissingPart m_missingStyles;
+    CMissingPart m_missingNumbering;
     std::unique_ptr<CDocxNotesPart> m_footnotesPart;
     std::unique_ptr<CDocxNotesPart> m_endnotesPart;
     std::unique_ptr<CDocxNotesPart> m_commentsPart;

@@ -263,13 +263,19 @@ Korv::CUnicodeString CPackage::CreatePart(CRelationships& relationships, const K
                                           const Korv::CUnicodeString& relationshipType,
                                           const Korv::CUnicodeString& contentType)
 {
+    const Korv::CUnicodeString path = PlacePart(relationships, name);
+    GetContentTypes().SetPartContentType(path, contentType);
+    relationships.AddRelationship(relationshipType, path);
+    return path;
+}
+
+Korv::CUnicodeString CPackage::PlacePart(const CRelationships& relationships, const Korv::CUnicodeString& name)
+{
     if (FS::GetPathType(name) != FS::pathRelative)
         KORV_INTERNAL_ERROR();
     const Korv::CUnicodeString path = FS::MergePath(relationships.GetSourceFolder(), name);
     if (FS::AccessFile(path))
         Korv::ThrowFileException(static_cast<Korv::CFileException::TType>(15), path, EEXIST);
-    GetContentTypes().SetPartContentType(path, contentType);
-    relationships.AddRelationship(relationshipType, path);
     return path;
 }
 } // namespace OXml

@@ -43,6 +43,8 @@ public:
     Korv::CUnicodeString CreatePart(CRelationships& relationships, const Korv::CUnicodeString& name,
                                     const Korv::CUnicodeString& relationshipType,
                                     const Korv::CUnicodeString& contentType);
+    // The full path a new part of the name would take; a file error when the name is taken.
+    static Korv::CUnicodeString PlacePart(const CRelationships& relationships, const Korv::CUnicodeString& name);
 
     const Korv::CUnicodeString& GetFolder() const { return m_folder; }
     CContentTypes& GetContentTypes() const;

@@ -8,6 +8,10 @@
 #include <xmltools/xmlcommonimpl.h>
 
 #include <korv/exception.h>
+#include <korv/object.h>
+#include <text/body.h>
+#include <text/document.h>
+#include <text/style.h>
 
 #include <gtest/gtest.h>
 
@@ -63,7 +67,9 @@ std::string Read(const CUnicodeString& path)
     return FrameworkTests::ReadFile(path).Std();
 }
 
-TEST(DocxPackage, MissingStylesAndNumberingAreCreatedBesideTheMainPart)
+// A missing part comes into being, beside the main part, only once a definition is written into
+// it: an unchanged package keeps its main relationships and gains no empty part.
+TEST(DocxPackage, MissingStylesAndNumberingAreCreatedBesideTheMainPartWhenWrittenInto)
 {
     FrameworkTests::CTempFolder folder;
     OXml::CDocxPackage package(WritePackage(folder, {PackageRelationships("word/document2.xml"),
@@ -72,20 +78,51 @@ TEST(DocxPackage, MissingStylesAndNumberingAreCreatedBesideTheMainPart)
     EXPECT_EQ(package.GetMainPartPath(), FS::CombinePath(package.GetFolder(), u"word/document2.xml"));
     const CUnicodeString styles = FS::CombinePath(package.GetFolder(), u"word/styles.xml");
     const CUnicodeString numbering = FS::CombinePath(package.GetFolder(), u"word/numbering.xml");
-    EXPECT_EQ(package.GetMainPartRelationships().FindTargetByType(OXml::StylesRelationshipType), styles);
-    EXPECT_EQ(package.GetMainPartRelationships().FindTargetByType(OXml::NumberingRelationshipType), numbering);
+    const CUnicodeString rels = FS::CombinePath(package.GetFolder(), u"word/_rels/document2.xml.rels");
+    const CUnicodeString types = FS::CombinePath(package.GetFolder(), u"[Content_Types].xml");
     EXPECT_EQ(package.GetFootnotesPart(), nullptr);
     EXPECT_EQ(package.GetCommentsPart(), nullptr);
     EXPECT_EQ(package.GetThemePartPath(), u"");
     EXPECT_EQ(package.GetProgId(), u"Word.Document");
+    EXPECT_EQ(package.GetStylesPart().GetDocument().GetPath(), styles);
+    EXPECT_EQ(package.GetNumberingPart().GetDocument().GetPath(), numbering);
+
     package.SaveParts();
-    EXPECT_EQ(DocxTests::Canonical(Read(styles)), DocxTests::Canonical(DocxTests::WordPart("styles", "")));
-    EXPECT_EQ(DocxTests::Canonical(Read(numbering)), DocxTests::Canonical(DocxTests::WordPart("numbering", "")));
-    const std::string types = Read(FS::CombinePath(package.GetFolder(), u"[Content_Types].xml"));
-    EXPECT_NE(types.find("/word/styles.xml"), std::string::npos);
-    EXPECT_NE(types.find("/word/numbering.xml"), std::string::npos);
-    const std::string rels = Read(FS::CombinePath(package.GetFolder(), u"word/_rels/document2.xml.rels"));
-    EXPECT_NE(rels.find("Target=\"styles.xml\""), std::string::npos) << rels;
+    EXPECT_EQ(package.GetMainPartRelationships().FindTargetByType(OXml::StylesRelationshipType), u"");
+    EXPECT_EQ(package.GetMainPartRelationships().FindTargetByType(OXml::NumberingRelationshipType), u"");
+    for (const CUnicodeString& absent : {styles, numbering, rels})
+        EXPECT_FALSE(FS::AccessFile(absent)) << absent.ToUtf8();
+    EXPECT_EQ(Read(types).find("/word/numbering.xml"), std::string::npos);
+
+    // A definition brings the numbering part, its relationship and its type; styles stay absent.
+    package.GetNumberingPart().CreateNum(package.GetNumberingPart().CreateAbstractNum());
+    package.SaveParts();
+    EXPECT_EQ(package.GetMainPartRelationships().FindTargetByType(OXml::NumberingRelationshipType), numbering);
+    EXPECT_NE(Read(numbering).find("w:abstractNum"), std::string::npos);
+    EXPECT_NE(Read(rels).find("Target=\"numbering.xml\""), std::string::npos) << Read(rels);
+    EXPECT_NE(Read(types).find("/word/numbering.xml"), std::string::npos);
+    EXPECT_FALSE(FS::AccessFile(styles));
+    EXPECT_EQ(Read(rels).find("styles.xml"), std::string::npos) << Read(rels);
+
+    // So does a style exported into the styles part.
+    const auto document = Korv::CreateObject<Text::ITextDocument>(Text::textDocumentClassName);
+    document->GetBody()->CreateStyleCollection();
+    package.GetStylesPart().ExportStyle(document->GetBody()->GetStyleCollection()->CreateStyle(u"Quote"), 0,
+                                        package.GetFormat());
+    package.SaveParts();
+    EXPECT_EQ(package.GetMainPartRelationships().FindTargetByType(OXml::StylesRelationshipType), styles);
+    EXPECT_NE(Read(styles).find("w:styleId=\"Quote\""), std::string::npos) << Read(styles);
+    EXPECT_NE(Read(rels).find("Target=\"styles.xml\""), std::string::npos) << Read(rels);
+    EXPECT_NE(Read(types).find("/word/styles.xml"), std::string::npos);
+}
+
+// A file at the name a missing part would take, which nothing relates, is refused as before.
+TEST(DocxPackage, MissingPartsNameTakenByAnUnrelatedFile)
+{
+    FrameworkTests::CTempFolder folder;
+    const CUnicodeString path = WritePackage(
+        folder, {PackageRelationships(), MainPart(), {"/word/numbering.xml", "application/xml", DocxTests::WordPart("numbering", "")}});
+    EXPECT_THROW(OXml::CDocxPackage(path, OXml::CPackage::flatKind), Korv::CFileException);
 }
 
 TEST(DocxPackage, UntouchedPartsKeepTheirBytes)

@@ -1,8 +1,11 @@
 // Real DOCX files (tests/fixtures/docx) imported and written back unchanged, in both package
-// forms: what the writer does not own keeps its bytes, and the text reads back the same.
+// forms: what the writer does not own keeps its bytes, every part is well-formed, and the output
+// imports as the same text, formats and block tree.
+#include "documentdump.h"
 #include "exportertestsupport.h"
 
 #include "docx/docxfilters.h"
+#include "oxml/oxmlattributes.h"
 #include "general/plaintextfilter.h"
 
 #include <testsupport/command.h>
@@ -11,24 +14,37 @@
 
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace
 {
 using FrameworkTests::CTempFolder;
 using Korv::CUnicodeString;
 
-const char* const fixtures[] = {"docx/sample.docx", "docx/styled.docx", "docx/builtin.docx", "docx/lists.docx"};
+// Every DOCX fixture, so that files other tests add are written back too.
+std::vector<std::string> Fixtures()
+{
+    std::vector<std::string> names;
+    const Korv::CArray<CUnicodeString> files =
+        Korv::FileSystem::GetFilesInDirEx(FrameworkTests::Fixture("docx"), u"*.docx", Korv::FileSystem::filesFlag);
+    for (int i = 0; i < files.GetSize(); ++i)
+        names.push_back("docx/" + Korv::FileSystem::GetNameExt(files[i]).ToUtf8());
+    std::sort(names.begin(), names.end());
+    EXPECT_FALSE(names.empty());
+    return names;
+}
 
 const std::string mainRelationships = "word/_rels/document.xml.rels";
 
-// The parts the writer rewrites; every other entry keeps its bytes. The main part's relationships
-// may gain records (a numbering part made for a package without one) but keep every old one.
+// The parts the writer rewrites; every other entry keeps its bytes, the main part's relationships
+// included (an unchanged export adds none).
 bool Rewritten(const std::string& entry)
 {
-    if (entry == "word/document.xml" || entry == "[Content_Types].xml" || entry == mainRelationships)
+    if (entry == "word/document.xml" || entry == "[Content_Types].xml")
         return true;
     for (const char* story : {"word/header", "word/footer", "word/footnotes", "word/endnotes", "word/comments"})
         if (entry.starts_with(story) && entry.ends_with(".xml"))
@@ -73,15 +89,11 @@ std::string TextOf(Text::ITextDocument& document, const CTempFolder& folder)
 std::string Python3DocxTexts(const CUnicodeString& path)
 {
     int status = -1;
-    const std::string texts = TestSupport::RunCommand(
-        "/usr/bin/python3 -c \"import sys, docx\n"
-        "d = docx.Document(sys.argv[1])\n"
-        "for p in d.paragraphs: print('p|' + p.text)\n"
-        "for t in d.tables:\n"
-        "    for r in t.rows:\n"
-        "        for c in r.cells: print('c|' + c.text)\" '" +
-            path.ToUtf8() + "' 2>&1",
-        status);
+    const std::string texts = DocxTests::RunPython3Docx("for p in d.paragraphs: print('p|' + p.text)\n"
+                                                        "for t in d.tables:\n"
+                                                        "    for r in t.rows:\n"
+                                                        "        for c in r.cells: print('c|' + c.text)",
+                                                        path, status);
     EXPECT_EQ(status, 0) << texts;
     return status == 0 ? texts : std::string();
 }
@@ -96,11 +108,11 @@ bool HasPython3Docx()
 TEST(DocxRoundTrip, ZipFormKeepsEntriesAndText)
 {
     const bool python = HasPython3Docx();
-    for (const char* fixture : fixtures)
+    for (const std::string& fixture : Fixtures())
     {
         SCOPED_TRACE(fixture);
         const CTempFolder folder;
-        const CUnicodeString source = FrameworkTests::Fixture(fixture);
+        const CUnicodeString source = FrameworkTests::Fixture(fixture.c_str());
         const auto filter = Quillex::CreateDocxFilter();
         const auto document = Import(*filter, source);
         const CUnicodeString target = folder.File(u"out.docx");
@@ -137,14 +149,14 @@ TEST(DocxRoundTrip, ZipFormKeepsEntriesAndText)
 
 TEST(DocxRoundTrip, FlatFormKeepsPartsAndText)
 {
-    for (const char* fixture : fixtures)
+    for (const std::string& fixture : Fixtures())
     {
         SCOPED_TRACE(fixture);
         const CTempFolder folder;
         // The flat form of the fixture, made by the writer itself from the zip form.
         const CUnicodeString flat = folder.File(u"in.xml");
         const auto flatFilter = Quillex::CreateDocxXmlFilter();
-        flatFilter->Export(Import(*Quillex::CreateDocxFilter(), FrameworkTests::Fixture(fixture)).Get(), flat,
+        flatFilter->Export(Import(*Quillex::CreateDocxFilter(), FrameworkTests::Fixture(fixture.c_str())).Get(), flat,
                            nullptr, nullptr);
         const auto document = Import(*flatFilter, flat);
         const CUnicodeString target = folder.File(u"out.xml");
@@ -152,7 +164,7 @@ TEST(DocxRoundTrip, FlatFormKeepsPartsAndText)
 
         const DocxTests::CWrittenPackage before(flat, 1);
         const DocxTests::CWrittenPackage after(target, 1);
-        for (const auto& [part, bytes] : RawEntries(FrameworkTests::Fixture(fixture)))
+        for (const auto& [part, bytes] : RawEntries(FrameworkTests::Fixture(fixture.c_str())))
         {
             if (Rewritten(part) || !(part.ends_with(".xml") || part.ends_with(".rels")))
                 continue;
@@ -162,5 +174,203 @@ TEST(DocxRoundTrip, FlatFormKeepsPartsAndText)
         }
         EXPECT_EQ(TextOf(*Import(*flatFilter, target), folder), TextOf(*document, folder));
     }
+}
+// Written in either form, every part is well-formed and the output imports as the first import
+// did: the same text, block tree, aux bodies and formats run by run.
+TEST(DocxRoundTrip, OutputImportsAsTheSourceDid)
+{
+    const bool xmllint = std::system("xmllint --version >/dev/null 2>&1") == 0;
+    for (const std::string& fixture : Fixtures())
+    {
+        SCOPED_TRACE(fixture);
+        const CTempFolder folder;
+        const auto zip = Quillex::CreateDocxFilter();
+        const auto flat = Quillex::CreateDocxXmlFilter();
+        const auto document = Import(*zip, FrameworkTests::Fixture(fixture.c_str()));
+        const std::string first = DocxTests::DumpDocument(*document);
+        for (const int kind : {0, 1})
+        {
+            SCOPED_TRACE(kind == 0 ? "zip" : "flat");
+            Quillex::ITextFormatFilter& filter = kind == 0 ? *zip : *flat;
+            const CUnicodeString target = folder.File(kind == 0 ? u"out.docx" : u"out.xml");
+            filter.Export(document.Get(), target, nullptr, nullptr);
+            const auto again = Import(filter, target);
+            EXPECT_EQ(DocxTests::DumpDocument(*again), first);
+            EXPECT_EQ(TextOf(*again, folder), TextOf(*document, folder));
+            if (xmllint)
+            {
+                // The zip form's parts as stored; the flat form is one XML file.
+                const DocxTests::CWrittenPackage written(target, kind);
+                const std::string command =
+                    kind == 0 ? "find '" + written.package.GetFolder().ToUtf8() +
+                                    "' -type f \\( -name '*.xml' -o -name '*.rels' \\) -print0 | xargs -0 xmllint --noout"
+                              : "xmllint --noout '" + target.ToUtf8() + "'";
+                EXPECT_EQ(std::system(command.c_str()), 0);
+            }
+        }
+    }
+    if (!xmllint)
+        GTEST_LOG_(INFO) << "xmllint is not installed: parts not checked";
+}
+// The written run properties less a w:highlight the source had only through the character
+// style: the writer puts a style's highlight on the run itself on purpose.
+std::string WithoutStyleHighlight(std::string written, const std::string& kept)
+{
+    const size_t start = written.find("<w:highlight ");
+    if (start == std::string::npos || kept.find("<w:highlight ") != std::string::npos ||
+        written.find("<w:rStyle ") == std::string::npos)
+        return written;
+    const std::string end = "</w:highlight>";
+    return written.erase(start, written.find(end, start) + end.size() - start);
+}
+
+// Every character of the parts the writer rewrites (main part, headers, footers, notes, comments)
+// keeps the run properties it had in the source, less what the writer drops on purpose (w:lang,
+// w:rFonts' w:hint).
+TEST(DocxRoundTrip, CharactersKeepTheirRunProperties)
+{
+    for (const std::string& fixture : Fixtures())
+    {
+        SCOPED_TRACE(fixture);
+        const CTempFolder folder;
+        const CUnicodeString source = FrameworkTests::Fixture(fixture.c_str());
+        const CUnicodeString target = folder.File(u"out.docx");
+        const auto filter = Quillex::CreateDocxFilter();
+        filter->Export(Import(*filter, source).Get(), target, nullptr, nullptr);
+        const DocxTests::CWrittenPackage before(source);
+        const DocxTests::CWrittenPackage after(target);
+        for (const auto& [entry, bytes] : RawEntries(source))
+        {
+            if (!Rewritten(entry) || !entry.starts_with("word/"))
+                continue;
+            SCOPED_TRACE(entry);
+            const CUnicodeString name = CUnicodeString::FromUtf8(entry);
+            const char16_t* part = name.Str();
+            const auto kept = DocxTests::WrittenParagraphs(before, part, true);
+            auto written = DocxTests::WrittenParagraphs(after, part);
+            ASSERT_EQ(written.size(), kept.size());
+            for (size_t i = 0; i < kept.size(); ++i)
+            {
+                ASSERT_EQ(CUnicodeString(written[i].text).ToUtf8(), CUnicodeString(kept[i].text).ToUtf8());
+                for (size_t at = 0; at < kept[i].text.size(); ++at)
+                    written[i].properties[at] = WithoutStyleHighlight(written[i].properties[at], kept[i].properties[at]);
+                const auto differs = std::mismatch(kept[i].properties.begin(), kept[i].properties.end(),
+                                                   written[i].properties.begin());
+                if (differs.first != kept[i].properties.end())
+                    ADD_FAILURE() << CUnicodeString(kept[i].text).ToUtf8() << " at "
+                                  << differs.first - kept[i].properties.begin() << ": " << *differs.second << " was "
+                                  << *differs.first;
+            }
+        }
+    }
+}
+
+// LibreOffice's plain text of each unchanged export equals its plain text of the source; one
+// start of LibreOffice converts them all.
+TEST(DocxRoundTrip, LibreOfficeReadsTheSameText)
+{
+    if (std::system("soffice --version >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "LibreOffice is not installed";
+    const CTempFolder folder;
+    const std::vector<std::string> fixtures = Fixtures();
+    std::string files;
+    for (size_t i = 0; i < fixtures.size(); ++i)
+    {
+        const CUnicodeString source = FrameworkTests::Fixture(fixtures[i].c_str());
+        const CUnicodeString copy = folder.File(CUnicodeString::FromUtf8("source" + std::to_string(i) + ".docx"));
+        Korv::FileSystem::Copy(source, copy);
+        const CUnicodeString output = folder.File(CUnicodeString::FromUtf8("output" + std::to_string(i) + ".docx"));
+        const auto filter = Quillex::CreateDocxFilter();
+        filter->Export(Import(*filter, source).Get(), output, nullptr, nullptr);
+        files += " '" + copy.ToUtf8() + "' '" + output.ToUtf8() + "'";
+    }
+    int status = -1;
+    const std::string log = DocxTests::ConvertWithLibreOffice(folder, "txt:Text", files, status);
+    ASSERT_EQ(status, 0) << log;
+    for (size_t i = 0; i < fixtures.size(); ++i)
+    {
+        SCOPED_TRACE(fixtures[i]);
+        const auto text = [&](const std::string& name) {
+            const CUnicodeString path = folder.File(CUnicodeString::FromUtf8("office/" + name + std::to_string(i) + ".txt"));
+            EXPECT_TRUE(Korv::FileSystem::AccessFile(path)) << name << " not converted: " << log;
+            return Korv::FileSystem::AccessFile(path) ? FrameworkTests::ReadFile(path).Std() : std::string();
+        };
+        const std::string source = text("source");
+        EXPECT_FALSE(source.empty());
+        EXPECT_EQ(text("output"), source);
+    }
+}
+
+// The aux body standing for the header or footer part under the relationship id.
+Text::IAuxBody* HeaderOrFooter(Text::ITextDocument& document, const char16_t* relationshipId)
+{
+    for (int i = 0; i < document.GetAuxBodyCount(); ++i)
+        if (OXml::GetStringAttribute(document.GetAuxBody(i), u"ZVK.Qlx.Docx.HeaderOrFooterRelationshipId") ==
+            relationshipId)
+            return document.GetAuxBody(i);
+    return nullptr;
+}
+
+// Two sections, each with its own header and footer (twosections.docx, made by LibreOffice): the
+// section properties stay where they were, every header and footer part is rewritten with its
+// own aux body's text, and an edited header reads back in our importer and in python3-docx.
+TEST(DocxRoundTrip, SectionsKeepTheirHeadersAndFooters)
+{
+    const CTempFolder folder;
+    const auto filter = Quillex::CreateDocxFilter();
+    const auto document = Import(*filter, FrameworkTests::Fixture("docx/twosections.docx"));
+    const DocxTests::CWrittenPackage source(FrameworkTests::Fixture("docx/twosections.docx"));
+    Text::IAuxBody* secondHeader = HeaderOrFooter(*document, u"rId4");
+    ASSERT_NE(secondHeader, nullptr);
+    Text::IParagraph* paragraph = dynamic_cast<Text::IParagraph*>(secondHeader->GetFirstChild());
+    ASSERT_NE(paragraph, nullptr);
+    document->ReplaceText(u"Edited header", document->CreatePosition(paragraph, 0).Get(),
+                          document->CreatePosition(paragraph, paragraph->GetLength() - 1).Get(), nullptr, 0);
+    const CUnicodeString target = folder.File(u"out.docx");
+    filter->Export(document.Get(), target, nullptr, nullptr);
+    const DocxTests::CWrittenPackage written(target);
+
+    // The first section ends in its last paragraph's properties, the second closes the body.
+    const std::string body = written.Body();
+    const size_t first = body.find("<w:sectPr");
+    ASSERT_NE(first, std::string::npos) << body;
+    EXPECT_LT(body.find("First section, portrait."), first);
+    EXPECT_GT(body.find("Its second paragraph."), first);
+    EXPECT_TRUE(body.ends_with("</w:sectPr>")) << body;
+    EXPECT_EQ(body.find("<w:sectPr", first + 1), body.rfind("<w:sectPr"));
+    for (const char* reference : {"r:id=\"rId2\"", "r:id=\"rId3\"", "r:id=\"rId4\"", "r:id=\"rId5\""})
+        EXPECT_NE(body.find(reference), std::string::npos) << reference;
+    EXPECT_EQ(written.Part(u"word/_rels/document.xml.rels"), source.Part(u"word/_rels/document.xml.rels"));
+
+    struct
+    {
+        const char16_t* part;
+        const char* text;
+    } const parts[] = {
+        {u"word/header1.xml", "Header of the first section"}, {u"word/footer1.xml", "Footer of the first section"},
+        {u"word/header2.xml", "Edited header"},                {u"word/footer2.xml", "Footer of the second section"},
+    };
+    for (const auto& p : parts)
+    {
+        // header2.xml is the part of rId4.
+        const std::string xml = written.Part(p.part);
+        SCOPED_TRACE(xml);
+        EXPECT_NE(xml.find(p.text), std::string::npos);
+        EXPECT_TRUE(xml.find("<w:hdr") != std::string::npos || xml.find("<w:ftr") != std::string::npos);
+    }
+
+    const auto again = Import(*filter, target);
+    EXPECT_EQ(DocxTests::DumpDocument(*again), DocxTests::DumpDocument(*document));
+    if (!HasPython3Docx())
+    {
+        GTEST_LOG_(INFO) << "python3-docx is not installed: output not opened with it";
+        return;
+    }
+    int status = -1;
+    const std::string texts = DocxTests::RunPython3Docx(
+        "for s in d.sections: print(s.header.paragraphs[0].text + '|' + s.footer.paragraphs[0].text)", target, status);
+    EXPECT_EQ(status, 0) << texts;
+    EXPECT_EQ(texts, "Header of the first section|Footer of the first section\n"
+                     "Edited header|Footer of the second section\n");
 }
 } // namespace
