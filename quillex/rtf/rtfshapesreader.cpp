@@ -31,6 +31,14 @@ std::int32_t Scaled(std::int32_t value, std::int32_t percent)
     const std::int64_t product = static_cast<std::int64_t>(value) * percent / 100;
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(product)));
 }
+
+// A shape or picture completes at the end of its group, which must not be the document's own: the
+// document's end has already closed the text by then.
+void RequireOwnGroup(const CParser& parser)
+{
+    if (parser.GetDepth() <= 1)
+        Korv::GenerateCheck(Quillex::ERR_QLX_FILE_CORRUPT);
+}
 } // namespace
 
 void CShapesReader::RegisterHandlers(CParser& parser)
@@ -89,6 +97,7 @@ void CShapesReader::OnShape(const CHandlerKey& event, CParser& parser)
     // picture's source stays in the picture.
     if (m_shape || m_inPicture)
         return;
+    RequireOwnGroup(parser);
     m_dual = nullptr;
     m_picture = nullptr;
     m_shape = new CShapeStorage;
@@ -99,6 +108,7 @@ void CShapesReader::OnShape(const CHandlerKey& event, CParser& parser)
     m_shape->data.Add(' ');
     m_shapeCopyPosition = parser.GetPosition();
     m_shapeDepth = parser.GetDepth();
+    m_shapeContainer = m_generator.GetContainer();
     parser.AddHandler(CHandlerKey(ET_GroupEndAtDepth), this, &CShapesReader::OnShapeEnd);
     // The shape's own text stays in its source.
     parser.OverrideHandlers(textKey);
@@ -114,6 +124,7 @@ void CShapesReader::OnShapeEnd(const CHandlerKey&, CParser& parser)
     m_shape = nullptr;
     m_shapeCopyPosition = -1;
     m_shapeDepth = -1;
+    m_shapeContainer = nullptr;
 }
 
 void CShapesReader::OnShapeText(const CHandlerKey&, CParser& parser)
@@ -121,21 +132,35 @@ void CShapesReader::OnShapeText(const CHandlerKey&, CParser& parser)
     // Outside a shape there is nothing to cut the text from: it stays in the flow.
     if (!m_shape)
         return;
-    // A text must close before its shape and hold nothing of the shape's source open.
-    if (m_inShapeText || m_inPicture || m_inPropertyName || m_inWordArt || parser.GetDepth() <= m_shapeDepth)
+    // A text must close before its shape and hold nothing of the shape's source open; a note or
+    // comment begun in the shape's source would end out of turn with it.
+    if (m_inShapeText || m_inPicture || m_inPropertyName || m_inWordArt || parser.GetDepth() <= m_shapeDepth ||
+        m_generator.GetContainer() != m_shapeContainer.Get())
         Korv::GenerateCheck(Quillex::ERR_QLX_FILE_CORRUPT);
     parser.AddHandler(CHandlerKey(ET_GroupEndAtDepth), this, &CShapesReader::OnShapeTextEnd);
     parser.RestoreHandlers(textKey);
-    m_generator.BeginAuxBody(m_generator.GetDocument()->GetBody());
+    m_textBody = m_generator.BeginAuxBody(m_generator.GetDocument()->GetBody());
     CopyUpToHere(parser, m_shape->data, m_shapeCopyPosition);
     m_inShapeText = true;
 }
 
+bool CShapesReader::IsInTextBody() const
+{
+    for (Text::IBlock* block = m_generator.GetContainer(); block; block = block->GetParent())
+        if (block == m_textBody.Get())
+            return true;
+    return false;
+}
+
 void CShapesReader::OnShapeTextEnd(const CHandlerKey&, CParser& parser)
 {
+    // A note or comment begun in the text and ending in the same group is still open.
+    if (!IsInTextBody())
+        Korv::GenerateCheck(Quillex::ERR_QLX_FILE_CORRUPT);
     if (m_generator.GetOpenParagraph())
         parser.Dispatch(CHandlerKey::Word(u"par"));
     Text::IAuxBody* body = m_generator.EndAuxBody();
+    m_textBody = nullptr;
     body->SetAttribute(rtfAuxAttributeName,
                        Korv::CPtr<Quillex::CAuxPartStorage>(new Quillex::CAuxPartStorage(shapeTextPartKind, m_nextTextId)).Get());
     m_shape->AddCut(m_nextTextId, ckShapeText);
@@ -151,6 +176,7 @@ void CShapesReader::OnDualPicture(const CHandlerKey&, CParser& parser)
     // Inside a shape's or a picture's source the group stays part of that source.
     if (InShapeSource() || m_inPicture)
         return;
+    RequireOwnGroup(parser);
     m_dual = new CDualPictureStorage;
     m_picture = m_dual;
     parser.AddHandler(CHandlerKey(ET_GroupEndAtDepth), this, &CShapesReader::OnDualPictureEnd);
@@ -193,6 +219,7 @@ void CShapesReader::OnPicture(const CHandlerKey&, CParser& parser)
             return;
         CopyUpToHere(parser, m_shape->data, m_shapeCopyPosition);
     }
+    RequireOwnGroup(parser);
     parser.OverrideHandlers(textKey);
     parser.OverrideHandlers(pictKey);
     parser.AddHandler(CHandlerKey(ET_GroupEndAtDepth), this, &CShapesReader::OnPictureEnd);

@@ -8,6 +8,8 @@
 
 #include "rtf/rtfstorage.h"
 
+#include <text/body.h>
+
 #include <korv/containers.h>
 #include <korv/string.h>
 
@@ -57,6 +59,8 @@ private:
 
     // The shape's source outside its text: the copying and cutting of the kept bytes go there.
     bool InShapeSource() const { return m_shape && !m_inShapeText; }
+    // True while the generator fills the shape text's body (or a table inside it).
+    bool IsInTextBody() const;
     // Appends the source from the copy position up to the parser's position and moves it there.
     static void CopyUpToHere(CParser& parser, CByteArray& data, std::int32_t& copyPosition);
 
@@ -65,6 +69,8 @@ private:
     Korv::CPtr<CShapeStorage> m_shape;
     std::int32_t m_shapeCopyPosition = -1;
     int m_shapeDepth = -1; // the depth of the shape's own group
+    Korv::CPtr<Text::IBlock> m_shapeContainer; // the generator's container at the shape's start
+    Korv::CPtr<Text::IAuxBody> m_textBody;
     Korv::CPtr<CDualPictureStorage> m_dual;
     Korv::CPtr<CPictureStorage> m_picture;
     bool m_inPicture = false; // between a "pict" and the end of its group

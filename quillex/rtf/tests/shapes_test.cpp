@@ -154,6 +154,9 @@ TEST(RtfShapes, SmallDocumentsAgainstDumps)
          "<shape[{\\shp {\\sp{\\sn gtextUNICODE}}}]>"},
         {"a text box word outside a shape leaves the text in the flow", "{\\rtf1 a{\\shptxt b}c\\par}",
          "S('abc')", ""},
+        {"a note in a text box is a note of the box's text",
+         "{\\rtf1 {\\shp{\\*\\shpinst{\\shptxt a{\\footnote b}}}}\\par}", "S('#'){'a'}{'b'}",
+         "<shape[{\\shp {\\*\\shpinst{\\shptxt @}}}] 1/0> text6/0:'a'"},
         {"a shape in a deleted run is not inserted",
          "{\\rtf1 a{\\deleted{\\shp{\\*\\shpinst}}}b\\par}", "S('ab')", ""},
     };
@@ -177,6 +180,15 @@ TEST(RtfShapes, DamagedShapeGroupsAreDamagedFiles)
         "{\\rtf1{\\shp\\sn a}}",
         "{\\rtf1{\\shp{\\sn gtextUNICODE}{\\sv\\pict 41}}}",
         "{\\rtf1{\\shp{\\shptxt{\\trowd\\cellx100\\intbl\\itap2 a\\nestcell}}}}",
+        // Objects completing with the document's own group, after its text has closed.
+        "{\\rtf1 a\\shp x}",
+        "{\\rtf1 a\\shppict x}",
+        "{\\rtf1 a\\pict 41}",
+        // A section end inside the text box.
+        "{\\rtf1 a{\\shp{\\shptxt b\\sect c}}}",
+        // A note ending out of turn with a text box.
+        "{\\rtf1 a{\\shp{\\shptxt b\\footnote c}}}",
+        "{\\rtf1 a{\\shp{\\footnote \\shptxt b}}}",
     };
     for (const char* rtf : cases)
         EXPECT_TRUE(RtfTest::RaisesCheck([&] { CImportedDocument imported(rtf); })) << rtf;
