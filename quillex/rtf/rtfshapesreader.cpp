@@ -94,10 +94,18 @@ void CShapesReader::OnSkip(const CHandlerKey&, CParser& parser)
 void CShapesReader::OnShape(const CHandlerKey& event, CParser& parser)
 {
     // Nested shapes and groups stay part of the outer shape's source, and a shape inside a
-    // picture's source stays in the picture.
-    if (m_shape || m_inPicture)
+    // picture's source stays in the picture. A shape in a text box is a shape of that text.
+    if ((m_shape && !m_inShapeText) || m_inPicture)
         return;
     RequireOwnGroup(parser);
+    if (m_shape)
+    {
+        // It must end before the text box holding it.
+        if (parser.GetDepth() <= m_textDepth)
+            Korv::GenerateCheck(Quillex::ERR_QLX_FILE_CORRUPT);
+        m_outerShapes.push_back({m_shape, m_shapeCopyPosition, m_shapeDepth, m_textDepth, m_shapeContainer, m_textBody});
+    }
+    m_inShapeText = false;
     m_dual = nullptr;
     m_picture = nullptr;
     m_shape = new CShapeStorage;
@@ -125,6 +133,19 @@ void CShapesReader::OnShapeEnd(const CHandlerKey&, CParser& parser)
     m_shapeCopyPosition = -1;
     m_shapeDepth = -1;
     m_shapeContainer = nullptr;
+    if (!m_outerShapes.empty())
+    {
+        // Back in the text box of the shape around this one.
+        CShapeState& outer = m_outerShapes.back();
+        m_shape = outer.shape;
+        m_shapeCopyPosition = outer.copyPosition;
+        m_shapeDepth = outer.depth;
+        m_textDepth = outer.textDepth;
+        m_shapeContainer = outer.container;
+        m_textBody = outer.textBody;
+        m_inShapeText = true;
+        m_outerShapes.pop_back();
+    }
 }
 
 void CShapesReader::OnShapeText(const CHandlerKey&, CParser& parser)
@@ -140,6 +161,7 @@ void CShapesReader::OnShapeText(const CHandlerKey&, CParser& parser)
     parser.AddHandler(CHandlerKey(ET_GroupEndAtDepth), this, &CShapesReader::OnShapeTextEnd);
     parser.RestoreHandlers(textKey);
     m_textBody = m_generator.BeginAuxBody(m_generator.GetDocument()->GetBody());
+    m_textDepth = parser.GetDepth();
     CopyUpToHere(parser, m_shape->data, m_shapeCopyPosition);
     m_inShapeText = true;
 }
@@ -308,21 +330,34 @@ void CShapesReader::OnPropertyName(const CHandlerKey&, CParser& parser)
     // A property opens inside another one only in a damaged file.
     if (m_inPropertyName || m_inWordArt)
         Korv::GenerateCheck(Quillex::ERR_QLX_FILE_CORRUPT);
-    parser.OverrideHandlers(textKey);
-    parser.AddHandler(textKey, this, &CShapesReader::OnPropertyNameText);
+    BeginCollecting(parser, m_propertyName);
     parser.AddHandler(CHandlerKey(ET_GroupEndAtDepth), this, &CShapesReader::OnPropertyNameEnd);
     m_inPropertyName = true;
 }
 
-void CShapesReader::OnPropertyNameText(const CHandlerKey& event, CParser&)
+void CShapesReader::BeginCollecting(CParser& parser, Korv::CUnicodeString& target)
 {
-    m_propertyName += event.keyword;
+    parser.OverrideHandlers(textKey);
+    parser.AddHandler(textKey, this, &CShapesReader::OnCollectedText);
+    m_collected = &target;
+}
+
+void CShapesReader::OnCollectedText(const CHandlerKey& event, CParser&)
+{
+    if (m_collected)
+        *m_collected += event.keyword;
+}
+
+void CShapesReader::EndCollecting(CParser& parser)
+{
+    parser.RemoveHandler(textKey, this, &CShapesReader::OnCollectedText);
+    parser.RestoreHandlers(textKey);
+    m_collected = nullptr;
 }
 
 void CShapesReader::OnPropertyNameEnd(const CHandlerKey&, CParser& parser)
 {
-    parser.RemoveHandler(textKey, this, &CShapesReader::OnPropertyNameText);
-    parser.RestoreHandlers(textKey);
+    EndCollecting(parser);
     m_inPropertyName = false;
 }
 
@@ -339,8 +374,7 @@ void CShapesReader::OnPropertyValue(const CHandlerKey&, CParser& parser)
     // A picture keeps one cut text; a further one stays in its source as it is.
     if (m_inPicture && m_picture->cutKind == ckWordArt)
         return;
-    parser.OverrideHandlers(textKey);
-    parser.AddHandler(textKey, this, &CShapesReader::OnPropertyValueText);
+    BeginCollecting(parser, m_propertyValue);
     parser.AddHandler(CHandlerKey(ET_GroupEndAtDepth), this, &CShapesReader::OnWordArtEnd);
     if (m_inPicture)
         CopyUpToHere(parser, m_picture->data, m_pictureCopyPosition);
@@ -350,15 +384,9 @@ void CShapesReader::OnPropertyValue(const CHandlerKey&, CParser& parser)
     m_wordArtInPicture = m_inPicture;
 }
 
-void CShapesReader::OnPropertyValueText(const CHandlerKey& event, CParser&)
-{
-    m_propertyValue += event.keyword;
-}
-
 void CShapesReader::OnWordArtEnd(const CHandlerKey&, CParser& parser)
 {
-    parser.RemoveHandler(textKey, this, &CShapesReader::OnPropertyValueText);
-    parser.RestoreHandlers(textKey);
+    EndCollecting(parser);
     m_inWordArt = false;
     // The value and the picture holding it must close in that order.
     if (m_wordArtInPicture != m_inPicture)

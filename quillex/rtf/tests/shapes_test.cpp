@@ -154,6 +154,11 @@ TEST(RtfShapes, SmallDocumentsAgainstDumps)
          "<shape[{\\shp {\\sp{\\sn gtextUNICODE}}}]>"},
         {"a text box word outside a shape leaves the text in the flow", "{\\rtf1 a{\\shptxt b}c\\par}",
          "S('abc')", ""},
+        {"a shape in a text box is a shape of the box's text",
+         "{\\rtf1 {\\shp{\\*\\shpinst{\\shptxt a{\\shp{\\*\\shpinst{\\sp{\\sn x}{\\sv 7}}{\\shptxt b}}}c}}}\\par}",
+         "S('#'){'a#c'}{'b'}",
+         "<shape[{\\shp {\\*\\shpinst{\\shptxt @}}}] 1/1><shape[{\\shp {\\*\\shpinst{\\sp{\\sn x}{\\sv 7}}{\\shptxt @}}}] 1/0> "
+         "text6/1:'a#c' text6/0:'b'"},
         {"a note in a text box is a note of the box's text",
          "{\\rtf1 {\\shp{\\*\\shpinst{\\shptxt a{\\footnote b}}}}\\par}", "S('#'){'a'}{'b'}",
          "<shape[{\\shp {\\*\\shpinst{\\shptxt @}}}] 1/0> text6/0:'a'"},
@@ -186,6 +191,8 @@ TEST(RtfShapes, DamagedShapeGroupsAreDamagedFiles)
         "{\\rtf1 a\\pict 41}",
         // A section end inside the text box.
         "{\\rtf1 a{\\shp{\\shptxt b\\sect c}}}",
+        // A shape in its text box's own group.
+        "{\\rtf1 a{\\shp{\\shptxt b\\shp c}}}",
         // A note ending out of turn with a text box.
         "{\\rtf1 a{\\shp{\\shptxt b\\footnote c}}}",
         "{\\rtf1 a{\\shp{\\footnote \\shptxt b}}}",
@@ -247,6 +254,7 @@ TEST(RtfShapes, RoundTripThroughTheFilterKeepsShapesAndTheirTexts)
         RtfTest::ReadFixture("rtf/shapes.rtf"),
         "{\\rtf1 a{\\shpgrp{\\*\\shpinst{\\shp{\\*\\shpinst{\\sp{\\sn gtextUNICODE}{\\sv W\\u246?rd}}"
         "{\\sp{\\sn pib}{\\sv {\\pict\\pngblip\\picwgoal20 4142}}}}}{\\shp{\\*\\shpinst{\\shptxt \\pard one\\par two}}}}}b\\par}",
+        "{\\rtf1 {\\shp{\\*\\shpinst{\\shptxt a{\\shp{\\*\\shpinst{\\sp{\\sn x}{\\sv 7}}{\\shptxt b}}}c}}}\\par}",
     };
     for (const std::string& rtf : sources)
     {
