@@ -209,8 +209,10 @@ void CRtfImporter::OnObjectReady(const CHandlerKey&, CParser&)
     // The picture character is the one just before the insertion point.
     Quillex::CBlockOffset offset;
     m_generator.GetCurrentOffset(offset);
-    Korv::CPtr<Text::ITextPosition> end = offset.CreatePosition();
-    Korv::CPtr<Text::ITextPosition> start = m_generator.GetDocument()->CreateMovedPosition(end.Get(), -1);
+    // The open paragraph may not be placed in the tree yet: the position comes from the document.
+    Text::ITextDocument* document = m_generator.GetDocument();
+    Korv::CPtr<Text::ITextPosition> end = document->CreatePosition(offset.GetParagraph(), offset.GetOffset());
+    Korv::CPtr<Text::ITextPosition> start = document->CreateMovedPosition(end.Get(), -1);
     FormatCharacters(start.Get(), end.Get());
     picture->SetImage(m_shapesReader.GetCurrentObject());
 }

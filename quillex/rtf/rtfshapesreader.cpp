@@ -31,6 +31,14 @@ std::int32_t Scaled(std::int32_t value, std::int32_t percent)
     const std::int64_t product = static_cast<std::int64_t>(value) * percent / 100;
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(product)));
 }
+
+// A shape or picture completes at the end of its group, which must not be the document's own: the
+// document's end has already closed the text by then.
+void RequireOwnGroup(const CParser& parser)
+{
+    if (parser.GetDepth() <= 1)
+        Korv::GenerateCheck(Quillex::ERR_QLX_FILE_CORRUPT);
+}
 } // namespace
 
 void CShapesReader::RegisterHandlers(CParser& parser)
@@ -86,9 +94,18 @@ void CShapesReader::OnSkip(const CHandlerKey&, CParser& parser)
 void CShapesReader::OnShape(const CHandlerKey& event, CParser& parser)
 {
     // Nested shapes and groups stay part of the outer shape's source, and a shape inside a
-    // picture's source stays in the picture.
-    if (m_shape || m_inPicture)
+    // picture's source stays in the picture. A shape in a text box is a shape of that text.
+    if ((m_shape && !m_inShapeText) || m_inPicture)
         return;
+    RequireOwnGroup(parser);
+    if (m_shape)
+    {
+        // It must end before the text box holding it.
+        if (parser.GetDepth() <= m_textDepth)
+            Korv::GenerateCheck(Quillex::ERR_QLX_FILE_CORRUPT);
+        m_outerShapes.push_back({m_shape, m_shapeCopyPosition, m_shapeDepth, m_textDepth, m_shapeContainer, m_textBody});
+    }
+    m_inShapeText = false;
     m_dual = nullptr;
     m_picture = nullptr;
     m_shape = new CShapeStorage;
@@ -99,6 +116,7 @@ void CShapesReader::OnShape(const CHandlerKey& event, CParser& parser)
     m_shape->data.Add(' ');
     m_shapeCopyPosition = parser.GetPosition();
     m_shapeDepth = parser.GetDepth();
+    m_shapeContainer = m_generator.GetContainer();
     parser.AddHandler(CHandlerKey(ET_GroupEndAtDepth), this, &CShapesReader::OnShapeEnd);
     // The shape's own text stays in its source.
     parser.OverrideHandlers(textKey);
@@ -114,6 +132,20 @@ void CShapesReader::OnShapeEnd(const CHandlerKey&, CParser& parser)
     m_shape = nullptr;
     m_shapeCopyPosition = -1;
     m_shapeDepth = -1;
+    m_shapeContainer = nullptr;
+    if (!m_outerShapes.empty())
+    {
+        // Back in the text box of the shape around this one.
+        CShapeState& outer = m_outerShapes.back();
+        m_shape = outer.shape;
+        m_shapeCopyPosition = outer.copyPosition;
+        m_shapeDepth = outer.depth;
+        m_textDepth = outer.textDepth;
+        m_shapeContainer = outer.container;
+        m_textBody = outer.textBody;
+        m_inShapeText = true;
+        m_outerShapes.pop_back();
+    }
 }
 
 void CShapesReader::OnShapeText(const CHandlerKey&, CParser& parser)
@@ -121,21 +153,36 @@ void CShapesReader::OnShapeText(const CHandlerKey&, CParser& parser)
     // Outside a shape there is nothing to cut the text from: it stays in the flow.
     if (!m_shape)
         return;
-    // A text must close before its shape and hold nothing of the shape's source open.
-    if (m_inShapeText || m_inPicture || m_inPropertyName || m_inWordArt || parser.GetDepth() <= m_shapeDepth)
+    // A text must close before its shape and hold nothing of the shape's source open; a note or
+    // comment begun in the shape's source would end out of turn with it.
+    if (m_inShapeText || m_inPicture || m_inPropertyName || m_inWordArt || parser.GetDepth() <= m_shapeDepth ||
+        m_generator.GetContainer() != m_shapeContainer.Get())
         Korv::GenerateCheck(Quillex::ERR_QLX_FILE_CORRUPT);
     parser.AddHandler(CHandlerKey(ET_GroupEndAtDepth), this, &CShapesReader::OnShapeTextEnd);
     parser.RestoreHandlers(textKey);
-    m_generator.BeginAuxBody(m_generator.GetDocument()->GetBody());
+    m_textBody = m_generator.BeginAuxBody(m_generator.GetDocument()->GetBody());
+    m_textDepth = parser.GetDepth();
     CopyUpToHere(parser, m_shape->data, m_shapeCopyPosition);
     m_inShapeText = true;
 }
 
+bool CShapesReader::IsInTextBody() const
+{
+    for (Text::IBlock* block = m_generator.GetContainer(); block; block = block->GetParent())
+        if (block == m_textBody.Get())
+            return true;
+    return false;
+}
+
 void CShapesReader::OnShapeTextEnd(const CHandlerKey&, CParser& parser)
 {
+    // A note or comment begun in the text and ending in the same group is still open.
+    if (!IsInTextBody())
+        Korv::GenerateCheck(Quillex::ERR_QLX_FILE_CORRUPT);
     if (m_generator.GetOpenParagraph())
         parser.Dispatch(CHandlerKey::Word(u"par"));
     Text::IAuxBody* body = m_generator.EndAuxBody();
+    m_textBody = nullptr;
     body->SetAttribute(rtfAuxAttributeName,
                        Korv::CPtr<Quillex::CAuxPartStorage>(new Quillex::CAuxPartStorage(shapeTextPartKind, m_nextTextId)).Get());
     m_shape->AddCut(m_nextTextId, ckShapeText);
@@ -151,6 +198,7 @@ void CShapesReader::OnDualPicture(const CHandlerKey&, CParser& parser)
     // Inside a shape's or a picture's source the group stays part of that source.
     if (InShapeSource() || m_inPicture)
         return;
+    RequireOwnGroup(parser);
     m_dual = new CDualPictureStorage;
     m_picture = m_dual;
     parser.AddHandler(CHandlerKey(ET_GroupEndAtDepth), this, &CShapesReader::OnDualPictureEnd);
@@ -193,6 +241,7 @@ void CShapesReader::OnPicture(const CHandlerKey&, CParser& parser)
             return;
         CopyUpToHere(parser, m_shape->data, m_shapeCopyPosition);
     }
+    RequireOwnGroup(parser);
     parser.OverrideHandlers(textKey);
     parser.OverrideHandlers(pictKey);
     parser.AddHandler(CHandlerKey(ET_GroupEndAtDepth), this, &CShapesReader::OnPictureEnd);
@@ -281,21 +330,34 @@ void CShapesReader::OnPropertyName(const CHandlerKey&, CParser& parser)
     // A property opens inside another one only in a damaged file.
     if (m_inPropertyName || m_inWordArt)
         Korv::GenerateCheck(Quillex::ERR_QLX_FILE_CORRUPT);
-    parser.OverrideHandlers(textKey);
-    parser.AddHandler(textKey, this, &CShapesReader::OnPropertyNameText);
+    BeginCollecting(parser, m_propertyName);
     parser.AddHandler(CHandlerKey(ET_GroupEndAtDepth), this, &CShapesReader::OnPropertyNameEnd);
     m_inPropertyName = true;
 }
 
-void CShapesReader::OnPropertyNameText(const CHandlerKey& event, CParser&)
+void CShapesReader::BeginCollecting(CParser& parser, Korv::CUnicodeString& target)
 {
-    m_propertyName += event.keyword;
+    parser.OverrideHandlers(textKey);
+    parser.AddHandler(textKey, this, &CShapesReader::OnCollectedText);
+    m_collected = &target;
+}
+
+void CShapesReader::OnCollectedText(const CHandlerKey& event, CParser&)
+{
+    if (m_collected)
+        *m_collected += event.keyword;
+}
+
+void CShapesReader::EndCollecting(CParser& parser)
+{
+    parser.RemoveHandler(textKey, this, &CShapesReader::OnCollectedText);
+    parser.RestoreHandlers(textKey);
+    m_collected = nullptr;
 }
 
 void CShapesReader::OnPropertyNameEnd(const CHandlerKey&, CParser& parser)
 {
-    parser.RemoveHandler(textKey, this, &CShapesReader::OnPropertyNameText);
-    parser.RestoreHandlers(textKey);
+    EndCollecting(parser);
     m_inPropertyName = false;
 }
 
@@ -312,8 +374,7 @@ void CShapesReader::OnPropertyValue(const CHandlerKey&, CParser& parser)
     // A picture keeps one cut text; a further one stays in its source as it is.
     if (m_inPicture && m_picture->cutKind == ckWordArt)
         return;
-    parser.OverrideHandlers(textKey);
-    parser.AddHandler(textKey, this, &CShapesReader::OnPropertyValueText);
+    BeginCollecting(parser, m_propertyValue);
     parser.AddHandler(CHandlerKey(ET_GroupEndAtDepth), this, &CShapesReader::OnWordArtEnd);
     if (m_inPicture)
         CopyUpToHere(parser, m_picture->data, m_pictureCopyPosition);
@@ -323,15 +384,9 @@ void CShapesReader::OnPropertyValue(const CHandlerKey&, CParser& parser)
     m_wordArtInPicture = m_inPicture;
 }
 
-void CShapesReader::OnPropertyValueText(const CHandlerKey& event, CParser&)
-{
-    m_propertyValue += event.keyword;
-}
-
 void CShapesReader::OnWordArtEnd(const CHandlerKey&, CParser& parser)
 {
-    parser.RemoveHandler(textKey, this, &CShapesReader::OnPropertyValueText);
-    parser.RestoreHandlers(textKey);
+    EndCollecting(parser);
     m_inWordArt = false;
     // The value and the picture holding it must close in that order.
     if (m_wordArtInPicture != m_inPicture)

@@ -8,10 +8,13 @@
 
 #include "rtf/rtfstorage.h"
 
+#include <text/body.h>
+
 #include <korv/containers.h>
 #include <korv/string.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace Quillex
 {
@@ -49,14 +52,18 @@ private:
     void OnPictureSize(const CHandlerKey& event, CParser& parser);
     void OnPictureScale(const CHandlerKey& event, CParser& parser);
     void OnPropertyName(const CHandlerKey& event, CParser& parser);
-    void OnPropertyNameText(const CHandlerKey& event, CParser& parser);
     void OnPropertyNameEnd(const CHandlerKey& event, CParser& parser);
     void OnPropertyValue(const CHandlerKey& event, CParser& parser);
-    void OnPropertyValueText(const CHandlerKey& event, CParser& parser);
+    void OnCollectedText(const CHandlerKey& event, CParser& parser);
     void OnWordArtEnd(const CHandlerKey& event, CParser& parser);
 
     // The shape's source outside its text: the copying and cutting of the kept bytes go there.
     bool InShapeSource() const { return m_shape && !m_inShapeText; }
+    // The text of a property's group goes into the target instead of the document.
+    void BeginCollecting(CParser& parser, Korv::CUnicodeString& target);
+    void EndCollecting(CParser& parser);
+    // True while the generator fills the shape text's body (or a table inside it).
+    bool IsInTextBody() const;
     // Appends the source from the copy position up to the parser's position and moves it there.
     static void CopyUpToHere(CParser& parser, CByteArray& data, std::int32_t& copyPosition);
 
@@ -65,6 +72,20 @@ private:
     Korv::CPtr<CShapeStorage> m_shape;
     std::int32_t m_shapeCopyPosition = -1;
     int m_shapeDepth = -1; // the depth of the shape's own group
+    int m_textDepth = -1;  // the depth of its text box's group
+    Korv::CPtr<Text::IBlock> m_shapeContainer; // the generator's container at the shape's start
+    Korv::CPtr<Text::IAuxBody> m_textBody;
+    // The shapes whose text boxes hold the shape being read, innermost last.
+    struct CShapeState
+    {
+        Korv::CPtr<CShapeStorage> shape;
+        std::int32_t copyPosition;
+        int depth;
+        int textDepth;
+        Korv::CPtr<Text::IBlock> container;
+        Korv::CPtr<Text::IAuxBody> textBody;
+    };
+    std::vector<CShapeState> m_outerShapes;
     Korv::CPtr<CDualPictureStorage> m_dual;
     Korv::CPtr<CPictureStorage> m_picture;
     bool m_inPicture = false; // between a "pict" and the end of its group
@@ -78,6 +99,7 @@ private:
     bool m_wordArtInPicture = false; // where the WordArt text being read is cut from
     Korv::CUnicodeString m_propertyName;
     Korv::CUnicodeString m_propertyValue;
+    Korv::CUnicodeString* m_collected = nullptr;
     std::int32_t m_nextWordArtId = 0;
 };
 } // namespace Rtf

@@ -420,7 +420,9 @@ Text::IBlock* CWordTextTreeGenerator::EndPart()
         FileCorrupt();
     if (depth == 1)
         CloseTableLevel();
-    KORV_ASSERT(m_container && m_container->GetParent() == MainBody());
+    // A section end inside a note, comment, header or shape text has no section to end.
+    if (!m_container || m_container->GetParent() != MainBody())
+        FileCorrupt();
     KORV_ASSERT(!m_paragraph);
     Korv::CPtr<Text::IBlock> section = m_container;
     m_container = nullptr;

@@ -147,6 +147,9 @@ TEST(RtfShapes, SmallDocumentsAgainstDumps)
         {"a dual picture inside a shape stays in its source",
          "{\\rtf1 {\\shp{\\*\\shpinst{\\*\\shppict{\\pict\\pngblip 41}}}}\\par}", "S('#')",
          "<shape[{\\shp {\\*\\shpinst{\\*\\shppict{\\pict@}}}}] 0/-1 pict[\\pngblip 41]>"},
+        {"a picture in its alternative's own group is still the alternative",
+         "{\\rtf1 {\\*\\shppict\\pict\\pngblip 41}{\\nonshppict\\pict\\wmetafile8 42}\\par}", "S('#')",
+         "<dual pict[\\pngblip 41] alt pict[\\wmetafile8 42]>"},
         {"shape properties outside a shape are plain text",
          "{\\rtf1 {\\sp{\\sn gtextUNICODE}{\\sv x}}\\par}", "S('gtextUNICODEx')", ""},
         {"a WordArt name read in a shape does not cut a value after it",
@@ -154,6 +157,14 @@ TEST(RtfShapes, SmallDocumentsAgainstDumps)
          "<shape[{\\shp {\\sp{\\sn gtextUNICODE}}}]>"},
         {"a text box word outside a shape leaves the text in the flow", "{\\rtf1 a{\\shptxt b}c\\par}",
          "S('abc')", ""},
+        {"a shape in a text box is a shape of the box's text",
+         "{\\rtf1 {\\shp{\\*\\shpinst{\\shptxt a{\\shp{\\*\\shpinst{\\sp{\\sn x}{\\sv 7}}{\\shptxt b}}}c}}}\\par}",
+         "S('#'){'a#c'}{'b'}",
+         "<shape[{\\shp {\\*\\shpinst{\\shptxt @}}}] 1/1><shape[{\\shp {\\*\\shpinst{\\sp{\\sn x}{\\sv 7}}{\\shptxt @}}}] 1/0> "
+         "text6/1:'a#c' text6/0:'b'"},
+        {"a note in a text box is a note of the box's text",
+         "{\\rtf1 {\\shp{\\*\\shpinst{\\shptxt a{\\footnote b}}}}\\par}", "S('#'){'a'}{'b'}",
+         "<shape[{\\shp {\\*\\shpinst{\\shptxt @}}}] 1/0> text6/0:'a'"},
         {"a shape in a deleted run is not inserted",
          "{\\rtf1 a{\\deleted{\\shp{\\*\\shpinst}}}b\\par}", "S('ab')", ""},
     };
@@ -177,6 +188,17 @@ TEST(RtfShapes, DamagedShapeGroupsAreDamagedFiles)
         "{\\rtf1{\\shp\\sn a}}",
         "{\\rtf1{\\shp{\\sn gtextUNICODE}{\\sv\\pict 41}}}",
         "{\\rtf1{\\shp{\\shptxt{\\trowd\\cellx100\\intbl\\itap2 a\\nestcell}}}}",
+        // Objects completing with the document's own group, after its text has closed.
+        "{\\rtf1 a\\shp x}",
+        "{\\rtf1 a\\shppict x}",
+        "{\\rtf1 a\\pict 41}",
+        // A section end inside the text box.
+        "{\\rtf1 a{\\shp{\\shptxt b\\sect c}}}",
+        // A shape in its text box's own group.
+        "{\\rtf1 a{\\shp{\\shptxt b\\shp c}}}",
+        // A note ending out of turn with a text box.
+        "{\\rtf1 a{\\shp{\\shptxt b\\footnote c}}}",
+        "{\\rtf1 a{\\shp{\\footnote \\shptxt b}}}",
     };
     for (const char* rtf : cases)
         EXPECT_TRUE(RtfTest::RaisesCheck([&] { CImportedDocument imported(rtf); })) << rtf;
@@ -235,6 +257,7 @@ TEST(RtfShapes, RoundTripThroughTheFilterKeepsShapesAndTheirTexts)
         RtfTest::ReadFixture("rtf/shapes.rtf"),
         "{\\rtf1 a{\\shpgrp{\\*\\shpinst{\\shp{\\*\\shpinst{\\sp{\\sn gtextUNICODE}{\\sv W\\u246?rd}}"
         "{\\sp{\\sn pib}{\\sv {\\pict\\pngblip\\picwgoal20 4142}}}}}{\\shp{\\*\\shpinst{\\shptxt \\pard one\\par two}}}}}b\\par}",
+        "{\\rtf1 {\\shp{\\*\\shpinst{\\shptxt a{\\shp{\\*\\shpinst{\\sp{\\sn x}{\\sv 7}}{\\shptxt b}}}c}}}\\par}",
     };
     for (const std::string& rtf : sources)
     {
