@@ -440,7 +440,9 @@ Korv::CUnicodeString CDomElement::GetXml() const
 {
     Korv::CPtr<CDomDocument> scratch(new CDomDocument());
     CDomElement copy = CopyAsRootOf(*scratch);
-    std::unique_ptr<xmlBuffer, void (*)(xmlBufferPtr)> buffer(xmlBufferCreate(), xmlBufferFree);
+    // Sized for the small elements most callers keep; the default page-sized buffer costs a fresh
+    // page of memory on every call. It grows as the dump needs.
+    std::unique_ptr<xmlBuffer, void (*)(xmlBufferPtr)> buffer(xmlBufferCreateSize(256), xmlBufferFree);
     if (!buffer)
         Korv::ThrowMemoryException();
     if (xmlNodeDump(buffer.get(), CDomAccess::Doc(*scratch), CDomAccess::Node(copy), 0, 0) < 0)
