@@ -2,6 +2,8 @@
 
 #include "benchruns.h"
 
+#include <korv/exception.h>
+
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -67,5 +69,33 @@ fs::path MakeDocxPages(const fs::path& folder)
     // Renamed only when whole, so that an interrupted run does not leave half a file to reuse.
     fs::rename(made, docx);
     return docx;
+}
+
+bool PrepareDocxPages(int argc, char** argv, fs::path& folder, fs::path& docx, int& status)
+{
+    status = 0;
+    if (!HasCommand("pandoc"))
+    {
+        std::printf("pandoc is not installed: there is no document to measure with.\n");
+        return false;
+    }
+    folder = fs::absolute(argc > 1 ? argv[1] : "bench-docx");
+    fs::create_directories(folder);
+    docx = MakeDocxPages(folder);
+    status = docx.empty() ? 1 : 0;
+    return !docx.empty();
+}
+
+int RunReportingErrors(int (*compare)(int, char**), int argc, char** argv)
+{
+    try
+    {
+        return compare(argc, argv);
+    }
+    catch (const Korv::CException& e)
+    {
+        std::fprintf(stderr, "%s\n", e.Describe().c_str());
+        return 1;
+    }
 }
 } // namespace Bench

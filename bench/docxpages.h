@@ -11,4 +11,13 @@ constexpr int docxPages = 300;
 // The document in the folder, made there on the first call (needs pandoc). Empty, after a message
 // on standard output, when pandoc could not make it.
 std::filesystem::path MakeDocxPages(const std::filesystem::path& folder);
+
+// What both DOCX benchmarks start with: the folder named on the command line (default
+// "bench-docx", made when missing) and the document in it. False, with the exit status, after a
+// message when pandoc is missing (0: nothing to measure) or failed (1).
+bool PrepareDocxPages(int argc, char** argv, std::filesystem::path& folder, std::filesystem::path& docx,
+                      int& status);
+
+// Runs the benchmark, reporting a failure of the library on standard error (status 1).
+int RunReportingErrors(int (*compare)(int, char**), int argc, char** argv);
 } // namespace Bench

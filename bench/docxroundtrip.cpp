@@ -13,8 +13,6 @@
 
 #include <text/document.h>
 
-#include <korv/exception.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -35,16 +33,9 @@ Korv::CUnicodeString DocumentText(Text::ITextDocument& document)
 
 int Compare(int argc, char** argv)
 {
-    if (!Bench::HasCommand("pandoc"))
-    {
-        std::printf("pandoc is not installed: there is no document to convert.\n");
-        return 0;
-    }
-    const fs::path folder = fs::absolute(argc > 1 ? argv[1] : "bench-docx");
-    fs::create_directories(folder);
-    const fs::path docx = Bench::MakeDocxPages(folder);
-    if (docx.empty())
-        return 1;
+    fs::path folder, docx;
+    if (int status; !Bench::PrepareDocxPages(argc, argv, folder, docx, status))
+        return status;
 
     std::unique_ptr<Korv::CLibraryStartup> startup = Quillex::StartLibrary("bench-docxroundtrip", &benchHandle);
     Korv::CPtr<Quillex::ITextFormatFilter> filter = Quillex::CreateDocxFilter();
@@ -94,13 +85,5 @@ int Compare(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    try
-    {
-        return Compare(argc, argv);
-    }
-    catch (const Korv::CException& e)
-    {
-        std::fprintf(stderr, "%s\n", e.Describe().c_str());
-        return 1;
-    }
+    return Bench::RunReportingErrors(Compare, argc, argv);
 }

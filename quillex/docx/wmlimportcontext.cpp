@@ -147,6 +147,11 @@ Korv::CPtr<Text::ITextPosition> CWmlImportContext::GetEndPosition()
         m_root->PrependChild(created.Get());
         paragraph = created.Get();
     }
+    // Before the paragraph mark; asked for every run and every piece of text, so made directly
+    // rather than by stepping back from the paragraph's range.
+    const int length = paragraph->GetLength();
+    if (length > 0)
+        return m_document->CreatePosition(paragraph, length - 1);
     Korv::CPtr<Text::ITextRange> range = paragraph->GetRange();
     Korv::CPtr<Text::ITextPosition> end = range->GetEnd()->Clone();
     end->Move(-1, 0);

@@ -122,6 +122,20 @@ TEST_F(DocumentAuxBodies, ABodyAnchoredAtAParagraphGoesBeforeTheTextAnchoredAfte
     EXPECT_EQ(Listed().back(), last);
 }
 
+TEST_F(DocumentAuxBodies, BodiesAnchoredAtBlocksAloneGoInCreationOrderUntilOneIsAnchoredAtText)
+{
+    // Notes as an importer makes them: one body after another at the main body and at paragraphs.
+    IAuxBody* second = paragraphs[2]->CreateAuxBody();
+    IAuxBody* atBody = document->GetBody()->CreateAuxBody();
+    IAuxBody* first = paragraphs[0]->CreateAuxBody();
+    EXPECT_EQ(Listed(), (std::vector<IAuxBody*>{second, atBody, first}));
+    // Once one is anchored at text, a body anchored before it in reading order goes before it.
+    IAuxBody* text = Create(1, 1, 1, 2);
+    IAuxBody* before = paragraphs[0]->CreateAuxBody();
+    IAuxBody* after = paragraphs[2]->CreateAuxBody();
+    EXPECT_EQ(Listed(), (std::vector<IAuxBody*>{second, atBody, first, before, text, after}));
+}
+
 TEST_F(DocumentAuxBodies, BodiesAreFoundAtThePositionsTheyCoverAndGiveBackTheirRange)
 {
     IAuxBody* wide = Create(0, 2, 1, 3);

@@ -109,6 +109,46 @@ TEST_F(Structure, KeysFollowTheTreeUnderRandomInsertionsAndRenumbering)
     }
 }
 
+TEST_F(Structure, KeysRunOnThroughTheAuxBodiesInTheirListedOrder)
+{
+    CParagraph* front = Add(u"a");
+    std::vector<CBlock*> notes;
+    for (int n = 0; n < 3; ++n)
+    {
+        notes.push_back(CBlock::FromInterface(body->CreateAuxBody()));
+        Add(u"note", notes.back());
+        Add(u"more", notes.back());
+    }
+    auto expectKeysIncrease = [&] {
+        std::vector<CParagraph*> all;
+        Walk(body, all);
+        ASSERT_EQ(document->GetAuxBodyCount(), 3);
+        for (int n = 0; n < 3; ++n)
+        {
+            ASSERT_EQ(CBlock::FromInterface(document->GetAuxBody(n)), notes[size_t(n)]);
+            Walk(notes[size_t(n)], all);
+        }
+        for (size_t i = 1; i < all.size(); ++i)
+            ASSERT_LT(all[i - 1]->GetOrderKey(), all[i]->GetOrderKey()) << i;
+    };
+    // Appending to the main body in front of the notes, as an importer does, leaves their keys:
+    // nothing is renumbered.
+    const std::uint64_t noteKey = notes[0]->FindParagraph(false)->GetOrderKey();
+    for (int i = 0; i < 2000; ++i)
+        Add(u"p");
+    EXPECT_EQ(notes[0]->FindParagraph(false)->GetOrderKey(), noteKey);
+    expectKeysIncrease();
+    // Inserting before the first paragraph again and again renumbers, the notes too.
+    for (int i = 0; i < 60; ++i)
+    {
+        CPtr<CParagraph> p = Make(u"f");
+        front->InsertBefore(p.Get());
+        front = p.Get();
+    }
+    EXPECT_NE(notes[0]->FindParagraph(false)->GetOrderKey(), noteKey);
+    expectKeysIncrease();
+}
+
 TEST_F(Structure, ASubtreeBeyondTheLimitIsRolledBackWhole)
 {
     Add(u"a");

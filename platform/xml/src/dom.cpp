@@ -279,8 +279,118 @@ void CDomElement::RemoveAllChildren()
     }
 }
 
+namespace
+{
+// One step of a path of child names, such as "w:pPr/w:numPr"; a null URI tests for no namespace.
+struct CNameStep
+{
+    std::string local;
+    std::string uri;
+    bool hasUri = false;
+};
+
+bool IsNameStart(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_';
+}
+
+bool IsNameChar(char16_t c)
+{
+    return IsNameStart(c) || (c >= u'0' && c <= u'9') || c == u'-' || c == u'.';
+}
+
+bool IsAsciiName(std::u16string_view name)
+{
+    if (name.empty() || !IsNameStart(name.front()))
+        return false;
+    return std::all_of(name.begin(), name.end(), IsNameChar);
+}
+
+// The steps when the expression is only child names whose prefixes the selection namespaces
+// declare; false for anything else, which goes to the XPath engine.
+bool ParseNameSteps(std::u16string_view path, const std::vector<CNamespaceDecl>& namespaces,
+                    std::vector<CNameStep>& steps)
+{
+    for (;;)
+    {
+        const size_t slash = path.find(u'/');
+        std::u16string_view step = path.substr(0, slash);
+        const size_t colon = step.find(u':');
+        CNameStep parsed;
+        std::u16string_view local = step;
+        if (colon != std::u16string_view::npos)
+        {
+            const std::u16string_view prefix = step.substr(0, colon);
+            local = step.substr(colon + 1);
+            if (!IsAsciiName(prefix))
+                return false;
+            // As the XPath engine registers them: a prefix declared twice means its last URI.
+            for (const CNamespaceDecl& ns : namespaces)
+                if (std::u16string_view(ns.prefix.Std()) == prefix)
+                {
+                    parsed.uri = ns.uri.ToUtf8();
+                    parsed.hasUri = true;
+                }
+            if (!parsed.hasUri)
+                return false;
+        }
+        if (!IsAsciiName(local))
+            return false;
+        parsed.local.assign(local.begin(), local.end());
+        steps.push_back(std::move(parsed));
+        if (slash == std::u16string_view::npos)
+            return true;
+        path.remove_prefix(slash + 1);
+    }
+}
+
+bool MatchesStep(xmlNodePtr node, const CNameStep& step)
+{
+    if (!IsElement(node) || step.local != Chars(node->name))
+        return false;
+    if (!step.hasUri)
+        return !node->ns;
+    return node->ns && node->ns->href && step.uri == Chars(node->ns->href);
+}
+
+// The matches below `node` in document order, as the XPath engine gives them; true once the
+// first is found when only that one is wanted.
+bool CollectSteps(xmlNodePtr node, const std::vector<CNameStep>& steps, size_t at, bool firstOnly,
+                  std::vector<xmlNodePtr>& found)
+{
+    for (xmlNodePtr child = node->children; child; child = child->next)
+    {
+        if (!MatchesStep(child, steps[at]))
+            continue;
+        if (at + 1 < steps.size())
+        {
+            if (CollectSteps(child, steps, at + 1, firstOnly, found))
+                return true;
+            continue;
+        }
+        found.push_back(child);
+        if (firstOnly)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
 std::vector<CDomElement> CDomElement::Select(const Korv::CUnicodeString& xpath, bool firstOnly) const
 {
+    // Paths of child names are most of what callers ask for; the XPath engine would build and
+    // free a whole evaluation context for each.
+    std::vector<CNameStep> steps;
+    if (ParseNameSteps(xpath.Std(), m_document->GetSelectionNamespaces(), steps))
+    {
+        std::vector<xmlNodePtr> nodes;
+        CollectSteps(ToXml(m_node), steps, 0, firstOnly, nodes);
+        std::vector<CDomElement> found;
+        found.reserve(nodes.size());
+        for (xmlNodePtr node : nodes)
+            found.push_back(CDomAccess::Element(m_document.Get(), node));
+        return found;
+    }
     std::unique_ptr<xmlXPathContext, void (*)(xmlXPathContextPtr)> ctx(xmlXPathNewContext(ToXml(m_node)->doc),
                                                                        xmlXPathFreeContext);
     if (!ctx)
@@ -330,7 +440,9 @@ Korv::CUnicodeString CDomElement::GetXml() const
 {
     Korv::CPtr<CDomDocument> scratch(new CDomDocument());
     CDomElement copy = CopyAsRootOf(*scratch);
-    std::unique_ptr<xmlBuffer, void (*)(xmlBufferPtr)> buffer(xmlBufferCreate(), xmlBufferFree);
+    // Sized for the small elements most callers keep; the default page-sized buffer costs a fresh
+    // page of memory on every call. It grows as the dump needs.
+    std::unique_ptr<xmlBuffer, void (*)(xmlBufferPtr)> buffer(xmlBufferCreateSize(256), xmlBufferFree);
     if (!buffer)
         Korv::ThrowMemoryException();
     if (xmlNodeDump(buffer.get(), CDomAccess::Doc(*scratch), CDomAccess::Node(copy), 0, 0) < 0)

@@ -191,6 +191,35 @@ TEST(Dom, SelectUsesTheSelectionNamespaces)
     EXPECT_THROW(root.Select(u"def:p/w:s/..|@*|//text()", false), Korv::CInternalError);
 }
 
+// Paths of plain child names take a walk of their own; "./" in front sends the same path through
+// the XPath engine, which must find the same elements in the same order.
+TEST(Dom, ChildNamePathsFindWhatXPathFinds)
+{
+    CPtr<CDomDocument> doc = Load("<r xmlns='u' xmlns:q='v' xmlns:o='x'>"
+                                  "<p id='1'/>text<p id='2'><q:s id='3'/><q:s id='4'/><o:s id='5'/></p>"
+                                  "<q:p id='6'/><p id='7'><n-a.b id='8'/><q:s id='9'/></p><!-- c --><s id='10'/>"
+                                  "<plain xmlns='' id='11'><bare id='12'/></plain></r>");
+    // "w" is declared twice: the last URI counts, as the XPath engine registers it.
+    doc->SetSelectionNamespaces({{u"def", u"u"}, {u"w", u"x"}, {u"w", u"v"}});
+    const CDomElement root = doc->GetRoot();
+    const char16_t* const paths[] = {u"def:p", u"def:p/w:s", u"w:p", u"def:p/def:n-a.b", u"plain/bare",
+                                     u"def:plain", u"def:s", u"def:p/w:s/w:s", u"def:none"};
+    for (const char16_t* path : paths)
+        for (const bool firstOnly : {false, true})
+        {
+            std::vector<std::string> walked, evaluated;
+            for (const CDomElement& e : root.Select(path, firstOnly))
+                walked.push_back(Xml(e));
+            for (const CDomElement& e : root.Select(CUnicodeString(u"./") + path, firstOnly))
+                evaluated.push_back(Xml(e));
+            EXPECT_EQ(walked, evaluated) << CUnicodeString(path).ToUtf8() << (firstOnly ? " first" : " all");
+        }
+    EXPECT_EQ(Xml(root.Select(u"def:p/w:s", true).at(0)), "<q:s xmlns:q=\"v\" id=\"3\"/>");
+    EXPECT_EQ(root.Select(u"def:p/w:s", false).size(), 3u);
+    // A prefix nobody declared is an invalid expression, as before.
+    EXPECT_THROW(root.Select(u"z:p", false), Korv::CCOMException);
+}
+
 TEST(Dom, AttributesListDeclarationsFirst)
 {
     CPtr<CDomDocument> doc = Load("<r b='1' xmlns='u' xmlns:w='v' w:c='2'/>");

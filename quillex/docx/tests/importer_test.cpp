@@ -247,6 +247,47 @@ TEST(DocxTables, CellsArePlacedAndMergedOnTheGrid)
     }
 }
 
+// Text goes before the mark of the last paragraph, wherever that paragraph stands and whatever
+// follows it: the place a step back from the paragraph's range end would give.
+TEST(DocxImportContext, TheEndIsBeforeTheLastParagraphsMark)
+{
+    const std::string bodies[] = {
+        "<w:p><w:r><w:t>one</w:t></w:r></w:p><w:p><w:r><w:t>two</w:t></w:r></w:p>",
+        "<w:p><w:r><w:t>one</w:t></w:r></w:p><w:tbl><w:tr>" + Cell("", "cell") + "</w:tr></w:tbl>",
+        "<w:tbl><w:tr>" + Cell("", "a") + Cell("", "b") + "</w:tr></w:tbl><w:p/>",
+    };
+    for (const std::string& body : bodies)
+        for (const bool withNote : {false, true})
+        {
+            CTempFolder folder;
+            OXml::CDocxPackage package(WritePackage(folder, body), OXml::CPackage::zipKind);
+            const auto document = FrameworkTests::NewDocument();
+            document->GetBody()->CreateStyleCollection();
+            OXml::CWmlImportContext context(document->GetBody(), OXml::wmlStoryMain, package,
+                                            package.GetMainPartRelationships());
+            OXml::COXmlFileDocument part(package.GetMainPartPath(), OXml::WordprocessingMLNamespaces, false);
+            OXml::DispatchWmlChildren(context, part.GetRoot().GetChild(u"w:body"));
+            if (withNote)
+            {
+                // A later body, as a note makes one: the range's end moves into it.
+                auto paragraph = Korv::CreateObject<Text::IParagraph>(Text::paragraphClassName);
+                document->GetBody()->CreateAuxBody()->AppendChild(paragraph.Get());
+            }
+            const Korv::CPtr<Text::ITextPosition> end = context.GetEndPosition();
+            Text::IBlock* block = document->GetBody();
+            while (!dynamic_cast<Text::IParagraph*>(block) && block->GetLastChild())
+                block = block->GetLastChild();
+            auto* last = dynamic_cast<Text::IParagraph*>(block);
+            ASSERT_NE(last, nullptr) << body;
+            EXPECT_EQ(end->GetParagraph(), last) << body;
+            Korv::CPtr<Text::ITextPosition> stepped = last->GetRange()->GetEnd()->Clone();
+            stepped->Move(-1, 0);
+            EXPECT_TRUE(end->IsEqual(stepped.Get())) << body << (withNote ? " with a note" : "");
+            EXPECT_EQ(end->GetOffset(), last->GetLength() - 1) << body;
+            context.Finish();
+        }
+}
+
 TEST(DocxTables, HugeSpansAndDeepNestingAreRefused)
 {
     std::string deep = "<w:p/>";

@@ -31,14 +31,30 @@ int CTextDocument::FirstListedStartingAfter(CParagraph* paragraph, int offset) c
     return first < 0 ? 0 : first;
 }
 
+bool CTextDocument::HasTextAnchoredAuxBodies() const
+{
+    // Anchored at a block is the only kind with an anchor block; anything else may have strips.
+    for (int i = 0; i < m_auxBodies.GetCount(); ++i)
+    {
+        auto* aux = dynamic_cast<CAuxBody*>(m_auxBodies.GetAt(i));
+        if (!aux || !aux->GetAnchorBlock())
+            return true;
+    }
+    return false;
+}
+
 int CTextDocument::GetAuxBodyInsertIndex(ITextPosition* position)
 {
     const CTextPosition& at = CTextPosition::FromInterface(position);
     CParagraph* paragraph = at.GetParagraphObject();
     KORV_ASSERT(paragraph);
     // A strip starting exactly at the place does not count, so a body anchored where another is
-    // goes after it.
+    // goes after it. Strips of attached paragraphs hold bodies anchored at text, which the
+    // collection lists; without any, the walk to the end of the body would find nothing (notes
+    // anchored at the main body would walk all of it for every note).
     CParagraphIterator walk(paragraph);
+    if (paragraph->IsAttached() && !HasTextAnchoredAuxBodies())
+        paragraph = nullptr;
     for (int offset = at.GetOffset(); paragraph; paragraph = walk.Next(0x10000000), offset = 0)
     {
         if (paragraph->GetFirstAuxAnchorAfter(offset))

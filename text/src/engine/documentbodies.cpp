@@ -9,8 +9,15 @@ namespace Text
 {
 void CTextDocument::CAuxCallback::BeginBatch()
 {
-    if (m_depth++ > 0)
+    if (m_depth++ == 0)
+        m_snapshotDue = true;
+}
+
+void CTextDocument::CAuxCallback::OnChanging()
+{
+    if (!m_snapshotDue)
         return;
+    m_snapshotDue = false;
     for (int i = 0; i < m_document->m_auxBodies.GetCount(); ++i)
         m_snapshot.emplace_back(m_document->m_auxBodies.GetAt(i));
 }
@@ -18,7 +25,10 @@ void CTextDocument::CAuxCallback::BeginBatch()
 void CTextDocument::CAuxCallback::EndBatch()
 {
     if (--m_depth == 0)
+    {
         m_snapshot.clear();
+        m_snapshotDue = false;
+    }
 }
 
 int CTextDocument::CAuxCallback::GetInsertIndex(IAuxBody* aux)

@@ -230,6 +230,8 @@ public:
     // one anchored after it in its body, else after the last one anchored in its body or in a
     // body before it.
     int GetAuxBodyInsertIndex(ITextPosition* position);
+    // True when a listed aux body may be anchored at text (and so have strips in paragraphs).
+    bool HasTextAnchoredAuxBodies() const;
     // The first (last) paragraph in reading order, or null.
     CParagraph* GetFirstParagraph() const;
     CParagraph* GetLastParagraph() const;
@@ -323,6 +325,7 @@ private:
         int GetInsertIndex(IAuxBody* aux) override;
         void OnAdded(IAuxBody* aux) override;
         void OnRemoved(IAuxBody* aux) override;
+        void OnChanging() override;
 
         // Inside a batch a body listed again takes its place beside the ones listed before it
         // when the batch began.
@@ -331,7 +334,10 @@ private:
 
     private:
         CTextDocument* m_document;
+        // The order when the batch began, copied before its first change: most batches (every
+        // text replacement) change nothing, and copying each time costs as much as the list.
         std::vector<Korv::CPtr<IAuxBody>> m_snapshot;
+        bool m_snapshotDue = false;
         int m_depth = 0;
     };
 

@@ -31,6 +31,8 @@ public:
     virtual void OnAdded(T* object) = 0;
     // Called before the object leaves the order.
     virtual void OnRemoved(T* object) = 0;
+    // Called before anything changes the order, while it still is what it was.
+    virtual void OnChanging() {}
 
 protected:
     ~IObjectCollectionCallback() = default;
@@ -62,6 +64,7 @@ public:
                 // A refused place leaves the object unknown, not counted with no one holding it.
                 try
                 {
+                    m_callback->OnChanging();
                     index = m_callback->GetInsertIndex(object);
                 }
                 catch (...)
@@ -105,7 +108,10 @@ public:
             // Held for the callback, which may still look at the object after it leaves.
             Korv::CPtr<T> keep(object);
             if (m_callback)
+            {
+                m_callback->OnChanging();
                 m_callback->OnRemoved(object);
+            }
             index = IndexOf(object);
             if (index >= 0)
                 m_order.erase(m_order.begin() + index);
@@ -126,6 +132,7 @@ public:
     void InsertAt(T* object, int index)
     {
         KORV_ASSERT(object && index >= 0 && index <= GetCount() && IndexOf(object) < 0);
+        Changing();
         m_order.insert(m_order.begin() + index, Korv::CPtr<T>(object));
         m_holders.try_emplace(object, 0);
         if (m_callback)
@@ -136,6 +143,7 @@ public:
     void Unlist(T* object)
     {
         KORV_ASSERT(IndexOf(object) >= 0);
+        Changing();
         Korv::CPtr<T> keep(object);
         if (m_callback)
             m_callback->OnRemoved(object);
@@ -151,6 +159,7 @@ public:
     // object listed now is among them, once. A refused announcement leaves that object out.
     void SetOrder(const std::vector<Korv::CPtr<T>>& order)
     {
+        Changing();
         std::vector<T*> added;
         for (const Korv::CPtr<T>& object : order)
             if (IndexOf(object.Get()) < 0)
@@ -177,6 +186,7 @@ public:
     // Takes out every listed object that nothing holds, without the callback.
     virtual void ForgetUnheld()
     {
+        Changing();
         std::erase_if(m_order,
                       [&](const Korv::CPtr<T>& object) { return GetHolderCount(object.Get()) == 0; });
         std::erase_if(m_holders, [](const auto& entry) { return entry.second == 0; });
@@ -205,6 +215,7 @@ public:
                 repeat.WriteObject(ar, object.Get());
             return;
         }
+        Changing();
         std::unordered_map<T*, int> remembered;
         remembered.swap(m_holders);
         std::vector<Korv::CPtr<T>> old;
@@ -230,6 +241,13 @@ public:
             if (m_callback)
                 m_callback->OnAdded(object);
         }
+    }
+
+protected:
+    void Changing()
+    {
+        if (m_callback)
+            m_callback->OnChanging();
     }
 
 private:

@@ -200,6 +200,15 @@ void CParagraph::AssignOrderKey()
             after = p;
             break;
         }
+    // At the end of its body, with later bodies after it, a paragraph takes a small part of the
+    // gap, as at the end of the document: appending to the main body in front of notes would
+    // otherwise halve the same gap every time and renumber everything every few dozen paragraphs.
+    if (before && after && after->GetRoot() != GetRoot())
+        if (const std::uint64_t step = (after->m_orderKey - before->m_orderKey) >> 16)
+        {
+            m_orderKey = before->m_orderKey + step;
+            return;
+        }
     if (before && after)
     {
         if (after->m_orderKey - before->m_orderKey > 2)
@@ -228,21 +237,30 @@ void CParagraph::AssignOrderKey()
 
 void CParagraph::RenumberOrderKeys()
 {
-    CParagraph* paragraph = GetEngineDocument()->GetFirstParagraph();
-    KORV_ASSERT(paragraph);
+    CTextDocument& document = *GetEngineDocument();
+    KORV_ASSERT(document.GetFirstParagraph());
     std::uint64_t key = firstOrderKey;
-    CParagraphIterator it(paragraph);
-    for (;;)
-    {
-        paragraph->m_orderKey = key;
-        const std::uint64_t step = OrderKeyStep(key);
-        if (!step)
-            Korv::GenerateCheck(ERR_TEXT_TOO_LARGE);
-        key += step;
-        paragraph = it.NextLeafParagraph(false);
+    // Reading order body by body (the main body, then the aux bodies as listed): stepping from
+    // one body into the next would look the body up in the collection every time.
+    auto renumber = [&](CBlock* body) {
+        CParagraph* paragraph = body->FindParagraph(false);
         if (!paragraph)
-            break;
-    }
+            return;
+        CParagraphIterator it(paragraph);
+        for (; paragraph; paragraph = it.Next(moveWithinBody))
+        {
+            paragraph->m_orderKey = key;
+            const std::uint64_t step = OrderKeyStep(key);
+            if (!step)
+                Korv::GenerateCheck(ERR_TEXT_TOO_LARGE);
+            key += step;
+        }
+    };
+    if (CBlock* body = document.GetMainBody())
+        renumber(body);
+    CObjectCollection<IAuxBody>& auxBodies = document.GetAuxBodies();
+    for (int i = 0; i < auxBodies.GetCount(); ++i)
+        renumber(CBlock::FromInterface(auxBodies.GetAt(i)));
 }
 
 void CParagraph::OnAttach()
