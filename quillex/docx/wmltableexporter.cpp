@@ -167,38 +167,48 @@ bool IsFiller(Text::ITableCell* cell)
 std::vector<std::pair<int, int>> CWmlTableExporter::SourceColumns() const
 {
     std::vector<std::pair<int, int>> source(static_cast<size_t>(m_rows), {0, m_columns});
+    // Each row block with its grid row, the lowest of its cells: the engine may put a filler of the
+    // next row beside them.
+    std::vector<std::pair<Text::ITableCell*, Text::IBlock*>> cells;
     std::map<Text::IBlock*, int> rowOf;
     for (const auto& cell : m_cells)
     {
         Text::IBlock* block = FindRowBlock(cell.Get());
         if (block == m_table.Get())
             continue;
+        cells.emplace_back(cell.Get(), block);
         const auto [found, added] = rowOf.emplace(block, cell->GetPosition().y);
         if (!added)
             found->second = std::min(found->second, cell->GetPosition().y);
     }
     CXMLBaseDocument& document = m_story->GetWriter().GetDocument();
+    std::map<Text::IBlock*, std::pair<int, int>> columns;
     for (const auto& [block, row] : rowOf)
     {
         const CXMLElement trPr = GetKeptElement(document, block, u"w:trPr");
-        int first = std::min(KeptValue(trPr, u"w:gridBefore", 0), m_columns);
-        int end = std::max(first, m_columns - KeptValue(trPr, u"w:gridAfter", 0));
-        // Cells of the row itself widen the range: their own columns, a kept span for the spans
-        // the engine may have stretched.
-        for (const auto& cell : m_cells)
-        {
-            const Korv::CPoint at = cell->GetPosition();
-            if (at.y != row || FindRowBlock(cell.Get()) != block || IsFiller(cell.Get()))
-                continue;
-            const CXMLElement tcPr = GetKeptElement(document, cell.Get(), u"w:tcPr");
-            const bool stretchable = !tcPr.IsEmpty() && tcPr.FindChild(u"w:hMerge").IsEmpty();
-            const int span = stretchable ? std::min(KeptValue(tcPr, u"w:gridSpan", 1), cell->GetSpan().cx)
-                                         : cell->GetSpan().cx;
-            first = std::min(first, at.x);
-            end = std::max(end, at.x + span);
-        }
-        source[static_cast<size_t>(row)] = {first, end};
+        const int first = std::min(KeptValue(trPr, u"w:gridBefore", 0), m_columns);
+        columns[block] = {first, std::max(first, m_columns - KeptValue(trPr, u"w:gridAfter", 0))};
     }
+    // The row's own cells widen the range: their columns, with the kept span of a cell the engine
+    // may have stretched.
+    for (const auto& [cell, block] : cells)
+    {
+        const Korv::CPoint at = cell->GetPosition();
+        if (at.y != rowOf[block] || IsFiller(cell))
+            continue;
+        int span = cell->GetSpan().cx;
+        if (span > 1)
+        {
+            const CXMLElement tcPr = GetKeptElement(document, cell, u"w:tcPr");
+            if (!tcPr.IsEmpty() && tcPr.FindChild(u"w:hMerge").IsEmpty())
+                span = std::min(KeptValue(tcPr, u"w:gridSpan", 1), span);
+        }
+        auto& [first, last] = columns[block];
+        first = std::min(first, at.x);
+        last = std::max(last, at.x + span);
+    }
+    for (const auto& [block, range] : columns)
+        source[static_cast<size_t>(rowOf[block])] = range;
     return source;
 }
 
