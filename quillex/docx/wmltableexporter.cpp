@@ -21,6 +21,7 @@
 
 #include <korv/exception.h>
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 #include <vector>
@@ -109,15 +110,14 @@ CWmlTableExporter::CWmlTableExporter(Text::ITable* table, CWmlStoryExporter* sto
         throw Korv::CCheckException(Quillex::ERR_QLX_DOC_COLUMNS_EXCEEDED);
     m_columns = size.cx;
     m_rows = size.cy;
-    m_grid.resize(static_cast<size_t>(m_columns) * static_cast<size_t>(m_rows));
     Collect(table);
-    for (int row = 0; row < m_rows; ++row)
+    // The columns an imported row skipped come back as skipped; should that leave a hole inside
+    // a row (a table edited since), the grid is written as the engine holds it.
+    if (!Place(SourceColumns()))
     {
-        const int first = FirstColumn(row);
-        // A row without cells (an empty w:tr of the source) is left out when written.
-        for (int column = first; first >= 0 && column <= LastColumn(row); ++column)
-            if (!Slot(column, row))
-                KORV_INTERNAL_ERROR();
+        m_spans.clear();
+        if (!Place(std::vector<std::pair<int, int>>(static_cast<size_t>(m_rows), {0, m_columns})))
+            KORV_INTERNAL_ERROR();
     }
 }
 
@@ -134,13 +134,129 @@ void CWmlTableExporter::Collect(Text::IBlock* block)
             if (at.x < 0 || at.y < 0 || span.cx < 1 || span.cy < 1 || span.cx > m_columns - at.x ||
                 span.cy > m_rows - at.y)
                 KORV_INTERNAL_ERROR();
-            for (int column = at.x; column < at.x + span.cx; ++column)
-                for (int row = at.y; row < at.y + span.cy; ++row)
-                    m_grid[static_cast<size_t>(column) * static_cast<size_t>(m_rows) + static_cast<size_t>(row)] = cell;
+            m_cells.emplace_back(cell);
         }
         else
             Collect(child);
     }
+}
+
+namespace
+{
+int KeptValue(const CXMLElement& parent, const char16_t* name, int otherwise)
+{
+    const CXMLElement element = parent.IsEmpty() ? CXMLElement() : parent.FindChild(name);
+    Korv::CUnicodeString text;
+    int value = 0;
+    return !element.IsEmpty() && element.FindAttribute(u"w:val", text) && text.Value(value) && value > 0 ? value
+                                                                                                     : otherwise;
+}
+
+// A cell the engine made to fill a slot no row covered: nothing kept, one empty paragraph.
+bool IsFiller(Text::ITableCell* cell)
+{
+    auto* paragraph = dynamic_cast<Text::IParagraph*>(cell->GetFirstChild());
+    return !cell->GetAttribute(MakeXmlDataAttributeName(u"w:tcPr")) && paragraph && !paragraph->GetNext() &&
+           paragraph->GetLength() == 1;
+}
+} // namespace
+
+// Per grid row, the columns [first, end) the row had in the source: the engine fills the columns a
+// row skipped with w:gridBefore or w:gridAfter by stretching a neighbour or adding an empty cell,
+// and the kept w:trPr and w:tcPr tell those columns apart. A row nothing tells about spans the grid.
+std::vector<std::pair<int, int>> CWmlTableExporter::SourceColumns() const
+{
+    std::vector<std::pair<int, int>> source(static_cast<size_t>(m_rows), {0, m_columns});
+    // Each row block with its grid row, the lowest of its cells: the engine may put a filler of the
+    // next row beside them.
+    std::vector<std::pair<Text::ITableCell*, Text::IBlock*>> cells;
+    std::map<Text::IBlock*, int> rowOf;
+    for (const auto& cell : m_cells)
+    {
+        Text::IBlock* block = FindRowBlock(cell.Get());
+        if (block == m_table.Get())
+            continue;
+        cells.emplace_back(cell.Get(), block);
+        const auto [found, added] = rowOf.emplace(block, cell->GetPosition().y);
+        if (!added)
+            found->second = std::min(found->second, cell->GetPosition().y);
+    }
+    CXMLBaseDocument& document = m_story->GetWriter().GetDocument();
+    std::map<Text::IBlock*, std::pair<int, int>> columns;
+    for (const auto& [block, row] : rowOf)
+    {
+        const CXMLElement trPr = GetKeptElement(document, block, u"w:trPr");
+        const int first = std::min(KeptValue(trPr, u"w:gridBefore", 0), m_columns);
+        columns[block] = {first, std::max(first, m_columns - KeptValue(trPr, u"w:gridAfter", 0))};
+    }
+    // The row's own cells widen the range: their columns, with the kept span of a cell the engine
+    // may have stretched.
+    for (const auto& [cell, block] : cells)
+    {
+        const Korv::CPoint at = cell->GetPosition();
+        if (at.y != rowOf[block] || IsFiller(cell))
+            continue;
+        int span = cell->GetSpan().cx;
+        if (span > 1)
+        {
+            const CXMLElement tcPr = GetKeptElement(document, cell, u"w:tcPr");
+            if (!tcPr.IsEmpty() && tcPr.FindChild(u"w:hMerge").IsEmpty())
+                span = std::min(KeptValue(tcPr, u"w:gridSpan", 1), span);
+        }
+        auto& [first, last] = columns[block];
+        first = std::min(first, at.x);
+        last = std::max(last, at.x + span);
+    }
+    for (const auto& [block, range] : columns)
+        source[static_cast<size_t>(rowOf[block])] = range;
+    return source;
+}
+
+// Fills the grid with each cell cut to the source columns of the rows it covers; false when a row
+// is left with a hole between its first and its last cell.
+bool CWmlTableExporter::Place(const std::vector<std::pair<int, int>>& source)
+{
+    m_grid.assign(static_cast<size_t>(m_columns) * static_cast<size_t>(m_rows), nullptr);
+    const auto inside = [&](int row, int left, int right) {
+        return left >= source[static_cast<size_t>(row)].first && right <= source[static_cast<size_t>(row)].second;
+    };
+    for (const auto& cell : m_cells)
+    {
+        const Korv::CPoint at = cell->GetPosition();
+        Korv::CSize span = cell->GetSpan();
+        span.cx = std::min(span.cx, source[static_cast<size_t>(at.y)].second - at.x);
+        if (span.cx <= 0 || !inside(at.y, at.x, at.x + span.cx))
+        {
+            // Only a filler the engine made lies wholly outside its row.
+            if (!IsFiller(cell.Get()))
+                return false;
+            continue;
+        }
+        int rows = 1;
+        while (rows < span.cy && inside(at.y + rows, at.x, at.x + span.cx))
+            ++rows;
+        span.cy = rows;
+        if (span.cx != cell->GetSpan().cx || span.cy != cell->GetSpan().cy)
+            m_spans[cell.Get()] = span;
+        for (int column = at.x; column < at.x + span.cx; ++column)
+            for (int row = at.y; row < at.y + span.cy; ++row)
+                m_grid[static_cast<size_t>(column) * static_cast<size_t>(m_rows) + static_cast<size_t>(row)] = cell;
+    }
+    for (int row = 0; row < m_rows; ++row)
+    {
+        const int first = FirstColumn(row);
+        // A row without cells (an empty w:tr of the source) is left out when written.
+        for (int column = first; first >= 0 && column <= LastColumn(row); ++column)
+            if (!Slot(column, row))
+                return false;
+    }
+    return true;
+}
+
+Korv::CSize CWmlTableExporter::WrittenSpan(Text::ITableCell* cell) const
+{
+    const auto found = m_spans.find(cell);
+    return found == m_spans.end() ? cell->GetSpan() : found->second;
 }
 
 Text::ITableCell* CWmlTableExporter::Slot(int column, int row) const
@@ -282,7 +398,7 @@ void CWmlTableExporter::WriteCellProperties(Text::ITableCell* cell, int row)
     tcPr.RemoveChild(u"w:gridSpan");
     tcPr.RemoveChild(u"w:vMerge");
     tcPr.RemoveChild(u"w:hMerge");
-    const Korv::CSize span = cell->GetSpan();
+    const Korv::CSize span = WrittenSpan(cell);
     if (span.cx > 1)
         AddValueChild(order, tcPr, u"w:gridSpan", Korv::UnicodeStr(span.cx));
     if (span.cy > 1)

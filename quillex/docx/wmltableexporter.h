@@ -6,8 +6,11 @@
 #include <xmltools/xmlelement.h>
 
 #include <korv/array.h>
+#include <korv/geometry.h>
 #include <korv/object.h>
 
+#include <map>
+#include <utility>
 #include <vector>
 
 namespace Text
@@ -34,6 +37,9 @@ public:
 
 private:
     void Collect(Text::IBlock* block);
+    std::vector<std::pair<int, int>> SourceColumns() const;
+    bool Place(const std::vector<std::pair<int, int>>& source);
+    Korv::CSize WrittenSpan(Text::ITableCell* cell) const;
     Text::ITableCell* Slot(int column, int row) const;
     int FirstColumn(int row) const;
     int LastColumn(int row) const;
@@ -48,6 +54,8 @@ private:
     int m_rows = 0;
     bool m_keptGrid = false;
     std::vector<Korv::CPtr<Text::IParagraph>> m_loose;
+    std::vector<Korv::CPtr<Text::ITableCell>> m_cells;
+    std::map<Text::ITableCell*, Korv::CSize> m_spans; // the spans written, where they differ
     std::vector<Korv::CPtr<Text::ITableCell>> m_grid; // column-major: column * rows + row
 };
 } // namespace OXml

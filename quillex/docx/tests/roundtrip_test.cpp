@@ -6,6 +6,7 @@
 
 #include "docx/docxfilters.h"
 #include "oxml/oxmlattributes.h"
+#include "oxml/oxmlnamespaces.h"
 #include "general/plaintextfilter.h"
 
 #include <testsupport/command.h>
@@ -105,6 +106,45 @@ bool HasPython3Docx()
     return status == 0;
 }
 
+// Tracked changes are accepted on import: insertions and moves kept where they arrive, deletions
+// and text moved away dropped, a paragraph whose mark is deleted joined to the next. Where another
+// reader of the source sees those changes otherwise, its text of the output differs from its text
+// of the source by exactly these pieces.
+struct CAcceptedChange
+{
+    const char* fixture;
+    const char* reader; // "python3-docx" or "LibreOffice"
+    const char* source;
+    const char* output;
+};
+const CAcceptedChange acceptedChanges[] = {
+    // python3-docx reads a deleted paragraph mark as a paragraph end, and skips the runs inside
+    // w:ins and w:moveTo; LibreOffice shows deletions and text moved away as well.
+    {"docx/deletedmarks.docx", "python3-docx", "p|First half, \np|second half.\n", "p|First half, second half.\n"},
+    {"docx/deletedmarks.docx", "LibreOffice", "First half, \nsecond half.\n", "First half, second half.\n"},
+    {"docx/insdel.docx", "python3-docx", "p|Kept text.\np|\np|\n", "p|Kept inserted text.\np|\np|Moved here.\n"},
+    {"docx/insdel.docx", "LibreOffice", "Kept inserted deleted text.\nMoved away.\n", "Kept inserted text.\n\n"},
+    {"docx/structure.docx", "python3-docx", "p|Inserted: . Deleted: gone.", "p|Inserted: new words. Deleted: gone."},
+    {"docx/structure.docx", "LibreOffice", "Deleted: old wordsgone.", "Deleted: gone."},
+};
+
+// The reader's text of the source with the accepted changes of the fixture made; each piece must
+// be there once.
+std::string AsAccepted(const std::string& fixture, const std::string& reader, std::string text)
+{
+    for (const CAcceptedChange& change : acceptedChanges)
+    {
+        if (fixture != change.fixture || reader != change.reader)
+            continue;
+        const size_t at = text.find(change.source);
+        EXPECT_TRUE(at != std::string::npos && text.find(change.source, at + 1) == std::string::npos)
+            << reader << " text of the source no longer holds \"" << change.source << "\" once:\n" << text;
+        if (at != std::string::npos)
+            text.replace(at, std::string(change.source).size(), change.output);
+    }
+    return text;
+}
+
 TEST(DocxRoundTrip, ZipFormKeepsEntriesAndText)
 {
     const bool python = HasPython3Docx();
@@ -134,13 +174,17 @@ TEST(DocxRoundTrip, ZipFormKeepsEntriesAndText)
             RelationshipRecords(DocxTests::CWrittenPackage(source).Part(sourceRelationships));
         const std::set<std::string> written =
             RelationshipRecords(DocxTests::CWrittenPackage(target).Part(sourceRelationships));
-        EXPECT_FALSE(kept.empty());
+        // The least hand-made packages have no relationships of the main part.
+        if (before.contains(mainRelationships))
+        {
+            EXPECT_FALSE(kept.empty());
+        }
         EXPECT_TRUE(std::includes(written.begin(), written.end(), kept.begin(), kept.end()));
 
         EXPECT_EQ(TextOf(*Import(*filter, target), folder), TextOf(*document, folder));
         if (python)
         {
-            EXPECT_EQ(Python3DocxTexts(target), Python3DocxTexts(source));
+            EXPECT_EQ(Python3DocxTexts(target), AsAccepted(fixture, "python3-docx", Python3DocxTexts(source)));
         }
     }
     if (!python)
@@ -224,9 +268,157 @@ std::string WithoutStyleHighlight(std::string written, const std::string& kept)
     return written.erase(start, written.find(end, start) + end.size() - start);
 }
 
+// Drops every mc:Choice below the element: the reader takes each AlternateContent's Fallback.
+bool DropChoices(const CXMLElement& element)
+{
+    bool dropped = false;
+    for (CXMLElement child = element.GetFirstChildElement(); !child.IsEmpty();)
+    {
+        const CXMLElement next = child.GetNextSiblingElement();
+        if (child.GetLocalName() == u"Choice" && child.GetNamespaceUri() == OXml::MarkupCompatibilityNamespaceUri)
+        {
+            child.Remove();
+            dropped = true;
+        }
+        else
+            dropped = DropChoices(child) || dropped;
+        child = next;
+    }
+    return dropped;
+}
+
+// Copies the attributes and the child elements of one element into another.
+void CopyInto(const CXMLElement& from, CXMLElement to)
+{
+    const CXMLAttributes attributes = from.GetAttributes();
+    for (int i = 0; i < attributes.GetCount(); ++i)
+        to.SetAttribute(attributes.GetName(i), attributes.GetValue(i));
+    for (CXMLElement child = from.GetFirstChildElement(); !child.IsEmpty(); child = child.GetNextSiblingElement())
+        CopyInto(child, to.AddChild(child.GetName()));
+}
+
+// The writer gives a note reference a run of its own and the custom mark after it another with the
+// same properties; a source run holding both is split the same way, so that the reference counts
+// as an object character on both sides.
+bool SplitNoteReferences(const CXMLElement& root)
+{
+    bool split = false;
+    for (const char16_t* name : {u"w:footnoteReference", u"w:endnoteReference"})
+    {
+        Korv::CArray<CXMLElement> references;
+        root.FindDescendants(name, references);
+        for (int i = 0; i < references.GetSize(); ++i)
+        {
+            CXMLElement after = references[i].GetNextSiblingElement();
+            if (after.IsEmpty())
+                continue;
+            CXMLElement run = references[i].GetParent();
+            CXMLElement mark = run.CreateAfter(u"w:r");
+            if (const CXMLElement rPr = run.FindChild(u"w:rPr"); !rPr.IsEmpty())
+                CopyInto(rPr, mark.AddChild(u"w:rPr"));
+            while (!after.IsEmpty())
+            {
+                const CXMLElement next = after.GetNextSiblingElement();
+                mark.AppendChild(after);
+                after = next;
+            }
+            split = true;
+        }
+    }
+    return split;
+}
+
+// The writer puts a field's begin, code and separator in one run; the source's runs of them are
+// joined the same way, so that they count as one object character on both sides.
+bool JoinFieldCodes(const CXMLElement& root)
+{
+    const auto codeOnly = [](const CXMLElement& run, bool& separates) {
+        separates = false;
+        for (CXMLElement child = run.GetFirstChildElement(); !child.IsEmpty(); child = child.GetNextSiblingElement())
+        {
+            Korv::CUnicodeString type;
+            if (child.GetName() == u"w:fldChar" && child.FindAttribute(u"w:fldCharType", type) && type == u"separate")
+                separates = true;
+            else if (child.GetName() != u"w:rPr" && child.GetName() != u"w:instrText")
+                return false;
+        }
+        return true;
+    };
+    bool joined = false;
+    Korv::CArray<CXMLElement> marks;
+    root.FindDescendants(u"w:fldChar", marks);
+    for (int i = 0; i < marks.GetSize(); ++i)
+    {
+        Korv::CUnicodeString type;
+        if (!marks[i].FindAttribute(u"w:fldCharType", type) || type != u"begin")
+            continue;
+        CXMLElement run = marks[i].GetParent();
+        bool separates = false;
+        for (CXMLElement next = run.GetNextSiblingElement();
+             !separates && !next.IsEmpty() && next.GetName() == u"w:r" && codeOnly(next, separates);
+             next = run.GetNextSiblingElement())
+        {
+            for (CXMLElement child = next.GetFirstChildElement(); !child.IsEmpty();)
+            {
+                const CXMLElement after = child.GetNextSiblingElement();
+                if (child.GetName() != u"w:rPr")
+                    run.AppendChild(child);
+                child = after;
+            }
+            next.Remove();
+            joined = true;
+        }
+    }
+    return joined;
+}
+
+// The source's paragraphs of the part as the import reads them: each AlternateContent's Fallback
+// only, note references in runs of their own, field codes in one run, and tracked changes accepted (runs deleted or moved away dropped, a paragraph whose mark
+// is deleted joined to the next). The part's unpacked copy is changed in place.
+std::vector<DocxTests::CWrittenParagraph> SourceParagraphs(const DocxTests::CWrittenPackage& source,
+                                                             const char16_t* part)
+{
+    std::vector<bool> markDeleted;
+    {
+        CXMLFileDocument document(Korv::FileSystem::CombinePath(source.package.GetFolder(), part),
+                                  OXml::WordprocessingMLNamespaces, false);
+        bool changed = DropChoices(document.GetRoot());
+        changed = SplitNoteReferences(document.GetRoot()) || changed;
+        changed = JoinFieldCodes(document.GetRoot()) || changed;
+        for (const char16_t* change : {u"w:del", u"w:moveFrom"})
+        {
+            Korv::CArray<CXMLElement> dropped;
+            document.GetRoot().FindDescendants(change, dropped);
+            // In a w:rPr the element marks a deleted or moved paragraph mark, not runs.
+            for (int i = 0; i < dropped.GetSize(); ++i)
+                if (dropped[i].GetParent().GetName() != u"w:rPr")
+                {
+                    dropped[i].Remove();
+                    changed = true;
+                }
+        }
+        Korv::CArray<CXMLElement> paragraphs;
+        document.GetRoot().FindDescendants(u"w:p", paragraphs);
+        for (int i = 0; i < paragraphs.GetSize(); ++i)
+            markDeleted.push_back(!paragraphs[i].FindChild(u"w:pPr/w:rPr/w:del").IsEmpty());
+        if (changed)
+            document.Save();
+    }
+    auto paragraphs = DocxTests::WrittenParagraphs(source, part, true);
+    for (size_t i = paragraphs.size(); i-- > 1;)
+        if (i - 1 < markDeleted.size() && markDeleted[i - 1])
+        {
+            paragraphs[i - 1].text += paragraphs[i].text;
+            paragraphs[i - 1].properties.insert(paragraphs[i - 1].properties.end(), paragraphs[i].properties.begin(),
+                                                paragraphs[i].properties.end());
+            paragraphs.erase(paragraphs.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    return paragraphs;
+}
+
 // Every character of the parts the writer rewrites (main part, headers, footers, notes, comments)
 // keeps the run properties it had in the source, less what the writer drops on purpose (w:lang,
-// w:rFonts' w:hint).
+// w:rFonts' w:hint); the source is read as the import reads it.
 TEST(DocxRoundTrip, CharactersKeepTheirRunProperties)
 {
     for (const std::string& fixture : Fixtures())
@@ -246,7 +438,7 @@ TEST(DocxRoundTrip, CharactersKeepTheirRunProperties)
             SCOPED_TRACE(entry);
             const CUnicodeString name = CUnicodeString::FromUtf8(entry);
             const char16_t* part = name.Str();
-            const auto kept = DocxTests::WrittenParagraphs(before, part, true);
+            const auto kept = SourceParagraphs(before, part);
             auto written = DocxTests::WrittenParagraphs(after, part);
             ASSERT_EQ(written.size(), kept.size());
             for (size_t i = 0; i < kept.size(); ++i)
@@ -297,7 +489,7 @@ TEST(DocxRoundTrip, LibreOfficeReadsTheSameText)
         };
         const std::string source = text("source");
         EXPECT_FALSE(source.empty());
-        EXPECT_EQ(text("output"), source);
+        EXPECT_EQ(text("output"), AsAccepted(fixtures[i], "LibreOffice", source));
     }
 }
 

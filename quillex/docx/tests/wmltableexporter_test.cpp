@@ -1,8 +1,10 @@
 // Tables from a document of any source: spans, vertical merges, rows that start or end inside
 // the grid, empty rows and the column limit.
 #include "exportertestsupport.h"
+#include "importtestsupport.h"
 
 #include "docx/docxexporter.h"
+#include "docx/docxfilters.h"
 #include "oxml/package.h"
 #include "word/wordstorages.h"
 
@@ -92,6 +94,52 @@ TEST(WmlTableExporter, GridsBecomeRowsOfCells)
     {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(CTableDocument(c.columns, c.rows, c.cells).Export(folder), c.table);
+    }
+}
+
+// An imported table whose rows skip grid columns: the engine fills the skipped columns (stretching
+// the cell above or to the left, or adding an empty cell), and the writer gives them back as
+// skipped instead of writing merged or wider cells.
+TEST(WmlTableExporter, ColumnsSkippedInTheSourceStaySkipped)
+{
+    const std::string none = "";
+    const struct
+    {
+        const char* name;
+        std::string rows;
+        std::string written;
+    } cases[] = {
+        {"before, filled from above",
+         Row(none, Cell("", "a") + Cell("", "b") + Cell("", "c")) +
+             Row("<w:gridBefore w:val=\"1\"/>", Cell("", "d") + Cell("", "e")) +
+             Row("<w:gridBefore w:val=\"2\"/>", Cell("", "f")),
+         Row(none, Cell("", "a") + Cell("", "b") + Cell("", "c")) +
+             Row("<w:gridBefore w:val=\"1\"/>", Cell("", "d") + Cell("", "e")) +
+             Row("<w:gridBefore w:val=\"2\"/>", Cell("", "f"))},
+        {"before, under a wider cell",
+         Row(none, Cell("<w:gridSpan w:val=\"2\"/>", "a") + Cell("", "b")) +
+             Row("<w:gridBefore w:val=\"1\"/>", Cell("", "c") + Cell("", "d")),
+         Row(none, Cell("<w:gridSpan w:val=\"2\"/>", "a") + Cell("", "b")) +
+             Row("<w:gridBefore w:val=\"1\"/>", Cell("", "c") + Cell("", "d"))},
+        {"after, filled from the left",
+         Row(none, Cell("", "a") + Cell("", "b") + Cell("", "c")) +
+             Row("<w:gridAfter w:val=\"2\"/>", Cell("<w:noWrap/>", "d")),
+         Row(none, Cell("", "a") + Cell("", "b") + Cell("", "c")) +
+             Row("<w:gridAfter w:val=\"2\"/>", Cell("<w:noWrap/>", "d"))},
+        {"a vertical merge beside a skipped column",
+         Row(none, Cell("", "a") + Cell("<w:vMerge w:val=\"restart\"/>", "b") + Cell("", "c")) +
+             Row("<w:gridBefore w:val=\"1\"/>", Cell("<w:vMerge/>", "") + Cell("", "d")),
+         Row(none, Cell("", "a") + Cell("<w:vMerge w:val=\"restart\"/>", "b") + Cell("", "c")) +
+             Row("<w:gridBefore w:val=\"1\"/>", Cell("<w:vMerge w:val=\"continue\"/>", "") + Cell("", "d"))},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const CTempFolder folder;
+        const auto document = DocxTests::Import(*Quillex::CreateDocxFilter(),
+                                                DocxTests::WritePackage(folder, "<w:tbl>" + c.rows + "</w:tbl><w:p/>"));
+        EXPECT_EQ("<w:tbl>" + DocxTests::ExportToFolder(document.Get(), folder).Inside("w:tbl") + "</w:tbl>",
+                  "<w:tbl>" + c.written + "</w:tbl>");
     }
 }
 
