@@ -216,6 +216,7 @@ void CRtfImporter::EndParagraph()
     // Only the generator's list building reads the level; the format does not define it.
     format.ListLevel = m_listLevel.Current();
     const int tableDepth = m_tableReader.InTable() != 0 ? m_tableReader.TableDepth() : 0;
+    EndRowsAroundNestedTables(tableDepth);
     Text::IParagraph* paragraph = m_generator.AddListParagraph(tableDepth, m_listNumber.Current(), format,
                                                                LookUpStyle(u"s", properties), IsDeleted());
     if (!paragraph)
@@ -240,6 +241,11 @@ void CRtfImporter::OnCell(const CHandlerKey&, CParser&)
 
 void CRtfImporter::OnRowEnd(const CHandlerKey&, CParser&)
 {
+    EndRow(false);
+}
+
+bool CRtfImporter::EndRow(bool aroundNestedTable)
+{
     const CPropertySet& row = m_tableReader.RowProperties();
     std::int32_t edge = 0;
     if (row.Has(u"trleft"))
@@ -263,9 +269,22 @@ void CRtfImporter::OnRowEnd(const CHandlerKey&, CParser&)
         edge = right;
         cells.Add(cell);
     }
-    Text::IBlock* block = m_generator.EndRow(cells, {}, LookUpStyle(u"ts", row), IsDeleted());
+    Text::IStyle* style = LookUpStyle(u"ts", row);
+    Text::IBlock* block = aroundNestedTable
+                              ? m_generator.EndRowAroundNestedTable(cells, {}, style, IsDeleted())
+                              : m_generator.EndRow(cells, {}, style, IsDeleted());
     if (block)
         block->SetAttribute(blockStorageClassName, Korv::CPtr<CBlockStorage>(new CBlockStorage(bkRow, row)).Get());
+    return block != nullptr;
+}
+
+void CRtfImporter::EndRowsAroundNestedTables(int level)
+{
+    // Leaving a nested table for a level below its table's own: the rows around it end with
+    // the definitions last given for them.
+    while (m_generator.GetTableDepth() > level + 1 && m_tableReader.TakeOuterRowDefinition())
+        if (!EndRow(true))
+            return;
 }
 
 void CRtfImporter::OnSection(const CHandlerKey&, CParser&)
@@ -274,6 +293,7 @@ void CRtfImporter::OnSection(const CHandlerKey&, CParser&)
         AddText({});
     if (m_generator.GetOpenParagraph())
         EndParagraph();
+    EndRowsAroundNestedTables(0);
     Text::IBlock* section = m_generator.EndPart();
     if (section)
         section->SetAttribute(blockStorageClassName,

@@ -56,6 +56,9 @@ private:
     void OnFacingPages(const CHandlerKey& event, CParser& parser);
     void OnObjectReady(const CHandlerKey& event, CParser& parser);
 
+    // Ends the row the table reader last defined; false when there was none to end.
+    bool EndRow(bool aroundNestedTable);
+    void EndRowsAroundNestedTables(int level);
     void AddText(const Korv::CUnicodeString& text);
     void EndParagraph();
     void FormatCharacters(Text::ITextPosition* start, Text::ITextPosition* end);

@@ -1,6 +1,6 @@
 // Imported RTF written back through the filter and read again: the text and the block tree come
-// back, and writing that again gives the same bytes. (tables.rtf is left out: LibreOffice never
-// ends its outer row, so it does not import.)
+// back, and writing that again gives the same bytes. (tables.rtf is left out: its outer cell ends
+// with a nested table, which RTF writes with the paragraph that ends a cell, read back as one.)
 #include "rtfimporttest.h"
 
 #include "rtf/rtffilter.h"
