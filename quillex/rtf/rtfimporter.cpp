@@ -122,6 +122,10 @@ void CRtfImporter::Import(Korv::CBaseFile* file, IProgressCallback* progress)
     try
     {
         m_parser.Parse(file, progress);
+        // A reader's handler for the end of the outer group may run after the document's end
+        // and add text again; that goes into a section of its own.
+        if (m_generator.GetContainer())
+            OnSection({}, m_parser);
         const int infoStart = m_destinationSkipper.InfoStart();
         const int infoEnd = m_destinationSkipper.InfoEnd();
         if (infoStart >= 0 && infoEnd >= 0 && infoStart < infoEnd)
