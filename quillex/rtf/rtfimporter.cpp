@@ -31,8 +31,6 @@ constexpr int rtfFormatCode = 1;
 const CHandlerKey textKey(ET_Text);
 const CHandlerKey paragraphEndKey(ET_ParagraphEnd);
 const CHandlerKey rowEndKey(ET_RowEnd);
-// The outer group's end, registered before any group is open.
-const CHandlerKey documentEndKey(ET_GroupEndAtDepth, {}, 0, false);
 
 // The width of a cell from two edges; a file's edges may lie anywhere in 32 bits.
 std::int32_t EdgeDistance(std::int32_t right, std::int32_t left)
@@ -99,7 +97,6 @@ CRtfImporter::CRtfImporter(Text::ITextDocument* document)
     m_parser.AddHandler(CHandlerKey::Word(u"cell"), this, &CRtfImporter::OnCell);
     m_parser.AddHandler(CHandlerKey::Word(u"nestcell"), this, &CRtfImporter::OnCell);
     m_parser.AddHandler(CHandlerKey::Word(u"sect"), this, &CRtfImporter::OnSection);
-    m_parser.AddHandler(documentEndKey, this, &CRtfImporter::OnDocumentEnd);
     m_parser.AddHandler(rowEndKey, this, &CRtfImporter::OnRowEnd);
     m_parser.AddHandler(CHandlerKey::Word(u"stylesheet"), this, &CRtfImporter::OnStyleSheet);
     m_parser.AddHandler(CHandlerKey::Word(u"page"), this, &CRtfImporter::OnBreak);
@@ -122,8 +119,8 @@ void CRtfImporter::Import(Korv::CBaseFile* file, IProgressCallback* progress)
     try
     {
         m_parser.Parse(file, progress);
-        // A reader's handler for the end of the outer group may run after the document's end
-        // and add text again; that goes into a section of its own.
+        // The document ends after every reader has finished with the outer group's end: a
+        // destination word in the outer group itself ends there too.
         if (m_generator.GetContainer())
             OnSection({}, m_parser);
         const int infoStart = m_destinationSkipper.InfoStart();
@@ -302,12 +299,6 @@ void CRtfImporter::OnSection(const CHandlerKey&, CParser&)
     if (section)
         section->SetAttribute(blockStorageClassName,
                               Korv::CPtr<CBlockStorage>(new CBlockStorage(bkSection, m_formatReader.SectionSet())).Get());
-}
-
-void CRtfImporter::OnDocumentEnd(const CHandlerKey& event, CParser& parser)
-{
-    if (m_generator.GetContainer())
-        OnSection(event, parser);
 }
 
 void CRtfImporter::OnBreak(const CHandlerKey& event, CParser&)

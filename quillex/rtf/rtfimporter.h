@@ -48,7 +48,6 @@ private:
     void OnParagraphEnd(const CHandlerKey& event, CParser& parser);
     void OnCell(const CHandlerKey& event, CParser& parser);
     void OnSection(const CHandlerKey& event, CParser& parser);
-    void OnDocumentEnd(const CHandlerKey& event, CParser& parser);
     void OnRowEnd(const CHandlerKey& event, CParser& parser);
     void OnStyleSheet(const CHandlerKey& event, CParser& parser);
     void OnStyleSheetEnd(const CHandlerKey& event, CParser& parser);

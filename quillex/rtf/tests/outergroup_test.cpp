@@ -1,5 +1,5 @@
-// Destination words in the outer group itself: their readers finish at the document's end, after
-// the last section has ended.
+// Destination words in the outer group itself: their readers finish at the document's end, before
+// the last section ends.
 #include "rtfimporttest.h"
 
 #include <gtest/gtest.h>
@@ -14,9 +14,9 @@ TEST(RtfOuterGroup, ADestinationEndingWithTheDocumentImports)
         const char* tree;
     };
     const Case cases[] = {
-        // The picture comes after the last section ended, and gets one of its own.
-        {R"({\rtf1 a\pict})", "S('a')S('#')"},
-        {R"({\rtf1 a\shppict})", "S('a')S('#')"},
+        {R"({\rtf1 a\pict})", "S('a#')"},
+        {R"({\rtf1 a\shppict})", "S('a#')"},
+        {R"({\rtf1 a\footnote b})", "S('a'){'b'}"},
         {R"({\rtf1 a\nesttableprops})", "S('a')"},
         {R"({\rtf1 a\xmlopen b})", "S('a')"},
     };
