@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace Rtf
 {
@@ -128,6 +129,7 @@ void CRtfImporter::Import(Korv::CBaseFile* file, IProgressCallback* progress)
         if (infoStart >= 0 && infoEnd >= 0 && infoStart < infoEnd)
             m_metadata.ReadRange(file, infoStart, infoEnd - infoStart);
         document->SetAttribute(metadataAttributeName, m_metadata.GetMetadataInfo().Get());
+        AttachPendingTags();
         m_generator.Finish(this);
         m_header->headerSettings.Assign(m_documentPropertiesReader.HeaderSettings());
         m_header->documentProperties.Assign(m_documentPropertiesReader.DocumentProperties());
@@ -174,27 +176,57 @@ Text::IStyle* CRtfImporter::LookUpStyle(const Korv::CUnicodeString& name, const 
 
 void CRtfImporter::FormatCharacters(Text::ITextPosition* start, Text::ITextPosition* end)
 {
-    Text::ITextDocument* document = m_generator.GetDocument();
     const CPropertySet& set = m_formatReader.CharacterSet();
+    Text::ITextDocument* document = m_generator.GetDocument();
     document->SetCharStyle(LookUpStyle(u"cs", set), start, end);
     document->SetCharFormat(ReadCharFormat(m_header->tables, set), start, end, false);
-    for (const CPropertySet::CAttribute& a : set)
+    TagCharacters(start, end);
+}
+
+void CRtfImporter::TagCharacters(Text::ITextPosition* start, Text::ITextPosition* end)
+{
+    std::vector<Korv::CPtr<CTagStorage>> tags;
+    for (const CPropertySet::CAttribute& a : m_formatReader.CharacterSet())
     {
         if (IsUntaggedCharacterProperty(a.Name()))
             continue;
         Korv::CPtr<CTagStorage>* cached = m_tagCache.FindValue(a.Name());
         if (!cached || !(*cached) || !((*cached)->value == a.Value()))
             cached = &m_tagCache.SetAt(a.Name(), Korv::CPtr<CTagStorage>(new CTagStorage(a.Name(), a.Value())));
-        document->AddObjectAttribute(tagStorageClassName, cached->Get(), start, end);
+        tags.push_back(*cached);
     }
+    // Neighbouring runs mostly carry the same tags: they are attached once over all of them.
+    if (m_pendingTags.start && m_pendingTags.end->IsEqual(start) && m_pendingTags.tags == tags)
+    {
+        m_pendingTags.end = end->Clone();
+        return;
+    }
+    AttachPendingTags();
+    m_pendingTags = {start->Clone(), end->Clone(), std::move(tags)};
+}
+
+void CRtfImporter::AttachPendingTags()
+{
+    CPendingTags pending = std::move(m_pendingTags);
+    m_pendingTags = {};
+    Text::ITextDocument* document = m_generator.GetDocument();
+    // Text of an unfinished row may have been dropped since.
+    if (!pending.start || pending.start->GetParagraph()->GetDocument() != document ||
+        pending.end->GetParagraph()->GetDocument() != document)
+        return;
+    for (const Korv::CPtr<CTagStorage>& tag : pending.tags)
+        document->AddObjectAttribute(tagStorageClassName, tag.Get(), pending.start.Get(), pending.end.Get());
 }
 
 void CRtfImporter::AddText(const Korv::CUnicodeString& source)
 {
     const Korv::CUnicodeString text = ReplaceLineBreaks(source, u"\u2028");
-    Korv::CPtr<Text::ITextRange> range = m_generator.AddTextRun(text, IsDeleted(), {}, nullptr);
+    // The text goes in with its format and style at once; the tags follow.
+    const CPropertySet& set = m_formatReader.CharacterSet();
+    Korv::CPtr<Text::ITextRange> range =
+        m_generator.AddTextRun(text, IsDeleted(), ReadCharFormat(m_header->tables, set), LookUpStyle(u"cs", set));
     if (range)
-        FormatCharacters(range->GetStart(), range->GetEnd());
+        TagCharacters(range->GetStart(), range->GetEnd());
 }
 
 void CRtfImporter::OnText(const CHandlerKey& event, CParser&)
