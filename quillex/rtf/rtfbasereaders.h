@@ -44,6 +44,7 @@ public:
     // The border that the following border words fill; a null set stops filling.
     void SetTarget(CPropertySet* target, const Korv::CUnicodeString& borderName);
     void ClearTarget() { SetTarget(nullptr, {}); }
+    bool HasTarget() const { return m_target != nullptr; }
 
 private:
     CBorderProperty* TargetBorder() const;
