@@ -1,19 +1,40 @@
-// Tables a file leaves open: paragraphs still marked as table text after the last row, and rows
-// around a nested table that the file never ends.
+// Structures a file leaves open: paragraphs still marked as table text after the last row, rows
+// around a nested table that the file never ends, and destination words in the outer group itself,
+// whose readers finish at the document's end.
 #include "rtfimporttest.h"
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace
 {
+struct CTreeCase
+{
+    const char* body; // the document's content after "{\rtf1 "
+    const char* tree;
+};
+
+void ExpectTrees(const std::vector<CTreeCase>& cases)
+{
+    for (const CTreeCase& c : cases)
+    {
+        SCOPED_TRACE(c.body);
+        try
+        {
+            RtfTest::CImportedDocument imported(std::string(R"({\rtf1 )") + c.body + "}");
+            EXPECT_EQ(imported.Dump(), c.tree);
+        }
+        catch (const Korv::CException& e)
+        {
+            ADD_FAILURE() << e.Describe();
+        }
+    }
+}
+
 TEST(RtfOpenTables, TextAfterTheLastRowSurvivesAndOuterRowsEndWithTheirDefinition)
 {
-    struct Case
-    {
-        const char* body;
-        const char* tree;
-    };
-    const Case cases[] = {
+    ExpectTrees({
         // "\intbl" still in force after "\row": the text follows the table.
         {R"(\trowd\cellx1000\intbl a\cell\row after\par)", "S(T1x1(R(C0,0/1x1('a')))'after')"},
         {R"(\trowd\cellx1000\intbl a\cell\row after\par\pard b\par)", "S(T1x1(R(C0,0/1x1('a')))'after''b')"},
@@ -31,20 +52,18 @@ TEST(RtfOpenTables, TextAfterTheLastRowSurvivesAndOuterRowsEndWithTheirDefinitio
          "S(T1x1(R(C0,0/1x1('a'T1x1(R(C0,0/1x1('x'))))))'b')"},
         {R"(\trowd\cellx1000\intbl a\par\itap2 x\nestcell{\*\nesttableprops\trowd\cellx500\nestrow})",
          "S(T1x1(R(C0,0/1x1('a'T1x1(R(C0,0/1x1('x')))))))"},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.body);
-        try
-        {
-            RtfTest::CImportedDocument imported(std::string(R"({\rtf1 )") + c.body + "}");
-            EXPECT_EQ(imported.Dump(), c.tree);
-        }
-        catch (const Korv::CException& e)
-        {
-            ADD_FAILURE() << e.Describe();
-        }
-    }
+    });
+}
+
+TEST(RtfOuterGroup, ADestinationEndingWithTheDocumentImports)
+{
+    ExpectTrees({
+        {R"(a\pict)", "S('a#')"},
+        {R"(a\shppict)", "S('a#')"},
+        {R"(a\footnote b)", "S('a'){'b'}"},
+        {R"(a\nesttableprops)", "S('a')"},
+        {R"(a\xmlopen b)", "S('a')"},
+    });
 }
 
 TEST(RtfOpenTables, LeavingNestedLevelsWithoutTheirRowsIsDamage)
