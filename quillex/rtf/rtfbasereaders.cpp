@@ -248,6 +248,7 @@ void CTableReader::RegisterHandlers(CParser& parser)
 
 void CTableReader::ClearRow(CParser& parser)
 {
+    m_outerRowRestored = false;
     m_rowProperties.RemoveAll();
     FindBorderReader(parser)->ClearTarget();
     m_cellProperties.RemoveAll();
@@ -268,6 +269,11 @@ void CTableReader::OnStartRow(const CHandlerKey&, CParser& parser)
 
 void CTableReader::OnStartNestedRowProperties(const CHandlerKey&, CParser& parser)
 {
+    FindBorderReader(parser)->ClearTarget();
+    auto saved = std::make_unique<CRowDefinition>();
+    saved->row = std::move(m_rowProperties);
+    saved->cells = std::move(m_cellProperties);
+    m_outerRows.push_back(std::move(saved));
     ClearRow(parser);
 }
 
@@ -280,6 +286,7 @@ void CTableReader::OnEndCellDefinition(const CHandlerKey& event, CParser&)
 void CTableReader::OnEndRow(const CHandlerKey&, CParser& parser)
 {
     LastCell();
+    m_outerRowRestored = false;
     parser.Dispatch(CHandlerKey(ET_RowEnd));
 }
 
@@ -288,6 +295,13 @@ void CTableReader::OnEndNestedRow(const CHandlerKey& event, CParser& parser)
     if (m_inTable.Current() == 0 || m_tableDepth.Current() <= 0)
         Korv::GenerateCheck(Quillex::ERR_QLX_FILE_CORRUPT);
     OnEndRow(event, parser);
+    if (m_outerRows.empty())
+        return;
+    FindBorderReader(parser)->ClearTarget();
+    m_rowProperties = std::move(m_outerRows.back()->row);
+    m_cellProperties = std::move(m_outerRows.back()->cells);
+    m_outerRows.pop_back();
+    m_outerRowRestored = true;
 }
 
 void CTableReader::OnSkipGroup(const CHandlerKey&, CParser& parser)

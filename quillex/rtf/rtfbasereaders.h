@@ -8,6 +8,8 @@
 #include <korv/string.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace Rtf
 {
@@ -42,6 +44,7 @@ public:
     // The border that the following border words fill; a null set stops filling.
     void SetTarget(CPropertySet* target, const Korv::CUnicodeString& borderName);
     void ClearTarget() { SetTarget(nullptr, {}); }
+    bool HasTarget() const { return m_target != nullptr; }
 
 private:
     CBorderProperty* TargetBorder() const;
@@ -75,6 +78,9 @@ public:
     const CPropertySet& RowProperties() const { return m_rowProperties; }
     // One set per cell definition; the last is the one being filled after the last "\cellx".
     const Korv::CArray<std::unique_ptr<CPropertySet>>& CellProperties() const { return m_cellProperties; }
+    // True once after a nested row gave back the definitions around it, until a row uses them or
+    // new ones start; a row the file never ends may end with those.
+    bool TakeOuterRowDefinition() { return std::exchange(m_outerRowRestored, false); }
 
 private:
     void OnStartRow(const CHandlerKey& event, CParser& parser);
@@ -94,10 +100,20 @@ private:
     CPropertySet& LastCell();
     void StartBorder(CPropertySet& target, const CHandlerKey& event, CParser& parser);
 
+    struct CRowDefinition
+    {
+        CPropertySet row;
+        Korv::CArray<std::unique_ptr<CPropertySet>> cells;
+    };
+
     CStackedPropertyReader m_tableDepth;
     CStackedPropertyReader m_inTable;
     CPropertySet m_rowProperties;
     Korv::CArray<std::unique_ptr<CPropertySet>> m_cellProperties;
+    // The definitions that nested row properties replaced, given back when the nested row ends:
+    // a writer may end the row around a nested table without repeating them.
+    std::vector<std::unique_ptr<CRowDefinition>> m_outerRows;
+    bool m_outerRowRestored = false;
 };
 
 // The six lists of table words: row words with a value, row flags, row borders, cell words with a

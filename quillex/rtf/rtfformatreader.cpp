@@ -443,7 +443,15 @@ const Korv::CArray<CFormatWord>& GetFormatWords(TFormatKind kind)
 CFormatReader::CFormatReader()
 {
     for (auto& stack : m_stacks)
-        stack.Add(std::make_unique<CPropertySet>());
+        stack.Add(std::make_shared<CPropertySet>());
+}
+
+CPropertySet& CFormatReader::Current(TFormatKind kind)
+{
+    std::shared_ptr<CPropertySet>& set = m_stacks[kind].Last();
+    if (set.use_count() > 1)
+        set = std::make_shared<CPropertySet>(*set);
+    return *set;
 }
 
 CFormatReader::~CFormatReader() = default;
@@ -470,8 +478,11 @@ void CFormatReader::OnGroupOpen(const CHandlerKey&, CParser&)
         copied += stack.Last()->Count();
     if (copied > maxCopiedProperties - m_copiedTotal)
         Korv::GenerateCheck(Quillex::ERR_QLX_FILE_CORRUPT);
+    // A border being read still takes words into the set it began in, which must stay that
+    // group's own.
+    const bool copy = m_borderReader->HasTarget();
     for (auto& stack : m_stacks)
-        stack.Add(std::make_unique<CPropertySet>(*stack.Last()));
+        stack.Add(copy ? std::make_shared<CPropertySet>(*stack.Last()) : stack.Last());
     m_copiedCounts.Add(copied);
     m_copiedTotal += copied;
 }
@@ -511,17 +522,21 @@ void CFormatReader::Apply(TFormatKind kind, const CHandlerKey& event)
         KORV_INTERNAL_ERROR();
     const CFormatWord& w = table.words[*place];
     auto& stack = m_stacks[kind];
-    CPropertySet& set = *stack.Last();
+    if (w.handling == wkReset)
+    {
+        if (stack.GetSize() > 1)
+        {
+            stack.Last() = stack[0];
+            // The border being read may have been in this set: its words go nowhere now.
+            m_borderReader->ClearTarget();
+        }
+        return;
+    }
+    CPropertySet& set = Current(kind);
     const std::int32_t parameter = event.hasParameter ? event.parameter : -1;
     switch (w.handling)
     {
     case wkReset:
-        if (stack.GetSize() > 1)
-        {
-            set = *stack[0];
-            // The border being read may have been in this set: its words go nowhere now.
-            m_borderReader->ClearTarget();
-        }
         break;
     case wkInteger:
         set.Set(w.word, CValue(parameter));

@@ -58,10 +58,11 @@ public:
     // The border reader must be registered on the parser already.
     void Register(CParser& parser);
 
-    CPropertySet& Current(TFormatKind kind) { return *m_stacks[kind].Last(); }
-    CPropertySet& CharacterSet() { return Current(FK_Character); }
-    CPropertySet& ParagraphSet() { return Current(FK_Paragraph); }
-    CPropertySet& SectionSet() { return Current(FK_Section); }
+    // The set of the innermost group, its own to change.
+    CPropertySet& Current(TFormatKind kind);
+    const CPropertySet& CharacterSet() const { return *m_stacks[FK_Character].Last(); }
+    const CPropertySet& ParagraphSet() const { return *m_stacks[FK_Paragraph].Last(); }
+    const CPropertySet& SectionSet() const { return *m_stacks[FK_Section].Last(); }
     int Depth() const { return m_stacks[FK_Character].GetSize(); }
 
 private:
@@ -72,7 +73,8 @@ private:
     void OnSectionWord(const CHandlerKey& event, CParser& parser);
     void Apply(TFormatKind kind, const CHandlerKey& event);
 
-    Korv::CArray<std::unique_ptr<CPropertySet>> m_stacks[3];
+    // A group shares its sets with the group around it until it changes one.
+    Korv::CArray<std::shared_ptr<CPropertySet>> m_stacks[3];
     Korv::CArray<int> m_copiedCounts; // properties copied at each open group
     int m_copiedTotal = 0;
     CBorderReader* m_borderReader = nullptr;

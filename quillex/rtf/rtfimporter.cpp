@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace Rtf
 {
@@ -31,8 +32,6 @@ constexpr int rtfFormatCode = 1;
 const CHandlerKey textKey(ET_Text);
 const CHandlerKey paragraphEndKey(ET_ParagraphEnd);
 const CHandlerKey rowEndKey(ET_RowEnd);
-// The outer group's end, registered before any group is open.
-const CHandlerKey documentEndKey(ET_GroupEndAtDepth, {}, 0, false);
 
 // The width of a cell from two edges; a file's edges may lie anywhere in 32 bits.
 std::int32_t EdgeDistance(std::int32_t right, std::int32_t left)
@@ -99,7 +98,6 @@ CRtfImporter::CRtfImporter(Text::ITextDocument* document)
     m_parser.AddHandler(CHandlerKey::Word(u"cell"), this, &CRtfImporter::OnCell);
     m_parser.AddHandler(CHandlerKey::Word(u"nestcell"), this, &CRtfImporter::OnCell);
     m_parser.AddHandler(CHandlerKey::Word(u"sect"), this, &CRtfImporter::OnSection);
-    m_parser.AddHandler(documentEndKey, this, &CRtfImporter::OnDocumentEnd);
     m_parser.AddHandler(rowEndKey, this, &CRtfImporter::OnRowEnd);
     m_parser.AddHandler(CHandlerKey::Word(u"stylesheet"), this, &CRtfImporter::OnStyleSheet);
     m_parser.AddHandler(CHandlerKey::Word(u"page"), this, &CRtfImporter::OnBreak);
@@ -122,11 +120,16 @@ void CRtfImporter::Import(Korv::CBaseFile* file, IProgressCallback* progress)
     try
     {
         m_parser.Parse(file, progress);
+        // The document ends after every reader has finished with the outer group's end: a
+        // destination word in the outer group itself ends there too.
+        if (m_generator.GetContainer())
+            OnSection({}, m_parser);
         const int infoStart = m_destinationSkipper.InfoStart();
         const int infoEnd = m_destinationSkipper.InfoEnd();
         if (infoStart >= 0 && infoEnd >= 0 && infoStart < infoEnd)
             m_metadata.ReadRange(file, infoStart, infoEnd - infoStart);
         document->SetAttribute(metadataAttributeName, m_metadata.GetMetadataInfo().Get());
+        AttachPendingTags();
         m_generator.Finish(this);
         m_header->headerSettings.Assign(m_documentPropertiesReader.HeaderSettings());
         m_header->documentProperties.Assign(m_documentPropertiesReader.DocumentProperties());
@@ -173,27 +176,57 @@ Text::IStyle* CRtfImporter::LookUpStyle(const Korv::CUnicodeString& name, const 
 
 void CRtfImporter::FormatCharacters(Text::ITextPosition* start, Text::ITextPosition* end)
 {
-    Text::ITextDocument* document = m_generator.GetDocument();
     const CPropertySet& set = m_formatReader.CharacterSet();
+    Text::ITextDocument* document = m_generator.GetDocument();
     document->SetCharStyle(LookUpStyle(u"cs", set), start, end);
     document->SetCharFormat(ReadCharFormat(m_header->tables, set), start, end, false);
-    for (const CPropertySet::CAttribute& a : set)
+    TagCharacters(start, end);
+}
+
+void CRtfImporter::TagCharacters(Text::ITextPosition* start, Text::ITextPosition* end)
+{
+    std::vector<Korv::CPtr<CTagStorage>> tags;
+    for (const CPropertySet::CAttribute& a : m_formatReader.CharacterSet())
     {
         if (IsUntaggedCharacterProperty(a.Name()))
             continue;
         Korv::CPtr<CTagStorage>* cached = m_tagCache.FindValue(a.Name());
         if (!cached || !(*cached) || !((*cached)->value == a.Value()))
             cached = &m_tagCache.SetAt(a.Name(), Korv::CPtr<CTagStorage>(new CTagStorage(a.Name(), a.Value())));
-        document->AddObjectAttribute(tagStorageClassName, cached->Get(), start, end);
+        tags.push_back(*cached);
     }
+    // Neighbouring runs mostly carry the same tags: they are attached once over all of them.
+    if (m_pendingTags.start && m_pendingTags.end->IsEqual(start) && m_pendingTags.tags == tags)
+    {
+        m_pendingTags.end = end->Clone();
+        return;
+    }
+    AttachPendingTags();
+    m_pendingTags = {start->Clone(), end->Clone(), std::move(tags)};
+}
+
+void CRtfImporter::AttachPendingTags()
+{
+    CPendingTags pending = std::move(m_pendingTags);
+    m_pendingTags = {};
+    Text::ITextDocument* document = m_generator.GetDocument();
+    // Text of an unfinished row may have been dropped since.
+    if (!pending.start || pending.start->GetParagraph()->GetDocument() != document ||
+        pending.end->GetParagraph()->GetDocument() != document)
+        return;
+    for (const Korv::CPtr<CTagStorage>& tag : pending.tags)
+        document->AddObjectAttribute(tagStorageClassName, tag.Get(), pending.start.Get(), pending.end.Get());
 }
 
 void CRtfImporter::AddText(const Korv::CUnicodeString& source)
 {
     const Korv::CUnicodeString text = ReplaceLineBreaks(source, u"\u2028");
-    Korv::CPtr<Text::ITextRange> range = m_generator.AddTextRun(text, IsDeleted(), {}, nullptr);
+    // The text goes in with its format and style at once; the tags follow.
+    const CPropertySet& set = m_formatReader.CharacterSet();
+    Korv::CPtr<Text::ITextRange> range =
+        m_generator.AddTextRun(text, IsDeleted(), ReadCharFormat(m_header->tables, set), LookUpStyle(u"cs", set));
     if (range)
-        FormatCharacters(range->GetStart(), range->GetEnd());
+        TagCharacters(range->GetStart(), range->GetEnd());
 }
 
 void CRtfImporter::OnText(const CHandlerKey& event, CParser&)
@@ -224,6 +257,7 @@ void CRtfImporter::EndParagraph()
     // Only the generator's list building reads the level; the format does not define it.
     format.ListLevel = m_listLevel.Current();
     const int tableDepth = m_tableReader.InTable() != 0 ? m_tableReader.TableDepth() : 0;
+    EndRowsAroundNestedTables(tableDepth);
     Text::IParagraph* paragraph = m_generator.AddListParagraph(tableDepth, m_listNumber.Current(), format,
                                                                LookUpStyle(u"s", properties), IsDeleted());
     if (!paragraph)
@@ -248,6 +282,11 @@ void CRtfImporter::OnCell(const CHandlerKey&, CParser&)
 
 void CRtfImporter::OnRowEnd(const CHandlerKey&, CParser&)
 {
+    EndRow(false);
+}
+
+bool CRtfImporter::EndRow(bool aroundNestedTable)
+{
     const CPropertySet& row = m_tableReader.RowProperties();
     std::int32_t edge = 0;
     if (row.Has(u"trleft"))
@@ -271,9 +310,22 @@ void CRtfImporter::OnRowEnd(const CHandlerKey&, CParser&)
         edge = right;
         cells.Add(cell);
     }
-    Text::IBlock* block = m_generator.EndRow(cells, {}, LookUpStyle(u"ts", row), IsDeleted());
+    Text::IStyle* style = LookUpStyle(u"ts", row);
+    Text::IBlock* block = aroundNestedTable
+                              ? m_generator.EndRowAroundNestedTable(cells, {}, style, IsDeleted())
+                              : m_generator.EndRow(cells, {}, style, IsDeleted());
     if (block)
         block->SetAttribute(blockStorageClassName, Korv::CPtr<CBlockStorage>(new CBlockStorage(bkRow, row)).Get());
+    return block != nullptr;
+}
+
+void CRtfImporter::EndRowsAroundNestedTables(int level)
+{
+    // Leaving a nested table for a level below its table's own: the rows around it end with
+    // the definitions last given for them.
+    while (m_generator.GetTableDepth() > level + 1 && m_tableReader.TakeOuterRowDefinition())
+        if (!EndRow(true))
+            return;
 }
 
 void CRtfImporter::OnSection(const CHandlerKey&, CParser&)
@@ -282,16 +334,11 @@ void CRtfImporter::OnSection(const CHandlerKey&, CParser&)
         AddText({});
     if (m_generator.GetOpenParagraph())
         EndParagraph();
+    EndRowsAroundNestedTables(0);
     Text::IBlock* section = m_generator.EndPart();
     if (section)
         section->SetAttribute(blockStorageClassName,
                               Korv::CPtr<CBlockStorage>(new CBlockStorage(bkSection, m_formatReader.SectionSet())).Get());
-}
-
-void CRtfImporter::OnDocumentEnd(const CHandlerKey& event, CParser& parser)
-{
-    if (m_generator.GetContainer())
-        OnSection(event, parser);
 }
 
 void CRtfImporter::OnBreak(const CHandlerKey& event, CParser&)

@@ -21,6 +21,8 @@
 #include <korv/containers.h>
 #include <korv/file.h>
 
+#include <vector>
+
 namespace Text
 {
 class ITextDocument;
@@ -48,7 +50,6 @@ private:
     void OnParagraphEnd(const CHandlerKey& event, CParser& parser);
     void OnCell(const CHandlerKey& event, CParser& parser);
     void OnSection(const CHandlerKey& event, CParser& parser);
-    void OnDocumentEnd(const CHandlerKey& event, CParser& parser);
     void OnRowEnd(const CHandlerKey& event, CParser& parser);
     void OnStyleSheet(const CHandlerKey& event, CParser& parser);
     void OnStyleSheetEnd(const CHandlerKey& event, CParser& parser);
@@ -56,9 +57,16 @@ private:
     void OnFacingPages(const CHandlerKey& event, CParser& parser);
     void OnObjectReady(const CHandlerKey& event, CParser& parser);
 
+    // Ends the row the table reader last defined; false when there was none to end.
+    bool EndRow(bool aroundNestedTable);
+    void EndRowsAroundNestedTables(int level);
     void AddText(const Korv::CUnicodeString& text);
     void EndParagraph();
     void FormatCharacters(Text::ITextPosition* start, Text::ITextPosition* end);
+    // Tags the characters with their properties' tag objects; AttachPendingTags attaches what
+    // waits for the run after it.
+    void TagCharacters(Text::ITextPosition* start, Text::ITextPosition* end);
+    void AttachPendingTags();
     Text::IStyle* LookUpStyle(const Korv::CUnicodeString& name, const CPropertySet& set) const;
     bool IsDeleted();
     void BuildStyles();
@@ -66,6 +74,13 @@ private:
     Quillex::CWordTextTreeGenerator m_generator;
     Korv::CPtr<CHeaderStorage> m_header;
     Korv::CHashMap<Korv::CUnicodeString, Korv::CPtr<CTagStorage>> m_tagCache;
+    struct CPendingTags
+    {
+        Korv::CPtr<Text::ITextPosition> start;
+        Korv::CPtr<Text::ITextPosition> end;
+        std::vector<Korv::CPtr<CTagStorage>> tags;
+    };
+    CPendingTags m_pendingTags;
     CParser m_parser;
     CBorderReader m_borderReader;
     CFormatReader m_formatReader;

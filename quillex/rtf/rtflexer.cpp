@@ -1,9 +1,16 @@
 #include "rtf/rtflexer.h"
 
+#include <korv/exception.h>
+
+#include <algorithm>
+#include <cstring>
+
 namespace Rtf
 {
 namespace
 {
+constexpr std::size_t lexerBlockSize = 64 * 1024;
+
 bool IsLetter(int c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -14,40 +21,70 @@ bool IsDigit(int c)
 }
 } // namespace
 
-CLexer::CLexer(Korv::CBaseFile* file) : m_archive(file, Korv::CArchive::load, 4096)
+CLexer::CLexer(Korv::CBaseFile* file)
+    : m_archive(file, Korv::CArchive::load, 4096), m_buffer(lexerBlockSize), m_bufferStart(m_archive.GetPosition())
 {
     m_ring.SetSize(3);
 }
 
-unsigned char CLexer::ReadByte()
+bool CLexer::Fill()
 {
-    std::uint8_t b = 0;
-    m_archive >> b;
-    return b;
+    m_bufferStart += static_cast<std::int64_t>(m_end);
+    m_index = m_end = 0;
+    const int read = m_archive.ReadSome(m_buffer.data(), static_cast<int>(m_buffer.size()));
+    m_end = static_cast<std::size_t>(std::max(read, 0));
+    return m_end > 0;
 }
 
-int CLexer::PeekByte()
+void CLexer::ThrowEndOfInput()
 {
-    unsigned char b = 0;
-    if (m_archive.ReadSome(&b, 1) != 1)
-        return -1;
-    m_archive.Seek(m_archive.GetPosition() - 1);
-    return b;
+    // The archive raises the end-of-file exception with its file's name.
+    std::uint8_t b = 0;
+    m_archive >> b;
+    KORV_INTERNAL_ERROR();
+}
+
+void CLexer::SetPosition(int position)
+{
+    const std::int64_t target = position;
+    if (target >= m_bufferStart && target <= m_bufferStart + static_cast<std::int64_t>(m_end))
+    {
+        m_index = static_cast<std::size_t>(target - m_bufferStart);
+        return;
+    }
+    m_archive.Seek(target);
+    m_bufferStart = target;
+    m_index = m_end = 0;
+}
+
+void CLexer::ReadBytes(void* buffer, int count)
+{
+    auto* out = static_cast<unsigned char*>(buffer);
+    const std::size_t held = std::min(m_end - m_index, static_cast<std::size_t>(std::max(count, 0)));
+    std::memcpy(out, m_buffer.data() + m_index, held);
+    m_index += held;
+    const int rest = count - static_cast<int>(held);
+    if (rest <= 0)
+        return;
+    // The archive stands at the buffer's end, where the rest begins.
+    m_bufferStart += static_cast<std::int64_t>(m_end);
+    m_index = m_end = 0;
+    m_archive.Read(out + held, rest);
+    m_bufferStart += rest;
 }
 
 void CLexer::SkipBytes(std::int64_t count)
 {
     if (count <= 0)
         return;
-    std::int64_t position = m_archive.GetPosition();
-    std::int64_t target = position + std::min(count, m_archive.BytesRemaining());
-    m_archive.Seek(target);
+    const std::int64_t position = GetPosition();
+    SetPosition(static_cast<int>(position + std::min(count, BytesRemaining())));
 }
 
 const CToken& CLexer::GetNextToken()
 {
     m_ringIndex = (m_ringIndex + 1) % 3;
-    m_savedPosition = m_archive.GetPosition();
+    m_savedPosition = GetPosition();
     CToken& token = m_ring[m_ringIndex];
     token.hasParameter = false;
     token.parameter = 0;
@@ -114,7 +151,7 @@ void CLexer::PushBack()
 {
     if (m_savedPosition < 0)
         KORV_INTERNAL_ERROR();
-    m_archive.Seek(m_savedPosition);
+    SetPosition(static_cast<int>(m_savedPosition));
     m_savedPosition = -1;
     m_ringIndex = (m_ringIndex + 2) % 3;
 }

@@ -8,6 +8,7 @@
 #include <korv/string.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace Rtf
 {
@@ -41,22 +42,43 @@ public:
     void PushBack();
     bool CanPushBack() const { return m_savedPosition >= 0; }
 
-    int GetPosition() const { return static_cast<int>(m_archive.GetPosition()); }
-    void SetPosition(int position) { m_archive.Seek(position); }
+    int GetPosition() const { return static_cast<int>(m_bufferStart + static_cast<std::int64_t>(m_index)); }
+    void SetPosition(int position);
     std::int64_t GetLength() const { return m_archive.GetLength(); }
     // Reads exactly count bytes, else the end-of-file exception.
-    void ReadBytes(void* buffer, int count) { m_archive.Read(buffer, count); }
+    void ReadBytes(void* buffer, int count);
     // Moves count bytes on, stopping at the end of the input; a count of 0 or below moves nothing.
     void SkipBytes(std::int64_t count);
     // The bytes that remain after the current position.
-    std::int64_t BytesRemaining() const { return m_archive.BytesRemaining(); }
+    std::int64_t BytesRemaining() const
+    {
+        return m_archive.BytesRemaining() + static_cast<std::int64_t>(m_end - m_index);
+    }
 
 private:
-    unsigned char ReadByte();
-    int PeekByte(); // -1 at the end of the input
+    unsigned char ReadByte()
+    {
+        if (m_index == m_end && !Fill())
+            ThrowEndOfInput();
+        return m_buffer[m_index++];
+    }
+    int PeekByte() // -1 at the end of the input
+    {
+        if (m_index == m_end && !Fill())
+            return -1;
+        return m_buffer[m_index];
+    }
+    // The next block of input after the buffer; false at the end of the input.
+    bool Fill();
+    [[noreturn]] void ThrowEndOfInput();
     void ReadControl(CToken& token);
 
+    // Tokens are cut from a block of input held here, read byte by byte.
     Korv::CArchive m_archive;
+    std::vector<unsigned char> m_buffer;
+    std::size_t m_index = 0;
+    std::size_t m_end = 0;
+    std::int64_t m_bufferStart = 0; // the input position of m_buffer[0]; the archive is at its end
     std::int64_t m_savedPosition = -1;
     Korv::CArray<CToken> m_ring;
     int m_ringIndex = -1;

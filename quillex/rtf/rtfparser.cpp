@@ -5,6 +5,7 @@
 #include <glyphery/codepages.h>
 
 #include <utility>
+#include <vector>
 
 namespace Rtf
 {
@@ -381,28 +382,41 @@ void CParser::DispatchControl(const CToken& token)
 
 void CParser::Dispatch(const CHandlerKey& event)
 {
-    CHandlerKey key = event;
-    if (key.kind == ET_ControlWord)
+    if (event.kind == ET_ControlWord && !m_listeners.IsEmpty())
     {
-        key.parameter = -1;
-        key.hasParameter = false;
-        if (!m_listeners.IsEmpty())
-        {
-            TCallers listeners = m_listeners;
-            for (const Korv::CPtr<IHandlerCaller>& l : listeners)
-                l->Call(event, *this);
-        }
+        TCallers listeners = m_listeners;
+        for (const Korv::CPtr<IHandlerCaller>& l : listeners)
+            l->Call(event, *this);
     }
-    else if (key.kind == ET_Text)
-        key.keyword.Empty();
-
+    // Handlers are keyed by word without parameter, and text by its kind alone. The key is built
+    // only when the event differs from it, so a text is not copied for the lookup.
+    const bool isKey = event.kind == ET_ControlWord ? event.parameter == -1 && !event.hasParameter
+                                                    : event.kind != ET_Text || event.keyword.IsEmpty();
+    CHandlerKey built;
+    if (!isKey)
+        built = event.kind == ET_Text ? CHandlerKey(ET_Text, {}, event.parameter, event.hasParameter)
+                                      : CHandlerKey(ET_ControlWord, event.keyword);
+    const CHandlerKey& key = isKey ? event : built;
     const TCallers* callers = m_handlers.FindValue(key);
     if (!callers)
         return;
     // Handlers added while this event is handed out wait for the next one; removed ones are skipped.
-    TCallers snapshot = *callers;
+    // Most keys have a handler or two: their snapshot needs no allocation.
+    constexpr int inlineCount = 8;
+    const int count = callers->GetSize();
+    Korv::CPtr<IHandlerCaller> inlineSnapshot[inlineCount];
+    std::vector<Korv::CPtr<IHandlerCaller>> spilled;
+    Korv::CPtr<IHandlerCaller>* snapshot = inlineSnapshot;
+    if (count > inlineCount)
+    {
+        spilled.assign(callers->begin(), callers->end());
+        snapshot = spilled.data();
+    }
+    else
+        for (int i = 0; i < count; ++i)
+            inlineSnapshot[i] = (*callers)[i];
     const unsigned version = m_tableVersion;
-    for (int i = 0; i < snapshot.GetSize(); ++i)
+    for (int i = 0; i < count; ++i)
     {
         // Only a change of the table since the snapshot can have removed a handler.
         if (version != m_tableVersion && !IsRegistered(key, snapshot[i].Get()))

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace Quillex
@@ -227,8 +228,17 @@ void CWordTextTreeGenerator::CloseTableLevel()
         Text::IBlock* openRow = m_container.Get();
         while (openRow->GetParent() != table)
             openRow = openRow->GetParent();
+        Korv::CPtr<Text::IBlock> row = table->RemoveChild(openRow);
+        // Paragraphs that still claimed the table after its last row (no cell of the open row
+        // ended) belong after the table.
+        Text::IBlock* cell = m_container.Get() != openRow ? openRow->GetFirstChild() : nullptr;
+        if (cell && !cell->GetNext())
+            for (Text::IBlock* at = table; Text::IBlock* child = cell->GetFirstChild(); at = child)
+            {
+                Korv::CPtr<Text::IBlock> moved = cell->RemoveChild(child);
+                at->InsertAfter(moved.Get());
+            }
         m_container = parent;
-        table->RemoveChild(openRow);
         if (!table->GetFirstChild())
         {
             parent->RemoveChild(table);
@@ -310,6 +320,24 @@ Text::IBlock* CWordTextTreeGenerator::EndRow(const Korv::CArray<CWordCellDefinit
     if (deleted)
         m_deletedBlocks.Add(keep);
     m_container = table;
+    return row;
+}
+
+Text::IBlock* CWordTextTreeGenerator::EndRowAroundNestedTable(const Korv::CArray<CWordCellDefinition>& definitions,
+                                                              const Text::CBlockFormat& tableFormat,
+                                                              Text::IStyle* tableStyle, bool deleted)
+{
+    Text::IBlock* table = m_container.Get();
+    if (!dynamic_cast<Text::ITable*>(table) || !dynamic_cast<Text::ITableCell*>(table->GetParent()))
+        return nullptr;
+    // The open paragraph may sit in the table until it is placed; it is placed after this.
+    Korv::CPtr<Text::IParagraph> open = std::exchange(m_paragraph, nullptr);
+    if (open && open->GetParent())
+        open->GetParent()->RemoveChild(open.Get());
+    CloseTableLevel();
+    EndCell(deleted);
+    Text::IBlock* row = EndRow(definitions, tableFormat, tableStyle, deleted);
+    m_paragraph = open;
     return row;
 }
 

@@ -95,6 +95,14 @@ public:
     // Null when no row is open.
     Text::IBlock* EndRow(const Korv::CArray<CWordCellDefinition>& cells, const Text::CBlockFormat& tableFormat,
                          Text::IStyle* tableStyle, bool deleted);
+    // Some writers nest a table in a cell and never end that cell and its row. When the innermost
+    // table has no row open and lies in a cell, its level is left and the cell and row around it
+    // end as EndRow ends them; null, with nothing changed, otherwise. An open paragraph stays open.
+    Text::IBlock* EndRowAroundNestedTable(const Korv::CArray<CWordCellDefinition>& cells,
+                                          const Text::CBlockFormat& tableFormat, Text::IStyle* tableStyle,
+                                          bool deleted);
+    // The number of tables around the place paragraphs go.
+    int GetTableDepth() const { return TableDepth(); }
 
     // Content.
     // The end of every paragraph: placed at its table level (0 outside tables), with its

@@ -104,10 +104,15 @@ TEST(RtfFixtureFacts, BlockTrees)
     }
 }
 
-// LibreOffice 7.4 writes a table nested in a cell without ending the outer cell and row; its own
-// text of the file stops before the table. The open table at the end of the section is damage.
-TEST(RtfFixtureFacts, AnOuterRowLeftOpenIsDamage)
+// LibreOffice 7.4 writes a table nested in a cell without ending the outer cell and row (its own
+// text of the file stops before the table): the outer row ends with the definition it was given
+// before its cells, when the paragraph after it leaves both tables.
+TEST(RtfFixtureFacts, AnOuterRowLeftOpenEndsWithItsOwnDefinition)
 {
-    EXPECT_TRUE(RtfTest::RaisesCheck([] { RtfTest::CImportedDocument imported(RtfTest::ReadFixture("rtf/tables.rtf")); }));
+    RtfTest::CImportedDocument imported(RtfTest::ReadFixture("rtf/tables.rtf"));
+    EXPECT_EQ(imported.Dump(), "S('Before the tables.'T2x1(R(C0,0/1x1('outer one')C1,0/1x1('outer two'"
+                               "T2x1(R(C0,0/1x1('inner a')C1,0/1x1('inner b'))))))"
+                               "L6(I('first item')I('second item'))'After a page break.')");
+    EXPECT_EQ(imported.CellWidths(), (std::vector<int>{4819, 4819, 2410, 2410}));
 }
 } // namespace

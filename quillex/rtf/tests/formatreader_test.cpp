@@ -156,7 +156,7 @@ TEST(RtfFormatReader, ResetBeforeAnyGroupChangesNothing)
     border.RegisterHandlers(parser);
     CFormatReader format;
     format.Register(parser);
-    format.ParagraphSet().Set(u"li", Rtf::CValue(5));
+    format.Current(Rtf::FK_Paragraph).Set(u"li", Rtf::CValue(5));
     parser.Dispatch(Rtf::CHandlerKey(Rtf::ET_ControlWord, u"pard"));
     EXPECT_TRUE(format.ParagraphSet().Has(u"li"));
     EXPECT_EQ(Rtf::FindFormatReader(parser), &format);

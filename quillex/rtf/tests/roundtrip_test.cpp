@@ -1,7 +1,8 @@
 // Imported RTF written back through the filter and read again: the text and the block tree come
 // back, and writing that again gives the same bytes; what the header keeps comes back as the
-// source had it; the shipped sample's conversion against the sample. (tables.rtf is left out:
-// LibreOffice never ends its outer row, so it does not import.)
+// source had it; the shipped sample's conversion against the sample. (tables.rtf is left out: its
+// outer cell ends with a nested table, which RTF writes with the paragraph that ends a cell, read
+// back as one.)
 #include "keptsource.h"
 #include "rtfimporttest.h"
 
