@@ -267,7 +267,9 @@ Text::IBlock* CWordTextTreeGenerator::EndRow(const Korv::CArray<CWordCellDefinit
                                              const Text::CBlockFormat& tableFormat, Text::IStyle* tableStyle,
                                              bool deleted)
 {
-    KORV_ASSERT(m_container);
+    // A section ended inside the row (a damaged file) leaves no row to end.
+    if (!m_container)
+        FileCorrupt();
     Text::IBlock* container = m_container.Get();
     Text::IBlock* parent = container->GetParent();
     const bool isRow = dynamic_cast<Text::ITable*>(parent) != nullptr;

@@ -102,6 +102,7 @@ TEST(RtfFilter, DamagedStructuresNeverReachInternalErrors)
         "{\\rtf1{\\field{\\*\\fldinst a\\sect{\\header h}}}}",
         "{\\rtf1{\\shppict{\\nonshppict{\\pict}}}}",
         "{\\rtf1{\\shp\\shptxt a}}",
+        "{\\rtf1 \\trowd\\cellx100 \\cell \\sect \\row}",
     };
     for (const char* rtf : cases)
     {
