@@ -73,6 +73,9 @@ CRtfImporter::CRtfImporter(Text::ITextDocument* document)
       m_footnotesReader(m_generator, m_formatReader), m_commentsReader(m_generator), m_listLevel(u"ilvl", 0),
       m_listNumber(u"ls", 0)
 {
+    // First of the group-end handlers: the readers' own ends at that depth have run, and no
+    // reader has dropped the group's formats yet.
+    m_parser.AddHandler(CHandlerKey(ET_GroupEnd), this, &CRtfImporter::OnGroupEnd);
     m_borderReader.RegisterHandlers(m_parser);
     m_formatReader.Register(m_parser);
     m_colorTableReader.RegisterHandlers(m_parser);
@@ -120,10 +123,6 @@ void CRtfImporter::Import(Korv::CBaseFile* file, IProgressCallback* progress)
     try
     {
         m_parser.Parse(file, progress);
-        // The document ends after every reader has finished with the outer group's end: a
-        // destination word in the outer group itself ends there too.
-        if (m_generator.GetContainer())
-            OnSection({}, m_parser);
         const int infoStart = m_destinationSkipper.InfoStart();
         const int infoEnd = m_destinationSkipper.InfoEnd();
         if (infoStart >= 0 && infoEnd >= 0 && infoStart < infoEnd)
@@ -326,6 +325,14 @@ void CRtfImporter::EndRowsAroundNestedTables(int level)
     while (m_generator.GetTableDepth() > level + 1 && m_tableReader.TakeOuterRowDefinition())
         if (!EndRow(true))
             return;
+}
+
+// The document ends after every reader has finished with its outer group (a destination word
+// in that group itself ends there too), with the formats in force in it.
+void CRtfImporter::OnGroupEnd(const CHandlerKey& event, CParser& parser)
+{
+    if (parser.GetDepth() == 0 && m_generator.GetContainer())
+        OnSection(event, parser);
 }
 
 void CRtfImporter::OnSection(const CHandlerKey&, CParser&)

@@ -49,6 +49,7 @@ private:
     void OnText(const CHandlerKey& event, CParser& parser);
     void OnParagraphEnd(const CHandlerKey& event, CParser& parser);
     void OnCell(const CHandlerKey& event, CParser& parser);
+    void OnGroupEnd(const CHandlerKey& event, CParser& parser);
     void OnSection(const CHandlerKey& event, CParser& parser);
     void OnRowEnd(const CHandlerKey& event, CParser& parser);
     void OnStyleSheet(const CHandlerKey& event, CParser& parser);

@@ -32,13 +32,6 @@ std::int32_t Scaled(std::int32_t value, std::int32_t percent)
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(product)));
 }
 
-// A shape or picture completes at the end of its group, which must not be the document's own: the
-// document's end has already closed the text by then.
-void RequireOwnGroup(const CParser& parser)
-{
-    if (parser.GetDepth() <= 1)
-        Korv::GenerateCheck(Quillex::ERR_QLX_FILE_CORRUPT);
-}
 } // namespace
 
 void CShapesReader::RegisterHandlers(CParser& parser)
@@ -97,7 +90,6 @@ void CShapesReader::OnShape(const CHandlerKey& event, CParser& parser)
     // picture's source stays in the picture. A shape in a text box is a shape of that text.
     if ((m_shape && !m_inShapeText) || m_inPicture)
         return;
-    RequireOwnGroup(parser);
     if (m_shape)
     {
         // It must end before the text box holding it.
@@ -198,7 +190,6 @@ void CShapesReader::OnDualPicture(const CHandlerKey&, CParser& parser)
     // Inside a shape's or a picture's source the group stays part of that source.
     if (InShapeSource() || m_inPicture)
         return;
-    RequireOwnGroup(parser);
     m_dual = new CDualPictureStorage;
     m_picture = m_dual;
     parser.AddHandler(CHandlerKey(ET_GroupEndAtDepth), this, &CShapesReader::OnDualPictureEnd);
@@ -241,7 +232,6 @@ void CShapesReader::OnPicture(const CHandlerKey&, CParser& parser)
             return;
         CopyUpToHere(parser, m_shape->data, m_shapeCopyPosition);
     }
-    RequireOwnGroup(parser);
     parser.OverrideHandlers(textKey);
     parser.OverrideHandlers(pictKey);
     parser.AddHandler(CHandlerKey(ET_GroupEndAtDepth), this, &CShapesReader::OnPictureEnd);

@@ -60,6 +60,7 @@ TEST(RtfOuterGroup, ADestinationEndingWithTheDocumentImports)
     ExpectTrees({
         {R"(a\pict)", "S('a#')"},
         {R"(a\shppict)", "S('a#')"},
+        {R"(a\shp x)", "S('a#')"},
         {R"(a\footnote b)", "S('a'){'b'}"},
         {R"(a\nesttableprops)", "S('a')"},
         {R"(a\xmlopen b)", "S('a')"},

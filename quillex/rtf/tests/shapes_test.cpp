@@ -188,10 +188,6 @@ TEST(RtfShapes, DamagedShapeGroupsAreDamagedFiles)
         "{\\rtf1{\\shp\\sn a}}",
         "{\\rtf1{\\shp{\\sn gtextUNICODE}{\\sv\\pict 41}}}",
         "{\\rtf1{\\shp{\\shptxt{\\trowd\\cellx100\\intbl\\itap2 a\\nestcell}}}}",
-        // Objects completing with the document's own group, after its text has closed.
-        "{\\rtf1 a\\shp x}",
-        "{\\rtf1 a\\shppict x}",
-        "{\\rtf1 a\\pict 41}",
         // A section end inside the text box.
         "{\\rtf1 a{\\shp{\\shptxt b\\sect c}}}",
         // A shape in its text box's own group.
