@@ -272,12 +272,21 @@ void CExporter::WriteCommentBody(Text::IAuxBody* body)
 
 void CExporter::WriteChildComments(int index)
 {
-    for (int i = 0; i < m_document->GetAuxBodyCount(); ++i)
+    // One pass for all comments: a pass per comment took minutes on a long chain of replies.
+    if (!m_repliesGathered)
     {
-        Text::IAuxBody* body = m_document->GetAuxBody(i);
-        if (GetCommentParent(body) == index)
-            WriteCommentBody(body);
+        for (int i = 0; i < m_document->GetAuxBodyCount(); ++i)
+        {
+            Text::IAuxBody* body = m_document->GetAuxBody(i);
+            m_replies[GetCommentParent(body)].push_back(body);
+        }
+        m_repliesGathered = true;
     }
+    auto replies = m_replies.find(index);
+    if (replies == m_replies.end())
+        return;
+    for (Text::IAuxBody* body : replies->second)
+        WriteCommentBody(body);
 }
 
 void CExporter::WriteShape(CShapeStorage* shape)

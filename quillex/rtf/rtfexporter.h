@@ -14,6 +14,8 @@
 #include <korv/object.h>
 
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 class IProgressCallback;
 
@@ -81,6 +83,9 @@ private:
     std::unique_ptr<IProgressCallback> m_cancelCheck;
     // Comments already written: a reply cycle in a loaded document must not loop.
     Korv::CHashSet<int> m_writtenComments{31};
+    // The aux bodies answering each comment (GetCommentParent), in list order, gathered once.
+    std::unordered_map<int, std::vector<Text::IAuxBody*>> m_replies;
+    bool m_repliesGathered = false;
 };
 
 // The -1 (no parent) or the index of the comment an aux body answers.
