@@ -9,39 +9,48 @@ namespace Text
 {
 void CTextDocument::CAuxCallback::BeginBatch()
 {
-    if (m_depth++ == 0)
-        m_snapshotDue = true;
-}
-
-void CTextDocument::CAuxCallback::OnChanging()
-{
-    if (!m_snapshotDue)
-        return;
-    m_snapshotDue = false;
-    for (int i = 0; i < m_document->m_auxBodies.GetCount(); ++i)
-        m_snapshot.emplace_back(m_document->m_auxBodies.GetAt(i));
+    ++m_depth;
 }
 
 void CTextDocument::CAuxCallback::EndBatch()
 {
-    if (--m_depth == 0)
+    if (--m_depth > 0)
+        return;
+    m_snapshot.clear();
+    m_snapshotPlaces.clear();
+    m_snapshotTaken = false;
+}
+
+// Most edits leave the list alone, so the copy is made only before its first change.
+void CTextDocument::CAuxCallback::TakeSnapshot()
+{
+    if (m_depth == 0 || m_snapshotTaken)
+        return;
+    m_snapshotTaken = true;
+    const CObjectCollection<IAuxBody>& bodies = m_document->m_auxBodies;
+    for (int i = 0; i < bodies.GetCount(); ++i)
     {
-        m_snapshot.clear();
-        m_snapshotDue = false;
+        m_snapshot.emplace_back(bodies.GetAt(i));
+        m_snapshotPlaces.emplace(bodies.GetAt(i), static_cast<size_t>(i));
     }
+}
+
+void CTextDocument::CAuxCallback::OnOrderChanging()
+{
+    TakeSnapshot();
 }
 
 int CTextDocument::CAuxCallback::GetInsertIndex(IAuxBody* aux)
 {
+    TakeSnapshot();
     if (!m_snapshot.empty())
     {
-        auto at = std::find_if(m_snapshot.begin(), m_snapshot.end(),
-                               [&](const Korv::CPtr<IAuxBody>& entry) { return entry.Get() == aux; });
-        KORV_ASSERT(at != m_snapshot.end());
+        auto place = m_snapshotPlaces.find(aux);
+        KORV_ASSERT(place != m_snapshotPlaces.end());
         // After the nearest one before it that is listed now.
-        while (at != m_snapshot.begin())
+        for (size_t at = place->second; at > 0; --at)
         {
-            const int index = m_document->m_auxBodies.IndexOf((--at)->Get());
+            const int index = m_document->m_auxBodies.IndexOf(m_snapshot[at - 1].Get());
             if (index >= 0)
                 return index + 1;
         }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <unordered_map>
 
 #include "engine/attributedobjectimpl.h"
 #include "engine/bodyimpl.h"
@@ -325,7 +326,7 @@ private:
         int GetInsertIndex(IAuxBody* aux) override;
         void OnAdded(IAuxBody* aux) override;
         void OnRemoved(IAuxBody* aux) override;
-        void OnChanging() override;
+        void OnOrderChanging() override;
 
         // Inside a batch a body listed again takes its place beside the ones listed before it
         // when the batch began.
@@ -334,10 +335,11 @@ private:
 
     private:
         CTextDocument* m_document;
-        // The order when the batch began, copied before its first change: most batches (every
-        // text replacement) change nothing, and copying each time costs as much as the list.
+        // The order as the batch began, taken when it first changes, and each body's place in it.
+        void TakeSnapshot();
         std::vector<Korv::CPtr<IAuxBody>> m_snapshot;
-        bool m_snapshotDue = false;
+        std::unordered_map<const IAuxBody*, size_t> m_snapshotPlaces;
+        bool m_snapshotTaken = false;
         int m_depth = 0;
     };
 

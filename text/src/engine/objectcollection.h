@@ -31,8 +31,8 @@ public:
     virtual void OnAdded(T* object) = 0;
     // Called before the object leaves the order.
     virtual void OnRemoved(T* object) = 0;
-    // Called before anything changes the order, while it still is what it was.
-    virtual void OnChanging() {}
+    // Called before anything changes the order.
+    virtual void OnOrderChanging() {}
 
 protected:
     ~IObjectCollectionCallback() = default;
@@ -64,7 +64,6 @@ public:
                 // A refused place leaves the object unknown, not counted with no one holding it.
                 try
                 {
-                    m_callback->OnChanging();
                     index = m_callback->GetInsertIndex(object);
                 }
                 catch (...)
@@ -76,7 +75,7 @@ public:
             if (index != -1)
             {
                 index = std::clamp(index, 0, GetCount());
-                m_order.insert(m_order.begin() + index, Korv::CPtr<T>(object));
+                InsertInOrder(object, index);
                 // A refused addition (an aux body whose paragraphs don't fit) leaves the
                 // collection as it was.
                 try
@@ -86,7 +85,7 @@ public:
                 }
                 catch (...)
                 {
-                    m_order.erase(m_order.begin() + IndexOf(object));
+                    EraseFromOrder(IndexOf(object));
                     m_holders.erase(object);
                     throw;
                 }
@@ -108,13 +107,10 @@ public:
             // Held for the callback, which may still look at the object after it leaves.
             Korv::CPtr<T> keep(object);
             if (m_callback)
-            {
-                m_callback->OnChanging();
                 m_callback->OnRemoved(object);
-            }
             index = IndexOf(object);
             if (index >= 0)
-                m_order.erase(m_order.begin() + index);
+                EraseFromOrder(index);
         }
         m_holders.erase(object);
         return 0;
@@ -122,18 +118,21 @@ public:
 
     int IndexOf(const T* object) const
     {
-        for (int i = 0; i < GetCount(); ++i)
-            if (m_order[static_cast<size_t>(i)].Get() == object)
-                return i;
-        return -1;
+        auto it = m_places.find(object);
+        if (it == m_places.end())
+            return -1;
+        if (int index = PlaceOf(object, it->second); index >= 0)
+            return index;
+        Reindex();
+        it = m_places.find(object);
+        return it == m_places.end() ? -1 : PlaceOf(object, it->second);
     }
 
     // Puts an unlisted object back at its place (undo of a deletion, pasting, document copies).
     void InsertAt(T* object, int index)
     {
         KORV_ASSERT(object && index >= 0 && index <= GetCount() && IndexOf(object) < 0);
-        Changing();
-        m_order.insert(m_order.begin() + index, Korv::CPtr<T>(object));
+        InsertInOrder(object, index);
         m_holders.try_emplace(object, 0);
         if (m_callback)
             m_callback->OnAdded(object);
@@ -143,13 +142,12 @@ public:
     void Unlist(T* object)
     {
         KORV_ASSERT(IndexOf(object) >= 0);
-        Changing();
         Korv::CPtr<T> keep(object);
         if (m_callback)
             m_callback->OnRemoved(object);
         const int index = IndexOf(object);
         if (index >= 0)
-            m_order.erase(m_order.begin() + index);
+            EraseFromOrder(index);
         if (GetHolderCount(object) == 0)
             m_holders.erase(object);
     }
@@ -159,12 +157,11 @@ public:
     // object listed now is among them, once. A refused announcement leaves that object out.
     void SetOrder(const std::vector<Korv::CPtr<T>>& order)
     {
-        Changing();
         std::vector<T*> added;
         for (const Korv::CPtr<T>& object : order)
             if (IndexOf(object.Get()) < 0)
                 added.push_back(object.Get());
-        m_order = order;
+        ReplaceOrder(order);
         for (T* object : added)
         {
             m_holders.try_emplace(object, 0);
@@ -175,7 +172,7 @@ public:
             }
             catch (...)
             {
-                m_order.erase(m_order.begin() + IndexOf(object));
+                EraseFromOrder(IndexOf(object));
                 if (GetHolderCount(object) == 0)
                     m_holders.erase(object);
                 throw;
@@ -186,9 +183,11 @@ public:
     // Takes out every listed object that nothing holds, without the callback.
     virtual void ForgetUnheld()
     {
-        Changing();
-        std::erase_if(m_order,
-                      [&](const Korv::CPtr<T>& object) { return GetHolderCount(object.Get()) == 0; });
+        std::vector<Korv::CPtr<T>> kept;
+        for (const Korv::CPtr<T>& object : m_order)
+            if (GetHolderCount(object.Get()) > 0)
+                kept.push_back(object);
+        ReplaceOrder(kept);
         std::erase_if(m_holders, [](const auto& entry) { return entry.second == 0; });
     }
 
@@ -215,11 +214,11 @@ public:
                 repeat.WriteObject(ar, object.Get());
             return;
         }
-        Changing();
         std::unordered_map<T*, int> remembered;
         remembered.swap(m_holders);
-        std::vector<Korv::CPtr<T>> old;
-        old.swap(m_order);
+        // Held until the new list is read.
+        std::vector<Korv::CPtr<T>> old = m_order;
+        ReplaceOrder({});
         int count = ar.ReadCount(4);
         std::unordered_set<T*> seen;
         for (int i = 0; i < count; ++i)
@@ -231,6 +230,7 @@ public:
             if (!seen.insert(object).second)
                 ar.BadArchive(); // listed twice
             m_order.emplace_back(object);
+            m_places[object] = {i, m_shifts.size()};
             auto it = remembered.find(object);
             if (it != remembered.end())
             {
@@ -243,17 +243,76 @@ public:
         }
     }
 
-protected:
-    void Changing()
+private:
+    // Where a listed object was put and how many shifts of the order were recorded then.
+    struct CPlace
+    {
+        int index;
+        size_t shifts;
+    };
+    // A place moved by the inserts (+1) and erasures (-1) at the recorded places since it was
+    // taken, or -1 when it no longer holds the object.
+    int PlaceOf(const T* object, const CPlace& place) const
+    {
+        int index = place.index;
+        for (size_t k = place.shifts; k < m_shifts.size(); ++k)
+        {
+            const auto [at, delta] = m_shifts[k];
+            if (delta > 0 ? index >= at : index > at)
+                index += delta;
+        }
+        if (index < 0 || index >= GetCount() || m_order[static_cast<size_t>(index)].Get() != object)
+            return -1;
+        return index;
+    }
+    // Every listed object has its entry already, which is overwritten in place.
+    void Reindex() const
+    {
+        m_shifts.clear();
+        for (int i = 0; i < GetCount(); ++i)
+            m_places[m_order[static_cast<size_t>(i)].Get()] = {i, 0};
+    }
+    // Edits at the end move no place; others are recorded until so many have piled up that one
+    // pass over the order is cheaper than following them on each lookup.
+    void RecordShift(int at, int delta)
+    {
+        m_shifts.emplace_back(at, delta);
+        if (m_shifts.size() > std::max<size_t>(64, m_order.size() / 64))
+            Reindex();
+    }
+    void InsertInOrder(T* object, int index)
     {
         if (m_callback)
-            m_callback->OnChanging();
+            m_callback->OnOrderChanging();
+        m_order.insert(m_order.begin() + index, Korv::CPtr<T>(object));
+        if (index + 1 < GetCount())
+            RecordShift(index, 1);
+        m_places[object] = {index, m_shifts.size()};
+    }
+    void EraseFromOrder(int index)
+    {
+        if (m_callback)
+            m_callback->OnOrderChanging();
+        m_places.erase(m_order[static_cast<size_t>(index)].Get());
+        m_order.erase(m_order.begin() + index);
+        if (index < GetCount())
+            RecordShift(index, -1);
+    }
+    void ReplaceOrder(std::vector<Korv::CPtr<T>> order)
+    {
+        if (m_callback)
+            m_callback->OnOrderChanging();
+        m_order = std::move(order);
+        m_places.clear();
+        Reindex();
     }
 
-private:
     IObjectCollectionCallback<T>* m_callback;
     std::vector<Korv::CPtr<T>> m_order;
     std::unordered_map<T*, int> m_holders;
+    // The place of every listed object, so that lookups stay cheap in long lists.
+    mutable std::unordered_map<const T*, CPlace> m_places;
+    mutable std::vector<std::pair<int, int>> m_shifts;
 };
 
 // The named text attributes of a document, also found by name.

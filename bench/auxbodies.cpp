@@ -1,0 +1,151 @@
+// Aux bodies at 3,000 and 30,000 (or the counts given): the time to anchor that many notes, one
+// per paragraph of a body, in reading order; to find each again by its anchor; to walk every body
+// from the first paragraph to the last; to add as many block-anchored bodies with text of their own;
+// and to import and export through the RTF filter a comment with a chain of that many replies.
+// Not part of ./test. Run build/bench/bench/bench_auxbodies [count...].
+#include "general/startup.h"
+#include "rtf/rtffilter.h"
+
+#include "engine/documentimpl.h"
+#include "engine/paragraphimpl.h"
+#include "engine/textposition.h"
+
+#include <text/document.h>
+
+#include <korv/exception.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Korv::CPtr;
+using Text::CParagraph;
+using Text::CTextDocument;
+using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
+const char benchHandle = 0;
+
+double Seconds(Clock::time_point since)
+{
+    return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+CPtr<Text::ITextPosition> At(CParagraph* paragraph, int offset)
+{
+    return CPtr<Text::ITextPosition>(new Text::CTextPosition(paragraph, offset));
+}
+
+void Engine(int n)
+{
+    CPtr<CTextDocument> document(new CTextDocument());
+    Text::CBodyItem* body = document->GetMainBody();
+    std::vector<CParagraph*> paragraphs;
+    for (int i = 0; i < n; ++i)
+    {
+        CPtr<CParagraph> paragraph(new CParagraph());
+        body->AppendChild(paragraph.Get());
+        paragraph->ReplaceText(0, 0, Korv::CUnicodeString(u"a paragraph of text"), nullptr, 0);
+        paragraphs.push_back(paragraph.Get());
+    }
+    auto t = Clock::now();
+    for (int i = 0; i < n; ++i)
+    {
+        Text::IAuxBody* aux =
+            document->CreateAuxBody(At(paragraphs[size_t(i)], 2).Get(), At(paragraphs[size_t(i)], 11).Get());
+        CPtr<CParagraph> note(new CParagraph());
+        Text::CBlock::FromInterface(aux)->AppendChild(note.Get());
+        document->ReplaceText(Korv::CUnicodeString(u"a note"), At(note.Get(), 0).Get(), At(note.Get(), 0).Get(),
+                              nullptr, 0);
+    }
+    const double anchor = Seconds(t);
+
+    t = Clock::now();
+    int found = 0;
+    for (int i = 0; i < n; ++i)
+    {
+        CPtr<Text::ITextPosition> at = At(paragraphs[size_t(i)], 5);
+        if (document->GetAuxBodyCountAt(at.Get()) == 1 &&
+            document->GetAuxBodyAt(at.Get(), 0) == document->GetAuxBody(i))
+            ++found;
+    }
+    const double lookup = Seconds(t);
+
+    t = Clock::now();
+    int walked = 0;
+    CPtr<Text::ITextPosition> end = document->GetEnd();
+    for (CPtr<Text::ITextPosition> p = document->GetStart(); p && !p->IsEqual(end.Get());
+         p = document->CreateMovedPosition(p.Get(), 64))
+        ++walked;
+    const double walk = Seconds(t);
+
+    t = Clock::now();
+    for (int i = 0; i < n; ++i)
+    {
+        Text::IAuxBody* aux = body->CreateAuxBody();
+        CPtr<CParagraph> text(new CParagraph());
+        Text::CBlock::FromInterface(aux)->AppendChild(text.Get());
+        document->ReplaceText(Korv::CUnicodeString(u"a comment"), At(text.Get(), 0).Get(), At(text.Get(), 0).Get(),
+                              nullptr, 0);
+    }
+    const double blocks = Seconds(t);
+    std::printf("%6d aux bodies: anchor %.3f s, find by anchor %.3f s (%d found), walk %.3f s (%d steps), "
+                "block-anchored %.3f s\n",
+                n, anchor, lookup, found, walk, walked, blocks);
+}
+
+void Rtf(int n, const fs::path& folder)
+{
+    const fs::path source = folder / ("replies-" + std::to_string(n) + ".rtf");
+    {
+        std::ofstream out(source);
+        out << R"({\rtf1 text{\*\atnid AB}{\*\atnauthor Ann}{\*\annotation first}more)";
+        for (int i = 0; i < n; ++i)
+            out << R"({\*\atnauthor Bob}{\*\annotation{\*\atnparent -1}reply}{\*\atnauthor Bob})";
+        out << "}";
+    }
+    Quillex::CRtfFilter filter;
+    CPtr<Text::ITextDocument> document = Korv::CreateObject<Text::ITextDocument>(Text::textDocumentClassName);
+    auto t = Clock::now();
+    filter.Import(document.Get(), Korv::CUnicodeString::FromUtf8(source.string()), nullptr, nullptr);
+    const double import = Seconds(t);
+    t = Clock::now();
+    const fs::path target = folder / ("replies-" + std::to_string(n) + "-out.rtf");
+    filter.Export(document.Get(), Korv::CUnicodeString::FromUtf8(target.string()), nullptr, nullptr);
+    const double exported = Seconds(t);
+    std::printf("%6d replies: RTF import %.3f s (%d aux bodies), export %.3f s (%lld bytes)\n", n, import,
+                document->GetAuxBodyCount(), exported, static_cast<long long>(fs::file_size(target)));
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<int> counts;
+    for (int i = 1; i < argc; ++i)
+        counts.push_back(std::atoi(argv[i]));
+    if (counts.empty())
+        counts = {3000, 30000};
+    try
+    {
+        std::unique_ptr<Korv::CLibraryStartup> startup = Quillex::StartLibrary("bench-auxbodies", &benchHandle);
+        const fs::path folder = fs::temp_directory_path() / "bench-auxbodies";
+        fs::create_directories(folder);
+        for (int n : counts)
+        {
+            Engine(n);
+            Rtf(n, folder);
+        }
+    }
+    catch (const Korv::CException& e)
+    {
+        std::fprintf(stderr, "%s\n", e.Describe().c_str());
+        return 1;
+    }
+    return 0;
+}
