@@ -138,9 +138,27 @@ void CWmlImportContext::AddHeaderFooterBytes(std::int64_t bytes, std::int64_t li
     m_headerFooterBytes += bytes;
 }
 
+Text::IParagraph* CWmlImportContext::LastParagraph() const
+{
+    // Asked for every run and piece of text. Paragraphs hold no blocks, so the one found last time
+    // is still the last while it ends the chain of last children; the search is needed only when a
+    // block was added or moved.
+    if (m_lastParagraph)
+    {
+        Text::IBlock* leaf = m_root.Get();
+        while (Text::IBlock* child = leaf->GetLastChild())
+            leaf = child;
+        if (leaf == m_lastParagraphBlock)
+            return m_lastParagraph.Get();
+    }
+    m_lastParagraph = FindLastParagraph(m_root.Get());
+    m_lastParagraphBlock = m_lastParagraph.Get();
+    return m_lastParagraph.Get();
+}
+
 Korv::CPtr<Text::ITextPosition> CWmlImportContext::GetEndPosition()
 {
-    Text::IParagraph* paragraph = FindLastParagraph(m_root.Get());
+    Text::IParagraph* paragraph = LastParagraph();
     if (!paragraph)
     {
         auto created = Korv::CreateObject<Text::IParagraph>(Text::paragraphClassName);
@@ -168,7 +186,7 @@ Korv::CPtr<Text::ITextPosition> CWmlImportContext::GetStartPosition()
 
 bool CWmlImportContext::HasParagraph() const
 {
-    return FindLastParagraph(m_root.Get()) != nullptr;
+    return LastParagraph() != nullptr;
 }
 
 void CWmlImportContext::InsertText(const Korv::CUnicodeString& text)

@@ -118,6 +118,7 @@ public:
 
 private:
     friend class CWmlContextState;
+    Text::IParagraph* LastParagraph() const;
     void StartSectionBlock();
 
     Korv::CPtr<Text::IBlock> m_root;
@@ -138,6 +139,8 @@ private:
     int m_order = 1;
     CWmlRangeStack m_ranges;
     CWmlFieldStack m_fields;
+    mutable Korv::CPtr<Text::IParagraph> m_lastParagraph;
+    mutable Text::IBlock* m_lastParagraphBlock = nullptr;
 };
 
 // Saves the level, container, character format and style; puts them back when it ends. A section

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 namespace XmlPlatform
 {
@@ -43,6 +45,66 @@ bool HasElementIn(xmlNodePtr node)
 }
 
 void IgnoreStructuredError(void*, xmlErrorPtr) {}
+
+// Exporters load the same few kept property elements, into a scratch document per run: a copy of
+// the tree parsed once costs a fraction of a new parser. Kept per thread without a dictionary, so
+// they outlive every document; bounded so a stream of distinct texts cannot hold much.
+constexpr size_t maxParsedBytes = 4096;
+constexpr size_t maxParsedTrees = 512;
+
+xmlDocPtr CopyTree(xmlDocPtr doc)
+{
+    xmlDocPtr copy = xmlCopyDoc(doc, 1);
+    if (!copy)
+        Korv::ThrowMemoryException();
+    return copy;
+}
+
+class CParsedTrees
+{
+public:
+    CParsedTrees() = default;
+    CParsedTrees(const CParsedTrees&) = delete;
+    CParsedTrees& operator=(const CParsedTrees&) = delete;
+    ~CParsedTrees() { Clear(); }
+
+    xmlDocPtr Load(const char* data, size_t length, bool ignoreDeclaredEncoding)
+    {
+        if (length > maxParsedBytes)
+            return ParseDocument(data, length, ignoreDeclaredEncoding);
+        std::string key(1, ignoreDeclaredEncoding ? '1' : '0');
+        key.append(data, length);
+        auto found = m_trees.find(key);
+        if (found == m_trees.end())
+        {
+            std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> parsed(ParseDocument(data, length, ignoreDeclaredEncoding),
+                                                                xmlFreeDoc);
+            std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> tree(CopyTree(parsed.get()), xmlFreeDoc);
+            if (m_trees.size() >= maxParsedTrees)
+                Clear();
+            found = m_trees.emplace(std::move(key), tree.get()).first;
+            tree.release();
+        }
+        // Always a copy, so that a first load and a repeated one give the same tree.
+        return CopyTree(found->second);
+    }
+
+private:
+    void Clear()
+    {
+        for (auto& [bytes, tree] : m_trees)
+            xmlFreeDoc(tree);
+        m_trees.clear();
+    }
+
+    std::unordered_map<std::string, xmlDocPtr> m_trees;
+};
+
+xmlDocPtr LoadTree(const char* data, size_t length, bool ignoreDeclaredEncoding)
+{
+    thread_local CParsedTrees trees;
+    return trees.Load(data, length, ignoreDeclaredEncoding);
+}
 } // namespace
 
 // ---- CDomDocument
@@ -97,7 +159,7 @@ void CDomDocument::CState::KeepDetachedNamespace(xmlNsPtr ns)
 
 void CDomDocument::Load(const void* data, size_t length, bool ignoreDeclaredEncoding)
 {
-    xmlDocPtr doc = ParseDocument(static_cast<const char*>(data), length, ignoreDeclaredEncoding);
+    xmlDocPtr doc = LoadTree(static_cast<const char*>(data), length, ignoreDeclaredEncoding);
     if (!m->doc->children && m->detached.empty())
         xmlFreeDoc(m->doc);
     else

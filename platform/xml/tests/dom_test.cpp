@@ -62,6 +62,18 @@ TEST(Dom, IgnoringTheDeclaredEncodingReadsUtf8)
     EXPECT_EQ(doc->GetRoot().GetText(), CUnicodeString(u"\u00E9"));
 }
 
+TEST(Dom, AChangedLoadLeavesLaterLoadsOfTheSameTextAlone)
+{
+    const std::string xml = "<w:rPr xmlns:w='v'><w:b/></w:rPr>";
+    const std::string expected = "<w:rPr xmlns:w=\"v\"><w:b/></w:rPr>";
+    CPtr<CDomDocument> first = Load(xml);
+    first->GetRoot().SetAttribute(u"v", u"x", u"w", u"1");
+    first->GetRoot().RemoveAllChildren();
+    EXPECT_EQ(Xml(Load(xml)->GetRoot()), expected);
+    first->Load(xml.data(), xml.size(), false);
+    EXPECT_EQ(Xml(first->GetRoot()), expected);
+}
+
 TEST(Dom, MovedElementsKeepTheirNamespaces)
 {
     CPtr<CDomDocument> doc = Load("<r xmlns='u' xmlns:w='v'><w:p w:a='1'><q/></w:p><s xmlns:w='other'/></r>");
