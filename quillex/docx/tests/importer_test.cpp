@@ -192,6 +192,30 @@ std::string Layout(Text::ITable& table)
     return result + "size " + std::to_string(size.cx) + "x" + std::to_string(size.cy);
 }
 
+Korv::CPtr<Text::ITextDocument> NewDocumentWithStyles()
+{
+    auto document = FrameworkTests::NewDocument();
+    document->GetBody()->CreateStyleCollection();
+    return document;
+}
+
+// A main part of the given body content read into a fresh document, its context still open.
+struct CBodyImport
+{
+    explicit CBodyImport(const std::string& body)
+        : package(WritePackage(folder, body), OXml::CPackage::zipKind), document(NewDocumentWithStyles()),
+          context(document->GetBody(), OXml::wmlStoryMain, package, package.GetMainPartRelationships())
+    {
+        OXml::COXmlFileDocument part(package.GetMainPartPath(), OXml::WordprocessingMLNamespaces, false);
+        OXml::DispatchWmlChildren(context, part.GetRoot().GetChild(u"w:body"));
+    }
+
+    CTempFolder folder;
+    OXml::CDocxPackage package;
+    Korv::CPtr<Text::ITextDocument> document;
+    OXml::CWmlImportContext context;
+};
+
 struct CTableCase
 {
     const char* name;
@@ -232,16 +256,9 @@ TEST(DocxTables, CellsArePlacedAndMergedOnTheGrid)
     for (const CTableCase& c : cases)
     {
         // Laid out as the table ends, before the document's normalization rearranges the grid.
-        CTempFolder folder;
-        OXml::CDocxPackage package(WritePackage(folder, "<w:tbl>" + c.rows + "</w:tbl>"), OXml::CPackage::zipKind);
-        const auto document = FrameworkTests::NewDocument();
-        document->GetBody()->CreateStyleCollection();
-        OXml::CWmlImportContext context(document->GetBody(), OXml::wmlStoryMain, package,
-                                        package.GetMainPartRelationships());
-        OXml::COXmlFileDocument part(package.GetMainPartPath(), OXml::WordprocessingMLNamespaces, false);
-        OXml::DispatchWmlChildren(context, part.GetRoot().GetChild(u"w:body"));
-        context.Finish();
-        Text::ITable* table = FirstTable(document->GetBody());
+        CBodyImport imported("<w:tbl>" + c.rows + "</w:tbl>");
+        imported.context.Finish();
+        Text::ITable* table = FirstTable(imported.document->GetBody());
         ASSERT_NE(table, nullptr) << c.name;
         EXPECT_EQ(Layout(*table), c.layout) << c.name;
     }
@@ -259,14 +276,9 @@ TEST(DocxImportContext, TheEndIsBeforeTheLastParagraphsMark)
     for (const std::string& body : bodies)
         for (const bool withNote : {false, true})
         {
-            CTempFolder folder;
-            OXml::CDocxPackage package(WritePackage(folder, body), OXml::CPackage::zipKind);
-            const auto document = FrameworkTests::NewDocument();
-            document->GetBody()->CreateStyleCollection();
-            OXml::CWmlImportContext context(document->GetBody(), OXml::wmlStoryMain, package,
-                                            package.GetMainPartRelationships());
-            OXml::COXmlFileDocument part(package.GetMainPartPath(), OXml::WordprocessingMLNamespaces, false);
-            OXml::DispatchWmlChildren(context, part.GetRoot().GetChild(u"w:body"));
+            CBodyImport imported(body);
+            OXml::CWmlImportContext& context = imported.context;
+            Text::ITextDocument* document = imported.document.Get();
             if (withNote)
             {
                 // A later body, as a note makes one: the range's end moves into it.
