@@ -174,7 +174,8 @@ TEST(WmlAttributeObjects, ArchiveImages)
         EXPECT_EQ(StoreObject(c.object), TestSupport::Hex(c.image));
         Korv::CPtr<Korv::IObject> loaded = ReloadByName(&c.object);
         ASSERT_TRUE(loaded);
-        EXPECT_EQ(typeid(*loaded), typeid(c.object));
+        const Korv::IObject& object = *loaded;
+        EXPECT_EQ(typeid(object), typeid(c.object));
         EXPECT_EQ(StoreObject(*loaded), TestSupport::Hex(c.image));
     }
 }

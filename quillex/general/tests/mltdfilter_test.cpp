@@ -71,29 +71,30 @@ TEST(MonolingualDocumentFilter, HeaderCases)
     const std::string saved = ReadFile(folder.File(u"saved.mltd")).Std();
     const std::string body = saved.substr(8);
 
+    enum TOutcome
+    {
+        loads,
+        newerVersion,
+        fileError,
+        damaged
+    };
     const struct
     {
         const char16_t* name;
         std::string bytes;
         bool canRead;
-        enum
-        {
-            loads,
-            newerVersion,
-            fileError,
-            damaged
-        } outcome;
+        TOutcome outcome;
     } cases[] = {
-        {u"v0.mltd", std::string("MLTD\0\0\0\0", 8) + body, true, cases[0].loads},
-        {u"v2.mltd", std::string("MLTD\2\0\0\0", 8) + body, true, cases[0].newerVersion},
-        {u"big.mltd", std::string("MLTD\xFF\xFF\xFF\xFF", 8) + body, true, cases[0].newerVersion},
-        {u"headerless.mltd", archive, false, cases[0].loads},
-        {u"named.txt", saved, false, cases[0].loads},
-        {u"short.mltd", "MLT", false, cases[0].fileError},
-        {u"noversion.mltd", "MLTD\1", true, cases[0].fileError},
-        {u"truncated.mltd", saved.substr(0, saved.size() / 2), true, cases[0].damaged},
-        {u"garbage.mltd", std::string("MLTD\1\0\0\0", 8) + "not a zlib stream", true, cases[0].damaged},
-        {u"empty.mltd", "", false, cases[0].fileError},
+        {u"v0.mltd", std::string("MLTD\0\0\0\0", 8) + body, true, loads},
+        {u"v2.mltd", std::string("MLTD\2\0\0\0", 8) + body, true, newerVersion},
+        {u"big.mltd", std::string("MLTD\xFF\xFF\xFF\xFF", 8) + body, true, newerVersion},
+        {u"headerless.mltd", archive, false, loads},
+        {u"named.txt", saved, false, loads},
+        {u"short.mltd", "MLT", false, fileError},
+        {u"noversion.mltd", "MLTD\1", true, fileError},
+        {u"truncated.mltd", saved.substr(0, saved.size() / 2), true, damaged},
+        {u"garbage.mltd", std::string("MLTD\1\0\0\0", 8) + "not a zlib stream", true, damaged},
+        {u"empty.mltd", "", false, fileError},
     };
     for (const auto& c : cases)
     {
@@ -103,11 +104,11 @@ TEST(MonolingualDocumentFilter, HeaderCases)
         const auto target = NewDocument();
         switch (c.outcome)
         {
-        case c.loads:
+        case loads:
             Filter().Import(target.Get(), path, nullptr, nullptr);
             EXPECT_EQ(Archive(*target), archive);
             break;
-        case c.newerVersion:
+        case newerVersion:
             try
             {
                 Filter().Import(target.Get(), path, nullptr, nullptr);
@@ -119,10 +120,10 @@ TEST(MonolingualDocumentFilter, HeaderCases)
                 EXPECT_EQ(e.Param(0), path);
             }
             break;
-        case c.fileError:
+        case fileError:
             EXPECT_THROW(Filter().Import(target.Get(), path, nullptr, nullptr), Korv::CFileException);
             break;
-        case c.damaged:
+        case damaged:
             try
             {
                 Filter().Import(target.Get(), path, nullptr, nullptr);
