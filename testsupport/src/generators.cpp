@@ -62,4 +62,11 @@ std::string RunCommand(const std::string& command, int& status)
     status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
     return output;
 }
+
+bool CanRun(const std::string& probe)
+{
+    int status = -1;
+    RunCommand(probe + " >/dev/null 2>&1", status);
+    return status == 0;
+}
 } // namespace TestSupport

@@ -15,6 +15,7 @@
 
 #include <text/block.h>
 #include <text/body.h>
+#include <testsupport/command.h>
 #include <text/document.h>
 #include <text/formats.h>
 #include <text/list.h>
@@ -151,8 +152,6 @@ TEST(DocxExporter, CancelLeavesTheTargetAsItWas)
 // Runs a command over the file; -1 when the shell or the tool is missing.
 int Shell(const std::string& command) { return std::system(command.c_str()); }
 
-bool HasTool(const char* probe) { return Shell(std::string(probe) + " >/dev/null 2>&1") == 0; }
-
 // Documents read by the plain text and .mltd filters give packages that other software opens.
 TEST(DocxExporter, OtherSourcesOpenInOtherSoftware)
 {
@@ -165,9 +164,9 @@ TEST(DocxExporter, OtherSourcesOpenInOtherSoftware)
     const auto fromMltd = NewDocument();
     Quillex::CMonolingualDocumentFilter().Import(fromMltd.Get(), mltd, nullptr, nullptr);
 
-    const bool xmllint = HasTool("xmllint --version");
-    const bool docx = HasTool("/usr/bin/python3 -c 'import docx'");
-    const bool office = HasTool("soffice --version");
+    const bool xmllint = TestSupport::CanRun("xmllint --version");
+    const bool docx = TestSupport::CanRun("/usr/bin/python3 -c 'import docx'");
+    const bool office = TestSupport::CanRun("soffice --version");
     for (const auto& source : {fromText, fromMltd})
     {
         const CUnicodeString target = folder.File(u"other.docx");

@@ -265,18 +265,11 @@ TEST(DocxEdits, AListInAPackageWithoutNumberingBringsItsPart)
         EXPECT_NE(after.find(before.substr(start, before.find("/>", start) + 2 - start)), std::string::npos);
 }
 
-bool Available(const std::string& probe)
-{
-    int status = -1;
-    TestSupport::RunCommand(probe + " >/dev/null 2>&1", status);
-    return status == 0;
-}
-
 // Each edited output as python3-docx and LibreOffice read it.
 TEST(DocxEdits, OtherSoftwareReadsTheChanges)
 {
-    const bool python = Available("/usr/bin/python3 -c 'import docx'");
-    const bool office = Available("soffice --version");
+    const bool python = TestSupport::CanRun("/usr/bin/python3 -c 'import docx'");
+    const bool office = TestSupport::CanRun("soffice --version");
     if (!python && !office)
         GTEST_SKIP() << "neither python3-docx nor LibreOffice is installed";
     const CTempFolder folder;

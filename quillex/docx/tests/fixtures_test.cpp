@@ -25,13 +25,6 @@ namespace FS = Korv::FileSystem;
 
 const char* const fixtures[] = {"docx/styled.docx", "docx/builtin.docx", "docx/lists.docx"};
 
-bool Available(const std::string& probe)
-{
-    int status = -1;
-    TestSupport::RunCommand(probe + " >/dev/null 2>&1", status);
-    return status == 0;
-}
-
 std::string Quoted(const CUnicodeString& path)
 {
     return "'" + path.ToUtf8() + "'";
@@ -124,7 +117,7 @@ TEST(DocxFixtures, ChangedParagraphsKeepWhatTheWriterDoesNotOwn)
 
 TEST(DocxFixtures, StylesAsPython3DocxListsThem)
 {
-    if (!Available("/usr/bin/python3 -c 'import docx'"))
+    if (!TestSupport::CanRun("/usr/bin/python3 -c 'import docx'"))
         GTEST_SKIP() << "python3-docx is not installed";
     const CUnicodeString path = FrameworkTests::Fixture("docx/builtin.docx");
     int status = -1;
@@ -171,7 +164,7 @@ TEST(DocxFixtures, StylesAsPython3DocxListsThem)
 
 TEST(DocxFixtures, LevelFormatsAsXmllintReadsThem)
 {
-    if (!Available("xmllint --version"))
+    if (!TestSupport::CanRun("xmllint --version"))
         GTEST_SKIP() << "xmllint is not installed";
     OXml::CDocxPackage package(FrameworkTests::Fixture("docx/styled.docx"), OXml::CPackage::zipKind);
     const std::string numbering = Quoted(FS::CombinePath(package.GetFolder(), u"word/numbering.xml"));

@@ -11,6 +11,7 @@
 #include "general/imagefetcher.h"
 #include "general/storagefunctions.h"
 
+#include "exportertestsupport.h"
 #include "importtestsupport.h"
 #include "docxtestsupport.h"
 #include "textfiltertestsupport.h"
@@ -398,9 +399,7 @@ TEST(DocxPictures, EditedWordArtAndChartTextsAreWrittenBack)
 // are there. Skips without LibreOffice.
 TEST(DocxPictures, LibreOfficeReadsTheWrittenPicturesAndBoxes)
 {
-    int status = -1;
-    TestSupport::RunCommand("soffice --version >/dev/null 2>&1", status);
-    if (status != 0)
+    if (!TestSupport::CanRun("soffice --version"))
         GTEST_SKIP() << "LibreOffice is not installed: the written files are not opened";
     const struct
     {
@@ -421,11 +420,8 @@ TEST(DocxPictures, LibreOfficeReadsTheWrittenPicturesAndBoxes)
             SetText(body->GetAuxBody(i), u"Edited " + Korv::UnicodeStr(i));
         CTempFolder folder;
         const std::string written = Export(*document, folder).ToUtf8();
-        const std::string out = folder.File(u"office").ToUtf8();
-        TestSupport::RunCommand("cd '" + folder.Path().ToUtf8() + "' && HOME='" + out +
-                                    "' timeout 120 soffice --headless --convert-to odt --outdir '" + out +
-                                    "' '" + written + "' >/dev/null 2>&1",
-                                status);
+        int status = -1;
+        DocxTests::ConvertWithLibreOffice(folder, "odt", " '" + written + "'", status);
         ASSERT_EQ(status, 0);
         const auto entries = DocxTests::ZipEntries(folder.File(u"office/out.odt"), false);
         ASSERT_TRUE(entries.contains("content.xml"));

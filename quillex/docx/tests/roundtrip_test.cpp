@@ -101,9 +101,7 @@ std::string Python3DocxTexts(const CUnicodeString& path)
 
 bool HasPython3Docx()
 {
-    int status = -1;
-    TestSupport::RunCommand("/usr/bin/python3 -c 'import docx' >/dev/null 2>&1", status);
-    return status == 0;
+    return TestSupport::CanRun("/usr/bin/python3 -c 'import docx'");
 }
 
 // Tracked changes are accepted on import: insertions and moves kept where they arrive, deletions
@@ -223,7 +221,7 @@ TEST(DocxRoundTrip, FlatFormKeepsPartsAndText)
 // did: the same text, block tree, aux bodies and formats run by run.
 TEST(DocxRoundTrip, OutputImportsAsTheSourceDid)
 {
-    const bool xmllint = std::system("xmllint --version >/dev/null 2>&1") == 0;
+    const bool xmllint = TestSupport::CanRun("xmllint --version");
     for (const std::string& fixture : Fixtures())
     {
         SCOPED_TRACE(fixture);
@@ -461,7 +459,7 @@ TEST(DocxRoundTrip, CharactersKeepTheirRunProperties)
 // start of LibreOffice converts them all.
 TEST(DocxRoundTrip, LibreOfficeReadsTheSameText)
 {
-    if (std::system("soffice --version >/dev/null 2>&1") != 0)
+    if (!TestSupport::CanRun("soffice --version"))
         GTEST_SKIP() << "LibreOffice is not installed";
     const CTempFolder folder;
     const std::vector<std::string> fixtures = Fixtures();

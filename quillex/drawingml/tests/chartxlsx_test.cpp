@@ -25,9 +25,7 @@ using Korv::CUnicodeString;
 
 bool Have(const char* program)
 {
-    int status = 0;
-    TestSupport::RunCommand(std::string("command -v ") + program + " >/dev/null 2>&1", status);
-    return status == 0;
+    return TestSupport::CanRun(std::string("command -v ") + program);
 }
 
 // Each node's string value, in document order.

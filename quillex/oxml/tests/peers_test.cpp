@@ -18,13 +18,6 @@ std::string Quote(const CUnicodeString& path)
     return "'" + path.ToUtf8() + "'";
 }
 
-bool Available(const std::string& probe)
-{
-    int status = 0;
-    TestSupport::RunCommand(probe + " >/dev/null 2>&1", status);
-    return status == 0;
-}
-
 class Peers : public ::testing::Test
 {
 protected:
@@ -46,7 +39,7 @@ const char* const fixtures[] = {"oxml/text.docx", "oxml/python.docx", "oxml/shee
 
 TEST_F(Peers, EveryXmlPartIsWellFormed)
 {
-    if (!Available("xmllint --version"))
+    if (!TestSupport::CanRun("xmllint --version"))
         GTEST_SKIP() << "xmllint is not installed";
     for (const char* fixture : fixtures)
     {
@@ -81,7 +74,7 @@ TEST_F(Peers, PythonLibrariesReadTheSameText)
     bool ran = false;
     for (const Case& c : cases)
     {
-        if (!Available(std::string("/usr/bin/python3 -c 'import ") + c.module + "'"))
+        if (!TestSupport::CanRun(std::string("/usr/bin/python3 -c 'import ") + c.module + "'"))
         {
             std::printf("[ skipped  ] python3-%s is not installed\n", c.module);
             continue;
@@ -105,7 +98,7 @@ TEST_F(Peers, PythonLibrariesReadTheSameText)
 
 TEST_F(Peers, LibreOfficeReadsTheSameText)
 {
-    if (!Available("command -v soffice"))
+    if (!TestSupport::CanRun("command -v soffice"))
         GTEST_SKIP() << "LibreOffice is not installed";
     const CUnicodeString profile = folder.File(u"profile");
     for (const char* fixture : {"oxml/text.docx"})

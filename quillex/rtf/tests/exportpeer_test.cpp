@@ -6,6 +6,7 @@
 #include "keptsource.h"
 #include "rtfimporttest.h"
 
+#include <testsupport/command.h>
 #include <testsupport/tempfolder.h>
 #include <text/body.h>
 #include <text/document.h>
@@ -29,7 +30,7 @@ namespace
 {
 bool HasLibreOffice()
 {
-    return std::system("command -v soffice >/dev/null 2>&1") == 0;
+    return TestSupport::CanRun("command -v soffice");
 }
 
 class RtfExportPeer : public testing::Test, protected ExportTreeFakes::CBlockMaker
