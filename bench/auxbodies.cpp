@@ -3,7 +3,7 @@
 // from the first paragraph to the last; to add as many block-anchored bodies with text of their own;
 // and to import and export through the RTF filter a comment with a chain of that many replies.
 // Not part of ./test. Run build/bench/bench/bench_auxbodies [count...].
-#include "general/startup.h"
+#include "library/startup.h"
 #include "rtf/rtffilter.h"
 
 #include "engine/documentimpl.h"

@@ -8,8 +8,8 @@
 #include "docxpages.h"
 
 #include "docx/docxfilters.h"
-#include "general/plaintextfilter.h"
-#include "general/startup.h"
+#include "text/plaintextfilter.h"
+#include "library/startup.h"
 
 #include <text/document.h>
 

@@ -9,7 +9,7 @@
 #include "docxpages.h"
 
 #include "docx/docxfilters.h"
-#include "general/startup.h"
+#include "library/startup.h"
 
 #include <text/document.h>
 

@@ -3,7 +3,7 @@
 // folder (the build tree when run from there). Not part of ./test; reports when soffice is absent.
 //
 // Run: build/bench/bench/bench_rtfimport [folder]
-#include "general/startup.h"
+#include "library/startup.h"
 #include "rtf/rtffilter.h"
 
 #include <text/document.h>

@@ -9,10 +9,10 @@
 // medians of CPU time when run with repetitions (the rows are single-threaded; CPU time keeps
 // other work on the machine out of them), e.g.
 //   bench_textfilters --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
-#include "general/mltdfilter.h"
-#include "general/plaintextfilter.h"
-#include "general/plaintextreader.h"
-#include "general/startup.h"
+#include "mltd/mltdfilter.h"
+#include "text/plaintextfilter.h"
+#include "text/plaintextreader.h"
+#include "library/startup.h"
 #include "ratioreporter.h"
 
 #include <quillex/plaintext.h>

@@ -4,7 +4,7 @@
 // fuzzer reports it.
 #include "docx/docxfilters.h"
 #include "docx/docxpreviewreader.h"
-#include "general/startup.h"
+#include "library/startup.h"
 #include "hostileinput.h"
 
 #include <text/document.h>

@@ -2,7 +2,7 @@
 // form otherwise, reads its package relationships and content types, and saves it again in both
 // forms. Refusing the input (a check or file error) is the only acceptable failure: an internal
 // error or any other exception aborts, so the fuzzer reports it.
-#include "general/startup.h"
+#include "library/startup.h"
 #include "hostileinput.h"
 #include "oxml/oxmlnamespaces.h"
 #include "oxml/package.h"

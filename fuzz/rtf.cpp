@@ -2,7 +2,7 @@
 // the importer.
 // Hostile input may only end as a damaged file or at the end of the input; an internal error or
 // any other exception is a finding.
-#include "general/startup.h"
+#include "library/startup.h"
 #include "rtf/rtfimporter.h"
 #include "word/wordstorages.h"
 

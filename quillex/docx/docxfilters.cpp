@@ -5,7 +5,6 @@
 #include "docx/docximporter.h"
 #include "docx/docxpackage.h"
 #include "general/fileprobes.h"
-#include "general/packageprobes.h"
 #include "oxml/package.h"
 
 #include <korv/exception.h>
@@ -19,7 +18,7 @@ const Korv::CMessage docxXmlDisplayName{u"MSG_QLX_FILTER_DOCX_XML_NAME"};
 
 bool HasZipMainContentType(const Korv::CUnicodeString& path, Korv::CUnicodeString& contentType)
 {
-    return IsZipFile(path) && ProbeZipPackageMainContentType(path, contentType);
+    return IsZipFile(path) && ::GetZipPackageMainContentType(path, contentType);
 }
 } // namespace
 
@@ -90,7 +89,7 @@ bool CDocxXmlFilter::CanReadFile(const Korv::CUnicodeString& path) const
     if (HasZipMainContentType(path, contentType))
         return false;
     contentType = {};
-    return ProbeFlatPackageMainContentType(path, contentType) && contentType == OXml::WordMainPartContentType;
+    return ::GetFlatPackageMainContentType(path, contentType) && contentType == OXml::WordMainPartContentType;
 }
 
 Korv::CUnicodeString CDocxXmlFilter::GetDisplayName() const

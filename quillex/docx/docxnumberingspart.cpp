@@ -1,6 +1,6 @@
 #include "docx/docxnumberingspart.h"
 
-#include "general/oxmlvaluetables.h"
+#include "oxml/oxmlvaluetables.h"
 #include "oxml/oxmlattributes.h"
 #include "oxml/oxmlcommon.h"
 #include "oxml/oxmlnamespaces.h"

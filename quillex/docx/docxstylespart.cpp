@@ -1,7 +1,7 @@
 #include "docx/docxstylespart.h"
 
 #include "docx/wmlformat.h"
-#include "general/oxmlvaluetables.h"
+#include "oxml/oxmlvaluetables.h"
 #include "general/texttoolsformats.h"
 #include "oxml/oxmlattributes.h"
 #include "oxml/oxmlcommon.h"

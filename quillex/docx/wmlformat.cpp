@@ -1,7 +1,7 @@
 #include "docx/wmlformat.h"
 
 #include "docx/docxstylespart.h"
-#include "general/oxmlvaluetables.h"
+#include "oxml/oxmlvaluetables.h"
 #include "general/texttools.h"
 #include "general/texttoolsformats.h"
 

@@ -3,7 +3,7 @@
 #include "docx/docxdocumentinfo.h"
 #include "docx/docxmainimporter.h"
 #include "docx/docxpackage.h"
-#include "general/oxmlvaluetables.h"
+#include "oxml/oxmlvaluetables.h"
 #include "oxml/oxmlattributes.h"
 #include "oxml/oxmlcommon.h"
 #include "oxml/oxmlmarkuppreprocessor.h"

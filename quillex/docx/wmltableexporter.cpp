@@ -6,7 +6,7 @@
 #include "docx/wmlrangeexporters.h"
 #include "docx/wmlstructurerange.h"
 #include "docx/wmlformat.h"
-#include "general/oxmlvaluetables.h"
+#include "oxml/oxmlvaluetables.h"
 #include "general/texttools.h"
 #include "general/xmlutil.h"
 #include "oxml/oxmlattributes.h"

@@ -3,7 +3,7 @@
 #include "docx/docxmainimporter.h"
 #include "docx/wmlimportlimits.h"
 #include "docx/wmlstructurerange.h"
-#include "general/oxmlvaluetables.h"
+#include "oxml/oxmlvaluetables.h"
 #include "oxml/oxmlattributes.h"
 #include "oxml/oxmlcommon.h"
 

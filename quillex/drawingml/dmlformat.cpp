@@ -1,7 +1,7 @@
 #include "drawingml/dmlformat.h"
 
 #include "drawingml/themepart.h"
-#include "general/oxmlvaluetables.h"
+#include "oxml/oxmlvaluetables.h"
 #include "general/texttools.h"
 #include "general/xmlutil.h"
 #include "oxml/relationships.h"

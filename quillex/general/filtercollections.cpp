@@ -1,12 +1,5 @@
 #include "general/filtercollections.h"
 
-#include "docx/docxfilters.h"
-#include "general/mltdfilter.h"
-#include "general/plaintextfilter.h"
-#include "rtf/rtffilter.h"
-
-#include <iterator>
-
 namespace Quillex
 {
 namespace
@@ -14,32 +7,24 @@ namespace
 constexpr const char16_t* htmlFilterName = u"HtmlFilter";
 constexpr const char16_t* htmlOnLibxmlFilterName = u"HtmlOnLibxmlFilter";
 
-// Collection order. Each format module puts its creation function into its own place.
-const CTextFilterSlot textFilterSlots[] = {
-    {u"RtfFilter", &CreateRtfFilter},
-    {u"WordDocFilter", nullptr},
-    {u"WordDocXFilter", &CreateDocxFilter},
-    {u"DocxXmlFilter", &CreateDocxXmlFilter},
-    {u"PlainTextFilter", &CreatePlainTextFilter},
-    {u"PptFilter", nullptr},
-    {u"PptxFilter", nullptr},
-    {u"PptxXmlFilter", nullptr},
-    {u"XlsFilter", nullptr},
-    {u"XlsxFilter", nullptr},
-    {u"OdtFilter", nullptr},
-    {u"OdpFilter", nullptr},
-    {u"OdsFilter", nullptr},
-    {u"MonolingualDocumentFilter", &CreateMonolingualDocumentFilter},
-    {htmlFilterName, nullptr},
+// Collection order. The format modules' filters take their places by name.
+const char16_t* const textFilterPlaces[] = {
+    u"RtfFilter",  u"WordDocFilter", u"WordDocXFilter", u"DocxXmlFilter", u"PlainTextFilter",
+    u"PptFilter",  u"PptxFilter",    u"PptxXmlFilter",  u"XlsFilter",     u"XlsxFilter",
+    u"OdtFilter",  u"OdpFilter",     u"OdsFilter",      u"MonolingualDocumentFilter", htmlFilterName,
 };
-const CTextFilterSlot htmlOnLibxmlFilterSlot = {htmlOnLibxmlFilterName, nullptr};
 
-const CMetadataFilterSlot metadataFilterSlots[] = {
-    {u"DocMetadataFilter", nullptr},  {u"RtfMetadataFilter", nullptr},  {u"XlsMetadataFilter", nullptr},
-    {u"PptMetadataFilter", nullptr},  {u"DocxMetadataFilter", nullptr}, {u"XlsxMetadataFilter", nullptr},
-    {u"PptxMetadataFilter", nullptr}, {u"OdtMetadataFilter", nullptr},  {u"OdpMetadataFilter", nullptr},
-    {u"OdsMetadataFilter", nullptr},
+const char16_t* const metadataFilterPlaces[] = {
+    u"DocMetadataFilter",  u"RtfMetadataFilter",  u"XlsMetadataFilter", u"PptMetadataFilter",
+    u"DocxMetadataFilter", u"XlsxMetadataFilter", u"PptxMetadataFilter", u"OdtMetadataFilter",
+    u"OdpMetadataFilter",  u"OdsMetadataFilter",
 };
+
+CTextFilterSlot TextSlot(const char16_t* name)
+{
+    const CTextFilterEntry* entry = FindTextFilterEntry(name);
+    return {name, entry ? entry->create : nullptr};
+}
 
 template <class Collection, class Slot> void AddFromSlots(Collection& collection, std::span<const Slot> slots)
 {
@@ -54,26 +39,35 @@ template <class Collection, class Slot> void AddFromSlots(Collection& collection
 }
 } // namespace
 
-std::span<const CTextFilterSlot> GetTextFilterSlots()
+std::vector<CTextFilterSlot> GetTextFilterSlots()
 {
-    return textFilterSlots;
+    std::vector<CTextFilterSlot> slots;
+    for (const char16_t* name : textFilterPlaces)
+        slots.push_back(TextSlot(name));
+    return slots;
 }
 
-std::span<const CMetadataFilterSlot> GetMetadataFilterSlots()
+std::vector<CMetadataFilterSlot> GetMetadataFilterSlots()
 {
-    return metadataFilterSlots;
+    std::vector<CMetadataFilterSlot> slots;
+    for (const char16_t* name : metadataFilterPlaces)
+    {
+        const CMetadataFilterEntry* entry = FindMetadataFilterEntry(name);
+        slots.push_back({name, entry ? entry->create : nullptr});
+    }
+    return slots;
 }
 
-const CTextFilterSlot& GetHtmlOnLibxmlFilterSlot()
+CTextFilterSlot GetHtmlOnLibxmlFilterSlot()
 {
-    return htmlOnLibxmlFilterSlot;
+    return TextSlot(htmlOnLibxmlFilterName);
 }
 
 CTextFormatFilterCollection::CTextFormatFilterCollection(std::vector<CTextFilterSlot> htmlSlots)
     : m_htmlSlots(std::move(htmlSlots))
 {
     if (m_htmlSlots.empty())
-        m_htmlSlots = {textFilterSlots[std::size(textFilterSlots) - 1], htmlOnLibxmlFilterSlot};
+        m_htmlSlots = {TextSlot(htmlFilterName), GetHtmlOnLibxmlFilterSlot()};
 }
 
 void CTextFormatFilterCollection::AddFilters(std::span<const CTextFilterSlot> slots)

@@ -1,18 +1,16 @@
 // The two ordered filter collections of the entry object, and the fixed places of the filters.
 #pragma once
 
-#include <quillex/filters.h>
+#include "general/formatmodule.h"
 
 #include <span>
 #include <vector>
 
 namespace Quillex
 {
-using TextFilterFactory = Korv::CPtr<ITextFormatFilter> (*)();
-using MetadataFilterFactory = Korv::CPtr<IMetadataFormatFilter> (*)();
-
-// A filter's fixed place in its collection. A format that is not built yet has no creation
-// function, so its filter is absent and the later ones move up.
+// A filter's fixed place in its collection, with the creation function of the installed format
+// module that offers the filter. A format that is not built has none, so its filter is absent and
+// the later ones move up.
 struct CTextFilterSlot
 {
     const char16_t* name;
@@ -24,10 +22,10 @@ struct CMetadataFilterSlot
     MetadataFilterFactory create;
 };
 
-std::span<const CTextFilterSlot> GetTextFilterSlots();
-std::span<const CMetadataFilterSlot> GetMetadataFilterSlots();
+std::vector<CTextFilterSlot> GetTextFilterSlots();
+std::vector<CMetadataFilterSlot> GetMetadataFilterSlots();
 // The HTML filter that SelectHtmlFilter may put in place of "HtmlFilter".
-const CTextFilterSlot& GetHtmlOnLibxmlFilterSlot();
+CTextFilterSlot GetHtmlOnLibxmlFilterSlot();
 
 // The array both collections hold: no filter twice, no two filters of one name.
 template <class I> class CFilterList

@@ -2,7 +2,7 @@
 
 #include "general/compoundfile.h"
 #include "general/fileprobes.h"
-#include "general/packageprobes.h"
+#include "general/formatmodule.h"
 
 #include <quillex/errors.h>
 #include <xmltools/xmlparser.h>
@@ -168,7 +168,7 @@ CFormatDetector::CSniff CFormatDetector::SniffOoxmlPackage(const Korv::CUnicodeS
 
 CFormatDetector::CSniff CFormatDetector::SniffOdfPackage(const Korv::CUnicodeString& path) const
 {
-    const Korv::CString mimeType = ProbeOdfPackageMimeType(path);
+    const Korv::CString mimeType = IsZipFile(path) ? ReadOdfMimetype(path) : Korv::CString();
     if (mimeType.IsEmpty())
         return std::nullopt;
     for (const COdfKind& kind : odfKinds)

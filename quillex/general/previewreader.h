@@ -7,16 +7,6 @@
 
 namespace Quillex
 {
-// A format's preview reader: (path, maxLength, parameters) -> the text.
-using PreviewFunction = Korv::CUnicodeString (*)(const Korv::CUnicodeString& path, int maxLength,
-                                                 Korv::IObject* parameters);
-
-struct CPreviewSlot
-{
-    const char16_t* filterName;
-    PreviewFunction read; // null until the format is built
-};
-
 class CPreviewReader : public IPreviewReader
 {
 public:

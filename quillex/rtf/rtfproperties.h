@@ -1,7 +1,7 @@
 // The value of one RTF property and the ordered property set that holds them.
 #pragma once
 
-#include "general/attributesset.h"
+#include "rtf/attributesset.h"
 
 #include <korv/archive.h>
 #include <korv/string.h>

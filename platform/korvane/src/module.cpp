@@ -133,7 +133,7 @@ bool HasModuleLoadFailed(const char* name)
 }
 
 CLibraryStartup::CLibraryStartup(const char* name, const void* handle,
-                                 std::initializer_list<CStaticInitializer> steps, ModuleCallback init,
+                                 std::span<const CStaticInitializer> steps, ModuleCallback init,
                                  ModuleCallback term)
     : m_name(name), m_handle(handle), m_term(term)
 {

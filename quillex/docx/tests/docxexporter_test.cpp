@@ -8,8 +8,8 @@
 #include "general/storage.h"
 #include "oxml/oxmlattributes.h"
 #include <quillex/errors.h>
-#include "general/mltdfilter.h"
-#include "general/plaintextfilter.h"
+#include "mltd/mltdfilter.h"
+#include "text/plaintextfilter.h"
 #include "oxml/oxmlnamespaces.h"
 #include "oxml/package.h"
 

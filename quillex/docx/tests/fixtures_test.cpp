@@ -1,7 +1,7 @@
 // The package parts of real DOCX files (tests/fixtures/docx, see its README), checked against
 // themselves and against other programs' reading of them.
 #include "docx/docxpackage.h"
-#include "general/oxmlvaluetables.h"
+#include "oxml/oxmlvaluetables.h"
 #include "oxml/oxmlnamespaces.h"
 
 #include "docxtestsupport.h"

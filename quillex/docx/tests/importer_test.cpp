@@ -12,7 +12,7 @@
 #include "oxml/oxmlnamespaces.h"
 #include "docx/docxpreviewreader.h"
 #include "oxml/package.h"
-#include "general/plaintextfilter.h"
+#include "text/plaintextfilter.h"
 
 #include "docxtestsupport.h"
 #include "importtestsupport.h"

@@ -5,7 +5,7 @@
 #include "docxtestsupport.h"
 #include "textfiltertestsupport.h"
 
-#include "general/plaintextfilter.h"
+#include "text/plaintextfilter.h"
 
 #include <text/document.h>
 

@@ -135,8 +135,9 @@ TEST(ChartWorkbook, TextsRoundTripThroughTheChartPart)
 
     const CUnicodeString saved = temp.File(u"edited.xlsx");
     package.Save(saved, OXml::CPackage::zipKind);
-    if (!Have("soffice"))
-        GTEST_SKIP() << "LibreOffice is not installed; the edited workbook was not opened";
+    // LibreOffice opens workbooks only with its spreadsheet component installed.
+    if (!Have("soffice") || !TestSupport::CanRun("test -e /usr/lib/libreoffice/program/libsclo.so"))
+        GTEST_SKIP() << "LibreOffice with its spreadsheet component is not installed; the edited workbook was not opened";
     int status = 0;
     const std::string out = temp.Path().ToUtf8();
     const std::string log = TestSupport::RunCommand(

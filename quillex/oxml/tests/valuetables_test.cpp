@@ -1,5 +1,5 @@
 // The value tables: exact names, first match wins both ways, ARGB colours.
-#include "general/oxmlvaluetables.h"
+#include "oxml/oxmlvaluetables.h"
 
 #include <korv/exception.h>
 

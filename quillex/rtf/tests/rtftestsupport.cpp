@@ -1,6 +1,6 @@
 #include "rtftestsupport.h"
 
-#include "general/startup.h"
+#include "library/startup.h"
 
 #include <gtest/gtest.h>
 

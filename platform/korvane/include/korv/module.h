@@ -9,6 +9,7 @@
 #include <korv/base.h>
 
 #include <initializer_list>
+#include <span>
 #include <vector>
 
 namespace Korv
@@ -68,8 +69,13 @@ class KORV_API CLibraryStartup
 {
 public:
     // handle: any address inside the library. init/term: the module callbacks.
-    CLibraryStartup(const char* name, const void* handle, std::initializer_list<CStaticInitializer> steps,
+    CLibraryStartup(const char* name, const void* handle, std::span<const CStaticInitializer> steps,
                     ModuleCallback init = nullptr, ModuleCallback term = nullptr);
+    CLibraryStartup(const char* name, const void* handle, std::initializer_list<CStaticInitializer> steps,
+                    ModuleCallback init = nullptr, ModuleCallback term = nullptr)
+        : CLibraryStartup(name, handle, std::span<const CStaticInitializer>(steps.begin(), steps.size()), init, term)
+    {
+    }
     ~CLibraryStartup();
     CLibraryStartup(const CLibraryStartup&) = delete;
     CLibraryStartup& operator=(const CLibraryStartup&) = delete;

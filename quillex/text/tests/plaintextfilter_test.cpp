@@ -1,7 +1,7 @@
 #include "frameworktestsupport.h"
 #include "textfiltertestsupport.h"
 
-#include "general/plaintextfilter.h"
+#include "text/plaintextfilter.h"
 
 #include <quillex/plaintext.h>
 #include <text/block.h>

@@ -1,8 +1,8 @@
-#include "general/plaintextfilter.h"
+#include "text/plaintextfilter.h"
 
 #include "general/fileprobes.h"
-#include "general/plaintextreader.h"
-#include "general/plaintextwriter.h"
+#include "text/plaintextreader.h"
+#include "text/plaintextwriter.h"
 
 #include <tempexportfile.h>
 

@@ -1,6 +1,6 @@
 // The one static object of libquillex: its start-up runs when the library is loaded and is undone
 // when it is unloaded.
-#include "general/startup.h"
+#include "library/startup.h"
 
 KORV_DEFINE_USED_MARKER();
 

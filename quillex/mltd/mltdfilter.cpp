@@ -1,4 +1,4 @@
-#include "general/mltdfilter.h"
+#include "mltd/mltdfilter.h"
 
 #include "general/fileprobes.h"
 

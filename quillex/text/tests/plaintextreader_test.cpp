@@ -1,8 +1,8 @@
 #include "frameworktestsupport.h"
 #include "textfiltertestsupport.h"
 
-#include "general/plaintextfilter.h"
-#include "general/plaintextreader.h"
+#include "text/plaintextfilter.h"
+#include "text/plaintextreader.h"
 
 #include <quillex/plaintext.h>
 #include <quillex/previewreader.h>

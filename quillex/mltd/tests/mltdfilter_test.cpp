@@ -1,8 +1,8 @@
 #include "frameworktestsupport.h"
 #include "textfiltertestsupport.h"
 
-#include "general/mltdfilter.h"
-#include "general/plaintextfilter.h"
+#include "mltd/mltdfilter.h"
+#include "text/plaintextfilter.h"
 
 #include <quillex/errors.h>
 #include <text/document.h>

@@ -1,4 +1,4 @@
-#include "general/oxmlvaluetables.h"
+#include "oxml/oxmlvaluetables.h"
 
 #include <korv/base.h>
 

@@ -1,4 +1,4 @@
-#include "general/quillexentry.h"
+#include "library/quillexentry.h"
 
 #include "general/formatdetector.h"
 

@@ -1,4 +1,4 @@
-#include "general/attributesset.h"
+#include "rtf/attributesset.h"
 
 namespace QlxUtils
 {

@@ -1,4 +1,4 @@
-#include "general/plaintextreader.h"
+#include "text/plaintextreader.h"
 
 #include <quillex/errors.h>
 #include <quillex/plaintext.h>

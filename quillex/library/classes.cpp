@@ -1,9 +1,9 @@
-#include "general/classes.h"
+#include "library/classes.h"
 
 #include "general/documentinfo.h"
 #include "general/metadatainfo.h"
 #include "general/previewreader.h"
-#include "general/quillexentry.h"
+#include "library/quillexentry.h"
 
 #include <korv/object.h>
 

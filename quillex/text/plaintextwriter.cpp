@@ -1,4 +1,4 @@
-#include "general/plaintextwriter.h"
+#include "text/plaintextwriter.h"
 
 #include "general/texttools.h"
 

@@ -1,5 +1,5 @@
 // The framework's tests run in a process without libquillex: they start the same sequence here.
-#include "general/startup.h"
+#include "library/startup.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,36 @@
+#include "docx/docxmodule.h"
+
+#include "docx/docxdocumentinfo.h"
+#include "docx/docxfilters.h"
+#include "docx/docxpreviewreader.h"
+#include "docx/wmlattributeobjects.h"
+#include "docx/wmlformat.h"
+
+namespace OXml
+{
+namespace
+{
+const Korv::CStaticInitializer steps[] = {
+    {"DOCX attribute objects", &RegisterWmlAttributeObjects, &UnregisterWmlAttributeObjects},
+    {"ZVK.Qlx.Docx.DocxInfo", &RegisterDocxDocumentInfo, &UnregisterDocxDocumentInfo},
+    {"WordprocessingML property element orders", &FillWmlElementOrders, &ClearWmlElementOrders},
+};
+
+Korv::CUnicodeString PreviewPackage(const Korv::CUnicodeString& path, int maxLength, Korv::IObject*)
+{
+    return ReadDocxPreviewText(path, maxLength);
+}
+
+Korv::CUnicodeString PreviewFlatPackage(const Korv::CUnicodeString& path, int maxLength, Korv::IObject*)
+{
+    return ReadDocxXmlPreviewText(path, maxLength);
+}
+
+const Quillex::CTextFilterEntry filters[] = {
+    {u"WordDocXFilter", &Quillex::CreateDocxFilter, &PreviewPackage},
+    {u"DocxXmlFilter", &Quillex::CreateDocxXmlFilter, &PreviewFlatPackage},
+};
+} // namespace
+
+const Quillex::CFormatModule docxModule{"docx", steps, filters};
+} // namespace OXml

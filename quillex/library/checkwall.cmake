@@ -1,0 +1,23 @@
+cmake_minimum_required(VERSION 3.25)
+# cmake -DFOLDER=<quillex/general> -P checkwall.cmake
+# Fails when a source of the framework includes a header of a module folder beside it: the
+# framework names no format, the composition root does.
+file(GLOB_RECURSE sources "${FOLDER}/*.h" "${FOLDER}/*.cpp")
+get_filename_component(parent "${FOLDER}" DIRECTORY)
+file(GLOB modules LIST_DIRECTORIES true RELATIVE "${parent}" "${parent}/*")
+set(found "")
+foreach(source IN LISTS sources)
+  file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[a-z]+/")
+  foreach(line IN LISTS includes)
+    string(REGEX MATCH "\"([a-z]+)/" _ "${line}")
+    set(folder "${CMAKE_MATCH_1}")
+    if(NOT folder STREQUAL "general" AND folder IN_LIST modules AND IS_DIRECTORY "${parent}/${folder}")
+      list(APPEND found "${source}: ${line}")
+    endif()
+  endforeach()
+endforeach()
+if(found)
+  list(JOIN found "\n" message)
+  message(FATAL_ERROR "The framework includes module headers:\n${message}")
+endif()
+message(STATUS "The framework includes no module header (${FOLDER})")

@@ -1,0 +1,36 @@
+#include "library/formattable.h"
+
+#include "doc/docmodule.h"
+#include "docx/docxmodule.h"
+#include "drawingml/dmlmodule.h"
+#include "metadata/metadatamodule.h"
+#include "mltd/mltdmodule.h"
+#include "officeart/officeartmodule.h"
+#include "oxml/oxmlmodule.h"
+#include "rtf/rtfmodule.h"
+#include "text/plaintextmodule.h"
+#include "word/wordmodule.h"
+
+namespace Quillex
+{
+namespace
+{
+const CFormatModule* const formatTable[] = {
+    &officeArtModule,
+    &OXml::oxmlModule,
+    &OXml::drawingMLModule,
+    &wordModule,
+    &MetadataFormats::metadataModule,
+    &Rtf::rtfModule,
+    &Doc::docModule,
+    &OXml::docxModule,
+    &plainTextModule,
+    &monolingualDocumentModule,
+};
+} // namespace
+
+std::span<const CFormatModule* const> GetFormatTable()
+{
+    return formatTable;
+}
+} // namespace Quillex

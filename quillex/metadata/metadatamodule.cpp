@@ -1,0 +1,15 @@
+#include "metadata/metadatamodule.h"
+
+#include "metadata/metadatavocabulary.h"
+
+namespace MetadataFormats
+{
+namespace
+{
+const Korv::CStaticInitializer steps[] = {
+    {"metadata property tables", &BuildMetadataTables, &DestroyMetadataTables},
+};
+} // namespace
+
+const Quillex::CFormatModule metadataModule{"metadata", steps};
+} // namespace MetadataFormats

@@ -1,0 +1,9 @@
+// The monolingual document format as the library's start-up sees it.
+#pragma once
+
+#include "general/formatmodule.h"
+
+namespace Quillex
+{
+extern const CFormatModule monolingualDocumentModule;
+} // namespace Quillex

@@ -1,0 +1,26 @@
+#include "rtf/rtfmodule.h"
+
+#include "rtf/rtfdocumentinfo.h"
+#include "rtf/rtffilter.h"
+#include "rtf/rtfpreview.h"
+#include "rtf/rtfrangedexporters.h"
+#include "rtf/rtfstartup.h"
+#include "rtf/rtfstorage.h"
+
+namespace Rtf
+{
+namespace
+{
+const Korv::CStaticInitializer steps[] = {
+    {"RTF tables", &AddRtfTables, &RemoveRtfTables},
+    {"ZVK.Qlx.Rtf storages", &RegisterRtfStorages, &UnregisterRtfStorages},
+    {"RTF ranged exporter factory", &AddRangedExporterFactory, &RemoveRangedExporterFactory},
+    {"ZVK.Qlx.Rtf.RtfDocumentInfoClass", &RegisterRtfDocumentInfo, &UnregisterRtfDocumentInfo},
+};
+const Quillex::CTextFilterEntry filters[] = {
+    {u"RtfFilter", &Quillex::CreateRtfFilter, &ReadRtfPreview},
+};
+} // namespace
+
+const Quillex::CFormatModule rtfModule{"rtf", steps, filters};
+} // namespace Rtf
