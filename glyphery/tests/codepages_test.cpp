@@ -264,6 +264,65 @@ TEST(Translation, ACountBeyondTheTextReservesOnlyForTheText)
     EXPECT_EQ(Unicode::TranslateCharToUnicode(text, 4, 1252), Korv::CUnicodeString(u"0123"));
 }
 
+TEST(Translation, AZeroTerminatedSourceIsReadNoFurtherThanItsTerminator)
+{
+    // Each source ends at the last readable byte, so reading past its zero byte (or past the
+    // count, where it has none) faults. On every page: a run of single bytes long enough for the
+    // decoder's eight-byte steps, a run of pairs for its pair steps, and every cut of them, a
+    // lead byte alone before the zero included; counts up to far beyond the text.
+    GlypheryTest::CGuardedBytes guard;
+    std::vector<int> counts;
+    for (int n = 1; n <= 40; ++n)
+        counts.push_back(n);
+    counts.insert(counts.end(), {INT_MAX / 2, INT_MAX - 1, INT_MAX});
+    Korv::CArray<unsigned> ids;
+    CodePages::GetValidIds(ids);
+    for (unsigned id : ids)
+    {
+        const bool multiByte = CodePages::IsMultiByte(id);
+        std::vector<std::string> singles, pairs;
+        for (char32_t c = 0x21; c < 0x10000 && (singles.size() < 12 || (multiByte && pairs.size() < 6)); ++c)
+            if (const char* b = Unicode::TranslateUnicodeToChar(static_cast<char16_t>(c), id))
+            {
+                std::vector<std::string>& kind = b[1] ? pairs : singles;
+                if (kind.size() < (b[1] ? 6u : 12u))
+                    kind.push_back(b);
+            }
+        ASSERT_EQ(singles.size(), 12u) << id;
+        ASSERT_EQ(pairs.size(), multiByte ? 6u : 0u) << id;
+        std::string source;
+        for (int i = 0; i < 9; ++i)
+            source += singles[i];
+        for (size_t i = 0; i + 1 < pairs.size(); ++i)
+            source += pairs[i];
+        source += singles[9] + (multiByte ? pairs.back() : "") + singles[10] + singles[11];
+
+        char16_t out[64];
+        for (size_t n = 0; n <= source.size(); ++n)
+        {
+            const std::string text = source.substr(0, n);
+            const char* terminated = guard.Place(text + '\0');
+            for (int count : counts)
+            {
+                const Korv::CUnicodeString expected =
+                    Unicode::TranslateCharToUnicode(Korv::CString(text.substr(0, static_cast<size_t>(count))), id);
+                ASSERT_EQ(Unicode::TranslateCharToUnicode(terminated, out, count, id), expected.Length())
+                    << id << ": " << Hex(text) << ", count " << count;
+                ASSERT_EQ(Unicode::TranslateCharToUnicode(terminated, count, id), expected) << id << ": " << Hex(text);
+            }
+            const char* unterminated = guard.Place(text);
+            for (int count = 1; count <= static_cast<int>(n); ++count)
+                ASSERT_EQ(Unicode::TranslateCharToUnicode(unterminated, out, count, id),
+                          Unicode::TranslateCharToUnicode(Korv::CString(text.substr(0, static_cast<size_t>(count))), id).Length())
+                    << id << ": " << Hex(text) << ", count " << count;
+        }
+        if (multiByte)
+        {
+            EXPECT_EQ(CodePages::GetMultiByteLength(guard.Place(pairs[0].substr(0, 1) + '\0'), id), 1) << id;
+        }
+    }
+}
+
 TEST(Translation, MultiByteLength)
 {
     EXPECT_EQ(CodePages::GetMultiByteLength("\x82\xA0", 932), 2);
