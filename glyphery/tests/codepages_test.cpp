@@ -195,6 +195,36 @@ TEST(Translation, NearestFormsFollowCanonicalDecompositions)
     EXPECT_EQ(Unicode::TranslateUnicodeToNearestChar(Korv::CUnicodeString(u"\u0100b\u010D"), 852), Korv::CString("Ab\x9F"));
 }
 
+TEST(Translation, NearestFormsFollowWideAndNarrowForms)
+{
+    // Where the canonical decompositions reach nothing, fullwidth and halfwidth forms are
+    // written as the ordinary character they stand for, on every single-byte page without a
+    // best-fit table (the Macintosh double-byte pages have the fullwidth letters themselves).
+    for (unsigned id : {437u,   720u,   737u,   775u,   850u,   852u,   855u,   857u,   862u,   866u,   869u,
+                        10000u, 10004u, 10005u, 10006u, 10007u, 10017u, 10021u, 10029u, 10079u, 10081u, 10082u,
+                        20866u, 28591u, 28592u, 28593u, 28594u, 28595u, 28596u, 28597u, 28598u, 28599u})
+    {
+        EXPECT_STREQ(Unicode::TranslateUnicodeToNearestChar(u'\uFF21', id), "A") << id;
+        EXPECT_STREQ(Unicode::TranslateUnicodeToNearestChar(u'\uFF5A', id), "z") << id;
+        EXPECT_STREQ(Unicode::TranslateUnicodeToNearestChar(u'\uFF10', id), "0") << id;
+    }
+    const struct
+    {
+        unsigned id;
+        char16_t c;
+        const char* bytes;
+    } cases[] = {
+        {437, u'\uFFE1', "9C"},   // fullwidth pound sign: the pound sign of 437
+        {437, u'\uFFE8', "B3"},   // halfwidth light vertical: the box-drawing line
+        {28595, u'\u3000', "20"}, // the ideographic space is a wide space
+        {866, u'\uFFE9', "3F"},   // a halfwidth arrow whose arrow 866 lacks: the default character
+        {1252, u'\uFF21', "41"},  // the best-fit pages keep their own table
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Hex(Unicode::TranslateUnicodeToNearestChar(c.c, c.id)), Hex(Bytes(c.bytes))) << c.id << " " << std::hex << unsigned(c.c);
+    EXPECT_EQ(Unicode::TranslateUnicodeToChar(u'\uFF21', 437), nullptr);
+}
+
 TEST(Translation, RunsWriteOneBytePerCharacter)
 {
     char out[4] = {'x', 'x', 'x', 'x'};
