@@ -49,6 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     Zlib::CZipLimits limits;
     limits.maxEntrySize = 1 << 22;
+    limits.ratioCheckSize = 1 << 20; // so that the ratio rule is reached below the smaller cap
     FuzzSupport::RunOnHostileInput(
         {&Zlib::ERR_QLX_FILE_CORRUPT},
         [&]

@@ -3,6 +3,7 @@
 #include "codepagetables.h"
 
 #include <array>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -193,7 +194,9 @@ int DecodeText(const CDecodeTable& table, const unsigned char* p, int count, cha
 {
     const std::uint16_t* root = table.Root;
     const unsigned char* s = p;
-    const unsigned char* const end = p + count;
+    // A zero byte stops decoding, and the caller's count may run past the terminator of its
+    // buffer: the look-ahead loops below read only up to the first zero byte.
+    const unsigned char* const end = p + ::strnlen(reinterpret_cast<const char*>(p), static_cast<size_t>(count));
     char16_t* d = dst;
     while (s < end)
     {

@@ -92,7 +92,8 @@ struct CDecodeTable
 const CDecodeTable& DecodeTable(const CCodePageInfo& info);
 
 // Decodes at most count bytes into dst, stopping where DecodeCharacter would; answers the number
-// of characters written.
+// of characters written. Nothing past the first zero byte is read, so count may exceed the buffer
+// of a zero-terminated source.
 int DecodeText(const CDecodeTable& table, const unsigned char* p, int count, char16_t* dst);
 
 // Frees the tables built so far; only the library's shut-down calls it.

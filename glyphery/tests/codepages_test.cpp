@@ -195,6 +195,36 @@ TEST(Translation, NearestFormsFollowCanonicalDecompositions)
     EXPECT_EQ(Unicode::TranslateUnicodeToNearestChar(Korv::CUnicodeString(u"\u0100b\u010D"), 852), Korv::CString("Ab\x9F"));
 }
 
+TEST(Translation, NearestFormsFollowWideAndNarrowForms)
+{
+    // Where the canonical decompositions reach nothing, fullwidth and halfwidth forms are
+    // written as the ordinary character they stand for, on every single-byte page without a
+    // best-fit table (the Macintosh double-byte pages have the fullwidth letters themselves).
+    for (unsigned id : {437u,   720u,   737u,   775u,   850u,   852u,   855u,   857u,   862u,   866u,   869u,
+                        10000u, 10004u, 10005u, 10006u, 10007u, 10017u, 10021u, 10029u, 10079u, 10081u, 10082u,
+                        20866u, 28591u, 28592u, 28593u, 28594u, 28595u, 28596u, 28597u, 28598u, 28599u})
+    {
+        EXPECT_STREQ(Unicode::TranslateUnicodeToNearestChar(u'\uFF21', id), "A") << id;
+        EXPECT_STREQ(Unicode::TranslateUnicodeToNearestChar(u'\uFF5A', id), "z") << id;
+        EXPECT_STREQ(Unicode::TranslateUnicodeToNearestChar(u'\uFF10', id), "0") << id;
+    }
+    const struct
+    {
+        unsigned id;
+        char16_t c;
+        const char* bytes;
+    } cases[] = {
+        {437, u'\uFFE1', "9C"},   // fullwidth pound sign: the pound sign of 437
+        {437, u'\uFFE8', "B3"},   // halfwidth light vertical: the box-drawing line
+        {28595, u'\u3000', "20"}, // the ideographic space is a wide space
+        {866, u'\uFFE9', "3F"},   // a halfwidth arrow whose arrow 866 lacks: the default character
+        {1252, u'\uFF21', "41"},  // the best-fit pages keep their own table
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Hex(Unicode::TranslateUnicodeToNearestChar(c.c, c.id)), Hex(Bytes(c.bytes))) << c.id << " " << std::hex << unsigned(c.c);
+    EXPECT_EQ(Unicode::TranslateUnicodeToChar(u'\uFF21', 437), nullptr);
+}
+
 TEST(Translation, RunsWriteOneBytePerCharacter)
 {
     char out[4] = {'x', 'x', 'x', 'x'};
@@ -262,6 +292,65 @@ TEST(Translation, ACountBeyondTheTextReservesOnlyForTheText)
         EXPECT_LT(decoded.Std().capacity(), 64u) << id;
     }
     EXPECT_EQ(Unicode::TranslateCharToUnicode(text, 4, 1252), Korv::CUnicodeString(u"0123"));
+}
+
+TEST(Translation, AZeroTerminatedSourceIsReadNoFurtherThanItsTerminator)
+{
+    // Each source ends at the last readable byte, so reading past its zero byte (or past the
+    // count, where it has none) faults. On every page: a run of single bytes long enough for the
+    // decoder's eight-byte steps, a run of pairs for its pair steps, and every cut of them, a
+    // lead byte alone before the zero included; counts up to far beyond the text.
+    GlypheryTest::CGuardedBytes guard;
+    std::vector<int> counts;
+    for (int n = 1; n <= 40; ++n)
+        counts.push_back(n);
+    counts.insert(counts.end(), {INT_MAX / 2, INT_MAX - 1, INT_MAX});
+    Korv::CArray<unsigned> ids;
+    CodePages::GetValidIds(ids);
+    for (unsigned id : ids)
+    {
+        const bool multiByte = CodePages::IsMultiByte(id);
+        std::vector<std::string> singles, pairs;
+        for (char32_t c = 0x21; c < 0x10000 && (singles.size() < 12 || (multiByte && pairs.size() < 6)); ++c)
+            if (const char* b = Unicode::TranslateUnicodeToChar(static_cast<char16_t>(c), id))
+            {
+                std::vector<std::string>& kind = b[1] ? pairs : singles;
+                if (kind.size() < (b[1] ? 6u : 12u))
+                    kind.push_back(b);
+            }
+        ASSERT_EQ(singles.size(), 12u) << id;
+        ASSERT_EQ(pairs.size(), multiByte ? 6u : 0u) << id;
+        std::string source;
+        for (int i = 0; i < 9; ++i)
+            source += singles[i];
+        for (size_t i = 0; i + 1 < pairs.size(); ++i)
+            source += pairs[i];
+        source += singles[9] + (multiByte ? pairs.back() : "") + singles[10] + singles[11];
+
+        char16_t out[64];
+        for (size_t n = 0; n <= source.size(); ++n)
+        {
+            const std::string text = source.substr(0, n);
+            const char* terminated = guard.Place(text + '\0');
+            for (int count : counts)
+            {
+                const Korv::CUnicodeString expected =
+                    Unicode::TranslateCharToUnicode(Korv::CString(text.substr(0, static_cast<size_t>(count))), id);
+                ASSERT_EQ(Unicode::TranslateCharToUnicode(terminated, out, count, id), expected.Length())
+                    << id << ": " << Hex(text) << ", count " << count;
+                ASSERT_EQ(Unicode::TranslateCharToUnicode(terminated, count, id), expected) << id << ": " << Hex(text);
+            }
+            const char* unterminated = guard.Place(text);
+            for (int count = 1; count <= static_cast<int>(n); ++count)
+                ASSERT_EQ(Unicode::TranslateCharToUnicode(unterminated, out, count, id),
+                          Unicode::TranslateCharToUnicode(Korv::CString(text.substr(0, static_cast<size_t>(count))), id).Length())
+                    << id << ": " << Hex(text) << ", count " << count;
+        }
+        if (multiByte)
+        {
+            EXPECT_EQ(CodePages::GetMultiByteLength(guard.Place(pairs[0].substr(0, 1) + '\0'), id), 1) << id;
+        }
+    }
 }
 
 TEST(Translation, MultiByteLength)

@@ -10,12 +10,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #define EXPECT_INTERNAL_ERROR(statement) EXPECT_THROW(statement, Korv::CInternalError)
 
@@ -61,6 +66,39 @@ inline std::vector<std::string> Fields(const std::string& text)
     }
     return out;
 }
+
+// Bytes placed at the very end of a readable page with an unreadable page after it, so that a
+// read past them faults at once instead of reading whatever lies there.
+class CGuardedBytes
+{
+public:
+    CGuardedBytes() : m_page(static_cast<size_t>(::sysconf(_SC_PAGESIZE)))
+    {
+        void* p = ::mmap(nullptr, 2 * m_page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            throw std::runtime_error("mmap failed");
+        m_base = static_cast<char*>(p);
+        if (::mprotect(m_base + m_page, m_page, PROT_NONE) != 0)
+            throw std::runtime_error("mprotect failed");
+    }
+    ~CGuardedBytes() { ::munmap(m_base, 2 * m_page); }
+    CGuardedBytes(const CGuardedBytes&) = delete;
+    CGuardedBytes& operator=(const CGuardedBytes&) = delete;
+
+    // Copies the bytes so that the last of them is the last readable one; answers their start.
+    const char* Place(const std::string& bytes)
+    {
+        if (bytes.size() > m_page)
+            throw std::length_error("more than a page");
+        char* start = m_base + m_page - bytes.size();
+        std::memcpy(start, bytes.data(), bytes.size());
+        return start;
+    }
+
+private:
+    size_t m_page;
+    char* m_base = nullptr;
+};
 
 // Sequence (one byte, or lead << 8 | trail) -> UTF-16 value.
 using CMapping = std::map<unsigned, unsigned>;

@@ -5,6 +5,7 @@
 #include <glyphery/utf.h>
 
 #include <cerrno>
+#include <climits>
 #include <iconv.h>
 #include <random>
 
@@ -71,6 +72,33 @@ TEST(Utf8ToUtf16, OneSequenceAppendsAndAnswersItsLength)
     EXPECT_EQ(Units(target.Std()), Units(u"x\u00E9\U0001F600"));
     EXPECT_INTERNAL_ERROR(Unicode::Utf8ToUtf16(bytes.data(), 0, target));
     EXPECT_INTERNAL_ERROR(Unicode::Utf8ToUtf16(nullptr, 1, target));
+}
+
+TEST(Utf8ToUtf16, OneSequenceCutByAZeroByteIsReadNoFurther)
+{
+    // Each sequence, and each cut of it, ends at the last readable byte before an unreadable
+    // page: a length beyond the buffer must not let the decoder look past the zero byte.
+    GlypheryTest::CGuardedBytes guard;
+    for (const char* hex : {"41", "C3 A9", "E2 82 AC", "F0 9F 98 80", "ED A0 BD", "E0 80 80", "F4 90 80 80"})
+    {
+        const std::string sequence = Bytes(hex);
+        Korv::CUnicodeString whole;
+        const int wholeLength = Unicode::Utf8ToUtf16(sequence.data(), static_cast<int>(sequence.size()), whole);
+        for (size_t cut = 1; cut <= sequence.size(); ++cut)
+        {
+            const std::string bytes = sequence.substr(0, cut);
+            const int expected = cut == sequence.size() ? wholeLength : 0;
+            const char* terminated = guard.Place(bytes + '\0');
+            for (int length : {static_cast<int>(cut) + 1, 8, 64, INT_MAX - 1, INT_MAX})
+            {
+                Korv::CUnicodeString target;
+                EXPECT_EQ(Unicode::Utf8ToUtf16(terminated, length, target), expected) << hex << ", cut " << cut;
+            }
+            Korv::CUnicodeString target;
+            EXPECT_EQ(Unicode::Utf8ToUtf16(guard.Place(bytes), static_cast<int>(cut), target), expected)
+                << hex << ", cut " << cut;
+        }
+    }
 }
 
 TEST(Utf8ToUtf32, JoinsEncodedSurrogatesAndEndsWithACountedZero)

@@ -7,7 +7,8 @@ DIR defaults: the reference data folder (QUILLEX_REFERENCE_DATA, else ../shared/
 repository) and glyphery/generated. For every page the output holds the byte-to-character tree,
 the choices of the exact encoder where several sequences decode to one character, the best-fit
 substitutes of the nearest encoder (for pages without a best-fit table: canonical decompositions,
-from UnicodeData.txt 5.2), and the packed set of the characters the page represents.
+then the <wide> and <narrow> ones, from UnicodeData.txt 5.2), and the packed set of the characters
+the page represents.
 The generator stops with an error when a table does not come out with the size it must have.
 """
 
@@ -339,8 +340,9 @@ class Builder:
 
     def decomposition_substitutes(self, page, decompositions):
         """Nearest forms for a page no best-fit table covers: a character it lacks is written as the
-        first character of its canonical decomposition, followed down the decompositions to the
-        first one the page encodes exactly; a character that reaches none has no nearest form."""
+        character its decomposition leads to (see nearest_steps), followed down the decompositions
+        to the first one the page encodes exactly; a character that reaches none has no nearest
+        form."""
         symbols = page.symbols()
         exact = {v: page.choices.get(v, seqs[0]) for v, seqs in page.sequences_of().items()}
         substitutes = {}
@@ -354,14 +356,23 @@ class Builder:
                 substitutes[c] = exact[d]
         return substitutes
 
-    def canonical_firsts(self):
-        """character -> first character of its canonical decomposition, in the BMP."""
+    def nearest_steps(self):
+        """character -> the character its decomposition leads to, in the BMP: the first character of a
+        canonical decomposition, or the one character of a <wide> or <narrow> decomposition, so
+        that fullwidth and halfwidth forms reach their ordinary letters and signs. A character has
+        one decomposition at most, so the canonical steps keep their results and the compatibility
+        steps only add to them."""
         data = ucd.load(self.data, "5.2.0")
-        firsts = {}
+        steps = {}
         for c, fields in data.decomp.items():
-            if c <= 0xFFFF and not fields[0].startswith("<"):
-                firsts[c] = int(fields[0], 16)
-        return firsts
+            if c > 0xFFFF:
+                continue
+            if not fields[0].startswith("<"):
+                steps[c] = int(fields[0], 16)
+            elif fields[0] in ("<wide>", "<narrow>"):
+                check(len(fields) == 2, "U+%04X: %s decomposition of several characters" % (c, fields[0]))
+                steps[c] = int(fields[1], 16)
+        return steps
 
     def build(self):
         for cp in BESTFIT_SINGLE + BESTFIT_DOUBLE:
@@ -397,9 +408,9 @@ class Builder:
                     plain = [s for s in seqs if s not in page.hinted]
                     check(cp in MAC_DOUBLE_FILES, "%d: U+%04X has %d sequences and no choice" % (cp, value, len(seqs)))
                     page.choices[value] = (plain or seqs)[0]
-        firsts = self.canonical_firsts()
+        steps = self.nearest_steps()
         for cp in decomposed:
-            self.pages[cp].substitutes = self.decomposition_substitutes(self.pages[cp], firsts)
+            self.pages[cp].substitutes = self.decomposition_substitutes(self.pages[cp], steps)
         for cp, page in self.pages.items():
             for value, seq in page.substitutes.items():
                 check(value not in page.symbols(), "%d: substitute for U+%04X, which the page has" % (cp, value))

@@ -196,6 +196,55 @@ TEST(DocumentArchive, ANewDocumentWritesItsFieldsInOrder)
     ExpectEmpty(*old);
 }
 
+TEST(DocumentArchive, AGoldenArchiveWithEightBitNamesLoadsAndStoresToTheSameBytes)
+{
+    // One paragraph with a bookmark on its first word and a hyperlink, under a Cyrillic attribute
+    // name, on its last. The golden bytes were written by this engine and checked by hand: every
+    // attribute name is an 8-bit string, "ZVK.Text.BM" byte for byte and the Cyrillic name in
+    // UTF-8, each written once and then referred to by its index.
+    const std::u16string linkName = u"\u0421\u0441\u044b\u043b\u043a\u0430";
+    CParagraphDocument source;
+    CParagraph* paragraph = source.Add(u"\u041f\u0440\u0438\u0432\u0435\u0442, \u043c\u0438\u0440");
+    paragraph->SetObject(bookmarkClassName, Korv::MakeObject<CBookmark>(source.document.Get(), U(u"greeting")).Get(), 0, 6);
+    CPtr<CHyperLink> link(new CHyperLink(source.document.Get()));
+    link->SetTarget(U(u"http://example.org/"));
+    paragraph->SetObject(U(linkName), link.Get(), 8, 11);
+    const std::string golden = TestSupport::Bytes(
+        "19 01 00 00 00 01 00 00 00 0B 5A 00 56 00 4B 00 2E 00 54 00 65 00 78 00 74 00 2E 00 42 00 4D 00 "
+        "08 67 00 72 00 65 00 65 00 74 00 69 00 6E 00 67 00 00 00 00 00 00 00 00 00 02 00 00 00 0D 5A 00 "
+        "56 00 4B 00 2E 00 54 00 65 00 78 00 74 00 2E 00 42 00 6F 00 64 00 79 00 01 03 00 00 00 00 00 00 "
+        "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
+        "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 01 00 00 00 04 00 00 00 12 "
+        "5A 00 56 00 4B 00 2E 00 54 00 65 00 78 00 74 00 2E 00 50 00 61 00 72 00 61 00 67 00 72 00 61 00 "
+        "70 00 68 00 0C 1F 04 40 04 38 04 32 04 35 04 42 04 2C 00 20 00 3C 04 38 04 40 04 29 20 0C 00 00 "
+        "00 00 00 00 00 0C 00 00 00 00 00 00 00 0C 00 00 00 02 00 00 00 01 0B 5A 56 4B 2E 54 65 78 74 2E "
+        "42 4D 0C 00 00 00 01 00 00 00 00 00 00 00 06 00 00 00 01 00 00 00 03 0C D0 A1 D1 81 D1 8B D0 BB "
+        "D0 BA D0 B0 0C 00 00 00 01 00 00 00 08 00 00 00 0B 00 00 00 05 00 00 00 0D 5A 00 56 00 4B 00 2E "
+        "00 54 00 65 00 78 00 74 00 2E 00 48 00 52 00 45 00 46 00 13 68 00 74 00 74 00 70 00 3A 00 2F 00 "
+        "2F 00 65 00 78 00 61 00 6D 00 70 00 6C 00 65 00 2E 00 6F 00 72 00 67 00 2F 00 00 00 00 00 01 00 "
+        "00 00 0C 00 00 00 00 01 00 00 00 0C 00 00 00 00 00 00 00 00 01 00 00 00 0C 00 00 00 00 00 00 00 "
+        "01 00 00 00 0C 00 00 00 00 00 00 00 01 00 00 00 0C 00 00 00 00 00 00 00 01 00 00 00 0C 00 00 00 "
+        "00 00 00 00 01 00 00 00 0C 00 00 00 00 00 00 00 0C 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
+        "00 00 00 00 00 00 00 00 00 00 00 00 00 00 01 00 00 00 00");
+    EXPECT_EQ(Hex(StoreDocument(*source.document)), Hex(golden));
+    EXPECT_NE(golden.find("\x0BZVK.Text.BM"), std::string::npos);
+    EXPECT_NE(golden.find("\x0C" + U(linkName).ToUtf8()), std::string::npos);
+
+    CPtr<CTextDocument> loaded(new CTextDocument());
+    LoadDocument(golden, *loaded);
+    CParagraph* p = loaded->GetMainBody()->FindParagraph(false);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(Text(p), u"\u041f\u0440\u0438\u0432\u0435\u0442, \u043c\u0438\u0440\u2029");
+    auto* mark = dynamic_cast<IBookmark*>(p->GetObjectAt(bookmarkClassName, 2));
+    ASSERT_NE(mark, nullptr);
+    EXPECT_TRUE(loaded->HasNamedObject(U(u"greeting")));
+    auto* loadedLink = dynamic_cast<IHyperLink*>(p->GetObjectAt(U(linkName), 9));
+    ASSERT_NE(loadedLink, nullptr);
+    EXPECT_EQ(loadedLink->GetTarget(), U(u"http://example.org/"));
+    EXPECT_EQ(p->GetObjectAt(U(linkName), 7), nullptr);
+    EXPECT_EQ(Hex(StoreDocument(*loaded)), Hex(golden));
+}
+
 TEST(DocumentArchive, EveryTruncationIsABadArchiveAndLeavesAnEmptyDocument)
 {
     CRichDocument rich;

@@ -54,13 +54,18 @@ TEST_F(CParallelArchive, RoundTripKeepsTheChainAlignmentAndAttributes)
 TEST_F(CParallelArchive, EachFragmentIsWrittenOnceAndItsCharactersReferToItsKey)
 {
     const std::string bytes = StoreText(*text);
-    size_t count = 0;
-    const std::string name = "Z\0V\0K\0.\0T\0e\0x\0t\0.\0F\0r\0"s;
-    for (size_t at = bytes.find(name); at != std::string::npos; at = bytes.find(name, at + 1))
-        ++count;
-    // Four fragment records (the chain and the note one of them carries), and the attribute name
-    // once: the documents refer to it and to the fragments by index and key.
-    EXPECT_EQ(count, 5u);
+    auto count = [&](const std::string& name)
+    {
+        size_t n = 0;
+        for (size_t at = bytes.find(name); at != std::string::npos; at = bytes.find(name, at + 1))
+            ++n;
+        return n;
+    };
+    // Four fragment records (the chain and the note one of them carries), their class names in
+    // UTF-16, and the attribute name once, as an 8-bit string: the documents refer to it and to
+    // the fragments by index and key.
+    EXPECT_EQ(count("Z\0V\0K\0.\0T\0e\0x\0t\0.\0F\0r\0"s), 4u);
+    EXPECT_EQ(count("\x0BZVK.Text.Fr"s), 1u);
 }
 
 TEST_F(CParallelArchive, TextWithoutFragmentsRoundTrips)

@@ -343,8 +343,10 @@ TEST_F(RepeatObjects, IndexOfKeyBeingRead)
         }));
 }
 
-TEST_F(RepeatObjects, NamesAreWrittenOnce)
+TEST_F(RepeatObjects, NamesAreWrittenOnceAsEightBitStrings)
 {
+    // "a", "b", "a" are the bytes of the original layout: a new name's odd index and its 8-bit
+    // string, a repeated name's even index. A name beyond ASCII is its UTF-8 in the same string.
     std::string bytes = Store(
         [&](Korv::CArchive& ar)
         {
@@ -353,8 +355,9 @@ TEST_F(RepeatObjects, NamesAreWrittenOnce)
             collection.WriteName(ar, u"b");
             collection.WriteName(ar, u"a");
             collection.WriteName(ar, u"caf\u00e9");
+            collection.WriteName(ar, u"\u0418\u043c\u044f");
         });
-    EXPECT_EQ(Hex(bytes), "01 01 61 00 03 01 62 00 00 05 04 63 00 61 00 66 00 E9 00");
+    EXPECT_EQ(Hex(bytes), "01 01 61 03 01 62 00 05 05 63 61 66 C3 A9 07 06 D0 98 D0 BC D1 8F");
     Load(bytes,
          [&](Korv::CArchive& ar)
          {
@@ -363,17 +366,29 @@ TEST_F(RepeatObjects, NamesAreWrittenOnce)
              EXPECT_EQ(collection.ReadName(ar), u"b");
              EXPECT_EQ(collection.ReadName(ar), u"a");
              EXPECT_EQ(collection.ReadName(ar), u"caf\u00e9");
+             EXPECT_EQ(collection.ReadName(ar), u"\u0418\u043c\u044f");
          });
+    // An unpaired surrogate has no 8-bit form.
+    EXPECT_THROW(Store(
+                     [&](Korv::CArchive& ar)
+                     {
+                         CRepeatObjectCollection collection;
+                         collection.WriteName(ar, Korv::CUnicodeString(u"a\xD800"));
+                     }),
+                 Korv::CInternalError);
 
     const std::string bad[] = {
         std::string("\x01\x01"
-                    "a\x00"
+                    "a"
                     "\x02",
-                    5), // index 1 before a second name was read
+                    4), // index 1 before a second name was read
         std::string("\x03\x01"
-                    "a\x00",
-                    4),                         // skips index 0
+                    "a",
+                    3),                         // skips index 0
         std::string("\xFF\xFE\xFF\xFF\xFF", 5), // negative
+        std::string("\x01\x02\xC3\x28", 4),      // a byte above 0x7F that starts no UTF-8
+        std::string("\x01\x01\xE9", 3),          // a lone Latin-1 byte is no UTF-8 either
+        std::string("\x01\x03\xED\xA0\x80", 5), // nor an encoded surrogate
     };
     for (const std::string& b : bad)
         EXPECT_TRUE(IsBadArchive(

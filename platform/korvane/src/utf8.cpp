@@ -36,22 +36,24 @@ inline int DecodeOne(const unsigned char* p, size_t left, char32_t& cp, bool kee
         cp = (b0 & 0x1F) << 6 | b1;
         return 2;
     }
+    // Each later byte is tested before the next is read, so that a sequence cut short by a zero
+    // byte is never read past it, whatever left says.
+    auto continuation = [&](size_t k, unsigned& b) { return k < left && (b = p[k] ^ 0x80u) <= 0x3F; };
+    unsigned b1, b2, b3;
     if (b0 < 0xF0)
     {
-        if (left < 3)
+        if (!continuation(1, b1) || !continuation(2, b2))
             return 0;
-        const unsigned b1 = p[1] ^ 0x80u, b2 = p[2] ^ 0x80u;
         const char32_t v = (b0 & 0x0F) << 12 | b1 << 6 | b2;
-        if ((b1 | b2) > 0x3F || v < 0x800 || (!keepSurrogates && IsSurrogate(v)))
+        if (v < 0x800 || (!keepSurrogates && IsSurrogate(v)))
             return 0;
         cp = v;
         return 3;
     }
-    if (b0 > 0xF4 || left < 4)
+    if (b0 > 0xF4 || !continuation(1, b1) || !continuation(2, b2) || !continuation(3, b3))
         return 0;
-    const unsigned b1 = p[1] ^ 0x80u, b2 = p[2] ^ 0x80u, b3 = p[3] ^ 0x80u;
     const char32_t v = (b0 & 0x07) << 18 | b1 << 12 | b2 << 6 | b3;
-    if ((b1 | b2 | b3) > 0x3F || v < 0x10000 || v > 0x10FFFF)
+    if (v < 0x10000 || v > 0x10FFFF)
         return 0;
     cp = v;
     return 4;

@@ -195,7 +195,10 @@ TEST(ZipArchive, EntriesThatInflateTooFarOrAreDamagedAreRefused)
 {
     CTempDir dir;
     const std::string noise = NoiseBytes(300 * 1024);
-    BuildZip(dir / "bomb.zip", {{"bomb.xml", std::string(2 << 20, '\0')}}); // ~2 KiB inflating to 2 MiB
+    const std::string zeros(2 << 20, '\0');
+    BuildZip(dir / "zeros.zip", {{"zeros.xml", zeros}}); // ~2 KiB inflating to 2 MiB: 0.1 %
+    // Just past the size from which the ratio counts, at the default limits.
+    BuildZip(dir / "bomb.zip", {{"bomb.xml", std::string(static_cast<size_t>(Zlib::Limits::zipEntryRatioCheckSize) + (1 << 20), '\0')}});
     BuildZip(dir / "noise.zip", {{"noise.bin", noise}});
     BuildZip(dir / "understated.zip", {{"noise.bin", noise}});
     PatchClaimedSize(dir / "understated.zip", 100);
@@ -206,28 +209,33 @@ TEST(ZipArchive, EntriesThatInflateTooFarOrAreDamagedAreRefused)
 
     Zlib::CZipLimits lowCap;
     lowCap.maxEntrySize = 200 * 1024;
+    Zlib::CZipLimits earlyRatio;
+    earlyRatio.ratioCheckSize = 1 << 20;
     const struct
     {
         const char* zip;
         const char* entry;
         Zlib::CZipLimits limits;
-        bool refused;
+        const std::string* content; // null: refused
     } cases[] = {
-        {"bomb.zip", "bomb.xml", {}, true},             // below 1% once past 100 KiB
-        {"noise.zip", "noise.bin", {}, false},          // the same size that does compress badly is fine
-        {"noise.zip", "noise.bin", lowCap, true},       // past the size cap
-        {"understated.zip", "noise.bin", lowCap, true}, // the header's small size is not believed
-        {"damaged.zip", "data.bin", {}, true},          // a wrong checksum
+        {"zeros.zip", "zeros.xml", {}, &zeros},         // below 1 %, but far below the size that counts
+        {"zeros.zip", "zeros.xml", earlyRatio, nullptr}, // the same once the ratio counts from 1 MiB
+        {"bomb.zip", "bomb.xml", {}, nullptr},           // below 1 % past 64 MiB
+        {"noise.zip", "noise.bin", {}, &noise},          // the same size that does compress badly is fine
+        {"noise.zip", "noise.bin", lowCap, nullptr},     // past the size cap
+        {"understated.zip", "noise.bin", lowCap, nullptr}, // the header's small size is not believed
+        {"damaged.zip", "data.bin", {}, nullptr},        // a wrong checksum
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(std::string(c.zip) + (c.refused ? " refused" : " accepted"));
+        SCOPED_TRACE(std::string(c.zip) + (c.content ? " accepted" : " refused"));
         CZipArchive zip(U(dir / c.zip), CZipArchive::openRead, c.limits);
         const std::string folder = dir / "out";
-        if (!c.refused)
+        if (c.content)
         {
             zip.Extract(U(c.entry), U(folder));
-            EXPECT_TRUE(ReadFile(folder + "/" + c.entry) == noise);
+            EXPECT_TRUE(ReadFile(folder + "/" + c.entry) == *c.content);
+            std::remove((folder + "/" + c.entry).c_str());
             continue;
         }
         ExpectCorrupt([&] { zip.Extract(U(c.entry), U(folder)); });

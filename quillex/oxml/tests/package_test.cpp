@@ -6,6 +6,7 @@
 #include "frameworktestsupport.h"
 
 #include <korv/tempfile.h>
+#include <packwell/limits.h>
 #include <quillex/errors.h>
 #include <xmltools/xmlcommonimpl.h>
 
@@ -375,8 +376,10 @@ TEST_F(Package, HostileInput)
           {"word/../../canary/evil2.txt", "x"}, {"a\\..\\..\\evil3.txt", "x"}},
          nullptr, "evil.txt"},
         {"a link entry", {{"[Content_Types].xml", types}, {"word/link", "../../canary", true}}, nullptr, "word/link"},
-        {"a ratio bomb", {{"[Content_Types].xml", types}, {"word/bomb.bin", std::string(300 * 1024, '\0')}}, nullptr,
-         "word/bomb.bin"},
+        {"a ratio bomb",
+         {{"[Content_Types].xml", types},
+          {"word/bomb.bin", std::string(static_cast<size_t>(Zlib::Limits::zipEntryRatioCheckSize) + (1 << 20), '\0')}},
+         nullptr, "word/bomb.bin"},
         {"10,001 entries", many, u"ERR_QLX_FILE_CORRUPT", nullptr},
         {"a target climbing out", {{"[Content_Types].xml", types}, {"_rels/.rels", rels("../../x")}}, nullptr, nullptr},
         {"an absolute target", {{"[Content_Types].xml", types}, {"_rels/.rels", rels("/etc/passwd")}}, nullptr, nullptr},

@@ -3,7 +3,10 @@
 
 #include <text/textattribute.h>
 
+#include <korv/utf8.h>
+
 #include <memory>
+#include <string>
 
 namespace Text
 {
@@ -353,10 +356,15 @@ void CRepeatObjectCollection::WriteName(Korv::CArchive& ar, const Korv::CUnicode
     }
     int index = static_cast<int>(c.m_writtenNames.size());
     KORV_ASSERT(index < INT32_MAX / 2);
+    // The name as an 8-bit string: byte for byte when it is ASCII, as every name of the original
+    // layout is, and in UTF-8 otherwise (XML element names may need it), which the original
+    // layout never holds, so a reader knows the form from the bytes alone.
+    std::string bytes;
+    if (Korv::Utf16ToUtf8Strict(name.Std(), bytes) != name.Std().size())
+        KORV_INTERNAL_ERROR(); // an unpaired surrogate has no form to archive
     c.m_writtenNames.emplace(name, 2 * index);
     ar.WriteSmallValue(2 * index + 1);
-    // The normal string form, so that any name (XML element names included) can be archived.
-    ar << name;
+    ar << Korv::CString(std::move(bytes));
 }
 
 Korv::CUnicodeString CRepeatObjectCollection::ReadName(Korv::CArchive& ar)
@@ -375,8 +383,13 @@ Korv::CUnicodeString CRepeatObjectCollection::ReadName(Korv::CArchive& ar)
     }
     if ((v >> 1) != known)
         ar.BadArchive();
-    Korv::CUnicodeString name;
-    ar >> name;
+    // ASCII bytes read as themselves; a byte above 0x7F means UTF-8 (see WriteName).
+    Korv::CString bytes;
+    ar >> bytes;
+    std::u16string units;
+    if (Korv::Utf8ToUtf16Strict(bytes.Std(), units) != bytes.Std().size())
+        ar.BadArchive();
+    Korv::CUnicodeString name(std::move(units));
     c.m_readNames.push_back(name);
     return name;
 }

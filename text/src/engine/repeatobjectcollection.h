@@ -134,8 +134,9 @@ public:
     void SetAnnouncedOrder(const Korv::CArray<int>& keys);
     int IndexOfKeyBeingRead() const;
 
-    // Attribute names, written once per archive as a string, then referred to by index. Readers of
-    // per-character attributes pass the name read through CAttributeNameTable::Intern.
+    // Attribute names, written once per archive as an 8-bit string (ASCII, or UTF-8 for a name
+    // with characters above U+007F), then referred to by index. Readers of per-character
+    // attributes pass the name read through CAttributeNameTable::Intern.
     void WriteName(Korv::CArchive& ar, const Korv::CUnicodeString& name);
     Korv::CUnicodeString ReadName(Korv::CArchive& ar);
 
