@@ -148,7 +148,7 @@ void CObjectExporter::RefreshTextPaths(CXMLElement& element)
         range->GetEnd()->Move(-1, 0);
         if (!range->IsEmpty())
             paths[i].SetAttribute(u"string",
-                                  bodies[i]->GetDocument()->GetText(range->GetStart(), range->GetEnd(), 1));
+                                  bodies[i]->GetDocument()->GetText(range->GetStart(), range->GetEnd(), Text::textSpecialsAsSpaces));
     }
 }
 

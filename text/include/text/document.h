@@ -7,6 +7,7 @@
 #include <text/api.h>
 #include <text/attributedobject.h>
 #include <text/attributedrange.h>
+#include <text/flags.h>
 #include <text/formats.h>
 #include <text/position.h>
 

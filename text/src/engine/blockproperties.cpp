@@ -46,7 +46,7 @@ void CBlock::Simplify(ISimplifyCallback*, int flags)
 {
     m_auxBodies.clear();
     RemoveAllAttributes();
-    if (flags & 1)
+    if (flags & simplifyStrip)
     {
         m_style = nullptr;
         m_charFormat.reset();

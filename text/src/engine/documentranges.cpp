@@ -9,7 +9,7 @@ namespace Text
 {
 namespace
 {
-constexpr int searchInBody = 0x10000000;
+constexpr int searchInBody = findInBody;
 }
 
 Korv::CPtr<ITextPosition> NormalizedPiecePosition(ITextPosition* position, bool backward)

@@ -15,15 +15,6 @@ namespace Text
 {
 namespace
 {
-constexpr int simplifyStrip = 0x1;
-constexpr int simplifyAuxBodies = 0x2;
-constexpr int simplifyDropAuxEmpty = 0x4;
-constexpr int simplifyDropMainEmpty = 0x8;
-constexpr int simplifyKeepSpaces = 0x10;
-constexpr int simplifyKeepData = 0x20;
-constexpr int simplifyKeepStrings = 0x40;
-constexpr int simplifyWholeLists = 0x80;
-constexpr int simplifyWholeTables = 0x100;
 constexpr int stayInBody = 0x10000000;
 
 // The default callback reserves nothing.

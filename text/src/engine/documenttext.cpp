@@ -19,7 +19,6 @@ namespace
 {
 // Stands for a paragraph break in replacement text when the caller asks.
 constexpr char16_t paragraphBreakMarker[] = u"^p";
-constexpr int replaceBreakMarkers = 0x1;
 
 // Removes the block, then each ancestor it leaves empty; bodies stay.
 void RemoveWithEmptiedAncestors(CBlock* block)

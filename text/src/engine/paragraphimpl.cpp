@@ -145,14 +145,14 @@ char16_t CParagraph::GetCharAt(int index, int flags) const
 {
     CheckOffset(index);
     const char16_t ch = m_content.Text[index];
-    return (flags & 0x01) && IsSpecial(ch) ? u' ' : ch;
+    return (flags & textSpecialsAsSpaces) && IsSpecial(ch) ? u' ' : ch;
 }
 
 Korv::CUnicodeString CParagraph::GetText(int begin, int end, int flags) const
 {
     CheckRange(begin, end);
     Korv::CUnicodeString text = m_content.Text.Mid(begin, end - begin);
-    if (flags & 0x01)
+    if (flags & textSpecialsAsSpaces)
         for (int i = 0; i < text.Length(); ++i)
             if (IsSpecial(text[i]))
                 text.SetAt(i, u' ');

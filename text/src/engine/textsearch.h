@@ -3,6 +3,7 @@
 #pragma once
 
 #include <text/api.h>
+#include <text/flags.h>
 
 #include <korv/containers.h>
 #include <korv/exception.h>
@@ -11,14 +12,6 @@
 
 namespace Text
 {
-inline constexpr unsigned findParagraphBreaks = 0x1;
-inline constexpr unsigned findBackward = 0x2000;
-inline constexpr unsigned findMatchCase = 0x8000;
-inline constexpr unsigned findWholeWords = 0x10000;
-inline constexpr unsigned findWordForms = 0x20000;
-inline constexpr unsigned findWildcards = 0x40000;
-inline constexpr unsigned findInBody = 0x10000000;
-
 // Forward: each character of the piece (both case forms unless case matters) to its smallest
 // distance from the piece's end; backward: to its smallest index from the start. A character
 // that is not in the table moves the window by the whole piece.
