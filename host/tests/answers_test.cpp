@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,15 +47,8 @@ const CAnswer answers[] = {
      1,
      {"not found", "missing"},
      "",
-     "the writers create a missing output folder after the import; one folder policy for every writer "
-     "refuses it "
-     "first"},
-    {"MissingOutputFolderOfText",
-     "convert " + rtf + " missing/out.txt",
-     1,
-     {"not found", "missing"},
-     "",
-     "the text writer refuses a missing output folder only after the import, naming the file"},
+     "the package writers still create a missing output folder, after the import"},
+    {"MissingOutputFolderOfText", "convert " + rtf + " missing/out.txt", 1, {"not found", "missing"}},
     {"FullDiskOnStandardOutput", "convert " + text + " -", 1, {"disk is full"}, " >/dev/full"},
     {"ConvertHelp", "convert --help", 0, {"Usage: quillex convert IN OUT", "UTF-16"}},
     {"HelpAmongArguments", "convert in.rtf --help", 0, {"Usage: quillex convert IN OUT"}},
@@ -67,6 +61,12 @@ const CAnswer answers[] = {
      2,
      {"no text filter named '--help'"}},
 };
+
+// The row's name stands for it in the names of the cases.
+void PrintTo(const CAnswer& answer, std::ostream* out)
+{
+    *out << answer.name;
+}
 
 class HostAnswers : public HostTests::HostTest, public testing::WithParamInterface<CAnswer>
 {
