@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <sys/stat.h>
 
 namespace Host
 {
@@ -44,6 +45,8 @@ CParsed Parse(const Arguments& args, std::initializer_list<const char*> known, s
     for (size_t i = 0; i < args.size(); ++i)
     {
         const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h")
+            throw CHelpRequest();
         if (arg.size() > 2 && arg.starts_with("--"))
         {
             if (std::find_if(known.begin(), known.end(), [&](const char* k) { return arg == k; }) == known.end())
@@ -73,9 +76,19 @@ Korv::CPtr<Quillex::IQuillex> CreateEntryObject()
     return Korv::CreateObject<Quillex::IQuillex>(u"Quillex.1");
 }
 
-// A missing or unreadable file says so, rather than what a format probe makes of it.
+// A missing or unreadable file says so, rather than what a format probe makes of it. A folder or
+// a device is named as what it is: opening one fails as "access denied" or blocks (a pipe), and a
+// file that is read more than once (detection, then import) cannot be a stream.
 void RequireReadable(const Korv::CUnicodeString& path)
 {
+    struct stat info;
+    if (!path.IsEmpty() && path.Find(u'\0') < 0 && ::stat(path.ToUtf8().c_str(), &info) == 0)
+    {
+        if (S_ISDIR(info.st_mode))
+            Korv::GenerateCheck(Korv::ERR_FILE_IS_FOLDER, path);
+        if (!S_ISREG(info.st_mode))
+            Korv::GenerateCheck(Korv::ERR_FILE_NOT_REGULAR, path);
+    }
     Korv::CFile file(path, Korv::CFile::modeRead);
 }
 
@@ -199,6 +212,7 @@ int Detect(const Arguments& args, std::string& subject)
 {
     const CParsed parsed = Parse(args, {}, 1);
     subject = parsed.positional[0];
+    RequireReadable(Path(subject));
     const auto quillex = CreateEntryObject();
     const Quillex::ITextFormatFilter* filter = quillex->DetectFilter(Path(subject));
     if (!filter)

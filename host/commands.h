@@ -15,6 +15,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// "--help" (or "-h") among a command's arguments, where an option may stand: the command's usage
+// goes to standard output and nothing runs.
+class CHelpRequest
+{
+};
+
 using Arguments = std::vector<std::string>;
 
 int ListFilters(const Arguments& args, std::string& subject);

@@ -7,6 +7,7 @@
 #include "terminal.h"
 
 #include <korv/exception.h>
+#include <korv/filesystem.h>
 
 #include <cstdio>
 #include <cstring>
@@ -15,28 +16,6 @@
 
 namespace
 {
-const char* const usage =
-    "Usage: quillex <command> [arguments]\n"
-    "\n"
-    "Commands:\n"
-    "  convert IN OUT [--filter NAME] [--to NAME]\n"
-    "               convert IN into OUT; the import filter is detected unless --filter names it,\n"
-    "               the export filter follows OUT's extension unless --to names it. OUT '-'\n"
-    "               writes the converted text to standard output (UTF-8, LF line ends)\n"
-    "  preview FILE [--max N]\n"
-    "               print the beginning of FILE's text, at most N characters (default 1000)\n"
-    "  metadata FILE\n"
-    "               print FILE's document properties as JSON\n"
-    "  filters      list the text and metadata filters in collection order\n"
-    "               (index, name, extensions, display name)\n"
-    "  detect FILE  print the name of the filter that reads FILE\n"
-    "\n"
-    "Options:\n"
-    "  --help       show this text\n"
-    "  --version    show the version\n"
-    "\n"
-    "Exit status: 0 done, 1 the conversion failed, 2 wrong arguments, 130 cancelled.\n";
-
 constexpr int exitFailed = 1;
 constexpr int exitUsage = 2;
 constexpr int exitCancelled = 130;
@@ -45,17 +24,85 @@ struct CCommand
 {
     const char* name;
     int (*run)(const Host::Arguments&, std::string&);
+    const char* synopsis;
+    // Lines of its own, each ending in "\n"; the usage indents them.
+    const char* description;
 };
 
 const CCommand commands[] = {
-    {"convert", &Host::Convert}, {"preview", &Host::Preview}, {"metadata", &Host::Metadata},
-    {"filters", &Host::ListFilters}, {"detect", &Host::Detect},
+    {"convert", &Host::Convert, "convert IN OUT [--filter NAME] [--to NAME]",
+     "convert IN into OUT; the import filter is detected unless --filter names it,\n"
+     "the export filter follows OUT's extension unless --to names it. A .txt OUT is\n"
+     "UTF-16 with a byte-order mark and CR LF line ends; OUT '-' writes the converted\n"
+     "text to standard output (UTF-8, LF line ends)\n"},
+    {"preview", &Host::Preview, "preview FILE [--max N]",
+     "print the beginning of FILE's text, at most N characters (default 1000)\n"},
+    {"metadata", &Host::Metadata, "metadata FILE", "print FILE's document properties as JSON\n"},
+    {"filters", &Host::ListFilters, "filters",
+     "list the text and metadata filters in collection order\n"
+     "(index, name, extensions, display name)\n"},
+    {"detect", &Host::Detect, "detect FILE", "print the name of the filter that reads FILE\n"},
 };
 
-// The message names the file unless it already does (file errors carry their file's name).
-void ReportFailure(const std::string& message, const std::string& subject)
+const char* const exitStatus = "Exit status: 0 done, 1 the conversion failed, 2 wrong arguments, 130 cancelled.\n";
+
+std::string Indented(const char* lines, const char* indent)
 {
-    if (subject.empty() || message.find(subject) != std::string::npos)
+    std::string out;
+    for (const char* line = lines; *line;)
+    {
+        const char* end = std::strchr(line, '\n');
+        const size_t length = end ? static_cast<size_t>(end - line) : std::strlen(line);
+        out.append(indent).append(line, length) += '\n';
+        line += length + (end ? 1 : 0);
+    }
+    return out;
+}
+
+std::string Usage()
+{
+    std::string usage = "Usage: quillex <command> [arguments]\n\nCommands:\n";
+    for (const CCommand& command : commands)
+        usage += std::string("  ") + command.synopsis + "\n" + Indented(command.description, "      ");
+    usage += "\n"
+             "Options:\n"
+             "  --help       show this text ('quillex COMMAND --help' shows that command's usage)\n"
+             "  --version    show the version\n"
+             "\n";
+    return usage + exitStatus;
+}
+
+std::string CommandUsage(const CCommand& command)
+{
+    return std::string("Usage: quillex ") + command.synopsis + "\n\n" + Indented(command.description, "") + "\n" +
+           exitStatus;
+}
+
+// Whether the exception's text names the file: file errors carry their file, and a check error
+// names it where its catalogue text takes the parameter that holds it. A name that only occurs in
+// the words of a message (an output named "o" or "file") does not count.
+bool NamesFile(const Korv::CException& e, const Korv::CUnicodeString& file)
+{
+    const auto same = [&](const Korv::CUnicodeString& name) {
+        return !name.IsEmpty() && Korv::FileSystem::CanonicalizePath(name) == Korv::FileSystem::CanonicalizePath(file);
+    };
+    if (const auto* fileError = dynamic_cast<const Korv::CFileException*>(&e))
+        return same(fileError->FileName());
+    if (const auto* check = dynamic_cast<const Korv::CCheckException*>(&e))
+    {
+        const Korv::CUnicodeString text = Korv::GetMessageText(check->ErrorId());
+        const char16_t* const markers[] = {u"%1", u"%2", u"%3"};
+        for (int i = 0; i < 3; ++i)
+            if (same(check->Param(i)) && text.Find(markers[i]) >= 0)
+                return true;
+    }
+    return false;
+}
+
+// The message, with the file it is about unless the message already names it.
+void ReportFailure(const std::string& message, const std::string& subject, bool named)
+{
+    if (subject.empty() || named)
         std::fprintf(stderr, "quillex: %s\n", message.c_str());
     else
         std::fprintf(stderr, "quillex: %s (%s)\n", message.c_str(), subject.c_str());
@@ -68,9 +115,15 @@ int Run(const CCommand& command, const Host::Arguments& args)
     {
         return command.run(args, subject);
     }
+    catch (const Host::CHelpRequest&)
+    {
+        std::fputs(CommandUsage(command).c_str(), stdout);
+        return 0;
+    }
     catch (const Host::CUsageError& e)
     {
-        std::fprintf(stderr, "quillex %s: %s\nRun 'quillex --help' for the usage.\n", command.name, e.what());
+        std::fprintf(stderr, "quillex %s: %s\nRun 'quillex %s --help' for its usage.\n", command.name, e.what(),
+                     command.name);
         return exitUsage;
     }
     catch (const Korv::CUserException&)
@@ -80,12 +133,15 @@ int Run(const CCommand& command, const Host::Arguments& args)
     }
     catch (const Korv::CException& e)
     {
-        ReportFailure(e.Describe(), subject);
+        // OUT "-" is standard output, which file errors name as such.
+        const Korv::CUnicodeString file =
+            subject == "-" ? Korv::CUnicodeString(Host::standardOutputName) : Korv::CUnicodeString::FromUtf8(subject);
+        ReportFailure(e.Describe(), subject, !subject.empty() && NamesFile(e, file));
         return exitFailed;
     }
     catch (const std::exception& e)
     {
-        ReportFailure(e.what(), subject);
+        ReportFailure(e.what(), subject, false);
         return exitFailed;
     }
 }
@@ -95,12 +151,12 @@ int main(int argc, char** argv)
 {
     if (argc < 2)
     {
-        std::fputs(usage, stderr);
+        std::fputs(Usage().c_str(), stderr);
         return exitUsage;
     }
     if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)
     {
-        std::fputs(usage, stdout);
+        std::fputs(Usage().c_str(), stdout);
         return 0;
     }
     if (std::strcmp(argv[1], "--version") == 0)
@@ -114,6 +170,6 @@ int main(int argc, char** argv)
             Host::InstallCancelHandler();
             return Run(command, Host::Arguments(argv + 2, argv + argc));
         }
-    std::fprintf(stderr, "quillex: unknown command '%s'\n%s", argv[1], usage);
+    std::fprintf(stderr, "quillex: unknown command '%s'\n%s", argv[1], Usage().c_str());
     return exitUsage;
 }

@@ -97,11 +97,21 @@ std::string ToTerminalText(const Korv::CUnicodeString& text)
     return out;
 }
 
+namespace
+{
+// The kind of errno, so that a full disk says so; a failure without one is the device's.
+[[noreturn]] void FailStandardOutput(int err)
+{
+    Korv::ThrowFileException(err ? Korv::CFileException::KindFromErrno(err) : Korv::CFileException::hardIO,
+                             standardOutputName, err);
+}
+} // namespace
+
 void WriteStandardOutput(const std::string& bytes)
 {
     if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size())
-        Korv::ThrowFileException(Korv::CFileException::hardIO, u"<stdout>", errno);
+        FailStandardOutput(errno);
     if (std::fflush(stdout) != 0)
-        Korv::ThrowFileException(Korv::CFileException::hardIO, u"<stdout>", errno);
+        FailStandardOutput(errno);
 }
 } // namespace Host

@@ -45,6 +45,8 @@ private:
 
 // The text as UTF-8, with CR LF and lone CR written as LF (a line end of the terminal).
 std::string ToTerminalText(const Korv::CUnicodeString& text);
+// The file name that the errors of standard output carry.
+inline constexpr const char16_t* standardOutputName = u"<stdout>";
 // Writes all bytes to standard output; a failed write (a closed pipe) raises the file exception.
 void WriteStandardOutput(const std::string& bytes);
 } // namespace Host

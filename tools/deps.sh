@@ -6,9 +6,14 @@ QUILLEX_PACKAGES=(
 )
 
 quillex_install_deps() {
-  local missing=()
+  # One question to dpkg for every package: it prints a line for each one it knows.
+  local -A installed=()
+  local missing=() name status p
+  while read -r name status; do
+    [ "$status" = "installed" ] && installed[$name]=1
+  done < <(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${QUILLEX_PACKAGES[@]}" 2>/dev/null || true)
   for p in "${QUILLEX_PACKAGES[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    [ -n "${installed[$p]:-}" ] || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   local sudo=""
@@ -26,8 +31,18 @@ quillex_configure() {
   # new -D option is never silently ignored; the stamp is written only after cmake succeeded.
   local options stamp="$dir/.quillex-configure-options"
   options=$(printf '%s\n' "${launcher[@]}" "$@")
+  # cmake's own report goes to configure.log, shown when it fails.
   if [ ! -f "$dir/build.ninja" ] || [ ! -f "$stamp" ] || [ "$(cat "$stamp")" != "$options" ]; then
-    cmake -S . -B "$dir" -G Ninja "${launcher[@]}" "$@"
+    mkdir -p "$dir"
+    if ! cmake -S . -B "$dir" -G Ninja "${launcher[@]}" "$@" >"$dir/configure.log" 2>&1; then
+      cat "$dir/configure.log" >&2
+      echo "configure of $dir failed; its log is $dir/configure.log" >&2
+      return 1
+    fi
     printf '%s' "$options" > "$stamp"
+    echo "configured $dir"
+    if grep -q '^CMake Warning' "$dir/configure.log"; then
+      echo "cmake warned; see $dir/configure.log"
+    fi
   fi
 }

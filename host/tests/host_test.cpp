@@ -1,7 +1,6 @@
 // The built host run as a user runs it: exit status, and what goes to standard output and what to
 // standard error.
-#include <testsupport/command.h>
-#include <testsupport/tempfolder.h>
+#include "hostrun.h"
 
 #include <gtest/gtest.h>
 
@@ -12,20 +11,10 @@
 
 namespace
 {
-struct CRun
-{
-    int status;
-    std::string out;
-    std::string err;
-};
-
-std::string Quote(const std::string& s)
-{
-    std::string quoted = "'";
-    for (const char c : s)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
+using HostTests::CRun;
+using HostTests::Fixture;
+using HostTests::HostTest;
+using HostTests::Quote;
 
 std::string ReadAll(const std::string& path)
 {
@@ -34,27 +23,6 @@ std::string ReadAll(const std::string& path)
     s << in.rdbuf();
     return s.str();
 }
-
-std::string Fixture(const std::string& relative)
-{
-    return std::string(QUILLEX_FIXTURES) + "/" + relative;
-}
-
-class HostTest : public ::testing::Test
-{
-protected:
-    CRun Run(const std::string& arguments)
-    {
-        const std::string err = m_folder.Path() + "/stderr";
-        CRun run;
-        run.out = TestSupport::RunCommand(Quote(QUILLEX_HOST) + " " + arguments + " 2>" + Quote(err), run.status);
-        run.err = ReadAll(err);
-        return run;
-    }
-    std::string File(const std::string& name) const { return m_folder.Path() + "/" + name; }
-
-    TestSupport::CTempFolder m_folder;
-};
 
 TEST_F(HostTest, WrongArgumentsAreUsageErrorsOnStandardError)
 {

@@ -37,6 +37,8 @@ const CMessageText baseTexts[] = {
     {u"ERR_FILE_DISK_FULL", u"The disk is full while writing \"%1\"."},
     {u"ERR_FILE_END_OF_FILE", u"The file \"%1\" ended unexpectedly."},
     {u"ERR_FILE_ALREADY_EXISTS", u"The file \"%1\" already exists."},
+    {u"ERR_FILE_IS_FOLDER", u"\"%1\" is a folder, not a file."},
+    {u"ERR_FILE_NOT_REGULAR", u"\"%1\" is a device, pipe or socket, not a file."},
     {u"ERR_COM", u"A component call failed with the code %1."},
     {u"ERR_SYSTEM", u"A system call failed: %2 (error %1)."},
 };

@@ -35,7 +35,6 @@ std::vector<std::string> Fixtures()
     for (int i = 0; i < files.GetSize(); ++i)
         names.push_back("docx/" + Korv::FileSystem::GetNameExt(files[i]).ToUtf8());
     std::sort(names.begin(), names.end());
-    EXPECT_FALSE(names.empty());
     return names;
 }
 
@@ -143,112 +142,114 @@ std::string AsAccepted(const std::string& fixture, const std::string& reader, st
     return text;
 }
 
-TEST(DocxRoundTrip, ZipFormKeepsEntriesAndText)
+// One case per fixture, so that they run in parallel; an empty fixture folder fails as a suite
+// without cases.
+class DocxFixtureRoundTrip : public testing::TestWithParam<std::string>
+{
+};
+
+// A case is named after its file: "docx/sample.docx" gives "sample".
+INSTANTIATE_TEST_SUITE_P(Fixtures, DocxFixtureRoundTrip, testing::ValuesIn(Fixtures()),
+                         [](const testing::TestParamInfo<std::string>& info)
+                         { return Korv::FileSystem::GetName(CUnicodeString::FromUtf8(info.param)).ToUtf8(); });
+
+TEST_P(DocxFixtureRoundTrip, ZipFormKeepsEntriesAndText)
 {
     const bool python = HasPython3Docx();
-    for (const std::string& fixture : Fixtures())
+    const std::string& fixture = GetParam();
+    const CTempFolder folder;
+    const CUnicodeString source = FrameworkTests::Fixture(fixture.c_str());
+    const auto filter = Quillex::CreateDocxFilter();
+    const auto document = Import(*filter, source);
+    const CUnicodeString target = folder.File(u"out.docx");
+    filter->Export(document.Get(), target, nullptr, nullptr);
+
+    const auto before = RawEntries(source);
+    const auto after = RawEntries(target);
+    for (const auto& [entry, bytes] : before)
     {
-        SCOPED_TRACE(fixture);
-        const CTempFolder folder;
-        const CUnicodeString source = FrameworkTests::Fixture(fixture.c_str());
-        const auto filter = Quillex::CreateDocxFilter();
-        const auto document = Import(*filter, source);
-        const CUnicodeString target = folder.File(u"out.docx");
-        filter->Export(document.Get(), target, nullptr, nullptr);
+        if (Rewritten(entry))
+            continue;
+        const auto written = after.find(entry);
+        ASSERT_NE(written, after.end()) << entry << " is missing";
+        EXPECT_TRUE(written->second == bytes) << entry << " changed";
+    }
+    EXPECT_TRUE(after.contains("word/document.xml"));
+    const CUnicodeString sourceRelationships = CUnicodeString::FromUtf8(mainRelationships);
+    const std::set<std::string> kept =
+        RelationshipRecords(DocxTests::CWrittenPackage(source).Part(sourceRelationships));
+    const std::set<std::string> written =
+        RelationshipRecords(DocxTests::CWrittenPackage(target).Part(sourceRelationships));
+    // The least hand-made packages have no relationships of the main part.
+    if (before.contains(mainRelationships))
+    {
+        EXPECT_FALSE(kept.empty());
+    }
+    EXPECT_TRUE(std::includes(written.begin(), written.end(), kept.begin(), kept.end()));
 
-        const auto before = RawEntries(source);
-        const auto after = RawEntries(target);
-        for (const auto& [entry, bytes] : before)
-        {
-            if (Rewritten(entry))
-                continue;
-            const auto written = after.find(entry);
-            ASSERT_NE(written, after.end()) << entry << " is missing";
-            EXPECT_TRUE(written->second == bytes) << entry << " changed";
-        }
-        EXPECT_TRUE(after.contains("word/document.xml"));
-        const CUnicodeString sourceRelationships = CUnicodeString::FromUtf8(mainRelationships);
-        const std::set<std::string> kept =
-            RelationshipRecords(DocxTests::CWrittenPackage(source).Part(sourceRelationships));
-        const std::set<std::string> written =
-            RelationshipRecords(DocxTests::CWrittenPackage(target).Part(sourceRelationships));
-        // The least hand-made packages have no relationships of the main part.
-        if (before.contains(mainRelationships))
-        {
-            EXPECT_FALSE(kept.empty());
-        }
-        EXPECT_TRUE(std::includes(written.begin(), written.end(), kept.begin(), kept.end()));
-
-        EXPECT_EQ(TextOf(*Import(*filter, target), folder), TextOf(*document, folder));
-        if (python)
-        {
-            EXPECT_EQ(Python3DocxTexts(target), AsAccepted(fixture, "python3-docx", Python3DocxTexts(source)));
-        }
+    EXPECT_EQ(TextOf(*Import(*filter, target), folder), TextOf(*document, folder));
+    if (python)
+    {
+        EXPECT_EQ(Python3DocxTexts(target), AsAccepted(fixture, "python3-docx", Python3DocxTexts(source)));
     }
     if (!python)
         GTEST_LOG_(INFO) << "python3-docx is not installed: output not opened with it";
 }
 
-TEST(DocxRoundTrip, FlatFormKeepsPartsAndText)
+TEST_P(DocxFixtureRoundTrip, FlatFormKeepsPartsAndText)
 {
-    for (const std::string& fixture : Fixtures())
-    {
-        SCOPED_TRACE(fixture);
-        const CTempFolder folder;
-        // The flat form of the fixture, made by the writer itself from the zip form.
-        const CUnicodeString flat = folder.File(u"in.xml");
-        const auto flatFilter = Quillex::CreateDocxXmlFilter();
-        flatFilter->Export(Import(*Quillex::CreateDocxFilter(), FrameworkTests::Fixture(fixture.c_str())).Get(), flat,
-                           nullptr, nullptr);
-        const auto document = Import(*flatFilter, flat);
-        const CUnicodeString target = folder.File(u"out.xml");
-        flatFilter->Export(document.Get(), target, nullptr, nullptr);
+    const std::string& fixture = GetParam();
+    const CTempFolder folder;
+    // The flat form of the fixture, made by the writer itself from the zip form.
+    const CUnicodeString flat = folder.File(u"in.xml");
+    const auto flatFilter = Quillex::CreateDocxXmlFilter();
+    flatFilter->Export(Import(*Quillex::CreateDocxFilter(), FrameworkTests::Fixture(fixture.c_str())).Get(), flat,
+                       nullptr, nullptr);
+    const auto document = Import(*flatFilter, flat);
+    const CUnicodeString target = folder.File(u"out.xml");
+    flatFilter->Export(document.Get(), target, nullptr, nullptr);
 
-        const DocxTests::CWrittenPackage before(flat, 1);
-        const DocxTests::CWrittenPackage after(target, 1);
-        for (const auto& [part, bytes] : RawEntries(FrameworkTests::Fixture(fixture.c_str())))
-        {
-            if (Rewritten(part) || !(part.ends_with(".xml") || part.ends_with(".rels")))
-                continue;
-            const CUnicodeString name = CUnicodeString::FromUtf8(part);
-            ASSERT_NE(after.Part(name), "(missing)") << part;
-            EXPECT_EQ(DocxTests::Canonical(after.Part(name)), DocxTests::Canonical(before.Part(name))) << part;
-        }
-        EXPECT_EQ(TextOf(*Import(*flatFilter, target), folder), TextOf(*document, folder));
+    const DocxTests::CWrittenPackage before(flat, 1);
+    const DocxTests::CWrittenPackage after(target, 1);
+    for (const auto& [part, bytes] : RawEntries(FrameworkTests::Fixture(fixture.c_str())))
+    {
+        if (Rewritten(part) || !(part.ends_with(".xml") || part.ends_with(".rels")))
+            continue;
+        const CUnicodeString name = CUnicodeString::FromUtf8(part);
+        ASSERT_NE(after.Part(name), "(missing)") << part;
+        EXPECT_EQ(DocxTests::Canonical(after.Part(name)), DocxTests::Canonical(before.Part(name))) << part;
     }
+    EXPECT_EQ(TextOf(*Import(*flatFilter, target), folder), TextOf(*document, folder));
 }
 // Written in either form, every part is well-formed and the output imports as the first import
 // did: the same text, block tree, aux bodies and formats run by run.
-TEST(DocxRoundTrip, OutputImportsAsTheSourceDid)
+TEST_P(DocxFixtureRoundTrip, OutputImportsAsTheSourceDid)
 {
     const bool xmllint = TestSupport::CanRun("xmllint --version");
-    for (const std::string& fixture : Fixtures())
+    const std::string& fixture = GetParam();
+    const CTempFolder folder;
+    const auto zip = Quillex::CreateDocxFilter();
+    const auto flat = Quillex::CreateDocxXmlFilter();
+    const auto document = Import(*zip, FrameworkTests::Fixture(fixture.c_str()));
+    const std::string first = DocxTests::DumpDocument(*document);
+    for (const int kind : {0, 1})
     {
-        SCOPED_TRACE(fixture);
-        const CTempFolder folder;
-        const auto zip = Quillex::CreateDocxFilter();
-        const auto flat = Quillex::CreateDocxXmlFilter();
-        const auto document = Import(*zip, FrameworkTests::Fixture(fixture.c_str()));
-        const std::string first = DocxTests::DumpDocument(*document);
-        for (const int kind : {0, 1})
+        SCOPED_TRACE(kind == 0 ? "zip" : "flat");
+        Quillex::ITextFormatFilter& filter = kind == 0 ? *zip : *flat;
+        const CUnicodeString target = folder.File(kind == 0 ? u"out.docx" : u"out.xml");
+        filter.Export(document.Get(), target, nullptr, nullptr);
+        const auto again = Import(filter, target);
+        EXPECT_EQ(DocxTests::DumpDocument(*again), first);
+        EXPECT_EQ(TextOf(*again, folder), TextOf(*document, folder));
+        if (xmllint)
         {
-            SCOPED_TRACE(kind == 0 ? "zip" : "flat");
-            Quillex::ITextFormatFilter& filter = kind == 0 ? *zip : *flat;
-            const CUnicodeString target = folder.File(kind == 0 ? u"out.docx" : u"out.xml");
-            filter.Export(document.Get(), target, nullptr, nullptr);
-            const auto again = Import(filter, target);
-            EXPECT_EQ(DocxTests::DumpDocument(*again), first);
-            EXPECT_EQ(TextOf(*again, folder), TextOf(*document, folder));
-            if (xmllint)
-            {
-                // The zip form's parts as stored; the flat form is one XML file.
-                const DocxTests::CWrittenPackage written(target, kind);
-                const std::string command =
-                    kind == 0 ? "find '" + written.package.GetFolder().ToUtf8() +
-                                    "' -type f \\( -name '*.xml' -o -name '*.rels' \\) -print0 | xargs -0 xmllint --noout"
-                              : "xmllint --noout '" + target.ToUtf8() + "'";
-                EXPECT_EQ(std::system(command.c_str()), 0);
-            }
+            // The zip form's parts as stored; the flat form is one XML file.
+            const DocxTests::CWrittenPackage written(target, kind);
+            const std::string command =
+                kind == 0 ? "find '" + written.package.GetFolder().ToUtf8() +
+                                "' -type f \\( -name '*.xml' -o -name '*.rels' \\) -print0 | xargs -0 xmllint --noout"
+                          : "xmllint --noout '" + target.ToUtf8() + "'";
+            EXPECT_EQ(std::system(command.c_str()), 0);
         }
     }
     if (!xmllint)
@@ -417,40 +418,37 @@ std::vector<DocxTests::CWrittenParagraph> SourceParagraphs(const DocxTests::CWri
 // Every character of the parts the writer rewrites (main part, headers, footers, notes, comments)
 // keeps the run properties it had in the source, less what the writer drops on purpose (w:lang,
 // w:rFonts' w:hint); the source is read as the import reads it.
-TEST(DocxRoundTrip, CharactersKeepTheirRunProperties)
+TEST_P(DocxFixtureRoundTrip, CharactersKeepTheirRunProperties)
 {
-    for (const std::string& fixture : Fixtures())
+    const std::string& fixture = GetParam();
+    const CTempFolder folder;
+    const CUnicodeString source = FrameworkTests::Fixture(fixture.c_str());
+    const CUnicodeString target = folder.File(u"out.docx");
+    const auto filter = Quillex::CreateDocxFilter();
+    filter->Export(Import(*filter, source).Get(), target, nullptr, nullptr);
+    const DocxTests::CWrittenPackage before(source);
+    const DocxTests::CWrittenPackage after(target);
+    for (const auto& [entry, bytes] : RawEntries(source))
     {
-        SCOPED_TRACE(fixture);
-        const CTempFolder folder;
-        const CUnicodeString source = FrameworkTests::Fixture(fixture.c_str());
-        const CUnicodeString target = folder.File(u"out.docx");
-        const auto filter = Quillex::CreateDocxFilter();
-        filter->Export(Import(*filter, source).Get(), target, nullptr, nullptr);
-        const DocxTests::CWrittenPackage before(source);
-        const DocxTests::CWrittenPackage after(target);
-        for (const auto& [entry, bytes] : RawEntries(source))
+        if (!Rewritten(entry) || !entry.starts_with("word/"))
+            continue;
+        SCOPED_TRACE(entry);
+        const CUnicodeString name = CUnicodeString::FromUtf8(entry);
+        const char16_t* part = name.Str();
+        const auto kept = SourceParagraphs(before, part);
+        auto written = DocxTests::WrittenParagraphs(after, part);
+        ASSERT_EQ(written.size(), kept.size());
+        for (size_t i = 0; i < kept.size(); ++i)
         {
-            if (!Rewritten(entry) || !entry.starts_with("word/"))
-                continue;
-            SCOPED_TRACE(entry);
-            const CUnicodeString name = CUnicodeString::FromUtf8(entry);
-            const char16_t* part = name.Str();
-            const auto kept = SourceParagraphs(before, part);
-            auto written = DocxTests::WrittenParagraphs(after, part);
-            ASSERT_EQ(written.size(), kept.size());
-            for (size_t i = 0; i < kept.size(); ++i)
-            {
-                ASSERT_EQ(CUnicodeString(written[i].text).ToUtf8(), CUnicodeString(kept[i].text).ToUtf8());
-                for (size_t at = 0; at < kept[i].text.size(); ++at)
-                    written[i].properties[at] = WithoutStyleHighlight(written[i].properties[at], kept[i].properties[at]);
-                const auto differs = std::mismatch(kept[i].properties.begin(), kept[i].properties.end(),
-                                                   written[i].properties.begin());
-                if (differs.first != kept[i].properties.end())
-                    ADD_FAILURE() << CUnicodeString(kept[i].text).ToUtf8() << " at "
-                                  << differs.first - kept[i].properties.begin() << ": " << *differs.second << " was "
-                                  << *differs.first;
-            }
+            ASSERT_EQ(CUnicodeString(written[i].text).ToUtf8(), CUnicodeString(kept[i].text).ToUtf8());
+            for (size_t at = 0; at < kept[i].text.size(); ++at)
+                written[i].properties[at] = WithoutStyleHighlight(written[i].properties[at], kept[i].properties[at]);
+            const auto differs = std::mismatch(kept[i].properties.begin(), kept[i].properties.end(),
+                                               written[i].properties.begin());
+            if (differs.first != kept[i].properties.end())
+                ADD_FAILURE() << CUnicodeString(kept[i].text).ToUtf8() << " at "
+                              << differs.first - kept[i].properties.begin() << ": " << *differs.second << " was "
+                              << *differs.first;
         }
     }
 }
@@ -463,6 +461,7 @@ TEST(DocxRoundTrip, LibreOfficeReadsTheSameText)
         GTEST_SKIP() << "LibreOffice is not installed";
     const CTempFolder folder;
     const std::vector<std::string> fixtures = Fixtures();
+    ASSERT_FALSE(fixtures.empty());
     std::string files;
     for (size_t i = 0; i < fixtures.size(); ++i)
     {

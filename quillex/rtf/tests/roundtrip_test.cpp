@@ -28,47 +28,52 @@ std::string TextOf(Text::ITextDocument* document)
 const char* const importedFixtures[] = {"sample.rtf", "headers.rtf", "stylesheet.rtf",
                                         "pandoc.rtf", "abiword.rtf",  "picture.rtf"};
 
-TEST(RtfRoundTrip, FixturesComeBackThroughTheFilter)
+// One case per fixture, so that they run in parallel.
+class RtfFixtureRoundTrip : public testing::TestWithParam<const char*>
 {
-    for (const char* name : importedFixtures)
-    {
-        SCOPED_TRACE(name);
-        TestSupport::CTempFolder folder;
-        Quillex::CRtfFilter filter;
-        const auto source = Korv::CUnicodeString::FromUtf8(
-            folder.Write("source.rtf", RtfTest::ReadFixture(std::string("rtf/") + name)));
-        const auto first = Korv::CUnicodeString::FromUtf8((folder.Path() + "/first.rtf"));
-        const auto second = Korv::CUnicodeString::FromUtf8((folder.Path() + "/second.rtf"));
+};
 
-        Korv::CPtr<Text::ITextDocument> imported = RtfTest::NewDocument();
-        Korv::CPtr<Text::ITextDocument> again = RtfTest::NewDocument();
-        try
-        {
-            filter.Import(imported.Get(), source, nullptr, nullptr);
-            filter.Export(imported.Get(), first, nullptr, nullptr);
-            filter.Import(again.Get(), first, nullptr, nullptr);
-            filter.Export(again.Get(), second, nullptr, nullptr);
-        }
-        catch (const Korv::CException& e)
-        {
-            FAIL() << e.Describe();
-        }
-        EXPECT_EQ(TextOf(again.Get()), TextOf(imported.Get()));
-        EXPECT_EQ(WordTests::DumpBody(again.Get()), WordTests::DumpBody(imported.Get()));
-        // Exporting what came back gives the first export's bytes.
-        EXPECT_EQ(TestSupport::ReadFile(folder / "second.rtf"), TestSupport::ReadFile(folder / "first.rtf"));
+INSTANTIATE_TEST_SUITE_P(Fixtures, RtfFixtureRoundTrip, testing::ValuesIn(importedFixtures),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             const std::string name = info.param;
+                             return name.substr(0, name.find('.'));
+                         });
+
+TEST_P(RtfFixtureRoundTrip, FixturesComeBackThroughTheFilter)
+{
+    const char* const name = GetParam();
+    TestSupport::CTempFolder folder;
+    Quillex::CRtfFilter filter;
+    const auto source = Korv::CUnicodeString::FromUtf8(
+        folder.Write("source.rtf", RtfTest::ReadFixture(std::string("rtf/") + name)));
+    const auto first = Korv::CUnicodeString::FromUtf8((folder.Path() + "/first.rtf"));
+    const auto second = Korv::CUnicodeString::FromUtf8((folder.Path() + "/second.rtf"));
+
+    Korv::CPtr<Text::ITextDocument> imported = RtfTest::NewDocument();
+    Korv::CPtr<Text::ITextDocument> again = RtfTest::NewDocument();
+    try
+    {
+        filter.Import(imported.Get(), source, nullptr, nullptr);
+        filter.Export(imported.Get(), first, nullptr, nullptr);
+        filter.Import(again.Get(), first, nullptr, nullptr);
+        filter.Export(again.Get(), second, nullptr, nullptr);
     }
+    catch (const Korv::CException& e)
+    {
+        FAIL() << e.Describe();
+    }
+    EXPECT_EQ(TextOf(again.Get()), TextOf(imported.Get()));
+    EXPECT_EQ(WordTests::DumpBody(again.Get()), WordTests::DumpBody(imported.Get()));
+    // Exporting what came back gives the first export's bytes.
+    EXPECT_EQ(TestSupport::ReadFile(folder / "second.rtf"), TestSupport::ReadFile(folder / "first.rtf"));
 }
 
 // What an imported file's header keeps comes back from an unchanged export as the source had it,
 // compared on the raw bytes of both.
-TEST(RtfRoundTrip, UnchangedExportGivesBackTheKeptHeader)
+TEST_P(RtfFixtureRoundTrip, UnchangedExportGivesBackTheKeptHeader)
 {
-    for (const char* name : importedFixtures)
-    {
-        SCOPED_TRACE(name);
-        KeptSource::ExpectUnchangedExportKeepsTheSource(RtfTest::ReadFixture(std::string("rtf/") + name));
-    }
+    const char* const name = GetParam();
+    KeptSource::ExpectUnchangedExportKeepsTheSource(RtfTest::ReadFixture(std::string("rtf/") + name));
 }
 
 // The shipped sample converted to RTF cannot give back its own bytes: the writer has its own layout

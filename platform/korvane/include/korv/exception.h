@@ -71,6 +71,9 @@ private:
 
 inline constexpr CError ERR_BAD_ARCHIVE{u"ERR_BAD_ARCHIVE"};
 inline constexpr CError ERR_BAD_TEXT_FILE{u"ERR_BAD_TEXT_FILE"};
+// A path that names a folder, or a device, pipe or socket, where a file to read was wanted (%1).
+inline constexpr CError ERR_FILE_IS_FOLDER{u"ERR_FILE_IS_FOLDER"};
+inline constexpr CError ERR_FILE_NOT_REGULAR{u"ERR_FILE_NOT_REGULAR"};
 
 class KORV_API CException
 {
