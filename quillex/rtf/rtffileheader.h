@@ -50,6 +50,8 @@ public:
 
 private:
     void AddFontName(const Korv::CUnicodeString& name);
+    // The document properties as an info group, text in the code page; nothing without any.
+    void WriteInfo(int codePage, Korv::CArchive& ar) const;
     void WriteFonts(Korv::CArchive& ar) const;
     void WriteColors(Korv::CArchive& ar) const;
     void WriteStyles(Korv::CArchive& ar) const;
@@ -59,6 +61,10 @@ private:
     Korv::CPtr<Text::ITextDocument> m_document;
     CHeaderTables m_tables;
 };
+
+// The single-byte Windows code page that holds most of the characters of the document's text
+// beyond ASCII (its aux bodies included), 1252 where that holds as many as any.
+unsigned ChooseTextCodePage(Text::ITextDocument* document);
 
 // One "\listlevel" group of a generated list.
 void WriteListLevel(int level, int listType, Korv::CArchive& ar);
