@@ -71,28 +71,33 @@ template <class M> std::int32_t NextNumber(const M& map)
     return next;
 }
 
-// How often each character above ASCII occurs in the text of the block's paragraphs and of the
-// aux bodies anchored anywhere below it.
-void CountCharacters(Text::ITextDocument* document, Text::IBlock* root, std::map<char16_t, std::int64_t>& counts)
+// Calls f with every paragraph of the block and of the aux bodies anchored anywhere below it.
+template <class F> void ForEachParagraph(Text::IBlock* root, F&& f)
 {
     std::vector<Text::IBlock*> pending{root};
     while (!pending.empty())
     {
         Text::IBlock* block = pending.back();
         pending.pop_back();
-        if (dynamic_cast<Text::IParagraph*>(block))
-        {
-            Korv::CPtr<Text::ITextRange> range = block->GetRange();
-            const Korv::CUnicodeString text = document->GetText(range->GetStart(), range->GetEnd(), 0);
-            for (int i = 0; i < text.Length(); ++i)
-                if (text.Str()[i] >= 0x80)
-                    ++counts[text.Str()[i]];
-        }
+        if (auto* paragraph = dynamic_cast<Text::IParagraph*>(block))
+            f(paragraph);
         for (int i = 0; i < block->GetAuxBodyCount(); ++i)
             pending.push_back(block->GetAuxBody(i));
         for (Text::IBlock* child = block->GetFirstChild(); child; child = child->GetNext())
             pending.push_back(child);
     }
+}
+
+// How often each character above ASCII occurs in the document's text.
+void CountCharacters(Text::ITextDocument* document, std::map<char16_t, std::int64_t>& counts)
+{
+    ForEachParagraph(document->GetBody(), [&](Text::IParagraph* paragraph) {
+        Korv::CPtr<Text::ITextRange> range = paragraph->GetRange();
+        const Korv::CUnicodeString text = document->GetText(range->GetStart(), range->GetEnd(), 0);
+        for (int i = 0; i < text.Length(); ++i)
+            if (text.Str()[i] >= 0x80)
+                ++counts[text.Str()[i]];
+    });
 }
 
 // The document properties an info group holds, by their keys in the shared vocabulary, in the
@@ -216,7 +221,7 @@ unsigned ChooseTextCodePage(Text::ITextDocument* document)
 {
     std::map<char16_t, std::int64_t> counts;
     if (document)
-        CountCharacters(document, document->GetBody(), counts);
+        CountCharacters(document, counts);
     unsigned best = textCodePages[0];
     std::int64_t bestCount = -1;
     for (unsigned codePage : textCodePages)
@@ -245,7 +250,22 @@ CFileHeader::CFileHeader(Text::ITextDocument* document) : m_document(document)
     {
         CollectHeaderData(document, 1, collectFonts | collectColors | collectLists | collectStyles);
         AddColor(static_cast<int>(linkBlue));
+        CollectParagraphStyles();
     }
+}
+
+void CFileHeader::CollectParagraphStyles()
+{
+    ForEachParagraph(m_document->GetBody(), [&](Text::IParagraph* paragraph) {
+        // The styles a paragraph style is based on are paragraph styles too; a cycle ends at a style
+        // already met.
+        for (Text::IStyle* style = paragraph->GetStyle(); style; style = style->GetBaseStyle())
+        {
+            const int* number = GetStyles().FindValue(style);
+            if (!number || !m_paragraphStyles.Add(*number))
+                break;
+        }
+    });
 }
 
 CHeaderStorage* CFileHeader::GetHeaderStorage() const
@@ -467,7 +487,7 @@ void CFileHeader::WriteStyles(Korv::CArchive& ar) const
     {
         if (!style.used)
             continue;
-        Put(ar, style.blockFormat.Mask != 0 ? "{\\s" : "{\\cs");
+        Put(ar, style.blockFormat.Mask != 0 || m_paragraphStyles.Contains(number) ? "{\\s" : "{\\cs");
         PutNumber(ar, number);
         if (style.basedOn != -1)
         {

@@ -24,6 +24,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <regex>
+#include <set>
 #include <map>
 #include <string>
 #include <vector>
@@ -211,6 +213,18 @@ std::string ExportToRtf(Text::ITextDocument* document)
     return out.ToString().Str();
 }
 
+// Every style a paragraph names with "\\s" is declared as a paragraph style, not with "\\cs":
+// readers otherwise drop the paragraph's list label.
+void ExpectParagraphStylesDeclaredAsSuch(const std::string& rtf)
+{
+    const std::regex named(R"(\n\\pard\\plain[^ ]*?\\s(\d+)[\\ ])");
+    std::set<std::string> numbers;
+    for (auto it = std::sregex_iterator(rtf.begin(), rtf.end(), named); it != std::sregex_iterator(); ++it)
+        numbers.insert((*it)[1]);
+    for (const std::string& n : numbers)
+        EXPECT_TRUE(std::regex_search(rtf, std::regex("\\{\\\\s" + n + "[\\\\ ]"))) << "style " << n;
+}
+
 std::vector<std::string> DocxFixtures()
 {
     std::vector<std::string> names;
@@ -233,6 +247,7 @@ TEST(RtfCrossFormat, DocxPartsComeBackFromOurRtf)
                       nullptr, nullptr);
         const CParts expected = DocxParts(source.Get());
         const std::string rtf = ExportToRtf(source.Get());
+        ExpectParagraphStylesDeclaredAsSuch(rtf);
         RtfTest::CImportedDocument back(rtf);
         const CParts got = RtfParts(back.document.Get());
         EXPECT_EQ(got.footnotes, expected.footnotes);
