@@ -1,5 +1,6 @@
 #include "rtf/rtffileheader.h"
 
+#include "rtf/rtfexporter.h"
 #include "rtf/rtfexporttools.h"
 #include "rtf/rtfformatie.h"
 #include "rtf/rtfheaderreaders.h"
@@ -407,7 +408,8 @@ void CFileHeader::Write(Korv::CArchive& ar) const
         return;
     }
     WriteInfo(m_tables.addedFontCodePage, ar);
-    if (m_document && m_document->GetAttribute(u"ZVK.Qlx.Word.FP"))
+    // Even-page headers and footers are read only with facing pages.
+    if (m_document && (m_document->GetAttribute(u"ZVK.Qlx.Word.FP") || HasDocxEvenHeaderFooter(m_document.Get())))
         Put(ar, "\\facingp");
     Put(ar, "\\lnbrkrule");
 }

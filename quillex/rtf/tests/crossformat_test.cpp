@@ -261,7 +261,18 @@ TEST(RtfCrossFormat, DocxPartsComeBackFromOurRtf)
         sawComment = sawComment || !expected.comments.empty();
         sawTitle = sawTitle || expected.properties.contains("title");
         for (const std::string& part : expected.headersFooters)
+        {
             sawEvenOrFirst = sawEvenOrFirst || part.find(" default: ") == std::string::npos;
+            // Readers take even-page and first-page ones only with these words.
+            if (part.find(" even: ") != std::string::npos)
+            {
+                EXPECT_NE(rtf.find("\\facingp"), std::string::npos) << part;
+            }
+            if (part.find(" first: ") != std::string::npos)
+            {
+                EXPECT_NE(rtf.find("\\titlepg"), std::string::npos) << part;
+            }
+        }
     }
     // The fixtures hold each kind of part, so none of the comparisons above is empty throughout.
     EXPECT_TRUE(sawNote && sawEndnote && sawComment && sawEvenOrFirst && sawTitle);
