@@ -1,6 +1,7 @@
 #include "rtf/rtfdom.h"
 #include "doc/footnoteanchor.h"
 #include "rtf/rtfdocumentinfo.h"
+#include "docx/docxdocumentinfo.h"
 
 #include "rtf/rtfexporter.h"
 #include "rtf/rtfexporttools.h"
@@ -110,6 +111,8 @@ void CDomRtfSection::WriteStart(Korv::CArchive& ar)
     Put(ar, "\n\\sectd");
     if (CBlockStorage* kept = GetRtfBlockStorage(this))
         WriteStoredProperties(kept->properties, ar);
+    else if (GetBlock() && HasDocxTitlePage(GetBlock()))
+        Put(ar, "\\titlepg ");
     if (m_exporter && GetBlock())
         m_exporter->WriteHeadersFooters(GetBlock());
 }
@@ -291,20 +294,24 @@ void CDomRtfParagraph::WriteTextPiece(Text::ITextPosition* start, Text::ITextPos
         WriteCharacterProperties(start, ar);
         Put(ar, "\\");
         Put(ar, ToEightBit(word->value));
+        EndSuperSub(ar);
     }
     if (auto* special = dynamic_cast<Quillex::CCharStorage*>(document->GetObjectAttribute(u"ZVK.Qlx.Doc.SC", start));
         special && special->value == 2)
     {
         WriteCharacterProperties(start, ar);
         Put(ar, "\\chftn");
+        EndSuperSub(ar);
     }
     Korv::CUnicodeString text = WithoutMarks(document->GetText(start, end, 0));
     if (!text.IsEmpty())
     {
         int codePage = WriteCharacterProperties(start, ar);
         WriteText(text, codePage, ar);
+        EndSuperSub(ar);
     }
     // A note is written right after its reference character.
+    bool hasNote = false;
     for (const auto& [name, kind] : {std::pair{footnoteAnchorAttributeName, int(apFootnote)},
                                      std::pair{endnoteAnchorAttributeName, int(apEndnote)}})
         if (Korv::IObject* object = document->GetObjectAttribute(name, start))
@@ -313,10 +320,13 @@ void CDomRtfParagraph::WriteTextPiece(Text::ITextPosition* start, Text::ITextPos
             if (!anchor)
                 KORV_INTERNAL_ERROR();
             m_exporter->WriteNote(anchor->GetNoteNumber(), kind, start);
+            hasNote = true;
         }
     int comment = 0;
     if (GetIntStorageAttribute(start, u"ZVK.Qlx.Rtf.Comment", comment))
         m_exporter->WriteComment(comment);
+    else if (!hasNote)
+        WriteDocxReference(start, ar);
     if (Text::IPicture* picture = document->GetPicture(start))
         if (auto* shape = dynamic_cast<CShapeStorage*>(picture->GetImage()))
             m_exporter->WriteShape(shape);
@@ -345,10 +355,44 @@ int CDomRtfParagraph::WriteCharacterProperties(Text::ITextPosition* position, Ko
             if (IsUntaggedCharacterProperty(a.Name()) == untagged)
                 ordered.Add(a.Name(), a.Value());
     WritePropertySet(ordered, ar);
+    m_superSub = false;
+    if (set.Has(u"SuperSub_"))
+        if (const CValue& v = set.Get(u"SuperSub_"); v.GetType() == VT_String)
+            m_superSub = v.GetString() == u"super" || v.GetString() == u"sub";
     int font = header.GetTables().defaultFont;
     if (set.Has(u"f"))
         font = set.Get(u"f").GetInteger();
     return header.GetCodePage(font);
+}
+
+void CDomRtfParagraph::WriteDocxReference(Text::ITextPosition* start, Korv::CArchive& ar)
+{
+    int story = 0, id = 0;
+    if (!GetIntStorageAttribute(start, OXml::storyTypeAttributeName, story) ||
+        !GetIntStorageAttribute(start, OXml::noteIdAttributeName, id))
+        return;
+    Text::IAuxBody* body = m_exporter->FindDocxStory(story, id);
+    if (!body)
+        return;
+    if (story == docxComment)
+    {
+        m_exporter->WriteCommentBody(body);
+        return;
+    }
+    if (story != docxFootnote && story != docxEndnote)
+        return;
+    // The reference shows the note's number in the reference's own format.
+    WriteCharacterProperties(start, ar);
+    Put(ar, "\\chftn");
+    EndSuperSub(ar);
+    m_exporter->WriteNoteBody(body, story == docxFootnote ? int(apFootnote) : int(apEndnote), start);
+}
+
+void CDomRtfParagraph::EndSuperSub(Korv::CArchive& ar)
+{
+    if (m_superSub)
+        Put(ar, "\\nosupersub");
+    m_superSub = false;
 }
 
 void CDomRtfParagraph::WriteEnd(Korv::CArchive& ar)
@@ -358,6 +402,7 @@ void CDomRtfParagraph::WriteEnd(Korv::CArchive& ar)
         Korv::CPtr<Text::ITextRange> range = block->GetRange();
         Korv::CPtr<Text::ITextPosition> mark = DocumentOf(block)->CreateMovedPosition(range->GetEnd(), -1);
         WriteCharacterProperties(mark.Get(), ar);
+        EndSuperSub(ar);
     }
     CDomItem* parent = GetParent();
     if (GetNext() || (parent && parent->GetKind() == Quillex::domSection))

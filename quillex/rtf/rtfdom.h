@@ -89,7 +89,13 @@ public:
 private:
     void WriteParagraphProperties(Korv::CArchive& ar);
     void WriteTextPiece(Text::ITextPosition* start, Text::ITextPosition* end, Korv::CArchive& ar);
+    // Ends a superscript or subscript that the last properties began, right after what they
+    // cover: readers that keep such text aside until it ends would otherwise lose what follows.
+    void EndSuperSub(Korv::CArchive& ar);
+    // The note or comment of a reference character that the DOCX importer tagged.
+    void WriteDocxReference(Text::ITextPosition* start, Korv::CArchive& ar);
 
     CExporter* m_exporter;
+    bool m_superSub = false;
 };
 } // namespace Rtf

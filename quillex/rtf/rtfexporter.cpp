@@ -6,6 +6,7 @@
 #include "rtf/rtfstorage.h"
 
 #include "doc/docblockstorage.h"
+#include "docx/docxdocumentinfo.h"
 #include "general/storage.h"
 #include "general/storagefunctions.h"
 #include "word/wordstorages.h"
@@ -15,6 +16,7 @@
 #include <text/block.h>
 #include <text/body.h>
 #include <text/document.h>
+#include <text/list.h>
 #include <text/paragraph.h>
 #include <text/pattern.h>
 #include <text/table.h>
@@ -57,9 +59,68 @@ private:
 
 bool HasFacingPages(Text::ITextDocument* document)
 {
-    return document->GetAttribute(u"ZVK.Qlx.Word.FP") != nullptr;
+    return document->GetAttribute(u"ZVK.Qlx.Word.FP") != nullptr || HasDocxEvenHeaderFooter(document);
+}
+
+// The name under which the DOCX importer keeps an element's XML.
+Korv::CUnicodeString KeptXmlName(const char16_t* element)
+{
+    return Korv::CUnicodeString(u"ZVK.Qlx.OXml.") + element + u".XmlData";
+}
+
+bool GetStoredInt(Text::IAttributedObject* object, const char16_t* name, int& value)
+{
+    return Quillex::TryGetStoredValue(object, name, value);
+}
+
+// A block of the DOCX importer that stands for a section: a plain block of the main body with the
+// section's kept properties or its headers and footers.
+bool IsDocxSection(Text::IBlock* block)
+{
+    Text::IBlock* parent = block->GetParent();
+    if (!parent || parent != block->GetDocument()->GetBody() || dynamic_cast<Text::IList*>(block) ||
+        dynamic_cast<Text::IListItem*>(block) || dynamic_cast<Text::IFrame*>(block))
+        return false;
+    if (block->GetAttribute(KeptXmlName(u"w:sectPr")))
+        return true;
+    for (int i = 0; i < block->GetAuxBodyCount(); ++i)
+        if (int kind = 0; GetStoredInt(block->GetAuxBody(i), OXml::storyTypeAttributeName, kind) &&
+                          (kind == docxHeader || kind == docxFooter))
+            return true;
+    return false;
+}
+
+long long StoryKey(int storyKind, int id)
+{
+    return (static_cast<long long>(storyKind) << 32) + static_cast<std::uint32_t>(id);
 }
 } // namespace
+
+bool HasDocxEvenHeaderFooter(Text::ITextDocument* document)
+{
+    for (Text::IBlock* section = document->GetBody()->GetFirstChild(); section; section = section->GetNext())
+        for (int i = 0; i < section->GetAuxBodyCount(); ++i)
+            if (int type = 0; GetStoredInt(section->GetAuxBody(i), OXml::headerFooterTypeAttributeName, type) &&
+                              type == OXml::headerFooterEven)
+                return true;
+    return false;
+}
+
+bool HasDocxTitlePage(Text::IBlock* section)
+{
+    Korv::CUnicodeString xml;
+    if (!Quillex::TryGetStringAttribute(section, KeptXmlName(u"w:sectPr"), xml))
+        return false;
+    const int at = xml.Find(u"<w:titlePg");
+    if (at < 0)
+        return false;
+    const int end = xml.Find(u">", at);
+    const Korv::CUnicodeString element = end < 0 ? xml.Mid(at) : xml.Mid(at, end - at);
+    for (const char16_t* off : {u"w:val=\"0\"", u"w:val=\"false\"", u"w:val=\"off\""})
+        if (element.Find(off) >= 0)
+            return false;
+    return true;
+}
 
 // Turns a false progress answer into the user exception, so that a cancelled export never
 // passes for a finished one.
@@ -148,7 +209,10 @@ std::unique_ptr<Quillex::CDomItem> CExporter::CreateItemForBlock(Text::IBlock* b
             return std::make_unique<CDomRtfSection>(this, block);
         if (kept->kind == Quillex::domRow)
             return std::make_unique<CDomRtfRow>(block);
+        return nullptr;
     }
+    if (IsDocxSection(block))
+        return std::make_unique<CDomRtfSection>(this, block);
     return nullptr;
 }
 
@@ -199,9 +263,14 @@ void CExporter::CloseObjectsEndingAt(Text::ITextPosition* position)
 void CExporter::WriteNote(int noteIndex, int kind, Text::ITextPosition* anchorPosition)
 {
     CloseObjectsEndingAt(anchorPosition);
-    Text::IAuxBody* body = Quillex::FindAuxPart(m_document->GetBody(), u"ZVK.Qlx.Doc.Aux", noteIndex, kind);
-    if (!body)
-        return;
+    if (Text::IAuxBody* body = Quillex::FindAuxPart(m_document->GetBody(), u"ZVK.Qlx.Doc.Aux", noteIndex, kind))
+        WriteNoteBody(body, kind, nullptr);
+}
+
+void CExporter::WriteNoteBody(Text::IAuxBody* body, int kind, Text::ITextPosition* anchorPosition)
+{
+    if (anchorPosition)
+        CloseObjectsEndingAt(anchorPosition);
     Put(m_archive, "{\\footnote ");
     if (kind == endnotePartKind)
         Put(m_archive, "\\ftnalt");
@@ -284,6 +353,25 @@ void CExporter::WriteCommentBody(Text::IAuxBody* body, int index)
     Put(m_archive, "}");
 }
 
+Text::IAuxBody* CExporter::FindDocxStory(int storyKind, int id)
+{
+    if (!m_docxStories)
+    {
+        m_docxStories = std::make_unique<Korv::CHashMap<long long, Text::IAuxBody*>>(31);
+        Text::IBody* main = m_document->GetBody();
+        for (int i = 0; i < main->GetAuxBodyCount(); ++i)
+        {
+            Text::IAuxBody* body = main->GetAuxBody(i);
+            int kind = 0, item = 0;
+            if (GetStoredInt(body, OXml::storyTypeAttributeName, kind) &&
+                GetStoredInt(body, OXml::noteIdAttributeName, item) && !m_docxStories->FindValue(StoryKey(kind, item)))
+                m_docxStories->SetAt(StoryKey(kind, item), body);
+        }
+    }
+    Text::IAuxBody* const* found = m_docxStories->FindValue(StoryKey(storyKind, id));
+    return found ? *found : nullptr;
+}
+
 const Korv::CHashMap<int, std::vector<Text::IAuxBody*>>& CExporter::GetReplies()
 {
     // Found once, in collection order: asking every aux body again for each comment would make a
@@ -363,6 +451,29 @@ const char* GetHeaderFooterKeyword(int index, bool facingPages)
     }
 }
 
+const char* CExporter::GetDocxHeaderFooterKeyword(Text::IAuxBody* body) const
+{
+    int kind = 0, type = 0;
+    if (!GetStoredInt(body, OXml::storyTypeAttributeName, kind) || (kind != docxHeader && kind != docxFooter) ||
+        !GetStoredInt(body, OXml::headerFooterTypeAttributeName, type))
+        return nullptr;
+    const bool header = kind == docxHeader;
+    switch (type)
+    {
+    case OXml::headerFooterDefault:
+        // With even pages of their own the default is the right (odd) pages'.
+        if (HasFacingPages(m_document.Get()))
+            return header ? "headerr" : "footerr";
+        return header ? "header" : "footer";
+    case OXml::headerFooterEven:
+        return header ? "headerl" : "footerl";
+    case OXml::headerFooterFirst:
+        return header ? "headerf" : "footerf";
+    default:
+        return nullptr;
+    }
+}
+
 void CExporter::WriteHeadersFooters(Text::IBlock* sectionBlock)
 {
     for (int i = 0; i < sectionBlock->GetAuxBodyCount(); ++i)
@@ -370,7 +481,17 @@ void CExporter::WriteHeadersFooters(Text::IBlock* sectionBlock)
         Text::IAuxBody* body = sectionBlock->GetAuxBody(i);
         Korv::IObject* object = body->GetAttribute(u"ZVK.Qlx.Doc.HdrIndex");
         if (!object)
+        {
+            if (const char* keyword = GetDocxHeaderFooterKeyword(body))
+            {
+                Put(m_archive, "{\\");
+                Put(m_archive, keyword);
+                Put(m_archive, " ");
+                WriteAuxBody(body, false);
+                Put(m_archive, "}");
+            }
             continue;
+        }
         auto* slot = dynamic_cast<Quillex::CIntStorage*>(object);
         if (!slot)
             KORV_INTERNAL_ERROR();

@@ -54,8 +54,15 @@ public:
     // The note of that index and kind (3 footnote, 5 endnote) anchored at the position; objects
     // ending on the anchor are closed first, so that their end comes before the note.
     void WriteNote(int noteIndex, int kind, Text::ITextPosition* anchorPosition);
+    // A note body found by another importer's tags, the same way.
+    void WriteNoteBody(Text::IAuxBody* body, int kind, Text::ITextPosition* anchorPosition);
     void CloseObjectsEndingAt(Text::ITextPosition* position);
     void WriteComment(int commentIndex);
+    // A comment found by another importer's tags: no kept properties and no replies.
+    void WriteCommentBody(Text::IAuxBody* body) { WriteCommentBody(body, 0); }
+    // The note or comment body that the DOCX importer made for a story kind and item id; null
+    // when there is none.
+    Text::IAuxBody* FindDocxStory(int storyKind, int id);
     void WriteShape(CShapeStorage* shape);
     void WriteHeadersFooters(Text::IBlock* sectionBlock);
 
@@ -70,6 +77,8 @@ private:
     static int GetCommentIndex(Text::IAuxBody* body);
     // The replies to each comment index, in collection order.
     const Korv::CHashMap<int, std::vector<Text::IAuxBody*>>& GetReplies();
+    // The keyword of a header or footer body that the DOCX importer tagged; null for another body.
+    const char* GetDocxHeaderFooterKeyword(Text::IAuxBody* body) const;
 
     class CCancelCheck;
 
@@ -83,7 +92,24 @@ private:
     // Comments already written: a reply cycle in a loaded document must not loop.
     Korv::CHashSet<int> m_writtenComments{31};
     std::unique_ptr<Korv::CHashMap<int, std::vector<Text::IAuxBody*>>> m_replies;
+    // The DOCX note and comment bodies by story kind and id, found once.
+    std::unique_ptr<Korv::CHashMap<long long, Text::IAuxBody*>> m_docxStories;
 };
+
+// The DOCX importer's story kinds of aux bodies and reference characters.
+enum TDocxStory
+{
+    docxComment = 1,
+    docxEndnote = 2,
+    docxFootnote = 3,
+    docxFooter = 4,
+    docxHeader = 5,
+};
+// Whether a header or footer that the DOCX importer tagged has the even-page kind somewhere in the
+// document's sections: such a document has facing pages.
+bool HasDocxEvenHeaderFooter(Text::ITextDocument* document);
+// Whether a section of a DOCX import asks for a first page of its own (w:titlePg).
+bool HasDocxTitlePage(Text::IBlock* section);
 
 // The -1 (no parent) or the index of the comment an aux body answers.
 int GetCommentParent(Text::IBlock* body);

@@ -1,5 +1,6 @@
 #include "rtf/rtffileheader.h"
 
+#include "rtf/rtfexporter.h"
 #include "rtf/rtfexporttools.h"
 #include "rtf/rtfformatie.h"
 #include "rtf/rtfheaderreaders.h"
@@ -12,23 +13,46 @@
 #include <text/body.h>
 #include <text/document.h>
 #include <text/list.h>
+#include <text/paragraph.h>
+#include <text/position.h>
 #include <text/style.h>
+
+#include <quillex/metadatainfo.h>
 
 #include <korv/archive.h>
 #include <korv/exception.h>
+#include <korv/time.h>
 
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Rtf
 {
 namespace
 {
-constexpr int writerCodePage = 1251;
+// The single-byte pages the text may be written in, 1252 first so that it wins where it fits.
+constexpr unsigned textCodePages[] = {1252, 1250, 1251, 1253, 1254, 1257, 1255, 1256, 1258, 874};
 constexpr std::uint32_t linkBlue = 0xFF0000;
 constexpr int fullListLevels = 9;
 
 const char16_t* const regeneratedTables[] = {u"fonttbl", u"colortbl", u"stylesheet", u"listtable",
                                              u"listoverridetable"};
+
+constexpr const char16_t* metadataAttributeName = u"ZVK.Qlx.MetadataInfo";
+// What a reader takes 8-bit text in when the document names no code page.
+constexpr int defaultAnsiCodePage = 1252;
+
+// The "\\ansicpg" of kept settings, or the default.
+int KeptAnsiCodePage(const CHeaderStorage& kept)
+{
+    const CStoredProperties& settings = kept.headerSettings;
+    for (int i = 0; i < settings.names.GetSize(); ++i)
+        if (settings.names[i] == u"ansicpg" && settings.values[i].GetType() == VT_Integer)
+            return settings.values[i].GetInteger();
+    return defaultAnsiCodePage;
+}
 
 bool IsRegeneratedTable(const Korv::CUnicodeString& name)
 {
@@ -46,6 +70,115 @@ template <class M> std::int32_t NextNumber(const M& map)
         if (entry.first >= next)
             next = entry.first + 1;
     return next;
+}
+
+// Calls f with every paragraph of the block and of the aux bodies anchored anywhere below it.
+template <class F> void ForEachParagraph(Text::IBlock* root, F&& f)
+{
+    std::vector<Text::IBlock*> pending{root};
+    while (!pending.empty())
+    {
+        Text::IBlock* block = pending.back();
+        pending.pop_back();
+        if (auto* paragraph = dynamic_cast<Text::IParagraph*>(block))
+            f(paragraph);
+        for (int i = 0; i < block->GetAuxBodyCount(); ++i)
+            pending.push_back(block->GetAuxBody(i));
+        for (Text::IBlock* child = block->GetFirstChild(); child; child = child->GetNext())
+            pending.push_back(child);
+    }
+}
+
+// How often each character above ASCII occurs in the document's text.
+void CountCharacters(Text::ITextDocument* document, std::map<char16_t, std::int64_t>& counts)
+{
+    ForEachParagraph(document->GetBody(), [&](Text::IParagraph* paragraph) {
+        Korv::CPtr<Text::ITextRange> range = paragraph->GetRange();
+        const Korv::CUnicodeString text = document->GetText(range->GetStart(), range->GetEnd(), 0);
+        for (int i = 0; i < text.Length(); ++i)
+            if (text.Str()[i] >= 0x80)
+                ++counts[text.Str()[i]];
+    });
+}
+
+// The document properties an info group holds, by their keys in the shared vocabulary, in the
+// order the group's writers give them.
+enum TInfoKind
+{
+    ikText,
+    ikNumber,
+    ikMinutes, // a span of ticks, written in minutes
+    ikDate,    // a time in ticks
+};
+struct CInfoWord
+{
+    const char16_t* key;
+    const char* word;
+    TInfoKind kind;
+};
+constexpr CInfoWord infoWords[] = {
+    {u"title", "title", ikText},
+    {u"subject", "subject", ikText},
+    {u"creator", "author", ikText},
+    {u"manager", "manager", ikText},
+    {u"company", "company", ikText},
+    {u"lastauthor", "operator", ikText},
+    {u"category", "category", ikText},
+    {u"keywords", "keywords", ikText},
+    {u"description", "doccomm", ikText},
+    {u"revisionnumber", "version", ikNumber},
+    {u"edittime", "edmins", ikMinutes},
+    {u"pagecount", "nofpages", ikNumber},
+    {u"wordcount", "nofwords", ikNumber},
+    {u"charcount", "nofchars", ikNumber},
+    {u"characterswithspaces", "nofcharsws", ikNumber},
+    {u"created", "creatim", ikDate},
+    {u"lastsaved", "revtim", ikDate},
+    {u"lastprinted", "printim", ikDate},
+};
+
+// One property's group; nothing for a value its word cannot hold.
+void WriteInfoProperty(const CInfoWord& info, const Korv::CUnicodeString& value, int codePage, Korv::CArchive& ar)
+{
+    long long number = 0;
+    if (info.kind != ikText && (!value.Value(number) || number < 0))
+        return;
+    if (info.kind == ikText && value.IsEmpty())
+        return;
+    Put(ar, "{\\");
+    Put(ar, info.word);
+    switch (info.kind)
+    {
+    case ikText:
+        Put(ar, " ");
+        WriteText(value, codePage, ar);
+        break;
+    case ikNumber:
+        PutNumber(ar, number);
+        break;
+    case ikMinutes:
+        PutNumber(ar, number / Korv::CTimeSpan::ticksPerMinute);
+        break;
+    case ikDate:
+    {
+        const Korv::CTime::CFields f = Korv::CTime(number).GetFieldsGmt();
+        for (const auto& [word, field] : {std::pair{"\\yr", f.year}, std::pair{"\\mo", f.month},
+                                          std::pair{"\\dy", f.day}, std::pair{"\\hr", f.hour},
+                                          std::pair{"\\min", f.minute}, std::pair{"\\sec", f.second}})
+        {
+            Put(ar, word);
+            PutNumber(ar, field);
+        }
+        break;
+    }
+    }
+    Put(ar, "}");
+}
+
+bool IsSingleByte(char16_t c, unsigned codePage)
+{
+    const char* bytes = Unicode::TranslateUnicodeToChar(c, codePage);
+    return bytes && bytes[0] && !bytes[1];
 }
 
 Korv::CUnicodeString WithoutSemicolons(const Korv::CUnicodeString& name)
@@ -85,10 +218,30 @@ void PutNumber(Korv::CArchive& ar, long long value)
     Put(ar, std::to_string(value).c_str());
 }
 
+unsigned ChooseTextCodePage(Text::ITextDocument* document)
+{
+    std::map<char16_t, std::int64_t> counts;
+    if (document)
+        CountCharacters(document, counts);
+    unsigned best = textCodePages[0];
+    std::int64_t bestCount = -1;
+    for (unsigned codePage : textCodePages)
+    {
+        std::int64_t count = 0;
+        for (const auto& [c, n] : counts)
+            if (IsSingleByte(c, codePage))
+                count += n;
+        if (count > bestCount)
+            best = codePage, bestCount = count;
+    }
+    return best;
+}
+
 CFileHeader::CFileHeader(Text::ITextDocument* document) : m_document(document)
 {
     if (CHeaderStorage* kept = GetHeaderStorage())
         m_tables = kept->tables;
+    m_tables.addedFontCodePage = static_cast<std::int32_t>(ChooseTextCodePage(document));
     if (!m_tables.fonts.Contains(m_tables.defaultFont))
     {
         AddFontName(defaultFontName);
@@ -98,7 +251,22 @@ CFileHeader::CFileHeader(Text::ITextDocument* document) : m_document(document)
     {
         CollectHeaderData(document, 1, collectFonts | collectColors | collectLists | collectStyles);
         AddColor(static_cast<int>(linkBlue));
+        CollectParagraphStyles();
     }
+}
+
+void CFileHeader::CollectParagraphStyles()
+{
+    ForEachParagraph(m_document->GetBody(), [&](Text::IParagraph* paragraph) {
+        // The styles a paragraph style is based on are paragraph styles too; a cycle ends at a style
+        // already met.
+        for (Text::IStyle* style = paragraph->GetStyle(); style; style = style->GetBaseStyle())
+        {
+            const int* number = GetStyles().FindValue(style);
+            if (!number || !m_paragraphStyles.Add(*number))
+                break;
+        }
+    });
 }
 
 CHeaderStorage* CFileHeader::GetHeaderStorage() const
@@ -132,7 +300,7 @@ void CFileHeader::AddFontName(const Korv::CUnicodeString& name)
         return;
     CFontEntry entry;
     entry.name = name;
-    entry.codePage = writerCodePage;
+    entry.codePage = m_tables.addedFontCodePage;
     entry.used = true;
     m_tables.fonts.SetAt(NextNumber(m_tables.fonts), entry);
 }
@@ -214,6 +382,9 @@ void CFileHeader::Write(Korv::CArchive& ar) const
         WriteStoredProperties(kept->headerSettings, ar);
     else
     {
+        // The page of the bytes of text that the fonts added here do not name themselves.
+        Put(ar, "\\ansi\\ansicpg");
+        PutNumber(ar, m_tables.addedFontCodePage);
         Put(ar, "\\deff");
         PutNumber(ar, m_tables.defaultFont);
     }
@@ -224,15 +395,44 @@ void CFileHeader::Write(Korv::CArchive& ar) const
     WriteOverrides(ar);
     if (kept)
     {
+        bool keptInfo = false;
         for (const CDestinationRecord& record : kept->destinations)
+        {
+            keptInfo = keptInfo || record.name == u"info";
             if (!IsRegeneratedTable(record.name))
                 WriteStoredDestination(record, ar);
+        }
+        if (!keptInfo)
+            WriteInfo(KeptAnsiCodePage(*kept), ar);
         WriteStoredProperties(kept->documentProperties, ar);
         return;
     }
-    if (m_document && m_document->GetAttribute(u"ZVK.Qlx.Word.FP"))
+    WriteInfo(m_tables.addedFontCodePage, ar);
+    // Even-page headers and footers are read only with facing pages.
+    if (m_document && (m_document->GetAttribute(u"ZVK.Qlx.Word.FP") || HasDocxEvenHeaderFooter(m_document.Get())))
         Put(ar, "\\facingp");
     Put(ar, "\\lnbrkrule");
+}
+
+void CFileHeader::WriteInfo(int codePage, Korv::CArchive& ar) const
+{
+    auto* info = m_document ? dynamic_cast<Quillex::IMetadataInfo*>(m_document->GetAttribute(metadataAttributeName))
+                            : nullptr;
+    if (!info)
+        return;
+    bool open = false;
+    for (const CInfoWord& word : infoWords)
+    {
+        Korv::CUnicodeString value;
+        if (!info->GetValue(word.key, value))
+            continue;
+        if (!open)
+            Put(ar, "{\\info");
+        open = true;
+        WriteInfoProperty(word, value, codePage, ar);
+    }
+    if (open)
+        Put(ar, "}\n");
 }
 
 void CFileHeader::WriteFonts(Korv::CArchive& ar) const
@@ -289,7 +489,7 @@ void CFileHeader::WriteStyles(Korv::CArchive& ar) const
     {
         if (!style.used)
             continue;
-        Put(ar, style.blockFormat.Mask != 0 ? "{\\s" : "{\\cs");
+        Put(ar, style.blockFormat.Mask != 0 || m_paragraphStyles.Contains(number) ? "{\\s" : "{\\cs");
         PutNumber(ar, number);
         if (style.basedOn != -1)
         {

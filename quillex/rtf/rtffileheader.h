@@ -7,6 +7,7 @@
 
 #include "word/headerfiller.h"
 
+#include <korv/containers.h>
 #include <korv/object.h>
 #include <korv/string.h>
 
@@ -50,6 +51,11 @@ public:
 
 private:
     void AddFontName(const Korv::CUnicodeString& name);
+    // Notes the styles that paragraphs name: they are declared as paragraph styles even without a
+    // block format of their own, or readers take the paragraph's "\\s" for a character style's.
+    void CollectParagraphStyles();
+    // The document properties as an info group, text in the code page; nothing without any.
+    void WriteInfo(int codePage, Korv::CArchive& ar) const;
     void WriteFonts(Korv::CArchive& ar) const;
     void WriteColors(Korv::CArchive& ar) const;
     void WriteStyles(Korv::CArchive& ar) const;
@@ -58,7 +64,12 @@ private:
 
     Korv::CPtr<Text::ITextDocument> m_document;
     CHeaderTables m_tables;
+    Korv::CHashSet<int> m_paragraphStyles{31};
 };
+
+// The single-byte Windows code page that holds most of the characters of the document's text
+// beyond ASCII (its aux bodies included), 1252 where that holds as many as any.
+unsigned ChooseTextCodePage(Text::ITextDocument* document);
 
 // One "\listlevel" group of a generated list.
 void WriteListLevel(int level, int listType, Korv::CArchive& ar);

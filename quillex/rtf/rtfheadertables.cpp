@@ -169,7 +169,7 @@ template <class E> void TransferMap(Korv::CArchive& ar, Korv::CHashMap<std::int3
 std::int32_t CHeaderTables::FindFontByName(const Korv::CUnicodeString& name) const
 {
     for (const auto& entry : fonts)
-        if (entry.second.codePage == 1251 && entry.second.name == name)
+        if (entry.second.codePage == addedFontCodePage && entry.second.name == name)
             return entry.first;
     return -1;
 }

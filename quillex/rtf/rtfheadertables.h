@@ -51,11 +51,14 @@ struct CStyleEntry
 class CHeaderTables
 {
 public:
-    // The number of a font of that exact name declared with code page 1251; -1 when none.
+    // The number of a font of that exact name declared with the code page of added fonts; -1 when
+    // none.
     std::int32_t FindFontByName(const Korv::CUnicodeString& name) const;
     void Serialize(Korv::CArchive& ar);
 
     std::int32_t defaultFont = 0;
+    // The code page a writer gives the fonts it adds, chosen for the text it writes; not kept.
+    std::int32_t addedFontCodePage = 1251;
     Korv::CArray<CColorEntry> colours;
     Korv::CHashMap<std::int32_t, CFontEntry> fonts;
     Korv::CHashMap<std::int32_t, CListEntry> lists;

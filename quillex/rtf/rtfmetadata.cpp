@@ -100,6 +100,9 @@ void CRtfMetadata::OnControlWord(const Rtf::CHandlerKey& event, Rtf::CParser&)
     const Korv::CUnicodeString& word = event.keyword;
     if (IsIgnoredWord(word))
         return;
+    // An escaped brace or backslash arrives as text too; it names no property.
+    if (word == u"{" || word == u"}" || word == u"\\")
+        return;
     if (!event.hasParameter)
     {
         m_property.name = word;

@@ -106,10 +106,9 @@ TEST(RtfRoundTrip, SampleComesBackInTheWritersOwnForm)
     const CDifference differences[] = {
         {"a space after \\rtf1 and after the kept settings, where the sample starts a line",
          "{\\rtf1\\ansi\\deff3\\adeflang1025\n{\\fonttbl{", "{\\rtf1 \\ansi\\deff3\\adeflang1025 {\\fonttbl {"},
-        {"fonts that the text uses get entries of their own in code page 1251, after the kept ones",
-         "DejaVu Sans;}}\n{\\colortbl;",
-         "DejaVu Sans;}{\\f6\\fcharset204\\cpg1251 DejaVu Serif;}\n{\\f7\\fcharset204\\cpg1251 DejaVu Sans;}\n"
-         "{\\f8\\fcharset204\\cpg1251 Times New Roman;}\n}\n{\\colortbl ;"},
+        {"the fonts that the text uses are the kept ones, declared in the code page the text fits (1252), "
+         "so none is added; the table ends its line and the colour table's word is followed by a space",
+         "DejaVu Sans;}}\n{\\colortbl;", "DejaVu Sans;}}\n{\\colortbl ;"},
         {"each table ends its line", "Table Contents;}\n}{\\*\\listtable{", "Table Contents;}\n}\n{\\*\\listtable {"},
         {"the override table is written as an ignorable destination", "}{\\listoverridetable{",
          "}\n{\\*\\listoverridetable {"},
