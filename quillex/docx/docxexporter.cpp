@@ -11,6 +11,7 @@
 #include "oxml/oxmlnamespaces.h"
 #include "oxml/relationships.h"
 #include "rtf/rtfstorage.h"
+#include "word/headerfiller.h"
 #include "word/wordstorages.h"
 
 #include <quillex/metadatainfo.h>
@@ -30,6 +31,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -433,7 +435,23 @@ void CDocxExporter::WriteNewPackageParts()
 {
     WriteSettingsPart(*m_package, m_evenAndOddHeaders, m_package->GetFootnotesPart() != nullptr,
                       m_package->GetEndnotesPart() != nullptr);
-    WriteFontTablePart(*m_package);
+    // The fonts of the text and its styles, as the Word-family header writers find them.
+    class CFontNames : public Quillex::CWordHeaderFiller
+    {
+    public:
+        int AddListLevel(Text::IList*, int) override { return 0; }
+        int AddStyle(Text::IStyle*) override { return 0; }
+        void LinkStyle(Text::IStyle*) override {}
+        void AddFont(const Text::CCharFormat& format) override
+        {
+            if ((format.Mask & Text::cfFontName) && !format.FontName.IsEmpty())
+                names.insert(format.FontName);
+        }
+        void AddColor(int) override {}
+        std::set<Korv::CUnicodeString> names;
+    } fonts;
+    fonts.CollectHeaderData(m_document.Get(), 1, Quillex::CWordHeaderFiller::collectFonts);
+    WriteFontTablePart(*m_package, std::move(fonts.names));
 }
 
 void ExportDocx(Text::ITextDocument* document, const Korv::CUnicodeString& path, int packageKind,

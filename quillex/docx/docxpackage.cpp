@@ -68,18 +68,6 @@ const CNotesPartKind notesPartKinds[] = {
      u"w:footnote", {u"separator", u"continuationSeparator"}},
 };
 
-// A name of the pattern ("header" gives header1.xml, header2.xml ...) that no file of the folder has.
-Korv::CUnicodeString FreePartName(const Korv::CUnicodeString& folder, const Korv::CUnicodeString& stem)
-{
-    for (int n = 1;; ++n)
-    {
-        if (n == INT_MAX)
-            KORV_INTERNAL_ERROR();
-        const Korv::CUnicodeString name = stem + Korv::UnicodeStr(n) + u".xml";
-        if (!FS::AccessFile(FS::MergePath(folder, name)))
-            return name;
-    }
-}
 
 // Whether the file's prolog holds a document type declaration. Only the prolog is read: the
 // declaration cannot stand after the root's start. UTF-16 text is looked at through its low bytes.
@@ -288,8 +276,17 @@ CDocxNotesPart& CDocxPackage::GetOrCreateNotesPart(int storyKind)
 
 Korv::CUnicodeString CDocxPackage::CreateHeaderFooterPart(bool header, Korv::CUnicodeString& id)
 {
-    const Korv::CUnicodeString name = FreePartName(m_mainPartRelationships->GetSourceFolder(), header ? u"header" : u"footer");
-    const Korv::CUnicodeString path = PlacePart(*m_mainPartRelationships, name);
+    // header1.xml, header2.xml ...: the first number that no file and no part placed before has.
+    Korv::CUnicodeString path;
+    for (int n = 1; path.IsEmpty(); ++n)
+    {
+        if (n == INT_MAX)
+            KORV_INTERNAL_ERROR();
+        const Korv::CUnicodeString name = (header ? u"header" : u"footer") + Korv::UnicodeStr(n) + u".xml";
+        const Korv::CUnicodeString candidate = FS::MergePath(m_mainPartRelationships->GetSourceFolder(), name);
+        if (!FS::AccessFile(candidate) && m_placedParts.insert(FS::CanonicalizePath(candidate)).second)
+            path = PlacePart(*m_mainPartRelationships, name);
+    }
     GetContentTypes().SetPartContentType(path, header ? QLX_WORD_CONTENT_TYPE(u"header") : QLX_WORD_CONTENT_TYPE(u"footer"));
     id = m_mainPartRelationships->AddRelationship(header ? HeaderRelationshipType : FooterRelationshipType, path);
     return path;
@@ -497,13 +494,12 @@ void WriteSettingsPart(CDocxPackage& package, bool evenAndOddHeaders, bool footn
     writer.Close();
 }
 
-void WriteFontTablePart(CDocxPackage& package)
+void WriteFontTablePart(CDocxPackage& package, std::set<Korv::CUnicodeString> names)
 {
     const Korv::CUnicodeString path =
         package.CreatePartIfMissing(false, FontTableRelationshipType, QLX_WORD_CONTENT_TYPE(u"fontTable"), u"fontTable.xml");
     if (path.IsEmpty())
         return;
-    std::set<Korv::CUnicodeString> names;
     for (const CXMLElement& root :
          {package.GetStylesPart().GetDocument().GetRoot(), package.GetNumberingPart().GetDocument().GetRoot()})
     {

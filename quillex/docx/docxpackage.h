@@ -11,6 +11,7 @@
 #include "oxml/package.h"
 
 #include <memory>
+#include <set>
 
 namespace Quillex
 {
@@ -118,6 +119,7 @@ private:
     std::unique_ptr<CDocxNotesPart> m_commentsPart;
     Korv::CUnicodeString m_themePartPath;
     std::unique_ptr<IWmlThemeFonts> m_theme;
+    std::set<Korv::CUnicodeString> m_placedParts; // by this run, before their files exist
     std::unique_ptr<CWmlFormat> m_format;
 };
 // The properties parts written from the document's metadata (null for none): core.xml and
@@ -127,6 +129,7 @@ void WriteDocumentPropertiesPart(CDocxPackage& package, const Quillex::IMetadata
 // A new package's settings: even-page headers when the document has them, and the separators of
 // the notes parts it has.
 void WriteSettingsPart(CDocxPackage& package, bool evenAndOddHeaders, bool footnotes, bool endnotes);
-// A new package's font table: every font that the styles and numbering parts name.
-void WriteFontTablePart(CDocxPackage& package);
+// A new package's font table: the fonts given and every font that the styles and numbering parts
+// name.
+void WriteFontTablePart(CDocxPackage& package, std::set<Korv::CUnicodeString> names);
 } // namespace OXml

@@ -98,7 +98,9 @@ void CWmlStoryExporter::Export()
 
 CXMLElement BuildSectionProperties(CXMLBaseDocument& document, const std::vector<CWmlSectionReference>& references)
 {
-    CXMLElement sectPr = document.CreateRoot(u"w:sectPr");
+    // Declared at the root, so that a writer copying the element declares nothing again.
+    CXMLElement sectPr = document.LoadXml(Korv::CUnicodeString(u"<w:sectPr xmlns:w='") + WordprocessingMLNamespaceUri +
+                                          u"' xmlns:r='" + OfficeRelationshipsNamespaceUri + u"'/>");
     bool first = false;
     // The schema puts every header reference and footer reference before the page.
     for (const CWmlSectionReference& reference : references)
