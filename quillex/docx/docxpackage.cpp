@@ -338,8 +338,10 @@ void CDocxPackage::DropUnsafeKeptParts()
         // Loading keeps no declaration, so what is loaded again is written without one.
         if (document != held.end())
             (*document)->Save();
-        else if (relationships || name == u"[Content_Types].xml")
-            COXmlFileDocument(path, nullptr, false).Save();
+        else if (name == u"[Content_Types].xml")
+            continue; // written anew by every save
+        else if (relationships)
+            COXmlFileDocument(path, RelationshipsNamespaces, false).Save();
         else
         {
             FS::Remove(path);

@@ -279,15 +279,9 @@ TEST(DocxCrossFormat, HostileKeptPartsStayOut)
     {
         Zlib::CZipArchive zip;
         zip.Create(kept);
-        zip.AddData(u"[Content_Types].xml",
-                    Korv::CString("<Types xmlns='http://schemas.openxmlformats.org/package/2006/content-types'>"
-                                  "<Default Extension='rels' "
-                                  "ContentType='application/vnd.openxmlformats-package.relationships+xml'/>"
-                                  "<Default Extension='xml' ContentType='application/xml'/>"
-                                  "<Override PartName='/word/document.xml' ContentType='application/"
-                                  "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml'/></Types>"));
+        zip.AddData(u"[Content_Types].xml", Korv::CString(DocxTests::mainPartContentTypes));
         zip.AddData(u"_rels/.rels",
-                    Korv::CString(rels + "<Relationship Id='rId1' Type='" + officeRelationships +
+                    Korv::CString(doctype + rels + "<Relationship Id='rId1' Type='" + officeRelationships +
                                   "officeDocument' Target='word/document.xml'/><Relationship Id='rId2' "
                                   "Type='http://schemas.openxmlformats.org/package/2006/relationships/metadata/"
                                   "core-properties' Target='docProps/core.xml'/><Relationship Id='rId3' Type='" +
@@ -327,6 +321,8 @@ TEST(DocxCrossFormat, HostileKeptPartsStayOut)
     EXPECT_EQ(main.find("passwd"), std::string::npos) << main;
     EXPECT_EQ(main.find("customXml"), std::string::npos) << main;
     EXPECT_NE(main.find("https://example.org/"), std::string::npos) << "external targets stay";
-    EXPECT_NE(written.Part(u"_rels/.rels").find("docProps/core.xml"), std::string::npos);
+    const std::string package = written.Part(u"_rels/.rels");
+    EXPECT_NE(package.find("docProps/core.xml"), std::string::npos) << package;
+    EXPECT_EQ(package.find("DOCTYPE"), std::string::npos) << "relationships are written again without it";
 }
 } // namespace
