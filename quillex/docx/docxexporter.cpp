@@ -10,6 +10,7 @@
 #include "oxml/oxmlcommon.h"
 #include "oxml/oxmlnamespaces.h"
 #include "oxml/relationships.h"
+#include "rtf/rtflexer.h"
 #include "rtf/rtfstorage.h"
 #include "word/headerfiller.h"
 #include "word/wordstorages.h"
@@ -27,10 +28,10 @@
 #include <xmltools/xmlwriter.h>
 
 #include <korv/exception.h>
+#include <korv/file.h>
 #include <korv/tempfile.h>
 
 #include <algorithm>
-#include <cctype>
 #include <set>
 #include <string>
 #include <vector>
@@ -96,70 +97,45 @@ int HighestKeptRangeId(Text::ITextDocument* document, Text::IBlock* body)
     }
     return highest;
 }
-// The text of a kept RTF destination's source bytes: control words left out, escaped characters
-// and Unicode characters kept, bytes above 0x7F read in the code page of the Latin alphabets.
+// The text of a kept RTF destination's source bytes, read with the RTF lexer: control words left
+// out, escaped and Unicode characters kept, bytes above 0x7F read in the code page of the Latin
+// alphabets.
 Korv::CUnicodeString PlainRtfText(const Korv::CString& source)
 {
+    Korv::CMemoryFile file(source.Bytes(), source.Length());
+    Rtf::CLexer lexer(&file);
     std::string bytes;
     std::u16string text;
-    auto flush = [&] {
-        if (!bytes.empty())
-            text += Korv::CString(bytes).CreateUnicodeString(1252).Std();
-        bytes.clear();
+    int skip = 0; // characters that stand in for the last \u
+    auto add = [&](char byte) {
+        if (skip > 0)
+            --skip;
+        else
+            bytes += byte;
     };
-    const int length = source.Length();
-    int skip = 0; // characters that stand for the last \u
-    for (int i = 0; i < length; ++i)
+    while (lexer.BytesRemaining() > 0)
     {
-        const char c = source[i];
-        if (c == '{' || c == '}' || c == '\r' || c == '\n')
+        const Rtf::CToken& token = lexer.GetNextToken();
+        const std::string& word = token.text.Std();
+        if (token.type == Rtf::TT_Text)
+            add(word.empty() ? ' ' : word[0]);
+        else if (token.type != Rtf::TT_Control)
             continue;
-        if (c != '\\')
+        else if (word == "'")
+            add(static_cast<char>(token.parameter));
+        else if (word == "\\" || word == "{" || word == "}")
+            add(word[0]);
+        else if (word == "u" && token.hasParameter)
         {
-            if (skip > 0)
-                --skip;
-            else
-                bytes += c;
-            continue;
-        }
-        if (++i >= length)
-            break;
-        const char d = source[i];
-        if (d == '\'' && i + 2 < length)
-        {
-            const int value = std::stoi(std::string{source[i + 1], source[i + 2]}, nullptr, 16);
-            i += 2;
-            if (skip > 0)
-                --skip;
-            else
-                bytes += static_cast<char>(value);
-            continue;
-        }
-        if (!std::isalpha(static_cast<unsigned char>(d)))
-        {
-            if (d == '\\' || d == '{' || d == '}')
-                bytes += d;
-            continue;
-        }
-        std::string word;
-        while (i < length && std::isalpha(static_cast<unsigned char>(source[i])))
-            word += source[i++];
-        std::string number;
-        if (i < length && (source[i] == '-' || std::isdigit(static_cast<unsigned char>(source[i]))))
-            number += source[i++];
-        while (i < length && std::isdigit(static_cast<unsigned char>(source[i])) && number.size() < 10)
-            number += source[i++];
-        if (!(i < length && source[i] == ' '))
-            --i; // the delimiter belongs to the text
-        if (word == "u" && !number.empty() && number != "-")
-        {
-            flush();
-            const long value = std::stol(number);
-            text += static_cast<char16_t>(value < 0 ? value + 65536 : value);
+            if (!bytes.empty())
+                text += Korv::CString(bytes).CreateUnicodeString(1252).Std();
+            bytes.clear();
+            text += static_cast<char16_t>(token.parameter);
             skip = 1;
         }
     }
-    flush();
+    if (!bytes.empty())
+        text += Korv::CString(bytes).CreateUnicodeString(1252).Std();
     return Korv::CUnicodeString(text).Trim();
 }
 

@@ -118,6 +118,20 @@ CStories DocxStories(Text::ITextDocument& document)
     return result;
 }
 
+// The plain text filter's lines, list labels included, without the empty ones.
+std::vector<std::string> TextLines(Text::ITextDocument& document)
+{
+    std::vector<std::string> lines;
+    std::string text = DocxTests::PlainText(document);
+    for (size_t start = 0, end = 0; start < text.size(); start = end + 1)
+    {
+        end = std::min(text.find('\n', start), text.size());
+        if (end > start)
+            lines.push_back(text.substr(start, end - start));
+    }
+    return lines;
+}
+
 struct CConversion
 {
     Korv::CPtr<Text::ITextDocument> source;
@@ -225,6 +239,8 @@ TEST(DocxCrossFormat, RtfFixturesKeepTheirStories)
         const CStories back = DocxStories(*conversion.back);
         EXPECT_EQ(back.stories, source.stories);
         EXPECT_EQ(back.properties, source.properties);
+        // A cell that ends in a table gets an empty paragraph in DOCX, which needs one there.
+        EXPECT_EQ(TextLines(*conversion.back), TextLines(*conversion.source)) << "body text and list labels";
     }
     EXPECT_GT(converted, 0);
 }
