@@ -214,6 +214,47 @@ TEST(DocxCrossFormat, RtfStoriesPropertiesAndLabelsTravel)
     EXPECT_NE(written.Part(u"word/fontTable.xml").find("<w:font w:name=\"Times New Roman\"/>"), std::string::npos);
 }
 
+// Each RTF section with headers or footers of its own ends in section properties that name them;
+// one without inherits, as in RTF.
+TEST(DocxCrossFormat, RtfSectionsKeepTheirOwnHeaders)
+{
+    const CTempFolder folder;
+    const CConversion conversion = RtfToDocx(
+        folder, folder.Write(u"sections.rtf",
+                             Korv::CString("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}{\\header\\pard H one\\par}"
+                                           "\\pard One a\\par\\pard One b\\sect\\sectd{\\header\\pard H two\\par}"
+                                           "{\\footerl\\pard F even\\par}\\pard Two\\par\\sect\\sectd\\pard Three\\par}")));
+    EXPECT_EQ(DocxStories(*conversion.back).stories, RtfStories(*conversion.source).stories);
+    const std::string body = CWrittenPackage(conversion.docx).Body();
+    // Each section's properties: where they stand and what they name.
+    std::vector<std::pair<size_t, std::string>> sections;
+    for (size_t at = body.find("<w:sectPr"); at != std::string::npos; at = body.find("<w:sectPr", at + 1))
+    {
+        const std::string properties = body.substr(at, body.find("</w:sectPr>", at) - at);
+        std::string names;
+        const std::string type = "Reference w:type=\"";
+        for (size_t reference = properties.find(type); reference != std::string::npos;
+             reference = properties.find(type, reference + 1))
+        {
+            const size_t value = reference + type.size();
+            names += properties.substr(reference - 6, 6) + ":" +
+                     properties.substr(value, properties.find('"', value) - value) + " ";
+        }
+        sections.emplace_back(at, names);
+    }
+    // The last section has none of its own: its properties are the plain ones that Body() leaves out.
+    ASSERT_EQ(sections.size(), 2u) << body;
+    EXPECT_EQ(sections[0].second, "header:default ");
+    EXPECT_EQ(sections[1].second, "header:default footer:even ");
+    // A section's properties stand in its last paragraph's, ahead of that paragraph's text.
+    EXPECT_LT(body.find("One a"), sections[0].first);
+    EXPECT_GT(body.find("One b"), sections[0].first);
+    EXPECT_LT(body.find("One b"), sections[1].first);
+    EXPECT_GT(body.find("<w:t>Two</w:t>"), sections[1].first);
+    EXPECT_NE(CWrittenPackage(conversion.docx).Part(u"word/settings.xml").find("<w:evenAndOddHeaders/>"),
+              std::string::npos);
+}
+
 // Every RTF fixture: what the RTF import found of notes, comments, headers, footers, properties
 // and list labels, the DOCX import of the output finds too.
 TEST(DocxCrossFormat, RtfFixturesKeepTheirStories)
