@@ -10,6 +10,12 @@
 #include "oxml/oxmlcommon.h"
 #include "oxml/oxmlnamespaces.h"
 #include "oxml/relationships.h"
+#include "rtf/rtflexer.h"
+#include "rtf/rtfstorage.h"
+#include "word/headerfiller.h"
+#include "word/wordstorages.h"
+
+#include <quillex/metadatainfo.h>
 
 #include <text/block.h>
 #include <text/body.h>
@@ -22,9 +28,12 @@
 #include <xmltools/xmlwriter.h>
 
 #include <korv/exception.h>
+#include <korv/file.h>
 #include <korv/tempfile.h>
 
 #include <algorithm>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace OXml
@@ -47,6 +56,18 @@ enum TStoryKind : int
     storyHeader = 5,
     storyTextBox = 7,
 };
+
+// The marks of the other Word-family importers: the source part and item of an aux body, and the
+// kind of a section's header or footer (0 even header, 1 header, 2 even footer, 3 footer, 4
+// first-page header, 5 first-page footer).
+const char16_t* const wordAuxPartName = u"ZVK.Qlx.Doc.Aux";
+const char16_t* const rtfAuxPartName = u"ZVK.Qlx.Rtf.Aux";
+const char16_t* const headerFooterIndexName = u"ZVK.Qlx.Doc.HdrIndex";
+const char16_t* const rtfCommentPropertyPrefix = u"ZVK.Qlx.Rtf.CommentProperty.";
+const char16_t* const metadataAttributeName = u"ZVK.Qlx.MetadataInfo";
+constexpr int partFootnote = 3;
+constexpr int partComment = 4;
+constexpr int partEndnote = 5;
 
 constexpr int styleParagraph = 0;
 constexpr int styleCharacter = 1;
@@ -76,6 +97,55 @@ int HighestKeptRangeId(Text::ITextDocument* document, Text::IBlock* body)
     }
     return highest;
 }
+// The text of a kept RTF destination's source bytes, read with the RTF lexer: control words left
+// out, escaped and Unicode characters kept, bytes above 0x7F read in the code page of the Latin
+// alphabets.
+Korv::CUnicodeString PlainRtfText(const Korv::CString& source)
+{
+    Korv::CMemoryFile file(source.Bytes(), source.Length());
+    Rtf::CLexer lexer(&file);
+    std::string bytes;
+    std::u16string text;
+    int skip = 0; // characters that stand in for the last \u
+    auto add = [&](char byte) {
+        if (skip > 0)
+            --skip;
+        else
+            bytes += byte;
+    };
+    while (lexer.BytesRemaining() > 0)
+    {
+        const Rtf::CToken& token = lexer.GetNextToken();
+        const std::string& word = token.text.Std();
+        if (token.type == Rtf::TT_Text)
+            add(word.empty() ? ' ' : word[0]);
+        else if (token.type != Rtf::TT_Control)
+            continue;
+        else if (word == "'")
+            add(static_cast<char>(token.parameter));
+        else if (word == "\\" || word == "{" || word == "}")
+            add(word[0]);
+        else if (word == "u" && token.hasParameter)
+        {
+            if (!bytes.empty())
+                text += Korv::CString(bytes).CreateUnicodeString(1252).Std();
+            bytes.clear();
+            text += static_cast<char16_t>(token.parameter);
+            skip = 1;
+        }
+    }
+    if (!bytes.empty())
+        text += Korv::CString(bytes).CreateUnicodeString(1252).Std();
+    return Korv::CUnicodeString(text).Trim();
+}
+
+// The text kept for a comment property of an RTF comment's body; empty when none.
+Korv::CUnicodeString RtfCommentProperty(Text::IAuxBody* body, const char16_t* word)
+{
+    auto* kept =
+        dynamic_cast<Rtf::CDestinationStorage*>(body->GetAttribute(Korv::CUnicodeString(rtfCommentPropertyPrefix) + word));
+    return kept ? PlainRtfText(kept->record.text) : Korv::CUnicodeString();
+}
 } // namespace
 
 CDocxExporter::CDocxExporter(Text::ITextDocument* document, const Korv::CUnicodeString& path, int packageKind,
@@ -99,8 +169,14 @@ void CDocxExporter::Export()
             std::max(m_counters.bookmarkIds, HighestKeptRangeId(m_document.Get(), m_document->GetAuxBody(i)));
     OpenPackage();
     ExportStyles();
+    if (m_counters.foreign.newPackage)
+        CollectForeignStories();
     WriteMainPart();
     WriteStories();
+    WriteForeignStories();
+    WriteDocumentProperties();
+    if (m_counters.foreign.newPackage)
+        WriteNewPackageParts();
     m_package->SaveParts();
     m_package->Save(m_path, m_packageKind);
     m_package.reset();
@@ -112,6 +188,7 @@ void CDocxExporter::OpenPackage()
     if (!kept)
     {
         m_package = std::make_unique<CDocxPackage>();
+        m_counters.foreign.newPackage = true;
         return;
     }
     auto* storage = dynamic_cast<Quillex::CFileStorage*>(kept);
@@ -121,6 +198,7 @@ void CDocxExporter::OpenPackage()
     Korv::CTemporaryFileName copy(u"tmp");
     storage->SaveToFile(copy.Name());
     m_package = std::make_unique<CDocxPackage>(copy.Name(), CPackage::zipKind);
+    m_package->DropUnsafeKeptParts();
 }
 
 void CDocxExporter::ExportStyles()
@@ -207,6 +285,11 @@ void CDocxExporter::WriteHeaderFooter(Text::IAuxBody* body, int kind)
     const Korv::CUnicodeString path = main.GetTarget(id, kind == storyHeader ? headerType : footerType);
     // The resolver answers nothing for an external target or one outside the package folder.
     CheckFileData(!main.GetRelationship(id).external && !path.IsEmpty());
+    WriteHeaderFooterPart(body, kind, path);
+}
+
+void CDocxExporter::WriteHeaderFooterPart(Text::IBlock* body, int kind, const Korv::CUnicodeString& path)
+{
     const Korv::CUnicodeString root = kind == storyHeader ? u"w:hdr" : u"w:ftr";
     CXMLFileWriter writer(path, WordprocessingMLNamespaces);
     writer.StartElement(root);
@@ -228,6 +311,11 @@ void CDocxExporter::WriteNote(Text::IAuxBody* body, CDocxNotesPart* part, int ki
     CXMLElement item = part->GetItem(id);
     if (item.IsEmpty())
         KORV_INTERNAL_ERROR();
+    WriteNoteItem(body, part, kind, item);
+}
+
+void CDocxExporter::WriteNoteItem(Text::IBlock* body, CDocxNotesPart* part, int kind, CXMLElement item)
+{
     item.RemoveAllChildren();
     CXMLDOMWriter writer(item, WordprocessingMLNamespaces);
     {
@@ -236,6 +324,110 @@ void CDocxExporter::WriteNote(Text::IAuxBody* body, CDocxNotesPart* part, int ki
     }
     writer.Close();
     part->SetChanged();
+}
+
+void CDocxExporter::CollectForeignStories()
+{
+    CWmlForeignStories& foreign = m_counters.foreign;
+    Text::IBody* body = m_document->GetBody();
+    // Notes and comments hang at the main body.
+    for (int i = 0; i < body->GetAuxBodyCount(); ++i)
+    {
+        Text::IAuxBody* aux = body->GetAuxBody(i);
+        int storyKind = 0;
+        if (!aux || !aux->GetFirstChild() || GetIntAttribute(aux, storyTypeName, storyKind))
+            continue;
+        auto* part = dynamic_cast<Quillex::CAuxPartStorage*>(aux->GetAttribute(wordAuxPartName));
+        if (!part)
+            part = dynamic_cast<Quillex::CAuxPartStorage*>(aux->GetAttribute(rtfAuxPartName));
+        if (!part)
+            continue;
+        const int partKind = part->GetPartKind();
+        storyKind = partKind == partFootnote ? storyFootnotes
+                    : partKind == partEndnote ? storyEndnotes
+                    : partKind == partComment ? storyComments
+                                              : 0;
+        if (storyKind == 0 || foreign.noteIds.contains({partKind, part->GetIndex()}))
+            continue;
+        CDocxNotesPart& notes = m_package->GetOrCreateNotesPart(storyKind);
+        int id = 0;
+        CXMLElement item = notes.AddItem(id);
+        if (storyKind == storyComments)
+        {
+            const Korv::CUnicodeString author = RtfCommentProperty(aux, u"atnauthor");
+            item.SetAttribute(u"w:author", author);
+            const Korv::CUnicodeString initials = RtfCommentProperty(aux, u"atnid");
+            if (!initials.IsEmpty())
+                item.SetAttribute(u"w:initials", initials);
+        }
+        foreign.noteIds[{partKind, part->GetIndex()}] = id;
+        m_foreignNotes.push_back({aux, storyKind, item});
+    }
+    // Headers and footers hang at the top-level block of their section.
+    static constexpr struct
+    {
+        bool header;
+        const char16_t* type;
+    } headerFooterKinds[] = {{true, u"even"},  {true, u"default"}, {false, u"even"},
+                             {false, u"default"}, {true, u"first"}, {false, u"first"}};
+    bool evenPages = false;
+    for (Text::IBlock* section = body->GetFirstChild(); section; section = section->GetNext())
+        for (int i = 0; i < section->GetAuxBodyCount(); ++i)
+        {
+            Text::IAuxBody* aux = section->GetAuxBody(i);
+            auto* index = aux ? dynamic_cast<Quillex::CIntStorage*>(aux->GetAttribute(headerFooterIndexName)) : nullptr;
+            if (!index || index->value < 0 || index->value > 5 || !aux->GetFirstChild())
+                continue;
+            const auto& kind = headerFooterKinds[index->value];
+            CWmlSectionReference reference{kind.header, kind.type, {}};
+            const Korv::CUnicodeString path = m_package->CreateHeaderFooterPart(kind.header, reference.id);
+            foreign.sections[section].push_back(reference);
+            m_foreignHeadersFooters.push_back({aux, kind.header ? storyHeader : storyFooter, path});
+            evenPages = evenPages || Korv::CUnicodeString(kind.type) == u"even";
+        }
+    m_evenAndOddHeaders = evenPages;
+}
+
+void CDocxExporter::WriteForeignStories()
+{
+    for (const CForeignNote& note : m_foreignNotes)
+    {
+        CDocxNotesPart& part = m_package->GetOrCreateNotesPart(note.storyKind);
+        WriteNoteItem(note.body, &part, note.storyKind, note.item);
+    }
+    for (const CForeignHeaderFooter& story : m_foreignHeadersFooters)
+        WriteHeaderFooterPart(story.body, story.storyKind, story.path);
+}
+
+void CDocxExporter::WriteDocumentProperties()
+{
+    auto* info = dynamic_cast<Quillex::IMetadataInfo*>(m_document->GetAttribute(metadataAttributeName));
+    if (!info && !m_counters.foreign.newPackage)
+        return;
+    WriteDocumentPropertiesPart(*m_package, info, m_counters.foreign.newPackage);
+}
+
+void CDocxExporter::WriteNewPackageParts()
+{
+    WriteSettingsPart(*m_package, m_evenAndOddHeaders, m_package->GetFootnotesPart() != nullptr,
+                      m_package->GetEndnotesPart() != nullptr);
+    // The fonts of the text and its styles, as the Word-family header writers find them.
+    class CFontNames : public Quillex::CWordHeaderFiller
+    {
+    public:
+        int AddListLevel(Text::IList*, int) override { return 0; }
+        int AddStyle(Text::IStyle*) override { return 0; }
+        void LinkStyle(Text::IStyle*) override {}
+        void AddFont(const Text::CCharFormat& format) override
+        {
+            if ((format.Mask & Text::cfFontName) && !format.FontName.IsEmpty())
+                names.insert(format.FontName);
+        }
+        void AddColor(int) override {}
+        std::set<Korv::CUnicodeString> names;
+    } fonts;
+    fonts.CollectHeaderData(m_document.Get(), 1, Quillex::CWordHeaderFiller::collectFonts);
+    WriteFontTablePart(*m_package, std::move(fonts.names));
 }
 
 void ExportDocx(Text::ITextDocument* document, const Korv::CUnicodeString& path, int packageKind,

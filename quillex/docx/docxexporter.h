@@ -8,6 +8,7 @@
 #include <korv/string.h>
 
 #include <memory>
+#include <vector>
 
 class IProgressCallback;
 
@@ -43,7 +44,28 @@ private:
     void WriteMainPart();
     void WriteStories();
     void WriteHeaderFooter(Text::IAuxBody* body, int kind);
+    void WriteHeaderFooterPart(Text::IBlock* body, int kind, const Korv::CUnicodeString& path);
     void WriteNote(Text::IAuxBody* body, CDocxNotesPart* part, int kind);
+    void WriteNoteItem(Text::IBlock* body, CDocxNotesPart* part, int kind, CXMLElement item);
+    // A new package: the notes, comments, headers and footers that the other Word-family
+    // importers marked get items and parts, and their references ids.
+    void CollectForeignStories();
+    void WriteForeignStories();
+    void WriteDocumentProperties();
+    void WriteNewPackageParts();
+
+    struct CForeignNote
+    {
+        Text::IAuxBody* body;
+        int storyKind;
+        CXMLElement item;
+    };
+    struct CForeignHeaderFooter
+    {
+        Text::IAuxBody* body;
+        int storyKind;
+        Korv::CUnicodeString path;
+    };
 
     Korv::CPtr<Text::ITextDocument> m_document;
     Korv::CUnicodeString m_path;
@@ -51,6 +73,9 @@ private:
     IProgressCallback* m_progress;
     std::unique_ptr<CDocxPackage> m_package;
     CWmlExportCounters m_counters;
+    std::vector<CForeignNote> m_foreignNotes;
+    std::vector<CForeignHeaderFooter> m_foreignHeadersFooters;
+    bool m_evenAndOddHeaders = false;
 };
 
 // What the filters call: writes the document at the path in the kind (0 zip, 1 single file).

@@ -22,6 +22,8 @@ public:
 
     // The item itself, in the part's own tree; the empty handle when no item has the id.
     CXMLElement GetItem(int id) const;
+    // A new empty item at the end of the part, with an id above every id of the part.
+    CXMLElement AddItem(int& id);
 
     COXmlFileDocument& GetDocument() { return m_document; }
     CRelationships& GetRelationships() { return m_relationships; }
@@ -31,6 +33,8 @@ public:
 
 private:
     COXmlFileDocument m_document;
+    Korv::CUnicodeString m_itemName;
+    int m_highestId = 0;
     Korv::CHashMap<int, CXMLElement> m_items;
     CRelationships m_relationships;
     bool m_changed = false;

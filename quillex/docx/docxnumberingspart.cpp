@@ -105,6 +105,7 @@ int CDocxNumberingsPart::CreateAbstractNum()
     element.SetAttribute(u"w:abstractNumId", Korv::UnicodeStr(id));
     m_lastAbstractNum = element;
     ReadAbstractNum(element);
+    m_createdAbstractNums.SetAt(id, element);
     m_changed = true;
     return id;
 }
@@ -118,6 +119,8 @@ int CDocxNumberingsPart::CreateNum(int abstractNumId)
     element.SetAttribute(u"w:numId", Korv::UnicodeStr(id));
     element.AddChild(u"w:abstractNumId").SetAttribute(u"w:val", Korv::UnicodeStr(abstractNumId));
     ReadNum(element);
+    if (const auto created = m_createdAbstractNums.Find(abstractNumId); created != m_createdAbstractNums.end())
+        m_createdDefinitions.SetAt(id, created->second);
     m_changed = true;
     return id;
 }
@@ -128,6 +131,10 @@ void CDocxNumberingsPart::SetLevelFormat(int numId, int level, int format)
     if (found == m_nums.end() || level < 0 || level >= levelCount || GetLevelFormat(numId, level) == format)
         return;
     WriteNumberingLevelOverride(m_numElements.Get(numId), level, format);
+    // Readers that take levels from the definition alone show no label for an override of an
+    // empty one, so a definition made here gets the level as well.
+    if (const auto created = m_createdDefinitions.Find(numId); created != m_createdDefinitions.end())
+        WriteNumberingLevel(created->second, level, format);
     found->second[static_cast<size_t>(level)] = format;
     m_changed = true;
 }

@@ -41,7 +41,8 @@ public:
     int CreateAbstractNum();
     // A new instance of the definition; an unknown definition is an internal error.
     int CreateNum(int abstractNumId);
-    // Writes a level override when the type differs; an unknown instance or a level above 8 is ignored.
+    // Writes a level override when the type differs, and the level itself into a definition made
+    // by CreateAbstractNum; an unknown instance or a level above 8 is ignored.
     void SetLevelFormat(int numId, int level, int format);
 
     COXmlFileDocument& GetDocument() { return m_document; }
@@ -74,6 +75,8 @@ private:
     Korv::CHashMap<int, CLevelFormats> m_abstractNums;
     Korv::CHashMap<int, CLevelFormats> m_nums;
     Korv::CHashMap<int, CXMLElement> m_numElements;
+    Korv::CHashMap<int, CXMLElement> m_createdAbstractNums;
+    Korv::CHashMap<int, CXMLElement> m_createdDefinitions; // by instance
     CXMLElement m_lastAbstractNum;
     int m_highestAbstractId = 0;
     int m_highestNumId = 0;

@@ -2,7 +2,24 @@
 
 #include "docx/wmlthemefonts.h"
 #include "oxml/oxmlcommon.h"
+#include "metadata/metadatavocabulary.h"
 #include "oxml/oxmlnamespaces.h"
+
+#include <quillex/metadatainfo.h>
+#include <xmltools/xmlwriter.h>
+
+#include <korv/exception.h>
+#include <korv/file.h>
+#include <korv/filesystem.h>
+#include <korv/time.h>
+
+#include <algorithm>
+#include <climits>
+#include <set>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 namespace OXml
 {
@@ -18,7 +35,95 @@ const char16_t* const FootnotesRelationshipType = QLX_OFFICE_RELATIONSHIP(u"foot
 const char16_t* const EndnotesRelationshipType = QLX_OFFICE_RELATIONSHIP(u"endnotes");
 const char16_t* const CommentsRelationshipType = QLX_OFFICE_RELATIONSHIP(u"comments");
 const char16_t* const ThemeRelationshipType = QLX_OFFICE_RELATIONSHIP(u"theme");
+const char16_t* const HeaderRelationshipType = QLX_OFFICE_RELATIONSHIP(u"header");
+const char16_t* const FooterRelationshipType = QLX_OFFICE_RELATIONSHIP(u"footer");
+const char16_t* const SettingsRelationshipType = QLX_OFFICE_RELATIONSHIP(u"settings");
+const char16_t* const FontTableRelationshipType = QLX_OFFICE_RELATIONSHIP(u"fontTable");
+const char16_t* const ExtendedPropertiesRelationshipType = QLX_OFFICE_RELATIONSHIP(u"extended-properties");
+const char16_t* const CorePropertiesRelationshipType =
+    u"http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties";
 #undef QLX_OFFICE_RELATIONSHIP
+
+namespace
+{
+namespace FS = Korv::FileSystem;
+#define QLX_WORD_CONTENT_TYPE(name) u"application/vnd.openxmlformats-officedocument.wordprocessingml." name u"+xml"
+
+struct CNotesPartKind
+{
+    int storyKind;
+    const char16_t* relationshipType;
+    const char16_t* contentType;
+    const char16_t* name;
+    const char16_t* root;
+    const char16_t* item;
+    const char16_t* separators[2]; // the separator marks of items -1 and 0, none for comments
+};
+const CNotesPartKind notesPartKinds[] = {
+    {1, CommentsRelationshipType, QLX_WORD_CONTENT_TYPE(u"comments"), u"comments.xml", u"w:comments", u"w:comment",
+     {nullptr, nullptr}},
+    {2, EndnotesRelationshipType, QLX_WORD_CONTENT_TYPE(u"endnotes"), u"endnotes.xml", u"w:endnotes", u"w:endnote",
+     {u"separator", u"continuationSeparator"}},
+    {3, FootnotesRelationshipType, QLX_WORD_CONTENT_TYPE(u"footnotes"), u"footnotes.xml", u"w:footnotes",
+     u"w:footnote", {u"separator", u"continuationSeparator"}},
+};
+
+
+// Whether the file's prolog holds a document type declaration. Only the prolog is read: the
+// declaration cannot stand after the root's start. UTF-16 text is looked at through its low bytes.
+bool CarriesDocumentType(const Korv::CUnicodeString& path)
+{
+    constexpr int window = 65536;
+    std::string bytes(window, '\0');
+    Korv::CFile file(path, Korv::CFile::modeRead);
+    bytes.resize(static_cast<size_t>(std::max(file.Read(bytes.data(), window), 0)));
+    size_t start = 0;
+    if (bytes.size() >= 2 && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF')))
+        start = 2;
+    std::string text;
+    for (size_t i = start; i < bytes.size(); ++i)
+        if (bytes[i] != '\0')
+            text += bytes[i];
+    size_t at = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    while (true)
+    {
+        at = text.find_first_not_of(" \t\r\n", at);
+        if (at == std::string::npos)
+            return bytes.size() == window; // a prolog longer than the window is not trusted
+        if (text.compare(at, 9, "<!DOCTYPE") == 0)
+            return true;
+        const char* end = text.compare(at, 2, "<?") == 0 ? "?>" : text.compare(at, 4, "<!--") == 0 ? "-->" : nullptr;
+        if (!end)
+            return false;
+        at = text.find(end, at);
+        if (at == std::string::npos)
+            return bytes.size() == window;
+        at += std::char_traits<char>::length(end);
+    }
+}
+
+// The folder holding the file, without its closing slash.
+Korv::CUnicodeString ParentFolder(const Korv::CUnicodeString& path)
+{
+    const Korv::CUnicodeString folder = FS::GetDrivePath(path);
+    return folder.Right(1) == u"/" ? folder.Left(folder.Length() - 1) : folder;
+}
+
+Korv::CUnicodeString RelationshipsFileOf(const Korv::CUnicodeString& part)
+{
+    return FS::CanonicalizePath(FS::MergePath(FS::GetDrivePath(part), u"_rels/" + FS::GetNameExt(part) + u".rels"));
+}
+
+bool IsXmlPartFile(const Korv::CUnicodeString& path, const CContentTypes& types)
+{
+    Korv::CUnicodeString extension = FS::GetExt(path);
+    extension.MakeLower();
+    if (extension == u".xml" || extension == u".rels" || extension == u".vml")
+        return true;
+    const Korv::CUnicodeString type = types.GetPartContentType(path);
+    return type.Right(3) == u"xml";
+}
+} // namespace
 
 CDocxPackage::CDocxPackage(const Korv::CUnicodeString& path, int kind) : CPackage(path, kind)
 {
@@ -129,8 +234,295 @@ void CDocxPackage::SaveParts()
     CPackage::SaveParts();
 }
 
+CDocxNotesPart& CDocxPackage::GetOrCreateNotesPart(int storyKind)
+{
+    for (const CNotesPartKind& kind : notesPartKinds)
+    {
+        if (kind.storyKind != storyKind)
+            continue;
+        std::unique_ptr<CDocxNotesPart>& part =
+            storyKind == 1 ? m_commentsPart : storyKind == 2 ? m_endnotesPart : m_footnotesPart;
+        if (part)
+            return *part;
+        const Korv::CUnicodeString path =
+            CreatePart(*m_mainPartRelationships, kind.name, kind.relationshipType, kind.contentType);
+        {
+            CXMLFileWriter writer(path, WordprocessingMLNamespaces);
+            writer.StartElement(kind.root);
+            for (int i = 0; kind.separators[0] && i < 2; ++i)
+            {
+                CXMLAttributes attributes(writer.GetNamespacesMap());
+                attributes.SetAttribute(u"w:type", kind.separators[i]);
+                attributes.SetAttribute(u"w:id", Korv::UnicodeStr(i - 1));
+                writer.StartElement(kind.item, attributes);
+                writer.StartElement(u"w:p");
+                writer.StartElement(u"w:r");
+                const Korv::CUnicodeString mark = Korv::CUnicodeString(u"w:") + kind.separators[i];
+                writer.StartElement(mark);
+                writer.EndElement(mark);
+                writer.EndElement(u"w:r");
+                writer.EndElement(u"w:p");
+                writer.EndElement(kind.item);
+            }
+            writer.EndElement(kind.root);
+            writer.Close();
+        }
+        part = std::make_unique<CDocxNotesPart>(path, kind.root, kind.item, m_folder);
+        part->SetChanged();
+        return *part;
+    }
+    KORV_INTERNAL_ERROR();
+}
+
+Korv::CUnicodeString CDocxPackage::CreateHeaderFooterPart(bool header, Korv::CUnicodeString& id)
+{
+    // header1.xml, header2.xml ...: the first number that no file and no part placed before has.
+    Korv::CUnicodeString path;
+    for (int n = 1; path.IsEmpty(); ++n)
+    {
+        if (n == INT_MAX)
+            KORV_INTERNAL_ERROR();
+        const Korv::CUnicodeString name = (header ? u"header" : u"footer") + Korv::UnicodeStr(n) + u".xml";
+        const Korv::CUnicodeString candidate = FS::MergePath(m_mainPartRelationships->GetSourceFolder(), name);
+        if (!FS::AccessFile(candidate) && m_placedParts.insert(FS::CanonicalizePath(candidate)).second)
+            path = PlacePart(*m_mainPartRelationships, name);
+    }
+    GetContentTypes().SetPartContentType(path, header ? QLX_WORD_CONTENT_TYPE(u"header") : QLX_WORD_CONTENT_TYPE(u"footer"));
+    id = m_mainPartRelationships->AddRelationship(header ? HeaderRelationshipType : FooterRelationshipType, path);
+    return path;
+}
+
+Korv::CUnicodeString CDocxPackage::CreatePartIfMissing(bool fromPackage, const Korv::CUnicodeString& relationshipType,
+                                                       const Korv::CUnicodeString& contentType,
+                                                       const Korv::CUnicodeString& relativeName)
+{
+    CRelationships& relationships = fromPackage ? GetPackageRelationships() : *m_mainPartRelationships;
+    // A file of that name is the source's own, whatever type relates it.
+    if (!relationships.FindTargetByType(relationshipType).IsEmpty() ||
+        FS::AccessFile(FS::MergePath(relationships.GetSourceFolder(), relativeName)))
+        return {};
+    const Korv::CUnicodeString path = CreatePart(relationships, relativeName, relationshipType, contentType);
+    FS::MakeDir(FS::GetDrivePath(path), true);
+    return path;
+}
+
+void CDocxPackage::DropUnsafeKeptParts()
+{
+    // The parts held in memory, and the relationships that they and the package hold there with
+    // the files those come from.
+    std::vector<COXmlFileDocument*> held{&m_stylesPart->GetDocument(), &m_numberingPart->GetDocument()};
+    std::vector<std::pair<CRelationships*, Korv::CUnicodeString>> heldRelationships{
+        {&GetPackageRelationships(), FS::CanonicalizePath(FS::MergePath(m_folder, u"_rels/.rels"))},
+        {m_mainPartRelationships.get(), RelationshipsFileOf(m_mainPartPath)}};
+    for (CDocxNotesPart* part : {m_footnotesPart.get(), m_endnotesPart.get(), m_commentsPart.get()})
+        if (part)
+        {
+            held.push_back(&part->GetDocument());
+            heldRelationships.emplace_back(&part->GetRelationships(), RelationshipsFileOf(part->GetDocument().GetPath()));
+        }
+    std::set<Korv::CUnicodeString> dropped;
+    std::vector<Korv::CUnicodeString> relationshipFiles;
+    const Korv::CArray<Korv::CUnicodeString> files = FS::GetFilesInDirEx(m_folder, u"*", FS::filesFlag | FS::recursiveFlag);
+    for (int i = 0; i < files.GetSize(); ++i)
+    {
+        const Korv::CUnicodeString path = FS::CanonicalizePath(files[i]);
+        const Korv::CUnicodeString name = FS::GetNameExt(path);
+        const bool relationships = FS::GetNameExt(ParentFolder(path)) == u"_rels" && name.Right(5) == u".rels";
+        if (relationships)
+            relationshipFiles.push_back(path);
+        if (!IsXmlPartFile(path, GetContentTypes()) || !CarriesDocumentType(path))
+            continue;
+        const auto document = std::find_if(held.begin(), held.end(), [&](COXmlFileDocument* document) {
+            return FS::CanonicalizePath(document->GetPath()) == path;
+        });
+        // Loading keeps no declaration, so what is loaded again is written without one.
+        if (document != held.end())
+            (*document)->Save();
+        else if (name == u"[Content_Types].xml")
+            continue; // written anew by every save
+        else if (relationships)
+            COXmlFileDocument(path, RelationshipsNamespaces, false).Save();
+        else
+        {
+            FS::Remove(path);
+            dropped.insert(path);
+        }
+    }
+    auto unsafe = [&](const CRelationship& record) {
+        return !record.external && (record.Target.IsEmpty() || dropped.contains(FS::CanonicalizePath(record.Target)));
+    };
+    for (const auto& [relationships, file] : heldRelationships)
+        relationships->RemoveRelationships(unsafe);
+    for (const Korv::CUnicodeString& file : relationshipFiles)
+    {
+        if (std::any_of(heldRelationships.begin(), heldRelationships.end(),
+                        [&](const auto& entry) { return entry.second == file; }))
+            continue;
+        // "X/_rels/name.rels" holds the relationships of "X/name"; "_rels/.rels" at the top the package's.
+        const Korv::CUnicodeString folder = FS::GetDrivePath(ParentFolder(file));
+        const Korv::CUnicodeString name = FS::GetNameExt(file);
+        const Korv::CUnicodeString source = FS::MergePath(folder, name.Left(name.Length() - 5));
+        if (name == u".rels" || dropped.contains(FS::CanonicalizePath(source)))
+            continue;
+        CRelationships relationships(source, CRelationships::partLevel, m_folder);
+        if (relationships.RemoveRelationships(unsafe) > 0)
+            relationships.Save();
+    }
+}
+
 Korv::CUnicodeString CDocxPackage::GetProgId() const
 {
     return u"Word.Document";
+}
+
+namespace
+{
+struct CPropertyPart
+{
+    bool core;
+    const char16_t* relationshipType;
+    const char16_t* contentType;
+    const char16_t* name;
+    const char16_t* root;
+    const CXMLNamespacesMap* const* namespaces;
+};
+const CPropertyPart propertyParts[] = {
+    {true, CorePropertiesRelationshipType, u"application/vnd.openxmlformats-package.core-properties+xml",
+     u"docProps/core.xml", u"cp:coreProperties", &CorePropertiesNamespaces},
+    {false, ExtendedPropertiesRelationshipType,
+     u"application/vnd.openxmlformats-officedocument.extended-properties+xml", u"docProps/app.xml", u"vt:Properties",
+     &ExtendedPropertiesNamespaces},
+};
+// The elements written, in the case the schemas give; each key is the one the properties reader
+// maps the element's name to.
+const std::pair<bool, const char16_t*> propertyElements[] = {
+    {true, u"dc:title"},           {true, u"dc:subject"},       {true, u"dc:creator"},
+    {true, u"cp:keywords"},        {true, u"dc:description"},   {true, u"cp:lastModifiedBy"},
+    {true, u"cp:revision"},        {true, u"cp:lastPrinted"},   {true, u"dcterms:created"},
+    {true, u"dcterms:modified"},   {true, u"cp:contentStatus"}, {true, u"cp:contentType"},
+    {false, u"vt:Template"},       {false, u"vt:TotalTime"},    {false, u"vt:Pages"},
+    {false, u"vt:Words"},          {false, u"vt:Characters"},   {false, u"vt:Application"},
+    {false, u"vt:DocSecurity"},    {false, u"vt:Lines"},        {false, u"vt:Paragraphs"},
+    {false, u"vt:Company"},        {false, u"vt:CharactersWithSpaces"}, {false, u"vt:AppVersion"},
+};
+
+// The value in the part's form: times (FILETIME numbers) as W3C dates in UTC, the editing time
+// in minutes. False for a time that is no number.
+bool FormatPropertyValue(const Korv::CUnicodeString& key, Korv::CUnicodeString& value)
+{
+    const bool time = key == u"created" || key == u"lastsaved" || key == u"lastprinted";
+    if (!time && key != u"edittime")
+        return true;
+    long long ticks = 0;
+    if (!value.Value(ticks) || ticks < 0)
+        return false;
+    if (time)
+        value = Korv::CTime::CreateFromFileTime(ticks).Format(u"%Y-%m-%dT%H:%M:%SZ");
+    else
+        value = Korv::UnicodeStr(ticks / Korv::CTimeSpan::ticksPerMinute);
+    return true;
+}
+} // namespace
+
+void WriteDocumentPropertiesPart(CDocxPackage& package, const Quillex::IMetadataInfo* info, bool always)
+{
+    for (const CPropertyPart& part : propertyParts)
+    {
+        std::vector<std::pair<Korv::CUnicodeString, Korv::CUnicodeString>> values;
+        for (const auto& [core, element] : propertyElements)
+        {
+            Korv::CUnicodeString name = element, key, value;
+            if (core != part.core || !info || !MetadataFormats::OfficeXPropertyNameMap ||
+                !MetadataFormats::FindPropertyKey(*MetadataFormats::OfficeXPropertyNameMap, name.MakeLower(), key) ||
+                !info->GetValue(key, value) || value.IsEmpty() || !FormatPropertyValue(key, value))
+                continue;
+            values.emplace_back(element, value);
+        }
+        if (values.empty() && !always)
+            continue;
+        const Korv::CUnicodeString path =
+            package.CreatePartIfMissing(true, part.relationshipType, part.contentType, part.name);
+        if (path.IsEmpty())
+            continue;
+        CXMLFileWriter writer(path, *part.namespaces);
+        writer.StartElement(part.root);
+        for (const auto& [element, value] : values)
+        {
+            CXMLAttributes attributes(writer.GetNamespacesMap());
+            if (element.Left(8) == u"dcterms:")
+                attributes.SetAttribute(u"xsi:type", u"dcterms:W3CDTF");
+            writer.StartElement(element, attributes);
+            writer.Characters(value);
+            writer.EndElement(element);
+        }
+        writer.EndElement(part.root);
+        writer.Close();
+    }
+}
+
+void WriteSettingsPart(CDocxPackage& package, bool evenAndOddHeaders, bool footnotes, bool endnotes)
+{
+    const Korv::CUnicodeString path =
+        package.CreatePartIfMissing(false, SettingsRelationshipType, QLX_WORD_CONTENT_TYPE(u"settings"), u"settings.xml");
+    if (path.IsEmpty())
+        return;
+    CXMLFileWriter writer(path, WordprocessingMLNamespaces);
+    auto empty = [&](const char16_t* name, std::initializer_list<std::pair<const char16_t*, Korv::CUnicodeString>> values) {
+        CXMLAttributes attributes(writer.GetNamespacesMap());
+        for (const auto& [attribute, value] : values)
+            attributes.SetAttribute(attribute, value);
+        writer.StartElement(name, attributes);
+        writer.EndElement(name);
+    };
+    writer.StartElement(u"w:settings");
+    empty(u"w:defaultTabStop", {{u"w:val", u"720"}});
+    if (evenAndOddHeaders)
+        empty(u"w:evenAndOddHeaders", {});
+    for (const auto& [present, properties, item] : {std::tuple{footnotes, u"w:footnotePr", u"w:footnote"},
+                                                     std::tuple{endnotes, u"w:endnotePr", u"w:endnote"}})
+    {
+        if (!present)
+            continue;
+        writer.StartElement(properties);
+        empty(item, {{u"w:id", u"-1"}});
+        empty(item, {{u"w:id", u"0"}});
+        writer.EndElement(properties);
+    }
+    writer.StartElement(u"w:compat");
+    empty(u"w:compatSetting",
+          {{u"w:name", u"compatibilityMode"}, {u"w:uri", u"http://schemas.microsoft.com/office/word"}, {u"w:val", u"15"}});
+    writer.EndElement(u"w:compat");
+    writer.EndElement(u"w:settings");
+    writer.Close();
+}
+
+void WriteFontTablePart(CDocxPackage& package, std::set<Korv::CUnicodeString> names)
+{
+    const Korv::CUnicodeString path =
+        package.CreatePartIfMissing(false, FontTableRelationshipType, QLX_WORD_CONTENT_TYPE(u"fontTable"), u"fontTable.xml");
+    if (path.IsEmpty())
+        return;
+    for (const CXMLElement& root :
+         {package.GetStylesPart().GetDocument().GetRoot(), package.GetNumberingPart().GetDocument().GetRoot()})
+    {
+        Korv::CArray<CXMLElement> fonts;
+        if (!root.IsEmpty())
+            root.FindDescendants(u"w:rFonts", fonts);
+        for (int i = 0; i < fonts.GetSize(); ++i)
+            for (const char16_t* attribute : {u"w:ascii", u"w:hAnsi", u"w:cs", u"w:eastAsia"})
+                if (Korv::CUnicodeString name; fonts[i].FindAttribute(attribute, name) && !name.IsEmpty())
+                    names.insert(name);
+    }
+    CXMLFileWriter writer(path, WordprocessingMLNamespaces);
+    writer.StartElement(u"w:fonts");
+    for (const Korv::CUnicodeString& name : names)
+    {
+        CXMLAttributes attributes(writer.GetNamespacesMap());
+        attributes.SetAttribute(u"w:name", name);
+        writer.StartElement(u"w:font", attributes);
+        writer.EndElement(u"w:font");
+    }
+    writer.EndElement(u"w:fonts");
+    writer.Close();
 }
 } // namespace OXml

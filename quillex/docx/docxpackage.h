@@ -11,6 +11,12 @@
 #include "oxml/package.h"
 
 #include <memory>
+#include <set>
+
+namespace Quillex
+{
+class IMetadataInfo;
+}
 
 namespace OXml
 {
@@ -23,6 +29,12 @@ extern const char16_t* const FootnotesRelationshipType;
 extern const char16_t* const EndnotesRelationshipType;
 extern const char16_t* const CommentsRelationshipType;
 extern const char16_t* const ThemeRelationshipType;
+extern const char16_t* const HeaderRelationshipType;
+extern const char16_t* const FooterRelationshipType;
+extern const char16_t* const SettingsRelationshipType;
+extern const char16_t* const FontTableRelationshipType;
+extern const char16_t* const CorePropertiesRelationshipType;
+extern const char16_t* const ExtendedPropertiesRelationshipType;
 
 class CDocxPackage : public CPackage
 {
@@ -61,6 +73,24 @@ public:
     void SetThemeFonts(std::unique_ptr<IWmlThemeFonts> theme);
     const CWmlFormat& GetFormat() const { return *m_format; }
 
+    // Writing side.
+    // The notes part of the story kind (1 comments, 2 endnotes, 3 footnotes). One the package
+    // lacks is made, related and typed; a footnotes or endnotes part starts with the separator
+    // items readers expect at ids -1 and 0.
+    CDocxNotesPart& GetOrCreateNotesPart(int storyKind);
+    // A new header or footer part related from the main part: its file, its relationship id in id.
+    Korv::CUnicodeString CreateHeaderFooterPart(bool header, Korv::CUnicodeString& id);
+    // The file of a new part related from the package (or from the main part) and typed, or empty
+    // when a part of the relationship type or a file of the name is there already.
+    Korv::CUnicodeString CreatePartIfMissing(bool fromPackage, const Korv::CUnicodeString& relationshipType,
+                                             const Korv::CUnicodeString& contentType,
+                                             const Korv::CUnicodeString& relativeName);
+    // Called on a kept package before anything is written: what it must not pass on is left out.
+    // An XML part with a document type declaration goes (the parts held here are written again
+    // from their loaded trees, which hold none), and so does every relationship to a part that
+    // went or whose internal target escapes the package.
+    void DropUnsafeKeptParts();
+
 private:
     // A styles or numbering part the opened package lacks: its relationship and content type wait
     // until a definition is written into it.
@@ -89,6 +119,17 @@ private:
     std::unique_ptr<CDocxNotesPart> m_commentsPart;
     Korv::CUnicodeString m_themePartPath;
     std::unique_ptr<IWmlThemeFonts> m_theme;
+    std::set<Korv::CUnicodeString> m_placedParts; // by this run, before their files exist
     std::unique_ptr<CWmlFormat> m_format;
 };
+// The properties parts written from the document's metadata (null for none): core.xml and
+// app.xml, each unless the package has one of its own. Without a value for a part, that part is
+// written only when always is set.
+void WriteDocumentPropertiesPart(CDocxPackage& package, const Quillex::IMetadataInfo* info, bool always);
+// A new package's settings: even-page headers when the document has them, and the separators of
+// the notes parts it has.
+void WriteSettingsPart(CDocxPackage& package, bool evenAndOddHeaders, bool footnotes, bool endnotes);
+// A new package's font table: the fonts given and every font that the styles and numbering parts
+// name.
+void WriteFontTablePart(CDocxPackage& package, std::set<Korv::CUnicodeString> names);
 } // namespace OXml

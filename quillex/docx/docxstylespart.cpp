@@ -160,6 +160,9 @@ void CDocxStylesPart::WriteStyle(Text::IStyle* style, int type, const CWmlFormat
     CXMLElement element = m_root.AddChild(u"w:style");
     element.SetAttribute(u"w:styleId", style->GetName());
     element.SetAttribute(u"w:type", GetStyleTypeName(type));
+    // Readers show a style by its name and take the id for one only when it has none.
+    const Korv::CUnicodeString displayName = style->GetDisplayName();
+    element.AddChild(u"w:name").SetAttribute(u"w:val", displayName.IsEmpty() ? style->GetName() : displayName);
     if (Text::IStyle* base = style->GetBaseStyle())
         element.AddChild(u"w:basedOn").SetAttribute(u"w:val", base->GetName());
     if (Text::IStyle* next = style->GetNextStyle())

@@ -66,7 +66,8 @@ std::unique_ptr<Quillex::CRangedExporter> CRangeExporterFactory::CreateExporter(
 
 CWmlStoryExporter::CWmlStoryExporter(CXMLWriter* writer, Text::IBlock* body, int storyKind, CDocxPackage* package,
                                      CRelationships* partRelationships, CWmlExportCounters& counters, IProgressCallback* progress)
-    : m_writer(writer), m_package(package), m_factory(*writer, *package, *partRelationships, counters), m_body(body),
+    : m_writer(writer), m_package(package), m_factory(*writer, *package, *partRelationships, counters),
+      m_counters(counters), m_body(body),
       m_storyKind(storyKind)
 {
     if (!body || !body->GetFirstChild())
@@ -85,6 +86,42 @@ void CWmlStoryExporter::Export()
     CXMLElement sectPr = GetKeptElement(m_writer->GetDocument(), m_body->GetLastChild(), u"w:sectPr");
     if (!sectPr.IsEmpty())
         m_writer->WriteElement(sectPr);
+    else if (m_counters.foreign.newPackage)
+    {
+        // Readers take a body without final section properties for a damaged one.
+        const auto found = m_counters.foreign.sections.find(m_body->GetLastChild());
+        CXMLMemoryDocument scratch(WordprocessingMLNamespaces);
+        m_writer->WriteElement(BuildSectionProperties(
+            scratch, found == m_counters.foreign.sections.end() ? std::vector<CWmlSectionReference>() : found->second));
+    }
+}
+
+CXMLElement BuildSectionProperties(CXMLBaseDocument& document, const std::vector<CWmlSectionReference>& references)
+{
+    // Declared at the root, so that a writer copying the element declares nothing again.
+    CXMLElement sectPr = document.LoadXml(Korv::CUnicodeString(u"<w:sectPr xmlns:w='") + WordprocessingMLNamespaceUri +
+                                          u"' xmlns:r='" + OfficeRelationshipsNamespaceUri + u"'/>");
+    bool first = false;
+    // The schema puts every header reference and footer reference before the page.
+    for (const CWmlSectionReference& reference : references)
+    {
+        CXMLElement element = sectPr.AddChild(reference.header ? u"w:headerReference" : u"w:footerReference");
+        element.SetAttribute(u"w:type", reference.type);
+        element.SetAttribute(u"r:id", reference.id);
+        first = first || Korv::CUnicodeString(reference.type) == u"first";
+    }
+    CXMLElement size = sectPr.AddChild(u"w:pgSz");
+    size.SetAttribute(u"w:w", u"12240");
+    size.SetAttribute(u"w:h", u"15840");
+    CXMLElement margins = sectPr.AddChild(u"w:pgMar");
+    for (const char16_t* side : {u"w:top", u"w:right", u"w:bottom", u"w:left"})
+        margins.SetAttribute(side, u"1440");
+    margins.SetAttribute(u"w:header", u"720");
+    margins.SetAttribute(u"w:footer", u"720");
+    margins.SetAttribute(u"w:gutter", u"0");
+    if (first)
+        sectPr.AddChild(u"w:titlePg");
+    return sectPr;
 }
 
 void CWmlStoryExporter::WriteBlock(Text::IBlock* block)

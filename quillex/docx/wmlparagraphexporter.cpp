@@ -4,6 +4,8 @@
 #include "docx/wmlattributeobjects.h"
 #include "docx/wmlexporter.h"
 #include "docx/wmlformat.h"
+#include "doc/footnoteanchor.h"
+#include "general/storage.h"
 #include "general/texttoolsformats.h"
 #include "general/xmlutil.h"
 #include "oxml/oxmlattributes.h"
@@ -23,6 +25,8 @@
 
 #include <korv/exception.h>
 
+#include <tuple>
+
 namespace OXml
 {
 namespace
@@ -35,6 +39,14 @@ constexpr char16_t objectChar = 0xFFFC;
 constexpr int maxListLevel = 8;
 const char16_t* const numberingIdName = u"ZVK.Qlx.Docx.NumberingId";
 const char16_t* const numberingLevelName = u"ZVK.Qlx.Docx.NumberingLevelIndex";
+// The marks that the other Word-family importers leave on a note's or comment's reference and on
+// a note's own automatic mark.
+const char16_t* const footnoteAnchorName = u"ZVK.Qlx.Doc.Fn";
+const char16_t* const endnoteAnchorName = u"ZVK.Qlx.Doc.En";
+const char16_t* const commentAnchorName = u"ZVK.Qlx.Rtf.Comment";
+const char16_t* const specialCharacterName = u"ZVK.Qlx.Doc.SC";
+const char16_t* const foreignMarkNames[] = {footnoteAnchorName, endnoteAnchorName, commentAnchorName,
+                                            specialCharacterName};
 
 int CountParagraphs(Text::IBlock* block)
 {
@@ -176,6 +188,8 @@ void CWmlParagraphExporter::WriteParagraph(Text::IParagraph* paragraph)
 
     Quillex::CTextIteratorWithFactory pieces(range.Get(), &m_story->GetFactory());
     pieces.names.Add(MakeXmlDataAttributeName(u"w:rPr"));
+    for (const char16_t* name : foreignMarkNames)
+        pieces.names.Add(name);
     while (Korv::CPtr<Text::ITextRange> piece = pieces.Next())
     {
         WriteRun(piece->GetStart(), piece->GetEnd());
@@ -202,19 +216,70 @@ void CWmlParagraphExporter::Finish()
         m_state.DropPosition();
 }
 
+bool CWmlParagraphExporter::FindForeignMark(Text::ITextPosition* start, CForeignMark& mark) const
+{
+    Text::ITextDocument* document = start->GetParagraph()->GetDocument();
+    const CWmlForeignStories& foreign = m_story->GetCounters().foreign;
+    auto idOf = [&](int partKind, int index) {
+        const auto found = foreign.noteIds.find({partKind, index});
+        mark.id = found == foreign.noteIds.end() ? 0 : found->second;
+        return found != foreign.noteIds.end();
+    };
+    if (m_story->GetStoryKind() == 0)
+    {
+        for (const auto& [name, partKind, element] : {std::tuple{footnoteAnchorName, 3, u"w:footnoteReference"},
+                                                       std::tuple{endnoteAnchorName, 5, u"w:endnoteReference"}})
+            if (auto* anchor = dynamic_cast<Doc::CFootnoteAnchor*>(document->GetObjectAttribute(name, start));
+                anchor && idOf(partKind, anchor->GetNoteNumber()))
+            {
+                mark.element = element;
+                mark.custom = anchor->GetAutomatic() == 0;
+                return true;
+            }
+        if (auto* comment = dynamic_cast<Quillex::CIntStorage*>(document->GetObjectAttribute(commentAnchorName, start));
+            comment && idOf(4, comment->value))
+        {
+            mark.element = u"w:commentReference";
+            return true;
+        }
+        return false;
+    }
+    // A note's own automatic mark.
+    const int kind = m_story->GetStoryKind();
+    auto* special = dynamic_cast<Quillex::CCharStorage*>(document->GetObjectAttribute(specialCharacterName, start));
+    if (!special || special->value != u'\u0002' || (kind != 2 && kind != 3))
+        return false;
+    mark.element = kind == 3 ? u"w:footnoteRef" : u"w:endnoteRef";
+    mark.id = -1;
+    return true;
+}
+
 void CWmlParagraphExporter::WriteRun(Text::ITextPosition* start, Text::ITextPosition* end)
 {
     Text::ITextDocument* document = start->GetParagraph()->GetDocument();
     Korv::CUnicodeString text = document->GetText(start, end, 0);
     text.Remove(objectChar);
     text.Remove(paragraphMark);
-    if (text.IsEmpty())
+    CForeignMark mark;
+    const bool marked = m_story->GetCounters().foreign.newPackage && FindForeignMark(start, mark);
+    if (text.IsEmpty() && !marked)
         return;
     m_writer.StartElement(u"w:r");
     CXMLMemoryDocument scratch(WordprocessingMLNamespaces);
     CXMLElement rPr = BuildRunProperties(m_story->GetPackage().GetFormat(), start, scratch);
     if (HasChildElement(rPr))
         m_writer.WriteElement(rPr);
+    if (marked)
+    {
+        CXMLAttributes attributes(m_writer.GetNamespacesMap());
+        // A custom mark is the text that follows the reference.
+        if (mark.custom && !text.IsEmpty())
+            attributes.SetAttribute(u"w:customMarkFollows", u"1");
+        if (mark.id >= 0)
+            attributes.SetAttribute(u"w:id", Korv::UnicodeStr(mark.id));
+        m_writer.StartElement(mark.element, attributes);
+        m_writer.EndElement(mark.element);
+    }
     WriteRunText(m_writer, text, false);
     m_writer.EndElement(u"w:r");
 }
@@ -312,6 +377,10 @@ void CWmlParagraphExporter::WriteSectionBreak(Text::IParagraph* paragraph, CXMLE
         return;
     CXMLMemoryDocument scratch(WordprocessingMLNamespaces);
     CXMLElement sectPr = GetKeptElement(scratch, section, u"w:sectPr");
+    const CWmlForeignStories& foreign = m_story->GetCounters().foreign;
+    if (const auto found = foreign.sections.find(section);
+        sectPr.IsEmpty() && foreign.newPackage && found != foreign.sections.end())
+        sectPr = BuildSectionProperties(scratch, found->second);
     if (!sectPr.IsEmpty())
         InsertOrdered(pPr, sectPr);
 }

@@ -55,6 +55,14 @@ private:
     void WriteParagraphProperties(Text::IParagraph* paragraph);
     void WriteNumbering(Text::IParagraph* paragraph, CXMLElement& pPr);
     void WriteSectionBreak(Text::IParagraph* paragraph, CXMLElement& pPr);
+    // A reference to a note or comment of another Word-family importer, or a note's own mark.
+    struct CForeignMark
+    {
+        const char16_t* element = nullptr;
+        int id = -1; // none for a note's own mark
+        bool custom = false;
+    };
+    bool FindForeignMark(Text::ITextPosition* start, CForeignMark& mark) const;
     void WriteRun(Text::ITextPosition* start, Text::ITextPosition* end);
     int GetListNumberingId(Text::IBlock* outermost);
     void CloseParagraphObjects();

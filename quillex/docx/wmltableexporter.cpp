@@ -104,8 +104,14 @@ CWmlTableExporter::CWmlTableExporter(Text::ITable* table, CWmlStoryExporter* sto
     if (!table)
         KORV_INTERNAL_ERROR();
     const Korv::CSize size = table->GetSize();
-    if (size.cx <= 0 || size.cy <= 0)
+    if (size.cx < 0 || size.cy < 0)
         KORV_INTERNAL_ERROR();
+    // A table without a row or a column (a source's w:tbl with no w:tr) holds no cell to write.
+    if (size.cx == 0 || size.cy == 0)
+    {
+        Collect(table);
+        return;
+    }
     if (size.cx > maxColumns)
         throw Korv::CCheckException(Quillex::ERR_QLX_DOC_COLUMNS_EXCEEDED);
     m_columns = size.cx;
@@ -284,6 +290,8 @@ void CWmlTableExporter::Write()
 {
     for (const auto& paragraph : m_loose)
         m_story->WriteBlock(paragraph.Get());
+    if (m_rows == 0)
+        return;
     CXMLWriter& writer = m_story->GetWriter();
     writer.StartElement(u"w:tbl");
     CXMLElement tblPr = GetKeptElementOrCreate(writer.GetDocument(), m_table.Get(), u"w:tblPr");

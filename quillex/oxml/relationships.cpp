@@ -113,6 +113,43 @@ Korv::CUnicodeString CRelationships::AddRecord(const Korv::CUnicodeString& type,
     return id;
 }
 
+int CRelationships::RemoveRelationships(const std::function<bool(const CRelationship&)>& drop)
+{
+    if (!m_document)
+        KORV_INTERNAL_ERROR();
+    // The records were read from the elements in order, one each.
+    std::vector<CRelationship> kept;
+    size_t index = 0;
+    int removed = 0;
+    CXMLElement child = m_document->GetRoot().IsEmpty() ? CXMLElement() : m_document->GetRoot().GetFirstChildElement();
+    while (!child.IsEmpty())
+    {
+        CXMLElement next = child.GetNextSiblingElement();
+        if (child.GetName() == u"Relationship")
+        {
+            if (index >= m_records.size())
+                KORV_INTERNAL_ERROR();
+            const CRelationship& record = m_records[index++];
+            if (drop(record))
+            {
+                child.Remove();
+                ++removed;
+            }
+            else
+                kept.push_back(record);
+        }
+        child = next;
+    }
+    if (removed == 0)
+        return 0;
+    m_records = std::move(kept);
+    m_byId.clear();
+    for (size_t i = 0; i < m_records.size(); ++i)
+        m_byId.emplace(m_records[i].Id, i);
+    m_changed = true;
+    return removed;
+}
+
 void CRelationships::Save()
 {
     if (!m_document)

@@ -5,6 +5,7 @@
 
 #include <korv/string.h>
 
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -41,7 +42,10 @@ public:
     Korv::CUnicodeString FindTargetByType(const Korv::CUnicodeString& type) const;
     Korv::CUnicodeString AddRelationship(const Korv::CUnicodeString& type, const Korv::CUnicodeString& targetPath);
     Korv::CUnicodeString AddExternalRelationship(const Korv::CUnicodeString& type, const Korv::CUnicodeString& target);
-    // Writes the ".rels" file when a relationship was added since loading or the last save.
+    // Removes the records the test picks, with their elements; answers how many went. The file is
+    // written at the next save.
+    int RemoveRelationships(const std::function<bool(const CRelationship&)>& drop);
+    // Writes the ".rels" file when a relationship was added or removed since loading or the last save.
     void Save();
 
     const Korv::CUnicodeString& GetSourceFolder() const { return m_sourceFolder; }

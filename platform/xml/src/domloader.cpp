@@ -67,6 +67,8 @@ xmlDocPtr ParseDocument(const char* data, size_t length, bool ignoreDeclaredEnco
     std::memset(&sax, 0, sizeof sax);
     xmlSAXVersion(&sax, 2);
     HardenSaxHandler(sax);
+    // A loaded tree keeps no document type declaration, so that no save writes one back.
+    sax.internalSubset = nullptr;
     sax.startElementNs = LoadStartElement;
     sax.endElementNs = LoadEndElement;
     sax.serror = LoadError;

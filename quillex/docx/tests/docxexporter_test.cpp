@@ -117,7 +117,9 @@ TEST(DocxExporter, ListsGetNewNumberingWithCappedLevels)
         << "a later paragraph of an item is not numbered";
 }
 
-TEST(DocxExporter, NewPackageHoldsMainStylesAndNumberingParts)
+// Readers take a package without settings, font table or final section properties for a damaged
+// one, so a new package has them all, and its properties parts.
+TEST(DocxExporter, NewPackageHoldsThePartsReadersExpect)
 {
     const CTempFolder folder;
     const auto document = DocumentOf({u"one", u"two"});
@@ -125,13 +127,20 @@ TEST(DocxExporter, NewPackageHoldsMainStylesAndNumberingParts)
     OXml::ExportDocx(document.Get(), target, 0, nullptr);
     const CWrittenPackage written(target);
     const std::string types = written.Part(u"[Content_Types].xml");
-    EXPECT_NE(types.find("/word/document.xml"), std::string::npos);
+    for (const char* part : {"/word/document.xml", "/word/settings.xml", "/word/fontTable.xml", "/docProps/core.xml",
+                             "/docProps/app.xml"})
+        EXPECT_NE(types.find(part), std::string::npos) << part;
     const std::string main = written.Part(u"word/document.xml");
     EXPECT_NE(main.find("<w:document xmlns"), std::string::npos) << "the root declares the namespaces";
-    EXPECT_EQ(main.find("w:sectPr"), std::string::npos) << "a document without kept sections writes none";
+    EXPECT_NE(main.find("<w:pgSz w:w=\"12240\" w:h=\"15840\"/>"), std::string::npos);
+    EXPECT_NE(main.find("</w:sectPr></w:body></w:document>"), std::string::npos) << main;
     const std::string relationships = written.Part(u"word/_rels/document.xml.rels");
-    EXPECT_NE(relationships.find("styles.xml"), std::string::npos);
-    EXPECT_NE(relationships.find("numbering.xml"), std::string::npos);
+    for (const char* part : {"styles.xml", "numbering.xml", "settings.xml", "fontTable.xml"})
+        EXPECT_NE(relationships.find(part), std::string::npos) << part;
+    const std::string packageRelationships = written.Part(u"_rels/.rels");
+    EXPECT_NE(packageRelationships.find("docProps/core.xml"), std::string::npos);
+    EXPECT_NE(packageRelationships.find("docProps/app.xml"), std::string::npos);
+    EXPECT_NE(written.Part(u"word/settings.xml").find("<w:defaultTabStop w:val=\"720\"/>"), std::string::npos);
 }
 
 TEST(DocxExporter, CancelLeavesTheTargetAsItWas)

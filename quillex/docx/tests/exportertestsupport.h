@@ -53,7 +53,17 @@ struct CWrittenPackage
             return "no " + element + ": " + main;
         return main.substr(start + open.size(), end - start - open.size());
     }
-    std::string Body() const { return Inside("w:body"); }
+    // Without the final section properties a new package gets when its document keeps none.
+    std::string Body() const
+    {
+        std::string body = Inside("w:body");
+        const std::string section = "<w:sectPr><w:pgSz w:w=\"12240\" w:h=\"15840\"/><w:pgMar w:top=\"1440\" "
+                                    "w:right=\"1440\" w:bottom=\"1440\" w:left=\"1440\" w:header=\"720\" "
+                                    "w:footer=\"720\" w:gutter=\"0\"/></w:sectPr>";
+        if (body.ends_with(section))
+            body.erase(body.size() - section.size());
+        return body;
+    }
     OXml::CPackage package;
 };
 

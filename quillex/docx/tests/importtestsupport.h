@@ -59,17 +59,20 @@ inline Korv::CPtr<Text::ITextDocument> Import(Quillex::ITextFormatFilter& filter
     return document;
 }
 
+// The content types of a package whose only typed part is the main part at word/document.xml.
+inline const std::string mainPartContentTypes =
+    "<Types xmlns='http://schemas.openxmlformats.org/package/2006/content-types'>"
+    "<Default Extension='rels' ContentType='application/vnd.openxmlformats-package.relationships+xml'/>"
+    "<Default Extension='xml' ContentType='application/xml'/>"
+    "<Override PartName='/word/document.xml' "
+    "ContentType='application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml'/></Types>";
+
 // A zip package of the main part given (its body content) and the least around it, with a
 // footnotes part when one is given (its items).
 inline CUnicodeString WritePackage(const CTempFolder& folder, const std::string& body, const CUnicodeString& name = u"t.docx",
                             const std::string& footnotes = {})
 {
-    const std::string types =
-        "<Types xmlns='http://schemas.openxmlformats.org/package/2006/content-types'>"
-        "<Default Extension='rels' ContentType='application/vnd.openxmlformats-package.relationships+xml'/>"
-        "<Default Extension='xml' ContentType='application/xml'/>"
-        "<Override PartName='/word/document.xml' "
-        "ContentType='application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml'/></Types>";
+    const std::string& types = mainPartContentTypes;
     const std::string rels =
         "<Relationships xmlns='http://schemas.openxmlformats.org/package/2006/relationships'>"
         "<Relationship Id='rId1' Type='http://schemas.openxmlformats.org/officeDocument/2006/relationships/"

@@ -133,23 +133,28 @@ TEST_F(Numbering, NewListAfterTheHighestIds)
     EXPECT_EQ(part.GetLevelFormat(num, 0), 6);
     EXPECT_EQ(part.GetLevelFormat(num, 2), 1);
 
-    const std::string override0 =
-        "<w:lvlOverride w:ilvl='0'><w:startOverride w:val='1'/><w:lvl w:ilvl='0'><w:numFmt w:val='bullet'/>"
+    const std::string level0 =
+        "<w:lvl w:ilvl='0'><w:numFmt w:val='bullet'/>"
         "<w:lvlText w:val='\xC2\xB7'/><w:rPr><w:rFonts w:hAnsi='Symbol' w:cs='Symbol' w:ascii='Symbol'/></w:rPr>"
-        "<w:start w:val='1'/><w:pPr><w:ind w:left='720'/></w:pPr></w:lvl></w:lvlOverride>";
-    const std::string override1 =
-        "<w:lvlOverride w:ilvl='1'><w:startOverride w:val='1'/><w:lvl w:ilvl='1'><w:numFmt w:val='decimal'/>"
-        "<w:lvlText w:val='%1.%2.'/><w:start w:val='1'/><w:pPr><w:ind w:left='1440'/></w:pPr></w:lvl></w:lvlOverride>";
-    const std::string override2 =
-        "<w:lvlOverride w:ilvl='2'><w:startOverride w:val='1'/><w:lvl w:ilvl='2'><w:numFmt w:val='decimal'/>"
-        "<w:lvlText w:val='%1.%2.%3.'/><w:start w:val='1'/><w:pPr><w:ind w:left='2160'/></w:pPr></w:lvl></w:lvlOverride>";
+        "<w:start w:val='1'/><w:pPr><w:ind w:left='720'/></w:pPr></w:lvl>";
+    const std::string level1 = "<w:lvl w:ilvl='1'><w:numFmt w:val='decimal'/>"
+                               "<w:lvlText w:val='%1.%2.'/><w:start w:val='1'/><w:pPr><w:ind w:left='1440'/></w:pPr></w:lvl>";
+    const std::string level2 = "<w:lvl w:ilvl='2'><w:numFmt w:val='decimal'/>"
+                               "<w:lvlText w:val='%1.%2.%3.'/><w:start w:val='1'/><w:pPr><w:ind w:left='2160'/></w:pPr></w:lvl>";
+    auto override = [](int level, const std::string& lvl) {
+        return "<w:lvlOverride w:ilvl='" + std::to_string(level) + "'><w:startOverride w:val='1'/>" + lvl +
+               "</w:lvlOverride>";
+    };
+    // The new definition holds the levels as well, for readers that look at it alone.
     const std::string expected = WordPart(
         "numbering", "<w:abstractNum w:abstractNumId='4'>" + Level(0, "decimal") +
-                         "</w:abstractNum><w:abstractNum w:abstractNumId='1'/><w:abstractNum w:abstractNumId='5'/>"
+                         "</w:abstractNum><w:abstractNum w:abstractNumId='1'/><w:abstractNum w:abstractNumId='5'>" +
+                         level0 + level1 + level2 +
+                         "</w:abstractNum>"
                          "<w:num w:numId='2'><w:abstractNumId w:val='4'/></w:num>"
                          "<w:num w:numId='7'><w:abstractNumId w:val='3'/></w:num>"
                          "<w:num w:numId='8'><w:abstractNumId w:val='5'/>" +
-                         override0 + override1 + override2 + "</w:num>");
+                         override(0, level0) + override(1, level1) + override(2, level2) + "</w:num>");
     EXPECT_EQ(DocxTests::Canonical(part.GetDocument().GetRoot()), DocxTests::Canonical(expected));
 
     // A changed level replaces its own override only.
@@ -161,6 +166,10 @@ TEST_F(Numbering, NewListAfterTheHighestIds)
     ASSERT_EQ(overrides.GetSize(), 3);
     EXPECT_EQ(overrides[2].GetChildRequiredAttribute(u"w:lvl/w:lvlText", u"w:val"), u"%2.");
     EXPECT_EQ(overrides[2].GetRequiredValue(u"w:ilvl"), u"1");
+    Korv::CArray<CXMLElement> levels;
+    added.GetPreviousSiblingElement().GetPreviousSiblingElement().GetPreviousSiblingElement().FindChildren(u"w:lvl", levels);
+    ASSERT_EQ(levels.GetSize(), 3) << "the definition's level is replaced as well";
+    EXPECT_EQ(levels[2].GetChildRequiredAttribute(u"w:lvlText", u"w:val"), u"%2.");
 }
 
 TEST_F(Numbering, OtherBulletKindsAndLetters)

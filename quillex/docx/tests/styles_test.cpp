@@ -144,6 +144,7 @@ TEST_F(Styles, ExportAddsMissingStyles)
     quote->SetBlockFormat(centred);
     quote->SetBaseStyle(emphasis);
     quote->SetNextStyle(quote);
+    quote->SetDisplayName(u"Block quote");
     EXPECT_FALSE(fixture->part.IsChanged());
     fixture->part.ExportStyle(quote, 0, fixture->format);
     fixture->part.ExportStyle(styles->GetStyle(u"Normal"), 0, fixture->format);
@@ -151,9 +152,10 @@ TEST_F(Styles, ExportAddsMissingStyles)
     EXPECT_EQ(fixture->part.GetStyleType(u"Emphasis"), 0);
     const std::string expected = DocxTests::WordPart(
         "styles", "<w:style w:type='paragraph' w:styleId='Normal'/>"
-                  "<w:style w:styleId='Quote' w:type='paragraph'><w:basedOn w:val='Emphasis'/><w:next w:val='Quote'/>"
-                  "<w:rPr/><w:pPr><w:jc w:val='center'/></w:pPr></w:style>"
-                  "<w:style w:styleId='Emphasis' w:type='paragraph'><w:rPr><w:i w:val='true'/></w:rPr><w:pPr/></w:style>");
+                  "<w:style w:styleId='Quote' w:type='paragraph'><w:name w:val='Block quote'/><w:basedOn w:val='Emphasis'/>"
+                  "<w:next w:val='Quote'/><w:rPr/><w:pPr><w:jc w:val='center'/></w:pPr></w:style>"
+                  "<w:style w:styleId='Emphasis' w:type='paragraph'><w:name w:val='Emphasis'/><w:rPr><w:i w:val='true'/></w:rPr>"
+                  "<w:pPr/></w:style>");
     EXPECT_EQ(DocxTests::Canonical(fixture->part.GetDocument().GetRoot()), DocxTests::Canonical(expected));
     EXPECT_THROW(fixture->part.ExportStyle(nullptr, 0, fixture->format), Korv::CInternalError);
 }
