@@ -49,4 +49,13 @@ Korv::CUnicodeString ResolveInternalTarget(const Korv::CUnicodeString& packageFo
         return {};
     return resolved;
 }
+
+void CPartFileNames::Add(const Korv::CUnicodeString& path)
+{
+    const Korv::CUnicodeString canonical = FS::CanonicalizePath(path);
+    Korv::CUnicodeString folded = canonical;
+    folded.MakeLower();
+    const auto [found, added] = m_byFolded.emplace(folded, canonical);
+    CheckFileData(added || found->second == canonical);
+}
 } // namespace OXml

@@ -3,6 +3,8 @@
 
 #include <korv/string.h>
 
+#include <unordered_map>
+
 // Raises "ERR_QLX_FILE_CORRUPT" when the condition is false.
 void CheckFileData(bool condition);
 Korv::CUnicodeString CanonicalizePath(const Korv::CUnicodeString& path);
@@ -24,4 +26,16 @@ Korv::CUnicodeString MakePartName(const Korv::CUnicodeString& folder, const Korv
 Korv::CUnicodeString ResolveInternalTarget(const Korv::CUnicodeString& packageFolder,
                                            const Korv::CUnicodeString& sourceFolder,
                                            const Korv::CUnicodeString& target);
+
+// The part files of one package being unpacked. Part names are compared ignoring case, so a file
+// whose name differs from an earlier one only in case would be a second part of one name: that is
+// damage ("ERR_QLX_FILE_CORRUPT"). The same name again is one file, written twice.
+class CPartFileNames
+{
+public:
+    void Add(const Korv::CUnicodeString& path);
+
+private:
+    std::unordered_map<Korv::CUnicodeString, Korv::CUnicodeString> m_byFolded;
+};
 } // namespace OXml

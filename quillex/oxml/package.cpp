@@ -10,6 +10,7 @@
 #include <korv/filesystem.h>
 #include <korv/tempfile.h>
 #include <packwell/entryname.h>
+#include <packwell/limits.h>
 #include <packwell/ziparchive.h>
 #include <quillex/errors.h>
 #include <tempexportfile.h>
@@ -17,6 +18,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <optional>
 #include <set>
 #include <string>
 
@@ -31,6 +33,27 @@ namespace
 Korv::CUnicodeString HandlePath(int handle)
 {
     return Korv::CUnicodeString::FromUtf8("/proc/self/fd/" + std::to_string(handle));
+}
+
+// File errors that the files of a package folder meet only through what the package holds; a full
+// disk, an I/O error or too many open files say something true about the machine and stay.
+bool IsPartFileDamage(const Korv::CUnicodeString& folder, const Korv::CFileException& e)
+{
+    using Kind = Korv::CFileException;
+    switch (e.Kind())
+    {
+    case Kind::generic:
+    case Kind::fileNotFound:
+    case Kind::badPath:
+    case Kind::accessDenied:
+    case Kind::invalidFile:
+    case Kind::badSeek:
+    case Kind::endOfFile:
+    case Kind::alreadyExists:
+        return !folder.IsEmpty() && FS::IsInsideFolder(folder, e.FileName());
+    default:
+        return false;
+    }
 }
 
 bool SameBytes(Zlib::CZipArchive& source, const CPackage::CSourceEntry& entry, std::int64_t claimedSize)
@@ -58,6 +81,7 @@ std::vector<CPackage::CSourceEntry> ExtractZipPackage(const Korv::CUnicodeString
 {
     Zlib::CZipArchive archive(path, Zlib::CZipArchive::openReadShared);
     std::vector<CPackage::CSourceEntry> entries;
+    CPartFileNames names;
     const int count = archive.GetEntryCount();
     for (int i = 0; i < count; ++i)
     {
@@ -77,6 +101,7 @@ std::vector<CPackage::CSourceEntry> ExtractZipPackage(const Korv::CUnicodeString
             entries.push_back(entry);
             continue;
         }
+        names.Add(entry.path);
         try
         {
             archive.Extract(info.name, FS::GetDrivePath(entry.path));
@@ -102,11 +127,30 @@ CPackage::CPackage(const Korv::CUnicodeString& path, int kind)
     {
         Open(path, kind);
     }
+    catch (const Korv::CFileException& e)
+    {
+        const bool damage = IsPartFileDamage(m_folder, e);
+        DeleteFolder();
+        CheckFileData(!damage);
+        throw;
+    }
     catch (...)
     {
         DeleteFolder();
         throw;
     }
+}
+
+void CPackage::RemovePart(const Korv::CUnicodeString& path)
+{
+    FS::RemoveIgnoreErrors(path);
+    GetPackageRelationships().RemoveRelationshipsTo(path);
+    GetContentTypes().RemovePartContentType(path);
+}
+
+void CPackage::CheckPartFileError(const Korv::CFileException& e) const
+{
+    CheckFileData(!IsPartFileDamage(m_folder, e));
 }
 
 CPackage::CPackage()
@@ -278,13 +322,72 @@ Korv::CUnicodeString CPackage::PlacePart(const CRelationships& relationships, co
         Korv::ThrowFileException(static_cast<Korv::CFileException::TType>(15), path, EEXIST);
     return path;
 }
+
+Korv::CUnicodeString CPackage::FindFreePartName(const CRelationships& relationships, const Korv::CUnicodeString& name)
+{
+    if (FS::GetPathType(name) != FS::pathRelative)
+        KORV_INTERNAL_ERROR();
+    const int dot = name.ReverseFind(u'.');
+    const int slash = name.ReverseFind(u'/');
+    const int split = dot > slash ? dot : name.Length();
+    // A package holds at most as many files as its archive has entries, so a free name comes soon.
+    for (long long n = 0;; ++n)
+    {
+        const Korv::CUnicodeString candidate =
+            n == 0 ? name : name.Left(split) + Korv::CUnicodeString::FromUtf8(std::to_string(n)) + name.Mid(split);
+        if (!FS::AccessFile(FS::MergePath(relationships.GetSourceFolder(), candidate)))
+            return candidate;
+        if (n > Zlib::Limits::maxZipEntries)
+            KORV_INTERNAL_ERROR();
+    }
+}
 } // namespace OXml
 
-bool GetZipPackageMainContentType(const Korv::CUnicodeString& path, Korv::CUnicodeString& contentType)
+namespace
+{
+bool IsReadableZipFile(const Korv::CUnicodeString& path)
 {
     try
     {
-        Quillex::CSimplePackage package(path);
+        return Quillex::IsZipFile(path);
+    }
+    catch (const Korv::CMemoryException&)
+    {
+        throw;
+    }
+    catch (const Korv::CException&)
+    {
+        return false;
+    }
+}
+} // namespace
+
+bool GetZipPackageMainContentType(const Korv::CUnicodeString& path, Korv::CUnicodeString& contentType)
+{
+    std::optional<Quillex::CSimplePackage> opened;
+    try
+    {
+        opened.emplace(path);
+    }
+    catch (const Zlib::CZipArchiveException&)
+    {
+        // A zip archive that cannot be listed is damaged or over the entry limit: whatever it
+        // holds cannot be read, which is more than "no package".
+        if (IsReadableZipFile(path))
+            throw;
+        return false;
+    }
+    catch (const Korv::CMemoryException&)
+    {
+        throw;
+    }
+    catch (const Korv::CException&)
+    {
+        return false;
+    }
+    try
+    {
+        Quillex::CSimplePackage& package = *opened;
         bool rels = false;
         bool types = false;
         for (int i = 0; i < package.GetEntries().GetSize(); ++i)

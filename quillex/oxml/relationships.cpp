@@ -5,6 +5,7 @@
 
 #include <korv/filesystem.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 
@@ -111,6 +112,33 @@ Korv::CUnicodeString CRelationships::AddRecord(const Korv::CUnicodeString& type,
         element.SetAttribute(u"TargetMode", u"External");
     ReadRelationship(element);
     return id;
+}
+
+void CRelationships::RemoveRelationshipsTo(const Korv::CUnicodeString& targetPath)
+{
+    const Korv::CUnicodeString target = FS::CanonicalizePath(targetPath);
+    auto named = [&](const CRelationship& record) { return !record.external && record.Target == target; };
+    if (std::none_of(m_records.begin(), m_records.end(), named))
+        return;
+    // The records were read from the elements in order, so the n-th element is the n-th record.
+    CXMLElement element = m_document->GetRoot().GetFirstChildElement();
+    std::vector<CRelationship> kept;
+    for (const CRelationship& record : m_records)
+    {
+        while (!(element.GetName() == u"Relationship"))
+            element = element.GetNextSiblingElement();
+        CXMLElement next = element.GetNextSiblingElement();
+        if (named(record))
+            element.Remove();
+        else
+            kept.push_back(record);
+        element = next;
+    }
+    m_records = std::move(kept);
+    m_byId.clear();
+    for (size_t i = 0; i < m_records.size(); ++i)
+        m_byId.emplace(m_records[i].Id, i);
+    m_changed = true;
 }
 
 void CRelationships::Save()

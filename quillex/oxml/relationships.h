@@ -41,7 +41,9 @@ public:
     Korv::CUnicodeString FindTargetByType(const Korv::CUnicodeString& type) const;
     Korv::CUnicodeString AddRelationship(const Korv::CUnicodeString& type, const Korv::CUnicodeString& targetPath);
     Korv::CUnicodeString AddExternalRelationship(const Korv::CUnicodeString& type, const Korv::CUnicodeString& target);
-    // Writes the ".rels" file when a relationship was added since loading or the last save.
+    // Drops every internal relationship whose target is the file.
+    void RemoveRelationshipsTo(const Korv::CUnicodeString& targetPath);
+    // Writes the ".rels" file when a relationship was added or removed since loading or the last save.
     void Save();
 
     const Korv::CUnicodeString& GetSourceFolder() const { return m_sourceFolder; }

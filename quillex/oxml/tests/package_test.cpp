@@ -466,4 +466,48 @@ TEST_F(Package, ZipProbe)
     EXPECT_EQ(package.GetContentTypes().GetPartContentType(FS::MergePath(package.GetFolder(), u"a.xml")),
               u"application/xml");
 }
+
+// Part names are one name whatever their case: a second part that differs from another only in
+// case is damage, in both forms. Names that differ otherwise stay apart.
+TEST_F(Package, PartNamesDifferingOnlyInCaseAreDamage)
+{
+    const std::string types = "<Types xmlns='http://schemas.openxmlformats.org/package/2006/content-types'/>";
+    const CUnicodeString zipPath = folder.File(u"case.zip");
+    WriteZip(zipPath, {{"[Content_Types].xml", types}, {"word/document.xml", "<a/>"}, {"WORD/DOCUMENT.XML", "<b/>"}});
+    ExpectCheck([&] { OXml::CPackage package(zipPath, OXml::CPackage::zipKind); }, Quillex::ERR_QLX_FILE_CORRUPT);
+    WriteZip(zipPath, {{"[Content_Types].xml", types}, {"word/a.xml", "<a/>"}, {"Word/b.xml", "<b/>"}});
+    {
+        OXml::CPackage package(zipPath, OXml::CPackage::zipKind);
+        EXPECT_TRUE(FS::AccessFile(FS::MergePath(package.GetFolder(), u"Word/b.xml")));
+    }
+    auto flat = [](const char* second)
+    {
+        return std::string("<pkg:package xmlns:pkg='http://schemas.microsoft.com/office/2006/xmlPackage'>"
+                           "<pkg:part pkg:name='/word/document.xml' pkg:contentType='x/y'><pkg:xmlData><a/>"
+                           "</pkg:xmlData></pkg:part><pkg:part pkg:name='") +
+               second + "' pkg:contentType='x/y'><pkg:xmlData><b/></pkg:xmlData></pkg:part></pkg:package>";
+    };
+    folder.Write(u"case.xml", Korv::CString(flat("/Word/Document.XML")));
+    ExpectCheck([&] { OXml::CPackage package(folder.File(u"case.xml"), OXml::CPackage::flatKind); },
+                Quillex::ERR_QLX_FILE_CORRUPT);
+    folder.Write(u"case.xml", Korv::CString(flat("/word/other.xml")));
+    OXml::CPackage package(folder.File(u"case.xml"), OXml::CPackage::flatKind);
+}
+
+// A zip archive that cannot be listed, damaged or over the entry limit, is no package of another
+// kind: the probe raises its damage rather than answering "no package".
+TEST_F(Package, ProbeOfAnArchiveThatCannotBeListedRaises)
+{
+    std::vector<CZipEntrySpec> many;
+    for (int i = 0; i < 10001; ++i)
+        many.push_back({"p" + std::to_string(i), ""});
+    const CUnicodeString zipPath = folder.File(u"many.docx");
+    WriteZip(zipPath, many);
+    CUnicodeString type;
+    ExpectCheck([&] { GetZipPackageMainContentType(zipPath, type); }, Quillex::ERR_QLX_FILE_CORRUPT);
+    folder.Write(u"cut.docx", Korv::CString(std::string("PK\x03\x04\x14\x00\x00\x00", 8)));
+    ExpectCheck([&] { GetZipPackageMainContentType(folder.File(u"cut.docx"), type); }, Quillex::ERR_QLX_FILE_CORRUPT);
+    folder.Write(u"text.docx", Korv::CString("no zip at all"));
+    EXPECT_FALSE(GetZipPackageMainContentType(folder.File(u"text.docx"), type));
+}
 } // namespace
