@@ -52,10 +52,8 @@ Korv::CUnicodeString ResolveInternalTarget(const Korv::CUnicodeString& packageFo
 
 void CPartFileNames::Add(const Korv::CUnicodeString& path)
 {
-    const Korv::CUnicodeString canonical = FS::CanonicalizePath(path);
-    Korv::CUnicodeString folded = canonical;
+    Korv::CUnicodeString folded = FS::CanonicalizePath(path);
     folded.MakeLower();
-    const auto [found, added] = m_byFolded.emplace(folded, canonical);
-    CheckFileData(added || found->second == canonical);
+    CheckFileData(m_folded.insert(folded).second);
 }
 } // namespace OXml

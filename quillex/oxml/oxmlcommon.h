@@ -3,7 +3,7 @@
 
 #include <korv/string.h>
 
-#include <unordered_map>
+#include <unordered_set>
 
 // Raises "ERR_QLX_FILE_CORRUPT" when the condition is false.
 void CheckFileData(bool condition);
@@ -28,14 +28,14 @@ Korv::CUnicodeString ResolveInternalTarget(const Korv::CUnicodeString& packageFo
                                            const Korv::CUnicodeString& target);
 
 // The part files of one package being unpacked. Part names are compared ignoring case, so a file
-// whose name differs from an earlier one only in case would be a second part of one name: that is
-// damage ("ERR_QLX_FILE_CORRUPT"). The same name again is one file, written twice.
+// whose name equals an earlier one, or differs from it only in case, would be a second part of one
+// name, and which of the two the package means is in doubt: that is damage ("ERR_QLX_FILE_CORRUPT").
 class CPartFileNames
 {
 public:
     void Add(const Korv::CUnicodeString& path);
 
 private:
-    std::unordered_map<Korv::CUnicodeString, Korv::CUnicodeString> m_byFolded;
+    std::unordered_set<Korv::CUnicodeString> m_folded;
 };
 } // namespace OXml

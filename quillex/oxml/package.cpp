@@ -385,19 +385,21 @@ bool GetZipPackageMainContentType(const Korv::CUnicodeString& path, Korv::CUnico
     {
         return false;
     }
+    Quillex::CSimplePackage& package = *opened;
+    int rels = 0;
+    int types = 0;
+    for (int i = 0; i < package.GetEntries().GetSize(); ++i)
+    {
+        const Korv::CUnicodeString name = package.NormalizeEntryName(package.GetEntries()[i]);
+        rels += name == u"_rels/.rels";
+        types += name == u"[Content_Types].xml";
+    }
+    // Two of either leave the package's main part in doubt: the package is damaged.
+    CheckFileData(rels <= 1 && types <= 1);
+    if (rels == 0 || types == 0)
+        return false;
     try
     {
-        Quillex::CSimplePackage& package = *opened;
-        bool rels = false;
-        bool types = false;
-        for (int i = 0; i < package.GetEntries().GetSize(); ++i)
-        {
-            const Korv::CUnicodeString name = package.NormalizeEntryName(package.GetEntries()[i]);
-            rels = rels || name == u"_rels/.rels";
-            types = types || name == u"[Content_Types].xml";
-        }
-        if (!rels || !types)
-            return false;
         package.ExtractEntry(u"_rels/.rels");
         const Korv::CUnicodeString target =
             OXml::CRelationships(package.GetTempFolder(), OXml::CRelationships::packageLevel)

@@ -98,6 +98,7 @@ std::vector<CPackage::CSourceEntry> ExtractZipPackage(const Korv::CUnicodeString
 
 // The main part's content type of a zip package or a flat package; false when none is found.
 // Neither throws for a file of another kind; a zip archive that cannot be listed (damaged, or over
-// the entry limit) raises its "ERR_QLX_FILE_CORRUPT", since no reader could take it.
+// the entry limit) or that holds "_rels/.rels" or "[Content_Types].xml" twice raises
+// "ERR_QLX_FILE_CORRUPT", since no reader could take it as it is.
 bool GetZipPackageMainContentType(const Korv::CUnicodeString& path, Korv::CUnicodeString& contentType);
 bool GetFlatPackageMainContentType(const Korv::CUnicodeString& path, Korv::CUnicodeString& contentType);

@@ -207,6 +207,8 @@ TEST(DocxPackageDamage, BadPartNamesAreDamageOfTheFileGiven)
          &corrupt},
         {"a second main part differs only in case",
          with({{"word/document.xml", mainPart}, {"WORD/DOCUMENT.XML", mainPart}}), &corrupt},
+        {"a part of the name [Content_Types].xml in another folder",
+         with({{"word/[Content_Types].xml", types}, {"word/document.xml", mainPart}}), nullptr},
         {"unrelated styles and numbering parts where new ones would go",
          with({{"word/styles.xml", DocxTests::WordPart("styles", "")},
                {"word/numbering.xml", DocxTests::WordPart("numbering", "")}, {"word/document.xml", mainPart}}),
