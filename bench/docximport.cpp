@@ -30,6 +30,25 @@ namespace fs = std::filesystem;
 constexpr int runs = 3;
 const char benchHandle = 0;
 
+// LibreOffice's text conversion of the file, timed against ours; 1 when it failed.
+int RaceSoffice(const fs::path& folder, const fs::path& docx, int times, double ours, double goal)
+{
+    double theirs = 0;
+    if (!Bench::HasCommand("soffice"))
+        std::printf("soffice is not installed: no comparison with the office suite.\n");
+    else if (!Bench::TimeCommand("HOME=" + Bench::Quoted(folder / "home") +
+                                     " soffice --headless --convert-to txt --outdir " +
+                                     Bench::Quoted(folder / "soffice-txt") + " " + Bench::Quoted(docx),
+                                 times, theirs))
+    {
+        std::printf("soffice failed to convert %s\n", docx.c_str());
+        return 1;
+    }
+    else
+        Bench::ReportRatio("soffice --convert-to txt", theirs, ours, goal);
+    return 0;
+}
+
 int Compare(int argc, char** argv)
 {
     fs::path folder, docx;
@@ -56,20 +75,8 @@ int Compare(int argc, char** argv)
                 static_cast<long long>(fs::file_size(docx)), Bench::docxPages, characters);
     std::printf("import (best of %d): %.3f s\nimport and plain text (best of %d): %.3f s\n", runs, import, runs, ours);
 
-    int status = 0;
+    int status = RaceSoffice(folder, docx, runs, ours, 20);
     double theirs = 0;
-    if (!Bench::HasCommand("soffice"))
-        std::printf("soffice is not installed: no comparison with the office suite.\n");
-    else if (!Bench::TimeCommand("HOME=" + Bench::Quoted(folder / "home") +
-                                     " soffice --headless --convert-to txt --outdir " +
-                                     Bench::Quoted(folder / "soffice-txt") + " " + Bench::Quoted(docx),
-                                 runs, theirs))
-    {
-        std::printf("soffice failed to convert %s\n", docx.c_str());
-        status = 1;
-    }
-    else
-        Bench::ReportRatio("soffice --convert-to txt", theirs, ours, 20);
     if (!Bench::TimeCommand("pandoc -f docx -t plain -o " + Bench::Quoted(folder / "pandoc.txt") + " " +
                                 Bench::Quoted(docx),
                             runs, theirs))
@@ -131,20 +138,7 @@ int CompareStyleChain(int argc, char** argv)
     });
     std::printf("%s: one w:basedOn chain of %d styles\nimport (best of %d): %.3f s\n", docx.c_str(), chainLength,
                 runs, ours);
-    double theirs = 0;
-    if (!Bench::HasCommand("soffice"))
-        std::printf("soffice is not installed: no comparison with the office suite.\n");
-    else if (!Bench::TimeCommand("HOME=" + Bench::Quoted(folder / "home") +
-                                     " soffice --headless --convert-to txt --outdir " +
-                                     Bench::Quoted(folder / "soffice-txt") + " " + Bench::Quoted(docx),
-                                 1, theirs))
-    {
-        std::printf("soffice failed to convert %s\n", docx.c_str());
-        return 1;
-    }
-    else
-        Bench::ReportRatio("soffice --convert-to txt", theirs, ours, 1);
-    return 0;
+    return RaceSoffice(folder, docx, 1, ours, 1);
 }
 
 int CompareBoth(int argc, char** argv)

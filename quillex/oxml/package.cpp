@@ -96,8 +96,17 @@ std::vector<CPackage::CSourceEntry> ExtractZipPackage(const Korv::CUnicodeString
         }
         if (info.isFolder)
         {
+            // A folder that cannot be made (a file of its name) is no part; the entry stays.
             entry.state = CPackage::CSourceEntry::folder;
-            FS::MakeDir(entry.path, true);
+            try
+            {
+                FS::MakeDir(entry.path, true);
+            }
+            catch (const Korv::CFileException& e)
+            {
+                if (!IsPartFileDamage(folder, e))
+                    throw;
+            }
             entries.push_back(entry);
             continue;
         }
@@ -111,6 +120,15 @@ std::vector<CPackage::CSourceEntry> ExtractZipPackage(const Korv::CUnicodeString
             // Damage or the limits: the part is missing for readers, the zip form's save keeps it.
             FS::RemoveIgnoreErrors(entry.path);
             entry.state = CPackage::CSourceEntry::failed;
+        }
+        catch (const Korv::CFileException& e)
+        {
+            // A name that cannot become a file (too long, or below another part's name, which no
+            // part name may be): no part, left out as unsafe names are.
+            if (!IsPartFileDamage(folder, e))
+                throw;
+            FS::RemoveIgnoreErrors(entry.path);
+            entry.state = CPackage::CSourceEntry::refused;
         }
         entries.push_back(entry);
     }
@@ -343,25 +361,6 @@ Korv::CUnicodeString CPackage::FindFreePartName(const CRelationships& relationsh
 }
 } // namespace OXml
 
-namespace
-{
-bool IsReadableZipFile(const Korv::CUnicodeString& path)
-{
-    try
-    {
-        return Quillex::IsZipFile(path);
-    }
-    catch (const Korv::CMemoryException&)
-    {
-        throw;
-    }
-    catch (const Korv::CException&)
-    {
-        return false;
-    }
-}
-} // namespace
-
 bool GetZipPackageMainContentType(const Korv::CUnicodeString& path, Korv::CUnicodeString& contentType)
 {
     std::optional<Quillex::CSimplePackage> opened;
@@ -369,11 +368,12 @@ bool GetZipPackageMainContentType(const Korv::CUnicodeString& path, Korv::CUnico
     {
         opened.emplace(path);
     }
-    catch (const Zlib::CZipArchiveException&)
+    catch (const Zlib::CZipArchiveException& e)
     {
-        // A zip archive that cannot be listed is damaged or over the entry limit: whatever it
-        // holds cannot be read, which is more than "no package".
-        if (IsReadableZipFile(path))
+        // A zip archive over the entry limit is refused whatever it holds, which is more than "no
+        // package". One that cannot be listed at all may still be another kind of zip (readers
+        // that need no directory look at it next).
+        if (e.Param(2) == Zlib::tooManyEntriesReason)
             throw;
         return false;
     }

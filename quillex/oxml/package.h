@@ -97,8 +97,8 @@ std::vector<CPackage::CSourceEntry> ExtractZipPackage(const Korv::CUnicodeString
 } // namespace OXml
 
 // The main part's content type of a zip package or a flat package; false when none is found.
-// Neither throws for a file of another kind; a zip archive that cannot be listed (damaged, or over
-// the entry limit) or that holds "_rels/.rels" or "[Content_Types].xml" twice raises
-// "ERR_QLX_FILE_CORRUPT", since no reader could take it as it is.
+// Neither throws for a file of another kind; a zip archive over the entry limit, or one that holds
+// "_rels/.rels" or "[Content_Types].xml" twice, raises "ERR_QLX_FILE_CORRUPT", since no reader
+// could take it as it is.
 bool GetZipPackageMainContentType(const Korv::CUnicodeString& path, Korv::CUnicodeString& contentType);
 bool GetFlatPackageMainContentType(const Korv::CUnicodeString& path, Korv::CUnicodeString& contentType);

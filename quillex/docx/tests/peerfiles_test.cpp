@@ -215,6 +215,11 @@ TEST(DocxPackageDamage, BadPartNamesAreDamageOfTheFileGiven)
          nullptr},
         {"a numbering part that is a folder, related to nothing",
          with({{"word/numbering.xml/", ""}, {"word/document.xml", mainPart}}), nullptr},
+        // Names that cannot become files are no parts: left out, as unsafe names are.
+        {"a part whose name is too long for the file system",
+         with({{"word/" + std::string(300, 'x') + ".xml", "<a/>"}, {"word/document.xml", mainPart}}), nullptr},
+        {"a part below the main part", with({{"word/document.xml", mainPart}, {"word/document.xml/a.xml", "<a/>"}}),
+         nullptr},
     };
     const auto filter = Quillex::CreateDocxFilter();
     for (const CCase& c : cases)

@@ -518,8 +518,8 @@ TEST_F(Package, PartNamesDifferingOnlyInCaseAreDamage)
     OXml::CPackage package(folder.File(u"case.xml"), OXml::CPackage::flatKind);
 }
 
-// A zip archive that cannot be listed, damaged or over the entry limit, is no package of another
-// kind: the probe raises its damage rather than answering "no package".
+// A zip archive over the entry limit is refused, not "no package": the probe raises. One that
+// cannot be listed at all may be a zip that needs no directory, and is no package.
 TEST_F(Package, ProbeOfAnArchiveThatCannotBeListedRaises)
 {
     std::vector<CZipEntrySpec> many;
@@ -530,7 +530,7 @@ TEST_F(Package, ProbeOfAnArchiveThatCannotBeListedRaises)
     CUnicodeString type;
     ExpectCheck([&] { GetZipPackageMainContentType(zipPath, type); }, Quillex::ERR_QLX_FILE_CORRUPT);
     folder.Write(u"cut.docx", Korv::CString(std::string("PK\x03\x04\x14\x00\x00\x00", 8)));
-    ExpectCheck([&] { GetZipPackageMainContentType(folder.File(u"cut.docx"), type); }, Quillex::ERR_QLX_FILE_CORRUPT);
+    EXPECT_FALSE(GetZipPackageMainContentType(folder.File(u"cut.docx"), type));
     // Two content types or two package relationships leave the main part in doubt.
     const std::string rels = "<Relationships xmlns='http://schemas.openxmlformats.org/package/2006/relationships'/>";
     WriteZipWithTwins(zipPath, "[Content_Types].xml",
