@@ -300,8 +300,9 @@ TEST_F(Styles, AChainOfAHundredThousandStylesCostsLinearTime)
         ++styles;
     EXPECT_EQ(styles, count); // the defaults style is the part's own
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    // Linear work takes well under a second in a release build and some seconds under the
-    // sanitizers, dominated by the XML tree; a walk of the chain per style took hours.
-    EXPECT_LT(seconds, 120.0);
+    // Linear work takes well under a second in a release build and about a minute under the
+    // sanitizers on a busy machine, nearly all of it in the XML tree; a walk of the chain per
+    // style takes hours.
+    EXPECT_LT(seconds, 600.0);
 }
 } // namespace
