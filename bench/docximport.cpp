@@ -2,6 +2,8 @@
 // and pandoc turn the same file into text, in one run; reports the times (best of 3 each) and the
 // ratios against their goals. pandoc makes the file once into the working folder (the build tree
 // when run from there). Not part of ./test; reports what is missing when a program is absent.
+// Then the same for a package whose styles form one w:basedOn chain of 100,000 styles, which
+// the import resolves in linear time (goal: well under a second, and faster than LibreOffice).
 //
 // Run: build/bench/bench/bench_docximport [folder]
 #include "benchruns.h"
@@ -11,12 +13,14 @@
 #include "text/plaintextfilter.h"
 #include "library/startup.h"
 
+#include <packwell/ziparchive.h>
 #include <text/document.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
+#include <memory>
 #include <string>
 
 namespace
@@ -26,13 +30,31 @@ namespace fs = std::filesystem;
 constexpr int runs = 3;
 const char benchHandle = 0;
 
+// LibreOffice's text conversion of the file, timed against ours; 1 when it failed.
+int RaceSoffice(const fs::path& folder, const fs::path& docx, int times, double ours, double goal)
+{
+    double theirs = 0;
+    if (!Bench::HasCommand("soffice"))
+        std::printf("soffice is not installed: no comparison with the office suite.\n");
+    else if (!Bench::TimeCommand("HOME=" + Bench::Quoted(folder / "home") +
+                                     " soffice --headless --convert-to txt --outdir " +
+                                     Bench::Quoted(folder / "soffice-txt") + " " + Bench::Quoted(docx),
+                                 times, theirs))
+    {
+        std::printf("soffice failed to convert %s\n", docx.c_str());
+        return 1;
+    }
+    else
+        Bench::ReportRatio("soffice --convert-to txt", theirs, ours, goal);
+    return 0;
+}
+
 int Compare(int argc, char** argv)
 {
     fs::path folder, docx;
     if (int status; !Bench::PrepareDocxPages(argc, argv, folder, docx, status))
         return status;
 
-    std::unique_ptr<Korv::CLibraryStartup> startup = Quillex::StartLibrary("bench-docximport", &benchHandle);
     Korv::CPtr<Quillex::ITextFormatFilter> filter = Quillex::CreateDocxFilter();
     Quillex::CPlainTextFilter text;
     const Korv::CUnicodeString source = Korv::CUnicodeString::FromUtf8(docx.string());
@@ -53,20 +75,8 @@ int Compare(int argc, char** argv)
                 static_cast<long long>(fs::file_size(docx)), Bench::docxPages, characters);
     std::printf("import (best of %d): %.3f s\nimport and plain text (best of %d): %.3f s\n", runs, import, runs, ours);
 
-    int status = 0;
+    int status = RaceSoffice(folder, docx, runs, ours, 20);
     double theirs = 0;
-    if (!Bench::HasCommand("soffice"))
-        std::printf("soffice is not installed: no comparison with the office suite.\n");
-    else if (!Bench::TimeCommand("HOME=" + Bench::Quoted(folder / "home") +
-                                     " soffice --headless --convert-to txt --outdir " +
-                                     Bench::Quoted(folder / "soffice-txt") + " " + Bench::Quoted(docx),
-                                 runs, theirs))
-    {
-        std::printf("soffice failed to convert %s\n", docx.c_str());
-        status = 1;
-    }
-    else
-        Bench::ReportRatio("soffice --convert-to txt", theirs, ours, 20);
     if (!Bench::TimeCommand("pandoc -f docx -t plain -o " + Bench::Quoted(folder / "pandoc.txt") + " " +
                                 Bench::Quoted(docx),
                             runs, theirs))
@@ -78,9 +88,69 @@ int Compare(int argc, char** argv)
         Bench::ReportRatio("pandoc -f docx -t plain", theirs, ours, 100);
     return status;
 }
+constexpr int chainLength = 100000;
+
+// The least package around one paragraph in the deepest style of the chain.
+fs::path MakeStyleChain(const fs::path& folder)
+{
+    const fs::path path = folder / "stylechain.docx";
+    std::string styles = "<w:styles xmlns:w='http://schemas.openxmlformats.org/wordprocessingml/2006/main'>"
+                         "<w:style w:type='paragraph' w:styleId='S0'><w:rPr><w:b/></w:rPr></w:style>";
+    for (int i = 1; i < chainLength; ++i)
+        styles += "<w:style w:type='paragraph' w:styleId='S" + std::to_string(i) + "'><w:basedOn w:val='S" +
+                  std::to_string(i - 1) + "'/></w:style>";
+    styles += "</w:styles>";
+    const std::string main = "<w:document xmlns:w='http://schemas.openxmlformats.org/wordprocessingml/2006/main'>"
+                             "<w:body><w:p><w:pPr><w:pStyle w:val='S" +
+                             std::to_string(chainLength - 1) +
+                             "'/></w:pPr><w:r><w:t>Deepest style</w:t></w:r></w:p></w:body></w:document>";
+    const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    Zlib::CZipArchive zip;
+    zip.Create(Korv::CUnicodeString::FromUtf8(path.string()));
+    zip.AddData(u"[Content_Types].xml",
+                Korv::CString("<Types xmlns='http://schemas.openxmlformats.org/package/2006/content-types'>"
+                              "<Default Extension='rels' ContentType='application/vnd.openxmlformats-package."
+                              "relationships+xml'/><Default Extension='xml' ContentType='application/xml'/>"
+                              "<Override PartName='/word/document.xml' ContentType='application/vnd."
+                              "openxmlformats-officedocument.wordprocessingml.document.main+xml'/></Types>"));
+    const std::string relationships = "<Relationships xmlns='http://schemas.openxmlformats.org/package/2006/relationships'>";
+    zip.AddData(u"_rels/.rels", Korv::CString(relationships + "<Relationship Id='rId1' Type='" + rel +
+                                              "officeDocument' Target='word/document.xml'/></Relationships>"));
+    zip.AddData(u"word/_rels/document.xml.rels", Korv::CString(relationships + "<Relationship Id='rId1' Type='" +
+                                                               rel + "styles' Target='styles.xml'/></Relationships>"));
+    zip.AddData(u"word/styles.xml", Korv::CString(styles));
+    zip.AddData(u"word/document.xml", Korv::CString(main));
+    zip.Close();
+    return path;
+}
+
+int CompareStyleChain(int argc, char** argv)
+{
+    const fs::path folder = fs::absolute(argc > 1 ? argv[1] : "bench-docx");
+    fs::create_directories(folder);
+    const fs::path docx = MakeStyleChain(folder);
+    Korv::CPtr<Quillex::ITextFormatFilter> filter = Quillex::CreateDocxFilter();
+    const Korv::CUnicodeString source = Korv::CUnicodeString::FromUtf8(docx.string());
+    const double ours = Bench::BestOf(runs, [&] {
+        Korv::CPtr<Text::ITextDocument> document =
+            Korv::CreateObject<Text::ITextDocument>(Text::textDocumentClassName);
+        filter->Import(document.Get(), source, nullptr, nullptr);
+    });
+    std::printf("%s: one w:basedOn chain of %d styles\nimport (best of %d): %.3f s\n", docx.c_str(), chainLength,
+                runs, ours);
+    return RaceSoffice(folder, docx, 1, ours, 1);
+}
+
+int CompareBoth(int argc, char** argv)
+{
+    std::unique_ptr<Korv::CLibraryStartup> startup = Quillex::StartLibrary("bench-docximport", &benchHandle);
+    const int pages = Compare(argc, argv);
+    const int chain = CompareStyleChain(argc, argv);
+    return pages != 0 ? pages : chain;
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
-    return Bench::RunReportingErrors(Compare, argc, argv);
+    return Bench::RunReportingErrors(CompareBoth, argc, argv);
 }

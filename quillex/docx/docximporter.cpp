@@ -38,7 +38,9 @@ Text::IStyleCollection& PrepareBody(Text::ITextDocument& document)
     return *styles;
 }
 
-// Only a package with both property parts gets properties.
+// Only a package with both property parts gets properties. A part that cannot be read (a DTD,
+// which is never loaded, malformed XML, a part that is missing) is left out of the document and of
+// the package kept for the writer, with a warning; the text does not depend on it.
 void AttachProperties(CDocxPackage& package, Text::ITextDocument& document)
 {
     const CRelationships& relationships = package.GetPackageRelationships();
@@ -46,9 +48,40 @@ void AttachProperties(CDocxPackage& package, Text::ITextDocument& document)
     const Korv::CUnicodeString core = relationships.FindTargetByType(corePropertiesType);
     if (extended.IsEmpty() || core.IsEmpty())
         return;
-    MetadataFormats::COfficeXMetadata reader;
-    Korv::CPtr<Quillex::CMetadataInfo> info = reader.ReadOfficeXProperties(extended, core);
-    document.SetAttribute(metadataAttributeName, info.Get());
+    Korv::CPtr<Quillex::CMetadataInfo> info(new Quillex::CMetadataInfo);
+    bool any = false;
+    const struct
+    {
+        Korv::CUnicodeString path;
+        const char16_t* root;
+        const CXMLNamespacesMap* map;
+    } parts[] = {{extended, u"vt:properties", ExtendedPropertiesNamespaces},
+                 {core, u"cp:coreproperties", CorePropertiesNamespaces}};
+    for (const auto& part : parts)
+    {
+        Korv::CPtr<Quillex::CMetadataInfo> read(new Quillex::CMetadataInfo);
+        bool failed = true;
+        Korv::CallWarningOnException([&] {
+            MetadataFormats::COfficeXMetadata().ReadOfficeXPropertyPart(part.path, part.root, part.map, *read);
+            failed = false;
+        });
+        if (failed)
+        {
+            package.RemovePart(part.path);
+            continue;
+        }
+        Korv::CArray<Korv::CUnicodeString> keys;
+        read->GetKeys(keys);
+        for (int i = 0; i < keys.GetSize(); ++i)
+        {
+            Korv::CUnicodeString value;
+            read->GetValue(keys[i], value);
+            info->SetValue(keys[i], value);
+        }
+        any = true;
+    }
+    if (any)
+        document.SetAttribute(metadataAttributeName, info.Get());
 }
 
 // The writer reopens the package and writes a new main part, so the kept copy goes without it and
@@ -86,7 +119,8 @@ void CDocxImporter::Import()
     }
     catch (const Korv::CFileException& e)
     {
-        if (e.Kind() != Korv::CFileException::fileNotFound)
+        // A part that is not there; the file given itself missing is what it says.
+        if (e.Kind() != Korv::CFileException::fileNotFound || e.FileName() == m_path)
             throw;
         CheckFileData(false);
     }
@@ -97,6 +131,20 @@ void CDocxImporter::ImportPackage()
     Text::ITextDocument& document = *m_document;
     Text::IStyleCollection& styles = PrepareBody(document);
     CDocxPackage package(m_path, m_packageKind);
+    try
+    {
+        ImportParts(package, styles);
+    }
+    catch (const Korv::CFileException& e)
+    {
+        package.CheckPartFileError(e);
+        throw;
+    }
+}
+
+void CDocxImporter::ImportParts(CDocxPackage& package, Text::IStyleCollection& styles)
+{
+    Text::ITextDocument& document = *m_document;
     package.GetStylesPart().ImportStyles(&styles, package.GetFormat());
     package.GetNumberingPart().MarkStyleLevels(&styles);
     {

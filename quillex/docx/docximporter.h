@@ -8,6 +8,8 @@
 
 namespace OXml
 {
+class CDocxPackage;
+
 class CDocxImporter
 {
 public:
@@ -16,11 +18,12 @@ public:
                   IProgressCallback* progress);
 
     // A cancel leaves an empty document and raises the user exception; a part the package names
-    // but lacks is "ERR_QLX_FILE_CORRUPT".
+    // but lacks, or one it holds as a folder, is "ERR_QLX_FILE_CORRUPT".
     void Import();
 
 private:
     void ImportPackage();
+    void ImportParts(CDocxPackage& package, Text::IStyleCollection& styles);
 
     Korv::CUnicodeString m_path;
     int m_packageKind;

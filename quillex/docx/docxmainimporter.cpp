@@ -188,6 +188,8 @@ const CElementRow paragraphRows[] = {
     {u"fldSimple", &ImportWmlSimpleField},
     {u"hyperlink", &ImportWmlHyperlink},
     {u"smartTag", &ImportWmlSmartTag},
+    {u"bdo", &ImportWmlDirection},
+    {u"dir", &ImportWmlDirection},
     {u"subDoc", &ImportAsObject},
     {u"pPr", nullptr},
     {u"smartTagPr", nullptr},

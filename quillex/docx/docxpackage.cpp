@@ -130,7 +130,15 @@ CDocxPackage::CDocxPackage(const Korv::CUnicodeString& path, int kind) : CPackag
     m_mainPartPath = GetPackageRelationships().FindTargetByType(OfficeDocumentRelationshipType);
     // Without a main part there is no folder to put styles and numbering in.
     CheckFileData(!m_mainPartPath.IsEmpty());
-    OpenParts(true);
+    try
+    {
+        OpenParts(true);
+    }
+    catch (const Korv::CFileException& e)
+    {
+        CheckPartFileError(e);
+        throw;
+    }
 }
 
 CDocxPackage::CDocxPackage()
@@ -200,7 +208,9 @@ Korv::CUnicodeString CDocxPackage::FindOrPlacePart(CMissingPart& part)
     const Korv::CUnicodeString found = m_mainPartRelationships->FindTargetByType(part.relationshipType);
     if (!found.IsEmpty())
         return found;
-    // A name taken by a part nothing relates is refused now, as creating the part would be.
+    // A file of the name that nothing relates (a package whose main part lost its relationships)
+    // stays what it is, an unrelated part; the new part takes a free name beside it.
+    part.relativeName = FindFreePartName(*m_mainPartRelationships, part.relativeName);
     const Korv::CUnicodeString path = PlacePart(*m_mainPartRelationships, part.relativeName);
     part.missing = true;
     return path;

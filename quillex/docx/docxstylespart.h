@@ -30,7 +30,7 @@ public:
     static constexpr int numberingType = 3;
 
     // A missing file gives a new empty "w:styles" root; a root of another name is
-    // "ERR_QLX_FILE_CORRUPT", a w:style without w:styleId "ERR_XML_ERROR".
+    // "ERR_QLX_FILE_CORRUPT". A w:style without w:styleId is passed over.
     explicit CDocxStylesPart(const Korv::CUnicodeString& path);
     CDocxStylesPart(const CDocxStylesPart&) = delete;
     CDocxStylesPart& operator=(const CDocxStylesPart&) = delete;
@@ -52,8 +52,8 @@ public:
 
 private:
     void ReadStyleTypes();
-    void ImportStyle(const CXMLElement& element, Text::IStyleCollection* collection, const CWmlFormat& format) const;
-    void LinkStyle(const CXMLElement& element, Text::IStyleCollection* collection) const;
+    void ImportStyle(const CXMLElement& element, const Korv::CUnicodeString& id, Text::IStyleCollection* collection,
+                     const CWmlFormat& format) const;
     void WriteStyle(Text::IStyle* style, int type, const CWmlFormat& format);
 
     COXmlFileDocument m_document;

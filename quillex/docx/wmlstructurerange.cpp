@@ -27,6 +27,11 @@ void ImportWmlSmartTag(CWmlImportContext& context, const CXMLElement& element)
     ImportWmlStructureRange(context, element, {u"w:smartTagPr"}, {});
 }
 
+void ImportWmlDirection(CWmlImportContext& context, const CXMLElement& element)
+{
+    ImportWmlStructureRange(context, element, {}, {});
+}
+
 void ImportWmlStructureRange(CWmlImportContext& context, const CXMLElement& element,
                              std::initializer_list<const char16_t*> propertyNames,
                              const Korv::CUnicodeString& contentName)

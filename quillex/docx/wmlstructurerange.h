@@ -1,4 +1,4 @@
-// Elements that enclose content (w:sdt, w:customXml, w:smartTag) kept around what they enclose:
+// Elements that enclose content (w:sdt, w:customXml, w:smartTag, w:bdo, w:dir) kept around what they enclose:
 // between blocks, rows or cells as a container block carrying the element, inside a paragraph as
 // a ranged object over the enclosed text.
 #pragma once
@@ -15,6 +15,9 @@ namespace OXml
 void ImportWmlSdt(CWmlImportContext& context, const CXMLElement& element);
 void ImportWmlCustomXml(CWmlImportContext& context, const CXMLElement& element);
 void ImportWmlSmartTag(CWmlImportContext& context, const CXMLElement& element);
+// w:bdo and w:dir: their runs are text like any other; the direction, which the model does not
+// hold, stays on the element kept around them.
+void ImportWmlDirection(CWmlImportContext& context, const CXMLElement& element);
 
 // Keeps the XML of the property children named, in that order, and imports the content: the
 // child named (required, "ERR_XML_ERROR" without it) or, for an empty name, the element itself.

@@ -29,6 +29,17 @@ void CContentTypes::CTypeMap::Set(const Korv::CUnicodeString& key, const Korv::C
         entries[index[key]].second = type;
 }
 
+void CContentTypes::CTypeMap::Remove(const Korv::CUnicodeString& key)
+{
+    const auto found = index.find(key);
+    if (found == index.end())
+        return;
+    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(found->second));
+    index.clear();
+    for (size_t i = 0; i < entries.size(); ++i)
+        index.emplace(entries[i].first, i);
+}
+
 CContentTypes::CContentTypes(const Korv::CUnicodeString& folder)
     : m_folder(folder),
       m_document(std::make_unique<COXmlFileDocument>(FS::MergePath(folder, u"[Content_Types].xml"),
@@ -95,6 +106,11 @@ void CContentTypes::SetPartContentType(const Korv::CUnicodeString& path, const K
         return;
     // A second type for the same part replaces the first.
     m_overrides.Set(MakePartName(m_folder, path, true), contentType);
+}
+
+void CContentTypes::RemovePartContentType(const Korv::CUnicodeString& path)
+{
+    m_overrides.Remove(MakePartName(m_folder, path, true));
 }
 
 void CContentTypes::Save()

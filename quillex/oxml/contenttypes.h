@@ -25,6 +25,8 @@ public:
     Korv::CUnicodeString GetRequiredPartContentType(const Korv::CUnicodeString& path) const;
     // Records an override unless the part's type resolves to this one already.
     void SetPartContentType(const Korv::CUnicodeString& path, const Korv::CUnicodeString& contentType);
+    // Drops the part's override, if it has one.
+    void RemovePartContentType(const Korv::CUnicodeString& path);
     void Save();
     void Read(const CXMLElement& types);
 
@@ -40,6 +42,7 @@ private:
         // False when the key is there already.
         bool Add(const Korv::CUnicodeString& key, const Korv::CUnicodeString& type);
         void Set(const Korv::CUnicodeString& key, const Korv::CUnicodeString& type);
+        void Remove(const Korv::CUnicodeString& key);
     };
 
     Korv::CUnicodeString m_folder;

@@ -49,4 +49,11 @@ Korv::CUnicodeString ResolveInternalTarget(const Korv::CUnicodeString& packageFo
         return {};
     return resolved;
 }
+
+void CPartFileNames::Add(const Korv::CUnicodeString& path)
+{
+    Korv::CUnicodeString folded = FS::CanonicalizePath(path);
+    folded.MakeLower();
+    CheckFileData(m_folded.insert(folded).second);
+}
 } // namespace OXml

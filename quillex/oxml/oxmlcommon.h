@@ -3,6 +3,8 @@
 
 #include <korv/string.h>
 
+#include <unordered_set>
+
 // Raises "ERR_QLX_FILE_CORRUPT" when the condition is false.
 void CheckFileData(bool condition);
 Korv::CUnicodeString CanonicalizePath(const Korv::CUnicodeString& path);
@@ -24,4 +26,16 @@ Korv::CUnicodeString MakePartName(const Korv::CUnicodeString& folder, const Korv
 Korv::CUnicodeString ResolveInternalTarget(const Korv::CUnicodeString& packageFolder,
                                            const Korv::CUnicodeString& sourceFolder,
                                            const Korv::CUnicodeString& target);
+
+// The part files of one package being unpacked. Part names are compared ignoring case, so a file
+// whose name equals an earlier one, or differs from it only in case, would be a second part of one
+// name, and which of the two the package means is in doubt: that is damage ("ERR_QLX_FILE_CORRUPT").
+class CPartFileNames
+{
+public:
+    void Add(const Korv::CUnicodeString& path);
+
+private:
+    std::unordered_set<Korv::CUnicodeString> m_folded;
+};
 } // namespace OXml

@@ -10,6 +10,7 @@
 #include <korv/filesystem.h>
 #include <korv/tempfile.h>
 #include <packwell/entryname.h>
+#include <packwell/limits.h>
 #include <packwell/ziparchive.h>
 #include <quillex/errors.h>
 #include <tempexportfile.h>
@@ -17,6 +18,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <optional>
 #include <set>
 #include <string>
 
@@ -31,6 +33,27 @@ namespace
 Korv::CUnicodeString HandlePath(int handle)
 {
     return Korv::CUnicodeString::FromUtf8("/proc/self/fd/" + std::to_string(handle));
+}
+
+// File errors that the files of a package folder meet only through what the package holds; a full
+// disk, an I/O error or too many open files say something true about the machine and stay.
+bool IsPartFileDamage(const Korv::CUnicodeString& folder, const Korv::CFileException& e)
+{
+    using Kind = Korv::CFileException;
+    switch (e.Kind())
+    {
+    case Kind::generic:
+    case Kind::fileNotFound:
+    case Kind::badPath:
+    case Kind::accessDenied:
+    case Kind::invalidFile:
+    case Kind::badSeek:
+    case Kind::endOfFile:
+    case Kind::alreadyExists:
+        return !folder.IsEmpty() && FS::IsInsideFolder(folder, e.FileName());
+    default:
+        return false;
+    }
 }
 
 bool SameBytes(Zlib::CZipArchive& source, const CPackage::CSourceEntry& entry, std::int64_t claimedSize)
@@ -58,6 +81,7 @@ std::vector<CPackage::CSourceEntry> ExtractZipPackage(const Korv::CUnicodeString
 {
     Zlib::CZipArchive archive(path, Zlib::CZipArchive::openReadShared);
     std::vector<CPackage::CSourceEntry> entries;
+    CPartFileNames names;
     const int count = archive.GetEntryCount();
     for (int i = 0; i < count; ++i)
     {
@@ -72,11 +96,21 @@ std::vector<CPackage::CSourceEntry> ExtractZipPackage(const Korv::CUnicodeString
         }
         if (info.isFolder)
         {
+            // A folder that cannot be made (a file of its name) is no part; the entry stays.
             entry.state = CPackage::CSourceEntry::folder;
-            FS::MakeDir(entry.path, true);
+            try
+            {
+                FS::MakeDir(entry.path, true);
+            }
+            catch (const Korv::CFileException& e)
+            {
+                if (!IsPartFileDamage(folder, e))
+                    throw;
+            }
             entries.push_back(entry);
             continue;
         }
+        names.Add(entry.path);
         try
         {
             archive.Extract(info.name, FS::GetDrivePath(entry.path));
@@ -86,6 +120,15 @@ std::vector<CPackage::CSourceEntry> ExtractZipPackage(const Korv::CUnicodeString
             // Damage or the limits: the part is missing for readers, the zip form's save keeps it.
             FS::RemoveIgnoreErrors(entry.path);
             entry.state = CPackage::CSourceEntry::failed;
+        }
+        catch (const Korv::CFileException& e)
+        {
+            // A name that cannot become a file (too long, or below another part's name, which no
+            // part name may be): no part, left out as unsafe names are.
+            if (!IsPartFileDamage(folder, e))
+                throw;
+            FS::RemoveIgnoreErrors(entry.path);
+            entry.state = CPackage::CSourceEntry::refused;
         }
         entries.push_back(entry);
     }
@@ -102,11 +145,30 @@ CPackage::CPackage(const Korv::CUnicodeString& path, int kind)
     {
         Open(path, kind);
     }
+    catch (const Korv::CFileException& e)
+    {
+        const bool damage = IsPartFileDamage(m_folder, e);
+        DeleteFolder();
+        CheckFileData(!damage);
+        throw;
+    }
     catch (...)
     {
         DeleteFolder();
         throw;
     }
+}
+
+void CPackage::RemovePart(const Korv::CUnicodeString& path)
+{
+    FS::RemoveIgnoreErrors(path);
+    GetPackageRelationships().RemoveRelationshipsTo(path);
+    GetContentTypes().RemovePartContentType(path);
+}
+
+void CPackage::CheckPartFileError(const Korv::CFileException& e) const
+{
+    CheckFileData(!IsPartFileDamage(m_folder, e));
 }
 
 CPackage::CPackage()
@@ -278,23 +340,66 @@ Korv::CUnicodeString CPackage::PlacePart(const CRelationships& relationships, co
         Korv::ThrowFileException(static_cast<Korv::CFileException::TType>(15), path, EEXIST);
     return path;
 }
+
+Korv::CUnicodeString CPackage::FindFreePartName(const CRelationships& relationships, const Korv::CUnicodeString& name)
+{
+    if (FS::GetPathType(name) != FS::pathRelative)
+        KORV_INTERNAL_ERROR();
+    const int dot = name.ReverseFind(u'.');
+    const int slash = name.ReverseFind(u'/');
+    const int split = dot > slash ? dot : name.Length();
+    // A package holds at most as many files as its archive has entries, so a free name comes soon.
+    for (long long n = 0;; ++n)
+    {
+        const Korv::CUnicodeString candidate =
+            n == 0 ? name : name.Left(split) + Korv::CUnicodeString::FromUtf8(std::to_string(n)) + name.Mid(split);
+        if (!FS::AccessFile(FS::MergePath(relationships.GetSourceFolder(), candidate)))
+            return candidate;
+        if (n > Zlib::Limits::maxZipEntries)
+            KORV_INTERNAL_ERROR();
+    }
+}
 } // namespace OXml
 
 bool GetZipPackageMainContentType(const Korv::CUnicodeString& path, Korv::CUnicodeString& contentType)
 {
+    std::optional<Quillex::CSimplePackage> opened;
     try
     {
-        Quillex::CSimplePackage package(path);
-        bool rels = false;
-        bool types = false;
-        for (int i = 0; i < package.GetEntries().GetSize(); ++i)
-        {
-            const Korv::CUnicodeString name = package.NormalizeEntryName(package.GetEntries()[i]);
-            rels = rels || name == u"_rels/.rels";
-            types = types || name == u"[Content_Types].xml";
-        }
-        if (!rels || !types)
-            return false;
+        opened.emplace(path);
+    }
+    catch (const Zlib::CZipArchiveException& e)
+    {
+        // A zip archive over the entry limit is refused whatever it holds, which is more than "no
+        // package". One that cannot be listed at all may still be another kind of zip (readers
+        // that need no directory look at it next).
+        if (e.Param(2) == Zlib::tooManyEntriesReason)
+            throw;
+        return false;
+    }
+    catch (const Korv::CMemoryException&)
+    {
+        throw;
+    }
+    catch (const Korv::CException&)
+    {
+        return false;
+    }
+    Quillex::CSimplePackage& package = *opened;
+    int rels = 0;
+    int types = 0;
+    for (int i = 0; i < package.GetEntries().GetSize(); ++i)
+    {
+        const Korv::CUnicodeString name = package.NormalizeEntryName(package.GetEntries()[i]);
+        rels += name == u"_rels/.rels";
+        types += name == u"[Content_Types].xml";
+    }
+    // Two of either leave the package's main part in doubt: the package is damaged.
+    CheckFileData(rels <= 1 && types <= 1);
+    if (rels == 0 || types == 0)
+        return false;
+    try
+    {
         package.ExtractEntry(u"_rels/.rels");
         const Korv::CUnicodeString target =
             OXml::CRelationships(package.GetTempFolder(), OXml::CRelationships::packageLevel)

@@ -45,6 +45,17 @@ public:
                                     const Korv::CUnicodeString& contentType);
     // The full path a new part of the name would take; a file error when the name is taken.
     static Korv::CUnicodeString PlacePart(const CRelationships& relationships, const Korv::CUnicodeString& name);
+    // The first name of name, then name with 1, 2, … before its extension, that no file of the
+    // folder takes: a part that nothing relates keeps its name.
+    static Korv::CUnicodeString FindFreePartName(const CRelationships& relationships, const Korv::CUnicodeString& name);
+
+    // Takes a part out: its file, the package relationships that name it and its content-type
+    // override.
+    void RemovePart(const Korv::CUnicodeString& path);
+    // Raises "ERR_QLX_FILE_CORRUPT" for a file error that the package's content caused on a file of
+    // its folder (a part that is a folder, a part not there, a name taken twice), so that no message
+    // names the private folder; returns for any other error, which the caller throws on.
+    void CheckPartFileError(const Korv::CFileException& e) const;
 
     const Korv::CUnicodeString& GetFolder() const { return m_folder; }
     CContentTypes& GetContentTypes() const;
@@ -86,6 +97,8 @@ std::vector<CPackage::CSourceEntry> ExtractZipPackage(const Korv::CUnicodeString
 } // namespace OXml
 
 // The main part's content type of a zip package or a flat package; false when none is found.
-// Neither throws for a bad file.
+// Neither throws for a file of another kind; a zip archive over the entry limit, or one that holds
+// "_rels/.rels" or "[Content_Types].xml" twice, raises "ERR_QLX_FILE_CORRUPT", since no reader
+// could take it as it is.
 bool GetZipPackageMainContentType(const Korv::CUnicodeString& path, Korv::CUnicodeString& contentType);
 bool GetFlatPackageMainContentType(const Korv::CUnicodeString& path, Korv::CUnicodeString& contentType);

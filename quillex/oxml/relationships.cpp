@@ -5,6 +5,7 @@
 
 #include <korv/filesystem.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 
@@ -148,6 +149,12 @@ int CRelationships::RemoveRelationships(const std::function<bool(const CRelation
         m_byId.emplace(m_records[i].Id, i);
     m_changed = true;
     return removed;
+}
+
+void CRelationships::RemoveRelationshipsTo(const Korv::CUnicodeString& targetPath)
+{
+    const Korv::CUnicodeString target = FS::CanonicalizePath(targetPath);
+    RemoveRelationships([&](const CRelationship& record) { return !record.external && record.Target == target; });
 }
 
 void CRelationships::Save()

@@ -45,6 +45,8 @@ public:
     // Removes the records the test picks, with their elements; answers how many went. The file is
     // written at the next save.
     int RemoveRelationships(const std::function<bool(const CRelationship&)>& drop);
+    // Drops every internal relationship whose target is the file.
+    void RemoveRelationshipsTo(const Korv::CUnicodeString& targetPath);
     // Writes the ".rels" file when a relationship was added or removed since loading or the last save.
     void Save();
 

@@ -252,6 +252,7 @@ void CXmlPackageExtractor::ReadPart(const CXMLAttributesBase& attributes)
     CheckFileData(++m_partCount <= Zlib::Limits::maxZipEntries);
     m_partPath = FS::MergePath(m_folder, name);
     CheckFileData(FS::IsInsideFolder(m_folder, m_partPath));
+    m_partNames.Add(m_partPath);
     const Korv::CUnicodeString partFolder = FS::GetDrivePath(m_partPath);
     if (!FS::AccessDir(partFolder))
         FS::MakeDir(partFolder, true);

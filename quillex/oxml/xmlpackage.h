@@ -4,6 +4,7 @@
 #pragma once
 
 #include "oxml/contenttypes.h"
+#include "oxml/oxmlcommon.h"
 
 #include <korv/file.h>
 #include <xmltools/xmlparser.h>
@@ -36,6 +37,7 @@ private:
     CContentTypes& m_contentTypes;
     Korv::CUnicodeString m_partPath;
     int m_partCount = 0;
+    CPartFileNames m_partNames;
 };
 
 // Parses the flat file with the extractor; every part becomes a file of the folder with its

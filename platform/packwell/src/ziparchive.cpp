@@ -37,7 +37,7 @@ void CZipArchive::Open(const Korv::CUnicodeString& path, int openFlags, const CZ
     impl->zip = OpenZip(path, ZIP_RDONLY);
     const zip_int64_t count = zip_get_num_entries(impl->zip, 0);
     if (count < 0 || count > limits.maxEntries)
-        RaiseCorrupt(path, {}, u"too many entries");
+        RaiseCorrupt(path, {}, tooManyEntriesReason);
     impl->names.reserve(static_cast<size_t>(count));
     for (zip_int64_t i = 0; i < count; ++i)
     {

@@ -239,7 +239,7 @@ void CZipArchive::CopyWithChanges(const CUnicodeString& source, const CUnicodeSt
         zip = OpenZip(temporaryName, 0);
         const zip_int64_t count = zip_get_num_entries(zip, 0);
         if (count < 0 || count > limits.maxEntries)
-            RaiseCorrupt(source, {}, u"too many entries");
+            RaiseCorrupt(source, {}, tooManyEntriesReason);
         for (const CZipChanges::CChange& change : changes.Changes())
         {
             if (change.remove)

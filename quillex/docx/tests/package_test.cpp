@@ -116,13 +116,22 @@ TEST(DocxPackage, MissingStylesAndNumberingAreCreatedBesideTheMainPartWhenWritte
     EXPECT_NE(Read(types).find("/word/styles.xml"), std::string::npos);
 }
 
-// A file at the name a missing part would take, which nothing relates, is refused as before.
+// A file at the name a missing part would take, which nothing relates, stays an unrelated part;
+// the missing part takes a free name beside it.
 TEST(DocxPackage, MissingPartsNameTakenByAnUnrelatedFile)
 {
     FrameworkTests::CTempFolder folder;
     const CUnicodeString path = WritePackage(
         folder, {PackageRelationships(), MainPart(), {"/word/numbering.xml", "application/xml", DocxTests::WordPart("numbering", "")}});
-    EXPECT_THROW(OXml::CDocxPackage(path, OXml::CPackage::flatKind), Korv::CFileException);
+    OXml::CDocxPackage package(path, OXml::CPackage::flatKind);
+    const CUnicodeString unrelated = FS::MergePath(package.GetFolder(), u"word/numbering.xml");
+    const std::string before = Read(unrelated);
+    package.GetNumberingPart().CreateNum(package.GetNumberingPart().CreateAbstractNum());
+    package.SaveParts();
+    EXPECT_EQ(package.GetMainPartRelationships().FindTargetByType(OXml::NumberingRelationshipType),
+              FS::MergePath(package.GetFolder(), u"word/numbering1.xml"));
+    EXPECT_NE(Read(FS::MergePath(package.GetFolder(), u"word/numbering1.xml")).find("w:abstractNum"), std::string::npos);
+    EXPECT_EQ(Read(unrelated), before);
 }
 
 TEST(DocxPackage, UntouchedPartsKeepTheirBytes)

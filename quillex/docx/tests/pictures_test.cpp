@@ -510,7 +510,7 @@ TEST(DocxPictures, ImagesComeFromImageParts)
          {0, 0}},
         {"upper-case extension",
          InRun(Drawing("rId5")),
-         Relationship("rId5", imageType, "media/P.PNG"),
+         Relationship("rId5", imageType, "media/Q.PNG"),
          false,
          {},
          {}},
@@ -541,7 +541,7 @@ TEST(DocxPictures, ImagesComeFromImageParts)
         CTempFolder folder;
         const auto document =
             Import(WritePackage(folder, c.body, c.relationships,
-                                {{u"word/media/p.png", RedPng()}, {u"word/media/P.PNG", RedPng()}}));
+                                {{u"word/media/p.png", RedPng()}, {u"word/media/Q.PNG", RedPng()}}));
         const auto objects = ObjectPositions(*document);
         ASSERT_EQ(objects.size(), 1u);
         ASSERT_NE(document->GetPicture(objects[0].Get()), nullptr);

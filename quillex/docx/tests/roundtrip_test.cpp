@@ -52,6 +52,19 @@ bool Rewritten(const std::string& entry)
     return false;
 }
 
+// The parts the import leaves out, with the package relationships that named them: properties
+// parts that carry a DTD, which is never read.
+std::set<std::string> LeftOut(const CUnicodeString& source)
+{
+    std::set<std::string> parts;
+    for (const auto& [entry, bytes] : DocxTests::ZipEntries(source, false))
+        if (entry.starts_with("docProps/") && bytes.find("<!DOCTYPE") != std::string::npos)
+            parts.insert(entry);
+    if (!parts.empty())
+        parts.insert("_rels/.rels");
+    return parts;
+}
+
 // Each relationship record in canonical form.
 std::set<std::string> RelationshipRecords(const std::string& part)
 {
@@ -166,9 +179,10 @@ TEST_P(DocxFixtureRoundTrip, ZipFormKeepsEntriesAndText)
 
     const auto before = RawEntries(source);
     const auto after = RawEntries(target);
+    const std::set<std::string> leftOut = LeftOut(source);
     for (const auto& [entry, bytes] : before)
     {
-        if (Rewritten(entry))
+        if (Rewritten(entry) || leftOut.contains(entry))
             continue;
         const auto written = after.find(entry);
         ASSERT_NE(written, after.end()) << entry << " is missing";
@@ -211,9 +225,10 @@ TEST_P(DocxFixtureRoundTrip, FlatFormKeepsPartsAndText)
 
     const DocxTests::CWrittenPackage before(flat, 1);
     const DocxTests::CWrittenPackage after(target, 1);
+    const std::set<std::string> leftOut = LeftOut(FrameworkTests::Fixture(fixture.c_str()));
     for (const auto& [part, bytes] : RawEntries(FrameworkTests::Fixture(fixture.c_str())))
     {
-        if (Rewritten(part) || !(part.ends_with(".xml") || part.ends_with(".rels")))
+        if (Rewritten(part) || leftOut.contains(part) || !(part.ends_with(".xml") || part.ends_with(".rels")))
             continue;
         const CUnicodeString name = CUnicodeString::FromUtf8(part);
         ASSERT_NE(after.Part(name), "(missing)") << part;

@@ -11,6 +11,8 @@
 #include <xmltools/xmlcommonimpl.h>
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 #include <libxml/c14n.h>
 #include <libxml/parser.h>
 #include <sys/stat.h>
@@ -468,5 +470,76 @@ TEST_F(Package, ZipProbe)
     OXml::CPackage package(noTypes, OXml::CPackage::zipKind);
     EXPECT_EQ(package.GetContentTypes().GetPartContentType(FS::MergePath(package.GetFolder(), u"a.xml")),
               u"application/xml");
+}
+
+// A zip whose entries named "twin" become the same name, which libzip itself would not write:
+// the names are patched in the file's bytes, local headers and central directory alike.
+void WriteZipWithTwins(const CUnicodeString& path, const std::string& name, std::vector<CZipEntrySpec> entries)
+{
+    const std::string first = name.substr(0, name.size() - 1) + "#";
+    const std::string second = name.substr(0, name.size() - 1) + "%";
+    for (CZipEntrySpec& entry : entries)
+        if (entry.name == "twin")
+            entry.name = entry.data == "first" ? first : second;
+    WriteZip(path, entries);
+    std::string bytes = FrameworkTests::ReadFile(path).Std();
+    for (const std::string& placeholder : {first, second})
+        for (size_t at = bytes.find(placeholder); at != std::string::npos; at = bytes.find(placeholder, at + 1))
+            bytes.replace(at, placeholder.size(), name);
+    std::ofstream(path.ToUtf8(), std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Part names are one name whatever their case: a second part of a name, or one that differs from
+// another only in case, is damage in both forms. Names that differ otherwise stay apart.
+TEST_F(Package, PartNamesDifferingOnlyInCaseAreDamage)
+{
+    const std::string types = "<Types xmlns='http://schemas.openxmlformats.org/package/2006/content-types'/>";
+    const CUnicodeString zipPath = folder.File(u"case.zip");
+    WriteZip(zipPath, {{"[Content_Types].xml", types}, {"word/document.xml", "<a/>"}, {"WORD/DOCUMENT.XML", "<b/>"}});
+    ExpectCheck([&] { OXml::CPackage package(zipPath, OXml::CPackage::zipKind); }, Quillex::ERR_QLX_FILE_CORRUPT);
+    for (const char* name : {"word/document.xml", "[Content_Types].xml"})
+    {
+        WriteZipWithTwins(zipPath, name, {{"[Content_Types].xml", types}, {"twin", "first"}, {"twin", "second"}});
+        ExpectCheck([&] { OXml::CPackage package(zipPath, OXml::CPackage::zipKind); }, Quillex::ERR_QLX_FILE_CORRUPT);
+    }
+    WriteZip(zipPath, {{"[Content_Types].xml", types}, {"word/a.xml", "<a/>"}, {"Word/b.xml", "<b/>"}});
+    {
+        OXml::CPackage package(zipPath, OXml::CPackage::zipKind);
+        EXPECT_TRUE(FS::AccessFile(FS::MergePath(package.GetFolder(), u"Word/b.xml")));
+    }
+    auto flat = [](const char* second)
+    {
+        return std::string("<pkg:package xmlns:pkg='http://schemas.microsoft.com/office/2006/xmlPackage'>"
+                           "<pkg:part pkg:name='/word/document.xml' pkg:contentType='x/y'><pkg:xmlData><a/>"
+                           "</pkg:xmlData></pkg:part><pkg:part pkg:name='") +
+               second + "' pkg:contentType='x/y'><pkg:xmlData><b/></pkg:xmlData></pkg:part></pkg:package>";
+    };
+    folder.Write(u"case.xml", Korv::CString(flat("/Word/Document.XML")));
+    ExpectCheck([&] { OXml::CPackage package(folder.File(u"case.xml"), OXml::CPackage::flatKind); },
+                Quillex::ERR_QLX_FILE_CORRUPT);
+    folder.Write(u"case.xml", Korv::CString(flat("/word/other.xml")));
+    OXml::CPackage package(folder.File(u"case.xml"), OXml::CPackage::flatKind);
+}
+
+// A zip archive over the entry limit is refused, not "no package": the probe raises. One that
+// cannot be listed at all may be a zip that needs no directory, and is no package.
+TEST_F(Package, ProbeOfAnArchiveThatCannotBeListedRaises)
+{
+    std::vector<CZipEntrySpec> many;
+    for (int i = 0; i < 10001; ++i)
+        many.push_back({"p" + std::to_string(i), ""});
+    const CUnicodeString zipPath = folder.File(u"many.docx");
+    WriteZip(zipPath, many);
+    CUnicodeString type;
+    ExpectCheck([&] { GetZipPackageMainContentType(zipPath, type); }, Quillex::ERR_QLX_FILE_CORRUPT);
+    folder.Write(u"cut.docx", Korv::CString(std::string("PK\x03\x04\x14\x00\x00\x00", 8)));
+    EXPECT_FALSE(GetZipPackageMainContentType(folder.File(u"cut.docx"), type));
+    // Two content types or two package relationships leave the main part in doubt.
+    const std::string rels = "<Relationships xmlns='http://schemas.openxmlformats.org/package/2006/relationships'/>";
+    WriteZipWithTwins(zipPath, "[Content_Types].xml",
+                      {{"_rels/.rels", rels}, {"twin", "first"}, {"twin", "second"}});
+    ExpectCheck([&] { GetZipPackageMainContentType(zipPath, type); }, Quillex::ERR_QLX_FILE_CORRUPT);
+    folder.Write(u"text.docx", Korv::CString("no zip at all"));
+    EXPECT_FALSE(GetZipPackageMainContentType(folder.File(u"text.docx"), type));
 }
 } // namespace

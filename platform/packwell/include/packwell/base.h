@@ -10,6 +10,8 @@ namespace Zlib
 // A damaged or hostile archive or entry. The parameters are the archive's path, the entry's name
 // (empty when the archive as a whole is refused) and a short reason.
 inline constexpr Korv::CError ERR_QLX_FILE_CORRUPT{u"ERR_QLX_FILE_CORRUPT"};
+// The reason given for an archive with more entries than its limits allow.
+inline constexpr const char16_t* tooManyEntriesReason = u"too many entries";
 
 // What CZipArchive raises for a bad archive or entry: a check error with ERR_QLX_FILE_CORRUPT, so
 // that callers may catch either this class (to skip one entry) or any check error.
