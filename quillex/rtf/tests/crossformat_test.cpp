@@ -6,7 +6,7 @@
 #include "docx/docxdocumentinfo.h"
 #include "docx/docxfilters.h"
 #include "general/metadatainfo.h"
-#include "general/plaintextwriter.h"
+#include "text/plaintextwriter.h"
 #include "general/storage.h"
 #include "general/storagefunctions.h"
 #include "word/wordstorages.h"
