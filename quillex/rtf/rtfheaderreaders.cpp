@@ -6,6 +6,10 @@
 
 #include <quillex/errors.h>
 
+#include <korv/file.h>
+
+#include <string>
+
 namespace Rtf
 {
 namespace
@@ -235,10 +239,20 @@ void SetLastLevelType(Korv::CArray<std::int32_t>& levels, const CHandlerKey& eve
 void CListTableReader::RegisterHandlers(CParser& parser)
 {
     parser.AddHandler(CHandlerKey::Word(u"listtable"), this, &CListTableReader::OnListTable);
+    parser.AddHandler(CHandlerKey::Word(u"list"), this, &CListTableReader::OnListOutsideTable);
+}
+
+void CListTableReader::OnListOutsideTable(const CHandlerKey&, CParser& parser)
+{
+    // A list definition outside the list table is a destination of its own: none of its level
+    // texts or names is document text.
+    if (m_openTables == 0)
+        parser.SkipGroup();
 }
 
 void CListTableReader::OnListTable(const CHandlerKey&, CParser& parser)
 {
+    ++m_openTables;
     parser.AddHandler(CHandlerKey::Word(u"list"), this, &CListTableReader::OnList);
     parser.AddHandler(CHandlerKey::Word(u"listlevel"), this, &CListTableReader::OnListLevel);
     parser.AddHandler(CHandlerKey::Word(u"listid"), this, &CListTableReader::OnListId);
@@ -281,6 +295,7 @@ void CListTableReader::OnListEnd(const CHandlerKey&, CParser&)
 
 void CListTableReader::OnListTableEnd(const CHandlerKey&, CParser& parser)
 {
+    --m_openTables;
     parser.RestoreHandlers(textKey);
     parser.RemoveHandler(CHandlerKey::Word(u"levelnfc"), this, &CListTableReader::OnLevelNumberFormat);
     parser.RemoveHandler(CHandlerKey::Word(u"listid"), this, &CListTableReader::OnListId);
@@ -293,13 +308,6 @@ void CListTableReader::OnListTableEnd(const CHandlerKey&, CParser& parser)
 void CListOverrideTableReader::RegisterHandlers(CParser& parser)
 {
     parser.AddHandler(CHandlerKey::Word(u"listoverridetable"), this, &CListOverrideTableReader::OnListOverrideTable);
-    parser.AddHandler(CHandlerKey::Word(u"listtext"), this, &CListOverrideTableReader::OnSkippedGroup);
-    parser.AddHandler(CHandlerKey::Word(u"pntext"), this, &CListOverrideTableReader::OnSkippedGroup);
-}
-
-void CListOverrideTableReader::OnSkippedGroup(const CHandlerKey&, CParser& parser)
-{
-    parser.SkipGroup();
 }
 
 void CListOverrideTableReader::OnListOverrideTable(const CHandlerKey&, CParser& parser)
@@ -471,5 +479,143 @@ void CStyleSheetReader::OnStyleSheetEnd(const CHandlerKey&, CParser& parser)
     parser.RemoveHandler(CHandlerKey(ET_GroupEnd), this, &CStyleSheetReader::OnGroupClose);
     parser.RemoveHandler(CHandlerKey(ET_GroupStart), this, &CStyleSheetReader::OnGroupOpen);
     m_active = false;
+}
+// ---- list labels
+
+namespace
+{
+// Collects the text of a label group read on a parser of its own.
+class CLabelText
+{
+public:
+    void OnText(const CHandlerKey& event, CParser&) { text += event.keyword; }
+    Korv::CUnicodeString text;
+};
+} // namespace
+
+void CListLabelReader::RegisterHandlers(CParser& parser)
+{
+    parser.AddHandler(CHandlerKey::Word(u"listtext"), this, &CListLabelReader::OnLabel);
+    parser.AddHandler(CHandlerKey::Word(u"pntext"), this, &CListLabelReader::OnLabel);
+}
+
+void CListLabelReader::OnLabel(const CHandlerKey&, CParser& parser)
+{
+    // The group is skipped as any destination is; its text is then read alone, so that nothing
+    // inside it (paragraph or cell ends, fields, pictures) acts on the document.
+    const int codePage = parser.GetTextCodePage();
+    const int start = parser.GetPosition();
+    parser.SkipGroup();
+    const int end = parser.GetPosition();
+    Korv::CString source;
+    parser.CopySource(start, end, source);
+    const std::string prefix = "\\ansicpg" + std::to_string(codePage) + " ";
+    Korv::CString fragment(prefix.c_str());
+    fragment += source;
+    Korv::CMemoryFile input(fragment.Std().data(), fragment.Length());
+    CLabelText label;
+    CParser reader;
+    reader.AddHandler(CHandlerKey(ET_Text), &label, &CLabelText::OnText);
+    try
+    {
+        reader.ParseFragment(&input);
+    }
+    catch (const Korv::CCheckException&)
+    {
+        // A label that cannot be read is left out, as a skipped group always was.
+        label.text = {};
+    }
+    m_label = label.text;
+}
+
+// ---- numbering of the older form
+
+namespace
+{
+struct CNumberFormatWord
+{
+    const char16_t* word;
+    std::int32_t listType;
+};
+constexpr CNumberFormatWord numberFormatWords[] = {{u"pndec", 1},   {u"pnlcltr", 2}, {u"pnucltr", 3},
+                                                   {u"pnlcrm", 4},  {u"pnucrm", 5},  {u"pnord", 1},
+                                                   {u"pncard", 1},  {u"pnordt", 1}};
+} // namespace
+
+void CLegacyNumberingReader::RegisterHandlers(CParser& parser)
+{
+    parser.AddHandler(CHandlerKey::Word(u"pn"), this, &CLegacyNumberingReader::OnNumbering);
+    for (const char16_t* word : {u"pnlvlblt", u"pnlvlbody", u"pnlvlcont", u"pnlvl"})
+        parser.AddHandler(CHandlerKey::Word(word), this, &CLegacyNumberingReader::OnKind);
+    for (const CNumberFormatWord& format : numberFormatWords)
+        parser.AddHandler(CHandlerKey::Word(format.word), this, &CLegacyNumberingReader::OnNumberFormat);
+    parser.AddHandler(CHandlerKey::Word(u"pard"), this, &CLegacyNumberingReader::OnReset);
+    parser.AddHandler(CHandlerKey(ET_GroupStart), this, &CLegacyNumberingReader::OnGroupStart);
+    parser.AddHandler(CHandlerKey(ET_GroupEnd), this, &CLegacyNumberingReader::OnGroupEnd);
+}
+
+void CLegacyNumberingReader::OnNumbering(const CHandlerKey&, CParser& parser)
+{
+    // A numbering group inside another one is damage; its words count for the outer one.
+    if (m_inGroup)
+        return;
+    m_inGroup = true;
+    m_reading = {CLegacyNumbering::body, 1, 0};
+    parser.OverrideHandlers(textKey);
+    parser.AddHandler(endOfGroup, this, &CLegacyNumberingReader::OnNumberingEnd);
+}
+
+void CLegacyNumberingReader::OnNumberingEnd(const CHandlerKey&, CParser& parser)
+{
+    m_inGroup = false;
+    parser.RestoreHandlers(textKey);
+    // The group's own level is dropped right after this: the numbering holds for the group
+    // around it, with the paragraph's other properties.
+    if (m_levels.size() >= 2)
+        m_levels[m_levels.size() - 2] = m_reading;
+}
+
+void CLegacyNumberingReader::OnKind(const CHandlerKey& event, CParser&)
+{
+    if (!m_inGroup)
+        return;
+    if (event.keyword == u"pnlvlblt")
+        m_reading.kind = CLegacyNumbering::bullet;
+    else if (event.keyword == u"pnlvlbody")
+        m_reading.kind = CLegacyNumbering::body;
+    else if (event.keyword == u"pnlvlcont")
+        m_reading.kind = CLegacyNumbering::continuation;
+    else if (event.hasParameter && event.parameter >= 1 && event.parameter <= 9)
+    {
+        m_reading.kind = CLegacyNumbering::outline;
+        m_reading.level = event.parameter - 1;
+    }
+}
+
+void CLegacyNumberingReader::OnNumberFormat(const CHandlerKey& event, CParser&)
+{
+    if (!m_inGroup)
+        return;
+    for (const CNumberFormatWord& format : numberFormatWords)
+        if (event.keyword == format.word)
+            m_reading.listType = format.listType;
+}
+
+void CLegacyNumberingReader::OnReset(const CHandlerKey&, CParser&)
+{
+    if (!m_inGroup)
+        m_levels.back() = {};
+}
+
+void CLegacyNumberingReader::OnGroupStart(const CHandlerKey&, CParser&)
+{
+    m_levels.push_back(m_levels.back());
+}
+
+void CLegacyNumberingReader::OnGroupEnd(const CHandlerKey&, CParser&)
+{
+    // The parser refuses more group ends than starts before this runs.
+    if (m_levels.size() >= 2)
+        m_levels.pop_back();
 }
 } // namespace Rtf
