@@ -139,7 +139,13 @@ CRtfImporter::CRtfImporter(Text::ITextDocument* document)
       m_footnotesReader(m_generator, m_formatReader), m_commentsReader(m_generator), m_listLevel(u"ilvl", 0),
       m_listNumber(u"ls", 0)
 {
-    RegisterHandlers();
+    // The shared table holds every handler; of the rest of registering, only the format reader
+    // keeps something: the border reader it found. (A reader whose registration keeps more
+    // state must do it here too.)
+    if (m_parser.HasSharedTable())
+        m_formatReader.Bind(m_parser);
+    else
+        RegisterHandlers();
     m_parser.EndSharedRegistration();
 }
 

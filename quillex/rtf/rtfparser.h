@@ -163,6 +163,7 @@ public:
     // handler's reader lies outside that owner's bytes, or listeners or takeovers are in place.
     std::unique_ptr<CSharedHandlerTable> ShareHandlers(const void* owner, std::size_t ownerSize);
     std::uintptr_t SharedOffset() const { return m_sharedOffset; }
+    bool HasSharedTable() const { return m_shared != nullptr; }
 
     void OverrideHandlers(const CHandlerKey& key);
     void RestoreHandlers(const CHandlerKey& key);
