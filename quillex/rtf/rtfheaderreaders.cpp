@@ -484,14 +484,21 @@ void CStyleSheetReader::OnStyleSheetEnd(const CHandlerKey&, CParser& parser)
 
 namespace
 {
-// Collects the text of a label group read on a parser of its own.
-class CLabelText
+// A group's bytes read on a parser of their own, its text decoded in the code page the group
+// starts in. A group that cannot be read counts as empty, as a skipped group always was; the
+// parser is then made anew.
+void ReadGroupAlone(std::unique_ptr<CParser>& reader, const Korv::CString& source, int codePage)
 {
-public:
-    void OnText(const CHandlerKey& event, CParser&) { text += event.keyword; }
-    Korv::CUnicodeString text;
-};
+    const std::string prefix = "\\ansicpg" + std::to_string(codePage) + " ";
+    Korv::CString fragment(prefix.c_str());
+    fragment += source;
+    Korv::CMemoryFile input(fragment.Std().data(), fragment.Length());
+    reader->ParseFragment(&input);
+}
 } // namespace
+
+CListLabelReader::CListLabelReader() = default;
+CListLabelReader::~CListLabelReader() = default;
 
 void CListLabelReader::RegisterHandlers(CParser& parser)
 {
@@ -501,31 +508,28 @@ void CListLabelReader::RegisterHandlers(CParser& parser)
 
 void CListLabelReader::OnLabel(const CHandlerKey&, CParser& parser)
 {
-    // The group is skipped as any destination is; its text is then read alone, so that nothing
-    // inside it (paragraph or cell ends, fields, pictures) acts on the document.
     const int codePage = parser.GetTextCodePage();
-    const int start = parser.GetPosition();
-    parser.SkipGroup();
-    const int end = parser.GetPosition();
-    Korv::CString source;
-    parser.CopySource(start, end, source);
-    const std::string prefix = "\\ansicpg" + std::to_string(codePage) + " ";
-    Korv::CString fragment(prefix.c_str());
-    fragment += source;
-    Korv::CMemoryFile input(fragment.Std().data(), fragment.Length());
-    CLabelText label;
-    CParser reader;
-    reader.AddHandler(CHandlerKey(ET_Text), &label, &CLabelText::OnText);
+    const Korv::CString source = parser.SkipGroupSource();
+    if (!m_reader)
+    {
+        m_reader = std::make_unique<CParser>();
+        m_reader->AddHandler(textKey, this, &CListLabelReader::OnLabelText);
+    }
+    m_label = {};
     try
     {
-        reader.ParseFragment(&input);
+        ReadGroupAlone(m_reader, source, codePage);
     }
     catch (const Korv::CCheckException&)
     {
-        // A label that cannot be read is left out, as a skipped group always was.
-        label.text = {};
+        m_label = {};
+        m_reader.reset();
     }
-    m_label = label.text;
+}
+
+void CListLabelReader::OnLabelText(const CHandlerKey& event, CParser&)
+{
+    m_label += event.keyword;
 }
 
 // ---- numbering of the older form
@@ -542,13 +546,16 @@ constexpr CNumberFormatWord numberFormatWords[] = {{u"pndec", 1},   {u"pnlcltr",
                                                    {u"pncard", 1},  {u"pnordt", 1}};
 } // namespace
 
+CLegacyNumberingReader::CLegacyNumberingReader()
+{
+    m_levels.push_back({});
+}
+
+CLegacyNumberingReader::~CLegacyNumberingReader() = default;
+
 void CLegacyNumberingReader::RegisterHandlers(CParser& parser)
 {
     parser.AddHandler(CHandlerKey::Word(u"pn"), this, &CLegacyNumberingReader::OnNumbering);
-    for (const char16_t* word : {u"pnlvlblt", u"pnlvlbody", u"pnlvlcont", u"pnlvl"})
-        parser.AddHandler(CHandlerKey::Word(word), this, &CLegacyNumberingReader::OnKind);
-    for (const CNumberFormatWord& format : numberFormatWords)
-        parser.AddHandler(CHandlerKey::Word(format.word), this, &CLegacyNumberingReader::OnNumberFormat);
     parser.AddHandler(CHandlerKey::Word(u"pard"), this, &CLegacyNumberingReader::OnReset);
     parser.AddHandler(CHandlerKey(ET_GroupStart), this, &CLegacyNumberingReader::OnGroupStart);
     parser.AddHandler(CHandlerKey(ET_GroupEnd), this, &CLegacyNumberingReader::OnGroupEnd);
@@ -556,29 +563,33 @@ void CLegacyNumberingReader::RegisterHandlers(CParser& parser)
 
 void CLegacyNumberingReader::OnNumbering(const CHandlerKey&, CParser& parser)
 {
-    // A numbering group inside another one is damage; its words count for the outer one.
-    if (m_inGroup)
-        return;
-    m_inGroup = true;
+    const Korv::CString source = parser.SkipGroupSource();
+    if (!m_reader)
+    {
+        m_reader = std::make_unique<CParser>();
+        for (const char16_t* word : {u"pnlvlblt", u"pnlvlbody", u"pnlvlcont", u"pnlvl"})
+            m_reader->AddHandler(CHandlerKey::Word(word), this, &CLegacyNumberingReader::OnKind);
+        for (const CNumberFormatWord& format : numberFormatWords)
+            m_reader->AddHandler(CHandlerKey::Word(format.word), this, &CLegacyNumberingReader::OnNumberFormat);
+    }
     m_reading = {CLegacyNumbering::body, 1, 0};
-    parser.OverrideHandlers(textKey);
-    parser.AddHandler(endOfGroup, this, &CLegacyNumberingReader::OnNumberingEnd);
-}
-
-void CLegacyNumberingReader::OnNumberingEnd(const CHandlerKey&, CParser& parser)
-{
-    m_inGroup = false;
-    parser.RestoreHandlers(textKey);
-    // The group's own level is dropped right after this: the numbering holds for the group
-    // around it, with the paragraph's other properties.
+    try
+    {
+        ReadGroupAlone(m_reader, source, 0);
+    }
+    catch (const Korv::CCheckException&)
+    {
+        m_reader.reset();
+        return;
+    }
+    // The parser stands at the group's closing brace, whose end drops the group's own level: the
+    // numbering holds for the group around it, with the paragraph's other properties.
     if (m_levels.size() >= 2)
         m_levels[m_levels.size() - 2] = m_reading;
 }
 
 void CLegacyNumberingReader::OnKind(const CHandlerKey& event, CParser&)
 {
-    if (!m_inGroup)
-        return;
     if (event.keyword == u"pnlvlblt")
         m_reading.kind = CLegacyNumbering::bullet;
     else if (event.keyword == u"pnlvlbody")
@@ -594,8 +605,6 @@ void CLegacyNumberingReader::OnKind(const CHandlerKey& event, CParser&)
 
 void CLegacyNumberingReader::OnNumberFormat(const CHandlerKey& event, CParser&)
 {
-    if (!m_inGroup)
-        return;
     for (const CNumberFormatWord& format : numberFormatWords)
         if (event.keyword == format.word)
             m_reading.listType = format.listType;
@@ -603,8 +612,7 @@ void CLegacyNumberingReader::OnNumberFormat(const CHandlerKey& event, CParser&)
 
 void CLegacyNumberingReader::OnReset(const CHandlerKey&, CParser&)
 {
-    if (!m_inGroup)
-        m_levels.back() = {};
+    m_levels.back() = {};
 }
 
 void CLegacyNumberingReader::OnGroupStart(const CHandlerKey&, CParser&)

@@ -6,6 +6,7 @@
 
 #include <korv/string.h>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -102,14 +103,22 @@ private:
 class CListLabelReader
 {
 public:
+    CListLabelReader();
+    ~CListLabelReader();
+    CListLabelReader(const CListLabelReader&) = delete;
+    CListLabelReader& operator=(const CListLabelReader&) = delete;
     void RegisterHandlers(CParser& parser);
     // The text of the last label group since the last take; empty when there was none.
     Korv::CUnicodeString TakeLabel() { return std::exchange(m_label, {}); }
 
 private:
     void OnLabel(const CHandlerKey& event, CParser& parser);
+    void OnLabelText(const CHandlerKey& event, CParser& parser);
 
     Korv::CUnicodeString m_label;
+    // Reads each label group alone, so that nothing inside it (paragraph or cell ends, fields,
+    // pictures) acts on the document; made at the first label.
+    std::unique_ptr<CParser> m_reader;
 };
 
 // Paragraph numbering of the older form: a "pn" group among a paragraph's properties numbers or
@@ -133,13 +142,15 @@ struct CLegacyNumbering
 class CLegacyNumberingReader
 {
 public:
-    CLegacyNumberingReader() { m_levels.push_back({}); }
+    CLegacyNumberingReader();
+    ~CLegacyNumberingReader();
+    CLegacyNumberingReader(const CLegacyNumberingReader&) = delete;
+    CLegacyNumberingReader& operator=(const CLegacyNumberingReader&) = delete;
     void RegisterHandlers(CParser& parser);
     const CLegacyNumbering& Current() const { return m_levels.back(); }
 
 private:
     void OnNumbering(const CHandlerKey& event, CParser& parser);
-    void OnNumberingEnd(const CHandlerKey& event, CParser& parser);
     void OnKind(const CHandlerKey& event, CParser& parser);
     void OnNumberFormat(const CHandlerKey& event, CParser& parser);
     void OnReset(const CHandlerKey& event, CParser& parser);
@@ -149,7 +160,8 @@ private:
     // One value per open group, as the paragraph's other properties are kept.
     std::vector<CLegacyNumbering> m_levels;
     CLegacyNumbering m_reading;
-    bool m_inGroup = false;
+    // Reads each numbering group alone; made at the first one.
+    std::unique_ptr<CParser> m_reader;
 };
 
 // One style definition of the style sheet: its number, base and next style and name; the format

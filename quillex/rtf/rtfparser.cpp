@@ -508,6 +508,15 @@ void CParser::SkipGroup()
     }
 }
 
+Korv::CString CParser::SkipGroupSource()
+{
+    const int start = GetPosition();
+    SkipGroup();
+    Korv::CString source;
+    CopySource(start, GetPosition(), source);
+    return source;
+}
+
 void CParser::OnSkipDestination(const CHandlerKey&, CParser&)
 {
     SkipGroup();

@@ -172,6 +172,9 @@ public:
     void ParseFragment(Korv::CBaseFile* file);
     void Dispatch(const CHandlerKey& event);
     void SkipGroup();
+    // Skips the rest of the current group as SkipGroup does and gives its bytes, for a reader that
+    // reads them alone.
+    Korv::CString SkipGroupSource();
 
     int GetPosition() const;
     void CopySource(int start, int end, Korv::CString& buffer);
