@@ -129,8 +129,10 @@ bool IsUntaggedCharacterProperty(const Korv::CUnicodeString& name)
                        [&](const char16_t* word) { return name == word; });
 }
 
-CRtfImporter::CRtfImporter(Text::ITextDocument* document)
-    : m_generator(document, rtfFormatCode), m_header(new CHeaderStorage), m_tagCache(31), m_parser(SharedHandlers(), this),
+CRtfImporter::CRtfImporter(Text::ITextDocument* document) : CRtfImporter(document, SharedHandlers()) {}
+
+CRtfImporter::CRtfImporter(Text::ITextDocument* document, const CSharedHandlerTable* shared)
+    : m_generator(document, rtfFormatCode), m_header(new CHeaderStorage), m_tagCache(31), m_parser(shared, this),
       m_colorTableReader(&m_header->tables), m_fontTableReader(&m_header->tables),
       m_styleSheetReader(&m_header->tables), m_listTableReader(&m_header->tables),
       m_listOverrideTableReader(&m_header->tables), m_bookmarksReader(m_generator), m_xmlTagsReader(m_generator),
@@ -139,7 +141,7 @@ CRtfImporter::CRtfImporter(Text::ITextDocument* document)
       m_footnotesReader(m_generator, m_formatReader), m_commentsReader(m_generator), m_listLevel(u"ilvl", 0),
       m_listNumber(u"ls", 0)
 {
-    // The shared table holds every handler; of the rest of registering, only the format reader
+    // A shared table holds every handler; of the rest of registering, only the format reader
     // keeps something: the border reader it found. (A reader whose registration keeps more
     // state must do it here too.)
     if (m_parser.HasSharedTable())
@@ -149,30 +151,17 @@ CRtfImporter::CRtfImporter(Text::ITextDocument* document)
     m_parser.EndSharedRegistration();
 }
 
-CRtfImporter::CRtfImporter(Text::ITextDocument* document, COwnHandlers)
-    : m_generator(document, rtfFormatCode), m_header(new CHeaderStorage), m_tagCache(31), m_parser(nullptr, this),
-      m_colorTableReader(&m_header->tables), m_fontTableReader(&m_header->tables),
-      m_styleSheetReader(&m_header->tables), m_listTableReader(&m_header->tables),
-      m_listOverrideTableReader(&m_header->tables), m_bookmarksReader(m_generator), m_xmlTagsReader(m_generator),
-      m_fieldsReader(m_generator, m_formatReader),
-      m_footersReader(m_generator), m_destinationSkipper(m_header), m_shapesReader(m_generator),
-      m_footnotesReader(m_generator, m_formatReader), m_commentsReader(m_generator), m_listLevel(u"ilvl", 0),
-      m_listNumber(u"ls", 0)
-{
-    RegisterHandlers();
-}
-
 const CSharedHandlerTable* CRtfImporter::SharedHandlers()
 {
     static const std::unique_ptr<CSharedHandlerTable> table = [] {
         Korv::CPtr<Text::ITextDocument> scratch = Korv::CreateObject<Text::ITextDocument>(Text::textDocumentClassName);
-        CRtfImporter first(scratch.Get(), COwnHandlers{});
+        CRtfImporter first(scratch.Get(), nullptr);
         return first.m_parser.ShareHandlers(&first, sizeof first);
     }();
     return table.get();
 }
 
-// With a shared table the calls only have their other effects (readers finding each other).
+// Every handler, on a parser of the importer's own; the first importer shares the table it makes.
 void CRtfImporter::RegisterHandlers()
 {
     // First of the group-end handlers: the readers' own ends at that depth have run, and no

@@ -49,10 +49,7 @@ public:
 private:
     // The first importer of a process registers its handlers in a table of its own, which every
     // later importer shares: an import's fixed cost stays small.
-    struct COwnHandlers
-    {
-    };
-    CRtfImporter(Text::ITextDocument* document, COwnHandlers);
+    CRtfImporter(Text::ITextDocument* document, const CSharedHandlerTable* shared);
     static const CSharedHandlerTable* SharedHandlers();
     void RegisterHandlers();
 
