@@ -294,7 +294,15 @@ void CTableReader::OnEndNestedRow(const CHandlerKey& event, CParser& parser)
 {
     if (m_inTable.Current() == 0 || m_tableDepth.Current() <= 0)
         Korv::GenerateCheck(Quillex::ERR_QLX_FILE_CORRUPT);
-    OnEndRow(event, parser);
+    // Some writers end a nested row with empty nested row properties: its cells are still there,
+    // and the row end gives them widths of their own.
+    if (m_cellProperties.GetSize() == 0)
+    {
+        m_outerRowRestored = false;
+        parser.Dispatch(CHandlerKey(ET_RowEnd));
+    }
+    else
+        OnEndRow(event, parser);
     if (m_outerRows.empty())
         return;
     FindBorderReader(parser)->ClearTarget();

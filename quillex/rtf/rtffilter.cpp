@@ -74,6 +74,8 @@ void CRtfFilter::Import(Text::ITextDocument* document, const Korv::CUnicodeStrin
     const int read = file.Read(bytes.data(), static_cast<int>(length));
     Korv::CMemoryFile memory;
     memory.Attach(bytes.data(), read);
+    // Messages about the input name the file the user gave.
+    memory.SetFileName(file.GetFileName());
     ImportInto(document, &memory, progress);
 }
 

@@ -456,11 +456,16 @@ CPropertySet& CFormatReader::Current(TFormatKind kind)
 
 CFormatReader::~CFormatReader() = default;
 
-void CFormatReader::Register(CParser& parser)
+void CFormatReader::Bind(CParser& parser)
 {
     m_borderReader = FindBorderReader(parser);
     if (!m_borderReader)
         KORV_INTERNAL_ERROR();
+}
+
+void CFormatReader::Register(CParser& parser)
+{
+    Bind(parser);
     parser.AddHandler(CHandlerKey(ET_GroupStart), this, &CFormatReader::OnGroupOpen);
     parser.AddHandler(CHandlerKey(ET_GroupEnd), this, &CFormatReader::OnGroupClose);
     using THandler = void (CFormatReader::*)(const CHandlerKey&, CParser&);

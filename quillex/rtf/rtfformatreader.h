@@ -57,6 +57,8 @@ public:
 
     // The border reader must be registered on the parser already.
     void Register(CParser& parser);
+    // What registering does besides adding handlers, for a parser whose owner shares its table.
+    void Bind(CParser& parser);
 
     // The set of the innermost group, its own to change.
     CPropertySet& Current(TFormatKind kind);

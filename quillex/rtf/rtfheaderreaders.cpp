@@ -6,6 +6,10 @@
 
 #include <quillex/errors.h>
 
+#include <korv/file.h>
+
+#include <string>
+
 namespace Rtf
 {
 namespace
@@ -235,10 +239,20 @@ void SetLastLevelType(Korv::CArray<std::int32_t>& levels, const CHandlerKey& eve
 void CListTableReader::RegisterHandlers(CParser& parser)
 {
     parser.AddHandler(CHandlerKey::Word(u"listtable"), this, &CListTableReader::OnListTable);
+    parser.AddHandler(CHandlerKey::Word(u"list"), this, &CListTableReader::OnListOutsideTable);
+}
+
+void CListTableReader::OnListOutsideTable(const CHandlerKey&, CParser& parser)
+{
+    // A list definition outside the list table is a destination of its own: none of its level
+    // texts or names is document text.
+    if (m_openTables == 0)
+        parser.SkipGroup();
 }
 
 void CListTableReader::OnListTable(const CHandlerKey&, CParser& parser)
 {
+    ++m_openTables;
     parser.AddHandler(CHandlerKey::Word(u"list"), this, &CListTableReader::OnList);
     parser.AddHandler(CHandlerKey::Word(u"listlevel"), this, &CListTableReader::OnListLevel);
     parser.AddHandler(CHandlerKey::Word(u"listid"), this, &CListTableReader::OnListId);
@@ -281,6 +295,7 @@ void CListTableReader::OnListEnd(const CHandlerKey&, CParser&)
 
 void CListTableReader::OnListTableEnd(const CHandlerKey&, CParser& parser)
 {
+    --m_openTables;
     parser.RestoreHandlers(textKey);
     parser.RemoveHandler(CHandlerKey::Word(u"levelnfc"), this, &CListTableReader::OnLevelNumberFormat);
     parser.RemoveHandler(CHandlerKey::Word(u"listid"), this, &CListTableReader::OnListId);
@@ -293,13 +308,6 @@ void CListTableReader::OnListTableEnd(const CHandlerKey&, CParser& parser)
 void CListOverrideTableReader::RegisterHandlers(CParser& parser)
 {
     parser.AddHandler(CHandlerKey::Word(u"listoverridetable"), this, &CListOverrideTableReader::OnListOverrideTable);
-    parser.AddHandler(CHandlerKey::Word(u"listtext"), this, &CListOverrideTableReader::OnSkippedGroup);
-    parser.AddHandler(CHandlerKey::Word(u"pntext"), this, &CListOverrideTableReader::OnSkippedGroup);
-}
-
-void CListOverrideTableReader::OnSkippedGroup(const CHandlerKey&, CParser& parser)
-{
-    parser.SkipGroup();
 }
 
 void CListOverrideTableReader::OnListOverrideTable(const CHandlerKey&, CParser& parser)
@@ -471,5 +479,151 @@ void CStyleSheetReader::OnStyleSheetEnd(const CHandlerKey&, CParser& parser)
     parser.RemoveHandler(CHandlerKey(ET_GroupEnd), this, &CStyleSheetReader::OnGroupClose);
     parser.RemoveHandler(CHandlerKey(ET_GroupStart), this, &CStyleSheetReader::OnGroupOpen);
     m_active = false;
+}
+// ---- list labels
+
+namespace
+{
+// A group's bytes read on a parser of their own, its text decoded in the code page the group
+// starts in. A group that cannot be read counts as empty, as a skipped group always was; the
+// parser is then made anew.
+void ReadGroupAlone(std::unique_ptr<CParser>& reader, const Korv::CString& source, int codePage)
+{
+    const std::string prefix = "\\ansicpg" + std::to_string(codePage) + " ";
+    Korv::CString fragment(prefix.c_str());
+    fragment += source;
+    Korv::CMemoryFile input(fragment.Std().data(), fragment.Length());
+    reader->ParseFragment(&input);
+}
+} // namespace
+
+CListLabelReader::CListLabelReader() = default;
+CListLabelReader::~CListLabelReader() = default;
+
+void CListLabelReader::RegisterHandlers(CParser& parser)
+{
+    parser.AddHandler(CHandlerKey::Word(u"listtext"), this, &CListLabelReader::OnLabel);
+    parser.AddHandler(CHandlerKey::Word(u"pntext"), this, &CListLabelReader::OnLabel);
+}
+
+void CListLabelReader::OnLabel(const CHandlerKey&, CParser& parser)
+{
+    const int codePage = parser.GetTextCodePage();
+    const Korv::CString source = parser.SkipGroupSource();
+    if (!m_reader)
+    {
+        m_reader = std::make_unique<CParser>();
+        m_reader->AddHandler(textKey, this, &CListLabelReader::OnLabelText);
+    }
+    m_label = {};
+    try
+    {
+        ReadGroupAlone(m_reader, source, codePage);
+    }
+    catch (const Korv::CCheckException&)
+    {
+        m_label = {};
+        m_reader.reset();
+    }
+}
+
+void CListLabelReader::OnLabelText(const CHandlerKey& event, CParser&)
+{
+    m_label += event.keyword;
+}
+
+// ---- numbering of the older form
+
+namespace
+{
+struct CNumberFormatWord
+{
+    const char16_t* word;
+    std::int32_t listType;
+};
+constexpr CNumberFormatWord numberFormatWords[] = {{u"pndec", 1},   {u"pnlcltr", 2}, {u"pnucltr", 3},
+                                                   {u"pnlcrm", 4},  {u"pnucrm", 5},  {u"pnord", 1},
+                                                   {u"pncard", 1},  {u"pnordt", 1}};
+} // namespace
+
+CLegacyNumberingReader::CLegacyNumberingReader()
+{
+    m_levels.push_back({});
+}
+
+CLegacyNumberingReader::~CLegacyNumberingReader() = default;
+
+void CLegacyNumberingReader::RegisterHandlers(CParser& parser)
+{
+    parser.AddHandler(CHandlerKey::Word(u"pn"), this, &CLegacyNumberingReader::OnNumbering);
+    parser.AddHandler(CHandlerKey::Word(u"pard"), this, &CLegacyNumberingReader::OnReset);
+    parser.AddHandler(CHandlerKey(ET_GroupStart), this, &CLegacyNumberingReader::OnGroupStart);
+    parser.AddHandler(CHandlerKey(ET_GroupEnd), this, &CLegacyNumberingReader::OnGroupEnd);
+}
+
+void CLegacyNumberingReader::OnNumbering(const CHandlerKey&, CParser& parser)
+{
+    const Korv::CString source = parser.SkipGroupSource();
+    if (!m_reader)
+    {
+        m_reader = std::make_unique<CParser>();
+        for (const char16_t* word : {u"pnlvlblt", u"pnlvlbody", u"pnlvlcont", u"pnlvl"})
+            m_reader->AddHandler(CHandlerKey::Word(word), this, &CLegacyNumberingReader::OnKind);
+        for (const CNumberFormatWord& format : numberFormatWords)
+            m_reader->AddHandler(CHandlerKey::Word(format.word), this, &CLegacyNumberingReader::OnNumberFormat);
+    }
+    m_reading = {CLegacyNumbering::body, 1, 0};
+    try
+    {
+        ReadGroupAlone(m_reader, source, 0);
+    }
+    catch (const Korv::CCheckException&)
+    {
+        m_reader.reset();
+        return;
+    }
+    // The parser stands at the group's closing brace, whose end drops the group's own level: the
+    // numbering holds for the group around it, with the paragraph's other properties.
+    if (m_levels.size() >= 2)
+        m_levels[m_levels.size() - 2] = m_reading;
+}
+
+void CLegacyNumberingReader::OnKind(const CHandlerKey& event, CParser&)
+{
+    if (event.keyword == u"pnlvlblt")
+        m_reading.kind = CLegacyNumbering::bullet;
+    else if (event.keyword == u"pnlvlbody")
+        m_reading.kind = CLegacyNumbering::body;
+    else if (event.keyword == u"pnlvlcont")
+        m_reading.kind = CLegacyNumbering::continuation;
+    else if (event.hasParameter && event.parameter >= 1 && event.parameter <= 9)
+    {
+        m_reading.kind = CLegacyNumbering::outline;
+        m_reading.level = event.parameter - 1;
+    }
+}
+
+void CLegacyNumberingReader::OnNumberFormat(const CHandlerKey& event, CParser&)
+{
+    for (const CNumberFormatWord& format : numberFormatWords)
+        if (event.keyword == format.word)
+            m_reading.listType = format.listType;
+}
+
+void CLegacyNumberingReader::OnReset(const CHandlerKey&, CParser&)
+{
+    m_levels.back() = {};
+}
+
+void CLegacyNumberingReader::OnGroupStart(const CHandlerKey&, CParser&)
+{
+    m_levels.push_back(m_levels.back());
+}
+
+void CLegacyNumberingReader::OnGroupEnd(const CHandlerKey&, CParser&)
+{
+    // The parser refuses more group ends than starts before this runs.
+    if (m_levels.size() >= 2)
+        m_levels.pop_back();
 }
 } // namespace Rtf

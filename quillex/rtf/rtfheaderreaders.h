@@ -6,6 +6,10 @@
 
 #include <korv/string.h>
 
+#include <memory>
+#include <utility>
+#include <vector>
+
 namespace Rtf
 {
 class CParser;
@@ -63,7 +67,9 @@ private:
     void OnLevelNumberFormat(const CHandlerKey& event, CParser& parser);
     void OnListEnd(const CHandlerKey& event, CParser& parser);
     void OnListTableEnd(const CHandlerKey& event, CParser& parser);
+    void OnListOutsideTable(const CHandlerKey& event, CParser& parser);
 
+    int m_openTables = 0;
     std::int32_t m_listId = -1;
     bool m_hasListId = false;
     Korv::CHashMap<std::int32_t, CListEntry>* m_lists;
@@ -85,11 +91,77 @@ private:
     void OnLevelNumberFormat(const CHandlerKey& event, CParser& parser);
     void OnListOverrideEnd(const CHandlerKey& event, CParser& parser);
     void OnListOverrideTableEnd(const CHandlerKey& event, CParser& parser);
-    void OnSkippedGroup(const CHandlerKey& event, CParser& parser);
 
     Korv::CHashMap<std::int32_t, CListOverrideEntry>* m_overrides;
     CListOverrideEntry m_entry;
     std::int32_t m_overrideNumber = -1;
+};
+
+// The number or bullet text that a writer puts before a list paragraph ("listtext", "pntext").
+// It never reaches the text directly: the importer keeps it as the paragraph's label only where
+// the paragraph belongs to no list that the file defines.
+class CListLabelReader
+{
+public:
+    CListLabelReader();
+    ~CListLabelReader();
+    CListLabelReader(const CListLabelReader&) = delete;
+    CListLabelReader& operator=(const CListLabelReader&) = delete;
+    void RegisterHandlers(CParser& parser);
+    // The text of the last label group since the last take; empty when there was none.
+    Korv::CUnicodeString TakeLabel() { return std::exchange(m_label, {}); }
+
+private:
+    void OnLabel(const CHandlerKey& event, CParser& parser);
+    void OnLabelText(const CHandlerKey& event, CParser& parser);
+
+    Korv::CUnicodeString m_label;
+    // Reads each label group alone, so that nothing inside it (paragraph or cell ends, fields,
+    // pictures) acts on the document; made at the first label.
+    std::unique_ptr<CParser> m_reader;
+};
+
+// Paragraph numbering of the older form: a "pn" group among a paragraph's properties numbers or
+// bullets it, and "pard" ends it. Its texts ("pntxta", "pntxtb") never reach the document.
+struct CLegacyNumbering
+{
+    enum TKind : int
+    {
+        none,
+        bullet,      // "pnlvlblt"
+        body,        // "pnlvlbody", a simple numbered list
+        outline,     // "pnlvlN", level N of an outline
+        continuation // "pnlvlcont": no number of its own
+    };
+    TKind kind = none;
+    std::int32_t listType = 1; // the text engine's list type
+    int level = 0;             // from 0; outlines only
+    friend bool operator==(const CLegacyNumbering&, const CLegacyNumbering&) = default;
+};
+
+class CLegacyNumberingReader
+{
+public:
+    CLegacyNumberingReader();
+    ~CLegacyNumberingReader();
+    CLegacyNumberingReader(const CLegacyNumberingReader&) = delete;
+    CLegacyNumberingReader& operator=(const CLegacyNumberingReader&) = delete;
+    void RegisterHandlers(CParser& parser);
+    const CLegacyNumbering& Current() const { return m_levels.back(); }
+
+private:
+    void OnNumbering(const CHandlerKey& event, CParser& parser);
+    void OnKind(const CHandlerKey& event, CParser& parser);
+    void OnNumberFormat(const CHandlerKey& event, CParser& parser);
+    void OnReset(const CHandlerKey& event, CParser& parser);
+    void OnGroupStart(const CHandlerKey& event, CParser& parser);
+    void OnGroupEnd(const CHandlerKey& event, CParser& parser);
+
+    // One value per open group, as the paragraph's other properties are kept.
+    std::vector<CLegacyNumbering> m_levels;
+    CLegacyNumbering m_reading;
+    // Reads each numbering group alone; made at the first one.
+    std::unique_ptr<CParser> m_reader;
 };
 
 // One style definition of the style sheet: its number, base and next style and name; the format

@@ -2,6 +2,7 @@
 
 #include "general/storage.h"
 #include "general/storagefunctions.h"
+#include "general/texttoolsformats.h"
 #include "rtf/rtfformatie.h"
 
 #include <quillex/errors.h>
@@ -13,6 +14,7 @@
 #include <text/paragraph.h>
 #include <text/position.h>
 #include <text/style.h>
+#include <text/table.h>
 
 #include <korv/exception.h>
 
@@ -28,6 +30,8 @@ constexpr const char16_t* specialCharacterAttributeName = u"ZVK.Qlx.Rtf.SC";
 constexpr const char16_t* facingPagesAttributeName = u"ZVK.Qlx.Word.FP";
 constexpr const char16_t* metadataAttributeName = u"ZVK.Qlx.MetadataInfo";
 constexpr int rtfFormatCode = 1;
+// The width of a cell that no definition gives one: an inch.
+constexpr int defaultCellWidth = 1440;
 
 const CHandlerKey textKey(ET_Text);
 const CHandlerKey paragraphEndKey(ET_ParagraphEnd);
@@ -38,6 +42,68 @@ std::int32_t EdgeDistance(std::int32_t right, std::int32_t left)
 {
     const std::int64_t width = static_cast<std::int64_t>(right) - left;
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(width)));
+}
+
+// Links by index, each to another index or -1, as a style sheet's base or next styles are. Of
+// each cycle the link of the highest index goes: linking in index order, that link would close
+// it. Each index is walked once.
+void CutLinkCycles(std::vector<int>& links)
+{
+    const int count = static_cast<int>(links.size());
+    enum : char { unseen, onWalk, done };
+    std::vector<char> state(links.size(), unseen);
+    std::vector<int> walk;
+    for (int start = 0; start < count; ++start)
+    {
+        walk.clear();
+        int at = start;
+        for (; at >= 0 && state[static_cast<size_t>(at)] == unseen; at = links[static_cast<size_t>(at)])
+        {
+            state[static_cast<size_t>(at)] = onWalk;
+            walk.push_back(at);
+        }
+        if (at >= 0 && state[static_cast<size_t>(at)] == onWalk)
+        {
+            // The walk met itself: the cycle is its part from there on.
+            int highest = at;
+            for (auto i = std::find(walk.begin(), walk.end(), at); i != walk.end(); ++i)
+                highest = std::max(highest, *i);
+            links[static_cast<size_t>(highest)] = -1;
+        }
+        for (int i : walk)
+            state[static_cast<size_t>(i)] = done;
+    }
+}
+
+// The indexes ordered so that each comes before the one it links to; the links hold no cycle.
+std::vector<int> OrderDeepestFirst(const std::vector<int>& links)
+{
+    const size_t count = links.size();
+    std::vector<int> depth(count, -1);
+    std::vector<int> walk;
+    for (size_t start = 0; start < count; ++start)
+    {
+        walk.clear();
+        int at = static_cast<int>(start);
+        while (at >= 0 && depth[static_cast<size_t>(at)] < 0)
+        {
+            walk.push_back(at);
+            at = links[static_cast<size_t>(at)];
+        }
+        int d = at >= 0 ? depth[static_cast<size_t>(at)] : -1;
+        for (auto i = walk.rbegin(); i != walk.rend(); ++i)
+            depth[static_cast<size_t>(*i)] = ++d;
+    }
+    // A counting sort on the depth, deepest first.
+    std::vector<int> starts(count + 2, 0);
+    for (int d : depth)
+        ++starts[static_cast<size_t>(d) + 1];
+    for (size_t d = 1; d < starts.size(); ++d)
+        starts[d] += starts[d - 1];
+    std::vector<int> order(count);
+    for (size_t i = 0; i < count; ++i)
+        order[count - 1 - static_cast<size_t>(starts[static_cast<size_t>(depth[i])]++)] = static_cast<int>(i);
+    return order;
 }
 
 // True when following the links from `target` reaches `style`: linking style to target would
@@ -63,8 +129,10 @@ bool IsUntaggedCharacterProperty(const Korv::CUnicodeString& name)
                        [&](const char16_t* word) { return name == word; });
 }
 
-CRtfImporter::CRtfImporter(Text::ITextDocument* document)
-    : m_generator(document, rtfFormatCode), m_header(new CHeaderStorage), m_tagCache(31),
+CRtfImporter::CRtfImporter(Text::ITextDocument* document) : CRtfImporter(document, SharedHandlers()) {}
+
+CRtfImporter::CRtfImporter(Text::ITextDocument* document, const CSharedHandlerTable* shared)
+    : m_generator(document, rtfFormatCode), m_header(new CHeaderStorage), m_tagCache(31), m_parser(shared, this),
       m_colorTableReader(&m_header->tables), m_fontTableReader(&m_header->tables),
       m_styleSheetReader(&m_header->tables), m_listTableReader(&m_header->tables),
       m_listOverrideTableReader(&m_header->tables), m_bookmarksReader(m_generator), m_xmlTagsReader(m_generator),
@@ -72,6 +140,29 @@ CRtfImporter::CRtfImporter(Text::ITextDocument* document)
       m_footersReader(m_generator), m_destinationSkipper(m_header), m_shapesReader(m_generator),
       m_footnotesReader(m_generator, m_formatReader), m_commentsReader(m_generator), m_listLevel(u"ilvl", 0),
       m_listNumber(u"ls", 0)
+{
+    // A shared table holds every handler; of the rest of registering, only the format reader
+    // keeps something: the border reader it found. (A reader whose registration keeps more
+    // state must do it here too.)
+    if (m_parser.HasSharedTable())
+        m_formatReader.Bind(m_parser);
+    else
+        RegisterHandlers();
+    m_parser.EndSharedRegistration();
+}
+
+const CSharedHandlerTable* CRtfImporter::SharedHandlers()
+{
+    static const std::unique_ptr<CSharedHandlerTable> table = [] {
+        Korv::CPtr<Text::ITextDocument> scratch = Korv::CreateObject<Text::ITextDocument>(Text::textDocumentClassName);
+        CRtfImporter first(scratch.Get(), nullptr);
+        return first.m_parser.ShareHandlers(&first, sizeof first);
+    }();
+    return table.get();
+}
+
+// Every handler, on a parser of the importer's own; the first importer shares the table it makes.
+void CRtfImporter::RegisterHandlers()
 {
     // First of the group-end handlers: the readers' own ends at that depth have run, and no
     // reader has dropped the group's formats yet.
@@ -83,6 +174,8 @@ CRtfImporter::CRtfImporter(Text::ITextDocument* document)
     m_styleSheetReader.RegisterHandlers(m_parser);
     m_listTableReader.RegisterHandlers(m_parser);
     m_listOverrideTableReader.RegisterHandlers(m_parser);
+    m_listLabelReader.RegisterHandlers(m_parser);
+    m_legacyNumberingReader.RegisterHandlers(m_parser);
     m_tableReader.RegisterHandlers(m_parser);
     m_documentPropertiesReader.RegisterHandlers(m_parser);
     m_bookmarksReader.RegisterHandlers(m_parser);
@@ -256,9 +349,14 @@ void CRtfImporter::EndParagraph()
     // Only the generator's list building reads the level; the format does not define it.
     format.ListLevel = m_listLevel.Current();
     const int tableDepth = m_tableReader.InTable() != 0 ? m_tableReader.TableDepth() : 0;
+    // A file's depth word may say anything: beyond the nesting a file may have it is damage,
+    // before any arithmetic on it.
+    if (tableDepth < 0 || tableDepth > Quillex::CWordTextTreeGenerator::maxTableDepth)
+        Korv::GenerateCheck(Quillex::ERR_QLX_FILE_CORRUPT);
     EndRowsAroundNestedTables(tableDepth);
-    Text::IParagraph* paragraph = m_generator.AddListParagraph(tableDepth, m_listNumber.Current(), format,
-                                                               LookUpStyle(u"s", properties), IsDeleted());
+    const int listNumber = ResolveListNumber(format);
+    Text::IParagraph* paragraph =
+        m_generator.AddListParagraph(tableDepth, listNumber, format, LookUpStyle(u"s", properties), IsDeleted());
     if (!paragraph)
         return;
     paragraph->SetAttribute(blockStorageClassName, Korv::CPtr<CBlockStorage>(new CBlockStorage(bkParagraph, properties)).Get());
@@ -266,6 +364,81 @@ void CRtfImporter::EndParagraph()
     Korv::CPtr<Text::ITextRange> range = paragraph->GetRange();
     Korv::CPtr<Text::ITextPosition> markStart = document->CreateMovedPosition(range->GetEnd(), -1);
     FormatCharacters(markStart.Get(), range->GetEnd());
+}
+
+int CRtfImporter::ResolveListNumber(Text::CBlockFormat& format)
+{
+    const Korv::CUnicodeString label = m_listLabelReader.TakeLabel();
+    const int listNumber = m_listNumber.Current();
+    if (listNumber != 0 && m_header->tables.listOverrides.Contains(listNumber))
+        return listNumber;
+    const CLegacyNumbering& legacy = m_legacyNumberingReader.Current();
+    if (legacy.kind != CLegacyNumbering::none && legacy.kind != CLegacyNumbering::continuation)
+    {
+        format.ListLevel = legacy.kind == CLegacyNumbering::outline ? legacy.level : 0;
+        return LegacyListNumber(legacy);
+    }
+    // No list that the file defines: the label that the file shows stands for it.
+    if (!label.IsEmpty())
+    {
+        InsertLabel(label);
+        return 0;
+    }
+    return listNumber;
+}
+
+int CRtfImporter::LegacyListNumber(const CLegacyNumbering& numbering)
+{
+    // The levels of an outline form one list; a bullet or simple numbering is a list of its own.
+    const std::int32_t type = numbering.kind == CLegacyNumbering::bullet ? Text::listBullet : numbering.listType;
+    const std::int64_t key = numbering.kind == CLegacyNumbering::outline
+                                 ? static_cast<std::int64_t>(numbering.kind) << 32
+                                 : (static_cast<std::int64_t>(numbering.kind) << 32) | static_cast<std::uint32_t>(type);
+    CHeaderTables& tables = m_header->tables;
+    std::int32_t number = 0;
+    if (const std::int32_t* known = m_legacyLists.FindValue(key))
+        number = *known;
+    else
+    {
+        // Numbers the file does not use; the writer puts the made-up lists in its list tables.
+        std::int32_t listId = 1;
+        for (const auto& entry : tables.lists)
+            listId = std::max(listId, entry.first + 1);
+        number = 1;
+        for (const auto& entry : tables.listOverrides)
+            number = std::max(number, entry.first + 1);
+        if (listId <= 0 || number <= 0)
+            Korv::GenerateCheck(Quillex::ERR_QLX_FILE_CORRUPT);
+        CListEntry list;
+        list.used = true;
+        tables.lists.SetAt(listId, list);
+        CListOverrideEntry entry;
+        entry.listId = listId;
+        entry.used = true;
+        tables.listOverrides.SetAt(number, entry);
+        m_legacyLists.SetAt(key, number);
+    }
+    CListEntry& list = tables.lists.Get(tables.listOverrides.Get(number).listId);
+    const int level = numbering.kind == CLegacyNumbering::outline ? numbering.level : 0;
+    // Levels not numbered yet count in decimals; an outline level takes the type it first had.
+    while (list.levelTypes.GetSize() <= level)
+        list.levelTypes.Add(list.levelTypes.GetSize() == level ? type : Text::listDecimal);
+    return number;
+}
+
+void CRtfImporter::InsertLabel(const Korv::CUnicodeString& label)
+{
+    if (IsDeleted() || m_generator.GetFieldCount() > 0)
+        return;
+    if (!m_generator.GetOpenParagraph())
+    {
+        AddText(label);
+        return;
+    }
+    Text::ITextDocument* document = m_generator.GetDocument();
+    Korv::CPtr<Text::ITextPosition> start = document->CreatePosition(m_generator.GetOpenParagraph(), 0);
+    document->InsertTextWithFormat(ReplaceLineBreaks(label, u"\u2028"), start.Get(),
+                                   ReadCharFormat(m_header->tables, m_formatReader.CharacterSet()), nullptr);
 }
 
 void CRtfImporter::OnParagraphEnd(const CHandlerKey&, CParser&)
@@ -309,6 +482,14 @@ bool CRtfImporter::EndRow(bool aroundNestedTable)
         edge = right;
         cells.Add(cell);
     }
+    // Cells beyond the definitions, which a writer left without any, keep their text: they take
+    // the width of the cell before them.
+    for (int i = cells.GetSize(), ended = EndedCellCount(); i < ended; ++i)
+    {
+        Quillex::CWordCellDefinition cell;
+        cell.width = cells.IsEmpty() ? defaultCellWidth : cells.Last().width;
+        cells.Add(cell);
+    }
     Text::IStyle* style = LookUpStyle(u"ts", row);
     Text::IBlock* block = aroundNestedTable
                               ? m_generator.EndRowAroundNestedTable(cells, {}, style, IsDeleted())
@@ -318,13 +499,40 @@ bool CRtfImporter::EndRow(bool aroundNestedTable)
     return block != nullptr;
 }
 
+int CRtfImporter::EndedCellCount() const
+{
+    // The row being ended is the container once its last cell ended, else the parent of the
+    // cell that is open (which goes); around a nested table, the row of the cell holding it (which
+    // ends too).
+    Text::IBlock* row = m_generator.GetContainer();
+    bool inCell = row && dynamic_cast<Text::ITableCell*>(row) != nullptr;
+    if (row && dynamic_cast<Text::ITable*>(row) && dynamic_cast<Text::ITableCell*>(row->GetParent()))
+    {
+        row = row->GetParent();
+        inCell = false;
+    }
+    if (row && dynamic_cast<Text::ITableCell*>(row))
+        row = row->GetParent();
+    if (!row || !dynamic_cast<Text::ITable*>(row->GetParent()))
+        return 0;
+    int count = 0;
+    for (Text::IBlock* child = row->GetFirstChild(); child; child = child->GetNext())
+        if (dynamic_cast<Text::ITableCell*>(child))
+            ++count;
+    return inCell ? count - 1 : count;
+}
+
 void CRtfImporter::EndRowsAroundNestedTables(int level)
 {
     // Leaving a nested table for a level below its table's own: the rows around it end with
-    // the definitions last given for them.
-    while (m_generator.GetTableDepth() > level + 1 && m_tableReader.TakeOuterRowDefinition())
+    // the definitions last given for them. A definition without cells ends nothing.
+    while (m_generator.GetTableDepth() > level + 1 && m_tableReader.TakeOuterRowDefinition() &&
+           m_tableReader.CellProperties().GetSize() > 1)
         if (!EndRow(true))
-            return;
+            break;
+    // Depth words that skip levels: the levels in between close as a paragraph leaving each of
+    // them would close it, the rows already ended staying and an unfinished row going.
+    m_generator.LeaveTableLevels(level);
 }
 
 // The document ends after every reader has finished with its outer group (a destination word
@@ -383,32 +591,64 @@ void CRtfImporter::BuildStyles()
     for (const auto& entry : m_header->tables.styles)
         numbers.Add(entry.first);
     std::sort(numbers.begin(), numbers.end());
+    const int count = numbers.GetSize();
     const Korv::CUnicodeString idName = Quillex::GetStyleIdAttributeName(rtfFormatCode);
-    for (std::int32_t number : numbers)
+    std::vector<Text::IStyle*> created(static_cast<size_t>(count));
+    Korv::CHashMap<std::int32_t, int> indexes;
+    for (int i = 0; i < count; ++i)
     {
-        const Korv::CUnicodeString name = Korv::UnicodeStr(number);
-        if (styles->FindStyle(name))
-            continue;
-        Text::IStyle* style = styles->CreateStyle(name);
-        style->SetAttribute(idName, Korv::CPtr<Quillex::CIntStorage>(new Quillex::CIntStorage(number, false)).Get());
-    }
-    for (std::int32_t number : numbers)
-    {
-        const CStyleEntry& entry = *m_header->tables.styles.FindValue(number);
-        Text::IStyle* style = styles->GetStyle(Korv::UnicodeStr(number));
-        if (entry.basedOn != -1)
+        const Korv::CUnicodeString name = Korv::UnicodeStr(numbers[i]);
+        indexes.SetAt(numbers[i], i);
+        Text::IStyle* style = styles->FindStyle(name);
+        if (style)
         {
-            Text::IStyle* base = styles->FindStyle(Korv::UnicodeStr(entry.basedOn));
-            if (ReachesStyle(base, style, [](Text::IStyle* s) { return s->GetBaseStyle(); }))
-                base = nullptr;
-            style->SetBaseStyle(base);
+            // Links from before this style sheet would join its chains unseen.
+            if (style->GetBaseStyle())
+                style->SetBaseStyle(nullptr);
         }
+        else
+        {
+            style = styles->CreateStyle(name);
+            style->SetAttribute(idName, Korv::CPtr<Quillex::CIntStorage>(new Quillex::CIntStorage(numbers[i], false)).Get());
+        }
+        created[static_cast<size_t>(i)] = style;
+    }
+    // Links between the sheet's own styles by index; -1 for none or a style outside the sheet.
+    std::vector<int> bases(static_cast<size_t>(count), -1);
+    std::vector<int> nexts(static_cast<size_t>(count), -1);
+    for (int i = 0; i < count; ++i)
+    {
+        const CStyleEntry& entry = *m_header->tables.styles.FindValue(numbers[i]);
+        if (const int* base = entry.basedOn != -1 ? indexes.FindValue(entry.basedOn) : nullptr)
+            bases[static_cast<size_t>(i)] = *base;
+        if (const int* next = entry.next != -1 ? indexes.FindValue(entry.next) : nullptr)
+            nexts[static_cast<size_t>(i)] = *next;
+    }
+    CutLinkCycles(bases);
+    // A style that is its own next, or a ring of them, needs no link: none means the same.
+    CutLinkCycles(nexts);
+    // A style is linked to its base before the base gets its own: the text engine's check of a
+    // new link then never walks a chain.
+    for (int i : OrderDeepestFirst(bases))
+        if (bases[static_cast<size_t>(i)] >= 0)
+            created[static_cast<size_t>(i)]->SetBaseStyle(created[static_cast<size_t>(bases[static_cast<size_t>(i)])]);
+    for (int i = 0; i < count; ++i)
+    {
+        const CStyleEntry& entry = *m_header->tables.styles.FindValue(numbers[i]);
+        Text::IStyle* style = created[static_cast<size_t>(i)];
+        if (entry.basedOn != -1 && bases[static_cast<size_t>(i)] < 0 && !indexes.Contains(entry.basedOn))
+            Quillex::SetBaseStyleSafe(style, styles->FindStyle(Korv::UnicodeStr(entry.basedOn)));
         if (entry.next != -1)
         {
-            Text::IStyle* next = styles->FindStyle(Korv::UnicodeStr(entry.next));
-            // A style that is its own next, or a ring of them, needs no link: none means the same.
-            if (ReachesStyle(next, style, [](Text::IStyle* s) { return s->GetNextStyle(); }))
-                next = nullptr;
+            Text::IStyle* next = nullptr;
+            if (nexts[static_cast<size_t>(i)] >= 0)
+                next = created[static_cast<size_t>(nexts[static_cast<size_t>(i)])];
+            else if (!indexes.Contains(entry.next))
+            {
+                next = styles->FindStyle(Korv::UnicodeStr(entry.next));
+                if (ReachesStyle(next, style, [](Text::IStyle* s) { return s->GetNextStyle(); }))
+                    next = nullptr;
+            }
             style->SetNextStyle(next);
         }
         style->SetCharFormat(entry.charFormat);

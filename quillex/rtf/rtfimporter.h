@@ -21,6 +21,7 @@
 #include <korv/containers.h>
 #include <korv/file.h>
 
+#include <memory>
 #include <vector>
 
 namespace Text
@@ -46,6 +47,12 @@ public:
     int GetLevelNumberFormat(int listNumber, int level) override;
 
 private:
+    // The first importer of a process registers its handlers in a table of its own, which every
+    // later importer shares: an import's fixed cost stays small.
+    CRtfImporter(Text::ITextDocument* document, const CSharedHandlerTable* shared);
+    static const CSharedHandlerTable* SharedHandlers();
+    void RegisterHandlers();
+
     void OnText(const CHandlerKey& event, CParser& parser);
     void OnParagraphEnd(const CHandlerKey& event, CParser& parser);
     void OnCell(const CHandlerKey& event, CParser& parser);
@@ -61,8 +68,15 @@ private:
     // Ends the row the table reader last defined; false when there was none to end.
     bool EndRow(bool aroundNestedTable);
     void EndRowsAroundNestedTables(int level);
+    // The cells of the row being ended that have ended.
+    int EndedCellCount() const;
     void AddText(const Korv::CUnicodeString& text);
     void EndParagraph();
+    // The list number of the paragraph that ends; 0 for none. A paragraph outside any list the
+    // file defines gets its label text instead.
+    int ResolveListNumber(Text::CBlockFormat& format);
+    int LegacyListNumber(const CLegacyNumbering& numbering);
+    void InsertLabel(const Korv::CUnicodeString& label);
     void FormatCharacters(Text::ITextPosition* start, Text::ITextPosition* end);
     // Tags the characters with their properties' tag objects; AttachPendingTags attaches what
     // waits for the run after it.
@@ -90,6 +104,10 @@ private:
     CStyleSheetReader m_styleSheetReader;
     CListTableReader m_listTableReader;
     CListOverrideTableReader m_listOverrideTableReader;
+    CListLabelReader m_listLabelReader;
+    CLegacyNumberingReader m_legacyNumberingReader;
+    // The list numbers made up for numberings of the older form, by kind and list type.
+    Korv::CHashMap<std::int64_t, std::int32_t> m_legacyLists;
     CTableReader m_tableReader;
     CDocumentPropertiesReader m_documentPropertiesReader;
     CBookmarksReader m_bookmarksReader;

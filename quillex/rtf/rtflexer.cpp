@@ -22,7 +22,8 @@ bool IsDigit(int c)
 } // namespace
 
 CLexer::CLexer(Korv::CBaseFile* file)
-    : m_archive(file, Korv::CArchive::load, 4096), m_buffer(lexerBlockSize), m_bufferStart(m_archive.GetPosition())
+    : m_archive(file, Korv::CArchive::load, 4096), m_buffer(lexerBlockSize), m_bufferStart(m_archive.GetPosition()),
+      m_length(m_archive.GetLength())
 {
     m_ring.SetSize(3);
 }

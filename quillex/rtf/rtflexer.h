@@ -44,7 +44,9 @@ public:
 
     int GetPosition() const { return static_cast<int>(m_bufferStart + static_cast<std::int64_t>(m_index)); }
     void SetPosition(int position);
-    std::int64_t GetLength() const { return m_archive.GetLength(); }
+    // Taken when the lexer is made: the input does not change while it is read, and asking an
+    // open file for its length is a system call, which progress reports make after every token.
+    std::int64_t GetLength() const { return m_length; }
     // Reads exactly count bytes, else the end-of-file exception.
     void ReadBytes(void* buffer, int count);
     // Moves count bytes on, stopping at the end of the input; a count of 0 or below moves nothing.
@@ -79,6 +81,7 @@ private:
     std::size_t m_index = 0;
     std::size_t m_end = 0;
     std::int64_t m_bufferStart = 0; // the input position of m_buffer[0]; the archive is at its end
+    std::int64_t m_length = 0;
     std::int64_t m_savedPosition = -1;
     Korv::CArray<CToken> m_ring;
     int m_ringIndex = -1;

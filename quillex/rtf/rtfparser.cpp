@@ -131,6 +131,18 @@ Korv::CUnicodeString DecodeWithCodePage(const Korv::CString& bytes, int codePage
 
 CParser::CParser() : m_font(u"f", -1), m_fallbackCount(u"uc", 1)
 {
+    RegisterOwnHandlers();
+}
+
+CParser::CParser(const CSharedHandlerTable* shared, const void* owner)
+    : m_shared(shared), m_sharedOffset(shared ? reinterpret_cast<std::uintptr_t>(owner) - shared->owner : 0),
+      m_registering(shared != nullptr), m_font(u"f", -1), m_fallbackCount(u"uc", 1)
+{
+    RegisterOwnHandlers();
+}
+
+void CParser::RegisterOwnHandlers()
+{
     for (const CNamedCharacter& c : namedCharacters)
         AddHandler(CHandlerKey(ET_ControlWord, Korv::CUnicodeString::FromAscii(c.word)), this, &CParser::OnTextWord);
     for (const char16_t* word : {u"'", u"u", u"tab", u"\\", u"{", u"}", u"line"})
@@ -168,22 +180,46 @@ CHandlerKey CParser::CheckedKey(const CHandlerKey& key) const
     return key;
 }
 
+const CParser::TCallers* CParser::FindCallers(const CHandlerKey& key) const
+{
+    if (const TCallers* own = m_handlers.FindValue(key))
+        return own->IsEmpty() ? nullptr : own;
+    return m_shared ? m_shared->handlers.FindValue(key) : nullptr;
+}
+
+CParser::TCallers& CParser::OwnCallers(const CHandlerKey& key)
+{
+    if (TCallers* own = m_handlers.FindValue(key))
+        return *own;
+    const TCallers* shared = m_shared ? m_shared->handlers.FindValue(key) : nullptr;
+    return m_handlers.SetAt(key, shared ? *shared : TCallers());
+}
+
+void CParser::SetCallers(const CHandlerKey& key, TCallers callers)
+{
+    // An empty entry stands for none where the shared table has callers.
+    if (callers.IsEmpty() && !(m_shared && m_shared->handlers.Contains(key)))
+        m_handlers.RemoveKey(key);
+    else
+        m_handlers.SetAt(key, std::move(callers));
+}
+
 void CParser::AddCaller(const CHandlerKey& key, Korv::CPtr<IHandlerCaller> caller)
 {
     ++m_tableVersion;
-    m_handlers[key].Add(std::move(caller));
+    OwnCallers(key).Add(std::move(caller));
 }
 
 void CParser::RemoveCaller(const CHandlerKey& key, const IHandlerCaller& probe)
 {
-    if (TCallers* callers = m_handlers.FindValue(key))
-        for (int i = 0; i < callers->GetSize(); ++i)
-            if ((*callers)[i]->IsSame(&probe))
+    if (const TCallers* found = FindCallers(key))
+        for (int i = 0; i < found->GetSize(); ++i)
+            if ((*found)[i]->IsSameAt(&probe, m_sharedOffset))
             {
                 ++m_tableVersion;
-                callers->RemoveAt(i);
-                if (callers->IsEmpty())
-                    m_handlers.RemoveKey(key);
+                TCallers callers = OwnCallers(key);
+                callers.RemoveAt(i);
+                SetCallers(key, std::move(callers));
                 return;
             }
     // A handler that another destination's takeover put aside: two takeovers in one group are
@@ -191,9 +227,34 @@ void CParser::RemoveCaller(const CHandlerKey& key, const IHandlerCaller& probe)
     if (const std::vector<TCallers>* saved = m_overrides.FindValue(key))
         for (const TCallers& callers : *saved)
             for (const Korv::CPtr<IHandlerCaller>& c : callers)
-                if (c->IsSame(&probe))
+                if (c->IsSameAt(&probe, m_sharedOffset))
                     Korv::GenerateCheck(Quillex::ERR_QLX_FILE_CORRUPT);
     KORV_INTERNAL_ERROR();
+}
+
+std::unique_ptr<CSharedHandlerTable> CParser::ShareHandlers(const void* owner, std::size_t ownerSize)
+{
+    if (m_shared || !m_listeners.IsEmpty() || !m_overrides.IsEmpty())
+        return nullptr;
+    const auto begin = reinterpret_cast<std::uintptr_t>(owner);
+    for (const auto& [key, callers] : m_handlers)
+        for (const Korv::CPtr<IHandlerCaller>& c : callers)
+        {
+            const auto at = reinterpret_cast<std::uintptr_t>(c->ReaderAddress());
+            if (at < begin || at >= begin + ownerSize)
+                return nullptr;
+        }
+    auto table = std::make_unique<CSharedHandlerTable>();
+    table->owner = begin;
+    for (const auto& [key, callers] : m_handlers)
+        for (const Korv::CPtr<IHandlerCaller>& c : callers)
+            c->MarkShared();
+    table->handlers = std::move(m_handlers);
+    m_handlers = {};
+    // This parser goes on with the table it gave away, at its own place.
+    m_shared = table.get();
+    m_sharedOffset = 0;
+    return table;
 }
 
 void CParser::RemoveListenerCaller(const IHandlerCaller& probe)
@@ -209,7 +270,7 @@ void CParser::RemoveListenerCaller(const IHandlerCaller& probe)
 
 bool CParser::IsRegistered(const CHandlerKey& key, const IHandlerCaller* caller) const
 {
-    if (const TCallers* callers = m_handlers.FindValue(key))
+    if (const TCallers* callers = FindCallers(key))
         for (const Korv::CPtr<IHandlerCaller>& c : *callers)
             if (c.Get() == caller)
                 return true;
@@ -218,7 +279,7 @@ bool CParser::IsRegistered(const CHandlerKey& key, const IHandlerCaller* caller)
 
 bool CParser::HasOnlyOwnHandlers(const CHandlerKey& key) const
 {
-    const TCallers* callers = m_handlers.FindValue(key);
+    const TCallers* callers = FindCallers(key);
     if (!callers)
         return true;
     for (const Korv::CPtr<IHandlerCaller>& c : *callers)
@@ -237,9 +298,9 @@ void CParser::OverrideHandlers(const CHandlerKey& key)
         Korv::GenerateCheck(Quillex::ERR_QLX_FILE_CORRUPT);
     ++m_tableVersion;
     TCallers saved;
-    if (TCallers* callers = m_handlers.FindValue(key))
-        saved = std::move(*callers);
-    m_handlers.RemoveKey(key);
+    if (const TCallers* callers = FindCallers(key))
+        saved = *callers;
+    SetCallers(key, {});
     stack.push_back(std::move(saved));
 }
 
@@ -249,15 +310,14 @@ void CParser::RestoreHandlers(const CHandlerKey& key)
     if (!saved || saved->empty())
         KORV_INTERNAL_ERROR();
     // A handler of a later takeover still in place: the takeovers unwind out of order.
-    if (m_handlers.Contains(key))
+    if (FindCallers(key))
         Korv::GenerateCheck(Quillex::ERR_QLX_FILE_CORRUPT);
     ++m_tableVersion;
     TCallers callers = std::move(saved->back());
     saved->pop_back();
     if (saved->empty())
         m_overrides.RemoveKey(key);
-    if (!callers.IsEmpty())
-        m_handlers.SetAt(key, std::move(callers));
+    SetCallers(key, std::move(callers));
 }
 
 // ---- input
@@ -344,8 +404,11 @@ void CParser::TokenLoop(IProgressCallback* progress)
             --m_depth;
             CHandlerKey atDepth(ET_GroupEndAtDepth, {}, m_depth, false);
             Dispatch(atDepth);
-            if (m_handlers.RemoveKey(atDepth) > 0)
+            if (FindCallers(atDepth))
+            {
+                SetCallers(atDepth, {});
                 ++m_tableVersion;
+            }
             Dispatch(CHandlerKey(ET_GroupEnd));
             break;
         }
@@ -397,7 +460,7 @@ void CParser::Dispatch(const CHandlerKey& event)
         built = event.kind == ET_Text ? CHandlerKey(ET_Text, {}, event.parameter, event.hasParameter)
                                       : CHandlerKey(ET_ControlWord, event.keyword);
     const CHandlerKey& key = isKey ? event : built;
-    const TCallers* callers = m_handlers.FindValue(key);
+    const TCallers* callers = FindCallers(key);
     if (!callers)
         return;
     // Handlers added while this event is handed out wait for the next one; removed ones are skipped.
@@ -443,6 +506,15 @@ void CParser::SkipGroup()
         else if (token.type == TT_Control && Is(token.text, "bin"))
             Lexer().SkipBytes(token.hasParameter ? token.parameter : 0);
     }
+}
+
+Korv::CString CParser::SkipGroupSource()
+{
+    const int start = GetPosition();
+    SkipGroup();
+    Korv::CString source;
+    CopySource(start, GetPosition(), source);
+    return source;
 }
 
 void CParser::OnSkipDestination(const CHandlerKey&, CParser&)

@@ -71,6 +71,11 @@ class IHandlerCaller : public virtual Korv::IObject
 public:
     virtual void Call(const CHandlerKey& event, CParser& parser) = 0;
     virtual bool IsSame(const IHandlerCaller* other) const = 0;
+    // A caller of a shared handler table names its reader by its place in the object that made
+    // the table; the parser's owner is such an object at `offset` bytes from it.
+    virtual bool IsSameAt(const IHandlerCaller* probe, std::uintptr_t offset) const = 0;
+    virtual const void* ReaderAddress() const = 0;
+    virtual void MarkShared() = 0;
 };
 
 template <class T> class CHandlerCaller : public IHandlerCaller
@@ -78,17 +83,35 @@ template <class T> class CHandlerCaller : public IHandlerCaller
 public:
     using THandler = void (T::*)(const CHandlerKey&, CParser&);
     CHandlerCaller(T* reader, THandler handler) : m_reader(reader), m_handler(handler) {}
-    void Call(const CHandlerKey& event, CParser& parser) override { (m_reader->*m_handler)(event, parser); }
-    bool IsSame(const IHandlerCaller* other) const override
+    inline void Call(const CHandlerKey& event, CParser& parser) override;
+    bool IsSame(const IHandlerCaller* other) const override { return IsSameAt(other, 0); }
+    bool IsSameAt(const IHandlerCaller* probe, std::uintptr_t offset) const override
     {
-        const auto* o = dynamic_cast<const CHandlerCaller<T>*>(other);
-        return o && o->m_reader == m_reader && o->m_handler == m_handler;
+        const auto* o = dynamic_cast<const CHandlerCaller<T>*>(probe);
+        return o && o->m_reader == GetReader(offset) && o->m_handler == m_handler;
     }
-    T* GetReader() const { return m_reader; }
+    const void* ReaderAddress() const override { return m_reader; }
+    void MarkShared() override { m_shared = true; }
+    T* GetReader(std::uintptr_t offset) const
+    {
+        return m_shared ? reinterpret_cast<T*>(reinterpret_cast<std::uintptr_t>(m_reader) + offset) : m_reader;
+    }
 
 private:
     T* m_reader;
     THandler m_handler;
+    bool m_shared = false;
+};
+
+// The handler table of one kind of owner (the importer), registered once in a process by a first
+// owner and shared by every later one. Its callers are bound to the places of their readers in
+// that first owner; each parser calls them on the readers of its own owner.
+class CSharedHandlerTable
+{
+public:
+    using TCallers = Korv::CArray<Korv::CPtr<IHandlerCaller>>;
+    Korv::CHashMap<CHandlerKey, TCallers, CHandlerKeyHash> handlers;
+    std::uintptr_t owner = 0;
 };
 
 class CParser
@@ -101,6 +124,8 @@ public:
 
     template <class T> void AddHandler(const CHandlerKey& key, T* reader, void (T::*handler)(const CHandlerKey&, CParser&))
     {
+        if (m_registering)
+            return;
         CHandlerKey checked = CheckedKey(key);
         AddCaller(checked, Korv::CPtr<IHandlerCaller>(new CHandlerCaller<T>(reader, handler)));
     }
@@ -112,10 +137,10 @@ public:
     }
     template <class T> T* FindReader(const CHandlerKey& key) const
     {
-        if (const TCallers* callers = m_handlers.FindValue(key))
+        if (const TCallers* callers = FindCallers(key))
             for (const Korv::CPtr<IHandlerCaller>& c : *callers)
                 if (auto* typed = dynamic_cast<CHandlerCaller<T>*>(c.Get()))
-                    return typed->GetReader();
+                    return typed->GetReader(m_sharedOffset);
         return nullptr;
     }
     template <class T> void AddListener(T* reader, void (T::*handler)(const CHandlerKey&, CParser&))
@@ -127,7 +152,18 @@ public:
         CHandlerCaller<T> probe(reader, handler);
         RemoveListenerCaller(probe);
     }
-    bool HasHandler(const CHandlerKey& key) const { return m_handlers.Contains(key); }
+    bool HasHandler(const CHandlerKey& key) const { return FindCallers(key) != nullptr; }
+
+    // A parser whose handlers its owner registered in the shared table: the owner's registration
+    // calls until EndSharedRegistration only have their other effects, the table having them.
+    // Without a table, the parser registers its handlers as a parser of its own does.
+    CParser(const CSharedHandlerTable* shared, const void* owner);
+    void EndSharedRegistration() { m_registering = false; }
+    // The table registered so far, to be shared by owners like the given one; null when a
+    // handler's reader lies outside that owner's bytes, or listeners or takeovers are in place.
+    std::unique_ptr<CSharedHandlerTable> ShareHandlers(const void* owner, std::size_t ownerSize);
+    std::uintptr_t SharedOffset() const { return m_sharedOffset; }
+    bool HasSharedTable() const { return m_shared != nullptr; }
 
     void OverrideHandlers(const CHandlerKey& key);
     void RestoreHandlers(const CHandlerKey& key);
@@ -136,6 +172,9 @@ public:
     void ParseFragment(Korv::CBaseFile* file);
     void Dispatch(const CHandlerKey& event);
     void SkipGroup();
+    // Skips the rest of the current group as SkipGroup does and gives its bytes, for a reader that
+    // reads them alone.
+    Korv::CString SkipGroupSource();
 
     int GetPosition() const;
     void CopySource(int start, int end, Korv::CString& buffer);
@@ -144,12 +183,20 @@ public:
     int GetDepth() const { return m_depth; }
     int GetCurrentFont() const { return m_font.Current(); }
     int GetFallbackCount() const { return m_fallbackCount.Current(); }
+    // The code page that text bytes read now are decoded with.
+    int GetTextCodePage() const { return TextCodePage(); }
 
 private:
     using TCallers = Korv::CArray<Korv::CPtr<IHandlerCaller>>;
 
     CHandlerKey CheckedKey(const CHandlerKey& key) const;
     void AddCaller(const CHandlerKey& key, Korv::CPtr<IHandlerCaller> caller);
+    // The callers of a key: the parser's own entry, which may say none, else the shared one.
+    const TCallers* FindCallers(const CHandlerKey& key) const;
+    // The parser's own entry of a key, made from the shared one when it has none yet.
+    TCallers& OwnCallers(const CHandlerKey& key);
+    void SetCallers(const CHandlerKey& key, TCallers callers);
+    void RegisterOwnHandlers();
     void RemoveCaller(const CHandlerKey& key, const IHandlerCaller& probe);
     void RemoveListenerCaller(const IHandlerCaller& probe);
     bool HasOnlyOwnHandlers(const CHandlerKey& key) const;
@@ -181,7 +228,11 @@ private:
     void OnBinary(const CHandlerKey& event, CParser& parser);
 
     std::unique_ptr<CLexer> m_lexer;
+    // Keys whose callers changed from the shared table's, and every key without one.
     Korv::CHashMap<CHandlerKey, TCallers, CHandlerKeyHash> m_handlers;
+    const CSharedHandlerTable* m_shared = nullptr;
+    std::uintptr_t m_sharedOffset = 0;
+    bool m_registering = false;
     TCallers m_listeners;
     unsigned m_tableVersion = 0; // changes with every change of the handler table
     Korv::CHashMap<CHandlerKey, std::vector<TCallers>, CHandlerKeyHash> m_overrides;
@@ -198,6 +249,11 @@ private:
     bool m_controlHasParameter = false;
     int m_textTokenLimit = documentTextTokenLimit;
 };
+
+template <class T> void CHandlerCaller<T>::Call(const CHandlerKey& event, CParser& parser)
+{
+    (GetReader(parser.SharedOffset())->*m_handler)(event, parser);
+}
 
 // The character-set table: code page of a character set and the font-name suffix of its fonts.
 struct CCharacterSet

@@ -183,6 +183,19 @@ void CWordTextTreeGenerator::SetTableLevel(int level)
         OpenTableLevel();
 }
 
+void CWordTextTreeGenerator::LeaveTableLevels(int level)
+{
+    if (TableDepth() <= level)
+        return;
+    // The open paragraph may sit in a table that goes; it is placed later.
+    Korv::CPtr<Text::IParagraph> open = std::exchange(m_paragraph, nullptr);
+    if (open && open->GetParent())
+        open->GetParent()->RemoveChild(open.Get());
+    while (TableDepth() > level)
+        CloseTableLevel();
+    m_paragraph = open;
+}
+
 void CWordTextTreeGenerator::OpenTableLevel()
 {
     Text::IBlock* container = m_container.Get();

@@ -103,6 +103,9 @@ public:
                                           bool deleted);
     // The number of tables around the place paragraphs go.
     int GetTableDepth() const { return TableDepth(); }
+    // Closes the tables deeper than the level one at a time, each as a paragraph at the level
+    // just below it would close it; an open paragraph stays open.
+    void LeaveTableLevels(int level);
 
     // Content.
     // The end of every paragraph: placed at its table level (0 outside tables), with its

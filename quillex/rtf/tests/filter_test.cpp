@@ -17,7 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
+#include <string>
 
 namespace
 {
@@ -83,7 +86,6 @@ TEST(RtfFilter, HostileDocumentsEndAsDamagedFiles)
 {
     const char* cases[] = {
         "{\\rtf1\\pard\\intbl\\itap2000000000 a\\par}",
-        "{\\rtf1 \\trowd\\cellx100\\intbl\\itap3 a\\cell\\row}",
         "{\\rtf1\\pard\\intbl\\itap70 a\\par}",
     };
     for (const char* rtf : cases)
@@ -177,6 +179,94 @@ TEST(RtfPreview, TheDispatcherReadsRtfAndAHugeLimitAllocatesNothingAhead)
     EXPECT_EQ(preview->GetPreviewText(u"RtfFilter", path, INT32_MAX, nullptr), u"start of the text");
     path = Put(folder, "q.rtf", "{\\rtx1 x}");
     EXPECT_TRUE(RtfTest::RaisesCheck([&] { preview->GetPreviewText(u"RtfFilter", path, 5, nullptr); }));
+}
+
+// The input's name in the messages about it: the import reads the file from memory.
+TEST(RtfFilter, AFileEndingInsideBinaryDataIsNamedInTheMessage)
+{
+    TestSupport::CTempFolder folder;
+    const Korv::CUnicodeString path = Put(folder, "cut.rtf", "{\\rtf1 {\\pict\\bin99999 ab");
+    Quillex::CRtfFilter filter;
+    Korv::CPtr<Text::ITextDocument> document = RtfTest::NewDocument();
+    try
+    {
+        filter.Import(document.Get(), path, nullptr, nullptr);
+        ADD_FAILURE() << "imported";
+    }
+    catch (const Korv::CFileException& e)
+    {
+        EXPECT_EQ(e.Kind(), Korv::CFileException::endOfFile);
+        EXPECT_EQ(e.FileName(), path);
+        EXPECT_NE(e.GetMessageText().Find(path), -1) << e.GetMessageText().ToUtf8();
+    }
+}
+
+namespace
+{
+// Counts how often the parser asks its input for the length.
+class CLengthCountingFile : public Korv::CMemoryFile
+{
+public:
+    explicit CLengthCountingFile(const std::string& bytes) : Korv::CMemoryFile(bytes.data(), static_cast<int>(bytes.size())) {}
+    std::int64_t GetLength() const override
+    {
+        ++lengthAsked;
+        return Korv::CMemoryFile::GetLength();
+    }
+    mutable int lengthAsked = 0;
+};
+
+class CAlwaysOn : public IProgressCallback
+{
+public:
+    void OnNotifyA(int) override {}
+    void OnNotifyB(int) override {}
+    bool ReportProgress(int) override { return true; }
+    void OnNotifyC(int) override {}
+};
+
+std::string FontTable(int fonts)
+{
+    std::string rtf = "{\\rtf1{\\fonttbl";
+    for (int i = 0; i < fonts; ++i)
+        rtf += "{\\f" + std::to_string(i) + "\\fswiss\\fcharset0 Font " + std::to_string(i) + ";}";
+    return rtf + "}text}";
+}
+
+double SecondsOf(const std::function<void()>& f)
+{
+    double best = 1e9;
+    for (int run = 0; run < 2; ++run)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        f();
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return best;
+}
+} // namespace
+
+// Progress is reported after every token; on an open file each question for its length would be
+// a system call.
+TEST(RtfPreview, ThePreviewCostsNoMoreThanTheImport)
+{
+    CLengthCountingFile file(FontTable(1000));
+    Rtf::CParser parser;
+    CAlwaysOn progress;
+    parser.Parse(&file, &progress);
+    EXPECT_LE(file.lengthAsked, 2);
+
+    TestSupport::CTempFolder folder;
+    const Korv::CUnicodeString path = Put(folder, "fonts.rtf", FontTable(5000));
+    const double preview = SecondsOf([&] {
+        Rtf::CPreviewReader reader;
+        EXPECT_EQ(reader.ReadPreviewText(path, 100), u"text");
+    });
+    const double import = SecondsOf([&] {
+        Korv::CPtr<Text::ITextDocument> document = RtfTest::NewDocument();
+        Quillex::CRtfFilter().Import(document.Get(), path, nullptr, nullptr);
+    });
+    EXPECT_LE(preview, import);
 }
 
 // A document with header bodies marked by index, as the header reader leaves them.

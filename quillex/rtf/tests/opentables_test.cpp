@@ -66,18 +66,4 @@ TEST(RtfOuterGroup, ADestinationEndingWithTheDocumentImports)
         {R"(a\xmlopen b)", "S('a')"},
     });
 }
-
-TEST(RtfOpenTables, LeavingNestedLevelsWithoutTheirRowsIsDamage)
-{
-    const char* cases[] = {
-        // The inner row is open.
-        R"({\rtf1 \intbl\itap2 x\par\pard y\par})",
-        // The outer row was never defined.
-        R"({\rtf1 \intbl a\par\itap2 x\nestcell{\*\nesttableprops\trowd\cellx500\nestrow}\pard b\par})",
-        // A definition is used for one row only.
-        R"({\rtf1 \trowd\cellx1000\intbl\itap3 x\nestcell{\*\nesttableprops\trowd\cellx500\nestrow}\pard b\par})",
-    };
-    for (const char* rtf : cases)
-        EXPECT_TRUE(RtfTest::RaisesCheck([&] { RtfTest::CImportedDocument imported(rtf); })) << rtf;
-}
 } // namespace

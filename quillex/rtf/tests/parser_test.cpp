@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <memory>
 
 namespace
 {
@@ -297,6 +298,55 @@ TEST(RtfParser, MisusedKeysAreInternalErrors)
     EXPECT_THROW(parser.AddHandler(CHandlerKey(Rtf::ET_GroupEndAtDepth, u"x"), &a, &CProbe::OnFirst),
                  Korv::CInternalError);
     EXPECT_THROW(parser.RemoveListener(&a, &CProbe::OnFirst), Korv::CInternalError);
+}
+
+// An owner of a parser and two readers; the first owner's table serves the others.
+struct COwner
+{
+    COwner(const Rtf::CSharedHandlerTable* shared, std::vector<std::string>* log)
+        : parser(shared, this), a("a", log), b("b", log)
+    {
+        parser.AddHandler(CHandlerKey(Rtf::ET_RowEnd), &a, &CProbe::OnFirst);
+        parser.AddHandler(CHandlerKey(Rtf::ET_RowEnd), &b, &CProbe::OnSecond);
+        parser.AddHandler(CHandlerKey::Word(u"fonttbl"), &a, &CProbe::OnTable);
+        parser.EndSharedRegistration();
+    }
+    CParser parser;
+    CProbe a, b;
+};
+
+TEST(RtfParser, ASharedTableCallsTheReadersOfEachOwnerAndChangesStayWithTheirParser)
+{
+    std::vector<std::string> log;
+    std::unique_ptr<Rtf::CSharedHandlerTable> table;
+    {
+        COwner first(nullptr, &log);
+        table = first.parser.ShareHandlers(&first, sizeof first);
+    }
+    ASSERT_TRUE(table);
+    std::vector<std::string> logOne, logTwo;
+    COwner one(table.get(), &logOne), two(table.get(), &logTwo);
+    EXPECT_EQ(one.parser.FindReader<CProbe>(CHandlerKey(Rtf::ET_RowEnd)), &one.a);
+    EXPECT_EQ(two.parser.FindReader<CParser>(CHandlerKey::Word(u"par")), &two.parser);
+    one.parser.RemoveHandler(CHandlerKey(Rtf::ET_RowEnd), &one.a, &CProbe::OnFirst);
+    two.parser.OverrideHandlers(CHandlerKey(Rtf::ET_Text));
+    one.parser.Dispatch(CHandlerKey(Rtf::ET_RowEnd));
+    two.parser.Dispatch(CHandlerKey(Rtf::ET_RowEnd));
+    EXPECT_EQ(logOne, (Strings{"b2"}));
+    EXPECT_EQ(logTwo, (Strings{"a1", "b2"}));
+    // Each parses with its own readers, the end-of-group handlers added and dropped its own.
+    for (COwner* owner : {&one, &two})
+    {
+        RtfTest::CMemoryInput in("{\\rtf1{\\fonttbl{\\f0 A;}}x}");
+        owner->parser.Parse(&in.file, nullptr);
+    }
+    EXPECT_EQ(logOne, (Strings{"b2", "a1"}));
+    EXPECT_EQ(logTwo, (Strings{"a1", "b2", "a1"}));
+    // A reader outside the owner's bytes cannot be shared.
+    CProbe outside("x", &log);
+    CParser lone;
+    lone.AddHandler(CHandlerKey(Rtf::ET_RowEnd), &outside, &CProbe::OnFirst);
+    EXPECT_FALSE(lone.ShareHandlers(&lone, sizeof lone));
 }
 
 TEST(RtfParser, EndOfGroupHandlersFireOnce)

@@ -26,6 +26,7 @@ struct CModuleReaders
         styles.RegisterHandlers(parser);
         lists.RegisterHandlers(parser);
         overrides.RegisterHandlers(parser);
+        labels.RegisterHandlers(parser);
         skipper.RegisterHandlers(parser);
     }
 
@@ -40,6 +41,7 @@ struct CModuleReaders
     Rtf::CStyleSheetReader styles;
     Rtf::CListTableReader lists;
     Rtf::CListOverrideTableReader overrides;
+    Rtf::CListLabelReader labels;
     Korv::CPtr<Rtf::CHeaderStorage> header;
     Rtf::CDestinationSkipper skipper;
 };
