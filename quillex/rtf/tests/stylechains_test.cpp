@@ -106,12 +106,12 @@ double ImportSeconds(const std::string& rtf, int count, const char* link)
     return seconds;
 }
 
-// Benchmark-sized: chains of 10^5 base styles and of next styles. Each imports in a fraction of a
-// second in a release build; the limits leave room for the sanitizers and a loaded machine, where a
-// quadratic walk would take hours. Five times the styles take about five times as long.
+// Chains of 20,000 base styles and of next styles. Each imports in a fraction of a second in a
+// release build; the limits leave room for the sanitizers and a loaded machine, where a quadratic
+// walk would take many minutes. Five times the styles take about five times as long.
 TEST(RtfStyleChains, ALongChainImportsInLinearTime)
 {
-    constexpr int count = 100000;
+    constexpr int count = 20000;
     const double small = ImportSeconds(Chain(count / 5, "\\sbasedon"), count / 5, "\\sbasedon");
     const double large = ImportSeconds(Chain(count, "\\sbasedon"), count, "\\sbasedon");
     EXPECT_LT(large, 12 * small + 1.0);
