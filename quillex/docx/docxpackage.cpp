@@ -20,7 +20,8 @@ const char16_t* const CommentsRelationshipType = QLX_OFFICE_RELATIONSHIP(u"comme
 const char16_t* const ThemeRelationshipType = QLX_OFFICE_RELATIONSHIP(u"theme");
 #undef QLX_OFFICE_RELATIONSHIP
 
-CDocxPackage::CDocxPackage(const Korv::CUnicodeString& path, int kind) : CPackage(path, kind)
+CDocxPackage::CDocxPackage(const Korv::CUnicodeString& path, int kind, IProgressCallback* progress)
+    : CPackage(path, kind, progress)
 {
     m_mainPartPath = GetPackageRelationships().FindTargetByType(OfficeDocumentRelationshipType);
     // Without a main part there is no folder to put styles and numbering in.

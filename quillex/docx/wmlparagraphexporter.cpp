@@ -4,6 +4,7 @@
 #include "docx/wmlattributeobjects.h"
 #include "docx/wmlexporter.h"
 #include "docx/wmlformat.h"
+#include "general/progresscallbacks.h"
 #include "general/texttoolsformats.h"
 #include "general/xmlutil.h"
 #include "oxml/oxmlattributes.h"
@@ -35,14 +36,6 @@ constexpr char16_t objectChar = 0xFFFC;
 constexpr int maxListLevel = 8;
 const char16_t* const numberingIdName = u"ZVK.Qlx.Docx.NumberingId";
 const char16_t* const numberingLevelName = u"ZVK.Qlx.Docx.NumberingLevelIndex";
-
-int CountParagraphs(Text::IBlock* block)
-{
-    int count = dynamic_cast<Text::IParagraph*>(block) ? 1 : 0;
-    for (Text::IBlock* child = block->GetFirstChild(); child; child = child->GetNext())
-        count += CountParagraphs(child);
-    return count;
-}
 
 bool HasChildElement(const CXMLElement& element) { return !element.GetFirstChildElement().IsEmpty(); }
 
@@ -138,12 +131,12 @@ CWmlParagraphExporter::CWmlParagraphExporter(CWmlStoryExporter* story, IProgress
 void CWmlParagraphExporter::ReportProgress(Text::IParagraph* paragraph)
 {
     if (m_total == 0)
-        m_total = CountParagraphs(paragraph->GetRoot());
+        m_total = static_cast<int>(QlxUtils::CountParagraphs(paragraph->GetRoot()));
     ++m_count;
     if (m_total == 0)
         KORV_INTERNAL_ERROR();
-    if (m_progress && !m_progress->ReportProgress(m_count * 100 / m_total))
-        Korv::ThrowUserException();
+    if (m_progress)
+        QlxUtils::CProgressStage(m_progress).Report(m_count, m_total);
 }
 
 bool CWmlParagraphExporter::WriteBlockObject(Text::IParagraph* paragraph)

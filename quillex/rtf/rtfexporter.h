@@ -71,7 +71,6 @@ private:
     // The replies to each comment index, in collection order.
     const Korv::CHashMap<int, std::vector<Text::IAuxBody*>>& GetReplies();
 
-    class CCancelCheck;
 
     Korv::CPtr<Text::ITextDocument> m_document;
     CFileHeader m_header;
