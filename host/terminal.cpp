@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <pthread.h>
 #include <thread>
 #include <unistd.h>
@@ -75,7 +76,27 @@ CCancellable::~CCancellable()
     cancellable.store(false);
 }
 
-CProgressBar::CProgressBar() : m_visible(isatty(STDERR_FILENO) == 1) {}
+CProgressBar::CProgressBar() : m_visible(isatty(STDERR_FILENO) == 1)
+{
+    if (const char* at = std::getenv("QUILLEX_TEST_SIGNAL_AT"))
+        if (std::sscanf(at, "%d:%d:%d", &m_signalAt, &m_signal, &m_signalCount) < 2 || m_signal <= 0)
+            m_signalAt = -1;
+    m_signalCount = std::max(m_signalCount, 1);
+}
+
+void CProgressBar::SignalForTest()
+{
+    m_signalAt = -1;
+    for (int i = 0; i < m_signalCount; ++i)
+    {
+        ::kill(::getpid(), m_signal);
+        // The signal thread takes it; a later one ends the program from there.
+        for (int wait = 0; wait < 5000 && !IsCancelRequested(); ++wait)
+            ::usleep(1000);
+    }
+    if (m_signalCount > 1)
+        ::pause();
+}
 
 CProgressBar::~CProgressBar()
 {
@@ -87,6 +108,8 @@ bool CProgressBar::ReportProgress(int percent)
     const int whole = std::clamp(percent, 0, 100);
     if (whole != m_last)
         Draw(whole);
+    if (m_signalAt >= 0 && whole >= m_signalAt)
+        SignalForTest();
     return !IsCancelRequested();
 }
 

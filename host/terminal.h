@@ -34,6 +34,10 @@ public:
 
 // The whole conversion's bar, drawn only when standard error is a terminal; it never touches
 // standard output. It answers false once a cancel was asked for.
+//
+// For the tests that cancel at each stage: QUILLEX_TEST_SIGNAL_AT="PERCENT:SIGNAL[:COUNT]" makes the
+// bar send itself the signal (COUNT times, default once) when the conversion first reaches PERCENT,
+// and wait until the signal was taken, so the cancel comes through exactly that report.
 class CProgressBar : public IProgressCallback
 {
 public:
@@ -48,7 +52,11 @@ public:
 
 private:
     void Draw(int percent);
+    void SignalForTest();
     bool m_visible;
+    int m_signalAt = -1;
+    int m_signal = 0;
+    int m_signalCount = 0;
     bool m_drawn = false;
     int m_last = -1;
 };

@@ -228,8 +228,8 @@ void CPackage::SaveZip(const Korv::CUnicodeString& target, IProgressCallback* pr
         archive.Create(target);
         archive.AddTree(m_folder, u"*", Zlib::CZipArchive::Root(),
                         Zlib::CZipArchive::treeFiles | Zlib::CZipArchive::treeRecursive);
+        // Nothing is reported after Close: the target is in place by then, too late for a cancel.
         archive.Close([&write](int percent) { return write.ReportProgress(percent); });
-        write.Done();
         return;
     }
     // Comparing the unpacked parts with the source's takes a share, writing the rest.
@@ -275,7 +275,6 @@ void CPackage::SaveZip(const Korv::CUnicodeString& target, IProgressCallback* pr
     compare.Done();
     Zlib::CZipArchive::CopyWithChanges(HandlePath(m_sourceHandle), target, changes, Zlib::CZipLimits(),
                                        [&write](int percent) { return write.ReportProgress(percent); });
-    write.Done();
 }
 
 Korv::CUnicodeString CPackage::CreatePart(CRelationships& relationships, const Korv::CUnicodeString& name,

@@ -194,26 +194,7 @@ CZipOutput::~CZipOutput()
 
 zip_t* OpenOutput(CZipOutput& out, const Korv::CUnicodeString& path, int flags)
 {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = zip_source_function_create(&Callback, &out, &error);
-    zip_t* zip = source ? zip_open_from_source(source, flags, &error) : nullptr;
-    if (!zip)
-    {
-        if (source)
-            zip_source_free(source);
-        try
-        {
-            RaiseZipError(&error, path);
-        }
-        catch (...)
-        {
-            zip_error_fini(&error);
-            throw;
-        }
-    }
-    zip_error_fini(&error);
-    return zip;
+    return OpenZip(path, flags, [&out](zip_error_t* error) { return zip_source_function_create(&Callback, &out, error); });
 }
 
 void CloseOutput(zip_t*& zip, CZipOutput& out, const CZipProgress& progress, const Korv::CUnicodeString& path)

@@ -111,9 +111,17 @@ zip_t* OpenZip(const Korv::CUnicodeString& path, int flags)
         if (::stat(native.c_str(), &st) != 0)
             RaiseErrno(errno, path);
     }
+    return OpenZip(path, flags, [&native](zip_error_t* error) {
+        return zip_source_file_create(native.c_str(), 0, -1, error);
+    });
+}
+
+zip_t* OpenZip(const Korv::CUnicodeString& path, int flags,
+               const std::function<zip_source_t*(zip_error_t*)>& makeSource)
+{
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t* source = zip_source_file_create(native.c_str(), 0, -1, &error);
+    zip_source_t* source = makeSource(&error);
     zip_t* zip = source ? zip_open_from_source(source, flags, &error) : nullptr;
     if (!zip)
     {

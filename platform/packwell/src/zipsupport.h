@@ -6,6 +6,7 @@
 #include <korv/exportfile.h>
 
 #include <exception>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <zip.h>
@@ -89,6 +90,9 @@ std::string NativePath(const Korv::CUnicodeString& path);
 
 // Opens the archive file at path through a source, so that system errors keep their errno.
 zip_t* OpenZip(const Korv::CUnicodeString& path, int flags);
+// The same over the source that makeSource creates (null with the error set when it cannot).
+zip_t* OpenZip(const Korv::CUnicodeString& path, int flags,
+               const std::function<zip_source_t*(zip_error_t*)>& makeSource);
 // Writes the 22 bytes of an archive without entries into the file (libzip writes nothing then).
 void WriteEmptyArchive(int fd, const Korv::CUnicodeString& path);
 // A source over a file's bytes, read now (small files) or through a descriptor kept open.
