@@ -50,24 +50,6 @@ void CProgressStage::Report(IProgressCallback* callback, int percent)
         Korv::ThrowUserException();
 }
 
-void CProgressStage::OnNotifyA(int value)
-{
-    if (m_parent)
-        m_parent->OnNotifyA(value);
-}
-
-void CProgressStage::OnNotifyB(int value)
-{
-    if (m_parent)
-        m_parent->OnNotifyB(value);
-}
-
-void CProgressStage::OnNotifyC(int value)
-{
-    if (m_parent)
-        m_parent->OnNotifyC(value);
-}
-
 int CProgressFile::Read(void* buffer, int count)
 {
     const int read = m_file.Read(buffer, count);

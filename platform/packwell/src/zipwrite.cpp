@@ -3,6 +3,8 @@
 
 #include <packwell/entryname.h>
 
+#include <korv/filesystem.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -95,39 +97,6 @@ void CollectFiles(const std::string& folder, const std::string& relative, const 
     }
 }
 
-void CopyFileTo(const Korv::CUnicodeString& source, int outFd, const CUnicodeString& outPath)
-{
-    const std::string native = NativePath(source);
-    const int in = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
-        RaiseErrno(errno, source);
-    struct CFdCloser
-    {
-        int fd;
-        ~CFdCloser() { ::close(fd); }
-    } closer{in};
-    std::vector<char> buffer(64 * 1024);
-    for (;;)
-    {
-        ssize_t n = ::read(in, buffer.data(), buffer.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            RaiseErrno(errno, source);
-        if (n == 0)
-            break;
-        for (const char* p = buffer.data(); n > 0;)
-        {
-            const ssize_t w = ::write(outFd, p, static_cast<size_t>(n));
-            if (w < 0 && errno == EINTR)
-                continue;
-            if (w <= 0)
-                RaiseErrno(w < 0 ? errno : EIO, outPath);
-            p += w;
-            n -= w;
-        }
-    }
-}
 } // namespace
 
 // ---- CZipChanges
@@ -252,7 +221,7 @@ void CZipArchive::CopyWithChanges(const CUnicodeString& source, const CUnicodeSt
     if (out.removed)
         WriteEmptyArchive(output.fd, target); // an empty archive is still an archive
     else if (!out.written)
-        CopyFileTo(source, output.fd, target); // nothing changed: libzip wrote nothing
+        Korv::FileSystem::Copy(source, output.file.GetTempPath()); // nothing changed: libzip wrote nothing
     output.Commit();
 }
 } // namespace Zlib

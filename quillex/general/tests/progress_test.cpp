@@ -93,8 +93,5 @@ TEST(ProgressStage, MapsNestedStagesAndStopsWithTheUserException)
     QlxUtils::CProgressStage orphan(nullptr);
     EXPECT_TRUE(orphan.ReportProgress(30));
 
-    part.OnNotifyA(1);
-    part.OnNotifyC(3);
-    EXPECT_EQ(parent.notes, (std::vector<int>{1001, 3003}));
 }
 } // namespace

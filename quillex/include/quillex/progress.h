@@ -41,10 +41,6 @@ public:
     // Reports the end of the stage.
     void Done() { Report(1, 1); }
 
-    void OnNotifyA(int value) override;
-    void OnNotifyB(int value) override;
-    void OnNotifyC(int value) override;
-
     // For a callback that is not a stage: false raises the user exception.
     static void Report(IProgressCallback* callback, int percent);
 
