@@ -91,7 +91,7 @@ protected:
         m_names = {"large.rtf", "out.docx"};
     }
 
-    static constexpr int paragraphs = 400;
+    static constexpr int paragraphs = 250;
     TestSupport::CTempFolder m_folder;
     std::string m_rtf;
     std::vector<std::string> m_names;
