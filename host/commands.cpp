@@ -9,6 +9,7 @@
 #include <text/document.h>
 
 #include <korv/exception.h>
+#include <korv/exportfile.h>
 #include <korv/file.h>
 #include <korv/filesystem.h>
 #include <korv/object.h>
@@ -137,10 +138,11 @@ std::string PlainTextForTerminal(const Korv::CString& bytes)
     return text;
 }
 
-void ExportToStandardOutput(Quillex::ITextFormatFilter& filter, Text::ITextDocument* document, CProgressBar& bar)
+void ExportToStandardOutput(Quillex::ITextFormatFilter& filter, Text::ITextDocument* document,
+                            IProgressCallback& progress, CProgressBar& bar)
 {
     const Korv::CTemporaryFileName temp(filter.GetDefaultExtension());
-    filter.Export(document, temp.Name(), &bar, nullptr);
+    filter.Export(document, temp.Name(), &progress, nullptr);
     if (IsCancelRequested())
         Korv::ThrowUserException();
     const Korv::CString bytes = Korv::CFile(temp.Name(), Korv::CFile::modeRead).ReadAll();
@@ -250,21 +252,25 @@ int Convert(const Arguments& args, std::string& subject)
         exportFilter = toStandardOutput ? filters.FindFilter(plainTextFilterName) : FilterByExtension(filters, Path(out));
     if (!exportFilter || !exportFilter->CanExportDocumentFrom(importFilter->GetName()))
         Korv::GenerateCheck(Quillex::ERR_QLX_UNSUPPORTED_FILE_FORMAT);
+    // An output that cannot be written is told before the whole import is spent on it.
+    if (!toStandardOutput)
+        Korv::CheckExportTarget(Path(out));
 
     const auto document = Korv::CreateObject<Text::ITextDocument>(Text::textDocumentClassName);
     CProgressBar bar;
+    const CCancellable cancellable;
+    // The import takes the first half of the bar, the export the second.
+    QlxUtils::CProgressStage importStage(&bar, 0, 50), exportStage(&bar, 50, 100);
     subject = in;
-    bar.SetStage(0, 50);
-    importFilter->Import(document.Get(), Path(in), &bar, nullptr);
+    importFilter->Import(document.Get(), Path(in), &importStage, nullptr);
     if (IsCancelRequested())
         Korv::ThrowUserException();
 
     subject = out;
-    bar.SetStage(50, 50);
     if (toStandardOutput)
-        ExportToStandardOutput(*exportFilter, document.Get(), bar);
+        ExportToStandardOutput(*exportFilter, document.Get(), exportStage, bar);
     else
-        exportFilter->Export(document.Get(), Path(out), &bar, nullptr);
+        exportFilter->Export(document.Get(), Path(out), &exportStage, nullptr);
     return 0;
 }
 

@@ -1,7 +1,8 @@
 // The command-line host: loads the libraries and runs one command.
 //
 // Exit status: 0 success, 1 the command failed (the catalogue's message, naming the file), 2 wrong
-// arguments, 130 cancelled. Standard output carries only what was asked for; progress and
+// arguments, 128 + the signal's number when a signal stopped it (130 Ctrl-C, 143 SIGTERM), 141 when
+// standard output was closed by its reader (quietly, as a program killed by SIGPIPE). Standard output carries only what was asked for; progress and
 // messages go to standard error.
 #include "commands.h"
 #include "terminal.h"
@@ -18,7 +19,6 @@ namespace
 {
 constexpr int exitFailed = 1;
 constexpr int exitUsage = 2;
-constexpr int exitCancelled = 130;
 
 struct CCommand
 {
@@ -44,7 +44,8 @@ const CCommand commands[] = {
     {"detect", &Host::Detect, "detect FILE", "print the name of the filter that reads FILE\n"},
 };
 
-const char* const exitStatus = "Exit status: 0 done, 1 the conversion failed, 2 wrong arguments, 130 cancelled.\n";
+const char* const exitStatus = "Exit status: 0 done, 1 the conversion failed, 2 wrong arguments, 130 cancelled (Ctrl-C),\n"
+                                "143 stopped by SIGTERM.\n";
 
 std::string Indented(const char* lines, const char* indent)
 {
@@ -129,7 +130,11 @@ int Run(const CCommand& command, const Host::Arguments& args)
     catch (const Korv::CUserException&)
     {
         std::fprintf(stderr, "quillex: cancelled\n");
-        return exitCancelled;
+        return Host::CancelStatus();
+    }
+    catch (const Host::CBrokenPipe&)
+    {
+        return Host::exitBrokenPipe;
     }
     catch (const Korv::CException& e)
     {
@@ -167,7 +172,7 @@ int main(int argc, char** argv)
     for (const CCommand& command : commands)
         if (std::strcmp(argv[1], command.name) == 0)
         {
-            Host::InstallCancelHandler();
+            Host::InstallSignalHandling();
             return Run(command, Host::Arguments(argv + 2, argv + argc));
         }
     std::fprintf(stderr, "quillex: unknown command '%s'\n%s", argv[1], Usage().c_str());

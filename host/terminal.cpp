@@ -1,61 +1,115 @@
 #include "terminal.h"
 
 #include <korv/exception.h>
+#include <korv/tempfile.h>
 #include <korv/utf8.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <pthread.h>
+#include <thread>
 #include <unistd.h>
 
 namespace Host
 {
 namespace
 {
-volatile std::sig_atomic_t cancelRequested = 0;
-
-void OnInterrupt(int)
-{
-    if (cancelRequested)
-        _exit(130);
-    cancelRequested = 1;
-}
+std::atomic<int> cancelSignal{0};
+std::atomic<bool> cancellable{false};
+sigset_t handledSignals;
 
 constexpr int barWidth = 30;
+
+[[noreturn]] void EndAtOnce(int signal)
+{
+    Korv::TempFile::DeleteLeftovers();
+    _exit(128 + signal);
+}
+
+void WaitForSignals()
+{
+    for (;;)
+    {
+        int signal = 0;
+        if (sigwait(&handledSignals, &signal) != 0)
+            continue;
+        int none = 0;
+        if (!cancellable.load() || !cancelSignal.compare_exchange_strong(none, signal))
+            EndAtOnce(signal);
+    }
+}
 } // namespace
 
-void InstallCancelHandler()
+void InstallSignalHandling()
 {
-    struct sigaction action = {};
-    action.sa_handler = &OnInterrupt;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+    sigemptyset(&handledSignals);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&handledSignals, signal);
+    // Blocked before the thread exists, so every thread inherits the mask and only sigwait takes them.
+    pthread_sigmask(SIG_BLOCK, &handledSignals, nullptr);
+    std::thread(&WaitForSignals).detach();
 }
 
 bool IsCancelRequested()
 {
-    return cancelRequested != 0;
+    return cancelSignal.load() != 0;
 }
 
-CProgressBar::CProgressBar() : m_visible(isatty(STDERR_FILENO) == 1) {}
+int CancelStatus()
+{
+    const int signal = cancelSignal.load();
+    return 128 + (signal ? signal : SIGINT);
+}
+
+CCancellable::CCancellable()
+{
+    cancellable.store(true);
+}
+
+CCancellable::~CCancellable()
+{
+    cancellable.store(false);
+}
+
+CProgressBar::CProgressBar() : m_visible(isatty(STDERR_FILENO) == 1)
+{
+    if (const char* at = std::getenv("QUILLEX_TEST_SIGNAL_AT"))
+        if (std::sscanf(at, "%d:%d:%d", &m_signalAt, &m_signal, &m_signalCount) < 2 || m_signal <= 0)
+            m_signalAt = -1;
+    m_signalCount = std::max(m_signalCount, 1);
+}
+
+void CProgressBar::SignalForTest()
+{
+    m_signalAt = -1;
+    for (int i = 0; i < m_signalCount; ++i)
+    {
+        ::kill(::getpid(), m_signal);
+        // The signal thread takes it; a later one ends the program from there.
+        for (int wait = 0; wait < 5000 && !IsCancelRequested(); ++wait)
+            ::usleep(1000);
+    }
+    if (m_signalCount > 1)
+        ::pause();
+}
 
 CProgressBar::~CProgressBar()
 {
     Clear();
 }
 
-void CProgressBar::SetStage(int base, int share)
-{
-    m_base = base;
-    m_share = share;
-}
-
 bool CProgressBar::ReportProgress(int percent)
 {
-    const int whole = m_base + std::clamp(percent, 0, 100) * m_share / 100;
+    const int whole = std::clamp(percent, 0, 100);
     if (whole != m_last)
         Draw(whole);
+    if (m_signalAt >= 0 && whole >= m_signalAt)
+        SignalForTest();
     return !IsCancelRequested();
 }
 
@@ -109,9 +163,12 @@ namespace
 
 void WriteStandardOutput(const std::string& bytes)
 {
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size())
+    if ((!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) ||
+        std::fflush(stdout) != 0)
+    {
+        if (errno == EPIPE)
+            throw CBrokenPipe();
         FailStandardOutput(errno);
-    if (std::fflush(stdout) != 0)
-        FailStandardOutput(errno);
+    }
 }
 } // namespace Host

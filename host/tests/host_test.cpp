@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -140,5 +144,72 @@ TEST_F(HostTest, ConvertsDocxToDocxAndText)
     EXPECT_EQ(fromRtf.status, 0) << fromRtf.err;
     const CRun rtfText = Run("convert " + Quote(File("rtf.docx")) + " -");
     EXPECT_NE(rtfText.out.find("The first paragraph has bold words and plain ones."), std::string::npos) << rtfText.out;
+}
+} // namespace
+
+namespace
+{
+// What becomes of each kind of output path; all are made in the test's folder. A FIFO stands in for
+// a device: it is written through, not replaced.
+TEST_F(HostTest, OutputPathsAreWrittenOrRefusedByWhatTheyAre)
+{
+    const std::string sample = Quote(Fixture("text/sample.txt"));
+    const bool root = ::geteuid() == 0; // root may write a read-only file
+    const struct
+    {
+        const char* name;
+        std::string setup; // shell commands run in the folder first
+        std::string out;
+        int status;
+        std::string message; // part of the failure message, with the path it names
+    } cases[] = {
+        {"symbolic link: its target is replaced, the link stays",
+         "printf old > real.txt && ln -s real.txt link.txt", "link.txt", 0, ""},
+        {"read-only file", "printf old > ro.txt && chmod 444 ro.txt", "ro.txt", root ? 0 : 1,
+         root ? "" : "denied"},
+        {"directory", "mkdir dir.txt", "dir.txt", 1, "denied"},
+        {"missing folder", "", "missing/out.txt", 1, "not found"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const TestSupport::CTempFolder folder;
+        int status = 0;
+        TestSupport::RunCommand("cd " + Quote(folder.Path()) + " && " + (c.setup.empty() ? "true" : c.setup), status);
+        ASSERT_EQ(status, 0);
+        const std::vector<std::string> before = folder.Names();
+        const CRun run = Run("convert " + sample + " " + Quote(folder / c.out));
+        EXPECT_EQ(run.status, c.status) << run.err;
+        if (c.status != 0)
+        {
+            EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+            const std::string named = c.out == "missing/out.txt" ? folder / "missing" : folder / c.out;
+            EXPECT_NE(run.err.find(named), std::string::npos) << run.err;
+            EXPECT_EQ(folder.Names(), before);
+            continue;
+        }
+        EXPECT_EQ(ReadAll(folder / c.out).substr(0, 2), "\xFF\xFE") << "written as text";
+        EXPECT_EQ(folder.Names(), before) << "nothing left beside it, and the link still there";
+        struct stat st;
+        ASSERT_EQ(::lstat((folder / c.out).c_str(), &st), 0);
+        EXPECT_EQ(S_ISLNK(st.st_mode), c.out == "link.txt");
+    }
+
+    const TestSupport::CTempFolder folder;
+    const std::string fifo = folder / "device";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string received;
+    std::thread reader([&] { received = ReadAll(fifo); });
+    const CRun run = Run("convert " + sample + " " + Quote(fifo) + " --to PlainTextFilter");
+    if (run.status != 0) // let the reader go
+        ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK));
+    reader.join();
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(received.substr(0, 2), "\xFF\xFE");
+    EXPECT_GT(received.size(), 2u);
+    struct stat st;
+    ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "still the FIFO";
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"device"});
 }
 } // namespace

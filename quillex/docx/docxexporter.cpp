@@ -27,7 +27,10 @@
 
 #include <xmltools/xmlwriter.h>
 
+#include <quillex/progress.h>
+
 #include <korv/exception.h>
+#include <korv/exportfile.h>
 #include <korv/file.h>
 #include <korv/tempfile.h>
 
@@ -167,22 +170,27 @@ void CDocxExporter::Export()
     for (int i = 0; i < m_document->GetAuxBodyCount(); ++i)
         m_counters.bookmarkIds =
             std::max(m_counters.bookmarkIds, HighestKeptRangeId(m_document.Get(), m_document->GetAuxBody(i)));
-    OpenPackage();
+    Korv::CheckExportTarget(m_path); // before any work: the package is written last
+    // Reopening the kept package, the main part, the other parts and the zip save each take a share.
+    QlxUtils::CProgressStage open(m_progress, 0, 10), mainPart(m_progress, 10, 60), parts(m_progress, 60, 65),
+        save(m_progress, 65, 100);
+    OpenPackage(&open);
     ExportStyles();
     if (m_counters.foreign.newPackage)
         CollectForeignStories();
-    WriteMainPart();
+    WriteMainPart(&mainPart);
     WriteStories();
     WriteForeignStories();
     WriteDocumentProperties();
     if (m_counters.foreign.newPackage)
         WriteNewPackageParts();
     m_package->SaveParts();
-    m_package->Save(m_path, m_packageKind);
+    parts.Done();
+    m_package->Save(m_path, m_packageKind, &save);
     m_package.reset();
 }
 
-void CDocxExporter::OpenPackage()
+void CDocxExporter::OpenPackage(IProgressCallback* progress)
 {
     Korv::IObject* kept = m_document->GetAttribute(packageAttributeName);
     if (!kept)
@@ -197,7 +205,7 @@ void CDocxExporter::OpenPackage()
     // The kept bytes are always a zip package, whatever form is written.
     Korv::CTemporaryFileName copy(u"tmp");
     storage->SaveToFile(copy.Name());
-    m_package = std::make_unique<CDocxPackage>(copy.Name(), CPackage::zipKind);
+    m_package = std::make_unique<CDocxPackage>(copy.Name(), CPackage::zipKind, progress);
     m_package->DropUnsafeKeptParts();
 }
 
@@ -226,7 +234,7 @@ void CDocxExporter::AddBlockStyles(Text::IBlock* block)
     }
 }
 
-void CDocxExporter::WriteMainPart()
+void CDocxExporter::WriteMainPart(IProgressCallback* progress)
 {
     Text::IBody* body = m_document->GetBody();
     CXMLFileWriter writer(m_package->GetMainPartPath(), WordprocessingMLNamespaces);
@@ -237,7 +245,7 @@ void CDocxExporter::WriteMainPart()
     writer.StartElement(u"w:body");
     {
         CWmlStoryExporter story(&writer, body, 0, m_package.get(), &m_package->GetMainPartRelationships(),
-                                m_counters, m_progress);
+                                m_counters, progress);
         story.Export();
     }
     writer.EndElement(u"w:body");

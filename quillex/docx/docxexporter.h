@@ -38,10 +38,10 @@ public:
     void Export();
 
 private:
-    void OpenPackage();
+    void OpenPackage(IProgressCallback* progress);
     void ExportStyles();
     void AddBlockStyles(Text::IBlock* block);
-    void WriteMainPart();
+    void WriteMainPart(IProgressCallback* progress);
     void WriteStories();
     void WriteHeaderFooter(Text::IAuxBody* body, int kind);
     void WriteHeaderFooterPart(Text::IBlock* body, int kind, const Korv::CUnicodeString& path);

@@ -86,12 +86,12 @@ void AttachProperties(CDocxPackage& package, Text::ITextDocument& document)
 
 // The writer reopens the package and writes a new main part, so the kept copy goes without it and
 // is always in the zip form.
-void KeepPackage(CDocxPackage& package, Text::ITextDocument& document)
+void KeepPackage(CDocxPackage& package, Text::ITextDocument& document, IProgressCallback* progress)
 {
     Korv::FileSystem::Remove(package.GetMainPartPath());
     Korv::CTemporaryFileName temp(u"tmp");
     package.SaveParts();
-    package.Save(temp.Name(), CPackage::zipKind);
+    package.Save(temp.Name(), CPackage::zipKind, progress);
     Korv::CPtr<Quillex::CFileStorage> storage(new Quillex::CFileStorage(temp.Name()));
     document.SetAttribute(packageAttributeName, storage.Get());
 }
@@ -130,10 +130,12 @@ void CDocxImporter::ImportPackage()
 {
     Text::ITextDocument& document = *m_document;
     Text::IStyleCollection& styles = PrepareBody(document);
-    CDocxPackage package(m_path, m_packageKind);
+    // Unpacking, the main part and keeping the package for the writer each take a share.
+    QlxUtils::CProgressStage unpack(m_progress, 0, 15), body(m_progress, 15, 80), keep(m_progress, 80, 100);
+    CDocxPackage package(m_path, m_packageKind, &unpack);
     try
     {
-        ImportParts(package, styles);
+        ImportParts(package, styles, body, keep);
     }
     catch (const Korv::CFileException& e)
     {
@@ -142,20 +144,21 @@ void CDocxImporter::ImportPackage()
     }
 }
 
-void CDocxImporter::ImportParts(CDocxPackage& package, Text::IStyleCollection& styles)
+void CDocxImporter::ImportParts(CDocxPackage& package, Text::IStyleCollection& styles,
+                                QlxUtils::CProgressStage& body, QlxUtils::CProgressStage& keep)
 {
     Text::ITextDocument& document = *m_document;
     package.GetStylesPart().ImportStyles(&styles, package.GetFormat());
     package.GetNumberingPart().MarkStyleLevels(&styles);
     {
         CWmlImportContext context(document.GetBody(), wmlStoryMain, package, package.GetMainPartRelationships());
-        Korv::CPtr<CDocxMainImporter> handler(new CDocxMainImporter(context, m_progress));
+        Korv::CPtr<CDocxMainImporter> handler(new CDocxMainImporter(context, &body));
         Korv::CFile input(package.GetMainPartPath(), Korv::CFile::modeReadShared);
         COXmlParser(handler.Get(), WordprocessingMLNamespaces).Parse(input);
         context.Finish();
     }
     AttachProperties(package, document);
-    KeepPackage(package, document);
+    KeepPackage(package, document, &keep);
     document.Normalize();
 }
 } // namespace OXml

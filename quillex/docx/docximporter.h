@@ -23,7 +23,8 @@ public:
 
 private:
     void ImportPackage();
-    void ImportParts(CDocxPackage& package, Text::IStyleCollection& styles);
+    void ImportParts(CDocxPackage& package, Text::IStyleCollection& styles, QlxUtils::CProgressStage& body,
+                     QlxUtils::CProgressStage& keep);
 
     Korv::CUnicodeString m_path;
     int m_packageKind;

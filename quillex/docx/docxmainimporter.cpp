@@ -406,8 +406,7 @@ void CDocxMainImporter::ProcessCollectedElement(const CXMLElement& element)
         return;
     }
     DispatchWmlElement(m_context, element);
-    if (m_progress && !m_progress->ReportProgress(GetParsingContext()->GetProgress()))
-        Korv::ThrowUserException();
+    QlxUtils::CProgressStage::Report(m_progress, GetParsingContext()->GetProgress());
 }
 
 void CDocxMainImporter::StartUnknownElement(const Korv::CUnicodeString&, const Korv::CUnicodeString&,

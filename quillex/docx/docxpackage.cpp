@@ -125,7 +125,8 @@ bool IsXmlPartFile(const Korv::CUnicodeString& path, const CContentTypes& types)
 }
 } // namespace
 
-CDocxPackage::CDocxPackage(const Korv::CUnicodeString& path, int kind) : CPackage(path, kind)
+CDocxPackage::CDocxPackage(const Korv::CUnicodeString& path, int kind, IProgressCallback* progress)
+    : CPackage(path, kind, progress)
 {
     m_mainPartPath = GetPackageRelationships().FindTargetByType(OfficeDocumentRelationshipType);
     // Without a main part there is no folder to put styles and numbering in.

@@ -42,7 +42,7 @@ public:
     // Opens a package file of the kind (zip or flat). A missing styles or numbering part starts
     // empty beside the main part and comes into being only when SaveParts finds something in it;
     // no main part is "ERR_QLX_FILE_CORRUPT".
-    CDocxPackage(const Korv::CUnicodeString& path, int kind);
+    CDocxPackage(const Korv::CUnicodeString& path, int kind, IProgressCallback* progress = nullptr);
     // A new package with a main part "word/document.xml" (not written here), styles and numbering.
     CDocxPackage();
     ~CDocxPackage() override;

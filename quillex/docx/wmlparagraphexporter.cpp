@@ -5,6 +5,7 @@
 #include "docx/wmlexporter.h"
 #include "docx/wmlformat.h"
 #include "doc/footnoteanchor.h"
+#include "general/progresscallbacks.h"
 #include "general/storage.h"
 #include "general/texttoolsformats.h"
 #include "general/xmlutil.h"
@@ -47,14 +48,6 @@ const char16_t* const commentAnchorName = u"ZVK.Qlx.Rtf.Comment";
 const char16_t* const specialCharacterName = u"ZVK.Qlx.Doc.SC";
 const char16_t* const foreignMarkNames[] = {footnoteAnchorName, endnoteAnchorName, commentAnchorName,
                                             specialCharacterName};
-
-int CountParagraphs(Text::IBlock* block)
-{
-    int count = dynamic_cast<Text::IParagraph*>(block) ? 1 : 0;
-    for (Text::IBlock* child = block->GetFirstChild(); child; child = child->GetNext())
-        count += CountParagraphs(child);
-    return count;
-}
 
 bool HasChildElement(const CXMLElement& element) { return !element.GetFirstChildElement().IsEmpty(); }
 
@@ -150,12 +143,12 @@ CWmlParagraphExporter::CWmlParagraphExporter(CWmlStoryExporter* story, IProgress
 void CWmlParagraphExporter::ReportProgress(Text::IParagraph* paragraph)
 {
     if (m_total == 0)
-        m_total = CountParagraphs(paragraph->GetRoot());
+        m_total = static_cast<int>(QlxUtils::CountParagraphs(paragraph->GetRoot()));
     ++m_count;
     if (m_total == 0)
         KORV_INTERNAL_ERROR();
-    if (m_progress && !m_progress->ReportProgress(m_count * 100 / m_total))
-        Korv::ThrowUserException();
+    if (m_progress)
+        QlxUtils::CProgressStage(m_progress).Report(m_count, m_total);
 }
 
 bool CWmlParagraphExporter::WriteBlockObject(Text::IParagraph* paragraph)

@@ -97,6 +97,14 @@ CDomItem* CDomItem::GetRoot()
     return node;
 }
 
+std::int64_t CDomItem::GetSubtreeSize() const
+{
+    std::int64_t size = 1;
+    for (const CDomItem* child = GetFirstChild(); child; child = child->GetNext())
+        size += child->GetSubtreeSize();
+    return size;
+}
+
 int CDomItem::GetDepth() const
 {
     int depth = 0;

@@ -7,6 +7,7 @@
 
 #include <korv/tree.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -53,6 +54,9 @@ public:
 
     CDomItem* GetRoot();
     int GetDepth() const;
+    // This node and all below it: the steps of writing the subtree, each of which asks the progress
+    // callback once.
+    std::int64_t GetSubtreeSize() const;
     // Table nodes among this node and its ancestors, the root not counted.
     int GetTableNestingLevel() const;
 

@@ -1,11 +1,74 @@
 #include "general/progresscallbacks.h"
 
+#include <text/block.h>
+#include <text/paragraph.h>
+
+#include <algorithm>
+
 namespace QlxUtils
 {
-void ReportOrCancel(IProgressCallback* progress, int percent)
+CProgressStage::CProgressStage(IProgressCallback* parent, int from, int to)
+    : m_parent(parent), m_from(std::clamp(from, 0, 100)), m_to(std::clamp(to, m_from, 100))
 {
-    if (progress && !progress->ReportProgress(percent))
+}
+
+bool CProgressStage::ReportProgress(int percent)
+{
+    if (m_steps > 0)
+    {
+        Report(std::min(m_done + 1, m_steps), m_steps);
+        return true;
+    }
+    Report(std::clamp(percent, 0, 100), 100);
+    return true;
+}
+
+void CProgressStage::Report(std::int64_t done, std::int64_t total)
+{
+    if (m_steps > 0)
+        m_done = done;
+    if (total <= 0)
+    {
+        done = 0;
+        total = 1;
+    }
+    done = std::clamp<std::int64_t>(done, 0, total);
+    // The stage's share to the nearest percent, halves up; 64 bits hold any file size times 200.
+    const std::int64_t span = m_to - m_from;
+    Report(m_parent, m_from + static_cast<int>((2 * span * done + total) / (2 * total)));
+}
+
+void CProgressStage::CountSteps(std::int64_t total)
+{
+    m_steps = std::max<std::int64_t>(total, 0);
+    m_done = 0;
+}
+
+void CProgressStage::Report(IProgressCallback* callback, int percent)
+{
+    if (callback && !callback->ReportProgress(percent))
         Korv::ThrowUserException();
+}
+
+int CProgressFile::Read(void* buffer, int count)
+{
+    const int read = m_file.Read(buffer, count);
+    m_stage.Report(m_file.GetPosition(), m_file.GetLength());
+    return read;
+}
+
+void CProgressFile::Write(const void* buffer, int count)
+{
+    m_file.Write(buffer, count);
+    m_stage.Report(0, 1);
+}
+
+std::int64_t CountParagraphs(Text::IBlock* block)
+{
+    std::int64_t count = dynamic_cast<Text::IParagraph*>(block) ? 1 : 0;
+    for (Text::IBlock* child = block->GetFirstChild(); child; child = child->GetNext())
+        count += CountParagraphs(child);
+    return count;
 }
 
 void CProgressCallbackAdapter::OnNotifyA(int value)

@@ -4,13 +4,43 @@
 #include <quillex/progress.h>
 
 #include <korv/archive.h>
+#include <korv/file.h>
 
+#include <cstdint>
 #include <vector>
+
+namespace Text
+{
+class IBlock;
+}
 
 namespace QlxUtils
 {
-// Stops the conversion with the user exception when the callback answers false.
-void ReportOrCancel(IProgressCallback* progress, int percent);
+// The paragraphs in a block and its descendants: the steps of a writer that goes paragraph by
+// paragraph.
+std::int64_t CountParagraphs(Text::IBlock* block);
+
+// A file used through another that asks the stage after every block: a read reports the share of
+// the file passed, a write only asks whether to go on (how long the file becomes is not known).
+class CProgressFile : public Korv::CBaseFile
+{
+public:
+    CProgressFile(Korv::CBaseFile& file, CProgressStage& stage) : m_file(file), m_stage(stage) {}
+    Korv::CUnicodeString GetFileName() const override { return m_file.GetFileName(); }
+    int Read(void* buffer, int count) override;
+    void Write(const void* buffer, int count) override;
+    std::int64_t GetPosition() const override { return m_file.GetPosition(); }
+    std::int64_t Seek(std::int64_t offset, int origin) override { return m_file.Seek(offset, origin); }
+    void SetLength(std::int64_t length) override { m_file.SetLength(length); }
+    std::int64_t GetLength() const override { return m_file.GetLength(); }
+    void Abort() override { m_file.Abort(); }
+    void Flush() override { m_file.Flush(); }
+    void Close() override { m_file.Close(); }
+
+private:
+    Korv::CBaseFile& m_file;
+    CProgressStage& m_stage;
+};
 
 // An adapter in front of the caller's callback (or none): the notifications pass through.
 class CProgressCallbackAdapter : public IProgressCallback

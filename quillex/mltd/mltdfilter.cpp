@@ -1,6 +1,7 @@
 #include "mltd/mltdfilter.h"
 
 #include "general/fileprobes.h"
+#include "general/progresscallbacks.h"
 
 #include <quillex/errors.h>
 #include <tempexportfile.h>
@@ -98,24 +99,30 @@ void CMonolingualDocumentFilter::GetExtensions(Korv::CArray<Korv::CUnicodeString
 }
 
 void CMonolingualDocumentFilter::Import(Text::ITextDocument* document, const Korv::CUnicodeString& path,
-                                        IProgressCallback*, Korv::IObject*)
+                                        IProgressCallback* progress, Korv::IObject*)
 {
     Text::ITextDocument& target = Require(document);
+    QlxUtils::CProgressStage stage(progress);
     Korv::CFile file(path, Korv::CFile::modeRead);
-    ReadMonolingualDocument(target, file);
+    QlxUtils::CProgressFile reported(file, stage);
+    ReadMonolingualDocument(target, reported);
     file.Close();
+    stage.Done();
 }
 
 void CMonolingualDocumentFilter::Export(Text::ITextDocument* document, const Korv::CUnicodeString& path,
-                                        IProgressCallback*, Korv::IObject*)
+                                        IProgressCallback* progress, Korv::IObject*)
 {
     Text::ITextDocument& source = Require(document);
+    QlxUtils::CProgressStage stage(progress);
     CTempExportFile temp(path);
     {
         Korv::CFile file(temp.GetTempPath(), Korv::CFile::modeCreateNew);
-        WriteMonolingualDocument(source, file);
+        QlxUtils::CProgressFile reported(file, stage);
+        WriteMonolingualDocument(source, reported);
         file.Close();
     }
+    stage.Done(); // the last word on cancel: after it the file is committed
     temp.Commit();
 }
 

@@ -5,6 +5,7 @@
 #include "oxml/xmlpackage.h"
 
 #include "general/fileprobes.h"
+#include "general/progresscallbacks.h"
 #include "general/simplepackage.h"
 
 #include <korv/filesystem.h>
@@ -16,6 +17,7 @@
 #include <tempexportfile.h>
 
 #include <fcntl.h>
+#include <algorithm>
 #include <unistd.h>
 
 #include <optional>
@@ -77,15 +79,23 @@ bool SameBytes(Zlib::CZipArchive& source, const CPackage::CSourceEntry& entry, s
 } // namespace
 
 std::vector<CPackage::CSourceEntry> ExtractZipPackage(const Korv::CUnicodeString& path,
-                                                      const Korv::CUnicodeString& folder)
+                                                      const Korv::CUnicodeString& folder,
+                                                      IProgressCallback* progress)
 {
     Zlib::CZipArchive archive(path, Zlib::CZipArchive::openReadShared);
     std::vector<CPackage::CSourceEntry> entries;
     CPartFileNames names;
     const int count = archive.GetEntryCount();
+    // By the sizes the entries claim: they only weigh the steps, and a lie only skews the bar.
+    QlxUtils::CProgressStage stage(progress);
+    std::int64_t total = 0, done = 0;
+    for (int i = 0; i < count; ++i)
+        total += std::max<std::int64_t>(archive.GetEntryInfo(i).size, 0) / 1024 + 1;
     for (int i = 0; i < count; ++i)
     {
         const Zlib::CZipEntryInfo info = archive.GetEntryInfo(i);
+        stage.Report(done, total);
+        done += std::max<std::int64_t>(info.size, 0) / 1024 + 1;
         CPackage::CSourceEntry entry{info.name, FS::MergePath(folder, info.name), CPackage::CSourceEntry::extracted};
         if (info.isSymbolicLink || !Zlib::IsSafeEntryName(info.name) || !FS::IsInsideFolder(folder, entry.path) ||
             FS::CanonicalizePath(entry.path) == FS::CanonicalizePath(folder))
@@ -133,17 +143,18 @@ std::vector<CPackage::CSourceEntry> ExtractZipPackage(const Korv::CUnicodeString
         entries.push_back(entry);
     }
     archive.Close();
+    stage.Done();
     return entries;
 }
 
-CPackage::CPackage(const Korv::CUnicodeString& path, int kind)
+CPackage::CPackage(const Korv::CUnicodeString& path, int kind, IProgressCallback* progress)
 {
     if (kind != zipKind && kind != flatKind)
         KORV_INTERNAL_ERROR();
     m_folder = Korv::TempFile::NewDir(FS::GetNameExt(path));
     try
     {
-        Open(path, kind);
+        Open(path, kind, progress);
     }
     catch (const Korv::CFileException& e)
     {
@@ -186,7 +197,7 @@ CPackage::CPackage()
     }
 }
 
-void CPackage::Open(const Korv::CUnicodeString& path, int kind)
+void CPackage::Open(const Korv::CUnicodeString& path, int kind, IProgressCallback* progress)
 {
     if (kind == zipKind)
     {
@@ -194,7 +205,7 @@ void CPackage::Open(const Korv::CUnicodeString& path, int kind)
         m_sourceHandle = ::open(readable.GetPath().ToUtf8().c_str(), O_RDONLY | O_CLOEXEC);
         if (m_sourceHandle < 0)
             Korv::ThrowFileException(Korv::CFileException::fileNotFound, path, errno);
-        m_sourceEntries = ExtractZipPackage(HandlePath(m_sourceHandle), m_folder);
+        m_sourceEntries = ExtractZipPackage(HandlePath(m_sourceHandle), m_folder, progress);
         m_contentTypes = std::make_unique<CContentTypes>(m_folder);
     }
     else
@@ -250,38 +261,42 @@ Korv::CUnicodeString CPackage::GetProgId() const
     return {};
 }
 
-void CPackage::Save(const Korv::CUnicodeString& target, int kind)
+void CPackage::Save(const Korv::CUnicodeString& target, int kind, IProgressCallback* progress)
 {
     if (kind != zipKind && kind != flatKind)
         KORV_INTERNAL_ERROR();
-    const Korv::CUnicodeString full = FS::MakeFullPath(target);
-    FS::MakeDir(FS::GetDrivePath(full), true);
-    CTempExportFile output(full);
     if (kind == zipKind)
-        SaveZip(output.GetTempPath());
-    else
     {
-        // The flat form has no place for bytes that could not be unpacked.
-        for (const CSourceEntry& entry : m_sourceEntries)
-            CheckFileData(entry.state != CSourceEntry::failed || FS::AccessFile(entry.path));
-        WriteFlatPackage(m_folder, output.GetTempPath(), GetContentTypes(), GetProgId());
+        SaveZip(target, progress); // the zip writer puts it in the target's place itself
+        return;
     }
+    CTempExportFile output(target);
+    // The flat form has no place for bytes that could not be unpacked.
+    for (const CSourceEntry& entry : m_sourceEntries)
+        CheckFileData(entry.state != CSourceEntry::failed || FS::AccessFile(entry.path));
+    WriteFlatPackage(m_folder, output.GetTempPath(), GetContentTypes(), GetProgId());
+    QlxUtils::CProgressStage(progress).Done();
     output.Commit();
 }
 
-void CPackage::SaveZip(const Korv::CUnicodeString& target) const
+void CPackage::SaveZip(const Korv::CUnicodeString& target, IProgressCallback* progress) const
 {
     const Korv::CArray<Korv::CUnicodeString> files =
         FS::GetFilesInDirEx(m_folder, u"*", FS::filesFlag | FS::recursiveFlag);
     if (m_sourceHandle < 0)
     {
+        QlxUtils::CProgressStage write(progress);
         Zlib::CZipArchive archive;
         archive.Create(target);
         archive.AddTree(m_folder, u"*", Zlib::CZipArchive::Root(),
                         Zlib::CZipArchive::treeFiles | Zlib::CZipArchive::treeRecursive);
-        archive.Close();
+        // Nothing is reported after Close: the target is in place by then, too late for a cancel.
+        archive.Close([&write](int percent) { return write.ReportProgress(percent); });
         return;
     }
+    // Comparing the unpacked parts with the source's takes a share, writing the rest.
+    QlxUtils::CProgressStage compare(progress, 0, 30);
+    QlxUtils::CProgressStage write(progress, 30, 100);
     // Untouched entries keep their compressed bytes; changed and new files are put, vanished
     // ones left out.
     Zlib::CZipArchive source(HandlePath(m_sourceHandle), Zlib::CZipArchive::openReadShared);
@@ -289,6 +304,7 @@ void CPackage::SaveZip(const Korv::CUnicodeString& target) const
     std::set<Korv::CUnicodeString> covered;
     for (int i = 0; i < static_cast<int>(m_sourceEntries.size()); ++i)
     {
+        compare.Report(i, static_cast<std::int64_t>(m_sourceEntries.size()));
         const CSourceEntry& entry = m_sourceEntries[static_cast<size_t>(i)];
         const Korv::CUnicodeString key = FS::CanonicalizePath(entry.path);
         switch (entry.state)
@@ -318,7 +334,9 @@ void CPackage::SaveZip(const Korv::CUnicodeString& target) const
     for (int i = 0; i < files.GetSize(); ++i)
         if (!covered.contains(FS::CanonicalizePath(files[i])))
             changes.PutFile(MakePartName(m_folder, files[i], false), files[i]);
-    Zlib::CZipArchive::CopyWithChanges(HandlePath(m_sourceHandle), target, changes);
+    compare.Done();
+    Zlib::CZipArchive::CopyWithChanges(HandlePath(m_sourceHandle), target, changes, Zlib::CZipLimits(),
+                                       [&write](int percent) { return write.ReportProgress(percent); });
 }
 
 Korv::CUnicodeString CPackage::CreatePart(CRelationships& relationships, const Korv::CUnicodeString& name,

@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+class IProgressCallback;
+
 namespace OXml
 {
 class CPackage
@@ -21,8 +23,9 @@ public:
     static constexpr int zipKind = 0;
     static constexpr int flatKind = 1;
 
-    // Unpacks the file into a new temporary folder; a failure deletes the folder again.
-    CPackage(const Korv::CUnicodeString& path, int kind);
+    // Unpacks the file into a new temporary folder, reporting entry by entry; a failure or a cancel
+    // deletes the folder again.
+    CPackage(const Korv::CUnicodeString& path, int kind, IProgressCallback* progress = nullptr);
     // A new empty package.
     CPackage();
     // Deletes the folder; nothing is saved.
@@ -35,9 +38,10 @@ public:
     // The program named in the flat form's "mso-application" instruction; none here.
     virtual Korv::CUnicodeString GetProgId() const;
 
-    // Writes the folder as a package file; the target's folder is made when missing and the
-    // target changes only once the whole file is written. Callers call SaveParts first.
-    void Save(const Korv::CUnicodeString& target, int kind);
+    // Writes the folder as a package file, reporting while the zip form is written. The target is an
+    // export target (korv/exportfile.h): it changes only once the whole file is written, and not at
+    // all after a failure or a cancel. Callers call SaveParts first.
+    void Save(const Korv::CUnicodeString& target, int kind, IProgressCallback* progress = nullptr);
     // The full path of a new part named relative to the source part's folder; registers its
     // content type and a relationship from the source. The caller writes the file.
     Korv::CUnicodeString CreatePart(CRelationships& relationships, const Korv::CUnicodeString& name,
@@ -82,8 +86,8 @@ protected:
     std::unique_ptr<CRelationships> m_packageRelationships;
 
 private:
-    void Open(const Korv::CUnicodeString& path, int kind);
-    void SaveZip(const Korv::CUnicodeString& target) const;
+    void Open(const Korv::CUnicodeString& path, int kind, IProgressCallback* progress);
+    void SaveZip(const Korv::CUnicodeString& target, IProgressCallback* progress) const;
     void DeleteFolder() noexcept;
 
     int m_sourceHandle = -1; // the zip form's source archive, open until destruction
@@ -93,7 +97,8 @@ private:
 // Unpacks every entry of the zip file into the folder; what cannot be unpacked is left out and
 // reported in the answer.
 std::vector<CPackage::CSourceEntry> ExtractZipPackage(const Korv::CUnicodeString& path,
-                                                      const Korv::CUnicodeString& folder);
+                                                      const Korv::CUnicodeString& folder,
+                                                      IProgressCallback* progress = nullptr);
 } // namespace OXml
 
 // The main part's content type of a zip package or a flat package; false when none is found.

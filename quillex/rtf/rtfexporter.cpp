@@ -7,6 +7,7 @@
 
 #include "doc/docblockstorage.h"
 #include "docx/docxdocumentinfo.h"
+#include "general/progresscallbacks.h"
 #include "general/storage.h"
 #include "general/storagefunctions.h"
 #include "word/wordstorages.h"
@@ -122,26 +123,6 @@ bool HasDocxTitlePage(Text::IBlock* section)
     return true;
 }
 
-// Turns a false progress answer into the user exception, so that a cancelled export never
-// passes for a finished one.
-class CExporter::CCancelCheck : public IProgressCallback
-{
-public:
-    explicit CCancelCheck(IProgressCallback* progress) : m_progress(progress) {}
-    void OnNotifyA(int value) override { m_progress->OnNotifyA(value); }
-    void OnNotifyB(int value) override { m_progress->OnNotifyB(value); }
-    bool ReportProgress(int percent) override
-    {
-        if (!m_progress->ReportProgress(percent))
-            Korv::ThrowUserException();
-        return true;
-    }
-    void OnNotifyC(int value) override { m_progress->OnNotifyC(value); }
-
-private:
-    IProgressCallback* m_progress;
-};
-
 CExporter::CExporter(Text::ITextDocument* document)
     : m_document(document), m_header(document),
       m_state(std::make_unique<Quillex::CRangedExportState>(GetRangedExporterFactory()))
@@ -159,7 +140,17 @@ CExporter::~CExporter() = default;
 void CExporter::Export(Korv::CBaseFile* file, IProgressCallback* progress)
 {
     m_progress = progress;
-    m_cancelCheck = progress ? std::make_unique<CCancelCheck>(progress) : nullptr;
+    m_cancelCheck.reset();
+    if (progress)
+    {
+        // Every item asks before it is written: the main tree's and the auxiliary bodies' paragraphs.
+        auto stage = std::make_unique<QlxUtils::CProgressStage>(progress);
+        std::int64_t steps = m_root->GetSubtreeSize();
+        for (int i = 0; i < m_document->GetAuxBodyCount(); ++i)
+            steps += QlxUtils::CountParagraphs(m_document->GetAuxBody(i));
+        stage->CountSteps(steps);
+        m_cancelCheck = std::move(stage);
+    }
     m_archive.Open(file, Korv::CArchive::store);
     Put(m_archive, "{");
     m_header.Write(m_archive);
@@ -511,12 +502,7 @@ void ExportRtf(Text::ITextDocument* document, Korv::CBaseFile* file, IProgressCa
 
 void ExportRtfFile(Text::ITextDocument* document, const Korv::CUnicodeString& path, IProgressCallback* progress)
 {
-    namespace FS = Korv::FileSystem;
-    const Korv::CUnicodeString full = FS::MakeFullPath(path);
-    const Korv::CUnicodeString folder = FS::GetDrivePath(full);
-    if (!FS::AccessDir(folder))
-        FS::MakeDir(folder, true);
-    CTempExportFile output(full);
+    CTempExportFile output(path);
     {
         Korv::CFile file(output.GetTempPath(), Korv::CFile::modeCreateWrite);
         ExportRtf(document, &file, progress);

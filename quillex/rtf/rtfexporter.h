@@ -80,7 +80,6 @@ private:
     // The keyword of a header or footer body that the DOCX importer tagged; null for another body.
     const char* GetDocxHeaderFooterKeyword(Text::IAuxBody* body) const;
 
-    class CCancelCheck;
 
     Korv::CPtr<Text::ITextDocument> m_document;
     CFileHeader m_header;

@@ -1,6 +1,7 @@
 #include "rtf/rtfparser.h"
 
 #include <quillex/errors.h>
+#include <quillex/progress.h>
 
 #include <glyphery/codepages.h>
 
@@ -430,8 +431,7 @@ void CParser::ReportProgress(IProgressCallback* progress) const
         return;
     std::int64_t position = Lexer().GetPosition();
     int percent = static_cast<int>((position * 200 + length) / (2 * length));
-    if (!progress->ReportProgress(percent))
-        Korv::ThrowUserException();
+    QlxUtils::CProgressStage::Report(progress, percent);
 }
 
 void CParser::DispatchControl(const CToken& token)

@@ -1,6 +1,7 @@
 #include "text/plaintextfilter.h"
 
 #include "general/fileprobes.h"
+#include "general/progresscallbacks.h"
 #include "text/plaintextreader.h"
 #include "text/plaintextwriter.h"
 
@@ -62,6 +63,7 @@ void ImportPlainText(Korv::CBaseFile& file, Text::ITextDocument& document, IProg
     if (!SplitLines(ReadPlainText(file, -1, codePage), lines, progress))
         Korv::ThrowUserException();
     const int count = lines.Count();
+    QlxUtils::CProgressStage build(progress, 50, 100);
     for (int i = 0; i < count; ++i)
     {
         const auto paragraph = Korv::CreateObject<Text::IParagraph>(Text::paragraphClassName);
@@ -69,10 +71,14 @@ void ImportPlainText(Korv::CBaseFile& file, Text::ITextDocument& document, IProg
         paragraph->SetStyle(&style);
         const Korv::CPtr<Text::ITextPosition> start = document.CreatePosition(paragraph.Get(), 0);
         document.ReplaceText(lines[i], start.Get(), start.Get(), nullptr, 0);
-        if (progress && !progress->ReportProgress(static_cast<int>(std::lround((i + 1) * 50.0 / count + 50))))
+        try
+        {
+            build.Report(i + 1, count);
+        }
+        catch (const Korv::CUserException&)
         {
             document.CreateBody();
-            Korv::ThrowUserException();
+            throw;
         }
     }
     document.Normalize();
@@ -128,7 +134,9 @@ void CPlainTextFilter::Export(Text::ITextDocument* document, const Korv::CUnicod
     {
         Korv::CFile file(temp.GetTempPath(), Korv::CFile::modeCreateWrite);
         file.Write("\xFF\xFE", 2);
-        CPlainTextWriter writer(file, source, progress);
+        QlxUtils::CProgressStage stage(progress);
+        stage.CountSteps(QlxUtils::CountParagraphs(source.GetBody()));
+        CPlainTextWriter writer(file, source, &stage);
         writer.WriteDocument();
         writer.Close();
         file.Close();

@@ -1,5 +1,6 @@
 #include "text/plaintextwriter.h"
 
+#include "general/progresscallbacks.h"
 #include "general/texttools.h"
 
 #include <sharedtools.h>
@@ -44,8 +45,7 @@ void CPlainTextWriter::WriteDocument()
         at->Assign(paragraph->GetRange()->GetEnd());
         const bool last = at->IsEqual(range->GetEnd());
         WriteParagraph(*paragraph, !last);
-        if (m_progress && !m_progress->ReportProgress(0))
-            Korv::ThrowUserException();
+        QlxUtils::CProgressStage::Report(m_progress, 0);
     }
 }
 

@@ -1,31 +1,7 @@
-// The file an export writes into before it takes the target's place.
+// The file an export writes into before it takes the target's place. The base library holds the one
+// implementation (korv/exportfile.h), which the zip writer below this layer uses too.
 #pragma once
 
-#include <korv/string.h>
+#include <korv/exportfile.h>
 
-// A temporary file beside the target, named "~" + the target's name + a random part + ".tmp",
-// created empty with mode 0600. The exporter writes it completely, closes it and calls Commit,
-// which renames it over the target. Whatever goes wrong before that, the target stays as it
-// was and the temporary file is removed.
-class CTempExportFile
-{
-public:
-    // A relative target is resolved against the current folder now. A missing folder raises
-    // the file exception.
-    explicit CTempExportFile(const Korv::CUnicodeString& target);
-    ~CTempExportFile();
-    CTempExportFile(const CTempExportFile&) = delete;
-    CTempExportFile& operator=(const CTempExportFile&) = delete;
-
-    const Korv::CUnicodeString& GetTargetPath() const { return m_targetPath; }
-    // Internal error after Commit.
-    Korv::CUnicodeString GetTempPath() const;
-    // Puts the written file in the target's place; a second call is an internal error. The new
-    // target keeps the permissions of the file it replaces (a new one gets 0666 less the umask).
-    // A failed rename raises the file exception and removes the temporary file.
-    void Commit();
-
-private:
-    Korv::CUnicodeString m_targetPath;
-    Korv::CUnicodeString m_tempPath; // empty once committed
-};
+using Korv::CTempExportFile;

@@ -76,6 +76,25 @@ CUnicodeString CreateFile(const CUnicodeString& folder, const CUnicodeString& pr
     ::close(fd);
     return CUnicodeString::FromUtf8(pattern);
 }
+
+// Made and put on the leftover list under one lock, so that an abrupt end between the two cannot
+// leave the file behind unlisted.
+CUnicodeString CreateListedFile(const CUnicodeString& folder, const CUnicodeString& prefix,
+                                const CUnicodeString& extension)
+{
+    Leftovers& l = GetLeftovers();
+    std::lock_guard g(l.lock);
+    CUnicodeString path = CreateFile(folder, prefix, extension);
+    l.files.insert(path.Std());
+    return path;
+}
+
+void Unlist(const CUnicodeString& path)
+{
+    Leftovers& l = GetLeftovers();
+    std::lock_guard g(l.lock);
+    l.files.erase(path.Std());
+}
 } // namespace
 
 CUnicodeString TempFile::CleanPrefix(const CUnicodeString& name)
@@ -89,31 +108,34 @@ CUnicodeString TempFile::CleanPrefix(const CUnicodeString& name)
 }
 
 CTemporaryFileName::CTemporaryFileName(const CUnicodeString& extension)
-    : m_name(CreateFile({}, u"tmp", extension))
+    : m_name(CreateListedFile({}, u"tmp", extension))
 {
 }
 
 CTemporaryFileName::CTemporaryFileName(const CUnicodeString& name, const CUnicodeString& extension)
-    : m_name(CreateFile({}, FileSystem::GetNameExt(name), extension))
+    : m_name(CreateListedFile({}, FileSystem::GetNameExt(name), extension))
 {
 }
 
 CTemporaryFileName::CTemporaryFileName(const CUnicodeString& folder, const CUnicodeString& prefix,
                                        const CUnicodeString& extension)
-    : m_name(CreateFile(folder, prefix, extension))
+    : m_name(CreateListedFile(folder, prefix, extension))
 {
 }
 
 CTemporaryFileName::~CTemporaryFileName()
 {
-    if (!m_permanent)
-        FileSystem::RemoveIgnoreErrors(m_name);
+    if (m_permanent)
+        return;
+    FileSystem::RemoveIgnoreErrors(m_name);
+    Unlist(m_name);
 }
 
 void CTemporaryFileName::MakePermanent(const CUnicodeString& path)
 {
     if (!(path == m_name))
         FileSystem::MoveReplaceExisting(m_name, path);
+    Unlist(m_name);
     m_name = path;
     m_permanent = true;
 }
@@ -128,11 +150,7 @@ CUnicodeString New(const CUnicodeString& prefix, const CUnicodeString& extension
 CUnicodeString NewInDir(const CUnicodeString& folder, const CUnicodeString& prefix,
                         const CUnicodeString& extension)
 {
-    Leftovers& l = GetLeftovers();
-    std::lock_guard g(l.lock);
-    CUnicodeString path = CreateFile(folder, prefix, extension);
-    l.files.insert(path.Std());
-    return path;
+    return CreateListedFile(folder, prefix, extension);
 }
 
 CUnicodeString NewDir(const CUnicodeString& name)
@@ -153,11 +171,7 @@ CUnicodeString NewDir(const CUnicodeString& name)
 
 void Delete(const CUnicodeString& path)
 {
-    {
-        Leftovers& l = GetLeftovers();
-        std::lock_guard g(l.lock);
-        l.files.erase(path.Std());
-    }
+    Unlist(path);
     if (path.IsEmpty() || path.Find(u'\0') >= 0)
         return;
     if (::unlink(path.ToUtf8().c_str()) != 0 && errno != ENOENT)

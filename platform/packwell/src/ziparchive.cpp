@@ -57,30 +57,25 @@ void CZipArchive::Create(const Korv::CUnicodeString& path)
         KORV_INTERNAL_ERROR();
     auto impl = std::make_unique<CImpl>();
     impl->writing = true;
-    impl->zip = OpenZip(path, ZIP_CREATE | ZIP_TRUNCATE);
+    impl->target = std::make_unique<CTargetFile>(path);
+    impl->output = std::make_unique<CZipOutput>(-1, impl->target->fd);
+    impl->zip = OpenOutput(*impl->output, path, ZIP_CREATE | ZIP_TRUNCATE);
     m_impl = std::move(impl);
     m_path = path;
 }
 
-void CZipArchive::Close()
+void CZipArchive::Close(const CZipProgress& progress)
 {
     if (!m_impl)
         return;
     std::unique_ptr<CImpl> impl = std::move(m_impl);
     if (!impl->writing)
         return; // the destructor discards
-    zip_t* zip = impl->zip;
-    if (zip_get_num_entries(zip, 0) == 0)
-    {
-        WriteEmptyArchive(m_path);
-        return;
-    }
-    if (zip_close(zip) == 0)
-    {
-        impl->zip = nullptr;
-        return;
-    }
-    RaiseZipError(zip_get_error(zip), m_path);
+    if (zip_get_num_entries(impl->zip, 0) == 0)
+        WriteEmptyArchive(impl->target->fd, m_path);
+    else
+        CloseOutput(impl->zip, *impl->output, progress, m_path);
+    impl->target->Commit();
 }
 
 void CZipArchive::Abort()

@@ -111,9 +111,17 @@ zip_t* OpenZip(const Korv::CUnicodeString& path, int flags)
         if (::stat(native.c_str(), &st) != 0)
             RaiseErrno(errno, path);
     }
+    return OpenZip(path, flags, [&native](zip_error_t* error) {
+        return zip_source_file_create(native.c_str(), 0, -1, error);
+    });
+}
+
+zip_t* OpenZip(const Korv::CUnicodeString& path, int flags,
+               const std::function<zip_source_t*(zip_error_t*)>& makeSource)
+{
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t* source = zip_source_file_create(native.c_str(), 0, -1, &error);
+    zip_source_t* source = makeSource(&error);
     zip_t* zip = source ? zip_open_from_source(source, flags, &error) : nullptr;
     if (!zip)
     {
@@ -133,18 +141,14 @@ zip_t* OpenZip(const Korv::CUnicodeString& path, int flags)
     return zip;
 }
 
-void WriteEmptyArchive(const Korv::CUnicodeString& path)
+void WriteEmptyArchive(int fd, const Korv::CUnicodeString& path)
 {
     static const unsigned char endOfCentralDirectory[22] = {0x50, 0x4B, 0x05, 0x06};
-    const std::string native = NativePath(path);
-    CFd fd(::open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (fd.fd < 0)
+    if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0)
         RaiseErrno(errno, path);
-    if (::write(fd.fd, endOfCentralDirectory, sizeof endOfCentralDirectory) !=
+    if (::write(fd, endOfCentralDirectory, sizeof endOfCentralDirectory) !=
         static_cast<ssize_t>(sizeof endOfCentralDirectory))
         RaiseErrno(errno ? errno : EIO, path);
-    if (::close(fd.Release()) != 0)
-        RaiseErrno(errno, path);
 }
 
 zip_source_t* FileSource(const Korv::CUnicodeString& path, time_t& mtime)

@@ -3,6 +3,8 @@
 
 #include <packwell/entryname.h>
 
+#include <korv/filesystem.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -95,58 +97,6 @@ void CollectFiles(const std::string& folder, const std::string& relative, const 
     }
 }
 
-std::string TemporaryBeside(const std::string& target, int& fd)
-{
-    const size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    std::replace_if(
-        name.begin(), name.end(), [](char c) { return c == '%' || static_cast<unsigned char>(c) < 0x20; },
-        '_');
-    // Shortened between characters: a name cut inside one would not survive the trip through UTF-16.
-    size_t cut = std::min<size_t>(name.size(), 64);
-    while (cut > 0 && cut < name.size() && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
-        --cut;
-    std::string pattern = folder + "~" + name.substr(0, cut) + ".XXXXXX.tmp";
-    fd = ::mkstemps(pattern.data(), 4);
-    if (fd < 0)
-        RaiseErrno(errno, CUnicodeString::FromUtf8(target));
-    return pattern;
-}
-
-void CopyFileTo(const Korv::CUnicodeString& source, int outFd, const std::string& outPath)
-{
-    const std::string native = NativePath(source);
-    const int in = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
-        RaiseErrno(errno, source);
-    struct CFdCloser
-    {
-        int fd;
-        ~CFdCloser() { ::close(fd); }
-    } closer{in};
-    std::vector<char> buffer(64 * 1024);
-    for (;;)
-    {
-        ssize_t n = ::read(in, buffer.data(), buffer.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            RaiseErrno(errno, source);
-        if (n == 0)
-            break;
-        for (const char* p = buffer.data(); n > 0;)
-        {
-            const ssize_t w = ::write(outFd, p, static_cast<size_t>(n));
-            if (w < 0 && errno == EINTR)
-                continue;
-            if (w <= 0)
-                RaiseErrno(w < 0 ? errno : EIO, CUnicodeString::FromUtf8(outPath));
-            p += w;
-            n -= w;
-        }
-    }
-}
 } // namespace
 
 // ---- CZipChanges
@@ -221,58 +171,57 @@ void CZipArchive::AddTree(const CUnicodeString& folder, const CUnicodeString& ma
 }
 
 void CZipArchive::CopyWithChanges(const CUnicodeString& source, const CUnicodeString& target,
-                                  const CZipChanges& changes, const CZipLimits& limits)
+                                  const CZipChanges& changes, const CZipLimits& limits,
+                                  const CZipProgress& progress)
 {
-    const std::string nativeTarget = NativePath(target);
-    int fd = -1;
-    const std::string temporary = TemporaryBeside(nativeTarget, fd);
-    const CUnicodeString temporaryName = CUnicodeString::FromUtf8(temporary);
-    zip_t* zip = nullptr;
-    try
+    const std::string nativeSource = NativePath(source);
+    struct CFd
     {
-        // libzip copies the entries it was not asked to change as they are, compressed bytes included.
-        CopyFileTo(source, fd, temporary);
-        const int closed = ::close(fd);
-        fd = -1;
-        if (closed != 0 && errno != EINTR)
-            RaiseErrno(errno, temporaryName);
-        zip = OpenZip(temporaryName, 0);
-        const zip_int64_t count = zip_get_num_entries(zip, 0);
-        if (count < 0 || count > limits.maxEntries)
-            RaiseCorrupt(source, {}, tooManyEntriesReason);
-        for (const CZipChanges::CChange& change : changes.Changes())
+        int fd;
+        ~CFd()
         {
-            if (change.remove)
-            {
-                const zip_int64_t index =
-                    zip_name_locate(zip, change.name.ToUtf8().c_str(), ZIP_FL_ENC_GUESS);
-                if (index >= 0 && zip_delete(zip, static_cast<zip_uint64_t>(index)) != 0)
-                    RaiseZipError(zip_get_error(zip), source, change.name);
-                continue;
-            }
-            const CUnicodeString entry = EntryName(Root(), change.name);
-            time_t mtime = ::time(nullptr);
-            zip_source_t* data = change.fromFile ? FileSource(change.path, mtime) : DataSource(change.data);
-            PutEntry(zip, source, entry, data, change.method, mtime, true);
+            if (fd >= 0)
+                ::close(fd);
         }
-        if (zip_close(zip) != 0)
-            RaiseZipError(zip_get_error(zip), target);
-        zip = nullptr;
-        // libzip removes an archive left without entries; an empty archive is still an archive.
-        struct stat st;
-        if (::stat(temporary.c_str(), &st) != 0 && errno == ENOENT)
-            WriteEmptyArchive(temporaryName);
-        if (::rename(temporary.c_str(), nativeTarget.c_str()) != 0)
-            RaiseErrno(errno, target);
-    }
-    catch (...)
+    } in{::open(nativeSource.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (in.fd < 0)
+        RaiseErrno(errno, source);
+    CTargetFile output(target);
+    // libzip reads the source and writes the new archive into our temporary file; the entries it was
+    // not asked to change keep their compressed bytes.
+    CZipOutput out(in.fd, output.fd);
+    zip_t* zip = OpenOutput(out, source, 0);
+    struct CDiscard
     {
-        if (zip)
-            zip_discard(zip);
-        if (fd >= 0)
-            ::close(fd);
-        ::unlink(temporary.c_str());
-        throw;
+        zip_t*& zip;
+        ~CDiscard()
+        {
+            if (zip)
+                zip_discard(zip);
+        }
+    } discard{zip};
+    const zip_int64_t count = zip_get_num_entries(zip, 0);
+    if (count < 0 || count > limits.maxEntries)
+        RaiseCorrupt(source, {}, tooManyEntriesReason);
+    for (const CZipChanges::CChange& change : changes.Changes())
+    {
+        if (change.remove)
+        {
+            const zip_int64_t index = zip_name_locate(zip, change.name.ToUtf8().c_str(), ZIP_FL_ENC_GUESS);
+            if (index >= 0 && zip_delete(zip, static_cast<zip_uint64_t>(index)) != 0)
+                RaiseZipError(zip_get_error(zip), source, change.name);
+            continue;
+        }
+        const CUnicodeString entry = EntryName(Root(), change.name);
+        time_t mtime = ::time(nullptr);
+        zip_source_t* data = change.fromFile ? FileSource(change.path, mtime) : DataSource(change.data);
+        PutEntry(zip, source, entry, data, change.method, mtime, true);
     }
+    CloseOutput(zip, out, progress, target);
+    if (out.removed)
+        WriteEmptyArchive(output.fd, target); // an empty archive is still an archive
+    else if (!out.written)
+        Korv::FileSystem::Copy(source, output.file.GetTempPath()); // nothing changed: libzip wrote nothing
+    output.Commit();
 }
 } // namespace Zlib

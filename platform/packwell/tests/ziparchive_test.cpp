@@ -5,7 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <set>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace PackwellTest;
 using Korv::CArray;
@@ -347,4 +353,89 @@ TEST(ZipEntryName, Checks)
     };
     for (const auto& c : cases)
         EXPECT_EQ(Zlib::CheckEntryName(c.name), c.problem) << c.name.ToUtf8();
+}
+
+// Writing an archive reports how far it has come, entry by entry and within large entries, and a
+// cancel or a failure of the callback stops it with the target as it was and nothing left beside it.
+TEST(ZipArchive, WritingReportsProgressAndStopsOnCancel)
+{
+    CTempDir dir;
+    const std::string folder = dir / "tree";
+    for (int i = 0; i < 4; ++i)
+        WriteFile(folder + "/part" + std::to_string(i) + ".xml", NoiseBytes(300000, static_cast<unsigned>(i)));
+    const std::string source = dir / "source.zip";
+    BuildZip(source, {{"kept.bin", NoiseBytes(600000)}, {"replaced.xml", "<old/>"}});
+    Zlib::CZipChanges changes;
+    changes.Put(u"replaced.xml", NoiseBytes(600000, 7));
+    const std::string target = dir / "out.zip";
+
+    const struct
+    {
+        const char* name;
+        std::function<void(const Zlib::CZipProgress&)> write;
+    } cases[] = {
+        {"new archive",
+         [&](const Zlib::CZipProgress& progress) {
+             CZipArchive zip;
+             zip.Create(U(target));
+             zip.AddTree(U(folder), u"*");
+             zip.Close(progress);
+         }},
+        {"copy with changes",
+         [&](const Zlib::CZipProgress& progress) {
+             CZipArchive::CopyWithChanges(U(source), U(target), changes, Zlib::CZipLimits(), progress);
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::remove(target.c_str());
+        std::vector<int> seen;
+        c.write([&](int percent) {
+            seen.push_back(percent);
+            return true;
+        });
+        EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+        EXPECT_GE(std::set<int>(seen.begin(), seen.end()).size(), 4u) << "the bar moves while writing";
+        EXPECT_NO_THROW(CZipArchive(U(target), CZipArchive::openRead));
+        const std::vector<std::string> written = ListTree(dir.Path());
+
+        WriteFile(target, "old");
+        int calls = 0;
+        EXPECT_THROW(c.write([&](int) { return ++calls < 3; }), Korv::CUserException);
+        EXPECT_EQ(ReadFile(target), "old");
+        EXPECT_EQ(ListTree(dir.Path()), written) << "no temporary file is left";
+        EXPECT_THROW(c.write([](int) -> bool { throw std::runtime_error("out of paper"); }), std::runtime_error);
+        EXPECT_EQ(ReadFile(target), "old");
+        EXPECT_EQ(ListTree(dir.Path()), written);
+    }
+}
+
+// The archive written is an export target: what the target is decides where the bytes go.
+TEST(ZipArchive, TargetIsCheckedAndLinksAreFollowed)
+{
+    CTempDir dir;
+    WriteFile(dir / "real.zip", "old");
+    ASSERT_EQ(::symlink("real.zip", (dir / "link.zip").c_str()), 0);
+    CZipArchive zip;
+    zip.Create(U(dir / "link.zip"));
+    zip.AddData(u"a.txt", "a");
+    zip.Close();
+    EXPECT_EQ(CZipArchive(U(dir / "real.zip"), CZipArchive::openRead).GetEntryCount(), 1);
+    struct stat st;
+    ASSERT_EQ(::lstat((dir / "link.zip").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays";
+    EXPECT_EQ(ListTree(dir.Path()).size(), 2u) << "nothing left beside it";
+
+    CZipArchive missing;
+    try
+    {
+        missing.Create(U(dir / "no/such/folder.zip"));
+        ADD_FAILURE() << "a missing folder is not made";
+    }
+    catch (const CFileException& e)
+    {
+        EXPECT_EQ(e.Kind(), CFileException::fileNotFound);
+        EXPECT_EQ(e.FileName().ToUtf8(), dir / "no/such");
+    }
 }

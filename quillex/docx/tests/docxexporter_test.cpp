@@ -25,6 +25,9 @@
 #include <korv/exception.h>
 #include <korv/filesystem.h>
 
+#include <algorithm>
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -150,12 +153,16 @@ TEST(DocxExporter, CancelLeavesTheTargetAsItWas)
     const auto document = DocumentOf({u"one", u"two"});
     FrameworkTests::CRecordingProgress cancel(1);
     EXPECT_THROW(OXml::ExportDocx(document.Get(), target, 0, &cancel), Korv::CUserException);
-    EXPECT_EQ(cancel.reported, (std::vector<int>{50}));
+    EXPECT_EQ(cancel.reported.size(), 1u) << "the first answer stops it";
     EXPECT_EQ(ReadFile(target).Std(), "old bytes");
+    EXPECT_EQ(Korv::FileSystem::GetFilesInDirEx(folder.Path()).GetSize(), 1) << "no temporary file is left";
 
+    // The main part, the other parts and the zip save each move the bar, up to the end.
     FrameworkTests::CRecordingProgress all;
     OXml::ExportDocx(document.Get(), target, 0, &all);
-    EXPECT_EQ(all.reported, (std::vector<int>{50, 100}));
+    EXPECT_TRUE(std::is_sorted(all.reported.begin(), all.reported.end()));
+    EXPECT_GE(std::set<int>(all.reported.begin(), all.reported.end()).size(), 4u);
+    EXPECT_EQ(all.reported.back(), 100);
 }
 
 // Runs a command over the file; -1 when the shell or the tool is missing.

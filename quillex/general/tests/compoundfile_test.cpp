@@ -104,7 +104,7 @@ TEST(CompoundFile, CancelWhileWritingLeavesTheFileAsItWas)
             for (int percent = 0; percent <= 100; percent += 25)
             {
                 WriteStream(file, u"Part" + Korv::UnicodeStr(percent), "x", CCompoundFile::accessWrite | CCompoundFile::create);
-                QlxUtils::ReportOrCancel(&progress, percent);
+                QlxUtils::CProgressStage::Report(&progress, percent);
             }
             file.CommitIfWritable();
         },

@@ -65,15 +65,33 @@ TEST(SplitProgress, MapsTheStageIntoTheWholeRange)
     EXPECT_EQ(parent.notes, (std::vector<int>{1001, 2002, 3003}));
 }
 
-TEST(Cancel, ACallbackThatAnswersFalseStopsWithTheUserException)
+// Stages nest into the caller's range, never answer false, and turn the caller's stop into the
+// user exception.
+TEST(ProgressStage, MapsNestedStagesAndStopsWithTheUserException)
 {
     CRecorder parent;
-    EXPECT_NO_THROW(QlxUtils::ReportOrCancel(&parent, 10));
-    EXPECT_NO_THROW(QlxUtils::ReportOrCancel(nullptr, 10));
+    QlxUtils::CProgressStage whole(&parent, 50, 100);
+    QlxUtils::CProgressStage part(&whole, 20, 60);
+    EXPECT_TRUE(part.ReportProgress(50));
+    EXPECT_TRUE(part.ReportProgress(250)); // held at the stage's end
+    part.Report(1, 4);
+    part.Report(7, 0); // no total: the start
+    part.Done();
+    EXPECT_EQ(parent.reported, (std::vector<int>{70, 80, 65, 60, 80}));
+
+    parent.reported.clear();
+    QlxUtils::CProgressStage steps(&parent);
+    steps.CountSteps(4);
+    for (int i = 0; i < 6; ++i)
+        steps.ReportProgress(0); // the percent is ignored; steps past the total stay at 100
+    EXPECT_EQ(parent.reported, (std::vector<int>{25, 50, 75, 100, 100, 100}));
+
     parent.answer = false;
-    EXPECT_THROW(QlxUtils::ReportOrCancel(&parent, 20), Korv::CUserException);
-    QlxUtils::CSplitProgressCallback split(&parent);
-    split.Weights() = {100};
-    EXPECT_THROW(QlxUtils::ReportOrCancel(&split, 20), Korv::CUserException);
+    EXPECT_THROW(part.ReportProgress(10), Korv::CUserException);
+    EXPECT_THROW(QlxUtils::CProgressStage::Report(&parent, 20), Korv::CUserException);
+    EXPECT_NO_THROW(QlxUtils::CProgressStage::Report(nullptr, 20));
+    QlxUtils::CProgressStage orphan(nullptr);
+    EXPECT_TRUE(orphan.ReportProgress(30));
+
 }
 } // namespace

@@ -123,7 +123,8 @@ TEST_F(Package, ZipRoundTripKeepsUntouchedEntries)
         if (!FS::AccessFile(FrameworkTests::Fixture(fixture)))
             continue;
         const CUnicodeString source = Copy(fixture, u"source.zip");
-        const CUnicodeString target = folder.File(u"out/saved.zip"); // its folder is made by Save
+        const CUnicodeString target = folder.File(u"out/saved.zip");
+        FS::MakeDir(folder.File(u"out")); // Save never makes a missing folder
         {
             OXml::CPackage package(source, OXml::CPackage::zipKind);
             FS::Remove(source); // the package keeps reading its source archive

@@ -684,10 +684,22 @@ protected:
     std::filesystem::path folder;
 };
 
-TEST_F(RtfExportFile, MakesTheFolderAndCommitsOnlyAfterSuccess)
+TEST_F(RtfExportFile, RefusesAMissingFolderAndCommitsOnlyAfterSuccess)
 {
     Paragraph(body, u"Hello");
     std::filesystem::path target = folder / "deeper" / "out.rtf";
+    try
+    {
+        Rtf::ExportRtfFile(document.Get(), Korv::CUnicodeString::FromUtf8(target.string()), nullptr);
+        ADD_FAILURE() << "a missing folder is not made";
+    }
+    catch (const Korv::CFileException& e)
+    {
+        EXPECT_EQ(e.Kind(), Korv::CFileException::fileNotFound);
+        EXPECT_EQ(e.FileName().ToUtf8(), (folder / "deeper").string());
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "deeper"));
+    std::filesystem::create_directories(folder / "deeper");
     Rtf::ExportRtfFile(document.Get(), Korv::CUnicodeString::FromUtf8(target.string()), nullptr);
     EXPECT_EQ(Read(target), Export());
 

@@ -12,7 +12,8 @@
 //
 // CTemporaryFileName deletes its file when it goes, unless MakePermanent kept it. The TempFile::
 // functions return plain paths; files and folders they make and that are neither made permanent
-// nor deleted are removed when the base library unloads.
+// nor deleted are removed when the base library unloads. Both kinds are on one leftover list, so
+// DeleteLeftovers, called by a program that must end at once, removes whatever still exists.
 #pragma once
 
 #include <korv/base.h>

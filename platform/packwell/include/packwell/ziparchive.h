@@ -8,11 +8,17 @@
 #include <korv/containers.h>
 #include <korv/string.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace Zlib
 {
+// Told the share of an archive written so far, in percent, while it is written (per entry and per
+// block of bytes); false stops the writing with the user exception (cancel), as does an exception
+// it raises, which passes on.
+using CZipProgress = std::function<bool(int percent)>;
+
 struct CZipEntryInfo
 {
     Korv::CUnicodeString name;
@@ -87,10 +93,12 @@ public:
     CZipArchive& operator=(const CZipArchive&) = delete;
 
     void Open(const Korv::CUnicodeString& path, int openFlags, const CZipLimits& limits = CZipLimits());
-    // Starts a new archive at path, written when Close completes it (an existing file is replaced then).
+    // Starts a new archive at path, written when Close completes it. The path is an export target
+    // (korv/exportfile.h): checked now, written into a temporary file beside it, put in its place by
+    // Close; nothing is left behind when the archive is dropped.
     void Create(const Korv::CUnicodeString& path);
-    // Completes a new archive, or closes one opened for reading.
-    void Close();
+    // Completes a new archive, reporting while it is written, or closes one opened for reading.
+    void Close(const CZipProgress& progress = {});
     // Drops a new archive without writing it.
     void Abort();
     bool IsOpen() const { return m_impl != nullptr; }
@@ -125,9 +133,11 @@ public:
                  const Korv::CUnicodeString& folderInArchive = Root(), int flags = treeFiles | treeRecursive);
 
     // Writes target as a copy of source with the changes applied. Entries that are not changed keep
-    // their compressed bytes. The target appears only once the copy is complete.
+    // their compressed bytes. The target is an export target, as for Create: it appears only once the
+    // copy is complete.
     static void CopyWithChanges(const Korv::CUnicodeString& source, const Korv::CUnicodeString& target,
-                                const CZipChanges& changes, const CZipLimits& limits = CZipLimits());
+                                const CZipChanges& changes, const CZipLimits& limits = CZipLimits(),
+                                const CZipProgress& progress = {});
 
     struct CImpl;
 
