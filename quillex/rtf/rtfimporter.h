@@ -44,6 +44,7 @@ public:
     void Import(Korv::CBaseFile* file, IProgressCallback* progress);
 
     int GetLevelNumberFormat(int listNumber, int level) override;
+    Quillex::CListLevelNumbering GetLevelNumbering(int listNumber, int level) override;
 
 private:
     void OnText(const CHandlerKey& event, CParser& parser);
