@@ -97,9 +97,10 @@ CPackage::CPackage(const Korv::CUnicodeString& path, int kind)
 {
     if (kind != zipKind && kind != flatKind)
         KORV_INTERNAL_ERROR();
-    m_folder = Korv::TempFile::NewDir(FS::GetNameExt(path));
+    m_temporaryFolder = std::make_unique<Korv::CTemporaryFolder>(FS::GetNameExt(path));
     try
     {
+        m_folder = m_temporaryFolder->Path();
         Open(path, kind);
     }
     catch (...)
@@ -111,9 +112,10 @@ CPackage::CPackage(const Korv::CUnicodeString& path, int kind)
 
 CPackage::CPackage()
 {
-    m_folder = Korv::TempFile::NewDir(u"tmp");
+    m_temporaryFolder = std::make_unique<Korv::CTemporaryFolder>(u"tmp");
     try
     {
+        m_folder = m_temporaryFolder->Path();
         m_contentTypes = std::make_unique<CContentTypes>(m_folder);
         m_packageRelationships = std::make_unique<CRelationships>(m_folder, CRelationships::packageLevel);
     }
@@ -153,14 +155,7 @@ void CPackage::DeleteFolder() noexcept
     if (m_sourceHandle >= 0)
         ::close(m_sourceHandle);
     m_sourceHandle = -1;
-    try
-    {
-        Korv::TempFile::DeleteDir(m_folder);
-    }
-    catch (const Korv::CException& e)
-    {
-        Korv::Warning(e);
-    }
+    m_temporaryFolder.reset();
 }
 
 CContentTypes& CPackage::GetContentTypes() const

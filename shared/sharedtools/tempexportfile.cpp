@@ -85,30 +85,36 @@ mode_t CurrentUmask()
 
 CTempExportFile::CTempExportFile(const CUnicodeString& target)
 {
-    std::string absolute = MakeAbsolute(target);
-    m_targetPath = CUnicodeString::FromUtf8(absolute);
-    size_t slash = absolute.rfind('/');
-    std::string folder = absolute.substr(0, slash);
-    std::string name = absolute.substr(slash + 1);
+    m_targetNative = MakeAbsolute(target);
+    m_targetPath = CUnicodeString::FromUtf8(m_targetNative);
+    size_t slash = m_targetNative.rfind('/');
+    std::string folder = m_targetNative.substr(0, slash);
+    std::string name = m_targetNative.substr(slash + 1);
     if (name.empty() || name == "." || name == "..")
         ThrowFileException(CFileException::badPath, target);
 
     std::string pattern = folder + "/~" + CleanName(name) + ".XXXXXX.tmp";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    int fd = ::mkostemps(buffer.data(), 4, O_CLOEXEC);
+    int fd = ::mkostemps(pattern.data(), 4, O_CLOEXEC);
     if (fd < 0)
         ThrowErrno(errno, m_targetPath);
     ::close(fd);
-    m_tempPath = CUnicodeString::FromUtf8(buffer.data());
+    try
+    {
+        m_tempPath = CUnicodeString::FromUtf8(pattern);
+    }
+    catch (...)
+    {
+        ::unlink(pattern.c_str()); // its name would be lost
+        throw;
+    }
+    m_tempNative.swap(pattern);
 }
 
 CTempExportFile::~CTempExportFile()
 {
     if (m_tempPath.IsEmpty())
         return;
-    std::string temp = m_tempPath.ToUtf8();
-    if (::unlink(temp.c_str()) == 0 || errno == ENOENT)
+    if (::unlink(m_tempNative.c_str()) == 0 || errno == ENOENT)
         return;
     int err = errno;
     try
@@ -118,6 +124,7 @@ CTempExportFile::~CTempExportFile()
     }
     catch (...)
     {
+        // The report needs memory; without it the leftover goes unreported.
     }
 }
 
@@ -130,20 +137,20 @@ CUnicodeString CTempExportFile::GetTempPath() const
 void CTempExportFile::Commit()
 {
     KORV_ASSERT(!m_tempPath.IsEmpty());
-    std::string temp = m_tempPath.ToUtf8();
-    m_tempPath.Empty();
-    std::string target = m_targetPath.ToUtf8();
+    const char* temp = m_tempNative.c_str();
+    const char* target = m_targetNative.c_str();
 
     // The temporary file was made 0600; the result should look like any file written here.
     struct stat st;
-    mode_t mode = ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? (st.st_mode & 0777)
-                                                                          : (0666 & ~CurrentUmask());
-    ::chmod(temp.c_str(), mode);
+    mode_t mode = ::stat(target, &st) == 0 && S_ISREG(st.st_mode) ? (st.st_mode & 0777) : (0666 & ~CurrentUmask());
+    ::chmod(temp, mode);
 
-    if (::rename(temp.c_str(), target.c_str()) != 0)
+    if (::rename(temp, target) != 0)
     {
         int err = errno;
-        ::unlink(temp.c_str());
+        ::unlink(temp);
+        m_tempPath.Empty();
         ThrowErrno(err, m_targetPath);
     }
+    m_tempPath.Empty();
 }

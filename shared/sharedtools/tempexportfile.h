@@ -3,10 +3,13 @@
 
 #include <korv/string.h>
 
+#include <string>
+
 // A temporary file beside the target, named "~" + the target's name + a random part + ".tmp",
 // created empty with mode 0600. The exporter writes it completely, closes it and calls Commit,
 // which renames it over the target. Whatever goes wrong before that, the target stays as it
-// was and the temporary file is removed.
+// was and the temporary file is removed. Neither the destructor nor Commit allocates before the
+// file is gone or renamed, so both work while memory runs out.
 class CTempExportFile
 {
 public:
@@ -28,4 +31,6 @@ public:
 private:
     Korv::CUnicodeString m_targetPath;
     Korv::CUnicodeString m_tempPath; // empty once committed
+    std::string m_targetNative;      // both paths as the file system takes them
+    std::string m_tempNative;
 };

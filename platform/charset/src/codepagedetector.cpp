@@ -1,5 +1,6 @@
 #include <charset/codepagedetector.h>
 
+#include <korv/exception.h>
 #include <korv/utf8.h>
 
 #include <uchardet/uchardet.h>
@@ -83,7 +84,7 @@ struct CCodePageDetector::CState
     void HandleData(const char* data, size_t length)
     {
         if (length && uchardet_handle_data(detector, data, length) != 0)
-            throw std::bad_alloc();
+            Korv::ThrowMemoryException();
     }
 };
 
@@ -92,7 +93,7 @@ CCodePageDetector::CCodePageDetector(int flags) : m_state(std::make_unique<CStat
     m_state->flags = flags;
     m_state->detector = uchardet_new();
     if (!m_state->detector)
-        throw std::bad_alloc();
+        Korv::ThrowMemoryException();
 }
 
 CCodePageDetector::~CCodePageDetector() = default;

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <ftw.h>
 #include <mutex>
 #include <set>
 #include <string>
@@ -50,9 +51,42 @@ CUnicodeString CleanExtension(const CUnicodeString& extension)
     return out;
 }
 
-// Creates folder/prefix.XXXXXX[.ext] exclusively; answers the path.
+// Runs made() with the file or folder just made at native; when it raises, what was made is
+// removed again, so that no name is lost.
+template <class F> auto KeepOrRemove(const std::string& native, bool folder, F&& made)
+{
+    try
+    {
+        return made();
+    }
+    catch (...)
+    {
+        if (folder)
+            ::rmdir(native.c_str());
+        else
+            ::unlink(native.c_str());
+        throw;
+    }
+}
+
+int RemoveEntry(const char* path, const struct stat*, int type, struct FTW*)
+{
+    return type == FTW_DP ? ::rmdir(path) : ::unlink(path);
+}
+
+// Removes the tree without following links and without operator new; false when something stays.
+bool RemoveTree(const std::string& native) noexcept
+{
+    if (native.empty())
+        return true;
+    if (::nftw(native.c_str(), &RemoveEntry, 16, FTW_DEPTH | FTW_PHYS) == 0)
+        return true;
+    return ::access(native.c_str(), F_OK) != 0 && errno == ENOENT;
+}
+
+// Creates folder/prefix.XXXXXX[.ext] exclusively; answers the path and its native form.
 CUnicodeString CreateFile(const CUnicodeString& folder, const CUnicodeString& prefix,
-                          const CUnicodeString& extension)
+                          const CUnicodeString& extension, std::string* native = nullptr)
 {
     CUnicodeString dir = folder.IsEmpty() ? FileSystem::GetTempDir() : folder;
     CUnicodeString ext = CleanExtension(extension);
@@ -74,7 +108,37 @@ CUnicodeString CreateFile(const CUnicodeString& folder, const CUnicodeString& pr
         ThrowFileException(CFileException::KindFromErrno(err), CUnicodeString::FromUtf8(pattern), err);
     }
     ::close(fd);
-    return CUnicodeString::FromUtf8(pattern);
+    return KeepOrRemove(pattern, false,
+                        [&]
+                        {
+                            CUnicodeString path = CUnicodeString::FromUtf8(pattern);
+                            if (native)
+                                *native = pattern;
+                            return path;
+                        });
+}
+
+// Makes a private folder named after `name` in the temporary folder and registers it as a
+// leftover; answers its path and native form.
+CUnicodeString CreateFolder(const CUnicodeString& name, std::string& native)
+{
+    CUnicodeString clean = TempFile::CleanPrefix(FileSystem::GetNameExt(name));
+    std::string pattern = FileSystem::CombinePath(FileSystem::GetTempDir(), clean).ToUtf8() + ".XXXXXX";
+    Leftovers& l = GetLeftovers();
+    std::lock_guard g(l.lock);
+    if (!::mkdtemp(pattern.data()))
+    {
+        int err = errno;
+        ThrowFileException(CFileException::KindFromErrno(err), CUnicodeString::FromUtf8(pattern), err);
+    }
+    return KeepOrRemove(pattern, true,
+                        [&]
+                        {
+                            CUnicodeString path = CUnicodeString::FromUtf8(pattern);
+                            l.folders.insert(path.Std());
+                            native = pattern;
+                            return path;
+                        });
 }
 } // namespace
 
@@ -89,33 +153,49 @@ CUnicodeString TempFile::CleanPrefix(const CUnicodeString& name)
 }
 
 CTemporaryFileName::CTemporaryFileName(const CUnicodeString& extension)
-    : m_name(CreateFile({}, u"tmp", extension))
+    : m_name(CreateFile({}, u"tmp", extension, &m_native))
 {
 }
 
 CTemporaryFileName::CTemporaryFileName(const CUnicodeString& name, const CUnicodeString& extension)
-    : m_name(CreateFile({}, FileSystem::GetNameExt(name), extension))
+    : m_name(CreateFile({}, FileSystem::GetNameExt(name), extension, &m_native))
 {
 }
 
 CTemporaryFileName::CTemporaryFileName(const CUnicodeString& folder, const CUnicodeString& prefix,
                                        const CUnicodeString& extension)
-    : m_name(CreateFile(folder, prefix, extension))
+    : m_name(CreateFile(folder, prefix, extension, &m_native))
 {
 }
 
 CTemporaryFileName::~CTemporaryFileName()
 {
-    if (!m_permanent)
-        FileSystem::RemoveIgnoreErrors(m_name);
+    if (!m_permanent && !m_native.empty())
+        ::remove(m_native.c_str());
 }
 
 void CTemporaryFileName::MakePermanent(const CUnicodeString& path)
 {
     if (!(path == m_name))
+    {
+        CUnicodeString name = path; // copied first: nothing may fail after the move
         FileSystem::MoveReplaceExisting(m_name, path);
-    m_name = path;
+        m_name.Std().swap(name.Std());
+    }
     m_permanent = true;
+}
+
+CTemporaryFolder::CTemporaryFolder(const CUnicodeString& name) : m_path(CreateFolder(name, m_native))
+{
+}
+
+CTemporaryFolder::~CTemporaryFolder()
+{
+    if (!RemoveTree(m_native))
+        return; // left to the unload
+    Leftovers& l = GetLeftovers();
+    std::lock_guard g(l.lock);
+    l.folders.erase(m_path.Std());
 }
 
 namespace TempFile
@@ -130,25 +210,16 @@ CUnicodeString NewInDir(const CUnicodeString& folder, const CUnicodeString& pref
 {
     Leftovers& l = GetLeftovers();
     std::lock_guard g(l.lock);
-    CUnicodeString path = CreateFile(folder, prefix, extension);
-    l.files.insert(path.Std());
+    std::string native;
+    CUnicodeString path = CreateFile(folder, prefix, extension, &native);
+    KeepOrRemove(native, false, [&] { l.files.insert(path.Std()); });
     return path;
 }
 
 CUnicodeString NewDir(const CUnicodeString& name)
 {
-    CUnicodeString clean = CleanPrefix(FileSystem::GetNameExt(name));
-    std::string pattern = FileSystem::CombinePath(FileSystem::GetTempDir(), clean).ToUtf8() + ".XXXXXX";
-    Leftovers& l = GetLeftovers();
-    std::lock_guard g(l.lock);
-    if (!::mkdtemp(pattern.data()))
-    {
-        int err = errno;
-        ThrowFileException(CFileException::KindFromErrno(err), CUnicodeString::FromUtf8(pattern), err);
-    }
-    CUnicodeString path = CUnicodeString::FromUtf8(pattern);
-    l.folders.insert(path.Std());
-    return path;
+    std::string native;
+    return CreateFolder(name, native);
 }
 
 void Delete(const CUnicodeString& path)
