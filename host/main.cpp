@@ -143,7 +143,7 @@ int Run(const CCommand& command, const Host::Arguments& args)
     catch (const std::bad_alloc&)
     {
         // Thrown past the base library's new handler: out of memory all the same.
-        ReportFailure(Korv::CMemoryException().Describe(), subject);
+        ReportFailure(Korv::CMemoryException().Describe(), subject, false);
         return exitFailed;
     }
     catch (const std::exception& e)
