@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <new>
 #include <string>
 
 namespace
@@ -142,6 +143,12 @@ int Run(const CCommand& command, const Host::Arguments& args)
         const Korv::CUnicodeString file =
             subject == "-" ? Korv::CUnicodeString(Host::standardOutputName) : Korv::CUnicodeString::FromUtf8(subject);
         ReportFailure(e.Describe(), subject, !subject.empty() && NamesFile(e, file));
+        return exitFailed;
+    }
+    catch (const std::bad_alloc&)
+    {
+        // Thrown past the base library's new handler: out of memory all the same.
+        ReportFailure(Korv::CMemoryException().Describe(), subject, false);
         return exitFailed;
     }
     catch (const std::exception& e)

@@ -1,5 +1,6 @@
 #include "docx/docxnumberingspart.h"
 
+#include "general/listnumbering.h"
 #include "oxml/oxmlvaluetables.h"
 #include "oxml/oxmlattributes.h"
 #include "oxml/oxmlcommon.h"
@@ -84,6 +85,17 @@ int CDocxNumberingsPart::GetLevelFormat(int numId, int level) const
     return found->second[static_cast<size_t>(level)];
 }
 
+bool CDocxNumberingsPart::GetLevelCounting(int numId, int level, int& abstractNumId, int& start, bool& restart) const
+{
+    const auto found = m_numCountings.Find(numId);
+    if (found == m_numCountings.end() || level < 0 || level >= levelCount)
+        return false;
+    abstractNumId = found->second.abstractNumId;
+    start = found->second.starts[static_cast<size_t>(level)];
+    restart = found->second.restarts[static_cast<size_t>(level)];
+    return true;
+}
+
 void CDocxNumberingsPart::MarkStyleLevels(Text::IStyleCollection* collection) const
 {
     if (!collection)
@@ -147,10 +159,13 @@ void CDocxNumberingsPart::ReadAbstractNum(const CXMLElement& element)
         return; // the first definition of an id wins
     ReadStyleLink(element, id);
     CLevelFormats formats{};
+    CLevelCounting counting;
+    counting.abstractNumId = id;
     for (CXMLElement child = element.GetFirstChildElement(); !child.IsEmpty(); child = child.GetNextSiblingElement())
         if (child.GetName() == u"w:lvl")
-            ReadLevel(child, formats);
+            ReadLevel(child, formats, &counting);
     m_abstractNums.SetAt(id, formats);
+    m_abstractCountings.SetAt(id, counting);
 }
 
 void CDocxNumberingsPart::ReadStyleLink(const CXMLElement& element, int id)
@@ -171,7 +186,7 @@ void CDocxNumberingsPart::ReadStyleLink(const CXMLElement& element, int id)
     }
 }
 
-void CDocxNumberingsPart::ReadLevel(const CXMLElement& element, CLevelFormats& formats)
+void CDocxNumberingsPart::ReadLevel(const CXMLElement& element, CLevelFormats& formats, CLevelCounting* counting)
 {
     const int level = element.GetRequiredIntAttribute(u"w:ilvl");
     if (level < 0 || level >= levelCount)
@@ -181,6 +196,9 @@ void CDocxNumberingsPart::ReadLevel(const CXMLElement& element, CLevelFormats& f
     if (element.FindChildAttribute(u"w:numFmt", u"w:val", name) && !GetNumberFormatValue(name, format))
         format = 1;
     formats[static_cast<size_t>(level)] = format;
+    int start = 0;
+    if (counting && element.FindChildIntAttribute(u"w:start", u"w:val", start))
+        counting->starts[static_cast<size_t>(level)] = Quillex::ClampListStart(start);
     if (element.FindChildAttribute(u"w:pStyle", u"w:val", name))
         m_styleLevels.Add(CStyleLevel{name, level});
 }
@@ -197,7 +215,12 @@ void CDocxNumberingsPart::ResolveStyleLinks()
             continue;
         for (int i = 0; i < link.referringIds.GetSize(); ++i)
             if (link.referringIds[i] != link.definingId)
+            {
+                // A definition that takes its levels from a style shares the count of the
+                // definition that the style names.
                 m_abstractNums.Get(link.referringIds[i]) = defining->second;
+                m_abstractCountings.Get(link.referringIds[i]) = m_abstractCountings.Get(link.definingId);
+            }
     }
 }
 
@@ -215,21 +238,30 @@ void CDocxNumberingsPart::ReadNum(const CXMLElement& element)
     if (definition == m_abstractNums.end())
         return;
     CLevelFormats formats = definition->second;
+    CLevelCounting counting = m_abstractCountings.Get(abstractId);
     for (CXMLElement child = element.GetFirstChildElement(); !child.IsEmpty(); child = child.GetNextSiblingElement())
         if (child.GetName() == u"w:lvlOverride")
-            ReadLevelOverride(child, formats);
+            ReadLevelOverride(child, formats, counting);
     m_nums.SetAt(id, formats);
+    m_numCountings.SetAt(id, counting);
     m_numElements.SetAt(id, element);
 }
 
-void CDocxNumberingsPart::ReadLevelOverride(const CXMLElement& element, CLevelFormats& formats)
+void CDocxNumberingsPart::ReadLevelOverride(const CXMLElement& element, CLevelFormats& formats,
+                                            CLevelCounting& counting)
 {
     int level = 0;
     if (!element.FindIntAttribute(u"w:ilvl", level))
         return;
     const CXMLElement lvl = FindLevelChild(element, u"w:lvl", level);
     if (!lvl.IsEmpty())
-        ReadLevel(lvl, formats);
+        ReadLevel(lvl, formats, &counting);
+    int start = 0;
+    if (level >= 0 && level < levelCount && element.FindChildIntAttribute(u"w:startOverride", u"w:val", start))
+    {
+        counting.starts[static_cast<size_t>(level)] = Quillex::ClampListStart(start);
+        counting.restarts[static_cast<size_t>(level)] = true;
+    }
 }
 
 void WriteNumberingLevelOverride(CXMLElement num, int level, int format)

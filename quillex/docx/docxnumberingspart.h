@@ -34,6 +34,10 @@ public:
     // 1 (decimal) for an unknown instance or a level of 9 or more; a negative level is an
     // internal error.
     int GetLevelFormat(int numId, int level) const;
+    // How the labels of a level are counted: the definition whose count the instances of it share,
+    // the level's start value, and whether the instance starts the count again. False for an
+    // unknown instance or level.
+    bool GetLevelCounting(int numId, int level, int& abstractNumId, int& start, bool& restart) const;
     // Stores the level a paragraph style's numbering binds to on that style; the first level met
     // for a style wins.
     void MarkStyleLevels(Text::IStyleCollection* collection) const;
@@ -61,19 +65,28 @@ private:
         int level = 0;
     };
 
+    struct CLevelCounting
+    {
+        int abstractNumId = 0;
+        CLevelFormats starts{1, 1, 1, 1, 1, 1, 1, 1, 1};
+        std::array<bool, levelCount> restarts{};
+    };
+
     void ReadAbstractNum(const CXMLElement& element);
     void ReadStyleLink(const CXMLElement& element, int id);
-    void ReadLevel(const CXMLElement& element, CLevelFormats& formats);
+    void ReadLevel(const CXMLElement& element, CLevelFormats& formats, CLevelCounting* counting = nullptr);
     void ResolveStyleLinks();
     void ReadNum(const CXMLElement& element);
-    void ReadLevelOverride(const CXMLElement& element, CLevelFormats& formats);
+    void ReadLevelOverride(const CXMLElement& element, CLevelFormats& formats, CLevelCounting& counting);
 
     COXmlFileDocument m_document;
     CXMLElement m_root;
     Korv::CHashMap<Korv::CUnicodeString, CStyleLink> m_styleLinks;
     Korv::CArray<CStyleLevel> m_styleLevels;
     Korv::CHashMap<int, CLevelFormats> m_abstractNums;
+    Korv::CHashMap<int, CLevelCounting> m_abstractCountings;
     Korv::CHashMap<int, CLevelFormats> m_nums;
+    Korv::CHashMap<int, CLevelCounting> m_numCountings;
     Korv::CHashMap<int, CXMLElement> m_numElements;
     Korv::CHashMap<int, CXMLElement> m_createdAbstractNums;
     Korv::CHashMap<int, CXMLElement> m_createdDefinitions; // by instance

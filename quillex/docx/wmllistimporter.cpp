@@ -1,6 +1,7 @@
 #include "docx/wmllistimporter.h"
 
 #include "docx/docxpackage.h"
+#include "general/listnumbering.h"
 #include "general/storage.h"
 #include "general/storagefunctions.h"
 #include "oxml/oxmlattributes.h"
@@ -87,6 +88,12 @@ Text::IBlock* CreateWmlList(CWmlImportContext& context, int numId, int level)
     format.ListLevel = level;
     format.Mask |= Text::bfListType | Text::bfListLevel;
     list->SetBlockFormat(format);
+    int abstractNumId = 0;
+    int start = 1;
+    bool restart = false;
+    if (context.GetPackage().GetNumberingPart().GetLevelCounting(numId, level, abstractNumId, start, restart))
+        Quillex::SetListNumbering(*list, u"docx abstract " + Korv::UnicodeStr(abstractNumId), start,
+                                  restart ? u"docx num " + Korv::UnicodeStr(numId) : Korv::CUnicodeString());
     return list.Get();
 }
 

@@ -92,8 +92,9 @@ void CRangedExportState::OpenExporter(Korv::CArchive& ar, std::unique_ptr<CRange
     KORV_ASSERT(!m_open.Contains(object));
     if (IsNamedAttribute(object) && !m_exportedNames.Add(dynamic_cast<Text::ITextAttribute*>(object)->GetName()))
         return;
+    // Owned by the map once it is in; a failing insert leaves it to the unique pointer.
+    m_open.SetAt(object, exporter.get());
     CRangedExporter* open = exporter.release();
-    m_open.SetAt(object, open);
     if (open->MustNest())
         m_stack.push_back(open);
     open->WriteStart(ar);

@@ -8,37 +8,21 @@
 namespace Quillex
 {
 CSimplePackage::CSimplePackage(const Korv::CUnicodeString& path)
-    : CReadablePath(path), m_tempFolder(Korv::TempFile::NewDir(Korv::FileSystem::GetNameExt(path)))
+    : CReadablePath(path), m_temporary(Korv::FileSystem::GetNameExt(path)), m_tempFolder(m_temporary.Path())
 {
-    try
+    m_archive.Open(GetPath(), Zlib::CZipArchive::openRead);
+    Korv::CArray<Korv::CUnicodeString> names;
+    m_archive.GetContents(names);
+    for (int i = 0; i < names.Count(); ++i)
     {
-        m_archive.Open(GetPath(), Zlib::CZipArchive::openRead);
-        Korv::CArray<Korv::CUnicodeString> names;
-        m_archive.GetContents(names);
-        for (int i = 0; i < names.Count(); ++i)
-        {
-            if (names[i].IsEmpty())
-                KORV_INTERNAL_ERROR();
-            if (!names[i].EndsWith(u"/"))
-                m_entries.Add(names[i]);
-        }
-    }
-    catch (const Korv::CException&)
-    {
-        DeleteFolder();
-        throw;
+        if (names[i].IsEmpty())
+            KORV_INTERNAL_ERROR();
+        if (!names[i].EndsWith(u"/"))
+            m_entries.Add(names[i]);
     }
 }
 
-CSimplePackage::~CSimplePackage()
-{
-    DeleteFolder();
-}
-
-void CSimplePackage::DeleteFolder()
-{
-    Korv::CallWarningOnException([&] { Korv::TempFile::DeleteDir(m_tempFolder); });
-}
+CSimplePackage::~CSimplePackage() = default;
 
 Korv::CUnicodeString CSimplePackage::NormalizeEntryName(const Korv::CUnicodeString& name) const
 {

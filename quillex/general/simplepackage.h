@@ -6,6 +6,8 @@
 
 #include <packwell/ziparchive.h>
 
+#include <korv/tempfile.h>
+
 namespace Quillex
 {
 class CSimplePackage : public CReadablePath
@@ -28,7 +30,7 @@ public:
     const Korv::CUnicodeString& GetTempFolder() const { return m_tempFolder; }
 
 private:
-    void DeleteFolder();
+    Korv::CTemporaryFolder m_temporary; // removed when the package goes, also while memory runs out
     Korv::CUnicodeString m_tempFolder;
     Zlib::CZipArchive m_archive;
     Korv::CArray<Korv::CUnicodeString> m_entries;

@@ -151,9 +151,10 @@ CPackage::CPackage(const Korv::CUnicodeString& path, int kind, IProgressCallback
 {
     if (kind != zipKind && kind != flatKind)
         KORV_INTERNAL_ERROR();
-    m_folder = Korv::TempFile::NewDir(FS::GetNameExt(path));
+    m_temporaryFolder = std::make_unique<Korv::CTemporaryFolder>(FS::GetNameExt(path));
     try
     {
+        m_folder = m_temporaryFolder->Path();
         Open(path, kind, progress);
     }
     catch (const Korv::CFileException& e)
@@ -184,9 +185,10 @@ void CPackage::CheckPartFileError(const Korv::CFileException& e) const
 
 CPackage::CPackage()
 {
-    m_folder = Korv::TempFile::NewDir(u"tmp");
+    m_temporaryFolder = std::make_unique<Korv::CTemporaryFolder>(u"tmp");
     try
     {
+        m_folder = m_temporaryFolder->Path();
         m_contentTypes = std::make_unique<CContentTypes>(m_folder);
         m_packageRelationships = std::make_unique<CRelationships>(m_folder, CRelationships::packageLevel);
     }
@@ -226,14 +228,7 @@ void CPackage::DeleteFolder() noexcept
     if (m_sourceHandle >= 0)
         ::close(m_sourceHandle);
     m_sourceHandle = -1;
-    try
-    {
-        Korv::TempFile::DeleteDir(m_folder);
-    }
-    catch (const Korv::CException& e)
-    {
-        Korv::Warning(e);
-    }
+    m_temporaryFolder.reset();
 }
 
 CContentTypes& CPackage::GetContentTypes() const

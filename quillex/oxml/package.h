@@ -9,6 +9,7 @@
 #include "oxml/relationships.h"
 
 #include <korv/string.h>
+#include <korv/tempfile.h>
 
 #include <memory>
 #include <vector>
@@ -90,6 +91,7 @@ private:
     void SaveZip(const Korv::CUnicodeString& target, IProgressCallback* progress) const;
     void DeleteFolder() noexcept;
 
+    std::unique_ptr<Korv::CTemporaryFolder> m_temporaryFolder; // m_folder, removed with the package
     int m_sourceHandle = -1; // the zip form's source archive, open until destruction
     std::vector<CSourceEntry> m_sourceEntries;
 };

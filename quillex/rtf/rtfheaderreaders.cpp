@@ -1,5 +1,7 @@
 #include "rtf/rtfheaderreaders.h"
 
+#include "general/listnumbering.h"
+
 #include "rtf/rtfformatie.h"
 #include "rtf/rtfformatreader.h"
 #include "rtf/rtfparser.h"
@@ -257,6 +259,7 @@ void CListTableReader::OnListTable(const CHandlerKey&, CParser& parser)
     parser.AddHandler(CHandlerKey::Word(u"listlevel"), this, &CListTableReader::OnListLevel);
     parser.AddHandler(CHandlerKey::Word(u"listid"), this, &CListTableReader::OnListId);
     parser.AddHandler(CHandlerKey::Word(u"levelnfc"), this, &CListTableReader::OnLevelNumberFormat);
+    parser.AddHandler(CHandlerKey::Word(u"levelstartat"), this, &CListTableReader::OnLevelStart);
     parser.OverrideHandlers(textKey);
     parser.AddHandler(endOfGroup, this, &CListTableReader::OnListTableEnd);
 }
@@ -266,6 +269,7 @@ void CListTableReader::OnList(const CHandlerKey&, CParser& parser)
     m_hasListId = false;
     m_listId = -1;
     m_entry.levelTypes.RemoveAll();
+    m_entryStarts = CListLevelStarts();
     parser.AddHandler(endOfGroup, this, &CListTableReader::OnListEnd);
 }
 
@@ -278,11 +282,18 @@ void CListTableReader::OnListId(const CHandlerKey& event, CParser&)
 void CListTableReader::OnListLevel(const CHandlerKey&, CParser&)
 {
     m_entry.levelTypes.Add(1);
+    m_entryStarts.starts.Add(1);
 }
 
 void CListTableReader::OnLevelNumberFormat(const CHandlerKey& event, CParser&)
 {
     SetLastLevelType(m_entry.levelTypes, event);
+}
+
+void CListTableReader::OnLevelStart(const CHandlerKey& event, CParser&)
+{
+    if (!m_entryStarts.starts.IsEmpty())
+        m_entryStarts.starts.Last() = Quillex::ClampListStart(ParameterOf(event));
 }
 
 void CListTableReader::OnListEnd(const CHandlerKey&, CParser&)
@@ -291,12 +302,15 @@ void CListTableReader::OnListEnd(const CHandlerKey&, CParser&)
         Korv::GenerateCheck(Quillex::ERR_QLX_FILE_CORRUPT);
     m_lists->RemoveKey(m_listId);
     m_lists->SetAt(m_listId, m_entry);
+    m_starts->RemoveKey(m_listId);
+    m_starts->SetAt(m_listId, m_entryStarts);
 }
 
 void CListTableReader::OnListTableEnd(const CHandlerKey&, CParser& parser)
 {
     --m_openTables;
     parser.RestoreHandlers(textKey);
+    parser.RemoveHandler(CHandlerKey::Word(u"levelstartat"), this, &CListTableReader::OnLevelStart);
     parser.RemoveHandler(CHandlerKey::Word(u"levelnfc"), this, &CListTableReader::OnLevelNumberFormat);
     parser.RemoveHandler(CHandlerKey::Word(u"listid"), this, &CListTableReader::OnListId);
     parser.RemoveHandler(CHandlerKey::Word(u"list"), this, &CListTableReader::OnList);
@@ -317,6 +331,9 @@ void CListOverrideTableReader::OnListOverrideTable(const CHandlerKey&, CParser& 
     parser.AddHandler(CHandlerKey::Word(u"listid"), this, &CListOverrideTableReader::OnListId);
     parser.AddHandler(CHandlerKey::Word(u"ls"), this, &CListOverrideTableReader::OnOverrideNumber);
     parser.AddHandler(CHandlerKey::Word(u"levelnfc"), this, &CListOverrideTableReader::OnLevelNumberFormat);
+    parser.AddHandler(CHandlerKey::Word(u"lfolevel"), this, &CListOverrideTableReader::OnOverrideLevel);
+    parser.AddHandler(CHandlerKey::Word(u"listoverridestartat"), this, &CListOverrideTableReader::OnOverrideStart);
+    parser.AddHandler(CHandlerKey::Word(u"levelstartat"), this, &CListOverrideTableReader::OnLevelStart);
     parser.OverrideHandlers(textKey);
     parser.AddHandler(endOfGroup, this, &CListOverrideTableReader::OnListOverrideTableEnd);
 }
@@ -324,6 +341,7 @@ void CListOverrideTableReader::OnListOverrideTable(const CHandlerKey&, CParser& 
 void CListOverrideTableReader::OnListOverride(const CHandlerKey&, CParser& parser)
 {
     m_entry = CListOverrideEntry();
+    m_entryStarts = CListLevelStarts();
     m_overrideNumber = -1;
     parser.AddHandler(endOfGroup, this, &CListOverrideTableReader::OnListOverrideEnd);
 }
@@ -352,17 +370,40 @@ void CListOverrideTableReader::OnLevelNumberFormat(const CHandlerKey& event, CPa
     SetLastLevelType(m_entry.levelTypes, event);
 }
 
+void CListOverrideTableReader::OnOverrideLevel(const CHandlerKey&, CParser&)
+{
+    m_entryStarts.restarts.Add(0);
+    m_entryStarts.starts.Add(1);
+}
+
+void CListOverrideTableReader::OnOverrideStart(const CHandlerKey&, CParser&)
+{
+    if (!m_entryStarts.restarts.IsEmpty())
+        m_entryStarts.restarts.Last() = 1;
+}
+
+void CListOverrideTableReader::OnLevelStart(const CHandlerKey& event, CParser&)
+{
+    if (!m_entryStarts.starts.IsEmpty())
+        m_entryStarts.starts.Last() = Quillex::ClampListStart(ParameterOf(event));
+}
+
 void CListOverrideTableReader::OnListOverrideEnd(const CHandlerKey&, CParser&)
 {
     if (m_overrideNumber == -1)
         Korv::GenerateCheck(Quillex::ERR_QLX_FILE_CORRUPT);
     m_overrides->RemoveKey(m_overrideNumber);
     m_overrides->SetAt(m_overrideNumber, m_entry);
+    m_starts->RemoveKey(m_overrideNumber);
+    m_starts->SetAt(m_overrideNumber, m_entryStarts);
 }
 
 void CListOverrideTableReader::OnListOverrideTableEnd(const CHandlerKey&, CParser& parser)
 {
     parser.RestoreHandlers(textKey);
+    parser.RemoveHandler(CHandlerKey::Word(u"levelstartat"), this, &CListOverrideTableReader::OnLevelStart);
+    parser.RemoveHandler(CHandlerKey::Word(u"listoverridestartat"), this, &CListOverrideTableReader::OnOverrideStart);
+    parser.RemoveHandler(CHandlerKey::Word(u"lfolevel"), this, &CListOverrideTableReader::OnOverrideLevel);
     parser.RemoveHandler(CHandlerKey::Word(u"levelnfc"), this, &CListOverrideTableReader::OnLevelNumberFormat);
     parser.RemoveHandler(CHandlerKey::Word(u"ls"), this, &CListOverrideTableReader::OnOverrideNumber);
     parser.RemoveHandler(CHandlerKey::Word(u"listid"), this, &CListOverrideTableReader::OnListId);

@@ -56,7 +56,7 @@ private:
 class CListTableReader
 {
 public:
-    explicit CListTableReader(CHeaderTables* tables) : m_lists(&tables->lists) {}
+    explicit CListTableReader(CHeaderTables* tables) : m_lists(&tables->lists), m_starts(&tables->listStarts) {}
     void RegisterHandlers(CParser& parser);
 
 private:
@@ -65,6 +65,7 @@ private:
     void OnListId(const CHandlerKey& event, CParser& parser);
     void OnListLevel(const CHandlerKey& event, CParser& parser);
     void OnLevelNumberFormat(const CHandlerKey& event, CParser& parser);
+    void OnLevelStart(const CHandlerKey& event, CParser& parser);
     void OnListEnd(const CHandlerKey& event, CParser& parser);
     void OnListTableEnd(const CHandlerKey& event, CParser& parser);
     void OnListOutsideTable(const CHandlerKey& event, CParser& parser);
@@ -73,13 +74,18 @@ private:
     std::int32_t m_listId = -1;
     bool m_hasListId = false;
     Korv::CHashMap<std::int32_t, CListEntry>* m_lists;
+    Korv::CHashMap<std::int32_t, CListLevelStarts>* m_starts;
     CListEntry m_entry;
+    CListLevelStarts m_entryStarts;
 };
 
 class CListOverrideTableReader
 {
 public:
-    explicit CListOverrideTableReader(CHeaderTables* tables) : m_overrides(&tables->listOverrides) {}
+    explicit CListOverrideTableReader(CHeaderTables* tables)
+        : m_overrides(&tables->listOverrides), m_starts(&tables->overrideStarts)
+    {
+    }
     void RegisterHandlers(CParser& parser);
 
 private:
@@ -89,11 +95,16 @@ private:
     void OnOverrideNumber(const CHandlerKey& event, CParser& parser);
     void OnListLevel(const CHandlerKey& event, CParser& parser);
     void OnLevelNumberFormat(const CHandlerKey& event, CParser& parser);
+    void OnOverrideLevel(const CHandlerKey& event, CParser& parser);
+    void OnOverrideStart(const CHandlerKey& event, CParser& parser);
+    void OnLevelStart(const CHandlerKey& event, CParser& parser);
     void OnListOverrideEnd(const CHandlerKey& event, CParser& parser);
     void OnListOverrideTableEnd(const CHandlerKey& event, CParser& parser);
 
     Korv::CHashMap<std::int32_t, CListOverrideEntry>* m_overrides;
+    Korv::CHashMap<std::int32_t, CListLevelStarts>* m_starts;
     CListOverrideEntry m_entry;
+    CListLevelStarts m_entryStarts;
     std::int32_t m_overrideNumber = -1;
 };
 

@@ -38,6 +38,14 @@ struct CListOverrideEntry
     bool used = false;
 };
 
+// Where the counts of a list's levels start, and which levels an override starts again: read for
+// the list labels of one import, and not archived.
+struct CListLevelStarts
+{
+    Korv::CArray<std::int32_t> starts;
+    Korv::CArray<std::int32_t> restarts; // 1 where the level starts again
+};
+
 struct CStyleEntry
 {
     std::int32_t basedOn = -1;
@@ -64,5 +72,7 @@ public:
     Korv::CHashMap<std::int32_t, CListEntry> lists;
     Korv::CHashMap<std::int32_t, CListOverrideEntry> listOverrides;
     Korv::CHashMap<std::int32_t, CStyleEntry> styles;
+    Korv::CHashMap<std::int32_t, CListLevelStarts> listStarts;     // by list id
+    Korv::CHashMap<std::int32_t, CListLevelStarts> overrideStarts; // by override number
 };
 } // namespace Rtf

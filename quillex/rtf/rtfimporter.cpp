@@ -250,6 +250,27 @@ int CRtfImporter::GetLevelNumberFormat(int listNumber, int level)
     return 1;
 }
 
+Quillex::CListLevelNumbering CRtfImporter::GetLevelNumbering(int listNumber, int level)
+{
+    Quillex::CListLevelNumbering numbering;
+    const CHeaderTables& tables = m_header->tables;
+    const CListOverrideEntry* entry = tables.listOverrides.FindValue(listNumber);
+    if (!entry || level < 0)
+        return numbering;
+    // The overrides of one list go on with one count, as the lists of a word processor do.
+    numbering.counter = u"rtf list " + Korv::UnicodeStr(entry->listId);
+    if (const CListLevelStarts* list = tables.listStarts.FindValue(entry->listId);
+        list && level < list->starts.GetSize())
+        numbering.start = list->starts[level];
+    if (const CListLevelStarts* override_ = tables.overrideStarts.FindValue(listNumber);
+        override_ && level < override_->restarts.GetSize() && override_->restarts[level])
+    {
+        numbering.restart = u"rtf override " + Korv::UnicodeStr(listNumber);
+        numbering.start = override_->starts[level];
+    }
+    return numbering;
+}
+
 bool CRtfImporter::IsDeleted()
 {
     return m_formatReader.CharacterSet().Has(u"deleted");

@@ -45,6 +45,7 @@ public:
     void Import(Korv::CBaseFile* file, IProgressCallback* progress);
 
     int GetLevelNumberFormat(int listNumber, int level) override;
+    Quillex::CListLevelNumbering GetLevelNumbering(int listNumber, int level) override;
 
 private:
     // The first importer of a process registers its handlers in a table of its own, which every

@@ -91,6 +91,8 @@ Korv::CUnicodeString ReadUtf16(Korv::CBaseFile& file, int maxChars, bool bigEndi
     return text;
 }
 
+constexpr int big5CodePage = 950;
+
 // The page's text: through its direct table when it has one byte per character and every byte is
 // defined (the common case, several times faster), else through the conversion that replaces
 // undefined bytes with U+FFFD.
@@ -103,7 +105,10 @@ Korv::CUnicodeString DecodeCodePage(const std::string& bytes, int codePage)
         if (Unicode::TranslateCharToUnicode(bytes.data(), text.data(), count, static_cast<unsigned>(codePage)) == count)
             return text;
     }
-    return Korv::CString(bytes).CreateUnicodeString(codePage);
+    Korv::CUnicodeString text = Korv::CString(bytes).CreateUnicodeString(codePage);
+    if (codePage == big5CodePage)
+        MapBig5Kana(text);
+    return text;
 }
 
 bool IsLineTerminator(char16_t c)

@@ -1,6 +1,8 @@
 #include "text/plaintextwriter.h"
 
+#include "general/listnumbering.h"
 #include "general/progresscallbacks.h"
+#include "general/storagefunctions.h"
 #include "general/texttools.h"
 
 #include <sharedtools.h>
@@ -12,6 +14,8 @@
 #include <text/list.h>
 #include <text/paragraph.h>
 #include <text/position.h>
+
+#include <climits>
 
 namespace Quillex
 {
@@ -25,6 +29,15 @@ bool IsFirstInListItem(Text::IBlock& block, const Text::IListItem& item)
         if (b->GetPrevious())
             return false;
     return true;
+}
+
+Korv::CUnicodeString Label(int type, long long value)
+{
+    // Numbers below 1 have no letters or roman numerals; a decimal count may start at 0.
+    if (value < 1 && type == Text::listDecimal)
+        return Korv::UnicodeStr(static_cast<int>(value)) + u". ";
+    const long long index = std::clamp<long long>(value - 1, 0, INT_MAX);
+    return FormatListNumber(static_cast<unsigned>(type), static_cast<int>(index));
 }
 } // namespace
 
@@ -59,7 +72,7 @@ void CPlainTextWriter::WriteParagraph(Text::IParagraph& paragraph, bool lineEnd)
         {
             const Text::CBlockFormat format = item->GetBlockFormat(true);
             const int type = format.Defines(Text::bfListType) ? format.ListType : Text::listNone;
-            line += FormatListNumber(static_cast<unsigned>(type), GetListItemIndex(item));
+            line += Label(type, NextLabelValue(*item));
         }
     }
     const Korv::CPtr<Text::ITextRange> range = paragraph.GetRange();
@@ -71,5 +84,29 @@ void CPlainTextWriter::WriteParagraph(Text::IParagraph& paragraph, bool lineEnd)
     if (lineEnd)
         line += u"\r\n";
     m_archive.WriteUnicodeString(line);
+}
+
+long long CPlainTextWriter::NextLabelValue(Text::IListItem& item)
+{
+    Text::IBlock* list = item.GetParent();
+    if (!list)
+        KORV_INTERNAL_ERROR();
+    int start = 1;
+    if (TryGetStoredValue(list, listStartAttributeName, start))
+        start = ClampListStart(start);
+    Korv::CUnicodeString counter;
+    if (!TryGetStringAttribute(list, listCounterAttributeName, counter))
+        return m_ownCounts.try_emplace(list, start).first->second++;
+
+    std::map<int, long long>& levels = m_sharedCounts[counter.Std()];
+    const int level = GetListNestingLevel(list);
+    auto at = levels.try_emplace(level, start).first;
+    Korv::CUnicodeString restart;
+    if (m_countedLists.insert(list).second && TryGetStringAttribute(list, listRestartAttributeName, restart) &&
+        m_restarts.insert(counter.Std() + u'\n' + Korv::UnicodeStr(level).Std() + u'\n' + restart.Std()).second)
+        at->second = start;
+    const long long value = at->second++;
+    levels.erase(std::next(at), levels.end());
+    return value;
 }
 } // namespace Quillex

@@ -6,9 +6,17 @@
 
 #include <korv/archive.h>
 #include <korv/file.h>
+#include <korv/string.h>
+
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace Text
 {
+class IBlock;
+class IListItem;
 class ITextDocument;
 class IParagraph;
 } // namespace Text
@@ -28,9 +36,19 @@ public:
 
 private:
     void WriteParagraph(Text::IParagraph& paragraph, bool lineEnd);
+    // The value of the item's label, counted as listnumbering.h says.
+    long long NextLabelValue(Text::IListItem& item);
 
     Korv::CArchive m_archive;
     Text::ITextDocument& m_document;
     IProgressCallback* m_progress;
+    // The next value of each list block that counts on its own.
+    std::unordered_map<const Text::IBlock*, long long> m_ownCounts;
+    // The next value of each level of each shared counter.
+    std::unordered_map<std::u16string, std::map<int, long long>> m_sharedCounts;
+    // The list blocks of shared counters met so far, and the restarts done (counter, level and
+    // instance): a restart holds once.
+    std::unordered_set<const Text::IBlock*> m_countedLists;
+    std::unordered_set<std::u16string> m_restarts;
 };
 } // namespace Quillex

@@ -2,6 +2,7 @@
 // identifiers, unused header and footer bodies dropped.
 #include "word/texttreegenerator.h"
 
+#include "general/listnumbering.h"
 #include "general/storage.h"
 #include "general/texttoolsformats.h"
 
@@ -127,6 +128,7 @@ Text::IBlock* CWordTextTreeGenerator::BuildList(Text::IBlock* first, int identif
     const Korv::CUnicodeString name = GetListIdAttributeName(m_formatCode);
     top->SetBlockFormat(ListFormat(lists, identifier, 0));
     top->SetAttribute(name, kept.Get());
+    SetNumbering(*top, identifier, 0, lists);
 
     Text::IBlock* current = top.Get();
     int currentLevel = 0;
@@ -147,6 +149,7 @@ Text::IBlock* CWordTextTreeGenerator::BuildList(Text::IBlock* first, int identif
             item->AppendChild(inner.Get());
             inner->SetBlockFormat(ListFormat(lists, identifier, currentLevel + 1));
             inner->SetAttribute(name, kept.Get());
+            SetNumbering(*inner, identifier, currentLevel + 1, lists);
             current = inner.Get();
         }
         Korv::CPtr<Text::IBlock> item = NewBlock(Text::listItemClassName);
@@ -155,6 +158,13 @@ Text::IBlock* CWordTextTreeGenerator::BuildList(Text::IBlock* first, int identif
         item->AppendChild(moved.Get());
     }
     return top.Get();
+}
+
+void CWordTextTreeGenerator::SetNumbering(Text::IBlock& list, int identifier, int level, IListTable* lists)
+{
+    KORV_ASSERT(lists);
+    const CListLevelNumbering numbering = lists->GetLevelNumbering(identifier, level);
+    SetListNumbering(list, numbering.counter, numbering.start, numbering.restart);
 }
 
 void CWordTextTreeGenerator::BuildLists(Text::IBlock* block, IListTable* lists)

@@ -31,6 +31,15 @@ class ITextRange;
 
 namespace Quillex
 {
+// How the labels of a level of a list are counted (general/listnumbering.h).
+struct CListLevelNumbering
+{
+    Korv::CUnicodeString counter; // empty: the block counts on its own
+    int start = 1;
+    // Not empty: the instance that starts the count again where its first block of the level is.
+    Korv::CUnicodeString restart;
+};
+
 // What an importer knows of its list definitions.
 class IListTable
 {
@@ -38,6 +47,7 @@ public:
     virtual ~IListTable() = default;
     // The number format of a level of a list; it becomes the list block's list type.
     virtual int GetLevelNumberFormat(int listIdentifier, int level) = 0;
+    virtual CListLevelNumbering GetLevelNumbering(int /*listIdentifier*/, int /*level*/) { return {}; }
 };
 
 // One cell of a row as the importer read it.
@@ -173,6 +183,7 @@ private:
     void RemoveDeletedText();
     void BuildLists(Text::IBlock* block, IListTable* lists);
     Text::IBlock* BuildList(Text::IBlock* first, int identifier, IListTable* lists);
+    void SetNumbering(Text::IBlock& list, int identifier, int level, IListTable* lists);
     int ListIdentifierOf(Text::IBlock* block) const;
     void RemoveEmptyHeaders();
 

@@ -130,3 +130,16 @@ int DetectFileCodePage(const CUnicodeString& path)
         return codePage;
     return 0;
 }
+
+void MapBig5Kana(CUnicodeString& text)
+{
+    constexpr struct
+    {
+        char16_t first, last, kana;
+    } ranges[] = {{u'\uF6F7', u'\uF749', u'\u3041'}, {u'\uF74A', u'\uF79F', u'\u30A1'}};
+    std::u16string& units = text.Std();
+    for (char16_t& c : units)
+        for (const auto& r : ranges)
+            if (c >= r.first && c <= r.last)
+                c = static_cast<char16_t>(r.kana + (c - r.first));
+}

@@ -22,6 +22,11 @@ bool FindCharsetValue(const Korv::CString& text, const Korv::CString& key, Korv:
 // Mark, then declaration, then statistics for HTML; 0 when none answers.
 int DetectFileCodePage(const Korv::CUnicodeString& path);
 
+// Big5 text as its readers expect it: code page 950 leaves the kana of the common ETEN extension
+// (hiragana at C6E7-C77A, katakana at C77B-C7F2) to user-defined characters, U+F6F7-U+F749 and
+// U+F74A-U+F79F; these become the kana U+3041-U+3093 and U+30A1-U+30F6.
+void MapBig5Kana(Korv::CUnicodeString& text);
+
 // ---- List labels
 // The label in front of a list item: list type 0 two spaces; 1 "1. "; 2 "a. " ... "z. ", "aa. ";
 // 3 the same in capitals; 4 and 5 roman numerals in small and capital letters; 6, 7 and 8 the

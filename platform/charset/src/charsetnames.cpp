@@ -157,6 +157,7 @@ const CNameEntry names[] = {
     {"korean", 949},
     {"cp949", 949},
     {"windows-949", 949},
+    {"uhc", 949}, // what uchardet names EUC-KR text by
     {"csksc56011987", 949},
     {"johab", 1361},
 };

@@ -1,5 +1,6 @@
 #include <charset/codepagedetector.h>
 
+#include <korv/exception.h>
 #include <korv/utf8.h>
 
 #include <uchardet/uchardet.h>
@@ -69,6 +70,7 @@ struct CCodePageDetector::CState
     size_t cjkEven = 0; // bytes that may be the high byte of a CJK character
     size_t cjkOdd = 0;
     unsigned char last = 0; // the byte before the current piece
+    bool controls = false;  // a byte 0x80-0x9F: C1 controls in the ISO pages, letters in Windows ones
     bool inMarkup = false;
     bool finished = false;
     std::string text; // what HTML leaves after its markup, for one Feed
@@ -82,7 +84,7 @@ struct CCodePageDetector::CState
     void HandleData(const char* data, size_t length)
     {
         if (length && uchardet_handle_data(detector, data, length) != 0)
-            throw std::bad_alloc();
+            Korv::ThrowMemoryException();
     }
 };
 
@@ -91,7 +93,7 @@ CCodePageDetector::CCodePageDetector(int flags) : m_state(std::make_unique<CStat
     m_state->flags = flags;
     m_state->detector = uchardet_new();
     if (!m_state->detector)
-        throw std::bad_alloc();
+        Korv::ThrowMemoryException();
 }
 
 CCodePageDetector::~CCodePageDetector() = default;
@@ -119,6 +121,8 @@ void CCodePageDetector::Feed(const void* data, size_t length)
     }
     s.last = bytes[length - 1];
     s.fed += length;
+    for (size_t i = 0; i < length && !s.controls; ++i)
+        s.controls = bytes[i] >= 0x80 && bytes[i] <= 0x9F;
 
     if (!(s.flags & detectHtml))
     {
@@ -158,6 +162,10 @@ bool CCodePageDetector::Finish(int& codePage)
         uchardet_data_end(s.detector);
         const char* name = uchardet_get_charset(s.detector);
         answer = name ? CodePageFromCharsetName(name) : 0;
+        // Text has no C1 controls: Central European text that has bytes there (š ž ť ś ź and
+        // their capitals) is in the Windows page, which uchardet may name by its ISO relative.
+        if (answer == 28592 && s.controls)
+            answer = 1250;
     }
     if (!answer)
         return false;

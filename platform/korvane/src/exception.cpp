@@ -233,10 +233,17 @@ void ThrowFileException(CFileException::TType kind, const CUnicodeString& fileNa
 
 void Warning(const CException& e)
 {
+    // Destructors call this on their way out, also when memory ran out: copying the hook may need
+    // memory, and without it the warning is dropped rather than raised.
     WarningHook hook;
+    try
     {
         std::lock_guard g(HookLock());
         hook = Hook();
+    }
+    catch (...)
+    {
+        return;
     }
     if (!hook)
         return;

@@ -214,26 +214,37 @@ CTempExportFile::CTempExportFile(const CUnicodeString& target)
         // The temporary name means nothing to the user; the target does.
         ThrowFileException(e.Kind(), m_targetPath, static_cast<int>(e.Code()));
     }
+    try
+    {
+        m_tempNative = m_tempPath.ToUtf8();
+        m_targetNative = checked.path;
+    }
+    catch (...)
+    {
+        TempFile::Delete(m_tempPath); // its name would be lost
+        throw;
+    }
 }
 
 CTempExportFile::~CTempExportFile()
 {
     if (m_tempPath.IsEmpty())
         return;
+    // Removed through its native name, so that nothing is allocated while memory may be out.
+    if (::unlink(m_tempNative.c_str()) == 0 || errno == ENOENT)
+    {
+        TempFile::MakePermanent(m_tempPath); // off the leftover list
+        return;
+    }
+    const int err = errno;
     try
     {
-        TempFile::Delete(m_tempPath);
+        if (!IsInsideWarning())
+            Warning(CFileException(CFileException::KindFromErrno(err), m_tempPath, err));
     }
-    catch (const CException& e)
+    catch (...)
     {
-        try
-        {
-            if (!IsInsideWarning())
-                Warning(e);
-        }
-        catch (...)
-        {
-        }
+        // The report needs memory; without it the leftover goes unreported (the unload removes it).
     }
 }
 
@@ -246,22 +257,14 @@ CUnicodeString CTempExportFile::GetTempPath() const
 void CTempExportFile::Commit()
 {
     KORV_ASSERT(!m_tempPath.IsEmpty());
-    const CUnicodeString tempName = m_tempPath;
-    m_tempPath.Empty();
-    const std::string temp = tempName.ToUtf8();
-    const std::string target = m_targetPath.ToUtf8();
+    const std::string& temp = m_tempNative;
+    const std::string& target = m_targetNative;
     if (m_inPlace)
     {
-        try
-        {
-            WriteThrough(temp, target);
-        }
-        catch (...)
-        {
-            TempFile::Delete(tempName);
-            throw;
-        }
-        TempFile::Delete(tempName);
+        WriteThrough(temp, target); // on failure the destructor removes the temporary file
+        ::unlink(temp.c_str());
+        TempFile::MakePermanent(m_tempPath);
+        m_tempPath.Empty();
         return;
     }
 
@@ -271,11 +274,8 @@ void CTempExportFile::Commit()
                                                                                 : (0666 & ~CurrentUmask());
     ::chmod(temp.c_str(), mode);
     if (::rename(temp.c_str(), target.c_str()) != 0)
-    {
-        const int err = errno;
-        TempFile::Delete(tempName);
-        ThrowErrno(err, target);
-    }
-    TempFile::MakePermanent(tempName); // off the leftover list, now that it is the target
+        ThrowErrno(errno, target); // the destructor removes the temporary file
+    TempFile::MakePermanent(m_tempPath); // off the leftover list, now that it is the target
+    m_tempPath.Empty();
 }
 } // namespace Korv

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <ftw.h>
 #include <mutex>
 #include <set>
 #include <string>
@@ -50,9 +51,42 @@ CUnicodeString CleanExtension(const CUnicodeString& extension)
     return out;
 }
 
-// Creates folder/prefix.XXXXXX[.ext] exclusively; answers the path.
+// Runs made() with the file or folder just made at native; when it raises, what was made is
+// removed again, so that no name is lost.
+template <class F> auto KeepOrRemove(const std::string& native, bool folder, F&& made)
+{
+    try
+    {
+        return made();
+    }
+    catch (...)
+    {
+        if (folder)
+            ::rmdir(native.c_str());
+        else
+            ::unlink(native.c_str());
+        throw;
+    }
+}
+
+int RemoveEntry(const char* path, const struct stat*, int type, struct FTW*)
+{
+    return type == FTW_DP ? ::rmdir(path) : ::unlink(path);
+}
+
+// Removes the tree without following links and without operator new; false when something stays.
+bool RemoveTree(const std::string& native) noexcept
+{
+    if (native.empty())
+        return true;
+    if (::nftw(native.c_str(), &RemoveEntry, 16, FTW_DEPTH | FTW_PHYS) == 0)
+        return true;
+    return ::access(native.c_str(), F_OK) != 0 && errno == ENOENT;
+}
+
+// Creates folder/prefix.XXXXXX[.ext] exclusively; answers the path and its native form.
 CUnicodeString CreateFile(const CUnicodeString& folder, const CUnicodeString& prefix,
-                          const CUnicodeString& extension)
+                          const CUnicodeString& extension, std::string* native = nullptr)
 {
     CUnicodeString dir = folder.IsEmpty() ? FileSystem::GetTempDir() : folder;
     CUnicodeString ext = CleanExtension(extension);
@@ -74,18 +108,32 @@ CUnicodeString CreateFile(const CUnicodeString& folder, const CUnicodeString& pr
         ThrowFileException(CFileException::KindFromErrno(err), CUnicodeString::FromUtf8(pattern), err);
     }
     ::close(fd);
-    return CUnicodeString::FromUtf8(pattern);
+    return KeepOrRemove(pattern, false,
+                        [&]
+                        {
+                            CUnicodeString path = CUnicodeString::FromUtf8(pattern);
+                            if (native)
+                                *native = pattern;
+                            return path;
+                        });
 }
 
 // Made and put on the leftover list under one lock, so that an abrupt end between the two cannot
 // leave the file behind unlisted.
 CUnicodeString CreateListedFile(const CUnicodeString& folder, const CUnicodeString& prefix,
-                                const CUnicodeString& extension)
+                                const CUnicodeString& extension, std::string* native = nullptr)
 {
     Leftovers& l = GetLeftovers();
     std::lock_guard g(l.lock);
-    CUnicodeString path = CreateFile(folder, prefix, extension);
-    l.files.insert(path.Std());
+    std::string made;
+    CUnicodeString path = CreateFile(folder, prefix, extension, &made);
+    KeepOrRemove(made, false,
+                 [&]
+                 {
+                     l.files.insert(path.Std());
+                     if (native)
+                         *native = made;
+                 });
     return path;
 }
 
@@ -94,6 +142,29 @@ void Unlist(const CUnicodeString& path)
     Leftovers& l = GetLeftovers();
     std::lock_guard g(l.lock);
     l.files.erase(path.Std());
+}
+
+// Makes a private folder named after `name` in the temporary folder and registers it as a
+// leftover; answers its path and native form.
+CUnicodeString CreateFolder(const CUnicodeString& name, std::string& native)
+{
+    CUnicodeString clean = TempFile::CleanPrefix(FileSystem::GetNameExt(name));
+    std::string pattern = FileSystem::CombinePath(FileSystem::GetTempDir(), clean).ToUtf8() + ".XXXXXX";
+    Leftovers& l = GetLeftovers();
+    std::lock_guard g(l.lock);
+    if (!::mkdtemp(pattern.data()))
+    {
+        int err = errno;
+        ThrowFileException(CFileException::KindFromErrno(err), CUnicodeString::FromUtf8(pattern), err);
+    }
+    return KeepOrRemove(pattern, true,
+                        [&]
+                        {
+                            CUnicodeString path = CUnicodeString::FromUtf8(pattern);
+                            l.folders.insert(path.Std());
+                            native = pattern;
+                            return path;
+                        });
 }
 } // namespace
 
@@ -108,36 +179,50 @@ CUnicodeString TempFile::CleanPrefix(const CUnicodeString& name)
 }
 
 CTemporaryFileName::CTemporaryFileName(const CUnicodeString& extension)
-    : m_name(CreateListedFile({}, u"tmp", extension))
+    : m_name(CreateListedFile({}, u"tmp", extension, &m_native))
 {
 }
 
 CTemporaryFileName::CTemporaryFileName(const CUnicodeString& name, const CUnicodeString& extension)
-    : m_name(CreateListedFile({}, FileSystem::GetNameExt(name), extension))
+    : m_name(CreateListedFile({}, FileSystem::GetNameExt(name), extension, &m_native))
 {
 }
 
 CTemporaryFileName::CTemporaryFileName(const CUnicodeString& folder, const CUnicodeString& prefix,
                                        const CUnicodeString& extension)
-    : m_name(CreateListedFile(folder, prefix, extension))
+    : m_name(CreateListedFile(folder, prefix, extension, &m_native))
 {
 }
 
 CTemporaryFileName::~CTemporaryFileName()
 {
-    if (m_permanent)
+    if (m_permanent || m_native.empty())
         return;
-    FileSystem::RemoveIgnoreErrors(m_name);
+    ::remove(m_native.c_str());
     Unlist(m_name);
 }
 
 void CTemporaryFileName::MakePermanent(const CUnicodeString& path)
 {
+    CUnicodeString name = path; // copied first: nothing may fail after the move
     if (!(path == m_name))
         FileSystem::MoveReplaceExisting(m_name, path);
     Unlist(m_name);
-    m_name = path;
+    m_name.Std().swap(name.Std());
     m_permanent = true;
+}
+
+CTemporaryFolder::CTemporaryFolder(const CUnicodeString& name) : m_path(CreateFolder(name, m_native))
+{
+}
+
+CTemporaryFolder::~CTemporaryFolder()
+{
+    if (!RemoveTree(m_native))
+        return; // left to the unload
+    Leftovers& l = GetLeftovers();
+    std::lock_guard g(l.lock);
+    l.folders.erase(m_path.Std());
 }
 
 namespace TempFile
@@ -155,23 +240,17 @@ CUnicodeString NewInDir(const CUnicodeString& folder, const CUnicodeString& pref
 
 CUnicodeString NewDir(const CUnicodeString& name)
 {
-    CUnicodeString clean = CleanPrefix(FileSystem::GetNameExt(name));
-    std::string pattern = FileSystem::CombinePath(FileSystem::GetTempDir(), clean).ToUtf8() + ".XXXXXX";
-    Leftovers& l = GetLeftovers();
-    std::lock_guard g(l.lock);
-    if (!::mkdtemp(pattern.data()))
-    {
-        int err = errno;
-        ThrowFileException(CFileException::KindFromErrno(err), CUnicodeString::FromUtf8(pattern), err);
-    }
-    CUnicodeString path = CUnicodeString::FromUtf8(pattern);
-    l.folders.insert(path.Std());
-    return path;
+    std::string native;
+    return CreateFolder(name, native);
 }
 
 void Delete(const CUnicodeString& path)
 {
-    Unlist(path);
+    {
+        Leftovers& l = GetLeftovers();
+        std::lock_guard g(l.lock);
+        l.files.erase(path.Std());
+    }
     if (path.IsEmpty() || path.Find(u'\0') >= 0)
         return;
     if (::unlink(path.ToUtf8().c_str()) != 0 && errno != ENOENT)

@@ -105,6 +105,26 @@ TEST_F(Files, TempFileFunctionsAndFolders)
     EXPECT_THROW(TempFile::DeleteDir(u"/"), CInternalError);
 }
 
+TEST_F(Files, TemporaryFolderGoesWithItsHolder)
+{
+    setenv("TMPDIR", Utf8(m_dir).c_str(), 1);
+    CUnicodeString path;
+    {
+        const CTemporaryFolder folder(u"/some/where/package.docx");
+        unsetenv("TMPDIR");
+        path = folder.Path();
+        EXPECT_EQ(FS::GetDrivePath(path), m_dir + u"/");
+        EXPECT_TRUE(FS::GetNameExt(path).StartsWith(u"package.docx."));
+        EXPECT_EQ(Mode(path), 0700);
+        ASSERT_EQ(::mkdir(Utf8(path + u"/word").c_str(), 0700), 0);
+        WriteFile(path + u"/word/document.xml", "x");
+        ASSERT_EQ(::symlink(Utf8(m_dir).c_str(), Utf8(path + u"/link").c_str()), 0);
+    }
+    // Its tree went, the link with it but not what the link points at.
+    EXPECT_FALSE(FS::AccessDir(path));
+    EXPECT_TRUE(FS::AccessDir(m_dir));
+}
+
 TEST_F(Files, LeftoversAreRemovedWhenTheLibraryUnloads)
 {
     // The child leaves a file and a folder that nobody kept or deleted, then ends the process.

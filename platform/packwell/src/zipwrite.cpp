@@ -39,7 +39,16 @@ CUnicodeString EntryName(const CUnicodeString& folderInArchive, const CUnicodeSt
 void PutEntry(zip_t* zip, const CUnicodeString& archive, const CUnicodeString& name, zip_source_t* source,
               int method, time_t mtime, bool replaceExisting)
 {
-    const std::string native = name.ToUtf8();
+    std::string native;
+    try
+    {
+        native = name.ToUtf8();
+    }
+    catch (...)
+    {
+        zip_source_free(source); // the source is ours until libzip takes it
+        throw;
+    }
     zip_int64_t index = replaceExisting ? zip_name_locate(zip, native.c_str(), ZIP_FL_ENC_GUESS) : -1;
     if (index >= 0)
     {

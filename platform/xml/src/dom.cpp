@@ -120,15 +120,14 @@ CDomDocument::CDomDocument() : m(std::make_unique<CState>())
 CDomDocument::~CDomDocument()
 {
     // Detached subtrees first: their strings may live in their document's dictionary.
+    // In place: a destructor may run because memory ran out, so it allocates nothing. The roots
+    // are all picked before any is freed, since freeing one frees the nodes below it.
     std::vector<xmlNodePtr>& detached = m->detached;
     std::sort(detached.begin(), detached.end());
-    detached.erase(std::unique(detached.begin(), detached.end()), detached.end());
-    std::vector<xmlNodePtr> roots;
-    for (xmlNodePtr node : detached)
-        if (!node->parent)
-            roots.push_back(node);
-    for (xmlNodePtr node : roots)
-        xmlFreeNode(node);
+    auto end = std::unique(detached.begin(), detached.end());
+    end = std::remove_if(detached.begin(), end, [](xmlNodePtr node) { return node->parent != nullptr; });
+    for (auto it = detached.begin(); it != end; ++it)
+        xmlFreeNode(*it);
     for (xmlNsPtr ns : m->detachedNamespaces)
         xmlFreeNs(ns);
     for (xmlDocPtr doc : m->replaced)
@@ -136,8 +135,15 @@ CDomDocument::~CDomDocument()
     xmlFreeDoc(m->doc);
 }
 
+void CDomDocument::CState::MakeRoom()
+{
+    if (detached.size() == detached.capacity())
+        detached.reserve(detached.capacity() * 2 + 8);
+}
+
 void CDomDocument::CState::Detach(xmlNodePtr node)
 {
+    MakeRoom();
     xmlUnlinkNode(node);
     // Its names may use declarations of its former ancestors, which a later clean-up may free.
     if (node->type == XML_ELEMENT_NODE)
@@ -147,14 +153,37 @@ void CDomDocument::CState::Detach(xmlNodePtr node)
 
 void CDomDocument::CState::KeepDetached(xmlNodePtr node)
 {
-    if (node)
-        detached.push_back(node);
+    if (!node)
+        return;
+    MakeRoom();
+    detached.push_back(node);
+}
+
+void CDomDocument::CState::KeepNewDetached(xmlNodePtr node)
+{
+    try
+    {
+        KeepDetached(node);
+    }
+    catch (...)
+    {
+        xmlFreeNode(node);
+        throw;
+    }
 }
 
 void CDomDocument::CState::KeepDetachedNamespace(xmlNsPtr ns)
 {
-    if (ns)
-        detachedNamespaces.push_back(ns);
+    if (!ns)
+        return;
+    MakeNamespaceRoom();
+    detachedNamespaces.push_back(ns);
+}
+
+void CDomDocument::CState::MakeNamespaceRoom()
+{
+    if (detachedNamespaces.size() == detachedNamespaces.capacity())
+        detachedNamespaces.reserve(detachedNamespaces.capacity() * 2 + 8);
 }
 
 void CDomDocument::Load(const void* data, size_t length, bool ignoreDeclaredEncoding)
@@ -190,6 +219,7 @@ void CDomDocument::SetRoot(const CDomElement& element)
     KORV_ASSERT(node && node->doc == m->doc);
     if (node == xmlDocGetRootElement(m->doc))
         return;
+    m->MakeRoom(); // for the old root
     xmlUnlinkNode(node);
     if (xmlNodePtr old = xmlDocSetRootElement(m->doc, node))
     {
@@ -209,7 +239,7 @@ CDomElement CDomDocument::CreateElement(const Korv::CUnicodeString& qualifiedNam
     xmlNodePtr node = xmlNewDocNode(m->doc, nullptr, Bytes(local), nullptr);
     if (!node)
         Korv::ThrowMemoryException();
-    m->KeepDetached(node);
+    m->KeepNewDetached(node);
     node->ns = ResolveElementNamespace(node, prefix, uri.ToUtf8());
     return CDomAccess::Element(this, node);
 }
@@ -581,6 +611,7 @@ void CDomElement::RemoveAttributeAt(int index)
     int declarations = CountDeclarations(ToXml(m_node));
     if (index < declarations)
     {
+        CDomAccess::State(*m_document).MakeNamespaceRoom(); // before the declaration comes out
         xmlNsPtr* link = &ToXml(m_node)->nsDef;
         for (int i = 0; i < index; ++i)
             link = &(*link)->next;
@@ -650,7 +681,7 @@ CDomElement CDomElement::CopyAsRootOf(CDomDocument& target) const
     xmlNodePtr copy = xmlDocCopyNode(ToXml(m_node), CDomAccess::Doc(target), 1);
     if (!copy)
         Korv::ThrowMemoryException();
-    CDomAccess::State(target).KeepDetached(copy);
+    CDomAccess::State(target).KeepNewDetached(copy);
     CDomElement element = CDomAccess::Element(&target, copy);
     target.SetRoot(element);
     return element;

@@ -17,11 +17,17 @@ struct CDomDocument::CState
     std::vector<xmlNsPtr> detachedNamespaces;
 
     // Unlinks a node and keeps it (and its subtree) until the document goes. An element then
-    // carries the declarations of every namespace its subtree uses.
+    // carries the declarations of every namespace its subtree uses. The room to keep it is made
+    // first, so that a failure leaves the node where it was.
     void Detach(xmlNodePtr node);
-    // Keeps a node that has no parent until the document goes.
+    // Keeps a node that has no parent until the document goes. A new node that nothing else
+    // holds is freed when there is no room to keep it.
     void KeepDetached(xmlNodePtr node);
+    void KeepNewDetached(xmlNodePtr node);
     void KeepDetachedNamespace(xmlNsPtr ns);
+    // Room for one more kept node or declaration; after it, keeping one cannot fail.
+    void MakeRoom();
+    void MakeNamespaceRoom();
 };
 
 namespace Detail

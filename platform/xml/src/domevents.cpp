@@ -27,6 +27,15 @@ CDomBuilder::CDomBuilder(CDomDocument& document, TPlacement placement, const CDo
 void CDomBuilder::Place(CDomNode* handle)
 {
     xmlNodePtr node = ToXml(handle);
+    try
+    {
+        CDomAccess::State(m_document).MakeRoom(); // for a node kept aside below
+    }
+    catch (...)
+    {
+        xmlFreeNode(node); // new, held by nothing yet
+        throw;
+    }
     if (!m_open.empty())
         xmlAddChild(ToXml(m_open.back()), node);
     else if (m_placement == asRoot)

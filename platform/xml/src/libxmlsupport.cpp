@@ -156,7 +156,16 @@ void CQuietErrors::TakeStray(void* self, xmlErrorPtr error)
         return;
     stray.failed = true;
     stray.outOfMemory = error->code == XML_ERR_NO_MEMORY;
-    stray.message = MessageOf(*error);
+    // Called from libxml2, where no exception may pass; without memory for the text the report
+    // is the memory failure.
+    try
+    {
+        stray.message = MessageOf(*error);
+    }
+    catch (...)
+    {
+        stray.outOfMemory = true;
+    }
 }
 
 int CurrentLine(xmlParserCtxtPtr ctxt)

@@ -1,8 +1,10 @@
 // The numbering part: list types of instances, style links, level overrides and new lists.
+#include "docx/docxfilters.h"
 #include "docx/docxnumberingspart.h"
 #include "oxml/oxmlattributes.h"
 
 #include "docxtestsupport.h"
+#include "importtestsupport.h"
 
 #include <quillex/errors.h>
 #include <text/body.h>
@@ -208,5 +210,62 @@ TEST_F(Numbering, StyleLevelsMarkTheirStyles)
     EXPECT_TRUE(OXml::GetIntAttribute(heading, u"ZVK.Qlx.Docx.NumberingLevelIndex", level));
     EXPECT_EQ(level, 2);
     EXPECT_THROW(part.MarkStyleLevels(nullptr), Korv::CInternalError);
+}
+// A package of the body and the numbering part given.
+CUnicodeString WriteNumberedPackage(const FrameworkTests::CTempFolder& folder, const std::string& body,
+                                    const std::string& numbering)
+{
+    const std::string relationships = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    const CUnicodeString target = folder.File(u"numbered.docx");
+    Zlib::CZipArchive zip;
+    zip.Create(target);
+    zip.AddData(u"[Content_Types].xml",
+                Korv::CString("<Types xmlns='http://schemas.openxmlformats.org/package/2006/content-types'>"
+                              "<Default Extension='rels' ContentType='application/"
+                              "vnd.openxmlformats-package.relationships+xml'/>"
+                              "<Default Extension='xml' ContentType='application/xml'/>"
+                              "<Override PartName='/word/document.xml' ContentType='application/"
+                              "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml'/>"
+                              "<Override PartName='/word/numbering.xml' ContentType='application/"
+                              "vnd.openxmlformats-officedocument.wordprocessingml.numbering+xml'/></Types>"));
+    zip.AddData(u"_rels/.rels",
+                Korv::CString("<Relationships xmlns='http://schemas.openxmlformats.org/package/2006/relationships'>"
+                              "<Relationship Id='rId1' Type='" + relationships +
+                              "officeDocument' Target='word/document.xml'/></Relationships>"));
+    zip.AddData(u"word/_rels/document.xml.rels",
+                Korv::CString("<Relationships xmlns='http://schemas.openxmlformats.org/package/2006/relationships'>"
+                              "<Relationship Id='rId1' Type='" + relationships +
+                              "numbering' Target='numbering.xml'/></Relationships>"));
+    zip.AddData(u"word/document.xml", Korv::CString(WordPart("document", "<w:body>" + body + "</w:body>")));
+    zip.AddData(u"word/numbering.xml", Korv::CString(WordPart("numbering", numbering)));
+    zip.Close();
+    return target;
+}
+
+std::string NumberedParagraph(int numId, int level, const std::string& text)
+{
+    return "<w:p><w:pPr><w:numPr><w:ilvl w:val='" + std::to_string(level) + "'/><w:numId w:val='" +
+           std::to_string(numId) + "'/></w:numPr></w:pPr><w:r><w:t>" + text + "</w:t></w:r></w:p>";
+}
+
+TEST_F(Numbering, PlainTextLabelsCountAsTheNumberingSays)
+{
+    // Level 0 lower letters from c, level 1 lower roman. Instances 1 and 2 go on with the count of
+    // their definition; instance 3 starts level 0 again at a.
+    const std::string numbering =
+        "<w:abstractNum w:abstractNumId='0'>" + Level(0, "lowerLetter", "<w:start w:val='3'/>") +
+        Level(1, "lowerRoman") + "</w:abstractNum>"
+        "<w:num w:numId='1'><w:abstractNumId w:val='0'/></w:num>"
+        "<w:num w:numId='2'><w:abstractNumId w:val='0'/></w:num>"
+        "<w:num w:numId='3'><w:abstractNumId w:val='0'/>"
+        "<w:lvlOverride w:ilvl='0'><w:startOverride w:val='1'/></w:lvlOverride></w:num>";
+    const std::string body = NumberedParagraph(1, 0, "one") + NumberedParagraph(1, 1, "x") +
+                             NumberedParagraph(1, 1, "y") + NumberedParagraph(1, 0, "two") +
+                             "<w:p><w:r><w:t>plain</w:t></w:r></w:p>" + NumberedParagraph(2, 0, "three") +
+                             NumberedParagraph(3, 0, "again") + "<w:p><w:r><w:t>plain</w:t></w:r></w:p>" +
+                             NumberedParagraph(3, 0, "on");
+    const auto document = DocxTests::Import(*Quillex::CreateDocxFilter(), WriteNumberedPackage(folder, body, numbering));
+    EXPECT_EQ(DocxTests::PlainText(*document),
+              "c. one\n\ti. x\n\tii. y\nd. two\nplain\ne. three\na. again\nplain\nb. on\n");
 }
 } // namespace

@@ -2,6 +2,7 @@
 // lists, cancel and damaged input.
 #include "rtfimporttest.h"
 
+#include "text/plaintextfilter.h"
 #include "general/storage.h"
 #include "general/storagefunctions.h"
 #include "rtf/rtfstorage.h"
@@ -176,6 +177,31 @@ TEST(RtfImport, LevelNumberFormatsFallBackToOne)
     EXPECT_EQ(importer.GetLevelNumberFormat(1, 1), Rtf::ListTypeOfLevelFormat(4));
     for (const auto& [list, level] : {std::pair{5, 0}, {2, 0}, {1, -1}, {1, 2}})
         EXPECT_EQ(importer.GetLevelNumberFormat(list, level), 1) << list << "/" << level;
+}
+
+// The document as the plain text filter writes it, with LF line ends.
+std::string LabelledText(Text::ITextDocument& document)
+{
+    Korv::CMemoryFile file;
+    Quillex::CPlainTextFilter().ExportToFile(&document, &file, nullptr, nullptr);
+    Korv::CUnicodeString text(
+        std::u16string(reinterpret_cast<const char16_t*>(file.Data()), static_cast<size_t>(file.Size() / 2 - 1)));
+    text.Replace(u"\r\n", u"\n");
+    return text.ToUtf8();
+}
+
+TEST(RtfImport, ListLabelsCountAsTheListTableSays)
+{
+    // Level 0 lower letters from c, level 1 lower roman; the overrides 1 and 2 go on with one
+    // count, override 3 starts level 0 again at a.
+    CImportedDocument imported(
+        R"({\rtf1{\*\listtable{\list\listid7{\listlevel\levelnfc4\levelstartat3}{\listlevel\levelnfc2}}})"
+        R"({\*\listoverridetable{\listoverride\listid7\ls1}{\listoverride\listid7\ls2})"
+        R"({\listoverride\listid7\listoverridecount1{\lfolevel\listoverridestartat\levelstartat1}\ls3}})"
+        R"(\pard\ls1 one\par\pard\ls1\ilvl1 x\par\pard\ls1\ilvl1 y\par\pard\ls1 two\par\pard plain\par)"
+        R"(\pard\ls2 three\par\pard\ls3 again\par\pard plain\par\pard\ls3 on\par})");
+    EXPECT_EQ(LabelledText(*imported.document),
+              "c. one\n\ti. x\n\tii. y\nd. two\nplain\ne. three\na. again\nplain\nb. on");
 }
 
 class CCancelAt : public IProgressCallback

@@ -1,6 +1,7 @@
 #include "frameworktestsupport.h"
 #include "textfiltertestsupport.h"
 
+#include "general/listnumbering.h"
 #include "text/plaintextfilter.h"
 
 #include <quillex/plaintext.h>
@@ -14,6 +15,8 @@
 
 #include <korv/object.h>
 #include <testsupport/bytes.h>
+
+#include <functional>
 
 namespace
 {
@@ -210,5 +213,119 @@ TEST(PlainTextFilter, FailedOrCancelledExportLeavesTheTargetAsItWas)
     EXPECT_EQ(ReadFile(target).Std(), "old");
     EXPECT_EQ(Korv::FileSystem::GetFilesInDirEx(folder.Path()).Count(), 1) << "no temporary file is left";
     EXPECT_THROW(Filter().Import(document.Get(), folder.File(u"missing.txt"), nullptr, nullptr), Korv::CFileException);
+}
+// Lists as the Word-family importers build them: a deeper level lies in an item of its own, and the
+// list blocks say which count they go on.
+struct CListBuilder
+{
+    Text::IList* List(Text::IBlock& parent, int type, const CUnicodeString& counter = {}, int start = 1,
+                      const CUnicodeString& restart = {})
+    {
+        Text::IList* list = AppendBlock<Text::IList>(parent, Text::listClassName);
+        Text::CBlockFormat format;
+        format.ListType = type;
+        format.Mask = Text::bfListType;
+        list->SetBlockFormat(format);
+        if (!counter.IsEmpty() || start != 1)
+            Quillex::SetListNumbering(*list, counter, start, restart);
+        return list;
+    }
+    void Item(Text::IList& list, const CUnicodeString& text)
+    {
+        AppendParagraph(*document, *AppendBlock<Text::IListItem>(list, Text::listItemClassName), text);
+    }
+    // The item that holds a deeper list.
+    Text::IListItem& Wrapper(Text::IList& list) { return *AppendBlock<Text::IListItem>(list, Text::listItemClassName); }
+    void Paragraph(const CUnicodeString& text) { AppendParagraph(*document, body, text); }
+
+    Korv::CPtr<Text::ITextDocument> document = NewDocument();
+    Text::IBody& body = *document->GetBody();
+};
+
+TEST(PlainTextFilter, ListLabelsCountAsTheSourceNumbers)
+{
+    using namespace Text;
+    const struct
+    {
+        const char* name;
+        std::function<void(CListBuilder&)> build;
+        std::u16string text;
+    } cases[] = {
+        {"a level goes on after its deeper levels",
+         [](CListBuilder& b)
+         {
+             IList* outer = b.List(b.body, listLowerLetter);
+             b.Item(*outer, u"one");
+             IList* inner = b.List(b.Wrapper(*outer), listLowerRoman);
+             b.Item(*inner, u"x");
+             b.Item(*inner, u"y");
+             b.Item(*outer, u"two");
+             IList* again = b.List(b.Wrapper(*outer), listLowerRoman);
+             b.Item(*again, u"z");
+         },
+         u"a. one\n\ti. x\n\tii. y\nb. two\n\ti. z"},
+        {"blocks of one counter go on across other text",
+         [](CListBuilder& b)
+         {
+             b.Item(*b.List(b.body, listDecimal, u"k"), u"one");
+             b.Item(*b.List(b.body, listDecimal, u"k"), u"two");
+             b.Paragraph(u"text");
+             b.Item(*b.List(b.body, listDecimal, u"k"), u"three");
+             b.Item(*b.List(b.body, listDecimal, u"other"), u"own");
+             b.Item(*b.List(b.body, listDecimal), u"alone");
+         },
+         u"1. one\n2. two\ntext\n3. three\n1. own\n1. alone"},
+        {"deeper levels of a counter start again after a shallower label",
+         [](CListBuilder& b)
+         {
+             IList* first = b.List(b.body, listDecimal, u"k");
+             b.Item(*first, u"one");
+             IList* deeper = b.List(b.Wrapper(*first), listLowerLetter, u"k");
+             b.Item(*deeper, u"a");
+             b.Item(*deeper, u"b");
+             b.Paragraph(u"text");
+             IList* resumed = b.List(b.body, listDecimal, u"k");
+             IList* resumedDeeper = b.List(b.Wrapper(*resumed), listLowerLetter, u"k");
+             b.Item(*resumedDeeper, u"c");
+             b.Item(*resumed, u"two");
+             IList* lastDeeper = b.List(b.Wrapper(*resumed), listLowerLetter, u"k");
+             b.Item(*lastDeeper, u"a again");
+         },
+         u"1. one\n\ta. a\n\tb. b\ntext\n\tc. c\n2. two\n\ta. a again"},
+        {"start values, and a restart that holds once per instance",
+         [](CListBuilder& b)
+         {
+             IList* first = b.List(b.body, listUpperRoman, u"k", 4);
+             b.Item(*first, u"four");
+             b.Item(*first, u"five");
+             b.Item(*b.List(b.body, listUpperRoman, u"k", 2, u"instance"), u"two");
+             b.Paragraph(u"text");
+             b.Item(*b.List(b.body, listUpperRoman, u"k", 2, u"instance"), u"three");
+             b.Item(*b.List(b.body, listUpperRoman, u"k", 7, u"another"), u"seven");
+         },
+         u"IV. four\nV. five\nII. two\ntext\nIII. three\nVII. seven"},
+        {"a decimal count may start at 0; letters then start at a",
+         [](CListBuilder& b)
+         {
+             IList* decimal = b.List(b.body, listDecimal, {}, 0);
+             b.Item(*decimal, u"zero");
+             b.Item(*decimal, u"one");
+             b.Item(*b.List(b.body, listLowerLetter, {}, 0), u"first");
+         },
+         u"0. zero\n1. one\na. first"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CListBuilder builder;
+        c.build(builder);
+        builder.document->Normalize();
+        Korv::CMemoryFile file;
+        Filter().ExportToFile(builder.document.Get(), &file, nullptr, nullptr);
+        CUnicodeString text(std::u16string(reinterpret_cast<const char16_t*>(file.Data()),
+                                           static_cast<size_t>(file.Size() / 2 - 1)));
+        text.Replace(u"\r\n", u"\n");
+        EXPECT_EQ(text.ToUtf8(), CUnicodeString(c.text).ToUtf8());
+    }
 }
 } // namespace

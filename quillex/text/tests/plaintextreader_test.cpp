@@ -57,6 +57,56 @@ TEST(PlainTextReader, FixturesWrittenByIconvReadAsTheirSource)
     }
 }
 
+TEST(PlainTextReader, DetectsTheCodePageOfSmallSamples)
+{
+    const char* russian = "Съешь же ещё этих мягких французских булок, да выпей чаю. Широкая электрификация "
+                          "южных губерний даст мощный толчок подъёму сельского хозяйства.";
+    const char* greek = "Η γρήγορη καφέ αλεπού πηδάει πάνω από το τεμπέλικο σκυλί. Η Ελλάδα είναι μια χώρα με "
+                        "πλούσια ιστορία και πολιτισμό.";
+    const char* hebrew = "עברית היא שפה שמית ממשפחת השפות האפרו-אסייתיות. ירושלים היא בירת ישראל והעיר הגדולה ביותר בה.";
+    const char* arabic = "اللغة العربية هي أكثر اللغات السامية تحدثا، وإحدى أكثر اللغات انتشارا في العالم. "
+                         "القاهرة هي عاصمة مصر.";
+    const char* chinese = "我能吞下玻璃而不伤身体。中华人民共和国是一个历史悠久的国家，拥有丰富的文化遗产。北京是中国的首都。";
+    const char* japanese = "いろはにほへと　ちりぬるを　わかよたれそ　つねならむ。日本語の文章を正しく判定するためには、"
+                           "ある程度の長さが必要です。東京は日本の首都です。";
+    const char* korean = "한국어는 대한민국과 조선민주주의인민공화국의 공용어이다. 서울은 대한민국의 수도이며 가장 큰 도시이다.";
+    // Its š, ž and ť lie at 0x80-0x9F, where ISO-8859-2 has control characters.
+    const char* czech = "Příliš žluťoučký kůň úpěl ďábelské ódy. Na břehu řeky stál starý mlýn, kde se mlelo "
+                        "obilí pro celou vesnici.";
+    const char* taiwanese = "這是一個繁體中文的文件。台北是台灣的首都，也是最大的城市。";
+    const struct
+    {
+        const char* text;
+        int encodedIn; // through Glyphery's conversion
+        int detected;
+    } cases[] = {
+        {russian, 1251, 1251},     {russian, 866, 866},     {russian, 20866, 20866}, {russian, 28595, 28595},
+        {greek, 1253, 1253},       {greek, 28597, 1253},    {hebrew, 1255, 1255},    {arabic, 1256, 1256},
+        {chinese, 936, 936},       {japanese, 932, 932},    {korean, 949, 949},      {czech, 1250, 1250},
+        {taiwanese, 950, 950},     {russian, 1200, 1200},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.encodedIn) + " " + std::string(c.text).substr(0, 12));
+        const CUnicodeString text = CUnicodeString::FromUtf8(c.text);
+        std::string bytes;
+        if (c.encodedIn == 1200)
+            for (const char16_t unit : text.Std())
+                (bytes += static_cast<char>(unit & 0xFF)) += static_cast<char>(unit >> 8);
+        else
+            bytes = text.CreateString(c.encodedIn).Std();
+        Korv::CMemoryFile file(bytes.data(), static_cast<int>(bytes.size()));
+        EXPECT_EQ(Quillex::GetImportCodePage(file, nullptr), c.detected);
+        EXPECT_EQ(ReadBytes(bytes, nullptr).ToUtf8(), c.text);
+    }
+
+    // Big5 as the ETEN extension writes kana: hiragana at C6E7-C77A, katakana at C77B-C7F2.
+    const CUnicodeString around = CUnicodeString::FromUtf8(taiwanese);
+    const std::string big5 = around.CreateString(950).Std();
+    EXPECT_EQ(ReadBytes(big5 + "\xC6\xE7\xC6\xE8\xC7\x7A \xC7\x7B\xC7\xA1\xC7\xF2" + big5, nullptr).ToUtf8(),
+              std::string(taiwanese) + "ぁあん ァゥヶ" + taiwanese);
+}
+
 TEST(PlainTextReader, ParametersWinOverTheMarkAndOtherObjectsCountAsNone)
 {
     // 1251 reads the UTF-8 mark as three letters of its own.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <unistd.h>
 #include <system_error>
 
 namespace
@@ -180,12 +181,14 @@ struct CXMLFileWriter::Output
 {
     Korv::CFile file;
     std::unique_ptr<XmlPlatform::CStreamWriter> serializer;
+    std::string native; // the file's path as the file system takes it, for the destructor
 };
 
 CXMLFileWriter::CXMLFileWriter(const Korv::CUnicodeString& path, const CXMLNamespacesMap* map)
     : CXMLWriter(map), m_out(std::make_unique<Output>())
 {
     MakeFolderOfPath(path);
+    m_out->native = path.ToUtf8();
     m_out->file.Open(path, Korv::CFile::modeCreateWrite);
     try
     {
@@ -207,21 +210,10 @@ CXMLFileWriter::~CXMLFileWriter()
     m_out->serializer.reset(); // drops what was not flushed
     if (!m_out->file.IsOpen())
         return;
-    // Never closed: the export failed, so the file goes.
-    Korv::CUnicodeString name = m_out->file.GetFileName();
-    try
-    {
-        m_out->file.Abort();
-    }
-    catch (const Korv::CException& e)
-    {
-        Korv::Warning(e);
-    }
-    catch (...)
-    {
-    }
-    std::error_code ec;
-    std::filesystem::remove(std::filesystem::path(name.ToUtf8()), ec);
+    // Never closed: the export failed, so the file goes, without allocating, since memory may
+    // be what ran out.
+    m_out->file.Abort();
+    ::unlink(m_out->native.c_str());
 }
 
 void CXMLFileWriter::Close()

@@ -48,27 +48,54 @@ bool CAttributedObject::IsNameTaken(Korv::IObject* value) const
 
 void CAttributedObject::AttachToDocument()
 {
-    std::unordered_set<const CAttributedObject*> passed;
-    FollowDocument(passed, true);
+    try
+    {
+        FollowDocument(true);
+    }
+    catch (...)
+    {
+        ClearFollowMarks();
+        throw;
+    }
+    ClearFollowMarks();
 }
 
 void CAttributedObject::DetachFromDocument()
 {
-    std::unordered_set<const CAttributedObject*> passed;
-    FollowDocument(passed, false);
+    try
+    {
+        FollowDocument(false);
+    }
+    catch (...)
+    {
+        ClearFollowMarks();
+        throw;
+    }
+    ClearFollowMarks();
 }
 
-void CAttributedObject::FollowDocument(std::unordered_set<const CAttributedObject*>& passed, bool attach)
+void CAttributedObject::FollowDocument(bool attach)
 {
-    if (!passed.insert(this).second)
+    if (m_following)
         return;
+    m_following = true;
     CNamedObjectCollection* target = attach ? GetNamedCollection(m_attributeDocument) : nullptr;
     for (auto& [name, holder] : m_attributes)
     {
         holder.SetCollection(target);
         if (auto* nested = dynamic_cast<CAttributedObject*>(holder.Get()))
-            nested->FollowDocument(passed, attach);
+            nested->FollowDocument(attach);
     }
+}
+
+void CAttributedObject::ClearFollowMarks()
+{
+    if (!m_following)
+        return;
+    m_following = false;
+    for (auto& [name, holder] : m_attributes)
+        if (auto* nested = dynamic_cast<CAttributedObject*>(holder.Get()))
+            nested->ClearFollowMarks();
 }
 
 void CAttributedObject::DuplicateAttributesTo(CAttributedObject& target) const

@@ -56,10 +56,13 @@ public:
 
 private:
     void CopyAttributesTo(CAttributedObject& target, bool duplicate) const;
-    // Bags may hold each other in a ring: each is visited once.
-    void FollowDocument(std::unordered_set<const CAttributedObject*>& passed, bool attach);
+    // Bags may hold each other in a ring: each is visited once. The mark on the bags of the walk
+    // costs no memory, so that a detach in a destructor cannot fail for want of it.
+    void FollowDocument(bool attach);
+    void ClearFollowMarks();
 
     std::unordered_map<Korv::CUnicodeString, CNamedCollectionRef> m_attributes;
     ITextDocument* m_attributeDocument = nullptr;
+    bool m_following = false;
 };
 } // namespace Text

@@ -88,8 +88,10 @@ Korv::CPtr<ITextRange> CAuxBody::GetAnchorRange()
     }
     if (!startParagraph)
         return nullptr;
-    Korv::CPtr<CTextRange> range(new CTextRange(new CTextPosition(startParagraph, startOffset),
-                                                new CTextPosition(endParagraph, endOffset)));
+    // Each held at once, so that a failing allocation leaks none.
+    const Korv::CPtr<ITextPosition> start(new CTextPosition(startParagraph, startOffset));
+    const Korv::CPtr<ITextPosition> end(new CTextPosition(endParagraph, endOffset));
+    Korv::CPtr<CTextRange> range(new CTextRange(start.Get(), end.Get()));
     range->NormalizeEnd();
     return range;
 }

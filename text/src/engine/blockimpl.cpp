@@ -480,8 +480,10 @@ Korv::CPtr<ITextRange> CBlock::GetRange()
     if (!first)
         return nullptr;
     CParagraph* last = FindParagraph(true);
-    Korv::CPtr<CTextRange> range(new CTextRange(new CTextPosition(first, 0),
-                                                new CTextPosition(last, last->GetLength())));
+    // Each held at once, so that a failing allocation leaks none.
+    const Korv::CPtr<ITextPosition> start(new CTextPosition(first, 0));
+    const Korv::CPtr<ITextPosition> end(new CTextPosition(last, last->GetLength()));
+    Korv::CPtr<CTextRange> range(new CTextRange(start.Get(), end.Get()));
     range->NormalizeEnd();
     return range;
 }

@@ -15,7 +15,8 @@ enum TDetectFlags
     detectHtml = 8, // markup between "<" and ">" does not count
 };
 
-// Takes the text in pieces of any size; Finish gives the answer.
+// Takes the text in pieces of any size; Finish gives the answer. ISO-8859-2 text that has bytes
+// 0x80-0x9F, where that page has only control characters, is answered as 1250.
 class CCodePageDetector
 {
 public:
@@ -37,6 +38,7 @@ bool DetectCodePage(const void* data, size_t length, int flags, int& codePage);
 
 // The code page of a character-set name ("windows-1251", "Shift_JIS", "utf-8"; any case, spaces
 // around it ignored); 0 when the name is unknown. ISO-8859-1, -7 and -9 and US-ASCII give their
-// Windows supersets 1252, 1253 and 1254, as browsers read them.
+// Windows supersets 1252, 1253 and 1254, as browsers read them, and EUC-KR (uchardet's "UHC")
+// its superset 949.
 int CodePageFromCharsetName(std::string_view name);
 } // namespace Charset

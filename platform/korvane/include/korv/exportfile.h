@@ -15,6 +15,8 @@
 // TempFile::DeleteLeftovers also removes one that an abrupt end left.
 #pragma once
 
+#include <string>
+
 #include <korv/base.h>
 #include <korv/string.h>
 
@@ -47,6 +49,8 @@ public:
 private:
     CUnicodeString m_targetPath;
     CUnicodeString m_tempPath; // empty once committed
+    std::string m_targetNative; // both paths as the file system takes them, so that neither the
+    std::string m_tempNative;   // destructor nor Commit allocates before the file is gone or renamed
     bool m_inPlace = false;
 };
 } // namespace Korv

@@ -10,14 +10,19 @@
 // "~report.docx.Ab12Cd.tmp". The extension may be given with or without its dot. A one-argument
 // CTemporaryFileName takes its argument as the extension ("tmp"), with the prefix "tmp".
 //
-// CTemporaryFileName deletes its file when it goes, unless MakePermanent kept it. The TempFile::
-// functions return plain paths; files and folders they make and that are neither made permanent
-// nor deleted are removed when the base library unloads. Both kinds are on one leftover list, so
-// DeleteLeftovers, called by a program that must end at once, removes whatever still exists.
+// CTemporaryFileName deletes its file when it goes, unless MakePermanent kept it; CTemporaryFolder
+// removes its folder. Both do it without allocating through operator new and without raising, so
+// that they may go while memory runs out. The TempFile:: functions return plain paths; files and
+// folders they make and that are neither made permanent nor deleted are removed when the base
+// library unloads. A name that cannot be handed back (memory ran out) is removed at once. Files
+// and folders are on one leftover list, so DeleteLeftovers, called by a program that must end at
+// once, removes whatever still exists.
 #pragma once
 
 #include <korv/base.h>
 #include <korv/string.h>
+
+#include <string>
 
 namespace Korv
 {
@@ -42,8 +47,26 @@ public:
     bool IsPermanent() const { return m_permanent; }
 
 private:
+    std::string m_native; // the name as the file system takes it, for the destructor; made first
     CUnicodeString m_name;
     bool m_permanent = false;
+};
+
+// A new, empty, private folder as TempFile::NewDir makes it, removed with everything in it when
+// the holder goes. A folder that cannot be removed then (memory ran out) is left to the unload.
+class KORV_API CTemporaryFolder
+{
+public:
+    explicit CTemporaryFolder(const CUnicodeString& name);
+    ~CTemporaryFolder();
+    CTemporaryFolder(const CTemporaryFolder&) = delete;
+    CTemporaryFolder& operator=(const CTemporaryFolder&) = delete;
+
+    const CUnicodeString& Path() const { return m_path; }
+
+private:
+    std::string m_native; // made first, as above
+    CUnicodeString m_path;
 };
 
 namespace TempFile

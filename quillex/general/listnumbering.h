@@ -1,0 +1,48 @@
+// How the labels of a list block are counted when a writer turns them into text. An importer that
+// knows its source's numbering tells each list block which count it goes on and where that count
+// starts; a list block without it counts its own items from its start value (else 1).
+//
+// List blocks of one counter at one nesting level share one count: it goes on across list blocks
+// and across the deeper levels between them, and the deeper levels of a counter start again after
+// each label of a shallower one. A block may name the source instance that restarts the count: the
+// count starts again at the first block of that instance at that level, and goes on after it.
+#pragma once
+
+#include "general/storage.h"
+
+#include <text/block.h>
+
+#include <korv/object.h>
+#include <korv/string.h>
+
+#include <algorithm>
+
+namespace Quillex
+{
+// CStringStorage: the source list whose count the block goes on.
+inline constexpr const char16_t* listCounterAttributeName = u"ZVK.Qlx.ListCounter";
+// CIntStorage: the value of the first label of the count.
+inline constexpr const char16_t* listStartAttributeName = u"ZVK.Qlx.ListStart";
+// CStringStorage: the instance that starts the count again.
+inline constexpr const char16_t* listRestartAttributeName = u"ZVK.Qlx.ListRestart";
+// The highest start value the word processors accept; a file's larger one would only make huge
+// letter labels.
+inline constexpr int maxListStart = 32767;
+
+inline int ClampListStart(long long start)
+{
+    return static_cast<int>(std::clamp<long long>(start, 0, maxListStart));
+}
+
+// An empty counter leaves the block counting on its own; an empty restart restarts nothing.
+inline void SetListNumbering(Text::IBlock& list, const Korv::CUnicodeString& counter, int start,
+                             const Korv::CUnicodeString& restart)
+{
+    auto text = [](const Korv::CUnicodeString& value)
+    { return value.IsEmpty() ? nullptr : Korv::CPtr<CStringStorage>(new CStringStorage(value, true)); };
+    list.SetAttribute(listCounterAttributeName, text(counter).Get());
+    list.SetAttribute(listRestartAttributeName, text(restart).Get());
+    list.SetAttribute(listStartAttributeName,
+                      Korv::CPtr<CIntStorage>(new CIntStorage(ClampListStart(start), true)).Get());
+}
+} // namespace Quillex
