@@ -1,8 +1,10 @@
 #include "rtf/rtfimporter.h"
 
+#include "general/metadatainfo.h"
 #include "general/storage.h"
 #include "general/storagefunctions.h"
 #include "rtf/rtfformatie.h"
+#include "word/wordstorages.h"
 
 #include <quillex/errors.h>
 
@@ -25,8 +27,6 @@ namespace Rtf
 namespace
 {
 constexpr const char16_t* specialCharacterAttributeName = u"ZVK.Qlx.Rtf.SC";
-constexpr const char16_t* facingPagesAttributeName = u"ZVK.Qlx.Word.FP";
-constexpr const char16_t* metadataAttributeName = u"ZVK.Qlx.MetadataInfo";
 constexpr int rtfFormatCode = 1;
 
 const CHandlerKey textKey(ET_Text);
@@ -127,7 +127,7 @@ void CRtfImporter::Import(Korv::CBaseFile* file, IProgressCallback* progress)
         const int infoEnd = m_destinationSkipper.InfoEnd();
         if (infoStart >= 0 && infoEnd >= 0 && infoStart < infoEnd)
             m_metadata.ReadRange(file, infoStart, infoEnd - infoStart);
-        document->SetAttribute(metadataAttributeName, m_metadata.GetMetadataInfo().Get());
+        document->SetAttribute(Quillex::metadataInfoClassName, m_metadata.GetMetadataInfo().Get());
         AttachPendingTags();
         m_generator.Finish(this);
         m_header->headerSettings.Assign(m_documentPropertiesReader.HeaderSettings());
@@ -350,7 +350,7 @@ void CRtfImporter::OnSection(const CHandlerKey&, CParser&)
 
 void CRtfImporter::OnBreak(const CHandlerKey& event, CParser&)
 {
-    Korv::CPtr<Text::ITextRange> range = m_generator.AddTextRun(u"\uFFFC", IsDeleted(), {}, nullptr);
+    Korv::CPtr<Text::ITextRange> range = m_generator.AddTextRun(Text::objectReplacementText, IsDeleted(), {}, nullptr);
     if (!range)
         return;
     FormatCharacters(range->GetStart(), range->GetEnd());
@@ -361,7 +361,7 @@ void CRtfImporter::OnBreak(const CHandlerKey& event, CParser&)
 
 void CRtfImporter::OnFacingPages(const CHandlerKey&, CParser&)
 {
-    Quillex::SetMarkAttribute(true, m_generator.GetDocument(), facingPagesAttributeName);
+    Quillex::SetMarkAttribute(true, m_generator.GetDocument(), Quillex::facingPagesAttributeName);
 }
 
 void CRtfImporter::OnStyleSheet(const CHandlerKey&, CParser& parser)
