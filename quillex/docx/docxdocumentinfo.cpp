@@ -2,6 +2,7 @@
 
 #include "docx/wmlattributeobjects.h"
 #include "docx/wmlimportcontext.h"
+#include "general/rangedexport.h"
 #include "general/storage.h"
 #include "general/storagefunctions.h"
 
@@ -17,7 +18,6 @@ namespace OXml
 {
 namespace
 {
-constexpr const char16_t* rangedAttributeName = u"ZVK.Qlx.Word.Ranged";
 
 Text::IBlock* SectionOf(Text::IBlock* block)
 {
@@ -101,7 +101,7 @@ void CDocxDocumentInfo::GetAnchoredAuxBodies(Text::ITextPosition* position,
     if (!pattern)
         return;
     std::vector<Korv::CPtr<Korv::IObject>> ranged;
-    pattern->GetObjectAttributeValues(ranged, rangedAttributeName);
+    pattern->GetObjectAttributeValues(ranged, Quillex::rangedAttributeName);
     for (const Korv::CPtr<Korv::IObject>& value : ranged)
     {
         auto* object = dynamic_cast<CObjectAttribute*>(value.Get());

@@ -1,8 +1,10 @@
 #include "docx/docxexporter.h"
 
+#include "docx/docxdocumentinfo.h"
 #include "docx/docxpackage.h"
 #include "docx/wmlattributeobjects.h"
 #include "docx/wmlexporter.h"
+#include "general/metadatainfo.h"
 #include "general/rangedexport.h"
 #include "general/texttoolsiterator.h"
 #include "general/storage.h"
@@ -10,7 +12,9 @@
 #include "oxml/oxmlcommon.h"
 #include "oxml/oxmlnamespaces.h"
 #include "oxml/relationships.h"
+#include "rtf/rtfdocumentinfo.h"
 #include "rtf/rtflexer.h"
+#include "rtf/rtfnotereaders.h"
 #include "rtf/rtfstorage.h"
 #include "word/headerfiller.h"
 #include "word/wordstorages.h"
@@ -44,8 +48,8 @@ namespace OXml
 namespace
 {
 const char16_t* const packageAttributeName = u"ZVK.Qlx.Docx.Package";
-const char16_t* const storyTypeName = u"ZVK.Qlx.Docx.StoryType";
-const char16_t* const noteIdName = u"ZVK.Qlx.Docx.NoteId";
+const char16_t* const storyTypeName = OXml::storyTypeAttributeName;
+const char16_t* const noteIdName = OXml::noteIdAttributeName;
 const char16_t* const headerFooterIdName = u"ZVK.Qlx.Docx.HeaderOrFooterRelationshipId";
 const char16_t* const headerType = u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/header";
 const char16_t* const footerType = u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/footer";
@@ -63,11 +67,11 @@ enum TStoryKind : int
 // The marks of the other Word-family importers: the source part and item of an aux body, and the
 // kind of a section's header or footer (0 even header, 1 header, 2 even footer, 3 footer, 4
 // first-page header, 5 first-page footer).
-const char16_t* const wordAuxPartName = u"ZVK.Qlx.Doc.Aux";
-const char16_t* const rtfAuxPartName = u"ZVK.Qlx.Rtf.Aux";
-const char16_t* const headerFooterIndexName = u"ZVK.Qlx.Doc.HdrIndex";
-const char16_t* const rtfCommentPropertyPrefix = u"ZVK.Qlx.Rtf.CommentProperty.";
-const char16_t* const metadataAttributeName = u"ZVK.Qlx.MetadataInfo";
+const char16_t* const wordAuxPartName = Quillex::auxPartStorageClassName;
+const char16_t* const rtfAuxPartName = Rtf::rtfAuxAttributeName;
+const char16_t* const headerFooterIndexName = Rtf::headerIndexAttributeName;
+const char16_t* const rtfCommentPropertyPrefix = Rtf::commentPropertyAttributePrefix;
+const char16_t* const metadataAttributeName = Quillex::metadataInfoClassName;
 constexpr int partFootnote = 3;
 constexpr int partComment = 4;
 constexpr int partEndnote = 5;

@@ -2,6 +2,7 @@
 
 #include "docx/docxmainimporter.h"
 #include "docx/docxpackage.h"
+#include "general/metadatainfo.h"
 #include "general/storage.h"
 #include "metadata/officexmetadata.h"
 #include "oxml/oxmlcommon.h"
@@ -20,7 +21,6 @@ namespace OXml
 namespace
 {
 constexpr const char16_t* packageAttributeName = u"ZVK.Qlx.Docx.Package";
-constexpr const char16_t* metadataAttributeName = u"ZVK.Qlx.MetadataInfo";
 constexpr const char16_t* extendedPropertiesType =
     u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/extended-properties";
 constexpr const char16_t* corePropertiesType =
@@ -81,7 +81,7 @@ void AttachProperties(CDocxPackage& package, Text::ITextDocument& document)
         any = true;
     }
     if (any)
-        document.SetAttribute(metadataAttributeName, info.Get());
+        document.SetAttribute(Quillex::metadataInfoClassName, info.Get());
 }
 
 // The writer reopens the package and writes a new main part, so the kept copy goes without it and

@@ -9,9 +9,11 @@
 #include "docx/wmlstructurerange.h"
 #include "docx/wmltableimporter.h"
 
+#include "general/rangedexport.h"
 #include "oxml/oxmlattributes.h"
 #include "oxml/oxmlcommon.h"
 
+#include <text/paragraph.h>
 #include <text/position.h>
 
 #include <korv/exception.h>
@@ -62,16 +64,16 @@ void ImportAsObject(CWmlImportContext& context, const CXMLElement& element)
         CWmlContextState state(context);
         auto paragraph = Korv::CreateObject<Text::IParagraph>(Text::paragraphClassName);
         context.AppendBlock(paragraph.Get());
-        paragraph->SetAttribute(u"ZVK.Qlx.Word.Ranged", object.Get());
+        paragraph->SetAttribute(Quillex::rangedAttributeName, object.Get());
         return;
     }
     case wmlLevelParagraph:
     case wmlLevelRun:
     {
         const Korv::CPtr<Text::ITextPosition> start = context.GetEndPosition();
-        context.InsertText(u"\uFFFC");
+        context.InsertText(Text::objectReplacementText);
         const Korv::CPtr<Text::ITextPosition> end = context.GetEndPosition();
-        context.GetDocument().SetObjectAttribute(u"ZVK.Qlx.Word.Ranged", object.Get(), start.Get(), end.Get());
+        context.GetDocument().SetObjectAttribute(Quillex::rangedAttributeName, object.Get(), start.Get(), end.Get());
         return;
     }
     default:

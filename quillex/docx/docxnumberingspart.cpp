@@ -1,5 +1,6 @@
 #include "docx/docxnumberingspart.h"
 
+#include "docx/wmllistimporter.h"
 #include "general/listnumbering.h"
 #include "oxml/oxmlvaluetables.h"
 #include "oxml/oxmlattributes.h"
@@ -18,7 +19,7 @@ namespace OXml
 {
 namespace
 {
-const char16_t* const levelIndexAttribute = u"ZVK.Qlx.Docx.NumberingLevelIndex";
+const char16_t* const levelIndexAttribute = OXml::numberingLevelAttributeName;
 
 // The first child of that name whose w:ilvl is a decimal number equal to the level.
 CXMLElement FindLevelChild(const CXMLElement& parent, const Korv::CUnicodeString& name, int level)

@@ -1,6 +1,7 @@
 #include "docx/docxstylespart.h"
 
 #include "docx/wmlformat.h"
+#include "docx/wmllistimporter.h"
 #include "general/texttoolsformats.h"
 #include "oxml/oxmlvaluetables.h"
 #include "oxml/oxmlattributes.h"
@@ -268,7 +269,7 @@ void CDocxStylesPart::ImportStyle(const CXMLElement& element, const CUnicodeStri
         style->SetBlockFormat(ReadParagraphProperties(element.FindChild(u"w:pPr")));
         int numId = 0;
         if (element.FindChildIntAttribute(u"w:pPr/w:numPr/w:numId", u"w:val", numId))
-            SetIntAttribute(numId, style, u"ZVK.Qlx.Docx.NumberingId");
+            SetIntAttribute(numId, style, OXml::numberingIdAttributeName);
     }
     else if (type == tableType)
         style->SetBlockFormat(ReadTableProperties(element.FindChild(u"w:tblPr")));

@@ -2,7 +2,10 @@
 
 #include "docx/docxmainimporter.h"
 #include "docx/wmlimportcontext.h"
+#include "general/rangedexport.h"
 #include "oxml/oxmlcommon.h"
+
+#include <text/paragraph.h>
 
 #include <korv/exception.h>
 
@@ -10,7 +13,6 @@ namespace OXml
 {
 namespace
 {
-constexpr const char16_t* rangedAttributeName = u"ZVK.Qlx.Word.Ranged";
 
 // ECMA-376 on/off; false when missing or unreadable.
 bool ReadOnOff(const CXMLElement& element, const char16_t* name)
@@ -27,7 +29,7 @@ Korv::CPtr<Text::ITextPosition> RangeEnd(CWmlImportContext& context, Text::IText
     Korv::CPtr<Text::ITextPosition> end = context.GetEndPosition();
     if (end->IsEqual(start))
     {
-        context.InsertText(u"\uFFFC");
+        context.InsertText(Text::objectReplacementText);
         end = context.GetEndPosition();
     }
     return end;
@@ -81,11 +83,11 @@ void CWmlFieldStack::Pop(CWmlImportContext& context)
     {
         CDocxFieldStorage& outer = *m_fields.back();
         outer.AddObject(field.Get());
-        (outer.separated ? outer.result : outer.code) += u"\uFFFC";
+        (outer.separated ? outer.result : outer.code) += Text::objectReplacementText;
         return;
     }
     const Korv::CPtr<Text::ITextPosition> end = RangeEnd(context, start.Get());
-    context.GetDocument().AddObjectAttribute(rangedAttributeName, field.Get(), start.Get(), end.Get());
+    context.GetDocument().AddObjectAttribute(Quillex::rangedAttributeName, field.Get(), start.Get(), end.Get());
 }
 
 void ImportWmlFieldChar(CWmlImportContext& context, const CXMLElement& element)
@@ -128,6 +130,6 @@ void ImportWmlSimpleField(CWmlImportContext& context, const CXMLElement& element
     const Korv::CPtr<Text::ITextPosition> start = context.GetEndPosition();
     DispatchWmlChildren(context, element);
     const Korv::CPtr<Text::ITextPosition> end = RangeEnd(context, start.Get());
-    context.GetDocument().SetObjectAttribute(rangedAttributeName, field.Get(), start.Get(), end.Get());
+    context.GetDocument().SetObjectAttribute(Quillex::rangedAttributeName, field.Get(), start.Get(), end.Get());
 }
 } // namespace OXml

@@ -2,6 +2,7 @@
 
 #include "docx/docxmainimporter.h"
 #include "docx/wmlattributeobjects.h"
+#include "general/rangedexport.h"
 #include "oxml/relationships.h"
 
 #include <text/attributeobjects.h>
@@ -46,6 +47,6 @@ void ImportWmlHyperlink(CWmlImportContext& context, const CXMLElement& element)
     if (!link)
         KORV_INTERNAL_ERROR();
     link->SetTarget(target);
-    link->SetAttribute(u"ZVK.Qlx.Word.Ranged", attribute.Get());
+    link->SetAttribute(Quillex::rangedAttributeName, attribute.Get());
 }
 } // namespace OXml

@@ -4,6 +4,7 @@
 #include "docx/docxmainimporter.h"
 #include "docx/docxpackage.h"
 #include "docx/wmlattributeobjects.h"
+#include "general/rangedexport.h"
 #include "general/storage.h"
 #include "general/storagefunctions.h"
 #include "oxml/oxmlattributes.h"
@@ -11,6 +12,7 @@
 
 #include <text/body.h>
 #include <text/position.h>
+#include <text/paragraph.h>
 
 #include <korv/exception.h>
 
@@ -18,7 +20,6 @@ namespace OXml
 {
 namespace
 {
-constexpr const char16_t* rangedAttributeName = u"ZVK.Qlx.Word.Ranged";
 
 int ReferenceKind(const Korv::CUnicodeString& name)
 {
@@ -49,10 +50,10 @@ void ImportWmlNoteReference(CWmlImportContext& context, const CXMLElement& eleme
     Korv::CPtr<CObjectAttribute> object(
         new CObjectAttribute(context.GetLevel(), element.GetXml(), Korv::CArray<Korv::CUnicodeString>()));
     const Korv::CPtr<Text::ITextPosition> start = context.GetEndPosition();
-    context.InsertText(u"\uFFFC");
+    context.InsertText(Text::objectReplacementText);
     const Korv::CPtr<Text::ITextPosition> end = context.GetEndPosition();
     Text::ITextDocument& document = context.GetDocument();
-    document.SetObjectAttribute(rangedAttributeName, object.Get(), start.Get(), end.Get());
+    document.SetObjectAttribute(Quillex::rangedAttributeName, object.Get(), start.Get(), end.Get());
     SetStoredInt(document, storyTypeAttributeName, kind, start.Get(), end.Get());
     SetStoredInt(document, noteIdAttributeName, id, start.Get(), end.Get());
     // A later reference to the same item shares the body the first one made: an item is imported

@@ -5,6 +5,7 @@
 #include "docx/wmlexporter.h"
 #include "docx/wmlformat.h"
 #include "doc/footnoteanchor.h"
+#include "docx/wmllistimporter.h"
 #include "general/progresscallbacks.h"
 #include "general/storage.h"
 #include "general/texttoolsformats.h"
@@ -12,6 +13,8 @@
 #include "oxml/oxmlattributes.h"
 #include "oxml/oxmlcommon.h"
 #include "oxml/oxmlnamespaces.h"
+#include "rtf/rtfdocumentinfo.h"
+#include "rtf/rtfnotereaders.h"
 #include "word/wordstorages.h"
 
 #include <quillex/progress.h>
@@ -36,16 +39,15 @@ constexpr char16_t tabChar = 0x0009;
 constexpr char16_t noBreakHyphen = 0x2011;
 constexpr char16_t lineSeparator = 0x2028;
 constexpr char16_t paragraphMark = 0x2029;
-constexpr char16_t objectChar = 0xFFFC;
 constexpr int maxListLevel = 8;
-const char16_t* const numberingIdName = u"ZVK.Qlx.Docx.NumberingId";
-const char16_t* const numberingLevelName = u"ZVK.Qlx.Docx.NumberingLevelIndex";
+const char16_t* const numberingIdName = OXml::numberingIdAttributeName;
+const char16_t* const numberingLevelName = OXml::numberingLevelAttributeName;
 // The marks that the other Word-family importers leave on a note's or comment's reference and on
 // a note's own automatic mark.
-const char16_t* const footnoteAnchorName = u"ZVK.Qlx.Doc.Fn";
-const char16_t* const endnoteAnchorName = u"ZVK.Qlx.Doc.En";
-const char16_t* const commentAnchorName = u"ZVK.Qlx.Rtf.Comment";
-const char16_t* const specialCharacterName = u"ZVK.Qlx.Doc.SC";
+const char16_t* const footnoteAnchorName = Doc::footnoteAnchorClassName;
+const char16_t* const endnoteAnchorName = Rtf::endnoteAnchorAttributeName;
+const char16_t* const commentAnchorName = Rtf::commentAnchorAttributeName;
+const char16_t* const specialCharacterName = Rtf::automaticMarkAttributeName;
 const char16_t* const foreignMarkNames[] = {footnoteAnchorName, endnoteAnchorName, commentAnchorName,
                                             specialCharacterName};
 
@@ -251,7 +253,7 @@ void CWmlParagraphExporter::WriteRun(Text::ITextPosition* start, Text::ITextPosi
 {
     Text::ITextDocument* document = start->GetParagraph()->GetDocument();
     Korv::CUnicodeString text = document->GetText(start, end, 0);
-    text.Remove(objectChar);
+    text.Remove(Text::objectReplacementChar);
     text.Remove(paragraphMark);
     CForeignMark mark;
     const bool marked = m_story->GetCounters().foreign.newPackage && FindForeignMark(start, mark);

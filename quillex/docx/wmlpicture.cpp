@@ -4,6 +4,7 @@
 #include "docx/wmldrawingtext.h"
 #include "docx/wmlimportcontext.h"
 #include "general/imagetools.h"
+#include "general/rangedexport.h"
 #include "oxml/oxmlcommon.h"
 #include "oxml/relationships.h"
 
@@ -23,7 +24,6 @@ namespace
 {
 const char16_t* const imageRelationshipType =
     u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
-constexpr const char16_t* rangedAttributeName = u"ZVK.Qlx.Word.Ranged";
 
 struct CVmlUnit
 {
@@ -188,6 +188,6 @@ void ImportWmlPicture(CWmlImportContext& context, const CXMLElement& element)
     else
         KORV_INTERNAL_ERROR();
     Korv::CPtr<CObjectAttribute> object(new CObjectAttribute(context.GetLevel(), element.GetXml(), names));
-    document.SetObjectAttribute(rangedAttributeName, object.Get(), start.Get(), end.Get());
+    document.SetObjectAttribute(Quillex::rangedAttributeName, object.Get(), start.Get(), end.Get());
 }
 } // namespace OXml

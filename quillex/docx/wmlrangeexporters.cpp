@@ -1,5 +1,6 @@
 #include "docx/wmlrangeexporters.h"
 
+#include "docx/docxdocumentinfo.h"
 #include "docx/docxpackage.h"
 #include "docx/wmlattributeobjects.h"
 #include "docx/wmlexporter.h"
@@ -25,18 +26,17 @@ namespace OXml
 {
 namespace
 {
-constexpr char16_t objectChar = 0xFFFC;
 constexpr int maxFieldDepth = 64;
 constexpr int maxTextBoxDepth = 64;
 constexpr int storyTextBox = 7;
-const char16_t* const auxNameAttribute = u"ZVK.Qlx.Docx.AuxName";
+const char16_t* const auxNameAttribute = OXml::auxNameAttributeName;
 const char16_t* const wordArtMark = u"ZVK.Qlx.Docx.WordArtAux";
 const char16_t* const graphicMark = u"ZVK.Qlx.Docx.GraphicObjectAux";
 
 bool IsTextBox(Text::IAuxBody* body)
 {
     int kind = 0;
-    return GetIntAttribute(body, u"ZVK.Qlx.Docx.StoryType", kind) && kind == storyTextBox;
+    return GetIntAttribute(body, OXml::storyTypeAttributeName, kind) && kind == storyTextBox;
 }
 } // namespace
 
@@ -286,7 +286,7 @@ void CFieldExporter::WriteText(const Korv::CUnicodeString& text, int& objectInde
     int start = 0;
     for (int i = 0; i <= text.Length(); ++i)
     {
-        if (i < text.Length() && text[i] != objectChar)
+        if (i < text.Length() && text[i] != Text::objectReplacementChar)
             continue;
         if (i > start)
             WriteRunText(m_writer, text.Mid(start, i - start), true);

@@ -1,9 +1,11 @@
 #include "docx/wmlrangestack.h"
 
 #include "docx/wmlimportcontext.h"
+#include "general/rangedexport.h"
 #include "general/texttoolsformats.h"
 
 #include <text/attributeobjects.h>
+#include <text/paragraph.h>
 
 #include <korv/exception.h>
 
@@ -11,7 +13,6 @@ namespace OXml
 {
 namespace
 {
-constexpr const char16_t* rangedAttributeName = u"ZVK.Qlx.Word.Ranged";
 } // namespace
 
 void CWmlRangeStack::Open(CWmlImportContext& context, const CXMLElement& start)
@@ -45,7 +46,7 @@ void CWmlRangeStack::Close(CWmlImportContext& context, const CXMLElement& end)
         entry.start = context.GetStartPosition();
     if (stop->IsEqual(entry.start.Get()))
     {
-        context.InsertText(u"\uFFFC");
+        context.InsertText(Text::objectReplacementText);
         stop = context.GetEndPosition();
     }
     Text::ITextDocument& document = context.GetDocument();
@@ -57,10 +58,10 @@ void CWmlRangeStack::Close(CWmlImportContext& context, const CXMLElement& end)
         Text::IBookmark* bookmark = document.CreateBookmark(entry.start.Get(), stop.Get(), entry.bookmarkName);
         if (!bookmark)
             KORV_INTERNAL_ERROR();
-        bookmark->SetAttribute(rangedAttributeName, entry.attribute.Get());
+        bookmark->SetAttribute(Quillex::rangedAttributeName, entry.attribute.Get());
         return;
     }
-    Quillex::ApplyNamedObjectOnce(&document, rangedAttributeName, entry.attribute.Get(), entry.start.Get(), stop.Get());
+    Quillex::ApplyNamedObjectOnce(&document, Quillex::rangedAttributeName, entry.attribute.Get(), entry.start.Get(), stop.Get());
 }
 
 void ImportWmlRangeStart(CWmlImportContext& context, const CXMLElement& element)

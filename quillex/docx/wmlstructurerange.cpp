@@ -7,6 +7,7 @@
 #include <text/block.h>
 #include <text/document.h>
 #include <text/position.h>
+#include <text/paragraph.h>
 
 #include <korv/exception.h>
 
@@ -77,7 +78,7 @@ void ImportWmlStructureInline(CStructureRangeAttribute* attribute, CWmlImportCon
     Korv::CPtr<Text::ITextPosition> end = context.GetEndPosition();
     if (end->IsEqual(start.Get()))
     {
-        context.InsertText(u"\uFFFC");
+        context.InsertText(Text::objectReplacementText);
         end = context.GetEndPosition();
     }
     context.GetDocument().AddObjectAttribute(Quillex::rangedAttributeName, attribute, start.Get(), end.Get());

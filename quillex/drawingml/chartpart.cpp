@@ -130,7 +130,7 @@ void CChartPart::ExportTextElement(Text::IBlock* block, const CThemePart* theme)
     end->Move(-1, 0);
     // Paragraphs and lines of a single value are joined with nothing between them.
     Korv::CUnicodeString text = document->GetText(range->GetStart(), end.Get(), 0);
-    text.Remove(0xFFFC);
+    text.Remove(Text::objectReplacementChar);
     text.Remove(0x2029);
     text.Remove(0x2028);
     element.SetText(text);

@@ -22,7 +22,6 @@ namespace OXml
 namespace
 {
 constexpr char16_t lineSeparator = 0x2028;
-constexpr char16_t objectReplacement = 0xFFFC;
 constexpr char16_t paragraphSeparator = 0x2029;
 constexpr int runEndFlags = 0x10000001; // not beyond the paragraph, within the body
 const Korv::CUnicodeString runPropertiesXmlName = u"ZVK.Qlx.OXml.a:rPr.XmlData";
@@ -63,7 +62,7 @@ Korv::CUnicodeString CDmlTextExporter::RunText(Text::IParagraph* paragraph, int 
 {
     Korv::CUnicodeString text = m_document->GetText(At(paragraph, start).Get(), At(paragraph, end).Get(), 0);
     text.Remove(lineSeparator);
-    text.Remove(objectReplacement);
+    text.Remove(Text::objectReplacementChar);
     text.Remove(paragraphSeparator);
     return text;
 }

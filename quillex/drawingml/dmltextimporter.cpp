@@ -19,7 +19,6 @@ namespace OXml
 namespace
 {
 constexpr char16_t lineSeparator = 0x2028;
-constexpr char16_t objectReplacement = 0xFFFC;
 
 // Offsets, not positions, are remembered across insertions. The mark is the last character.
 int MarkOffset(Text::IParagraph* paragraph)
@@ -135,7 +134,7 @@ void CDmlTextImporter::ImportField(Text::IParagraph* paragraph, const CXMLElemen
     if (const CXMLElement t = field.FindChild(u"a:t"); !t.IsEmpty())
         text = t.GetText();
     if (text.IsEmpty())
-        text = Korv::CUnicodeString::FromChar(objectReplacement);
+        text = Korv::CUnicodeString::FromChar(Text::objectReplacementChar);
     const Korv::CUnicodeString id = field.GetRequiredValue(u"id");
     const Korv::CUnicodeString type = field.GetValueOrDefault(u"type", {});
     const CXMLElement properties = field.FindChild(u"a:pPr");

@@ -9,6 +9,9 @@
 
 namespace Quillex
 {
+// The class of document properties, and the document attribute an import keeps them under.
+inline constexpr const char16_t* metadataInfoClassName = u"ZVK.Qlx.MetadataInfo";
+
 class CMetadataInfo : public IMetadataInfo
 {
 public:

@@ -11,7 +11,7 @@ namespace Quillex
 {
 void RegisterMetadataInfo()
 {
-    Korv::RegisterClass<CMetadataInfo>(u"ZVK.Qlx.MetadataInfo");
+    Korv::RegisterClass<CMetadataInfo>(Quillex::metadataInfoClassName);
 }
 
 void UnregisterMetadataInfo()

@@ -90,7 +90,7 @@ Korv::CPtr<Text::ITextRange> CBookmarksReader::MakeRange(const Quillex::CBlockOf
         else
         {
             // An empty mark covers one object character.
-            parser.Dispatch(CHandlerKey(ET_Text, u"\uFFFC"));
+            parser.Dispatch(CHandlerKey(ET_Text, Text::objectReplacementText));
             m_generator.GetCurrentOffset(at);
             end = at.CreatePosition();
             if (start->IsEqual(end.Get()))
@@ -165,7 +165,7 @@ void CXmlTagsReader::OnXmlClose(const CHandlerKey&, CParser& parser)
     if (start->IsEqual(end.Get()))
     {
         // An empty tag covers one object character.
-        parser.Dispatch(CHandlerKey(ET_Text, u"\uFFFC"));
+        parser.Dispatch(CHandlerKey(ET_Text, Text::objectReplacementText));
         m_generator.GetCurrentOffset(at);
         end = at.CreatePosition();
         if (start->IsEqual(end.Get()))

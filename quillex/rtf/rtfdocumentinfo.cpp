@@ -24,7 +24,6 @@ namespace Rtf
 {
 namespace
 {
-constexpr const char16_t* facingPagesAttributeName = u"ZVK.Qlx.Word.FP";
 constexpr const char16_t* wordArtStringPrefix = u"ZVK.Qlx.Rtf.WA.";
 
 // Header indexes: first page, even page, other pages.
@@ -56,7 +55,7 @@ Text::IBlock* PageBody(Text::IBlock* block, int page, const CPageIndexes& indexe
     int wanted = indexes.other;
     if (page == 1)
         wanted = indexes.first;
-    else if (page % 2 == 0 && Quillex::HasMarkAttribute(block->GetDocument(), facingPagesAttributeName))
+    else if (page % 2 == 0 && Quillex::HasMarkAttribute(block->GetDocument(), Quillex::facingPagesAttributeName))
         wanted = indexes.even;
     for (int i = 0; i < section->GetAuxBodyCount(); ++i)
     {

@@ -8,6 +8,7 @@
 #include "rtf/rtffileheader.h"
 #include "rtf/rtfformatie.h"
 #include "rtf/rtfimporter.h"
+#include "rtf/rtfnotereaders.h"
 #include "rtf/rtfstorage.h"
 
 #include "general/storage.h"
@@ -35,7 +36,6 @@ namespace Rtf
 namespace
 {
 constexpr char16_t paragraphMark = u'\u2029';
-constexpr char16_t objectCharacter = u'\uFFFC';
 constexpr std::uint32_t linkBlue = 0xFF0000;
 
 Text::ITextDocument* DocumentOf(Text::IBlock* block)
@@ -50,7 +50,7 @@ Korv::CUnicodeString WithoutMarks(const Korv::CUnicodeString& text)
     for (int i = 0; i < text.Length(); ++i)
     {
         char16_t c = text.Str()[i];
-        if (c != paragraphMark && c != objectCharacter)
+        if (c != paragraphMark && c != Text::objectReplacementChar)
             kept += c;
     }
     return Korv::CUnicodeString(kept.c_str(), static_cast<int>(kept.size()));
@@ -296,7 +296,7 @@ void CDomRtfParagraph::WriteTextPiece(Text::ITextPosition* start, Text::ITextPos
         Put(ar, ToEightBit(word->value));
         EndSuperSub(ar);
     }
-    if (auto* special = dynamic_cast<Quillex::CCharStorage*>(document->GetObjectAttribute(u"ZVK.Qlx.Doc.SC", start));
+    if (auto* special = dynamic_cast<Quillex::CCharStorage*>(document->GetObjectAttribute(Rtf::automaticMarkAttributeName, start));
         special && special->value == 2)
     {
         WriteCharacterProperties(start, ar);
@@ -323,7 +323,7 @@ void CDomRtfParagraph::WriteTextPiece(Text::ITextPosition* start, Text::ITextPos
             hasNote = true;
         }
     int comment = 0;
-    if (GetIntStorageAttribute(start, u"ZVK.Qlx.Rtf.Comment", comment))
+    if (GetIntStorageAttribute(start, Rtf::commentAnchorAttributeName, comment))
         m_exporter->WriteComment(comment);
     else if (!hasNote)
         WriteDocxReference(start, ar);

@@ -1,7 +1,9 @@
 #include "rtf/rtfexporter.h"
 
+#include "rtf/rtfdocumentinfo.h"
 #include "rtf/rtfdom.h"
 #include "rtf/rtfexporttools.h"
+#include "rtf/rtfnotereaders.h"
 #include "rtf/rtfrangedexporters.h"
 #include "rtf/rtfstorage.h"
 
@@ -36,8 +38,6 @@ namespace
 {
 constexpr int commentPartKind = 4;
 constexpr int shapeTextPartKind = 6;
-constexpr const char16_t* rtfAuxName = u"ZVK.Qlx.Rtf.Aux";
-constexpr const char16_t* commentPropertyName = u"ZVK.Qlx.Rtf.CommentProperty.";
 
 constexpr int endnotePartKind = 5;
 
@@ -60,7 +60,7 @@ private:
 
 bool HasFacingPages(Text::ITextDocument* document)
 {
-    return document->GetAttribute(u"ZVK.Qlx.Word.FP") != nullptr || HasDocxEvenHeaderFooter(document);
+    return document->GetAttribute(Quillex::facingPagesAttributeName) != nullptr || HasDocxEvenHeaderFooter(document);
 }
 
 // The name under which the DOCX importer keeps an element's XML.
@@ -254,7 +254,7 @@ void CExporter::CloseObjectsEndingAt(Text::ITextPosition* position)
 void CExporter::WriteNote(int noteIndex, int kind, Text::ITextPosition* anchorPosition)
 {
     CloseObjectsEndingAt(anchorPosition);
-    if (Text::IAuxBody* body = Quillex::FindAuxPart(m_document->GetBody(), u"ZVK.Qlx.Doc.Aux", noteIndex, kind))
+    if (Text::IAuxBody* body = Quillex::FindAuxPart(m_document->GetBody(), Quillex::auxPartStorageClassName, noteIndex, kind))
         WriteNoteBody(body, kind, nullptr);
 }
 
@@ -271,7 +271,7 @@ void CExporter::WriteNoteBody(Text::IAuxBody* body, int kind, Text::ITextPositio
 
 int GetCommentParent(Text::IBlock* body)
 {
-    Korv::IObject* object = body->GetAttribute(Korv::CUnicodeString(commentPropertyName) + u"atnparent");
+    Korv::IObject* object = body->GetAttribute(Korv::CUnicodeString(Rtf::commentPropertyAttributePrefix) + u"atnparent");
     if (!object)
         return -1;
     auto* parent = dynamic_cast<Quillex::CIntStorage*>(object);
@@ -282,7 +282,7 @@ int GetCommentParent(Text::IBlock* body)
 
 void CExporter::WriteComment(int commentIndex)
 {
-    Text::IAuxBody* body = Quillex::FindAuxPart(m_document->GetBody(), rtfAuxName, commentIndex, commentPartKind);
+    Text::IAuxBody* body = Quillex::FindAuxPart(m_document->GetBody(), Rtf::rtfAuxAttributeName, commentIndex, commentPartKind);
     if (!body)
         return;
     if (GetCommentParent(body) != -1)
@@ -305,7 +305,7 @@ void CExporter::WriteComment(int commentIndex)
 
 void CExporter::WriteCommentProperty(Text::IAuxBody* body, const char16_t* name)
 {
-    Korv::IObject* object = body->GetAttribute(Korv::CUnicodeString(commentPropertyName) + name);
+    Korv::IObject* object = body->GetAttribute(Korv::CUnicodeString(Rtf::commentPropertyAttributePrefix) + name);
     if (!object)
         return;
     auto* kept = dynamic_cast<CDestinationStorage*>(object);
@@ -316,7 +316,7 @@ void CExporter::WriteCommentProperty(Text::IAuxBody* body, const char16_t* name)
 
 int CExporter::GetCommentIndex(Text::IAuxBody* body)
 {
-    auto* part = dynamic_cast<Quillex::CAuxPartStorage*>(body->GetAttribute(rtfAuxName));
+    auto* part = dynamic_cast<Quillex::CAuxPartStorage*>(body->GetAttribute(Rtf::rtfAuxAttributeName));
     if (!part)
         KORV_INTERNAL_ERROR();
     return part->GetIndex();
@@ -401,7 +401,7 @@ void CExporter::WriteShape(CShapeStorage* shape)
             break;
         case ckShapeText:
             if (Text::IAuxBody* body =
-                    Quillex::FindAuxPart(m_document->GetBody(), rtfAuxName, cut.id, shapeTextPartKind))
+                    Quillex::FindAuxPart(m_document->GetBody(), Rtf::rtfAuxAttributeName, cut.id, shapeTextPartKind))
             {
                 WriteAuxBody(body, true);
                 Put(m_archive, "\\par");
@@ -470,7 +470,7 @@ void CExporter::WriteHeadersFooters(Text::IBlock* sectionBlock)
     for (int i = 0; i < sectionBlock->GetAuxBodyCount(); ++i)
     {
         Text::IAuxBody* body = sectionBlock->GetAuxBody(i);
-        Korv::IObject* object = body->GetAttribute(u"ZVK.Qlx.Doc.HdrIndex");
+        Korv::IObject* object = body->GetAttribute(Rtf::headerIndexAttributeName);
         if (!object)
         {
             if (const char* keyword = GetDocxHeaderFooterKeyword(body))

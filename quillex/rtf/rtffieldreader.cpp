@@ -63,7 +63,7 @@ void CFieldsReader::OnFieldEnd(const CHandlerKey&, CParser& parser)
         Korv::CPtr<Text::ITextPosition> end = offset.CreatePosition();
         // A field with an empty result covers one object character.
         if (start->IsEqual(end.Get()))
-            parser.Dispatch(CHandlerKey(ET_Text, u"\uFFFC"));
+            parser.Dispatch(CHandlerKey(ET_Text, Text::objectReplacementText));
     }
     if (m_generator.IsInFieldCode())
         m_generator.EndNestedField();

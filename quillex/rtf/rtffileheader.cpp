@@ -1,5 +1,6 @@
 #include "rtf/rtffileheader.h"
 
+#include "general/metadatainfo.h"
 #include "rtf/rtfexporter.h"
 #include "rtf/rtfexporttools.h"
 #include "rtf/rtfformatie.h"
@@ -7,6 +8,7 @@
 #include "rtf/rtfstorage.h"
 
 #include "general/texttools.h"
+#include "word/wordstorages.h"
 
 #include <glyphery/codepages.h>
 #include <text/block.h>
@@ -40,7 +42,6 @@ constexpr int fullListLevels = 9;
 const char16_t* const regeneratedTables[] = {u"fonttbl", u"colortbl", u"stylesheet", u"listtable",
                                              u"listoverridetable"};
 
-constexpr const char16_t* metadataAttributeName = u"ZVK.Qlx.MetadataInfo";
 // What a reader takes 8-bit text in when the document names no code page.
 constexpr int defaultAnsiCodePage = 1252;
 
@@ -409,14 +410,14 @@ void CFileHeader::Write(Korv::CArchive& ar) const
     }
     WriteInfo(m_tables.addedFontCodePage, ar);
     // Even-page headers and footers are read only with facing pages.
-    if (m_document && (m_document->GetAttribute(u"ZVK.Qlx.Word.FP") || HasDocxEvenHeaderFooter(m_document.Get())))
+    if (m_document && (m_document->GetAttribute(Quillex::facingPagesAttributeName) || HasDocxEvenHeaderFooter(m_document.Get())))
         Put(ar, "\\facingp");
     Put(ar, "\\lnbrkrule");
 }
 
 void CFileHeader::WriteInfo(int codePage, Korv::CArchive& ar) const
 {
-    auto* info = m_document ? dynamic_cast<Quillex::IMetadataInfo*>(m_document->GetAttribute(metadataAttributeName))
+    auto* info = m_document ? dynamic_cast<Quillex::IMetadataInfo*>(m_document->GetAttribute(Quillex::metadataInfoClassName))
                             : nullptr;
     if (!info)
         return;

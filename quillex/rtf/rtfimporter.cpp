@@ -1,9 +1,11 @@
 #include "rtf/rtfimporter.h"
 
+#include "general/metadatainfo.h"
 #include "general/storage.h"
 #include "general/storagefunctions.h"
 #include "general/texttoolsformats.h"
 #include "rtf/rtfformatie.h"
+#include "word/wordstorages.h"
 
 #include <quillex/errors.h>
 
@@ -27,8 +29,6 @@ namespace Rtf
 namespace
 {
 constexpr const char16_t* specialCharacterAttributeName = u"ZVK.Qlx.Rtf.SC";
-constexpr const char16_t* facingPagesAttributeName = u"ZVK.Qlx.Word.FP";
-constexpr const char16_t* metadataAttributeName = u"ZVK.Qlx.MetadataInfo";
 constexpr int rtfFormatCode = 1;
 // The width of a cell that no definition gives one: an inch.
 constexpr int defaultCellWidth = 1440;
@@ -220,7 +220,7 @@ void CRtfImporter::Import(Korv::CBaseFile* file, IProgressCallback* progress)
         const int infoEnd = m_destinationSkipper.InfoEnd();
         if (infoStart >= 0 && infoEnd >= 0 && infoStart < infoEnd)
             m_metadata.ReadRange(file, infoStart, infoEnd - infoStart);
-        document->SetAttribute(metadataAttributeName, m_metadata.GetMetadataInfo().Get());
+        document->SetAttribute(Quillex::metadataInfoClassName, m_metadata.GetMetadataInfo().Get());
         AttachPendingTags();
         m_generator.Finish(this);
         m_header->headerSettings.Assign(m_documentPropertiesReader.HeaderSettings());
@@ -579,7 +579,7 @@ void CRtfImporter::OnSection(const CHandlerKey&, CParser&)
 
 void CRtfImporter::OnBreak(const CHandlerKey& event, CParser&)
 {
-    Korv::CPtr<Text::ITextRange> range = m_generator.AddTextRun(u"\uFFFC", IsDeleted(), {}, nullptr);
+    Korv::CPtr<Text::ITextRange> range = m_generator.AddTextRun(Text::objectReplacementText, IsDeleted(), {}, nullptr);
     if (!range)
         return;
     FormatCharacters(range->GetStart(), range->GetEnd());
@@ -590,7 +590,7 @@ void CRtfImporter::OnBreak(const CHandlerKey& event, CParser&)
 
 void CRtfImporter::OnFacingPages(const CHandlerKey&, CParser&)
 {
-    Quillex::SetMarkAttribute(true, m_generator.GetDocument(), facingPagesAttributeName);
+    Quillex::SetMarkAttribute(true, m_generator.GetDocument(), Quillex::facingPagesAttributeName);
 }
 
 void CRtfImporter::OnStyleSheet(const CHandlerKey&, CParser& parser)

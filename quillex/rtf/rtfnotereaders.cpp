@@ -114,7 +114,7 @@ void CFootnotesReader::OnFootnoteMark(const CHandlerKey&, CParser& parser)
 {
     if (IsDeleted())
         return;
-    parser.Dispatch(CHandlerKey(ET_Text, u"\uFFFC"));
+    parser.Dispatch(CHandlerKey(ET_Text, Text::objectReplacementText));
     Korv::CPtr<Text::ITextPosition> start, end;
     if (!CharacterBeforeInsertion(m_generator, start, end))
         Korv::GenerateCheck(Quillex::ERR_QLX_FILE_CORRUPT);
@@ -236,7 +236,7 @@ void CCommentsReader::OnAnnotationEnd(const CHandlerKey&, CParser& parser)
     }
     else
     {
-        parser.Dispatch(CHandlerKey(ET_Text, u"\uFFFC"));
+        parser.Dispatch(CHandlerKey(ET_Text, Text::objectReplacementText));
         Korv::CPtr<Text::ITextPosition> start, end;
         if (!CharacterBeforeInsertion(m_generator, start, end))
             Korv::GenerateCheck(Quillex::ERR_QLX_FILE_CORRUPT);

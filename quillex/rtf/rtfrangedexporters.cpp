@@ -28,7 +28,6 @@ namespace Rtf
 {
 namespace
 {
-constexpr char16_t objectCharacter = u'\uFFFC';
 constexpr int shortenedTargetLength = 22;
 constexpr int longestWholeTarget = 25;
 constexpr int bitmapHeaderSize = 40;
@@ -179,7 +178,7 @@ int CFieldExporter::WriteFieldText(Korv::CArchive& ar, const Korv::CUnicodeStrin
     int pieceStart = 0;
     for (int i = 0; i <= text.Length(); ++i)
     {
-        if (i < text.Length() && text.Str()[i] != objectCharacter)
+        if (i < text.Length() && text.Str()[i] != Text::objectReplacementChar)
             continue;
         if (i > pieceStart)
             WriteAsciiText(Korv::CUnicodeString(text.Str() + pieceStart, i - pieceStart), ar);

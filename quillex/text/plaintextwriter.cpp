@@ -77,7 +77,7 @@ void CPlainTextWriter::WriteParagraph(Text::IParagraph& paragraph, bool lineEnd)
     }
     const Korv::CPtr<Text::ITextRange> range = paragraph.GetRange();
     Korv::CUnicodeString text = m_document.GetText(range->GetStart(), range->GetEnd(), 0);
-    text.Remove(u'\uFFFC');
+    text.Remove(Text::objectReplacementChar);
     text.Remove(u'\u2029');
     text.Replace(u"\u2028", u"\r\n");
     line += text;

@@ -20,6 +20,8 @@ namespace Quillex
 inline constexpr const char16_t* fieldStorageClassName = u"ZVK.Qlx.Word.Field";
 inline constexpr const char16_t* hiddenBookmarkClassName = u"ZVK.Qlx.Word.Bk";
 inline constexpr const char16_t* auxPartStorageClassName = u"ZVK.Qlx.Doc.Aux";
+// The document attribute of a Word-family import whose headers and footers differ on facing pages.
+inline constexpr const char16_t* facingPagesAttributeName = u"ZVK.Qlx.Word.FP";
 
 inline constexpr Korv::CError ERR_QLX_DOC_LIST_LEVELS_EXCEEDED{u"ERR_QLX_DOC_LIST_LEVELS_EXCEEDED"};
 // Word tables hold at most 63 columns.

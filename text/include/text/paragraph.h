@@ -13,6 +13,7 @@ namespace Text
 inline constexpr const char16_t* paragraphClassName = u"ZVK.Text.Paragraph";
 inline constexpr char16_t paragraphMark = u'\u2029';
 inline constexpr char16_t objectReplacementChar = u'\uFFFC';
+inline constexpr const char16_t* objectReplacementText = u"\uFFFC";
 
 class TEXT_API IParagraph : public virtual IBlock
 {

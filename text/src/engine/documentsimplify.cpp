@@ -92,7 +92,7 @@ void CParagraph::Simplify(ISimplifyCallback* callback, int flags)
         m_content.Formats.Style.SetValue(CStyleRef(Korv::CPtr<IStyle>()), 0, length);
     }
     for (int i = GetLength() - 1; i >= 0; --i)
-        if (m_content.Text[i] == u'\uFFFC')
+        if (m_content.Text[i] == objectReplacementChar)
             ReplaceText(i, i + 1, Korv::CUnicodeString(u" "), nullptr, 0);
     if (!(flags & simplifyKeepSpaces))
     {
