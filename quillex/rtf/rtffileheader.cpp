@@ -1,6 +1,8 @@
 #include "rtf/rtffileheader.h"
 
+#include "general/listnumbering.h"
 #include "general/metadatainfo.h"
+#include "general/storagefunctions.h"
 #include "rtf/rtfexporter.h"
 #include "rtf/rtfexporttools.h"
 #include "rtf/rtfformatie.h"
@@ -362,6 +364,11 @@ int CFileHeader::AddListLevel(Text::IList* list, int level)
             return overrideNumber;
         }
     }
+    Korv::CUnicodeString counter;
+    if (level == 0 && Quillex::TryGetStringAttribute(list, Quillex::listCounterAttributeName, counter) &&
+        !counter.IsEmpty())
+        if (const auto found = m_counterOverrides.find(counter.Std()); found != m_counterOverrides.end())
+            return found->second;
     CListEntry entry;
     entry.levelTypes.Add(listType);
     entry.used = true;
@@ -372,6 +379,8 @@ int CFileHeader::AddListLevel(Text::IList* list, int level)
     overrideEntry.used = true;
     std::int32_t overrideNumber = NextNumber(m_tables.listOverrides);
     m_tables.listOverrides.SetAt(overrideNumber, overrideEntry);
+    if (!counter.IsEmpty())
+        m_counterOverrides.emplace(counter.Std(), overrideNumber);
     return overrideNumber;
 }
 

@@ -11,6 +11,9 @@
 #include <korv/object.h>
 #include <korv/string.h>
 
+#include <map>
+#include <string>
+
 namespace Korv
 {
 class CArchive;
@@ -65,6 +68,9 @@ private:
     Korv::CPtr<Text::ITextDocument> m_document;
     CHeaderTables m_tables;
     Korv::CHashSet<int> m_paragraphStyles{31};
+    // The list override of each source list whose count list blocks go on, so that they go on
+    // counting in the file written.
+    std::map<std::u16string, int> m_counterOverrides;
 };
 
 // The single-byte Windows code page that holds most of the characters of the document's text

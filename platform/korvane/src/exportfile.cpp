@@ -248,6 +248,13 @@ CTempExportFile::~CTempExportFile()
     }
 }
 
+void CTempExportFile::Discard() noexcept
+{
+    ::unlink(m_tempNative.c_str());
+    TempFile::MakePermanent(m_tempPath); // off the leftover list
+    m_tempPath.Empty();
+}
+
 CUnicodeString CTempExportFile::GetTempPath() const
 {
     KORV_ASSERT(!m_tempPath.IsEmpty());
@@ -261,7 +268,15 @@ void CTempExportFile::Commit()
     const std::string& target = m_targetNative;
     if (m_inPlace)
     {
-        WriteThrough(temp, target); // on failure the destructor removes the temporary file
+        try
+        {
+            WriteThrough(temp, target);
+        }
+        catch (...)
+        {
+            Discard();
+            throw;
+        }
         ::unlink(temp.c_str());
         TempFile::MakePermanent(m_tempPath);
         m_tempPath.Empty();
@@ -274,7 +289,11 @@ void CTempExportFile::Commit()
                                                                                 : (0666 & ~CurrentUmask());
     ::chmod(temp.c_str(), mode);
     if (::rename(temp.c_str(), target.c_str()) != 0)
-        ThrowErrno(errno, target); // the destructor removes the temporary file
+    {
+        const int err = errno;
+        Discard();
+        ThrowErrno(err, target);
+    }
     TempFile::MakePermanent(m_tempPath); // off the leftover list, now that it is the target
     m_tempPath.Empty();
 }

@@ -47,6 +47,8 @@ public:
     void Commit();
 
 private:
+    // Removes the temporary file at once, when committing it failed.
+    void Discard() noexcept;
     CUnicodeString m_targetPath;
     CUnicodeString m_tempPath; // empty once committed
     std::string m_targetNative; // both paths as the file system takes them, so that neither the
