@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Runs one fuzz target of a fuzz build tree on a working corpus seeded with the fixtures:
+#   fuzz/run.sh TARGET [SECONDS] [WORKERS] [libFuzzer options...]
+# e.g. fuzz/run.sh rtf 360 8. The tree is build/fuzz (FUZZ_BUILD overrides it); the corpus and
+# the findings (crash-*, leak-*, timeout-*, oom-*) go to build/fuzz/runs/TARGET (FUZZ_RUNS
+# overrides it). A finding worth keeping is copied by hand into fuzz/fixtures/TARGET/, named for
+# what it shows, so that ./test replays it.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+target=${1:?usage: fuzz/run.sh TARGET [SECONDS] [WORKERS] [options...]}
+seconds=${2:-60}
+workers=${3:-1}
+shift $(($# < 3 ? $# : 3))
+build=${FUZZ_BUILD:-$root/build/fuzz}
+runs=${FUZZ_RUNS:-$build/runs}/$target
+binary=$build/fuzz/fuzz_$target
+[ -x "$binary" ] || { echo "no $binary: build the fuzz tree first (see fuzz/CMakeLists.txt)" >&2; exit 1; }
+
+# Seeds: the target's kept inputs and the documents made by other software for its format.
+seeds=("$root/fuzz/fixtures/$target")
+case $target in
+  rtf) seeds+=("$root/tests/fixtures/rtf") ;;
+  docx) seeds+=("$root/tests/fixtures/docx" "$root/tests/fixtures/oxml") ;;
+  docxflat) seeds+=("$root/fuzz/fixtures/docx" "$root/tests/fixtures/docx" "$root/tests/fixtures/oxml") ;;
+  oxmlpackage) seeds+=("$root/tests/fixtures/oxml" "$root/tests/fixtures/docx") ;;
+  zip) seeds+=("$root/fuzz/fixtures/oxmlpackage" "$root/tests/fixtures/docx" "$root/tests/fixtures/oxml") ;;
+esac
+declare -A wanted=(
+  [rtf]='*.rtf' [docx]='*.docx *.xlsx *.pptx *.xml' [docxflat]='*.xml'
+  [oxmlpackage]='*.docx *.xlsx *.pptx *.xml' [zip]='*.zip *.docx *.xlsx *.pptx'
+)
+mkdir -p "$runs/corpus" "$runs/findings"
+for dir in "${seeds[@]}"; do
+  [ -d "$dir" ] || continue
+  if [ "$dir" = "$root/fuzz/fixtures/$target" ]; then
+    find "$dir" -maxdepth 1 -type f ! -name README.md ! -name '*.py' -exec cp -n {} "$runs/corpus/" \;
+  else
+    for pattern in ${wanted[$target]:-*}; do
+      find "$dir" -maxdepth 1 -type f -name "$pattern" -exec cp -n {} "$runs/corpus/" \;
+    done
+  fi
+done
+
+# The default schedule (entropic) spends most of each run weighing the features of the whole
+# linked library; the plain one is many times faster here. Each run is bounded in time and memory
+# so that a hang or a runaway allocation is a finding, not a stalled job.
+options=(-entropic=0 -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 -max_len=65536
+         -artifact_prefix="$runs/findings/" -print_final_stats=1)
+cd "$runs"
+# Several workers run in fork mode, which shares what each finds and goes on after a finding.
+if [ "$workers" -gt 1 ]; then
+  exec "$binary" "${options[@]}" -max_total_time="$seconds" -fork="$workers" -ignore_crashes=1 \
+    -ignore_timeouts=1 -ignore_ooms=1 "$@" corpus
+fi
+exec "$binary" "${options[@]}" -max_total_time="$seconds" "$@" corpus
