@@ -42,12 +42,7 @@ const CAnswer answers[] = {
     {"UnknownExtension", "convert " + text + " out.xyz", 1, {"not supported", "(out.xyz)"}},
     // The message's own words hold the name ("o" in "format"): the file is still named.
     {"UnknownExtensionOfAShortName", "convert " + text + " o", 1, {"not supported", "(o)"}},
-    {"MissingOutputFolder",
-     "convert " + rtf + " missing/out.docx",
-     1,
-     {"not found", "missing"},
-     "",
-     "the package writers still create a missing output folder, after the import"},
+    {"MissingOutputFolder", "convert " + rtf + " missing/out.docx", 1, {"not found", "missing"}},
     {"MissingOutputFolderOfText", "convert " + rtf + " missing/out.txt", 1, {"not found", "missing"}},
     {"FullDiskOnStandardOutput", "convert " + text + " -", 1, {"disk is full"}, " >/dev/full"},
     {"ConvertHelp", "convert --help", 0, {"Usage: quillex convert IN OUT", "UTF-16"}},
