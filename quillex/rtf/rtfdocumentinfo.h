@@ -2,6 +2,7 @@
 // bodies hanging at a place of the text. Answered from the attributes the readers left; no state.
 #pragma once
 
+#include "doc/footnoteanchor.h"
 #include "general/documentinfo.h"
 
 namespace Rtf
@@ -10,7 +11,8 @@ inline constexpr const char16_t* rtfDocumentInfoClassName = u"ZVK.Qlx.Rtf.RtfDoc
 inline constexpr const char16_t* headerIndexAttributeName = u"ZVK.Qlx.Doc.HdrIndex";
 inline constexpr const char16_t* rtfAuxAttributeName = u"ZVK.Qlx.Rtf.Aux";
 inline constexpr const char16_t* commentAnchorAttributeName = u"ZVK.Qlx.Rtf.Comment";
-inline constexpr const char16_t* footnoteAnchorAttributeName = u"ZVK.Qlx.Doc.Fn";
+// The footnote anchors are the .doc module's objects, attached under their class name.
+inline constexpr const char16_t* footnoteAnchorAttributeName = Doc::footnoteAnchorClassName;
 inline constexpr const char16_t* endnoteAnchorAttributeName = u"ZVK.Qlx.Doc.En";
 
 // Part kinds of the aux bodies an RTF import makes.

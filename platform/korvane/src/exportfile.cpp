@@ -1,3 +1,4 @@
+#include <korv/descriptor.h>
 #include <korv/exception.h>
 #include <korv/exportfile.h>
 #include <korv/filesystem.h>
@@ -109,18 +110,10 @@ mode_t CurrentUmask()
 // Writes the staged bytes into the existing target, which is not a regular file.
 void WriteThrough(const std::string& from, const std::string& to)
 {
-    struct CFd
-    {
-        int fd;
-        ~CFd()
-        {
-            if (fd >= 0)
-                ::close(fd);
-        }
-    } in{::open(from.c_str(), O_RDONLY | O_CLOEXEC)};
+    Korv::CFileDescriptor in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
     if (in.fd < 0)
         ThrowErrno(errno, from);
-    CFd out{::open(to.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY)};
+    Korv::CFileDescriptor out(::open(to.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
     if (out.fd < 0)
         ThrowErrno(errno, to);
     std::vector<char> buffer(64 * 1024);
@@ -144,8 +137,7 @@ void WriteThrough(const std::string& from, const std::string& to)
             n -= w;
         }
     }
-    const int fd = out.fd;
-    out.fd = -1;
+    const int fd = out.Release();
     if (::close(fd) != 0 && errno != EINTR)
         ThrowErrno(errno, to);
 }

@@ -1,5 +1,7 @@
 #include "zipsupport.h"
 
+#include <korv/descriptor.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -26,22 +28,7 @@ namespace
 // is written, which keeps the number of open descriptors small.
 constexpr off_t inMemoryFileSize = 1 << 20;
 
-struct CFd
-{
-    explicit CFd(int f) : fd(f) {}
-    ~CFd()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    int Release()
-    {
-        int f = fd;
-        fd = -1;
-        return f;
-    }
-    int fd;
-};
+using CFd = Korv::CFileDescriptor;
 } // namespace
 
 std::string NativePath(const Korv::CUnicodeString& path)

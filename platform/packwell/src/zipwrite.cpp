@@ -3,6 +3,7 @@
 
 #include <packwell/entryname.h>
 
+#include <korv/descriptor.h>
 #include <korv/filesystem.h>
 
 #include <algorithm>
@@ -184,15 +185,7 @@ void CZipArchive::CopyWithChanges(const CUnicodeString& source, const CUnicodeSt
                                   const CZipProgress& progress)
 {
     const std::string nativeSource = NativePath(source);
-    struct CFd
-    {
-        int fd;
-        ~CFd()
-        {
-            if (fd >= 0)
-                ::close(fd);
-        }
-    } in{::open(nativeSource.c_str(), O_RDONLY | O_CLOEXEC)};
+    Korv::CFileDescriptor in(::open(nativeSource.c_str(), O_RDONLY | O_CLOEXEC));
     if (in.fd < 0)
         RaiseErrno(errno, source);
     CTargetFile output(target);

@@ -1,7 +1,5 @@
 #include "rtftestsupport.h"
 
-#include "library/startup.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -61,25 +59,4 @@ std::string ReadFixture(const std::string& relativePath)
     return s.str();
 }
 
-namespace
-{
-const char testHandle = 0;
-
-class CRtfEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        m_startup = Quillex::StartLibrary("quillex-rtf-tests", &testHandle);
-        ASSERT_FALSE(m_startup->Failed());
-    }
-    void TearDown() override { m_startup.reset(); }
-
-private:
-    std::unique_ptr<Korv::CLibraryStartup> m_startup;
-};
-
-[[maybe_unused]] ::testing::Environment* const environment =
-    ::testing::AddGlobalTestEnvironment(new CRtfEnvironment);
-} // namespace
 } // namespace RtfTest
