@@ -155,5 +155,6 @@ void CPptxImporter::KeepPackage(CPptxPackage& package, IProgressCallback* progre
         storage = new Quillex::CFileStorage(temp.Name());
     }
     m_document->SetAttribute(packageAttributeName, storage.Get());
+    QlxUtils::CProgressStage::Report(progress, 100);
 }
 } // namespace OXml
