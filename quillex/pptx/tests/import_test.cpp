@@ -20,75 +20,6 @@ namespace
 {
 using namespace PptxTests;
 
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty())
-            lines.push_back(line);
-    return lines;
-}
-
-// Per slide "slide N" and the sorted "text<TAB>kind" lines of its shapes and notes, as
-// slidetexts.py lists LibreOffice's reading.
-std::string SlideTexts(Text::ITextDocument& document)
-{
-    std::string out;
-    int number = 0;
-    for (Text::IBlock* container : Children(document.GetBody()))
-    {
-        out += "slide " + std::to_string(++number) + "\n";
-        std::vector<std::string> lines;
-        const std::vector<Text::IBlock*> parts = Children(container);
-        for (size_t i = 0; i < parts.size(); ++i)
-            for (const std::string& line : Lines(BlockText(parts[i])))
-                lines.push_back(line + (i == 0 ? "\tshape" : "\tnotes"));
-        std::sort(lines.begin(), lines.end());
-        for (const std::string& line : lines)
-            out += line + "\n";
-    }
-    return out;
-}
-
-// The block tree with the ids the importer left and each paragraph's text, aux bodies after their
-// block's children.
-void Dump(Text::IBlock* block, std::string& out, int depth)
-{
-    out += std::string(static_cast<size_t>(depth) * 2, ' ');
-    if (auto* paragraph = dynamic_cast<Text::IParagraph*>(block))
-    {
-        out += "p " + BlockText(paragraph);
-        return;
-    }
-    out += dynamic_cast<Text::ITable*>(block) ? "table" : dynamic_cast<Text::ITableCell*>(block) ? "cell" : "block";
-    int id = 0;
-    long long shape = 0;
-    if (OXml::GetIntAttribute(block, OXml::slideIdAttributeName, id))
-        out += " slide " + std::to_string(id);
-    if (OXml::GetInt64Attribute(block, OXml::shapeIdAttributeName, shape))
-        out += " shape " + std::to_string(shape);
-    if (OXml::GetIntAttribute(block, OXml::commentIdAttributeName, id))
-        out += " comment " + std::to_string(id);
-    if (auto* cell = dynamic_cast<Text::ITableCell*>(block))
-        out += " at " + std::to_string(cell->GetPosition().x) + "," + std::to_string(cell->GetPosition().y) + " span " +
-               std::to_string(cell->GetSpan().cx) + "," + std::to_string(cell->GetSpan().cy);
-    if (Text::IStyle* style = block->GetStyle())
-        out += " style " + style->GetName().ToUtf8();
-    out += "\n";
-    for (Text::IBlock* child : Children(block))
-        Dump(child, out, depth + 1);
-    for (int i = 0; i < block->GetAuxBodyCount(); ++i)
-        Dump(block->GetAuxBody(i), out, depth + 1);
-}
-
-std::string Dump(Text::ITextDocument& document)
-{
-    std::string out;
-    Dump(document.GetBody(), out, 0);
-    return out;
-}
-
 TEST(PptxImport, SlideTextsAreLibreOfficesReading)
 {
     auto document = ImportPptx(FrameworkTests::Fixture("pptx/sample.pptx"));
@@ -216,20 +147,6 @@ TEST(PptxImport, MergedTableSpansAndRowHeights)
         EXPECT_EQ(OXml::FindTableCell(table, expected[i].y, expected[i].x + expected[i].cx - 1), cell);
     }
     EXPECT_EQ(OXml::FindTableCell(table, 5, 0), nullptr);
-}
-
-std::string Table(const std::string& rows)
-{
-    return "<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id='7' name='t'/><p:cNvGraphicFramePr/><p:nvPr/>"
-           "</p:nvGraphicFramePr><p:xfrm><a:off x='0' y='0'/><a:ext cx='1' cy='1'/></p:xfrm><a:graphic>"
-           "<a:graphicData uri='http://schemas.openxmlformats.org/drawingml/2006/table'><a:tbl><a:tblGrid/>" +
-           rows + "</a:tbl></a:graphicData></a:graphic></p:graphicFrame>";
-}
-
-std::string Cell(const std::string& attributes, const std::string& text)
-{
-    return "<a:tc " + attributes + "><a:txBody><a:bodyPr/><a:p>" +
-           (text.empty() ? "" : "<a:r><a:t>" + text + "</a:t></a:r>") + "</a:p></a:txBody><a:tcPr marL='1'/></a:tc>";
 }
 
 TEST(PptxImport, TableMergeEdges)
