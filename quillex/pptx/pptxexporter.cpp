@@ -41,12 +41,6 @@ std::vector<Text::IBlock*> CollectSlideBlocks(Text::IBlock* root)
     }
     return found;
 }
-
-const CThemePart* ThemeOf(CSlidePart& part, const CPresentationPart& presentation)
-{
-    const CMasterSlide* master = part.GetMaster();
-    return master && master->GetTheme() ? master->GetTheme() : presentation.GetMainTheme();
-}
 } // namespace
 
 CPptxExporter::CPptxExporter(Text::ITextDocument* document, const Korv::CUnicodeString& path, int kind,
@@ -96,7 +90,7 @@ void CPptxExporter::ExportBody(CPresentationPart& presentation, Text::IBlock* bl
         if (!GetIntAttribute(slide, slideIdAttributeName, id) || id < 0 || id >= presentation.GetPartCount())
             KORV_INTERNAL_ERROR();
         CSlidePart& part = *presentation.GetPart(id);
-        ExportShapes(slide, part, ThemeOf(part, presentation));
+        ExportShapes(slide, part, GetPartTheme(part, presentation));
         ExportComments(slide, part);
         if (progress)
             QlxUtils::CProgressStage::Report(progress, 100 * (i + 1) / count);

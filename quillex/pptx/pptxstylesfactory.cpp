@@ -27,8 +27,7 @@ CPptxStylesFactory::CPptxStylesFactory(const CPresentationPart& presentation, CS
 {
     if (!styles)
         KORV_INTERNAL_ERROR();
-    const CMasterSlide* master = slidePart.GetMaster();
-    m_theme = master && master->GetTheme() ? master->GetTheme() : presentation.GetMainTheme();
+    m_theme = GetPartTheme(slidePart, presentation);
 }
 
 Korv::CUnicodeString CPptxStylesFactory::MakeShapeStyleName(const CSlidePart& part, const CShapeEntry& shape,

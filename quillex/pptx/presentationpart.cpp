@@ -162,6 +162,12 @@ void CPresentationPart::GetMasters(std::vector<CMasterSlide*>& masters) const
     masters = m_masters;
 }
 
+const CThemePart* GetPartTheme(CSlidePart& part, const CPresentationPart& presentation)
+{
+    const CMasterSlide* master = part.GetMaster();
+    return master && master->GetTheme() ? master->GetTheme() : presentation.GetMainTheme();
+}
+
 CPptxPackage::CPptxPackage(const Korv::CUnicodeString& path, int kind, IProgressCallback* progress)
     : CPackage(path, kind, progress)
 {

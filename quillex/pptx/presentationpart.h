@@ -63,6 +63,9 @@ private:
     std::unordered_map<Korv::CUnicodeString, const CThemePart*> m_themeMap; // canonical path -> theme
 };
 
+// The theme a part's text uses: its master's, else the presentation's own, else none.
+const CThemePart* GetPartTheme(CSlidePart& part, const CPresentationPart& presentation);
+
 class CPptxPackage : public CPackage
 {
 public:

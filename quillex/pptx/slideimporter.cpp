@@ -30,12 +30,6 @@ bool IsTrue(const CXMLElement& element, const char16_t* name)
     Korv::CUnicodeString text;
     return element.FindAttribute(name, text) && ParseXmlBool(text, value) && value;
 }
-
-const CThemePart* ThemeOf(CSlidePart& part, const CPresentationPart& presentation)
-{
-    const CMasterSlide* master = part.GetMaster();
-    return master && master->GetTheme() ? master->GetTheme() : presentation.GetMainTheme();
-}
 } // namespace
 
 CShapeTreeElementImporter::CShapeTreeElementImporter(Text::IBlock* target, const CShapeEntry& shape,
@@ -222,7 +216,7 @@ void CSlideImporter::ImportShapes(Text::IBlock* block)
     std::stable_sort(shapes.begin(), shapes.end(), [](const CShapeEntry& a, const CShapeEntry& b) {
         return a.y != b.y ? a.y < b.y : a.x < b.x;
     });
-    const CThemePart* theme = ThemeOf(m_part, m_presentation);
+    const CThemePart* theme = GetPartTheme(m_part, m_presentation);
     for (const CShapeEntry& shape : shapes)
     {
         if (IsSkipped(shape))
