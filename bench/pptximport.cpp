@@ -38,14 +38,15 @@ const char benchHandle = 0;
 void WriteSource(const fs::path& path)
 {
     std::ofstream out(path);
-    out << "<?xml version='1.0' encoding='UTF-8'?><office:document "
-           "xmlns:office='urn:oasis:names:tc:opendocument:xmlns:office:1.0' "
-           "xmlns:draw='urn:oasis:names:tc:opendocument:xmlns:drawing:1.0' "
-           "xmlns:text='urn:oasis:names:tc:opendocument:xmlns:text:1.0' "
-           "xmlns:table='urn:oasis:names:tc:opendocument:xmlns:table:1.0' "
-           "xmlns:svg='urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0' "
-           "xmlns:presentation='urn:oasis:names:tc:opendocument:xmlns:presentation:1.0' office:version='1.3' "
-           "office:mimetype='application/vnd.oasis.opendocument.presentation'><office:body><office:presentation>";
+    // LibreOffice recognises a flat presentation by its root written with double quotes.
+    out << R"(<?xml version="1.0" encoding="UTF-8"?><office:document )"
+           R"(xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
+           R"(xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0" )"
+           R"(xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" )"
+           R"(xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" )"
+           R"(xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0" )"
+           R"(xmlns:presentation="urn:oasis:names:tc:opendocument:xmlns:presentation:1.0" office:version="1.3" )"
+           R"(office:mimetype="application/vnd.oasis.opendocument.presentation"><office:body><office:presentation>)";
     for (int i = 1; i <= slides; ++i)
     {
         const std::string n = std::to_string(i);
@@ -79,7 +80,7 @@ class CNothingHandler : public CXMLParserDefaultContentHandler
 // Unzipping every XML part and parsing it with a handler that does nothing.
 double Floor(const Korv::CUnicodeString& path)
 {
-    const CXMLNamespacesMap map(Korv::CUnicodeString(), {});
+    const CXMLNamespacesMap map(Korv::CUnicodeString(), nullptr, 0);
     return Bench::BestOf(runs, [&] {
         Zlib::CZipArchive zip(path, Zlib::CZipArchive::openRead);
         Korv::CArray<Korv::CUnicodeString> names;

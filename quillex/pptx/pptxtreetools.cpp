@@ -7,9 +7,15 @@
 
 namespace OXml
 {
+namespace
+{
+// The indexes alive on this thread, by table; one import or export runs on one thread.
+thread_local std::unordered_map<Text::IBlock*, const CTableCellIndex*> liveIndexes;
+} // namespace
+
 CTableCellIndex::CTableCellIndex(Text::IBlock* table, bool clipToSize) : m_table(table), m_clip(clipToSize)
 {
-    if (!table)
+    if (!table || liveIndexes.count(table))
         KORV_INTERNAL_ERROR();
     if (clipToSize)
     {
@@ -26,6 +32,12 @@ CTableCellIndex::CTableCellIndex(Text::IBlock* table, bool clipToSize) : m_table
             KORV_INTERNAL_ERROR();
         Add(cell);
     }
+    liveIndexes.emplace(table, this);
+}
+
+CTableCellIndex::~CTableCellIndex()
+{
+    liveIndexes.erase(m_table);
 }
 
 std::uint64_t CTableCellIndex::Key(int row, int column)
@@ -90,6 +102,8 @@ Text::ITableCell* FindTableCell(Text::IBlock* table, int row, int column)
 {
     if (!table)
         KORV_INTERNAL_ERROR();
+    if (auto live = liveIndexes.find(table); live != liveIndexes.end())
+        return live->second->Find(row, column);
     for (Text::IBlock* child = table->GetFirstChild(); child; child = child->GetNext())
     {
         auto* cell = dynamic_cast<Text::ITableCell*>(child);

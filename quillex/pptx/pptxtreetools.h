@@ -18,7 +18,8 @@ inline constexpr const char16_t* packageAttributeName = u"ZVK.Qlx.Pptx.Package";
 
 // The cells of one table by grid position, kept while the table is imported or exported, so that
 // a lookup costs no walk over the cells. It answers what a walk over the table's children would:
-// the first cell in child order whose span covers the position.
+// the first cell in child order whose span covers the position. While it lives, FindTableCell
+// answers for its table from it (on this thread).
 class CTableCellIndex
 {
 public:
@@ -26,6 +27,9 @@ public:
     // the table's size are indexed, since no other position is asked for; without it (the
     // importer's, on a new table) cells come in through Add and Widen.
     explicit CTableCellIndex(Text::IBlock* table, bool clipToSize = false);
+    ~CTableCellIndex();
+    CTableCellIndex(const CTableCellIndex&) = delete;
+    CTableCellIndex& operator=(const CTableCellIndex&) = delete;
 
     // Null when no cell covers the position.
     Text::ITableCell* Find(int row, int column) const;
@@ -49,7 +53,7 @@ private:
 };
 
 // The first cell child of the table whose span covers (row, column), or null; a null table or a
-// child that is not a cell is an internal error. Callers that ask for many positions keep a
-// CTableCellIndex instead.
+// child that is not a cell is an internal error. From the table's index while one lives (so that
+// merged tables cost no quadratic search), else by a walk over the cells.
 Text::ITableCell* FindTableCell(Text::IBlock* table, int row, int column);
 } // namespace OXml

@@ -75,19 +75,19 @@ void CTableExporter::Export()
 {
     CXMLElement table = m_shape.element.GetChild(u"a:graphic/a:graphicData/a:tbl");
     table.RemoveChildren(u"a:tr");
-    const CTableCellIndex cells(m_table.Get(), true);
+    const CTableCellIndex cells(m_table.Get(), true); // FindTableCell answers from it
     for (int r = 0; r < m_rows; ++r)
-        WriteRow(table, r, cells);
+        WriteRow(table, r);
 }
 
-void CTableExporter::WriteRow(CXMLElement& table, int r, const CTableCellIndex& cells)
+void CTableExporter::WriteRow(CXMLElement& table, int r)
 {
     CXMLElement row = table.AddChild(u"a:tr");
     Text::IBlock* first = nullptr;
     for (int c = 0; c < m_columns; ++c)
     {
         CXMLElement tc = row.AddChild(u"a:tc");
-        Text::ITableCell* cell = cells.Find(r, c);
+        Text::ITableCell* cell = FindTableCell(m_table.Get(), r, c);
         if (!cell)
             continue;
         const Korv::CPoint at = cell->GetPosition();

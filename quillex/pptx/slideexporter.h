@@ -23,7 +23,6 @@ class ITable;
 namespace OXml
 {
 class CThemePart;
-class CTableCellIndex;
 
 class CShapeTreeElementExporter : public IDMLExporterCallback
 {
@@ -65,7 +64,7 @@ public:
     void Export() override;
 
 private:
-    void WriteRow(CXMLElement& table, int r, const CTableCellIndex& cells);
+    void WriteRow(CXMLElement& table, int r);
     void WriteCellText(CXMLElement& tc, Text::IBlock* cell);
 
     Korv::CPtr<Text::ITable> m_table;

@@ -78,7 +78,7 @@ void CTableImporter::Import()
         KORV_INTERNAL_ERROR();
     m_target->AppendChild(m_table.Get());
     SetInt64Attribute(m_shape.shapeId, m_table.Get(), shapeIdAttributeName);
-    CTableCellIndex cells(m_table.Get());
+    CTableCellIndex cells(m_table.Get()); // FindTableCell answers from it
     int r = 0;
     for (CXMLElement row = table.GetFirstChildElement(); !row.IsEmpty(); row = row.GetNextSiblingElement())
         if (row.GetName() == u"a:tr")
@@ -103,9 +103,9 @@ void CTableImporter::ImportRow(const CXMLElement& row, int r, CTableCellIndex& c
             continue;
         Text::ITableCell* cell = nullptr;
         if (IsTrue(tc, u"vMerge"))
-            cell = r > 0 ? cells.Find(r - 1, c) : nullptr;
+            cell = r > 0 ? FindTableCell(m_table.Get(), r - 1, c) : nullptr;
         else if (IsTrue(tc, u"hMerge"))
-            cell = c > 0 ? cells.Find(r, c - 1) : nullptr;
+            cell = c > 0 ? FindTableCell(m_table.Get(), r, c - 1) : nullptr;
         if (cell)
         {
             const Korv::CPoint at = cell->GetPosition();
