@@ -278,6 +278,21 @@ TEST(PptxImport, StyleChains)
     }
     // The master's body style carries its level's formats; the levels without any still chain.
     EXPECT_EQ(Style(*document, "masterSlideId.0.body.level.1")->GetBlockFormat(false).Alignment, 1);
+    // A notes body ends its chain in the notes master's notes style. Parts: master 0, notes
+    // master 1, layout 2, slide 3, notes 4.
+    CParts withNotes = Presentation({Shape(2, "slide")});
+    withNotes["ppt/_rels/presentation.xml.rels"] = Rels({{"slideMaster", "slideMasters/slideMaster1.xml"},
+                                                         {"slide", "slides/slide1.xml"},
+                                                         {"notesMaster", "notesMasters/notesMaster1.xml"}});
+    withNotes["ppt/notesMasters/notesMaster1.xml"] =
+        SlideXml("notesMaster", Shape(5, "", "<p:ph type='body'/>"), "<p:notesStyle><a:lvl1pPr algn='r'/></p:notesStyle>");
+    withNotes["ppt/slides/_rels/slide1.xml.rels"] = Rels({{"slideLayout", "../slideLayouts/slideLayout1.xml"},
+                                                          {"notesSlide", "../notesSlides/notesSlide1.xml"}});
+    withNotes["ppt/notesSlides/notesSlide1.xml"] = SlideXml("notes", Shape(3, "note", "<p:ph type='body' idx='1'/>"));
+    auto notes = ImportPptx(WritePackage(folder, withNotes, u"notes.pptx"));
+    EXPECT_EQ(Chain(Style(*notes, "slideId.4.shapeId.3.level.1")),
+              "slideId.4.shapeId.3.level.1 < slideId.1.shapeId.5.level.1 < masterSlideId.1.body.level.1");
+    EXPECT_EQ(Style(*notes, "masterSlideId.1.body.level.1")->GetBlockFormat(false).Alignment, 2);
     // A slide without a layout: its placeholders rest on the default style.
     CParts parts = Presentation({Shape(3, "t", "<p:ph type='title'/>")});
     parts.erase("ppt/slides/_rels/slide1.xml.rels");
