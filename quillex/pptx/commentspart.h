@@ -14,6 +14,7 @@ public:
     // A missing file is the file error; a root other than p:cmLst is "ERR_QLX_FILE_CORRUPT".
     explicit CCommentsPart(const Korv::CUnicodeString& path);
 
+    const Korv::CUnicodeString& GetPath() const { return m_document.GetPath(); }
     int GetCount() const { return m_comments.GetSize(); }
     // The text of the comment's p:text ("ERR_XML_ERROR" when it has none). An index outside the
     // count is an internal error, here and below.

@@ -91,7 +91,13 @@ void CPresentationPart::LoadMasters(const CXMLElement& root, const CRelationship
 void CPresentationPart::LoadSlides(const CXMLElement& root, const CRelationships& relationships)
 {
     for (const Korv::CUnicodeString& target : ListTargets(root.FindChild(u"p:sldIdLst"), relationships, slideType))
-        m_slides.push_back(CreatePart<CPresentationSlide>(target));
+    {
+        CPresentationSlide* slide = CreatePart<CPresentationSlide>(target);
+        // A comments part is saved by its slide: like a part, it belongs to one.
+        if (const CCommentsPart* comments = slide->GetCommentsPart())
+            CheckFileData(m_commentsPaths.insert(CanonicalizePath(comments->GetPath())).second);
+        m_slides.push_back(slide);
+    }
     for (CPresentationSlide* slide : m_slides)
     {
         const Korv::CUnicodeString layoutPath = slide->GetRelationships().FindTargetByType(slideLayoutType);

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace OXml
@@ -21,8 +22,8 @@ class CPresentationPart
 public:
     // Loads the presentation part at the path and every part it leads to, in part-id order:
     // slide masters, notes master, handout master, the layouts of each master, slides, notes
-    // slides. A wrong root, a relationship id of another type or none, a part reached twice (by
-    // its canonical path) or a slide whose layout relationship leads to no loaded layout is
+    // slides. A wrong root, a relationship id of another type or none, a part (or a slide's
+    // comments part) reached twice (by its canonical path) or a slide whose layout relationship leads to no loaded layout is
     // "ERR_QLX_FILE_CORRUPT"; a list entry without r:id "ERR_XML_ERROR"; a part file that is not
     // there the file error. Targets outside the package name no file.
     CPresentationPart(const Korv::CUnicodeString& path, const Korv::CUnicodeString& packageFolder);
@@ -61,6 +62,7 @@ private:
     CXMLElement m_defaultTextStyle;
     std::unordered_map<Korv::CUnicodeString, CSlidePart*> m_partMap;        // canonical path -> part
     std::unordered_map<Korv::CUnicodeString, const CThemePart*> m_themeMap; // canonical path -> theme
+    std::unordered_set<Korv::CUnicodeString> m_commentsPaths;               // canonical paths
 };
 
 // The theme a part's text uses: its master's, else the presentation's own, else none.

@@ -204,6 +204,19 @@ TEST(PptxPackage, HostilePackages)
          true},
         {"a main part that is not a presentation",
          [&](CParts& parts) { parts["ppt/presentation.xml"] = SlideXml("sld", ""); }, true},
+        {"two slides sharing one comments part",
+         [&](CParts& parts) {
+             parts[presentationRels] = Rels({{"slideMaster", "slideMasters/slideMaster1.xml"},
+                                             {"slide", "slides/slide1.xml"},
+                                             {"slide", "slides/slide2.xml"}});
+             parts["ppt/presentation.xml"].insert(parts["ppt/presentation.xml"].find("</p:sldIdLst>"),
+                                                  "<p:sldId id='300' r:id='rId3'/>");
+             parts["ppt/slides/slide2.xml"] = parts["ppt/slides/slide1.xml"];
+             parts["ppt/comments/comment1.xml"] = "<p:cmLst xmlns:p='" + pNs + "'/>";
+             parts[slideRels] = Rels({{"comments", "../comments/comment1.xml"}});
+             parts["ppt/slides/_rels/slide2.xml.rels"] = Rels({{"comments", "../comments/../comments/comment1.xml"}});
+         },
+         true},
         {"a notes slide outside the package",
          [&](CParts& parts) { parts[slideRels] = Rels({{"slideLayout", "../slideLayouts/slideLayout1.xml"}, {"notesSlide", "../../../canary.txt"}}); },
          false},
