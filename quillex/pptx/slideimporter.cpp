@@ -24,6 +24,26 @@ const char16_t* const DrawingMLTableNamespaceUri = u"http://schemas.openxmlforma
 
 namespace
 {
+// The first child element of the name: a walk over the children, cheaper than a path query for
+// the many cells of a table.
+CXMLElement FirstChild(const CXMLElement& element, const char16_t* name)
+{
+    for (CXMLElement child = element.GetFirstChildElement(); !child.IsEmpty(); child = child.GetNextSiblingElement())
+        if (child.GetName() == name)
+            return child;
+    return {};
+}
+
+// Whether a paragraph of the text body holds a run.
+bool HasRun(const CXMLElement& textBody)
+{
+    for (CXMLElement paragraph = textBody.GetFirstChildElement(); !paragraph.IsEmpty();
+         paragraph = paragraph.GetNextSiblingElement())
+        if (paragraph.GetName() == u"a:p" && !FirstChild(paragraph, u"a:r").IsEmpty())
+            return true;
+    return false;
+}
+
 bool IsTrue(const CXMLElement& element, const char16_t* name)
 {
     bool value = false;
@@ -119,14 +139,14 @@ void CTableImporter::ImportRow(const CXMLElement& row, int r, CTableCellIndex& c
             m_table->AppendChild(created.Get());
             created->SetPosition(c, r);
             created->SetSpan(1, 1);
-            KeepElementXml(created.Get(), tc.FindChild(u"a:tcPr"));
+            KeepElementXml(created.Get(), FirstChild(tc, u"a:tcPr"));
             cells.Add(created.Get());
             cell = created.Get();
             if (!firstNew)
                 firstNew = cell;
         }
-        const CXMLElement textBody = tc.FindChild(u"a:txBody");
-        if (!textBody.IsEmpty() && !textBody.FindChild(u"a:p/a:r").IsEmpty())
+        const CXMLElement textBody = FirstChild(tc, u"a:txBody");
+        if (!textBody.IsEmpty() && HasRun(textBody))
             ImportTextBody(textBody, cell);
         ++c;
     }
