@@ -7,6 +7,7 @@
 #include "mltd/mltdmodule.h"
 #include "officeart/officeartmodule.h"
 #include "oxml/oxmlmodule.h"
+#include "pptx/pptxmodule.h"
 #include "rtf/rtfmodule.h"
 #include "text/plaintextmodule.h"
 #include "word/wordmodule.h"
@@ -24,6 +25,7 @@ const CFormatModule* const formatTable[] = {
     &Rtf::rtfModule,
     &Doc::docModule,
     &OXml::docxModule,
+    &OXml::pptxModule,
     &plainTextModule,
     &monolingualDocumentModule,
 };

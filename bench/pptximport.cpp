@@ -1,0 +1,164 @@
+// Imports a 300-slide PresentationML package with "PptxFilter" and writes its plain text, and has
+// LibreOffice convert the same file to flat ODF, in one run; reports the times (best of 3 each),
+// the floor (unzipping every XML part and parsing it with a handler that does nothing) and both
+// ratios. LibreOffice makes the package once, from a generated flat ODF presentation, into the
+// working folder. Not part of ./test; says so and stops when soffice is missing.
+//
+// Run: build/bench/bench/bench_pptximport [folder]
+#include "benchruns.h"
+#include "docxpages.h"
+
+#include "library/startup.h"
+#include "pptx/pptxfilter.h"
+#include "text/plaintextfilter.h"
+
+#include <packwell/ziparchive.h>
+#include <text/document.h>
+#include <xmltools/xmlnamespacesmap.h>
+#include <xmltools/xmlparser.h>
+
+#include <korv/file.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <memory>
+#include <string>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+constexpr int slides = 300;
+constexpr int runs = 3;
+const char benchHandle = 0;
+
+// Each slide: a title, a list of three points, two text boxes and a small table.
+void WriteSource(const fs::path& path)
+{
+    std::ofstream out(path);
+    // LibreOffice recognises a flat presentation by its root written with double quotes.
+    out << R"(<?xml version="1.0" encoding="UTF-8"?><office:document )"
+           R"(xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
+           R"(xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0" )"
+           R"(xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" )"
+           R"(xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" )"
+           R"(xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0" )"
+           R"(xmlns:presentation="urn:oasis:names:tc:opendocument:xmlns:presentation:1.0" office:version="1.3" )"
+           R"(office:mimetype="application/vnd.oasis.opendocument.presentation"><office:body><office:presentation>)";
+    for (int i = 1; i <= slides; ++i)
+    {
+        const std::string n = std::to_string(i);
+        out << "<draw:page draw:name='page" << n << "'>"
+            << "<draw:frame presentation:class='title' svg:x='2cm' svg:y='1cm' svg:width='24cm' svg:height='2cm'>"
+               "<draw:text-box><text:p>Slide "
+            << n << " of the review</text:p></draw:text-box></draw:frame>"
+            << "<draw:frame presentation:class='outline' svg:x='2cm' svg:y='4cm' svg:width='12cm' svg:height='6cm'>"
+               "<draw:text-box><text:list><text:list-item><text:p>First point of slide "
+            << n << "</text:p></text:list-item><text:list-item><text:p>Second point with more words in it"
+            << "</text:p></text:list-item><text:list-item><text:p>Third point</text:p></text:list-item></text:list>"
+               "</draw:text-box></draw:frame>"
+            << "<draw:frame svg:x='2cm' svg:y='11cm' svg:width='6cm' svg:height='1cm'><draw:text-box><text:p>Left "
+            << n << "</text:p></draw:text-box></draw:frame>"
+            << "<draw:frame svg:x='12cm' svg:y='11cm' svg:width='6cm' svg:height='1cm'><draw:text-box><text:p>Right "
+            << n << "</text:p></draw:text-box></draw:frame>"
+            << "<draw:frame svg:x='15cm' svg:y='4cm' svg:width='10cm' svg:height='4cm'><table:table>"
+               "<table:table-column/><table:table-column/>";
+        for (int r = 0; r < 3; ++r)
+            out << "<table:table-row><table:table-cell><text:p>Row " << r << "</text:p></table:table-cell>"
+                << "<table:table-cell><text:p>" << i * 10 + r << "</text:p></table:table-cell></table:table-row>";
+        out << "</table:table></draw:frame></draw:page>";
+    }
+    out << "</office:presentation></office:body></office:document>";
+}
+
+class CNothingHandler : public CXMLParserDefaultContentHandler
+{
+};
+
+// Unzipping every XML part and parsing it with a handler that does nothing.
+double Floor(const Korv::CUnicodeString& path)
+{
+    const CXMLNamespacesMap map(Korv::CUnicodeString(), nullptr, 0);
+    return Bench::BestOf(runs, [&] {
+        Zlib::CZipArchive zip(path, Zlib::CZipArchive::openRead);
+        Korv::CArray<Korv::CUnicodeString> names;
+        zip.GetContents(names);
+        for (int i = 0; i < names.GetSize(); ++i)
+            if (names[i].EndsWith(u".xml") || names[i].EndsWith(u".rels"))
+            {
+                const Korv::CString bytes = zip.ExtractToMemory(names[i]);
+                Korv::CMemoryFile file(bytes.Bytes(), bytes.Length());
+                Korv::CPtr<CNothingHandler> handler(new CNothingHandler);
+                CXMLParser(handler.Get(), &map).Parse(file);
+            }
+    });
+}
+
+int Compare(int argc, char** argv)
+{
+    if (!Bench::HasCommand("soffice"))
+    {
+        std::printf("soffice is not installed: it makes the presentation and is the peer; nothing measured.\n");
+        return 0;
+    }
+    const fs::path folder = fs::absolute(argc > 1 ? argv[1] : "bench-pptx");
+    fs::create_directories(folder);
+    const fs::path source = folder / "slides.fodp";
+    const fs::path pptx = folder / "slides.pptx";
+    const std::string home = "HOME=" + Bench::Quoted(folder / "home") + " ";
+    if (!fs::exists(pptx))
+    {
+        WriteSource(source);
+        if (!Bench::RunQuiet(home + "soffice --headless --convert-to pptx --outdir " + Bench::Quoted(folder) + " " +
+                             Bench::Quoted(source)))
+        {
+            std::printf("soffice failed to make %s\n", pptx.c_str());
+            return 1;
+        }
+    }
+    Korv::CPtr<Quillex::ITextFormatFilter> filter = Quillex::CreatePptxFilter();
+    Quillex::CPlainTextFilter text;
+    const Korv::CUnicodeString path = Korv::CUnicodeString::FromUtf8(pptx.string());
+    const Korv::CUnicodeString target = Korv::CUnicodeString::FromUtf8((folder / "ours.txt").string());
+    double import = std::numeric_limits<double>::max(), ours = import;
+    int characters = 0;
+    for (int run = 0; run < runs; ++run)
+    {
+        auto document = Korv::CreateObject<Text::ITextDocument>(Text::textDocumentClassName);
+        const double imported = Bench::Elapsed([&] { filter->Import(document.Get(), path, nullptr, nullptr); });
+        const double written = Bench::Elapsed([&] { text.Export(document.Get(), target, nullptr, nullptr); });
+        import = std::min(import, imported);
+        ours = std::min(ours, imported + written);
+        characters = document->GetText(document->GetStart().Get(), document->GetEnd().Get(), 0).Length();
+    }
+    std::printf("%s: %lld bytes, %d slides, %d characters imported\n", pptx.c_str(),
+                static_cast<long long>(fs::file_size(pptx)), slides, characters);
+    std::printf("import (best of %d): %.3f s\nimport and plain text (best of %d): %.3f s\n", runs, import, runs, ours);
+    const double floor = Floor(path);
+    std::printf("floor, unzipping and parsing every XML part (best of %d): %.3f s, ours %.1fx the floor\n", runs,
+                floor, ours / floor);
+    double theirs = 0;
+    if (!Bench::TimeCommand(home + "soffice --headless --convert-to fodp --outdir " +
+                                Bench::Quoted(folder / "soffice-fodp") + " " + Bench::Quoted(pptx),
+                            runs, theirs))
+    {
+        std::printf("soffice failed to convert %s\n", pptx.c_str());
+        return 1;
+    }
+    Bench::ReportRatio("soffice --convert-to fodp", theirs, ours, 20);
+    return 0;
+}
+
+int CompareWithLibrary(int argc, char** argv)
+{
+    std::unique_ptr<Korv::CLibraryStartup> startup = Quillex::StartLibrary("bench-pptximport", &benchHandle);
+    return Compare(argc, argv);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return Bench::RunReportingErrors(CompareWithLibrary, argc, argv);
+}
