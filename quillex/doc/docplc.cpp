@@ -14,11 +14,12 @@ void CPlc::Read(Korv::CArchive& ar, std::int64_t lcb)
     cps.SetSize(count + 1);
     ar.Read(&cps[0], (count + 1) * 4);
     ReadByteList(ar, m_entries, count * m_entrySize);
+    m_count = count;
 }
 
 int CPlc::Write(Korv::CArchive& ar) const
 {
-    if (cps.IsEmpty() && m_entries.IsEmpty())
+    if (cps.IsEmpty() && m_count == 0)
         return 0;
     if (cps.GetSize() != GetCount() + 1)
         KORV_INTERNAL_ERROR();
@@ -31,13 +32,14 @@ const std::uint8_t* CPlc::GetEntry(int index) const
 {
     if (index < 0 || index >= GetCount())
         KORV_INTERNAL_ERROR();
-    return &m_entries[index * m_entrySize];
+    return m_entrySize == 0 ? nullptr : &m_entries[index * m_entrySize];
 }
 
 void CPlc::AddEntry(const std::uint8_t* entry)
 {
     for (int i = 0; i < m_entrySize; ++i)
         m_entries.Add(entry[i]);
+    ++m_count;
 }
 
 void CPieceTable::Read(Korv::CArchive& ar, std::int64_t lcb, std::int64_t mainStreamLength)

@@ -25,7 +25,7 @@ public:
     int Write(Korv::CArchive& ar) const;
 
     int GetEntrySize() const { return m_entrySize; }
-    int GetCount() const { return m_entries.GetSize() / m_entrySize; }
+    int GetCount() const { return m_count; }
     const std::uint8_t* GetEntry(int index) const;
     // Adds a CP; the first call of AddEntry on an empty PLC needs the first CP added before.
     void AddCp(std::int32_t cp) { cps.Add(cp); }
@@ -36,6 +36,7 @@ public:
 
 private:
     int m_entrySize;
+    int m_count = 0; // entries, which may be of size 0 (CPs only)
     CByteList m_entries;
 };
 
