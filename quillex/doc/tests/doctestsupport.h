@@ -136,6 +136,16 @@ inline std::string Slice(const std::string& bytes, std::int64_t fc, std::int64_t
     return bytes.substr(static_cast<size_t>(fc), static_cast<size_t>(lcb));
 }
 
+// An OfficeArt record: its 8-byte header, then the body.
+inline std::string Record(unsigned version, unsigned instance, unsigned type, const std::string& body)
+{
+    return Le16({version | (instance << 4), type}) + Le32({static_cast<unsigned>(body.size())}) + body;
+}
+inline std::string Container(unsigned type, const std::string& children)
+{
+    return Record(0xF, 0, type, children);
+}
+
 // The fixtures made from flat ODF sources.
 inline const char* const fixtureNames[] = {"empty.doc", "text.doc", "table.doc", "drawing.doc"};
 } // namespace DocTests
