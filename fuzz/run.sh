@@ -20,13 +20,14 @@ binary=$build/fuzz/fuzz_$target
 seeds=("$root/fuzz/fixtures/$target")
 case $target in
   rtf) seeds+=("$root/tests/fixtures/rtf") ;;
+  doc) seeds+=("$root/tests/fixtures/doc" "$root/tests/fixtures/doc/fuzz") ;;
   docx) seeds+=("$root/tests/fixtures/docx" "$root/tests/fixtures/oxml") ;;
   docxflat) seeds+=("$root/fuzz/fixtures/docx" "$root/tests/fixtures/docx" "$root/tests/fixtures/oxml") ;;
   oxmlpackage) seeds+=("$root/tests/fixtures/oxml" "$root/tests/fixtures/docx") ;;
   zip) seeds+=("$root/fuzz/fixtures/oxmlpackage" "$root/tests/fixtures/docx" "$root/tests/fixtures/oxml") ;;
 esac
 declare -A wanted=(
-  [rtf]='*.rtf' [docx]='*.docx *.xlsx *.pptx *.xml' [docxflat]='*.xml'
+  [rtf]='*.rtf' [doc]='*.doc crash-*' [docx]='*.docx *.xlsx *.pptx *.xml' [docxflat]='*.xml'
   [oxmlpackage]='*.docx *.xlsx *.pptx *.xml' [zip]='*.zip *.docx *.xlsx *.pptx'
 )
 mkdir -p "$runs/corpus" "$runs/findings"
