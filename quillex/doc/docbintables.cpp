@@ -102,6 +102,30 @@ std::uint16_t FirstCode(const CByteList& list)
 {
     return list.GetSize() >= 2 ? GetWord(&list[0]) : 0;
 }
+
+// Empties a bin table and reads the PLC of its pages.
+template <class Runs>
+CPageNumberPlc StartReading(Korv::CArray<std::int32_t>& fcs, Runs& runs, Korv::CArchive& table, std::int64_t lcb)
+{
+    fcs.RemoveAll();
+    runs.clear();
+    CPageNumberPlc plc;
+    plc.Read(table, lcb);
+    fcs.Add(0);
+    return plc;
+}
+
+// Pages start at the next multiple of 512 of the main stream; the PLC at the table's first FC.
+template <class Runs>
+CPageNumberPlc StartWriting(const Korv::CArray<std::int32_t>& fcs, const Runs& runs, Korv::CArchive& main)
+{
+    if (fcs.GetSize() != static_cast<int>(runs.size()) + 1)
+        KORV_INTERNAL_ERROR();
+    WritePadding(main);
+    CPageNumberPlc plc;
+    plc.Start(fcs[0]);
+    return plc;
+}
 } // namespace
 
 void CPageNumberPlc::Read(Korv::CArchive& ar, std::int64_t lcb)
@@ -126,11 +150,7 @@ int CPageNumberPlc::Write(Korv::CArchive& ar) const
 
 void CChpxBinTable::Read(Korv::CArchive& main, Korv::CArchive& table, std::int64_t lcb)
 {
-    fcs.RemoveAll();
-    runs.clear();
-    CPageNumberPlc plc;
-    plc.Read(table, lcb);
-    fcs.Add(0);
+    const CPageNumberPlc plc = StartReading(fcs, runs, table, lcb);
     ReadPages(main, plc, [&](const CPage& page) {
         const int crun = page[crunAt];
         const int rgbAt = 4 * (crun + 1);
@@ -221,11 +241,7 @@ int CChpxBinTable::WritePage(Korv::CArchive& main, int start) const
 
 int CChpxBinTable::Write(Korv::CArchive& main, Korv::CArchive& table) const
 {
-    if (fcs.GetSize() != GetRunCount() + 1)
-        KORV_INTERNAL_ERROR();
-    WritePadding(main);
-    CPageNumberPlc plc;
-    plc.Start(fcs[0]);
+    CPageNumberPlc plc = StartWriting(fcs, runs, main);
     for (int start = 0; start < GetRunCount();)
     {
         const std::uint32_t number = PageNumber(main);
@@ -237,11 +253,7 @@ int CChpxBinTable::Write(Korv::CArchive& main, Korv::CArchive& table) const
 
 void CPapxBinTable::Read(Korv::CArchive& main, Korv::CArchive& table, Korv::CArchive* data, std::int64_t lcb)
 {
-    fcs.RemoveAll();
-    runs.clear();
-    CPageNumberPlc plc;
-    plc.Read(table, lcb);
-    fcs.Add(0);
+    const CPageNumberPlc plc = StartReading(fcs, runs, table, lcb);
     ReadPages(main, plc, [&](const CPage& page) {
         const int crun = page[crunAt];
         const int bxAt = 4 * (crun + 1);
@@ -278,11 +290,7 @@ void CPapxBinTable::AddRun(std::int32_t endFc, CPapx papx)
 
 int CPapxBinTable::Write(Korv::CArchive& main, Korv::CArchive& table, Korv::CArchive* data) const
 {
-    if (fcs.GetSize() != GetRunCount() + 1)
-        KORV_INTERNAL_ERROR();
-    WritePadding(main);
-    CPageNumberPlc plc;
-    plc.Start(fcs[0]);
+    CPageNumberPlc plc = StartWriting(fcs, runs, main);
     for (int i = 0; i < GetRunCount();)
     {
         CPapxPageBuilder builder;

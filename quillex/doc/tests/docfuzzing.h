@@ -70,22 +70,25 @@ inline bool IsRefusal(const Korv::CCheckException& e)
            e.Is(Doc::ERR_QLX_DOC_AUTOTEXT_NOT_SUPPORTED);
 }
 
-// An archive over bytes that outlive it.
+// A loading archive over a copy of the bytes.
 class CIn
 {
 public:
-    explicit CIn(const std::string& bytes)
-        : m_file(bytes.data(), static_cast<int>(bytes.size())), ar(&m_file, Korv::CArchive::load)
+    explicit CIn(std::string bytes)
+        : m_bytes(std::move(bytes)), m_file(m_bytes.data(), static_cast<int>(m_bytes.size())),
+          ar(&m_file, Korv::CArchive::load)
     {
     }
 
 private:
+    std::string m_bytes;
     Quillex::CMemoryFileBuffer m_file;
 
 public:
     Korv::CArchive ar;
 };
 
+// A storing archive whose bytes Bytes() gives once closed.
 class COut
 {
 public:

@@ -2,6 +2,8 @@
 // builders for crafted structures.
 #pragma once
 
+#include "docfuzzing.h"
+
 #include "doc/docfib.h"
 #include "doc/docstrings.h"
 
@@ -51,42 +53,8 @@ inline CDocStreams LoadFixture(const std::string& name)
     return streams;
 }
 
-// A loading archive over a copy of the bytes.
-class CReader
-{
-public:
-    explicit CReader(std::string bytes)
-        : m_bytes(std::move(bytes)), m_file(m_bytes.data(), static_cast<int>(m_bytes.size())),
-          ar(&m_file, Korv::CArchive::load)
-    {
-    }
-
-private:
-    std::string m_bytes;
-    Quillex::CMemoryFileBuffer m_file;
-
-public:
-    Korv::CArchive ar;
-};
-
-// A storing archive whose bytes Bytes() gives once closed.
-class CWriter
-{
-public:
-    CWriter() : ar(&m_file, Korv::CArchive::store) {}
-    std::string Bytes()
-    {
-        if (ar.IsOpen())
-            ar.Close();
-        return m_file.ToString().Std();
-    }
-
-private:
-    Korv::CMemoryFile m_file;
-
-public:
-    Korv::CArchive ar;
-};
+using CReader = DocFuzzing::CIn;
+using CWriter = DocFuzzing::COut;
 
 inline std::string Le16(std::initializer_list<unsigned> values)
 {
