@@ -1,5 +1,7 @@
 #include "doc/doclists.h"
 
+#include "doc/docstructures.h"
+
 #include <korv/exception.h>
 
 namespace Doc
@@ -26,7 +28,7 @@ void CListLevel::Write(Korv::CArchive& ar) const
     ar.WriteUnicodeString(numberText);
 }
 
-void ReadListDefinitions(Korv::CArchive& ar, CListDefinitions& lists)
+void CTableStreamData::ReadLists(Korv::CArchive& ar)
 {
     std::uint16_t count = 0;
     ar >> count;
@@ -46,7 +48,7 @@ void ReadListDefinitions(Korv::CArchive& ar, CListDefinitions& lists)
     }
 }
 
-int WriteListDefinitions(Korv::CArchive& ar, const CListDefinitions& lists)
+int CTableStreamData::WriteLists(Korv::CArchive& ar) const
 {
     if (lists.empty())
         return 0;
@@ -65,7 +67,7 @@ int WriteListDefinitions(Korv::CArchive& ar, const CListDefinitions& lists)
     return 2 + CListDefinition::lstfSize * static_cast<int>(lists.size());
 }
 
-void ReadListNames(Korv::CArchive& ar, CListDefinitions& lists)
+void CTableStreamData::ReadListNames(Korv::CArchive& ar)
 {
     CStringArray names;
     ReadSttb(names, ar);
@@ -75,7 +77,7 @@ void ReadListNames(Korv::CArchive& ar, CListDefinitions& lists)
         lists[i]->name = names[static_cast<int>(i)];
 }
 
-int WriteListNames(Korv::CArchive& ar, const CListDefinitions& lists)
+int CTableStreamData::WriteListNames(Korv::CArchive& ar) const
 {
     CStringArray names;
     for (const auto& list : lists)
@@ -83,19 +85,19 @@ int WriteListNames(Korv::CArchive& ar, const CListDefinitions& lists)
     return WriteSttb(names, ar);
 }
 
-void ReadListOverrides(Korv::CArchive& ar, CListOverrides& overrides)
+void CTableStreamData::ReadListOverrides(Korv::CArchive& ar)
 {
     std::uint32_t count = 0;
     ar >> count;
     CheckRemaining(ar, std::int64_t{count} * CListOverride::lfoSize);
-    overrides.clear();
+    listOverrides.clear();
     for (std::uint32_t i = 0; i < count; ++i)
     {
         auto entry = std::make_unique<CListOverride>();
         ar.Read(entry->lfo.data(), CListOverride::lfoSize);
-        overrides.push_back(std::move(entry));
+        listOverrides.push_back(std::move(entry));
     }
-    for (auto& entry : overrides)
+    for (auto& entry : listOverrides)
     {
         ar >> entry->cp;
         CheckRemaining(ar, std::int64_t{entry->GetLevelOverrideCount()} * CListOverride::lfolvlSize);
@@ -109,15 +111,15 @@ void ReadListOverrides(Korv::CArchive& ar, CListOverrides& overrides)
     }
 }
 
-int WriteListOverrides(Korv::CArchive& ar, const CListOverrides& overrides)
+int CTableStreamData::WriteListOverrides(Korv::CArchive& ar) const
 {
-    if (overrides.empty())
+    if (listOverrides.empty())
         return 0;
     const std::int64_t start = ar.GetPosition();
-    ar << static_cast<std::uint32_t>(overrides.size());
-    for (const auto& entry : overrides)
+    ar << static_cast<std::uint32_t>(listOverrides.size());
+    for (const auto& entry : listOverrides)
         ar.Write(entry->lfo.data(), CListOverride::lfoSize);
-    for (const auto& entry : overrides)
+    for (const auto& entry : listOverrides)
     {
         if (static_cast<int>(entry->levels.size()) != entry->GetLevelOverrideCount())
             KORV_INTERNAL_ERROR();

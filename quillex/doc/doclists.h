@@ -64,13 +64,4 @@ public:
 using CListDefinitions = std::vector<std::unique_ptr<CListDefinition>>;
 using CListOverrides = std::vector<std::unique_ptr<CListOverride>>;
 
-void ReadListDefinitions(Korv::CArchive& ar, CListDefinitions& lists);
-// Nothing and 0 without lists; else the PlfLst's own length (its LVLs follow it).
-int WriteListDefinitions(Korv::CArchive& ar, const CListDefinitions& lists);
-// Fewer names than lists is "ERR_QLX_FILE_CORRUPT"; further names are ignored.
-void ReadListNames(Korv::CArchive& ar, CListDefinitions& lists);
-int WriteListNames(Korv::CArchive& ar, const CListDefinitions& lists);
-void ReadListOverrides(Korv::CArchive& ar, CListOverrides& overrides);
-// Nothing and 0 without overrides; else the bytes written.
-int WriteListOverrides(Korv::CArchive& ar, const CListOverrides& overrides);
 } // namespace Doc

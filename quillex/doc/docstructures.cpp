@@ -66,12 +66,12 @@ void CTableStreamData::Read(Korv::CArchive& table, Korv::CArchive& main, const C
     {
         CheckStreamRange(table, fib.GetFc(pairPlfLst), fib.GetLcb(pairPlfLst));
         const std::int64_t fc = fib.GetFc(pairPlfLst);
-        ReadBounded(table, fc, table.GetLength() - fc, [&](Korv::CArchive& ar) { ReadListDefinitions(ar, lists); });
+        ReadBounded(table, fc, table.GetLength() - fc, [&](Korv::CArchive& ar) { ReadLists(ar); });
     }
     if (fib.GetLcb(pairSttbListNames) != 0)
-        read(pairSttbListNames, [&](Korv::CArchive& ar) { ReadListNames(ar, lists); });
+        read(pairSttbListNames, [&](Korv::CArchive& ar) { ReadListNames(ar); });
     if (fib.GetLcb(pairPlfLfo) != 0)
-        read(pairPlfLfo, [&](Korv::CArchive& ar) { ReadListOverrides(ar, listOverrides); });
+        read(pairPlfLfo, [&](Korv::CArchive& ar) { ReadListOverrides(ar); });
     if (fib.GetLcb(pairStshf) != 0)
         read(pairStshf, [&](Korv::CArchive& ar) { styleSheet.Read(ar); });
     if (fib.GetLcb(pairGrpXstAtnOwners) != 0)
@@ -90,9 +90,9 @@ void CTableStreamData::Write(Korv::CArchive& table, Korv::CArchive& main, CFib& 
         return dopBaseSize + WriteBytes(table, dopTail);
     });
     WritePair(table, fib, pairSttbfFfn, [&] { return fonts.Write(table); });
-    WritePair(table, fib, pairPlfLst, [&] { return WriteListDefinitions(table, lists); });
-    WritePair(table, fib, pairSttbListNames, [&] { return WriteListNames(table, lists); });
-    WritePair(table, fib, pairPlfLfo, [&] { return WriteListOverrides(table, listOverrides); });
+    WritePair(table, fib, pairPlfLst, [&] { return WriteLists(table); });
+    WritePair(table, fib, pairSttbListNames, [&] { return WriteListNames(table); });
+    WritePair(table, fib, pairPlfLfo, [&] { return WriteListOverrides(table); });
     WritePair(table, fib, pairStshf, [&] { return styleSheet.Write(table); });
     fib.SetPair(pairStshfOrig, static_cast<std::uint32_t>(fib.GetFc(pairStshf)), fib.GetLcb(pairStshf));
     WritePair(table, fib, pairGrpXstAtnOwners, [&] { return WriteBytes(table, commentAuthors); });

@@ -36,6 +36,17 @@ public:
     // The list definition of an lsid; none is "ERR_QLX_FILE_CORRUPT".
     CListDefinition& FindList(std::int32_t lsid) const;
 
+    // The PlfLst and the LVLs after it.
+    void ReadLists(Korv::CArchive& ar);
+    // Nothing and 0 without lists; else the PlfLst's own length (its LVLs follow it).
+    int WriteLists(Korv::CArchive& ar) const;
+    // Fewer names than lists is "ERR_QLX_FILE_CORRUPT"; further names are ignored.
+    void ReadListNames(Korv::CArchive& ar);
+    int WriteListNames(Korv::CArchive& ar) const;
+    void ReadListOverrides(Korv::CArchive& ar);
+    // Nothing and 0 without overrides; else the bytes written.
+    int WriteListOverrides(Korv::CArchive& ar) const;
+
     CStyleSheet styleSheet;
     CFontTable fonts;
     CListDefinitions lists;

@@ -95,8 +95,8 @@ TEST(DocHostile, CountsBeyondTheirStructureAreCorrupt)
         std::function<void(Korv::CArchive&)> read;
         std::string bytes;
     } cases[] = {
-        {"list definitions", [](Korv::CArchive& ar) { Doc::CListDefinitions l; Doc::ReadListDefinitions(ar, l); }, lists},
-        {"list overrides", [](Korv::CArchive& ar) { Doc::CListOverrides o; Doc::ReadListOverrides(ar, o); }, overrides},
+        {"list definitions", [](Korv::CArchive& ar) { Doc::CTableStreamData d; d.ReadLists(ar); }, lists},
+        {"list overrides", [](Korv::CArchive& ar) { Doc::CTableStreamData d; d.ReadListOverrides(ar); }, overrides},
         {"fonts", [](Korv::CArchive& ar) { Doc::CFontTable t; t.Read(ar); }, fonts},
         {"string table", [](Korv::CArchive& ar) { Doc::CStringArray s; Doc::ReadSttb(s, ar); }, names},
     };
