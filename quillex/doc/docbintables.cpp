@@ -145,7 +145,8 @@ void CPageNumberPlc::Add(std::int32_t fc, std::uint32_t page)
 
 int CPageNumberPlc::Write(Korv::CArchive& ar) const
 {
-    return m_plc.Write(ar);
+    // Without pages there is no PLC, only the first FC.
+    return GetCount() == 0 ? 0 : m_plc.Write(ar);
 }
 
 void CChpxBinTable::Read(Korv::CArchive& main, Korv::CArchive& table, std::int64_t lcb)

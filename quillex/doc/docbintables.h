@@ -22,7 +22,7 @@ public:
     // The first FC, then one FC and page per page.
     void Start(std::int32_t fc) { m_plc.AddCp(fc); }
     void Add(std::int32_t fc, std::uint32_t page);
-    // Nothing and 0 when empty; FCs not one more than pages is an internal error.
+    // Nothing and 0 without pages; FCs not one more than pages is an internal error.
     int Write(Korv::CArchive& ar) const;
 
     const Korv::CArray<std::int32_t>& GetFcs() const { return m_plc.cps; }

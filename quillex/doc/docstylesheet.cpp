@@ -253,7 +253,10 @@ int CStyleSheet::Write(Korv::CArchive& ar) const
     if (cbStshi > 0x7FFF)
         KORV_INTERNAL_ERROR();
     ar << static_cast<std::int16_t>(cbStshi);
-    ar.Write(head.data(), headSize);
+    // Every entry is written with its 18 base bytes, whatever the head says.
+    std::array<std::uint8_t, headSize> written = head;
+    SetWord(&written[2], CStyleEntry::baseSize);
+    ar.Write(written.data(), headSize);
     if (!latentStyles.IsEmpty())
     {
         ar << static_cast<std::uint16_t>(lsdSize);

@@ -193,21 +193,26 @@ inline bool PiecesWriteBack(const CInput& input, const Doc::CFib& fib)
     return pieces.Write(out.ar) == static_cast<int>(lcb);
 }
 
-// Every reader of the module over the input; false when something read did not write back alike.
-inline bool ReadAndWriteBack(const CInput& input)
+// Every reader of the module over the input: the names of the structures that did not write back
+// alike, empty when all did.
+inline std::string ReadAndWriteBack(const CInput& input)
 {
     Doc::CFib fib;
-    bool alike = true;
+    std::string different;
+    const auto check = [&](const char* name, bool alike) {
+        if (!alike)
+            different += different.empty() ? name : std::string(", ") + name;
+    };
     const bool hasFib = Step([&] {
         CIn main(input.main);
         fib.Read(main.ar);
         return true;
     }) && fib.GetIdent() == Doc::CFib::identifier;
     if (!hasFib)
-        return true;
+        return different;
     const CStreams source{input.main, input.table, input.data};
     // The table-stream structures, with the drawings; the FIB they write is their own.
-    alike &= Step([&] {
+    check("table-stream data", Step([&] {
         Doc::CFib written;
         return WritesBackAlike<Doc::CTableStreamData>(
             [&](Doc::CTableStreamData& data, Korv::CArchive& main, Korv::CArchive& table, Korv::CArchive&,
@@ -216,7 +221,7 @@ inline bool ReadAndWriteBack(const CInput& input)
                 data.Write(table, main, written);
             },
             source);
-    });
+    }));
     const auto pagesOf = [&](int pair, auto tag) {
         using T = decltype(tag);
         return Step([&] {
@@ -240,9 +245,9 @@ inline bool ReadAndWriteBack(const CInput& input)
                 source);
         });
     };
-    alike &= pagesOf(Doc::pairPlcfBteChpx, Doc::CChpxBinTable());
-    alike &= pagesOf(Doc::pairPlcfBtePapx, Doc::CPapxBinTable());
-    alike &= Step([&] {
+    check("CHPX pages", pagesOf(Doc::pairPlcfBteChpx, Doc::CChpxBinTable()));
+    check("PAPX pages", pagesOf(Doc::pairPlcfBtePapx, Doc::CPapxBinTable()));
+    check("sections", Step([&] {
         return WritesBackAlike<Doc::CSectionTable>(
             [&](Doc::CSectionTable& sections, Korv::CArchive& main, Korv::CArchive& table, Korv::CArchive&,
                 const CStreams& streams) {
@@ -255,13 +260,13 @@ inline bool ReadAndWriteBack(const CInput& input)
                 sections.Write(main, table);
             },
             source);
-    });
-    alike &= Step([&] {
+    }));
+    check("pieces", Step([&] {
         bool same = true;
         Doc::ReadOrCorrupt([&] { same = PiecesWriteBack(input, fib); });
         return same;
-    });
-    return alike;
+    }));
+    return different;
 }
 } // namespace DocFuzzing
 

@@ -27,7 +27,7 @@ DocFuzzing::CInput InputOf(const CDocStreams& streams)
 TEST(DocHostile, FixturesWriteBackAlike)
 {
     for (const char* name : fixtureNames)
-        EXPECT_TRUE(DocFuzzing::ReadAndWriteBack(InputOf(LoadFixture(name)))) << name;
+        EXPECT_EQ(DocFuzzing::ReadAndWriteBack(InputOf(LoadFixture(name))), "") << name;
 }
 
 // The table stream cut at every byte: only the refusals of damaged files, and quickly.
@@ -42,7 +42,7 @@ TEST(DocHostile, TableStreamCutAtEveryByte)
         {
             DocFuzzing::CInput input = InputOf(streams);
             input.table.resize(length);
-            EXPECT_TRUE(DocFuzzing::ReadAndWriteBack(input)) << length;
+            EXPECT_EQ(DocFuzzing::ReadAndWriteBack(input), "") << length;
         }
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
     }
@@ -120,7 +120,7 @@ TEST(DocHostile, FuzzFindingsReplay)
         const std::string bytes = TestSupport::ReadFile(entry.path().string());
         const DocFuzzing::CInput input =
             DocFuzzing::Split(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-        EXPECT_TRUE(DocFuzzing::ReadAndWriteBack(input));
+        EXPECT_EQ(DocFuzzing::ReadAndWriteBack(input), "");
     }
 }
 } // namespace
