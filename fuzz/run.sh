@@ -20,13 +20,14 @@ binary=$build/fuzz/fuzz_$target
 seeds=("$root/fuzz/fixtures/$target")
 case $target in
   rtf) seeds+=("$root/tests/fixtures/rtf") ;;
+  doc) seeds+=("$root/tests/fixtures/doc/fuzz") ;;
   docx) seeds+=("$root/tests/fixtures/docx" "$root/tests/fixtures/oxml") ;;
   docxflat) seeds+=("$root/fuzz/fixtures/docx" "$root/tests/fixtures/docx" "$root/tests/fixtures/oxml") ;;
   oxmlpackage) seeds+=("$root/tests/fixtures/oxml" "$root/tests/fixtures/docx") ;;
   zip) seeds+=("$root/fuzz/fixtures/oxmlpackage" "$root/tests/fixtures/docx" "$root/tests/fixtures/oxml") ;;
 esac
 declare -A wanted=(
-  [rtf]='*.rtf' [docx]='*.docx *.xlsx *.pptx *.xml' [docxflat]='*.xml'
+  [rtf]='*.rtf' [doc]='crash-*' [docx]='*.docx *.xlsx *.pptx *.xml' [docxflat]='*.xml'
   [oxmlpackage]='*.docx *.xlsx *.pptx *.xml' [zip]='*.zip *.docx *.xlsx *.pptx'
 )
 mkdir -p "$runs/corpus" "$runs/findings"
@@ -40,6 +41,11 @@ for dir in "${seeds[@]}"; do
     done
   fi
 done
+
+# The .doc target reads the streams of a file in its own form.
+if [ "$target" = doc ]; then
+  /usr/bin/python3 "$root/fuzz/docseeds.py" "$root"/tests/fixtures/doc/*.doc "$runs/corpus"
+fi
 
 # The default schedule (entropic) spends most of each run weighing the features of the whole
 # linked library; the plain one is many times faster here. Each run is bounded in time and memory

@@ -67,6 +67,14 @@ COfficeArtFBSE::COfficeArtFBSE(std::unique_ptr<CBlipRecord> blip)
     SetHeaderLength(GetLength());
 }
 
+void COfficeArtFBSE::SetDelayLocation(std::uint32_t offset, std::uint32_t size)
+{
+    if (!m_delayed || offset == noDelay)
+        KORV_INTERNAL_ERROR();
+    m_foDelay = offset;
+    m_size = size;
+}
+
 CBlipRecord* COfficeArtFBSE::GetBlip() const
 {
     return dynamic_cast<CBlipRecord*>(GetFirstChild());

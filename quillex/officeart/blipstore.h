@@ -26,6 +26,9 @@ public:
     void ReadDelayedBlip(Korv::CArchive& delayStream);
 
     bool IsDelayed() const { return m_delayed; }
+    // Where a writer put the picture of a delayed entry in its delay stream: the offset and the
+    // picture record's size with its header.
+    void SetDelayLocation(std::uint32_t offset, std::uint32_t size);
     std::uint8_t GetWin32Type() const { return m_btWin32; }
     std::uint8_t GetMacOSType() const { return m_btMacOS; }
     const CBlipUid& GetUid() const { return m_uid; }

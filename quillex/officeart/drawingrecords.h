@@ -31,6 +31,8 @@ public:
 
     // Counts a new shape of a drawing, adding the drawing's cluster when it has none.
     void AddShape(std::uint32_t drawingId, std::uint32_t shapeId);
+    // Counts a drawing added to the group.
+    void AddSavedDrawing() { ++m_cdgSaved; }
 
     std::uint32_t GetMaxShapeId() const { return m_spidMax; }
     // The number of clusters + 1.
@@ -54,6 +56,8 @@ void CheckFixedLength(const CRecordHeader& header, int size);
 template <int N> class COfficeArtFixedRecord : public CRecord
 {
 public:
+    // A record for writing, its fields zero.
+    explicit COfficeArtFixedRecord(const CRecordHeader& header) : CRecord(header) { SetHeaderLength(N * 4); }
     COfficeArtFixedRecord(const CRecordHeader& header, Korv::CArchive& ar) : CRecord(header, ar)
     {
         CheckFixedLength(header, N * 4);
@@ -77,14 +81,30 @@ class COfficeArtFDG : public COfficeArtFixedRecord<2>
 {
 public:
     using COfficeArtFixedRecord::COfficeArtFixedRecord;
+    // A drawing for writing: version 0, the drawing id as instance.
+    COfficeArtFDG(int drawingId, std::uint32_t shapeCount, std::uint32_t lastShapeId)
+        : COfficeArtFixedRecord(CRecordHeader::Make(0, drawingId, recordTypeFDG))
+    {
+        SetShapeCount(shapeCount);
+        SetLastShapeId(lastShapeId);
+    }
     std::uint32_t GetShapeCount() const { return static_cast<std::uint32_t>(m_fields[0]); }
     std::uint32_t GetLastShapeId() const { return static_cast<std::uint32_t>(m_fields[1]); }
+    void SetShapeCount(std::uint32_t count) { m_fields[0] = static_cast<std::int32_t>(count); }
+    void SetLastShapeId(std::uint32_t id) { m_fields[1] = static_cast<std::int32_t>(id); }
 };
 
 class COfficeArtFSP : public COfficeArtFixedRecord<2>
 {
 public:
     using COfficeArtFixedRecord::COfficeArtFixedRecord;
+    // A shape for writing: version 2, instance 1.
+    COfficeArtFSP(std::uint32_t shapeId, std::uint32_t flags)
+        : COfficeArtFixedRecord(CRecordHeader::Make(2, 1, recordTypeFSP))
+    {
+        m_fields[0] = static_cast<std::int32_t>(shapeId);
+        m_fields[1] = static_cast<std::int32_t>(flags);
+    }
     std::uint32_t GetShapeId() const { return static_cast<std::uint32_t>(m_fields[0]); }
     std::uint32_t GetFlags() const { return static_cast<std::uint32_t>(m_fields[1]); }
 };
@@ -104,6 +124,8 @@ class COfficeArtFSPGR : public COfficeArtRectRecord
 {
 public:
     using COfficeArtRectRecord::COfficeArtRectRecord;
+    // Group coordinates for writing: version 1, instance 0, an empty rectangle.
+    COfficeArtFSPGR() : COfficeArtRectRecord(CRecordHeader::Make(1, 0, recordTypeFSPGR)) {}
 };
 
 class COfficeArtChildAnchor : public COfficeArtRectRecord

@@ -36,6 +36,10 @@ COfficeArtFOPT::COfficeArtFOPT(const CRecordHeader& header, Korv::CArchive& ar) 
             entry.complexData = ReadRecordBytes(ar, static_cast<std::uint32_t>(GetComplexSize(entry)));
 }
 
+COfficeArtFOPT::COfficeArtFOPT() : CRecord(CRecordHeader::Make(propertyTableVersion, 0, recordTypeFOPT))
+{
+}
+
 std::int64_t COfficeArtFOPT::GetComplexSize(const CEntry& entry) const
 {
     const bool quirk = m_verticesQuirk && entry.GetNumber() == propertyVertices;
@@ -87,12 +91,12 @@ int COfficeArtFOPT::FindProperty(int number) const
     return -1;
 }
 
-int COfficeArtFOPT::AddProperty(int number)
+int COfficeArtFOPT::AddProperty(int number, std::uint16_t flags)
 {
-    if (number < 0 || number > numberMask)
+    if (number < 0 || number > numberMask || (flags & ~bidFlag) != 0)
         KORV_INTERNAL_ERROR();
     SetInstance(GetInstance() + 1); // more than the instance can count is an internal error
-    m_entries.push_back(CEntry{static_cast<std::uint16_t>(number), 0, {}});
+    m_entries.push_back(CEntry{static_cast<std::uint16_t>(number | flags), 0, {}});
     return GetCount() - 1;
 }
 

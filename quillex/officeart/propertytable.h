@@ -33,6 +33,8 @@ public:
     };
 
     COfficeArtFOPT(const CRecordHeader& header, Korv::CArchive& ar);
+    // An empty table for writing: version 3, instance 0.
+    COfficeArtFOPT();
     void Write(Korv::CArchive& ar) const override;
     int GetLength() const override;
 
@@ -43,8 +45,9 @@ public:
 
     // The first entry of that property number, or -1.
     int FindProperty(int number) const;
-    // Appends {number, 0, no complex data} and counts it in the header's instance.
-    int AddProperty(int number);
+    // Appends {number, 0, no complex data} and counts it in the header's instance; flags may add
+    // fBid.
+    int AddProperty(int number, std::uint16_t flags = 0);
     void SetSimpleValue(int index, std::uint32_t value);
     // Sets the bytes as complex data; answers their count. pVertices is an internal error here.
     int SetComplexValue(int index, const Korv::CString& bytes);

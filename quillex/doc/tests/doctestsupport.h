@@ -1,0 +1,119 @@
+// What the .doc tests share: the streams of a fixture, archives over bytes, and little-endian
+// builders for crafted structures.
+#pragma once
+
+#include "docfuzzing.h"
+
+#include "doc/docfib.h"
+#include "doc/docstrings.h"
+
+#include "general/memoryfilebuffer.h"
+
+#include <ole/compoundfile.h>
+
+#include <korv/archive.h>
+#include <korv/file.h>
+
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+
+namespace DocTests
+{
+struct CDocStreams
+{
+    std::string main;
+    std::string table;
+    std::string data; // empty when the file has none
+    Doc::CFib fib;
+};
+
+inline std::string FixturePath(const std::string& name)
+{
+    return std::string(QUILLEX_FIXTURES) + "/doc/" + name;
+}
+
+inline std::string ReadStream(const Ole::CStorageReader& root, const char16_t* name)
+{
+    return root.HasStream(name) ? root.ReadStream(name, 1 << 26).Std() : std::string();
+}
+
+// The FIB is read from the main stream.
+inline CDocStreams LoadFixture(const std::string& name)
+{
+    const Ole::CCompoundReader file = Ole::CCompoundReader::OpenFile(Korv::CUnicodeString::FromUtf8(FixturePath(name)));
+    CDocStreams streams;
+    streams.main = ReadStream(file.Root(), u"WordDocument");
+    Quillex::CMemoryFileBuffer buffer(streams.main.data(), static_cast<int>(streams.main.size()));
+    Korv::CArchive ar(&buffer, Korv::CArchive::load);
+    streams.fib.Read(ar);
+    streams.table = ReadStream(file.Root(), streams.fib.UsesTable1() ? u"1Table" : u"0Table");
+    streams.data = ReadStream(file.Root(), u"Data");
+    return streams;
+}
+
+using CReader = DocFuzzing::CIn;
+using CWriter = DocFuzzing::COut;
+
+inline std::string Le16(std::initializer_list<unsigned> values)
+{
+    std::string s;
+    for (unsigned v : values)
+    {
+        s += static_cast<char>(v & 0xFF);
+        s += static_cast<char>((v >> 8) & 0xFF);
+    }
+    return s;
+}
+
+inline std::string Le32(std::initializer_list<unsigned> values)
+{
+    std::string s;
+    for (unsigned v : values)
+        s += Le16({v & 0xFFFF, v >> 16});
+    return s;
+}
+
+inline std::string Bytes(std::initializer_list<unsigned> values)
+{
+    std::string s;
+    for (unsigned v : values)
+        s += static_cast<char>(v);
+    return s;
+}
+
+inline Doc::CByteList List(const std::string& bytes)
+{
+    Doc::CByteList list;
+    for (char c : bytes)
+        list.Add(static_cast<std::uint8_t>(c));
+    return list;
+}
+
+inline std::string Str(const Doc::CByteList& list)
+{
+    std::string s;
+    for (std::uint8_t b : list)
+        s += static_cast<char>(b);
+    return s;
+}
+
+inline std::string Slice(const std::string& bytes, std::int64_t fc, std::int64_t lcb)
+{
+    return bytes.substr(static_cast<size_t>(fc), static_cast<size_t>(lcb));
+}
+
+// An OfficeArt record: its 8-byte header, then the body.
+inline std::string Record(unsigned version, unsigned instance, unsigned type, const std::string& body)
+{
+    return Le16({version | (instance << 4), type}) + Le32({static_cast<unsigned>(body.size())}) + body;
+}
+inline std::string Container(unsigned type, const std::string& children)
+{
+    return Record(0xF, 0, type, children);
+}
+
+// The fixtures made from flat ODF sources.
+inline const char* const fixtureNames[] = {"empty.doc", "text.doc", "table.doc", "drawing.doc"};
+} // namespace DocTests
