@@ -203,7 +203,7 @@ void CHtmlMarkupImporter::LoadFrames()
             continue;
         path = Korv::FileSystem::CanonicalizePath(path);
         // Only pages inside the imported page's folder, never one already open, not too deep.
-        if (!path.StartsWith(m_frames->folder) || m_frames->openPages.size() >= static_cast<size_t>(maxFrameDepth) ||
+        if (!path.StartsWith(m_frames->folder) || m_frames->openPages.size() > static_cast<size_t>(maxFrameDepth) ||
             std::find(m_frames->openPages.begin(), m_frames->openPages.end(), path) != m_frames->openPages.end())
             continue;
         try
