@@ -163,6 +163,11 @@ bool IsDeclaredCodePageTrue(CBaseFile& file, int codePage)
 int DetectFileCodePage(const CUnicodeString& path)
 {
     CFile file(path, CFile::modeReadShared);
+    return DetectFileCodePage(file);
+}
+
+int DetectFileCodePage(CBaseFile& file)
+{
     int codePage = 0;
     if (DetectByteOrderMark(file, codePage))
         return codePage;

@@ -24,6 +24,8 @@ bool FindCharsetValue(const Korv::CString& text, const Korv::CString& key, Korv:
 bool IsDeclaredCodePageTrue(Korv::CBaseFile& file, int codePage);
 // Mark, then a declaration that the bytes bear out, then statistics for HTML; 0 when none answers.
 int DetectFileCodePage(const Korv::CUnicodeString& path);
+// The same for an open file, whose position it leaves where it was.
+int DetectFileCodePage(Korv::CBaseFile& file);
 
 // Big5 text as its readers expect it: code page 950 leaves the kana of the common ETEN extension
 // (hiragana at C6E7-C77A, katakana at C77B-C7F2) to user-defined characters, U+F6F7-U+F749 and

@@ -80,6 +80,26 @@ std::u16string StripComments(std::u16string_view text)
     return out;
 }
 
+// Steps over strings: true when text[i] belongs to one (i moves past an escaped character).
+bool InString(std::u16string_view text, size_t& i, char16_t& quote)
+{
+    const char16_t c = text[i];
+    if (quote)
+    {
+        if (c == u'\\')
+            ++i;
+        else if (c == quote)
+            quote = 0;
+        return true;
+    }
+    if (c == u'"' || c == u'\'')
+    {
+        quote = c;
+        return true;
+    }
+    return false;
+}
+
 // Splits at a separator outside strings and parentheses.
 std::vector<std::u16string_view> SplitOutside(std::u16string_view text, char16_t separator)
 {
@@ -90,16 +110,9 @@ std::vector<std::u16string_view> SplitOutside(std::u16string_view text, char16_t
     for (size_t i = 0; i < text.size(); ++i)
     {
         char16_t c = text[i];
-        if (quote)
-        {
-            if (c == u'\\')
-                ++i;
-            else if (c == quote)
-                quote = 0;
-        }
-        else if (c == u'"' || c == u'\'')
-            quote = c;
-        else if (c == u'(')
+        if (InString(text, i, quote))
+            continue;
+        if (c == u'(')
             ++depth;
         else if (c == u')' && depth > 0)
             --depth;
@@ -384,16 +397,9 @@ size_t BlockEnd(std::u16string_view text, size_t from)
     for (size_t i = from; i < text.size(); ++i)
     {
         char16_t c = text[i];
-        if (quote)
-        {
-            if (c == u'\\')
-                ++i;
-            else if (c == quote)
-                quote = 0;
-        }
-        else if (c == u'"' || c == u'\'')
-            quote = c;
-        else if (c == u'{')
+        if (InString(text, i, quote))
+            continue;
+        if (c == u'{')
             ++depth;
         else if (c == u'}' && --depth == 0)
             return i;
