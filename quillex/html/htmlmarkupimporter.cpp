@@ -100,8 +100,6 @@ void CHtmlMarkupImporter::Step(const HtmlEngine::CMarkupEvent& event)
         text.Remove(u'\u00AD');
         if (text.IsEmpty())
             return;
-        if (!m_writer->container)
-            m_writer->SetContainer(MainBody(m_document.Get()));
         m_writer->AppendText(text);
         return;
     }
