@@ -1,6 +1,7 @@
 #include "frameworktestsupport.h"
 #include "htmltestsupport.h"
 
+#include "html/htmlattributes.h"
 #include "html/htmlimporter.h"
 #include "html/htmlmarkupimporter.h"
 
@@ -354,5 +355,27 @@ TEST(HtmlImport, MarkupDetails)
     Text::IBlock* paragraph = imported.document->GetBody()->GetFirstChild();
     ASSERT_TRUE(paragraph);
     EXPECT_TRUE(Quillex::HasMarkAttribute(paragraph, Html::implicitParagraphMarkName));
+}
+
+TEST(HtmlImport, AttributesAsTheTagImportersReadThem)
+{
+    auto page = HtmlEngine::CPage::Parse(U("<a HREF='../a b.html' style='COLOR: red;font-weight:bold' x>l</a>"));
+    int a = -1;
+    for (const auto& e : page->Elements())
+        if (e.nodeName == u"A")
+            a = e.sourceIndex;
+    auto pair = Html::ReadElementAttributes(*page, a);
+    ASSERT_EQ(pair->names.GetSize(), 3);
+    ASSERT_EQ(pair->values.GetSize(), 3);
+    const char* names[] = {"HREF", "style", "x"};
+    // The style as its CSS text; a relative URL as written.
+    const char* values[] = {"../a b.html", "color: red; font-weight: bold", ""};
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(pair->names[i].ToUtf8(), names[i]);
+        EXPECT_EQ(pair->values[i].ToUtf8(), values[i]);
+    }
+    EXPECT_EQ(Html::GetElementAttribute(*page, a, u"href", 2).value().ToUtf8(), "../a b.html");
+    EXPECT_FALSE(Html::GetElementAttribute(*page, a, u"title", 0).has_value());
 }
 } // namespace
