@@ -9,6 +9,7 @@
 #include <korv/exception.h>
 
 #include <algorithm>
+#include <cstring>
 
 using Korv::CUnicodeString;
 
@@ -46,6 +47,23 @@ void SplitSimpleSelector(const CUnicodeString& head, CStyleSelector& component)
         component.cls = head.Mid(dot + 1, idHash - dot - 1);
         component.id = head.Mid(idHash + 1);
     }
+}
+
+size_t FormatsKey(Text::IStyle* style)
+{
+    const Text::CCharFormat c = style->GetCharFormat(false);
+    const Text::CBlockFormat b = style->GetBlockFormat(false);
+    size_t key = c.FontName.HashKey();
+    auto mix = [&key](std::uint32_t v) { key = key * 1000003u ^ v; };
+    for (std::uint32_t v : {static_cast<std::uint32_t>(c.Size.Unit), static_cast<std::uint32_t>(c.Size.Value),
+                            c.TextColor, c.BackgroundColor, c.Flags, c.Mask})
+        mix(v);
+    // The block format is 47 words without padding.
+    std::uint32_t words[sizeof(Text::CBlockFormat) / 4];
+    std::memcpy(words, &b, sizeof words);
+    for (std::uint32_t v : words)
+        mix(v);
+    return key;
 }
 
 CNullableString NormalizedAttribute(const CTagImportContext& context, const char16_t* name)
@@ -136,15 +154,20 @@ void CStyleIndex::ReadStyleSheets(const std::vector<HtmlEngine::CStyleSheet>& sh
         for (size_t r = 0; r < sheets[s].rules.size(); ++r)
         {
             const HtmlEngine::CStyleRule& rule = sheets[s].rules[r];
-            CUnicodeString name = Korv::UnicodeStr(static_cast<int>(s)) + u"," + Korv::UnicodeStr(static_cast<int>(r));
-            Text::IStyle* style = m_styles->CreateStyle(name);
-            if (!ReadStyleProperties(rule.style, style))
-            {
-                m_styles->DeleteStyle(name);
-                style = nullptr;
-            }
-            AddRule(rule.selectorText, style);
+            const CUnicodeString name =
+                Korv::UnicodeStr(static_cast<int>(s)) + u"," + Korv::UnicodeStr(static_cast<int>(r));
+            // A rule whose style reads nothing is filed with no style.
+            AddRule(rule.selectorText, CreateRuleStyle(rule.style, name));
         }
+}
+
+Text::IStyle* CStyleIndex::CreateRuleStyle(const HtmlEngine::CStyleDeclaration& declaration, const CUnicodeString& name)
+{
+    Text::IStyle* style = m_styles->CreateStyle(name);
+    if (ReadStyleProperties(declaration, style))
+        return style;
+    m_styles->DeleteStyle(name);
+    return nullptr;
 }
 
 void CStyleIndex::AddBaseFontStyle()
@@ -328,13 +351,16 @@ Text::IStyle* CStyleIndex::CreateElementStyle(const HtmlEngine::CStyleDeclaratio
     }
     if (!share)
         return style;
-    for (const auto& existing : m_inlineStyles)
-        if (existing->HasSameFormats(style))
+    // Styles of equal formats share a key, so that a page of many styles is not searched whole.
+    const size_t key = FormatsKey(style);
+    auto [from, to] = m_inlineStyles.equal_range(key);
+    for (auto it = from; it != to; ++it)
+        if (it->second->HasSameFormats(style))
         {
             m_styles->DeleteStyle(name);
-            return existing.Get();
+            return it->second.Get();
         }
-    m_inlineStyles.push_back(style);
+    m_inlineStyles.emplace(key, style);
     return style;
 }
 

@@ -90,6 +90,8 @@ public:
 
 private:
     void ReadStyleSheets(const std::vector<HtmlEngine::CStyleSheet>& sheets);
+    // Null when the rule reads nothing.
+    Text::IStyle* CreateRuleStyle(const HtmlEngine::CStyleDeclaration& declaration, const Korv::CUnicodeString& name);
     void AddBaseFontStyle();
     CStyleSelector* Parse(const Korv::CUnicodeString& text, Text::IStyle* style);
     void FileSelector(CStyleSelector* component);
@@ -109,7 +111,8 @@ private:
     std::unordered_multimap<Korv::CUnicodeString, CStyleSelector*> m_tagMap, m_classMap, m_idMap;
     std::unordered_multimap<int, CStyleSelector*> m_activations;
     CStyleComposition m_composition;
-    std::vector<Korv::CPtr<Text::IStyle>> m_inlineStyles;
+    // The element styles made from "style" attributes, by a key of their formats.
+    std::unordered_multimap<size_t, Korv::CPtr<Text::IStyle>> m_inlineStyles;
 };
 
 // Reads a declaration block into a style's own formats; false (and the style untouched) when it
