@@ -3,6 +3,7 @@
 #include "doc/docmodule.h"
 #include "docx/docxmodule.h"
 #include "drawingml/dmlmodule.h"
+#include "html/htmlmodule.h"
 #include "metadata/metadatamodule.h"
 #include "mltd/mltdmodule.h"
 #include "officeart/officeartmodule.h"
@@ -28,6 +29,7 @@ const CFormatModule* const formatTable[] = {
     &OXml::pptxModule,
     &plainTextModule,
     &monolingualDocumentModule,
+    &Html::htmlModule,
 };
 } // namespace
 

@@ -4,6 +4,7 @@
 #include <korv/exception.h>
 #include <korv/utf8.h>
 
+#include <string>
 #include <vector>
 
 using namespace Korv;
@@ -12,6 +13,8 @@ namespace
 {
 constexpr int declarationBytes = 4096;
 constexpr int readChunk = 64 * 1024;
+// A declared code page is checked against this much of the file.
+constexpr std::int64_t maxVerifiedBytes = 4 * 1024 * 1024;
 
 // Puts the file back where the caller had it, also when a read fails on the way.
 class CPositionKeeper
@@ -121,12 +124,58 @@ bool DetectCodePageWithMLang(CBaseFile& file, int& codePage, int flags)
     return detector.Finish(codePage);
 }
 
+bool IsDeclaredCodePageTrue(CBaseFile& file, int codePage)
+{
+    const bool utf16 = codePage == 1200 || codePage == 1201;
+    const bool doubleByte = codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950;
+    if (codePage != CP_UTF8 && !utf16 && !doubleByte)
+        return true;
+    CPositionKeeper keeper(file);
+    std::int64_t length = file.GetLength();
+    if (length <= 0)
+        return true;
+    std::int64_t count = length < maxVerifiedBytes ? length : maxVerifiedBytes;
+    std::string bytes(static_cast<size_t>(count), '\0');
+    bytes.resize(static_cast<size_t>(ReadHead(file, reinterpret_cast<unsigned char*>(bytes.data()), static_cast<int>(count))));
+    const bool cut = count < length;
+    if (utf16)
+    {
+        // UTF-16 without a mark shows itself by its zero bytes.
+        int found = 0;
+        return Charset::DetectCodePage(bytes.data(), bytes.size(), Charset::detectPlainText, found) && found == codePage;
+    }
+    if (codePage == CP_UTF8)
+    {
+        if (cut) // a sequence cut at the end of the sample is not an error
+            while (!bytes.empty() && (static_cast<unsigned char>(bytes.back()) & 0xC0) == 0x80)
+                bytes.pop_back();
+        if (cut && !bytes.empty() && static_cast<unsigned char>(bytes.back()) >= 0xC0)
+            bytes.pop_back();
+        return Korv::ValidateUtf8(bytes);
+    }
+    // A double-byte page: every byte must decode (a pair cut at the end of the sample aside).
+    std::u16string text = CString(std::move(bytes)).CreateUnicodeString(codePage).Std();
+    if (cut && !text.empty())
+        text.pop_back();
+    return text.find(u'\xFFFD') == std::u16string::npos;
+}
+
 int DetectFileCodePage(const CUnicodeString& path)
 {
     CFile file(path, CFile::modeReadShared);
+    return DetectFileCodePage(file);
+}
+
+int DetectFileCodePage(CBaseFile& file)
+{
     int codePage = 0;
-    if (DetectByteOrderMark(file, codePage) || DetectDeclaredCodePage(file, codePage) ||
-        DetectCodePageWithMLang(file, codePage, Charset::detectHtml))
+    if (DetectByteOrderMark(file, codePage))
+        return codePage;
+    // A declaration that the bytes belie is passed over for the statistics.
+    if (DetectDeclaredCodePage(file, codePage) && IsDeclaredCodePageTrue(file, codePage))
+        return codePage;
+    codePage = 0;
+    if (DetectCodePageWithMLang(file, codePage, Charset::detectHtml))
         return codePage;
     return 0;
 }

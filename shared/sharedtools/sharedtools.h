@@ -19,8 +19,13 @@ bool DetectCodePageWithMLang(Korv::CBaseFile& file, int& codePage, int flags);
 // The value after the last key + "=" (exact case, no spaces), without an opening quote, up to a
 // quote or ";". False when there is no such value or nothing ends it.
 bool FindCharsetValue(const Korv::CString& text, const Korv::CString& key, Korv::CString& value);
-// Mark, then declaration, then statistics for HTML; 0 when none answers.
+// Whether the bytes bear a declared code page out: UTF-8 must be valid, a double-byte page must
+// decode every byte, UTF-16 must show its zero bytes; any other page is taken at its word.
+bool IsDeclaredCodePageTrue(Korv::CBaseFile& file, int codePage);
+// Mark, then a declaration that the bytes bear out, then statistics for HTML; 0 when none answers.
 int DetectFileCodePage(const Korv::CUnicodeString& path);
+// The same for an open file, whose position it leaves where it was.
+int DetectFileCodePage(Korv::CBaseFile& file);
 
 // Big5 text as its readers expect it: code page 950 leaves the kana of the common ETEN extension
 // (hiragana at C6E7-C77A, katakana at C77B-C7F2) to user-defined characters, U+F6F7-U+F749 and

@@ -71,9 +71,81 @@ struct CCodePageDetector::CState
     size_t cjkOdd = 0;
     unsigned char last = 0; // the byte before the current piece
     bool controls = false;  // a byte 0x80-0x9F: C1 controls in the ISO pages, letters in Windows ones
-    bool inMarkup = false;
     bool finished = false;
     std::string text; // what HTML leaves after its markup, for one Feed
+    // HTML: tags, comments and character references are not text. The state goes on across
+    // pieces.
+    enum THtmlState
+    {
+        inText,
+        inTag,
+        inComment,
+        inReference,
+    } html = inText;
+    int tagLength = 0;        // characters of the tag so far, up to "<!--"
+    int dashes = 0;           // dashes in a row inside a comment
+    std::string reference;    // "&name" so far
+
+    void HideMarkup(char c)
+    {
+        switch (html)
+        {
+        case inText:
+            if (c == '<')
+            {
+                html = inTag;
+                tagLength = 1;
+            }
+            else if (c == '&')
+            {
+                html = inReference;
+                reference = "&";
+            }
+            else
+                text += c;
+            return;
+        case inTag:
+            // "<!--" opens a comment, which a ">" alone does not end.
+            if ((tagLength == 1 && c == '!') || ((tagLength == 2 || tagLength == 3) && c == '-'))
+            {
+                if (++tagLength == 4)
+                {
+                    html = inComment;
+                    dashes = 0;
+                }
+                return;
+            }
+            tagLength = 5;
+            if (c == '>')
+                html = inText;
+            return;
+        case inComment:
+            if (c == '-')
+                ++dashes;
+            else if (c == '>' && dashes >= 2)
+                html = inText;
+            else
+                dashes = 0;
+            return;
+        case inReference:
+            if (c == ';')
+            {
+                html = inText;
+                return;
+            }
+            if (reference.size() < 32 && ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                                          (c == '#' && reference.size() == 1)))
+            {
+                reference += c;
+                return;
+            }
+            // Not a reference after all: the characters are text.
+            text += reference;
+            html = inText;
+            HideMarkup(c);
+            return;
+        }
+    }
 
     ~CState()
     {
@@ -131,15 +203,7 @@ void CCodePageDetector::Feed(const void* data, size_t length)
     }
     s.text.clear();
     for (size_t i = 0; i < length; ++i)
-    {
-        char c = static_cast<char>(bytes[i]);
-        if (s.inMarkup)
-            s.inMarkup = c != '>';
-        else if (c == '<')
-            s.inMarkup = true;
-        else
-            s.text += c;
-    }
+        s.HideMarkup(static_cast<char>(bytes[i]));
     s.HandleData(s.text.data(), s.text.size());
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <iconv.h>
 
 #include <string>
@@ -115,6 +117,24 @@ TEST(CodePageDetector, HtmlMarkupDoesNotOutweighTheText)
                 Encode("KOI8-R", russian) + "</span></p>";
     page += "</body></html>";
     EXPECT_EQ(Detect(page, Charset::detectHtml), 20866);
+}
+
+TEST(CodePageDetector, HtmlCommentsAndReferencesAreNotText)
+{
+    // A comment that holds ">" and 8-bit text, and references, beside plain ASCII text: the
+    // statistics see only the ASCII.
+    const std::string hidden = "<p>Plain words only.</p><!-- a > b " + Encode("KOI8-R", russian) +
+                               " --><p>caf&eacute; &#233;&#xE9; &amp; more plain words</p>";
+    EXPECT_EQ(Detect(hidden, Charset::detectHtml), 1252);
+    // Fed in pieces that cut the comment's end and a reference apart, the answer is the same.
+    Charset::CCodePageDetector detector(Charset::detectHtml);
+    for (size_t i = 0; i < hidden.size(); i += 3)
+        detector.Feed(hidden.data() + i, std::min<size_t>(3, hidden.size() - i));
+    int codePage = 0;
+    ASSERT_TRUE(detector.Finish(codePage));
+    EXPECT_EQ(codePage, 1252);
+    // An ampersand that starts no reference stays text.
+    EXPECT_EQ(Detect("<p>fish &" + Encode("KOI8-R", russian) + "</p>", Charset::detectHtml), 20866);
 }
 
 TEST(CodePageDetector, NoAnswer)

@@ -12,7 +12,7 @@ namespace Charset
 enum TDetectFlags
 {
     detectPlainText = 0,
-    detectHtml = 8, // markup between "<" and ">" does not count
+    detectHtml = 8, // tags, comments and character references do not count
 };
 
 // Takes the text in pieces of any size; Finish gives the answer. ISO-8859-2 text that has bytes

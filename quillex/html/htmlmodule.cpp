@@ -1,0 +1,20 @@
+#include "html/htmlmodule.h"
+
+#include "html/htmlimporter.h"
+#include "html/htmlnullabletypes.h"
+#include "html/htmltag.h"
+
+namespace Html
+{
+namespace
+{
+// Messages first; the value tables read the system colours once; the tag table is sorted once.
+const Korv::CStaticInitializer steps[] = {
+    {"ERR_QLX_HTML_INCORRECT_CLIPBOARD_FORMAT", &RegisterHtmlMessages, &UnregisterHtmlMessages},
+    {"HTML value tables", &InitHtmlValueTables, &TermHtmlValueTables},
+    {"HTML tag table", &InitHtmlTagTable, &TermHtmlTagTable},
+};
+} // namespace
+
+const Quillex::CFormatModule htmlModule{"html", steps};
+} // namespace Html
