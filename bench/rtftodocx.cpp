@@ -2,13 +2,14 @@
 // DOCX export), best of 3 each, and the peak memory of the conversion against the document's text
 // (UTF-16, two bytes a character). Times are wall and CPU time; the goal is judged on CPU time.
 // Each size runs in a child process of its own, so that its peak is its own. The RTF files are
-// made once by soffice from generated OpenDocument text, into the working folder (the build tree
-// when run from there). Not part of ./test; reports when soffice is absent. The DOCX written stays
+// made once by soffice (see rtfpages.h) into the working folder (the build tree when run from
+// there). Not part of ./test; reports when soffice is absent. The DOCX written stays
 // in the folder ("<pages>/ours.docx"), for comparing outputs.
 //
 // Run: build/bench/bench/bench_rtftodocx [folder]
 #include "benchruns.h"
 #include "docxpages.h"
+#include "rtfpages.h"
 
 #include "docx/docxfilters.h"
 #include "library/startup.h"
@@ -26,10 +27,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <limits>
-#include <string>
 
 namespace
 {
@@ -40,56 +39,6 @@ constexpr int sizes[] = {300, 3000};
 constexpr double timeGoal = 5.0;   // seconds for 3,000 pages
 constexpr double memoryGoal = 12.0; // peak over the text
 const char benchHandle = 0;
-
-// A heading and twelve paragraphs with a bold run a page, a table every tenth page, each page
-// after a break.
-void WriteSource(const fs::path& path, int pages)
-{
-    std::ofstream out(path);
-    out << R"(<?xml version="1.0" encoding="UTF-8"?>
-<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
-  xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
-  xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
-  xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
-  xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
-  office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.text">
- <office:automatic-styles>
-  <style:style style:name="Break" style:family="paragraph"><style:paragraph-properties fo:break-before="page"/></style:style>
-  <style:style style:name="Bold" style:family="text"><style:text-properties fo:font-weight="bold"/></style:style>
-  <style:style style:name="Italic" style:family="text"><style:text-properties fo:font-style="italic"/></style:style>
- </office:automatic-styles>
- <office:body><office:text>
-)";
-    const std::string words = "The quick brown fox jumps over the lazy dog while the committee reviews the "
-                              "quarterly figures and the weather stays mild for the season. ";
-    for (int page = 0; page < pages; ++page)
-    {
-        out << "<text:h text:style-name=\"Break\" text:outline-level=\"1\">Chapter " << page + 1 << "</text:h>\n";
-        for (int p = 0; p < 12; ++p)
-            out << "<text:p>Paragraph " << p + 1 << ": " << words << "<text:span text:style-name=\"Bold\">" << words
-                << "</text:span>" << words << "<text:span text:style-name=\"Italic\">mild</text:span> weather.</text:p>\n";
-        if (page % 10 == 0)
-            out << "<table:table><table:table-column table:number-columns-repeated=\"3\"/>"
-                   "<table:table-row><table:table-cell><text:p>a</text:p></table:table-cell>"
-                   "<table:table-cell><text:p>b</text:p></table:table-cell>"
-                   "<table:table-cell><text:p>c</text:p></table:table-cell></table:table-row></table:table>\n";
-    }
-    out << "</office:text></office:body></office:document>\n";
-}
-
-// The RTF of `pages` pages in the folder, made by soffice when it is not there yet.
-bool MakeRtf(const fs::path& folder, int pages, fs::path& rtf)
-{
-    const fs::path place = folder / std::to_string(pages);
-    rtf = place / "pages.rtf";
-    if (fs::exists(rtf))
-        return true;
-    fs::create_directories(place);
-    WriteSource(place / "pages.fodt", pages);
-    return Bench::RunQuiet("HOME=" + Bench::Quoted(folder / "home") + " soffice --headless --convert-to rtf --outdir " +
-                           Bench::Quoted(place) + " " + Bench::Quoted(place / "pages.fodt")) &&
-           fs::exists(rtf);
-}
 
 struct CFigures
 {
@@ -206,7 +155,7 @@ int Compare(int argc, char** argv)
     for (int pages : sizes)
     {
         fs::path rtf;
-        if (!MakeRtf(folder, pages, rtf))
+        if (!Bench::MakeRtfPages(folder, pages, rtf))
         {
             std::printf("soffice could not make %s\n", rtf.c_str());
             return 1;
