@@ -80,19 +80,27 @@ Korv::CPtr<Text::ITextPosition> MarkPosition(Text::IParagraph* paragraph)
 }
 } // namespace
 
-void WriteRunText(CXMLWriter& writer, const Korv::CUnicodeString& text, bool instruction)
+void WriteRunText(CXMLWriter& writer, const Korv::CUnicodeString& text, bool instruction,
+                  const CXMLAttributesBase* spacePreserved)
 {
-    const Korv::CUnicodeString textElement = instruction ? u"w:instrText" : u"w:t";
+    static const Korv::CUnicodeString textName = u"w:t", instructionName = u"w:instrText";
+    const Korv::CUnicodeString& textElement = instruction ? instructionName : textName;
     const int length = text.Length();
     int start = 0;
     auto flush = [&](int end) {
         if (end <= start)
             return;
         const Korv::CUnicodeString stretch = text.Mid(start, end - start);
-        CXMLAttributes attributes(writer.GetNamespacesMap());
-        if (NeedsSpacePreserve(stretch))
+        if (!NeedsSpacePreserve(stretch))
+            writer.StartElement(textElement);
+        else if (spacePreserved)
+            writer.StartElement(textElement, *spacePreserved);
+        else
+        {
+            CXMLAttributes attributes(writer.GetNamespacesMap());
             attributes.SetAttribute(u"xml:space", u"preserve");
-        writer.StartElement(textElement, attributes);
+            writer.StartElement(textElement, attributes);
+        }
         writer.Characters(stretch);
         writer.EndElement(textElement);
     };
@@ -153,8 +161,10 @@ bool CParagraphCloseObjectsCallback::ShouldClose(Korv::IObject* object)
 }
 
 CWmlParagraphExporter::CWmlParagraphExporter(CWmlStoryExporter* story, IProgressCallback* progress)
-    : m_story(story), m_writer(story->GetWriter()), m_state(&story->GetFactory()), m_progress(progress)
+    : m_story(story), m_writer(story->GetWriter()), m_state(&story->GetFactory()), m_progress(progress),
+      m_spacePreserved(m_writer.GetNamespacesMap())
 {
+    m_spacePreserved.SetAttribute(u"xml:space", u"preserve");
 }
 
 void CWmlParagraphExporter::ReportProgress(Text::IParagraph* paragraph)
@@ -237,6 +247,9 @@ bool CWmlParagraphExporter::FindForeignMark(Text::ITextPosition* start, CForeign
     };
     if (m_story->GetStoryKind() == 0)
     {
+        // References are written only for the notes and comments given ids.
+        if (foreign.noteIds.empty())
+            return false;
         for (const auto& [name, partKind, element] : {std::tuple{footnoteAnchorName, 3, u"w:footnoteReference"},
                                                        std::tuple{endnoteAnchorName, 5, u"w:endnoteReference"}})
             if (auto* anchor = dynamic_cast<Doc::CFootnoteAnchor*>(document->GetObjectAttribute(name, start));
@@ -296,7 +309,7 @@ void CWmlParagraphExporter::WriteRun(Text::ITextPosition* start, Text::ITextPosi
         m_writer.StartElement(mark.element, attributes);
         m_writer.EndElement(mark.element);
     }
-    WriteRunText(m_writer, text, false);
+    WriteRunText(m_writer, text, false, &m_spacePreserved);
     m_writer.EndElement(u"w:r");
 }
 

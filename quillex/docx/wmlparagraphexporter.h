@@ -28,8 +28,10 @@ class CWmlFormat;
 class CWmlStoryExporter;
 
 // Tabs, line breaks and non-breaking hyphens as their own elements; the stretches between them as
-// w:t (w:instrText for field instructions).
-void WriteRunText(CXMLWriter& writer, const Korv::CUnicodeString& text, bool instruction);
+// w:t (w:instrText for field instructions). The attributes given, when there are, are the writer's
+// xml:space="preserve", made once by a caller that writes many runs.
+void WriteRunText(CXMLWriter& writer, const Korv::CUnicodeString& text, bool instruction,
+                  const CXMLAttributesBase* spacePreserved = nullptr);
 // What the w:rPr of the character at the position is built from.
 CWmlRunPropertiesKey GetRunPropertiesKey(Text::ITextPosition* position);
 // The w:rPr built on the kept one of the key, in the document.
@@ -84,5 +86,6 @@ private:
     int m_total = 0;
     int m_count = 0;
     Korv::CHashMap<Text::IBlock*, int> m_listNumbering{16};
+    CXMLAttributes m_spacePreserved;
 };
 } // namespace OXml
