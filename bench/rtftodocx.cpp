@@ -8,6 +8,7 @@
 //
 // Run: build/bench/bench/bench_rtftodocx [folder]
 #include "benchruns.h"
+#include "childrun.h"
 #include "docxpages.h"
 #include "rtfpages.h"
 
@@ -21,8 +22,6 @@
 
 #include <sys/resource.h>
 #include <time.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -107,35 +106,20 @@ CFigures Convert(const fs::path& rtf)
 // The figures of one size from a child process, with the child's peak memory.
 bool RunInChild(const fs::path& rtf, CFigures& figures)
 {
-    int ends[2];
-    if (pipe(ends) != 0)
-        return false;
-    const pid_t child = fork();
-    if (child < 0)
-        return false;
-    if (child == 0)
-    {
-        close(ends[0]);
-        CFigures f;
-        try
-        {
-            f = Convert(rtf);
-        }
-        catch (const Korv::CException& e)
-        {
-            std::fprintf(stderr, "%s\n", e.Describe().c_str());
-        }
-        const ssize_t written = write(ends[1], &f, sizeof f);
-        _exit(written == static_cast<ssize_t>(sizeof f) && f.ok ? 0 : 1);
-    }
-    close(ends[1]);
-    const ssize_t got = read(ends[0], &figures, sizeof figures);
-    close(ends[0]);
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    figures.peakKb = usage.ru_maxrss;
-    return got == static_cast<ssize_t>(sizeof figures) && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const bool ran = Bench::RunInChild(
+        [&rtf] {
+            try
+            {
+                return Convert(rtf);
+            }
+            catch (const Korv::CException& e)
+            {
+                std::fprintf(stderr, "%s\n", e.Describe().c_str());
+                return CFigures();
+            }
+        },
+        figures, figures.peakKb);
+    return ran && figures.ok;
 }
 
 const char* Verdict(bool met)
