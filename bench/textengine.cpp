@@ -4,6 +4,8 @@
 // word case-insensitively, to store the document archive and to load it back, beside a plain
 // std::u16string scan of the same text in the same run. Each size runs in a process of its own,
 // so that its peak memory is its own. Run build/bench/bench/bench_textengine [repetitions [paragraphs]].
+#include "childrun.h"
+
 #include "engine/attributeobjects.h"
 #include "engine/documentimpl.h"
 #include "engine/paragraphimpl.h"
@@ -187,27 +189,7 @@ CFigures Run(int n)
 // The figures of one size from a child process, with the child's peak memory.
 bool RunInChild(int n, CFigures& figures)
 {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0)
-        return false;
-    const pid_t child = fork();
-    if (child < 0)
-        return false;
-    if (child == 0)
-    {
-        close(pipeEnds[0]);
-        CFigures f = Run(n);
-        const ssize_t written = write(pipeEnds[1], &f, sizeof f);
-        _exit(written == static_cast<ssize_t>(sizeof f) ? 0 : 1);
-    }
-    close(pipeEnds[1]);
-    const ssize_t got = read(pipeEnds[0], &figures, sizeof figures);
-    close(pipeEnds[0]);
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    figures.peakKb = usage.ru_maxrss;
-    return got == static_cast<ssize_t>(sizeof figures) && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return Bench::RunInChild([n] { return Run(n); }, figures, figures.peakKb);
 }
 
 const char* Verdict(bool met)

@@ -86,21 +86,30 @@ int HighestKeptRangeId(Text::ITextDocument* document, Text::IBlock* body)
 {
     int highest = 0;
     Korv::CPtr<Text::ITextRange> range = body->GetRange();
-    if (!range)
+    if (!range || range->IsEmpty())
         return highest;
-    Quillex::CTextIterator pieces(range.Get(), 0);
-    pieces.names.Add(Quillex::rangedAttributeName);
-    while (Korv::CPtr<Text::ITextRange> piece = pieces.Next())
+    // Only the stretches that carry ranged objects are cut into pieces: most text has none.
+    Korv::CPtr<Text::ITextRange> rest = range;
+    while (Korv::CPtr<Text::ITextRange> carrying = document->FindAnyObjectRunInRange(Quillex::rangedAttributeName, rest.Get()))
     {
-        Korv::CPtr<Text::IAttributePattern> pattern = document->GetAttributePatternAt(piece->GetStart());
-        if (!pattern)
-            continue;
-        std::vector<Korv::CPtr<Korv::IObject>> values;
-        pattern->GetObjectAttributeValues(values, Quillex::rangedAttributeName);
-        for (const auto& value : values)
-            if (auto* kept = dynamic_cast<CCrossLevelRangeAttribute*>(value.Get());
-                kept && kept->endElementName != u"w:bookmarkEnd")
-                highest = std::max(highest, kept->id);
+        Quillex::CTextIterator pieces(carrying.Get(), 0);
+        pieces.names.Add(Quillex::rangedAttributeName);
+        while (Korv::CPtr<Text::ITextRange> piece = pieces.Next())
+        {
+            Korv::CPtr<Text::IAttributePattern> pattern = document->GetAttributePatternAt(piece->GetStart());
+            if (!pattern)
+                continue;
+            std::vector<Korv::CPtr<Korv::IObject>> values;
+            pattern->GetObjectAttributeValues(values, Quillex::rangedAttributeName);
+            for (const auto& value : values)
+                if (auto* kept = dynamic_cast<CCrossLevelRangeAttribute*>(value.Get());
+                    kept && kept->endElementName != u"w:bookmarkEnd")
+                    highest = std::max(highest, kept->id);
+        }
+        // A run that does not move on would search forever.
+        if (carrying->GetEnd()->Compare(rest->GetStart()) <= 0 || carrying->GetEnd()->Compare(range->GetEnd()) >= 0)
+            break;
+        rest = document->CreateRange(carrying->GetEnd(), range->GetEnd());
     }
     return highest;
 }

@@ -56,13 +56,14 @@ struct CWmlForeignStories
 };
 
 // What one export counts across all its stories, so that bookmark ids and image names are
-// unique in the package.
+// unique in the package, and the property elements it has written already.
 struct CWmlExportCounters
 {
     int bookmarkIds = 0;
     int textBoxDepth = 0;
     CImageNumbers imageNumbers;
     CWmlForeignStories foreign;
+    CWmlPropertiesCache properties;
 };
 
 // The properties of a section written anew, in the document: its references, a Letter page with

@@ -80,19 +80,27 @@ Korv::CPtr<Text::ITextPosition> MarkPosition(Text::IParagraph* paragraph)
 }
 } // namespace
 
-void WriteRunText(CXMLWriter& writer, const Korv::CUnicodeString& text, bool instruction)
+void WriteRunText(CXMLWriter& writer, const Korv::CUnicodeString& text, bool instruction,
+                  const CXMLAttributesBase* spacePreserved)
 {
-    const Korv::CUnicodeString textElement = instruction ? u"w:instrText" : u"w:t";
+    static const Korv::CUnicodeString textName = u"w:t", instructionName = u"w:instrText";
+    const Korv::CUnicodeString& textElement = instruction ? instructionName : textName;
     const int length = text.Length();
     int start = 0;
     auto flush = [&](int end) {
         if (end <= start)
             return;
         const Korv::CUnicodeString stretch = text.Mid(start, end - start);
-        CXMLAttributes attributes(writer.GetNamespacesMap());
-        if (NeedsSpacePreserve(stretch))
+        if (!NeedsSpacePreserve(stretch))
+            writer.StartElement(textElement);
+        else if (spacePreserved)
+            writer.StartElement(textElement, *spacePreserved);
+        else
+        {
+            CXMLAttributes attributes(writer.GetNamespacesMap());
             attributes.SetAttribute(u"xml:space", u"preserve");
-        writer.StartElement(textElement, attributes);
+            writer.StartElement(textElement, attributes);
+        }
         writer.Characters(stretch);
         writer.EndElement(textElement);
     };
@@ -113,18 +121,33 @@ void WriteRunText(CXMLWriter& writer, const Korv::CUnicodeString& text, bool ins
     flush(length);
 }
 
-CXMLElement BuildRunProperties(const CWmlFormat& format, Text::ITextPosition* position, CXMLBaseDocument& document)
+CWmlRunPropertiesKey GetRunPropertiesKey(Text::ITextPosition* position)
 {
     Text::ITextDocument* textDocument =
         position && position->GetParagraph() ? position->GetParagraph()->GetDocument() : nullptr;
     if (!textDocument)
         KORV_INTERNAL_ERROR();
-    CXMLElement rPr = GetKeptRangeElementOrCreate(document, position, u"w:rPr");
+    static const Korv::CUnicodeString keptName = MakeXmlDataAttributeName(u"w:rPr");
+    CWmlRunPropertiesKey key;
+    key.kept = GetRangeStringAttribute(position, keptName);
+    key.format = textDocument->GetCharFormat(position, false);
+    key.style = textDocument->GetCharStyle(position);
+    return key;
+}
+
+CXMLElement BuildRunProperties(const CWmlFormat& format, const CWmlRunPropertiesKey& key, CXMLBaseDocument& document)
+{
+    CXMLElement rPr = key.kept.IsEmpty() ? document.CreateRoot(u"w:rPr") : document.LoadXml(key.kept);
     rPr.RemoveChild(u"w:lang");
     if (CXMLElement fonts = rPr.FindChild(u"w:rFonts"); !fonts.IsEmpty())
         fonts.RemoveAttribute(u"w:hint");
-    format.WriteRunProperties(textDocument->GetCharFormat(position, false), textDocument->GetCharStyle(position), rPr);
+    format.WriteRunProperties(key.format, key.style, rPr);
     return rPr;
+}
+
+CXMLElement BuildRunProperties(const CWmlFormat& format, Text::ITextPosition* position, CXMLBaseDocument& document)
+{
+    return BuildRunProperties(format, GetRunPropertiesKey(position), document);
 }
 
 bool CParagraphCloseObjectsCallback::ShouldClose(Korv::IObject* object)
@@ -138,8 +161,10 @@ bool CParagraphCloseObjectsCallback::ShouldClose(Korv::IObject* object)
 }
 
 CWmlParagraphExporter::CWmlParagraphExporter(CWmlStoryExporter* story, IProgressCallback* progress)
-    : m_story(story), m_writer(story->GetWriter()), m_state(&story->GetFactory()), m_progress(progress)
+    : m_story(story), m_writer(story->GetWriter()), m_state(&story->GetFactory()), m_progress(progress),
+      m_spacePreserved(m_writer.GetNamespacesMap())
 {
+    m_spacePreserved.SetAttribute(u"xml:space", u"preserve");
 }
 
 void CWmlParagraphExporter::ReportProgress(Text::IParagraph* paragraph)
@@ -222,6 +247,9 @@ bool CWmlParagraphExporter::FindForeignMark(Text::ITextPosition* start, CForeign
     };
     if (m_story->GetStoryKind() == 0)
     {
+        // References are written only for the notes and comments given ids.
+        if (foreign.noteIds.empty())
+            return false;
         for (const auto& [name, partKind, element] : {std::tuple{footnoteAnchorName, 3, u"w:footnoteReference"},
                                                        std::tuple{endnoteAnchorName, 5, u"w:endnoteReference"}})
             if (auto* anchor = dynamic_cast<Doc::CFootnoteAnchor*>(document->GetObjectAttribute(name, start));
@@ -260,10 +288,16 @@ void CWmlParagraphExporter::WriteRun(Text::ITextPosition* start, Text::ITextPosi
     if (text.IsEmpty() && !marked)
         return;
     m_writer.StartElement(u"w:r");
-    CXMLMemoryDocument scratch(WordprocessingMLNamespaces);
-    CXMLElement rPr = BuildRunProperties(m_story->GetPackage().GetFormat(), start, scratch);
-    if (HasChildElement(rPr))
-        m_writer.WriteElement(rPr);
+    const CWmlRunPropertiesKey key = GetRunPropertiesKey(start);
+    const XmlPlatform::CEventRecording& rPr =
+        m_story->GetCounters().properties.runs.Get(key, [&](XmlPlatform::CEventRecording& recording) {
+            CXMLMemoryDocument scratch(WordprocessingMLNamespaces);
+            CXMLElement built = BuildRunProperties(m_story->GetPackage().GetFormat(), key, scratch);
+            if (HasChildElement(built))
+                m_writer.RecordElement(built, recording);
+        });
+    if (!rPr.IsEmpty())
+        m_writer.WriteRecorded(rPr);
     if (marked)
     {
         CXMLAttributes attributes(m_writer.GetNamespacesMap());
@@ -275,28 +309,82 @@ void CWmlParagraphExporter::WriteRun(Text::ITextPosition* start, Text::ITextPosi
         m_writer.StartElement(mark.element, attributes);
         m_writer.EndElement(mark.element);
     }
-    WriteRunText(m_writer, text, false);
+    WriteRunText(m_writer, text, false, &m_spacePreserved);
     m_writer.EndElement(u"w:r");
 }
 
 void CWmlParagraphExporter::WriteParagraphProperties(Text::IParagraph* paragraph)
 {
-    CXMLElement pPr = GetKeptElementOrCreate(m_writer.GetDocument(), paragraph, u"w:pPr");
-    m_story->GetPackage().GetFormat().WriteParagraphProperties(Quillex::GetExportBlockFormat(paragraph),
-                                                               paragraph->GetStyle(), pPr);
-    WriteNumbering(paragraph, pPr);
-    if (m_story->GetStoryKind() == 0)
-        WriteSectionBreak(paragraph, pPr);
+    static const Korv::CUnicodeString keptName = MakeXmlDataAttributeName(u"w:pPr");
+    CWmlParagraphPropertiesKey key;
+    key.kept = GetStringAttribute(paragraph, keptName);
+    key.format = Quillex::GetExportBlockFormat(paragraph);
+    key.style = paragraph->GetStyle();
+    key.mainStory = m_story->GetStoryKind() == 0;
+    FindNumbering(paragraph, key);
+    Korv::CPtr<Text::ITextPosition> mark = MarkPosition(paragraph);
+    key.mark = GetRunPropertiesKey(mark.Get());
+    // A paragraph that closes a section is rare and carries the section's own properties.
+    if (Text::IBlock* section = key.mainStory ? FindEndedSection(paragraph) : nullptr)
+    {
+        CXMLElement pPr = BuildParagraphProperties(key, section);
+        if (HasChildElement(pPr))
+            m_writer.WriteElement(pPr);
+        return;
+    }
+    const XmlPlatform::CEventRecording& pPr =
+        m_story->GetCounters().properties.paragraphs.Get(key, [&](XmlPlatform::CEventRecording& recording) {
+            CXMLElement built = BuildParagraphProperties(key, nullptr);
+            if (HasChildElement(built))
+                m_writer.RecordElement(built, recording);
+        });
+    if (!pPr.IsEmpty())
+        m_writer.WriteRecorded(pPr);
+}
+
+CXMLElement CWmlParagraphExporter::BuildParagraphProperties(const CWmlParagraphPropertiesKey& key,
+                                                            Text::IBlock* section)
+{
+    CXMLBaseDocument& document = m_writer.GetDocument();
+    CXMLElement pPr = key.kept.IsEmpty() ? document.CreateRoot(u"w:pPr") : document.LoadXml(key.kept);
+    const CWmlFormat& format = m_story->GetPackage().GetFormat();
+    format.WriteParagraphProperties(key.format, key.style, pPr);
+
+    pPr.RemoveChild(u"w:numPr");
+    if (key.numbered)
+    {
+        CXMLElement numPr = Quillex::InsertChildByElementOrder(ParagraphPropertiesOrder(), pPr, u"w:numPr");
+        numPr.AddChild(u"w:ilvl");
+        numPr.AddChild(u"w:numId").SetAttribute(u"w:val", Korv::UnicodeStr(key.numberingId));
+        if (key.numberingId != 0)
+            numPr.GetChild(u"w:ilvl").SetAttribute(u"w:val", Korv::UnicodeStr(key.numberingLevel));
+        else
+            numPr.RemoveChild(u"w:ilvl");
+    }
+
+    if (key.mainStory)
+    {
+        pPr.RemoveChild(u"w:sectPr");
+        if (section)
+        {
+            CXMLMemoryDocument scratch(WordprocessingMLNamespaces);
+            CXMLElement sectPr = GetKeptElement(scratch, section, u"w:sectPr");
+            const CWmlForeignStories& foreign = m_story->GetCounters().foreign;
+            if (const auto found = foreign.sections.find(section);
+                sectPr.IsEmpty() && foreign.newPackage && found != foreign.sections.end())
+                sectPr = BuildSectionProperties(scratch, found->second);
+            if (!sectPr.IsEmpty())
+                InsertOrdered(pPr, sectPr);
+        }
+    }
 
     pPr.RemoveChild(u"w:rPr");
     CXMLMemoryDocument scratch(WordprocessingMLNamespaces);
-    Korv::CPtr<Text::ITextPosition> mark = MarkPosition(paragraph);
-    CXMLElement markProperties = BuildRunProperties(m_story->GetPackage().GetFormat(), mark.Get(), scratch);
+    CXMLElement markProperties = BuildRunProperties(format, key.mark, scratch);
     markProperties.RemoveChild(u"w:del");
     if (HasChildElement(markProperties))
         InsertOrdered(pPr, markProperties);
-    if (HasChildElement(pPr))
-        m_writer.WriteElement(pPr);
+    return pPr;
 }
 
 int CWmlParagraphExporter::GetListNumberingId(Text::IBlock* outermost)
@@ -312,9 +400,8 @@ int CWmlParagraphExporter::GetListNumberingId(Text::IBlock* outermost)
     return id;
 }
 
-void CWmlParagraphExporter::WriteNumbering(Text::IParagraph* paragraph, CXMLElement& pPr)
+void CWmlParagraphExporter::FindNumbering(Text::IParagraph* paragraph, CWmlParagraphPropertiesKey& key)
 {
-    pPr.RemoveChild(u"w:numPr");
     int id = 0;
     int level = 0;
     Text::IBlock* item = paragraph->GetParent();
@@ -346,37 +433,23 @@ void CWmlParagraphExporter::WriteNumbering(Text::IParagraph* paragraph, CXMLElem
         GetIntAttribute(style, numberingIdName, styleId);
         GetIntAttribute(style, numberingLevelName, styleLevel);
     }
-    if (styleId == id && styleLevel == level)
-        return;
-    CXMLElement numPr = Quillex::InsertChildByElementOrder(ParagraphPropertiesOrder(), pPr, u"w:numPr");
-    numPr.AddChild(u"w:ilvl");
-    numPr.AddChild(u"w:numId").SetAttribute(u"w:val", Korv::UnicodeStr(id));
-    if (id != 0)
-        numPr.GetChild(u"w:ilvl").SetAttribute(u"w:val", Korv::UnicodeStr(level));
-    else
-        numPr.RemoveChild(u"w:ilvl");
+    key.numbered = styleId != id || styleLevel != level;
+    key.numberingId = key.numbered ? id : 0;
+    key.numberingLevel = key.numbered ? level : 0;
 }
 
-void CWmlParagraphExporter::WriteSectionBreak(Text::IParagraph* paragraph, CXMLElement& pPr)
+Text::IBlock* CWmlParagraphExporter::FindEndedSection(Text::IParagraph* paragraph) const
 {
-    pPr.RemoveChild(u"w:sectPr");
     Text::IBlock* body = paragraph->GetRoot();
     Text::IBlock* section = paragraph->GetParent();
     while (section && section != body && section->GetParent() != body)
         section = section->GetParent();
     if (!section || section == body || section == body->GetLastChild())
-        return;
+        return nullptr;
     Korv::CPtr<Text::ITextRange> own = paragraph->GetRange();
     Korv::CPtr<Text::ITextRange> whole = section->GetRange();
     if (!own || !whole || !own->GetEnd()->IsEqual(whole->GetEnd()))
-        return;
-    CXMLMemoryDocument scratch(WordprocessingMLNamespaces);
-    CXMLElement sectPr = GetKeptElement(scratch, section, u"w:sectPr");
-    const CWmlForeignStories& foreign = m_story->GetCounters().foreign;
-    if (const auto found = foreign.sections.find(section);
-        sectPr.IsEmpty() && foreign.newPackage && found != foreign.sections.end())
-        sectPr = BuildSectionProperties(scratch, found->second);
-    if (!sectPr.IsEmpty())
-        InsertOrdered(pPr, sectPr);
+        return nullptr;
+    return section;
 }
 } // namespace OXml

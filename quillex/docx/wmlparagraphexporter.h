@@ -3,6 +3,7 @@
 // ranged-object state lives for the whole story, so that ranges spanning paragraphs stay open.
 #pragma once
 
+#include "docx/wmlpropertiescache.h"
 #include "general/rangedexport.h"
 
 #include <xmltools/xmlelement.h>
@@ -27,8 +28,14 @@ class CWmlFormat;
 class CWmlStoryExporter;
 
 // Tabs, line breaks and non-breaking hyphens as their own elements; the stretches between them as
-// w:t (w:instrText for field instructions).
-void WriteRunText(CXMLWriter& writer, const Korv::CUnicodeString& text, bool instruction);
+// w:t (w:instrText for field instructions). The attributes given, when there are, are the writer's
+// xml:space="preserve", made once by a caller that writes many runs.
+void WriteRunText(CXMLWriter& writer, const Korv::CUnicodeString& text, bool instruction,
+                  const CXMLAttributesBase* spacePreserved = nullptr);
+// What the w:rPr of the character at the position is built from.
+CWmlRunPropertiesKey GetRunPropertiesKey(Text::ITextPosition* position);
+// The w:rPr built on the kept one of the key, in the document.
+CXMLElement BuildRunProperties(const CWmlFormat& format, const CWmlRunPropertiesKey& key, CXMLBaseDocument& document);
 // The w:rPr of the character at the position, built on the one kept there, in the document.
 CXMLElement BuildRunProperties(const CWmlFormat& format, Text::ITextPosition* position, CXMLBaseDocument& document);
 
@@ -53,8 +60,13 @@ private:
     void ReportProgress(Text::IParagraph* paragraph);
     bool WriteBlockObject(Text::IParagraph* paragraph);
     void WriteParagraphProperties(Text::IParagraph* paragraph);
-    void WriteNumbering(Text::IParagraph* paragraph, CXMLElement& pPr);
-    void WriteSectionBreak(Text::IParagraph* paragraph, CXMLElement& pPr);
+    // The w:pPr of the key, in the writer's document; the section is the one the paragraph
+    // closes (the main story only), or null.
+    CXMLElement BuildParagraphProperties(const CWmlParagraphPropertiesKey& key, Text::IBlock* section);
+    // Sets the key's numbering: none when the paragraph's style gives it its list and level.
+    void FindNumbering(Text::IParagraph* paragraph, CWmlParagraphPropertiesKey& key);
+    // The top-level block that the paragraph ends, when it ends one that is not the last.
+    Text::IBlock* FindEndedSection(Text::IParagraph* paragraph) const;
     // A reference to a note or comment of another Word-family importer, or a note's own mark.
     struct CForeignMark
     {
@@ -74,5 +86,6 @@ private:
     int m_total = 0;
     int m_count = 0;
     Korv::CHashMap<Text::IBlock*, int> m_listNumbering{16};
+    CXMLAttributes m_spacePreserved;
 };
 } // namespace OXml

@@ -31,6 +31,18 @@ int SortKeyOf(Korv::IObject* object)
     return ranged->GetSortKey();
 }
 
+// True when the character carries a value of an attribute whose objects the state opens or
+// closes: ranged objects, hyperlinks, bookmarks and pictures.
+bool CarriesExportedObjects(Text::ITextDocument* document, Text::ITextPosition* position)
+{
+    static const Korv::CUnicodeString names[] = {rangedAttributeName, Text::hyperLinkClassName,
+                                                 Text::bookmarkClassName, Text::pictureClassName};
+    for (const Korv::CUnicodeString& name : names)
+        if (document->GetObjectAttribute(name, position))
+            return true;
+    return false;
+}
+
 // What a pattern holds that ranged export writes: its ranged objects, and its bookmarks and
 // hyperlinks as plain objects besides the lists that hold them.
 struct CPatternObjects
@@ -237,6 +249,13 @@ void CRangedExportState::EnterParagraph(Korv::CArchive& ar, Text::ITextPosition*
     }
     if (m_current->IsEqual(position))
         return;
+    // Between characters without such objects there is nothing to close or open, and most text
+    // has none: the comparison of both characters' whole patterns is left out.
+    if (!CarriesExportedObjects(document, m_current.Get()) && !CarriesExportedObjects(document, position))
+    {
+        m_current = position->Clone();
+        return;
+    }
     Korv::CPtr<Text::IDiffAttributePattern> diff = document->CompareFormatting(m_current.Get(), position, true);
     KORV_ASSERT(diff);
     CloseObjects(ar, diff->GetFirstOnly());

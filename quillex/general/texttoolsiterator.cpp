@@ -1,5 +1,7 @@
 #include "general/texttoolsiterator.h"
 
+#include "general/texttools.h"
+
 #include <text/attributeobjects.h>
 #include <text/document.h>
 #include <text/paragraph.h>
@@ -72,6 +74,13 @@ bool CTextIterator::EndsPiece(Text::ITextPosition* p)
     if (toEnd > 0)
         KORV_INTERNAL_ERROR();
     if (toEnd == 0)
+        return true;
+    // The commonest ends, another format or character style, are found without building and
+    // comparing both characters' whole patterns; the comparison would report them first.
+    if ((flags & breakCharFormat) && !GetStyleTools()->IsEqualCharFormat(document->GetCharFormat(current.Get(), false),
+                                                                          document->GetCharFormat(p, false)))
+        return true;
+    if ((flags & breakCharStyle) && document->GetCharStyle(current.Get()) != document->GetCharStyle(p))
         return true;
     Korv::CPtr<Text::IDiffAttributePattern> diff = document->CompareFormatting(current.Get(), p, false);
     if (!diff)

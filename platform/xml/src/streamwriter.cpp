@@ -1,6 +1,7 @@
 #include "libxmlsupport.h"
 
 #include <xmlplatform/limits.h>
+#include <xmlplatform/recording.h>
 #include <xmlplatform/streamwriter.h>
 
 #include <libxml/xmlwriter.h>
@@ -124,6 +125,35 @@ void CStreamWriter::ProcessingInstruction(const Korv::CUnicodeString& target,
     CQuietErrors quiet;
     std::string name = target.ToUtf8(), content = data.ToUtf8();
     m->Check(xmlTextWriterWritePI(m->writer, Bytes(name), content.empty() ? nullptr : Bytes(content)));
+}
+
+void CStreamWriter::Replay(const CEventRecording& recording)
+{
+    const std::string& markup = recording.GetMarkup();
+    if (markup.empty())
+    {
+        recording.SendTo(*this);
+        return;
+    }
+    CQuietErrors quiet;
+    KORV_ASSERT(!m->ended);
+    // The text writer closes an open start tag first, as it does before a child element.
+    m->Check(xmlTextWriterWriteRawLen(m->writer, Bytes(markup), static_cast<int>(markup.size())));
+}
+
+std::string CStreamWriter::RenderFragment(const CEventRecording& recording)
+{
+    // Written after a declaration, as in a real document, so that the text writer escapes and
+    // encodes exactly as it does there; the declaration's bytes are cut off.
+    Korv::CMemoryFile memory;
+    CStreamWriter writer(memory);
+    CQuietErrors quiet;
+    writer.m->Check(xmlTextWriterFlush(writer.m->writer));
+    const int declaration = memory.Size();
+    recording.SendTo(writer);
+    writer.m->Check(xmlTextWriterFlush(writer.m->writer));
+    return std::string(reinterpret_cast<const char*>(memory.Data()) + declaration,
+                       static_cast<size_t>(memory.Size() - declaration));
 }
 
 void CStreamWriter::EndDocument()

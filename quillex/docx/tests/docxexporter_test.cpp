@@ -7,6 +7,7 @@
 #include "docx/wmlparagraphexporter.h"
 #include "general/storage.h"
 #include "oxml/oxmlattributes.h"
+#include "oxml/oxmlcommon.h"
 #include <quillex/errors.h>
 #include "mltd/mltdfilter.h"
 #include "text/plaintextfilter.h"
@@ -89,6 +90,35 @@ TEST(DocxExporter, ParagraphsAndRunText)
         EXPECT_EQ(Export(document.Get(), folder), c.body);
         EXPECT_EQ(Export(document.Get(), folder, 1), c.body) << "the single-file form holds the same part";
     }
+}
+
+// Property elements are written once per kind of run or paragraph and repeated after: each run
+// and paragraph here differs from its neighbours in one thing only, which its properties must show.
+TEST(DocxExporter, RunsAndParagraphsAlikeButForOneThingKeepTheirOwnProperties)
+{
+    auto document = DocumentOf({u"abcde", u"p", u"q", u"r"});
+    Text::IBody* body = document->GetBody();
+    auto at = [&](Text::IBlock* block, int offset) {
+        return document->CreatePosition(dynamic_cast<Text::IParagraph*>(block), offset);
+    };
+    Text::IBlock* first = body->GetFirstChild();
+    Text::CCharFormat bold;
+    bold.Mask = bold.Flags = Text::cfBold;
+    document->SetCharFormat(bold, at(first, 1).Get(), at(first, 2).Get(), false);
+    OXml::SetRangeStringAttribute(at(first, 3).Get(), at(first, 4).Get(), OXml::MakeXmlDataAttributeName(u"w:rPr"),
+                                  u"<w:rPr xmlns:w='" + CUnicodeString::FromUtf8(DocxTests::wordNamespace) +
+                                      u"'><w:caps/></w:rPr>");
+    Text::CBlockFormat centred;
+    centred.Mask = Text::bfAlignment;
+    centred.Alignment = Text::alignCenter;
+    Text::IBlock* second = first->GetNext();
+    document->SetBlockFormat(centred, at(second, 0).Get(), at(second, 0).Get(), false);
+    const CTempFolder folder;
+    EXPECT_EQ(Export(document.Get(), folder),
+              "<w:p><w:r><w:t>a</w:t></w:r><w:r><w:rPr><w:b w:val=\"true\"/></w:rPr><w:t>b</w:t></w:r><w:r><w:t>c</w:t></w:r>"
+              "<w:r><w:rPr><w:caps/></w:rPr><w:t>d</w:t></w:r><w:r><w:t>e</w:t></w:r></w:p>"
+              "<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr><w:r><w:t>p</w:t></w:r></w:p>"
+              "<w:p><w:r><w:t>q</w:t></w:r></w:p><w:p><w:r><w:t>r</w:t></w:r></w:p>");
 }
 
 TEST(DocxExporter, ListsGetNewNumberingWithCappedLevels)

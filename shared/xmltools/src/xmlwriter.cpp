@@ -155,10 +155,13 @@ void CXMLWriter::WriteTextElement(const Korv::CUnicodeString& qualifiedName, con
     EndElement(qualifiedName);
 }
 
-void CXMLWriter::WriteElement(const CXMLElement& element)
+namespace
+{
+void CopyElement(const CXMLElement& element, XmlPlatform::IEventSink& target, const CXMLNamespacesMap& map,
+                 bool reconcile)
 {
     KORV_ASSERT(!element.IsEmpty());
-    CCopySink copy(Output(), *m_map, m_openElements > 0);
+    CCopySink copy(target, map, reconcile);
     const XmlPlatform::CDomElement& source = element.GetDomElement();
     if (source.IsDocumentElement())
     {
@@ -168,6 +171,25 @@ void CXMLWriter::WriteElement(const CXMLElement& element)
     // Copied on its own first, so that it carries the declarations of the namespaces it uses.
     Korv::CPtr<XmlPlatform::CDomDocument> stage(new XmlPlatform::CDomDocument());
     source.CopyAsRootOf(*stage).Walk(copy);
+}
+} // namespace
+
+void CXMLWriter::WriteElement(const CXMLElement& element)
+{
+    CopyElement(element, Output(), *m_map, m_openElements > 0);
+}
+
+void CXMLWriter::RecordElement(const CXMLElement& element, XmlPlatform::CEventRecording& recording) const
+{
+    KORV_ASSERT(recording.IsEmpty());
+    CopyElement(element, recording, *m_map, true);
+    recording.MakeMarkup();
+}
+
+void CXMLWriter::WriteRecorded(const XmlPlatform::CEventRecording& recording)
+{
+    KORV_ASSERT(m_openElements > 0);
+    Output().Replay(recording);
 }
 
 void CXMLWriter::ProcessingInstruction(const Korv::CUnicodeString& target, const Korv::CUnicodeString& data)

@@ -143,6 +143,75 @@ TEST(XmlWriter, CopiedElementsWithoutANamespaceKeepHavingNone)
     EXPECT_EQ(found, "plain{}{} inner{} ") << ReadFile(out);
 }
 
+TEST(XmlWriter, RecordedElementsWriteTheSameAsCopiedOnes)
+{
+    // Escaping, characters above ASCII in text and attributes, a foreign declaration, an element
+    // of no namespace and one that is not a document element.
+    const char16_t* const sources[] = {
+        u"<w:rPr xmlns:w='v'><w:rFonts w:ascii='Caf\u00e9 &amp; \U0001F600'/><w:b/><w:sz w:val='24'/></w:rPr>",
+        u"<w:kept xmlns:w='v' xmlns='u' xmlns:o='urn:o'><o:x w:a='&lt;1&gt;'/>t\u00e9xt &amp; more<w:e/></w:kept>",
+        u"<plain a='1'><inner>\u0436</inner></plain>",
+        u"<w:outer xmlns:w='v'><w:inner w:a='2'>deep</w:inner></w:outer>",
+    };
+    CTempFolder folder;
+    for (const char16_t* text : sources)
+    {
+        auto write = [&](const char* name, bool recorded, bool inner) {
+            CXMLFileWriter writer(folder.Path(name), &g_map);
+            CXMLMemoryDocument document(&g_map);
+            CXMLElement element = document.LoadXml(text);
+            if (inner)
+                element = element.GetFirstChildElement();
+            writer.StartElement(u"w:document");
+            writer.StartElement(u"w:open"); // its start tag is still open when the copy comes
+            if (recorded)
+            {
+                XmlPlatform::CEventRecording recording;
+                writer.RecordElement(element, recording);
+                writer.WriteRecorded(recording);
+                writer.WriteRecorded(recording);
+            }
+            else
+            {
+                writer.WriteElement(element);
+                writer.WriteElement(element);
+            }
+            writer.EndElement(u"w:open");
+            writer.EndElement(u"w:document");
+            writer.Close();
+            return ReadFile(folder.path / name);
+        };
+        for (bool inner : {false, true})
+        {
+            const std::string copied = write("copied.xml", false, inner);
+            EXPECT_EQ(write("recorded.xml", true, inner), copied) << CUnicodeString(text).ToUtf8();
+            ExpectXmllintAccepts(folder.path / "recorded.xml");
+        }
+
+        // A DOM writer gets the recorded events and builds the same elements.
+        CXMLMemoryDocument document(&g_map);
+        CXMLElement element = document.LoadXml(text);
+        CXMLMemoryDocument copiedInto(&g_map), recordedInto(&g_map);
+        CXMLElement copiedTarget = copiedInto.LoadXml(u"<doc xmlns='u' xmlns:w='v'/>");
+        CXMLElement recordedTarget = recordedInto.LoadXml(u"<doc xmlns='u' xmlns:w='v'/>");
+        {
+            CXMLDOMWriter copier(copiedTarget, &g_map);
+            copier.StartElement(u"w:p");
+            copier.WriteElement(element);
+            copier.EndElement(u"w:p");
+            copier.Close();
+            CXMLDOMWriter recorder(recordedTarget, &g_map);
+            XmlPlatform::CEventRecording recording;
+            recorder.RecordElement(element, recording);
+            recorder.StartElement(u"w:p");
+            recorder.WriteRecorded(recording);
+            recorder.EndElement(u"w:p");
+            recorder.Close();
+        }
+        EXPECT_EQ(S(recordedTarget.GetXml()), S(copiedTarget.GetXml()));
+    }
+}
+
 TEST(XmlWriter, MisuseIsAnInternalError)
 {
     CTempFolder folder;
@@ -151,6 +220,8 @@ TEST(XmlWriter, MisuseIsAnInternalError)
     EXPECT_THROW(writer.EndElement(u"w:p"), Korv::CInternalError);
     EXPECT_THROW(writer.StartElement(u"q:p"), Korv::CInternalError);
     EXPECT_THROW(writer.WriteElement(CXMLElement()), Korv::CInternalError);
+    XmlPlatform::CEventRecording recording;
+    EXPECT_THROW(writer.WriteRecorded(recording), Korv::CInternalError); // outside any element
 }
 
 TEST(XmlWriter, AnUnclosedFileIsRemoved)

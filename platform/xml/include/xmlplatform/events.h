@@ -45,6 +45,8 @@ struct CStartTag
     }
 };
 
+class CEventRecording;
+
 // Receives a document's content in order. Text arrives joined: one call per run between tags.
 class IEventSink
 {
@@ -56,6 +58,8 @@ public:
     virtual void Characters(const Korv::CUnicodeString& text) = 0;
     virtual void ProcessingInstruction(const Korv::CUnicodeString& target,
                                        const Korv::CUnicodeString& data) = 0;
+    // Events recorded earlier, in their order; a sink that can take them whole overrides this.
+    virtual void Replay(const CEventRecording& recording);
 };
 
 // "p:l" from a prefix and a local name; the local name alone for an empty prefix.

@@ -10,6 +10,7 @@
 #include <xmlplatform/events.h>
 
 #include <memory>
+#include <string>
 
 namespace XmlPlatform
 {
@@ -27,6 +28,12 @@ public:
                     const Korv::CUnicodeString& qualifiedName) override;
     void Characters(const Korv::CUnicodeString& text) override;
     void ProcessingInstruction(const Korv::CUnicodeString& target, const Korv::CUnicodeString& data) override;
+    // Writes the recording's markup as it is, or its events when it has none.
+    void Replay(const CEventRecording& recording) override;
+
+    // The markup that this writer gives for the events inside an element: the same bytes as
+    // writing them one by one. The events must be balanced.
+    static std::string RenderFragment(const CEventRecording& recording);
 
     // Closes what is open and pushes everything to the file. Nothing may be written afterwards.
     void EndDocument();

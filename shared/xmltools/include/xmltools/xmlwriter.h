@@ -7,6 +7,7 @@
 
 #include <korv/file.h>
 #include <xmlplatform/events.h>
+#include <xmlplatform/recording.h>
 #include <xmltools/xmlattributes.h>
 #include <xmltools/xmldocument.h>
 
@@ -27,6 +28,11 @@ public:
     // Copies the element and everything in it at the current place. Inside an open element, the
     // copied element does not repeat the declarations that the map's declarations already make.
     void WriteElement(const CXMLElement& element);
+    // Records the element as WriteElement writes it inside an open element, writing nothing, so
+    // that an element written many times is walked and escaped once.
+    void RecordElement(const CXMLElement& element, XmlPlatform::CEventRecording& recording) const;
+    // Writes a recording of RecordElement (of a writer with the same map) inside an open element.
+    void WriteRecorded(const XmlPlatform::CEventRecording& recording);
     // Passed to the output as it is.
     void ProcessingInstruction(const Korv::CUnicodeString& target, const Korv::CUnicodeString& data);
 
