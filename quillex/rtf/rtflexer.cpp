@@ -19,6 +19,17 @@ bool IsDigit(int c)
 {
     return c >= '0' && c <= '9';
 }
+
+// The bytes that end a run of text bytes: a control, a brace or a line end.
+constexpr struct CTextStops
+{
+    bool stops[256] = {};
+    constexpr CTextStops()
+    {
+        for (unsigned char c : {'\\', '{', '}', '\r', '\n'})
+            stops[c] = true;
+    }
+} textStops;
 } // namespace
 
 CLexer::CLexer(Korv::CBaseFile* file)
@@ -102,6 +113,54 @@ const CToken& CLexer::GetNextToken()
     token.type = b == '{' ? TT_GroupStart : b == '}' ? TT_GroupEnd : TT_Text;
     token.text = Korv::CString(reinterpret_cast<const char*>(&b), 1);
     return token;
+}
+
+int CLexer::ReadTextBytes(Korv::CString& out, int max)
+{
+    int taken = 0;
+    std::int64_t lastStart = -1; // where the token of the last byte taken began
+    unsigned char last = 0;
+    std::string& bytes = out.Std();
+    while (taken < max)
+    {
+        const std::int64_t start = GetPosition();
+        // Line ends before a token belong to it, as GetNextToken skips them.
+        int c = PeekByte();
+        while (c == '\r' || c == '\n')
+        {
+            ++m_index;
+            c = PeekByte();
+        }
+        if (c < 0 || c == '\\' || c == '{' || c == '}')
+        {
+            SetPosition(static_cast<int>(start));
+            break;
+        }
+        // The plain bytes held in the buffer go at once.
+        const unsigned char* from = m_buffer.data() + m_index;
+        const unsigned char* p = from;
+        const unsigned char* end = from + std::min(m_end - m_index, static_cast<std::size_t>(max - taken));
+        while (p < end && !textStops.stops[*p])
+            ++p;
+        const auto count = static_cast<std::size_t>(p - from);
+        bytes.append(reinterpret_cast<const char*>(from), count);
+        m_index += count;
+        taken += static_cast<int>(count);
+        last = p[-1];
+        // The last byte alone began where the line ends before it began, if it came right after them.
+        lastStart = count == 1 ? start : GetPosition() - 1;
+    }
+    if (taken > 0)
+    {
+        m_ringIndex = (m_ringIndex + 1) % 3;
+        m_savedPosition = lastStart;
+        CToken& token = m_ring[m_ringIndex];
+        token.type = TT_Text;
+        token.hasParameter = false;
+        token.parameter = 0;
+        token.text = Korv::CString(reinterpret_cast<const char*>(&last), 1);
+    }
+    return taken;
 }
 
 void CLexer::ReadControl(CToken& token)

@@ -38,6 +38,10 @@ public:
 
     // The token stays valid until the third following call reuses its slot.
     const CToken& GetNextToken();
+    // Appends the text bytes that follow, up to `max`, as that many text tokens would give them,
+    // and answers how many it took; it stops before anything else. The last byte taken is the
+    // last token, as if GetNextToken had read it.
+    int ReadTextBytes(Korv::CString& out, int max);
     // The next GetNextToken reads the last token again; two in a row are an internal error.
     void PushBack();
     bool CanPushBack() const { return m_savedPosition >= 0; }
