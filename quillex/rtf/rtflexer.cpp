@@ -19,6 +19,16 @@ bool IsDigit(int c)
 {
     return c >= '0' && c <= '9';
 }
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
 
 // The bytes that end a run of text bytes: a control, a brace or a line end.
 constexpr struct CTextStops
@@ -111,7 +121,7 @@ const CToken& CLexer::GetNextToken()
         return token;
     }
     token.type = b == '{' ? TT_GroupStart : b == '}' ? TT_GroupEnd : TT_Text;
-    token.text = Korv::CString(reinterpret_cast<const char*>(&b), 1);
+    token.text.Std().assign(1, static_cast<char>(b));
     return token;
 }
 
@@ -158,7 +168,7 @@ int CLexer::ReadTextBytes(Korv::CString& out, int max)
         token.type = TT_Text;
         token.hasParameter = false;
         token.parameter = 0;
-        token.text = Korv::CString(reinterpret_cast<const char*>(&last), 1);
+        token.text.Std().assign(1, static_cast<char>(last));
     }
     return taken;
 }
@@ -168,24 +178,31 @@ void CLexer::ReadControl(CToken& token)
     unsigned char first = ReadByte();
     if (!IsLetter(first))
     {
-        token.text = Korv::CString(reinterpret_cast<const char*>(&first), 1);
+        token.text.Std().assign(1, static_cast<char>(first));
         if (first == '\'')
         {
             char hex[2];
             hex[0] = static_cast<char>(ReadByte());
             hex[1] = static_cast<char>(ReadByte());
-            int value = 0;
             token.hasParameter = true;
-            token.parameter = Korv::CString(hex, 2).Value(value, 16) ? value : 32;
+            const int high = HexDigit(hex[0]), low = HexDigit(hex[1]);
+            int value = 0;
+            // Two hex digits are the rule; anything else is read as the number it may still be.
+            token.parameter = high >= 0 && low >= 0 ? high * 16 + low
+                                                    : (Korv::CString(hex, 2).Value(value, 16) ? value : 32);
         }
         return;
     }
-    std::string word(1, static_cast<char>(first));
+    // The word's letters are mostly all in the buffer: they are taken from it at once.
+    std::string& word = token.text.Std();
+    word.assign(1, static_cast<char>(first));
     for (int c = PeekByte(); IsLetter(c); c = PeekByte())
-        word += static_cast<char>(ReadByte());
-    if (word.empty())
-        KORV_INTERNAL_ERROR();
-    token.text = Korv::CString(std::move(word));
+    {
+        const std::size_t start = m_index;
+        while (m_index < m_end && IsLetter(m_buffer[m_index]))
+            ++m_index;
+        word.append(reinterpret_cast<const char*>(m_buffer.data() + start), m_index - start);
+    }
 
     int c = PeekByte();
     if (IsDigit(c) || c == '-')

@@ -111,6 +111,43 @@ int CodePageOfCharset(int charset)
     return -1;
 }
 
+namespace
+{
+// Whether a code page of one byte per character gives every ASCII byte as itself, as all but a
+// few do; asked of the code page's own decoder once per thread and page in a row.
+bool KeepsAscii(int codePage)
+{
+    thread_local int lastPage = -1;
+    thread_local bool keeps = false;
+    if (codePage != lastPage)
+    {
+        keeps = false;
+        if (CodePages::GetMaxMultiByteLength(static_cast<unsigned>(codePage)) == 1)
+        {
+            std::string ascii(128, '\0');
+            for (int b = 0; b < 128; ++b)
+                ascii[static_cast<size_t>(b)] = static_cast<char>(b);
+            const std::u16string decoded = Korv::CString(std::move(ascii)).CreateUnicodeString(codePage).Std();
+            keeps = decoded.size() == 128;
+            for (size_t b = 0; keeps && b < decoded.size(); ++b)
+                keeps = decoded[b] == static_cast<char16_t>(b);
+        }
+        lastPage = codePage;
+    }
+    return keeps;
+}
+
+// The bytes widened to code units when they are all ASCII; false, leaving `text` alone, otherwise.
+bool WidenAscii(const std::string& bytes, std::u16string& text)
+{
+    for (unsigned char b : bytes)
+        if (b >= 0x80)
+            return false;
+    text.assign(bytes.begin(), bytes.end());
+    return true;
+}
+} // namespace
+
 Korv::CUnicodeString DecodeWithCodePage(const Korv::CString& bytes, int codePage)
 {
     if (bytes.IsEmpty())
@@ -124,6 +161,9 @@ Korv::CUnicodeString DecodeWithCodePage(const Korv::CString& bytes, int codePage
     }
     if (codePage > 0 && CodePages::IsValidId(static_cast<unsigned>(codePage)))
     {
+        // Most text is ASCII in a page that keeps it: it needs no table.
+        if (std::u16string ascii; KeepsAscii(codePage) && WidenAscii(bytes.Std(), ascii))
+            return Korv::CUnicodeString(std::move(ascii));
         Korv::CUnicodeString text = bytes.CreateUnicodeString(codePage);
         if (!text.IsEmpty())
             return text;
