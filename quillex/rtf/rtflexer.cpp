@@ -19,16 +19,6 @@ bool IsDigit(int c)
 {
     return c >= '0' && c <= '9';
 }
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 // The bytes that end a run of text bytes: a control, a brace or a line end.
 constexpr struct CTextStops
@@ -184,12 +174,9 @@ void CLexer::ReadControl(CToken& token)
             char hex[2];
             hex[0] = static_cast<char>(ReadByte());
             hex[1] = static_cast<char>(ReadByte());
-            token.hasParameter = true;
-            const int high = HexDigit(hex[0]), low = HexDigit(hex[1]);
             int value = 0;
-            // Two hex digits are the rule; anything else is read as the number it may still be.
-            token.parameter = high >= 0 && low >= 0 ? high * 16 + low
-                                                    : (Korv::CString(hex, 2).Value(value, 16) ? value : 32);
+            token.hasParameter = true;
+            token.parameter = Korv::CString(hex, 2).Value(value, 16) ? value : 32;
         }
         return;
     }
