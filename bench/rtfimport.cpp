@@ -4,7 +4,8 @@
 // their goals. The documents are made once by soffice into the working folder (the build tree
 // when run from there). Not part of ./test; reports when soffice is absent.
 //
-// Run: build/bench/bench/bench_rtfimport [folder]
+// Run: build/bench/bench/bench_rtfimport [--cpu] [folder]; --cpu takes CPU seconds instead of wall
+// seconds, ours and soffice's (all its processes), for a machine that other work shares.
 #include "benchruns.h"
 #include "rtffloor.h"
 
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -88,6 +90,13 @@ struct CTimes
     int characters = 0;
 };
 
+// Wall seconds, or CPU seconds with --cpu.
+bool cpuTime = false;
+double Elapsed(const std::function<void()>& step)
+{
+    return cpuTime ? Bench::CpuElapsed(step) : Bench::Elapsed(step);
+}
+
 CTimes TimeImport(const fs::path& rtf)
 {
     Quillex::CRtfFilter filter;
@@ -96,7 +105,7 @@ CTimes TimeImport(const fs::path& rtf)
     const Korv::CUnicodeString target = Korv::CUnicodeString::FromUtf8((rtf.parent_path() / "ours.txt").string());
     CTimes times;
     std::size_t tokens = 0;
-    times.floor = Bench::BestOf(runs, [&] {
+    times.floor = (cpuTime ? Bench::BestCpuOf : Bench::BestOf)(runs, [&] {
         const Bench::CRtfTokenCounts counts = Bench::RtfFloorPass(rtf);
         tokens = counts.words + counts.symbols + counts.groups + counts.textRuns;
     });
@@ -104,8 +113,8 @@ CTimes TimeImport(const fs::path& rtf)
     {
         Korv::CPtr<Text::ITextDocument> document =
             Korv::CreateObject<Text::ITextDocument>(Text::textDocumentClassName);
-        const double imported = Bench::Elapsed([&] { filter.Import(document.Get(), source, nullptr, nullptr); });
-        const double written = Bench::Elapsed([&] { text.Export(document.Get(), target, nullptr, nullptr); });
+        const double imported = Elapsed([&] { filter.Import(document.Get(), source, nullptr, nullptr); });
+        const double written = Elapsed([&] { text.Export(document.Get(), target, nullptr, nullptr); });
         times.import = std::min(times.import, imported);
         times.text = std::min(times.text, imported + written);
         times.characters = document->GetText(document->GetStart().Get(), document->GetEnd().Get(), 0).Length();
@@ -143,6 +152,12 @@ int Compare(int argc, char** argv)
         std::printf("soffice is not installed: there is nothing to compare with.\n");
         return 0;
     }
+    if (argc > 1 && std::string(argv[1]) == "--cpu")
+    {
+        cpuTime = true;
+        --argc;
+        ++argv;
+    }
     const fs::path folder = fs::absolute(argc > 1 ? argv[1] : "bench-rtfimport");
     fs::path small, large;
     for (auto [pages, rtf] : {std::pair{300, &small}, std::pair{3000, &large}})
@@ -152,6 +167,7 @@ int Compare(int argc, char** argv)
             return 1;
         }
 
+    std::printf("times: %s seconds\n", cpuTime ? "CPU" : "wall");
     std::unique_ptr<Korv::CLibraryStartup> startup = Quillex::StartLibrary("bench-rtfimport", &benchHandle);
     const CTimes few = TimeImport(small);
     const CTimes many = TimeImport(large);
@@ -160,9 +176,10 @@ int Compare(int argc, char** argv)
                 growth <= 11 ? "met" : "missed");
 
     double theirs = 0;
-    if (!Bench::TimeCommand("HOME=" + Bench::Quoted(folder / "home") + " soffice --headless --convert-to txt --outdir " +
-                                Bench::Quoted(folder / "soffice-txt") + " " + Bench::Quoted(small),
-                            1, theirs))
+    if (!(cpuTime ? Bench::CpuTimeCommand : Bench::TimeCommand)(
+            "HOME=" + Bench::Quoted(folder / "home") + " soffice --headless --convert-to txt --outdir " +
+                Bench::Quoted(folder / "soffice-txt") + " " + Bench::Quoted(small),
+            1, theirs))
     {
         std::printf("soffice failed to convert %s\n", small.c_str());
         return 1;
