@@ -9,7 +9,8 @@ namespace Rtf
 {
 namespace
 {
-constexpr std::size_t lexerBlockSize = 64 * 1024;
+constexpr std::int64_t lexerBlockSize = 64 * 1024;
+constexpr std::int64_t minimumBlockSize = 4096;
 
 bool IsLetter(int c)
 {
@@ -33,9 +34,14 @@ constexpr struct CTextStops
 } // namespace
 
 CLexer::CLexer(Korv::CBaseFile* file)
-    : m_archive(file, Korv::CArchive::load, 4096), m_buffer(lexerBlockSize), m_bufferStart(m_archive.GetPosition()),
+    : m_archive(file, Korv::CArchive::load, 4096), m_bufferStart(m_archive.GetPosition()),
       m_length(m_archive.GetLength())
 {
+    // A small input gets a small block, and its bytes are never cleared first: a lexer is made
+    // for every fragment a reader parses.
+    m_capacity = static_cast<std::size_t>(
+        std::clamp<std::int64_t>(m_length - m_bufferStart, minimumBlockSize, lexerBlockSize));
+    m_buffer.reset(new unsigned char[m_capacity]);
     m_ring.SetSize(3);
 }
 
@@ -43,7 +49,7 @@ bool CLexer::Fill()
 {
     m_bufferStart += static_cast<std::int64_t>(m_end);
     m_index = m_end = 0;
-    const int read = m_archive.ReadSome(m_buffer.data(), static_cast<int>(m_buffer.size()));
+    const int read = m_archive.ReadSome(m_buffer.get(), static_cast<int>(m_capacity));
     m_end = static_cast<std::size_t>(std::max(read, 0));
     return m_end > 0;
 }
@@ -73,7 +79,7 @@ void CLexer::ReadBytes(void* buffer, int count)
 {
     auto* out = static_cast<unsigned char*>(buffer);
     const std::size_t held = std::min(m_end - m_index, static_cast<std::size_t>(std::max(count, 0)));
-    std::memcpy(out, m_buffer.data() + m_index, held);
+    std::memcpy(out, m_buffer.get() + m_index, held);
     m_index += held;
     const int rest = count - static_cast<int>(held);
     if (rest <= 0)
@@ -137,7 +143,7 @@ int CLexer::ReadTextBytes(Korv::CString& out, int max)
             break;
         }
         // The plain bytes held in the buffer go at once.
-        const unsigned char* from = m_buffer.data() + m_index;
+        const unsigned char* from = m_buffer.get() + m_index;
         const unsigned char* p = from;
         const unsigned char* end = from + std::min(m_end - m_index, static_cast<std::size_t>(max - taken));
         while (p < end && !textStops.stops[*p])
@@ -188,7 +194,7 @@ void CLexer::ReadControl(CToken& token)
         const std::size_t start = m_index;
         while (m_index < m_end && IsLetter(m_buffer[m_index]))
             ++m_index;
-        word.append(reinterpret_cast<const char*>(m_buffer.data() + start), m_index - start);
+        word.append(reinterpret_cast<const char*>(m_buffer.get() + start), m_index - start);
     }
 
     int c = PeekByte();

@@ -8,6 +8,7 @@
 #include <korv/string.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace Rtf
@@ -81,7 +82,8 @@ private:
 
     // Tokens are cut from a block of input held here, read byte by byte.
     Korv::CArchive m_archive;
-    std::vector<unsigned char> m_buffer;
+    std::unique_ptr<unsigned char[]> m_buffer;
+    std::size_t m_capacity = 0;
     std::size_t m_index = 0;
     std::size_t m_end = 0;
     std::int64_t m_bufferStart = 0; // the input position of m_buffer[0]; the archive is at its end
