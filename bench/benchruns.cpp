@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <limits>
 
+#include <sys/resource.h>
+#include <time.h>
+
 namespace Bench
 {
 bool HasCommand(const std::string& name)
@@ -44,6 +47,52 @@ bool TimeCommand(const std::string& command, int runs, double& best)
 {
     bool ok = true;
     best = BestOf(runs, [&] { ok = RunQuiet(command) && ok; });
+    return ok;
+}
+
+namespace
+{
+double ProcessCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double ChildrenCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+} // namespace
+
+double CpuElapsed(const std::function<void()>& step)
+{
+    const double start = ProcessCpuSeconds();
+    step();
+    return ProcessCpuSeconds() - start;
+}
+
+double BestCpuOf(int runs, const std::function<void()>& step)
+{
+    double best = std::numeric_limits<double>::max();
+    for (int run = 0; run < runs; ++run)
+        best = std::min(best, CpuElapsed(step));
+    return best;
+}
+
+bool CpuTimeCommand(const std::string& command, int runs, double& best)
+{
+    bool ok = true;
+    best = std::numeric_limits<double>::max();
+    for (int run = 0; run < runs; ++run)
+    {
+        const double start = ChildrenCpuSeconds();
+        ok = RunQuiet(command) && ok;
+        best = std::min(best, ChildrenCpuSeconds() - start);
+    }
     return ok;
 }
 

@@ -27,6 +27,12 @@ double BestOf(int runs, const std::function<void()>& step);
 // The shortest wall time of `runs` runs of the command; false when one of them fails.
 bool TimeCommand(const std::string& command, int runs, double& best);
 
+// The same in CPU seconds, which a machine that other work shares disturbs less: the process's
+// own for a step, its finished children's (every process the command started) for a command.
+double CpuElapsed(const std::function<void()>& step);
+double BestCpuOf(int runs, const std::function<void()>& step);
+bool CpuTimeCommand(const std::string& command, int runs, double& best);
+
 // "<peer>: 1.234 s, ratio 25.3x (goal: at least 20x, met)".
 void ReportRatio(const std::string& peer, double theirs, double ours, double goal);
 } // namespace Bench

@@ -1,22 +1,28 @@
-// Imports a 300-page RTF document and has LibreOffice convert the same file to text, in one run,
-// and reports both times and their ratio. The document is made once by soffice into the working
-// folder (the build tree when run from there). Not part of ./test; reports when soffice is absent.
+// Imports RTF documents of 300 and 3,000 pages, alone and with their plain text written, and has
+// LibreOffice convert the 300-page file to text, in one run. Each time is set against the floor:
+// the file's bytes read and cut into tokens with nothing done. Reports the times, the ratios and
+// their goals. The documents are made once by soffice into the working folder (the build tree
+// when run from there). Not part of ./test; reports when soffice is absent.
 //
-// Run: build/bench/bench/bench_rtfimport [folder]
+// Run: build/bench/bench/bench_rtfimport [--cpu] [folder]; --cpu takes CPU seconds instead of wall
+// seconds, ours and soffice's (all its processes), for a machine that other work shares.
+#include "benchruns.h"
+#include "rtffloor.h"
 #include "rtfpages.h"
 
 #include "library/startup.h"
 #include "rtf/rtffilter.h"
+#include "text/plaintextfilter.h"
 
 #include <text/document.h>
 
 #include <korv/exception.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <limits>
 #include <string>
 
 namespace
@@ -24,17 +30,54 @@ namespace
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int pages = 300;
+constexpr int runs = 5;
 const char benchHandle = 0;
 
-double Seconds(Clock::duration d)
+struct CTimes
 {
-    return std::chrono::duration<double>(d).count();
+    double floor = std::numeric_limits<double>::max();
+    double import = floor;
+    double text = floor; // import and plain text
+    int characters = 0;
+};
+
+// Wall seconds, or CPU seconds with --cpu.
+bool cpuTime = false;
+double Elapsed(const std::function<void()>& step)
+{
+    return cpuTime ? Bench::CpuElapsed(step) : Bench::Elapsed(step);
 }
 
-int Run(const std::string& command)
+CTimes TimeImport(const fs::path& rtf)
 {
-    return std::system(command.c_str());
+    Quillex::CRtfFilter filter;
+    Quillex::CPlainTextFilter text;
+    const Korv::CUnicodeString source = Korv::CUnicodeString::FromUtf8(rtf.string());
+    const Korv::CUnicodeString target = Korv::CUnicodeString::FromUtf8((rtf.parent_path() / "ours.txt").string());
+    CTimes times;
+    std::size_t tokens = 0;
+    times.floor = (cpuTime ? Bench::BestCpuOf : Bench::BestOf)(runs, [&] {
+        const Bench::CRtfTokenCounts counts = Bench::RtfFloorPass(rtf);
+        tokens = counts.words + counts.symbols + counts.groups + counts.textRuns;
+    });
+    for (int run = 0; run < runs; ++run)
+    {
+        Korv::CPtr<Text::ITextDocument> document =
+            Korv::CreateObject<Text::ITextDocument>(Text::textDocumentClassName);
+        const double imported = Elapsed([&] { filter.Import(document.Get(), source, nullptr, nullptr); });
+        const double written = Elapsed([&] { text.Export(document.Get(), target, nullptr, nullptr); });
+        times.import = std::min(times.import, imported);
+        times.text = std::min(times.text, imported + written);
+        times.characters = document->GetText(document->GetStart().Get(), document->GetEnd().Get(), 0).Length();
+    }
+    std::printf("%s: %lld bytes, %zu tokens, %d characters imported\n", rtf.c_str(),
+                static_cast<long long>(fs::file_size(rtf)), tokens, times.characters);
+    std::printf("  floor (read and tokenize, best of %d): %.4f s\n", runs, times.floor);
+    std::printf("  import (best of %d): %.3f s, %.1fx the floor (goal: at most 4x, %s)\n", runs, times.import,
+                times.import / times.floor, times.import <= 4 * times.floor ? "met" : "missed");
+    std::printf("  import and plain text (best of %d): %.3f s, %.1fx the floor\n", runs, times.text,
+                times.text / times.floor);
+    return times;
 }
 } // namespace
 
@@ -55,48 +98,43 @@ int main(int argc, char** argv)
 
 int Compare(int argc, char** argv)
 {
-    if (Run("command -v soffice >/dev/null 2>&1") != 0)
+    if (!Bench::HasCommand("soffice"))
     {
         std::printf("soffice is not installed: there is nothing to compare with.\n");
         return 0;
     }
+    if (argc > 1 && std::string(argv[1]) == "--cpu")
+    {
+        cpuTime = true;
+        --argc;
+        ++argv;
+    }
     const fs::path folder = fs::absolute(argc > 1 ? argv[1] : "bench-rtfimport");
-    fs::create_directories(folder);
-    fs::path rtf;
-    if (!Bench::MakeRtfPages(folder, pages, rtf))
-    {
-        std::printf("soffice could not make %s\n", rtf.c_str());
-        return 1;
-    }
-    const std::string quiet = " >/dev/null 2>&1";
-    const std::string home = "HOME=\"" + (folder / "home").string() + "\" ";
+    fs::path small, large;
+    for (auto [pages, rtf] : {std::pair{300, &small}, std::pair{3000, &large}})
+        if (!Bench::MakeRtfPages(folder, pages, *rtf))
+        {
+            std::printf("soffice could not make %s\n", rtf->c_str());
+            return 1;
+        }
 
+    std::printf("times: %s seconds\n", cpuTime ? "CPU" : "wall");
     std::unique_ptr<Korv::CLibraryStartup> startup = Quillex::StartLibrary("bench-rtfimport", &benchHandle);
-    Quillex::CRtfFilter filter;
-    Clock::duration ours = Clock::duration::max();
-    int paragraphs = 0;
-    for (int run = 0; run < 3; ++run)
-    {
-        Korv::CPtr<Text::ITextDocument> document =
-            Korv::CreateObject<Text::ITextDocument>(Text::textDocumentClassName);
-        const auto start = Clock::now();
-        filter.Import(document.Get(), Korv::CUnicodeString::FromUtf8(rtf.string()), nullptr, nullptr);
-        ours = std::min(ours, Clock::now() - start);
-        paragraphs = document->GetText(document->GetStart().Get(), document->GetEnd().Get(), 0).Length();
-    }
+    const CTimes few = TimeImport(small);
+    const CTimes many = TimeImport(large);
+    const double growth = many.text / few.text;
+    std::printf("300 -> 3,000 pages, import and plain text: %.1fx (goal: at most 11x, %s)\n", growth,
+                growth <= 11 ? "met" : "missed");
 
-    const auto start = Clock::now();
-    const int status = Run(home + "soffice --headless --convert-to txt --outdir \"" + (folder / "txt").string() +
-                           "\" \"" + rtf.string() + "\"" + quiet);
-    const Clock::duration theirs = Clock::now() - start;
-    if (status != 0)
+    double theirs = 0;
+    if (!(cpuTime ? Bench::CpuTimeCommand : Bench::TimeCommand)(
+            "HOME=" + Bench::Quoted(folder / "home") + " soffice --headless --convert-to txt --outdir " +
+                Bench::Quoted(folder / "soffice-txt") + " " + Bench::Quoted(small),
+            1, theirs))
     {
-        std::printf("soffice failed to convert %s\n", rtf.c_str());
+        std::printf("soffice failed to convert %s\n", small.c_str());
         return 1;
     }
-    std::printf("%s: %lld bytes, %d characters imported\n", rtf.c_str(),
-                static_cast<long long>(fs::file_size(rtf)), paragraphs);
-    std::printf("import (best of 3): %.3f s\nsoffice --convert-to txt: %.3f s\nratio: %.1fx (goal: at least 20x)\n",
-                Seconds(ours), Seconds(theirs), Seconds(theirs) / Seconds(ours));
+    Bench::ReportRatio("300 pages, soffice --convert-to txt against import and plain text", theirs, few.text, 30);
     return 0;
 }

@@ -22,6 +22,11 @@ endfunction()
 function(quillex_library name)
   add_library(${name} SHARED)
   quillex_target_setup(${name} ${ARGN})
+  # A library's calls of its own exported functions (its vtables are most of them) are bound when
+  # it is linked, not looked up by name at every start. Inline functions are hidden already, so
+  # each exported function has one definition and its address stays one; type information is
+  # data and stays shared, as dynamic_cast across libraries needs.
+  target_link_options(${name} PRIVATE "LINKER:-Bsymbolic-functions")
 endfunction()
 
 # quillex_static_part(<name> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...] [INCLUDE ...] [PRIVATE_INCLUDE ...])

@@ -9,7 +9,8 @@ namespace Rtf
 {
 namespace
 {
-constexpr std::size_t lexerBlockSize = 64 * 1024;
+constexpr std::int64_t lexerBlockSize = 64 * 1024;
+constexpr std::int64_t minimumBlockSize = 4096;
 
 bool IsLetter(int c)
 {
@@ -19,12 +20,28 @@ bool IsDigit(int c)
 {
     return c >= '0' && c <= '9';
 }
+
+// The bytes that end a run of text bytes: a control, a brace or a line end.
+constexpr struct CTextStops
+{
+    bool stops[256] = {};
+    constexpr CTextStops()
+    {
+        for (unsigned char c : {'\\', '{', '}', '\r', '\n'})
+            stops[c] = true;
+    }
+} textStops;
 } // namespace
 
 CLexer::CLexer(Korv::CBaseFile* file)
-    : m_archive(file, Korv::CArchive::load, 4096), m_buffer(lexerBlockSize), m_bufferStart(m_archive.GetPosition()),
+    : m_archive(file, Korv::CArchive::load, 4096), m_bufferStart(m_archive.GetPosition()),
       m_length(m_archive.GetLength())
 {
+    // A small input gets a small block, and its bytes are never cleared first: a lexer is made
+    // for every fragment a reader parses.
+    m_capacity = static_cast<std::size_t>(
+        std::clamp<std::int64_t>(m_length - m_bufferStart, minimumBlockSize, lexerBlockSize));
+    m_buffer.reset(new unsigned char[m_capacity]);
     m_ring.SetSize(3);
 }
 
@@ -32,7 +49,7 @@ bool CLexer::Fill()
 {
     m_bufferStart += static_cast<std::int64_t>(m_end);
     m_index = m_end = 0;
-    const int read = m_archive.ReadSome(m_buffer.data(), static_cast<int>(m_buffer.size()));
+    const int read = m_archive.ReadSome(m_buffer.get(), static_cast<int>(m_capacity));
     m_end = static_cast<std::size_t>(std::max(read, 0));
     return m_end > 0;
 }
@@ -62,7 +79,7 @@ void CLexer::ReadBytes(void* buffer, int count)
 {
     auto* out = static_cast<unsigned char*>(buffer);
     const std::size_t held = std::min(m_end - m_index, static_cast<std::size_t>(std::max(count, 0)));
-    std::memcpy(out, m_buffer.data() + m_index, held);
+    std::memcpy(out, m_buffer.get() + m_index, held);
     m_index += held;
     const int rest = count - static_cast<int>(held);
     if (rest <= 0)
@@ -100,8 +117,56 @@ const CToken& CLexer::GetNextToken()
         return token;
     }
     token.type = b == '{' ? TT_GroupStart : b == '}' ? TT_GroupEnd : TT_Text;
-    token.text = Korv::CString(reinterpret_cast<const char*>(&b), 1);
+    token.text.Std().assign(1, static_cast<char>(b));
     return token;
+}
+
+int CLexer::ReadTextBytes(Korv::CString& out, int max)
+{
+    int taken = 0;
+    std::int64_t lastStart = -1; // where the token of the last byte taken began
+    unsigned char last = 0;
+    std::string& bytes = out.Std();
+    while (taken < max)
+    {
+        const std::int64_t start = GetPosition();
+        // Line ends before a token belong to it, as GetNextToken skips them.
+        int c = PeekByte();
+        while (c == '\r' || c == '\n')
+        {
+            ++m_index;
+            c = PeekByte();
+        }
+        if (c < 0 || c == '\\' || c == '{' || c == '}')
+        {
+            SetPosition(static_cast<int>(start));
+            break;
+        }
+        // The plain bytes held in the buffer go at once.
+        const unsigned char* from = m_buffer.get() + m_index;
+        const unsigned char* p = from;
+        const unsigned char* end = from + std::min(m_end - m_index, static_cast<std::size_t>(max - taken));
+        while (p < end && !textStops.stops[*p])
+            ++p;
+        const auto count = static_cast<std::size_t>(p - from);
+        bytes.append(reinterpret_cast<const char*>(from), count);
+        m_index += count;
+        taken += static_cast<int>(count);
+        last = p[-1];
+        // The last byte alone began where the line ends before it began, if it came right after them.
+        lastStart = count == 1 ? start : GetPosition() - 1;
+    }
+    if (taken > 0)
+    {
+        m_ringIndex = (m_ringIndex + 1) % 3;
+        m_savedPosition = lastStart;
+        CToken& token = m_ring[m_ringIndex];
+        token.type = TT_Text;
+        token.hasParameter = false;
+        token.parameter = 0;
+        token.text.Std().assign(1, static_cast<char>(last));
+    }
+    return taken;
 }
 
 void CLexer::ReadControl(CToken& token)
@@ -109,7 +174,7 @@ void CLexer::ReadControl(CToken& token)
     unsigned char first = ReadByte();
     if (!IsLetter(first))
     {
-        token.text = Korv::CString(reinterpret_cast<const char*>(&first), 1);
+        token.text.Std().assign(1, static_cast<char>(first));
         if (first == '\'')
         {
             char hex[2];
@@ -121,12 +186,16 @@ void CLexer::ReadControl(CToken& token)
         }
         return;
     }
-    std::string word(1, static_cast<char>(first));
+    // The word's letters are mostly all in the buffer: they are taken from it at once.
+    std::string& word = token.text.Std();
+    word.assign(1, static_cast<char>(first));
     for (int c = PeekByte(); IsLetter(c); c = PeekByte())
-        word += static_cast<char>(ReadByte());
-    if (word.empty())
-        KORV_INTERNAL_ERROR();
-    token.text = Korv::CString(std::move(word));
+    {
+        const std::size_t start = m_index;
+        while (m_index < m_end && IsLetter(m_buffer[m_index]))
+            ++m_index;
+        word.append(reinterpret_cast<const char*>(m_buffer.get() + start), m_index - start);
+    }
 
     int c = PeekByte();
     if (IsDigit(c) || c == '-')

@@ -8,6 +8,7 @@
 #include <korv/string.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace Rtf
@@ -38,6 +39,10 @@ public:
 
     // The token stays valid until the third following call reuses its slot.
     const CToken& GetNextToken();
+    // Appends the text bytes that follow, up to `max`, as that many text tokens would give them,
+    // and answers how many it took; it stops before anything else. The last byte taken is the
+    // last token, as if GetNextToken had read it.
+    int ReadTextBytes(Korv::CString& out, int max);
     // The next GetNextToken reads the last token again; two in a row are an internal error.
     void PushBack();
     bool CanPushBack() const { return m_savedPosition >= 0; }
@@ -77,7 +82,8 @@ private:
 
     // Tokens are cut from a block of input held here, read byte by byte.
     Korv::CArchive m_archive;
-    std::vector<unsigned char> m_buffer;
+    std::unique_ptr<unsigned char[]> m_buffer;
+    std::size_t m_capacity = 0;
     std::size_t m_index = 0;
     std::size_t m_end = 0;
     std::int64_t m_bufferStart = 0; // the input position of m_buffer[0]; the archive is at its end

@@ -5,6 +5,7 @@
 
 #include <glyphery/codepages.h>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -110,6 +111,43 @@ int CodePageOfCharset(int charset)
     return -1;
 }
 
+namespace
+{
+// Whether a code page of one byte per character gives every ASCII byte as itself, as all but a
+// few do; asked of the code page's own decoder once per thread and page in a row.
+bool KeepsAscii(int codePage)
+{
+    thread_local int lastPage = -1;
+    thread_local bool keeps = false;
+    if (codePage != lastPage)
+    {
+        keeps = false;
+        if (CodePages::GetMaxMultiByteLength(static_cast<unsigned>(codePage)) == 1)
+        {
+            std::string ascii(128, '\0');
+            for (int b = 0; b < 128; ++b)
+                ascii[static_cast<size_t>(b)] = static_cast<char>(b);
+            const std::u16string decoded = Korv::CString(std::move(ascii)).CreateUnicodeString(codePage).Std();
+            keeps = decoded.size() == 128;
+            for (size_t b = 0; keeps && b < decoded.size(); ++b)
+                keeps = decoded[b] == static_cast<char16_t>(b);
+        }
+        lastPage = codePage;
+    }
+    return keeps;
+}
+
+// The bytes widened to code units when they are all ASCII; false, leaving `text` alone, otherwise.
+bool WidenAscii(const std::string& bytes, std::u16string& text)
+{
+    for (unsigned char b : bytes)
+        if (b >= 0x80)
+            return false;
+    text.assign(bytes.begin(), bytes.end());
+    return true;
+}
+} // namespace
+
 Korv::CUnicodeString DecodeWithCodePage(const Korv::CString& bytes, int codePage)
 {
     if (bytes.IsEmpty())
@@ -123,6 +161,9 @@ Korv::CUnicodeString DecodeWithCodePage(const Korv::CString& bytes, int codePage
     }
     if (codePage > 0 && CodePages::IsValidId(static_cast<unsigned>(codePage)))
     {
+        // Most text is ASCII in a page that keeps it: it needs no table.
+        if (std::u16string ascii; KeepsAscii(codePage) && WidenAscii(bytes.Std(), ascii))
+            return Korv::CUnicodeString(std::move(ascii));
         Korv::CUnicodeString text = bytes.CreateUnicodeString(codePage);
         if (!text.IsEmpty())
             return text;
@@ -252,6 +293,7 @@ std::unique_ptr<CSharedHandlerTable> CParser::ShareHandlers(const void* owner, s
             c->MarkShared();
     table->handlers = std::move(m_handlers);
     m_handlers = {};
+    ++m_tableVersion;
     // This parser goes on with the table it gave away, at its own place.
     m_shared = table.get();
     m_sharedOffset = 0;
@@ -439,8 +481,43 @@ void CParser::DispatchControl(const CToken& token)
     m_controlText = token.text;
     m_controlParameter = token.parameter;
     m_controlHasParameter = token.hasParameter;
-    Dispatch(CHandlerKey(ET_ControlWord, WordOf(token.text), token.hasParameter ? token.parameter : -1,
-                         token.hasParameter));
+    // A file uses few words many times: each is looked up once while the handler table stays as
+    // it is. A file of endless different words only refills the cache.
+    auto found = m_wordCache.find(token.text.Std());
+    if (found == m_wordCache.end())
+    {
+        if (m_wordCache.size() >= maxCachedWords)
+            m_wordCache.clear();
+        CHandlerKey key(ET_ControlWord, WordOf(token.text));
+        const TCallers* callers = FindCallers(key);
+        found = m_wordCache.emplace(token.text.Std(), CCachedWord{std::move(key), m_tableVersion, callers}).first;
+    }
+    CCachedWord& word = found->second;
+    CHandlerKey event(ET_ControlWord, word.key.keyword, token.hasParameter ? token.parameter : -1,
+                      token.hasParameter);
+    if (!m_listeners.IsEmpty())
+    {
+        // The listeners may change the table and read on, filling the cache: the entry is not
+        // used after them.
+        Dispatch(event);
+        return;
+    }
+    if (word.version != m_tableVersion)
+    {
+        word.callers = FindCallers(word.key);
+        word.version = m_tableVersion;
+    }
+    if (word.callers)
+        CallHandlers(*word.callers, event);
+}
+
+CHandlerKey CParser::KeyOf(const CHandlerKey& event)
+{
+    if (event.kind == ET_Text)
+        return CHandlerKey(ET_Text, {}, event.parameter, event.hasParameter);
+    if (event.kind == ET_ControlWord)
+        return CHandlerKey(ET_ControlWord, event.keyword);
+    return event;
 }
 
 void CParser::Dispatch(const CHandlerKey& event)
@@ -457,33 +534,40 @@ void CParser::Dispatch(const CHandlerKey& event)
                                                     : event.kind != ET_Text || event.keyword.IsEmpty();
     CHandlerKey built;
     if (!isKey)
-        built = event.kind == ET_Text ? CHandlerKey(ET_Text, {}, event.parameter, event.hasParameter)
-                                      : CHandlerKey(ET_ControlWord, event.keyword);
-    const CHandlerKey& key = isKey ? event : built;
-    const TCallers* callers = FindCallers(key);
-    if (!callers)
-        return;
+        built = KeyOf(event);
+    if (const TCallers* callers = FindCallers(isKey ? event : built))
+        CallHandlers(*callers, event);
+}
+
+void CParser::CallHandlers(const TCallers& callers, const CHandlerKey& event)
+{
     // Handlers added while this event is handed out wait for the next one; removed ones are skipped.
     // Most keys have a handler or two: their snapshot needs no allocation.
     constexpr int inlineCount = 8;
-    const int count = callers->GetSize();
+    const int count = callers.GetSize();
     Korv::CPtr<IHandlerCaller> inlineSnapshot[inlineCount];
     std::vector<Korv::CPtr<IHandlerCaller>> spilled;
     Korv::CPtr<IHandlerCaller>* snapshot = inlineSnapshot;
     if (count > inlineCount)
     {
-        spilled.assign(callers->begin(), callers->end());
+        spilled.assign(callers.begin(), callers.end());
         snapshot = spilled.data();
     }
     else
         for (int i = 0; i < count; ++i)
-            inlineSnapshot[i] = (*callers)[i];
+            inlineSnapshot[i] = callers[i];
     const unsigned version = m_tableVersion;
+    std::optional<CHandlerKey> key; // made when the table has changed
     for (int i = 0; i < count; ++i)
     {
         // Only a change of the table since the snapshot can have removed a handler.
-        if (version != m_tableVersion && !IsRegistered(key, snapshot[i].Get()))
-            continue;
+        if (version != m_tableVersion)
+        {
+            if (!key)
+                key = KeyOf(event);
+            if (!IsRegistered(*key, snapshot[i].Get()))
+                continue;
+        }
         snapshot[i]->Call(event, *this);
     }
 }
@@ -588,12 +672,13 @@ void CParser::ReadText()
     };
     for (int count = 0; count < m_textTokenLimit; ++count)
     {
-        const CToken& token = Lexer().GetNextToken();
-        if (token.type == TT_Text)
+        // Each text byte is a token of its own; a run of them is taken at once.
+        if (const int taken = Lexer().ReadTextBytes(pending, m_textTokenLimit - count))
         {
-            pending += token.text;
+            count += taken - 1;
             continue;
         }
+        const CToken& token = Lexer().GetNextToken();
         if (token.type != TT_Control)
         {
             Lexer().PushBack();
@@ -737,9 +822,17 @@ void CParser::ReadBinaryData(Korv::CString& buffer)
 }
 Korv::CUnicodeString ReplaceLineBreaks(const Korv::CUnicodeString& text, const Korv::CUnicodeString& lineBreak)
 {
+    // Most runs hold neither: they are kept whole.
+    const std::u16string& units = text.Std();
+    size_t first = 0;
+    while (first < units.size() && units[first] != u'\n' && units[first] != u'\u2027')
+        ++first;
+    if (first == units.size())
+        return text;
     Korv::CUnicodeString result;
     result.Reserve(text.Length());
-    for (int i = 0; i < text.Length(); ++i)
+    result.Append(units.data(), static_cast<int>(first));
+    for (int i = static_cast<int>(first); i < text.Length(); ++i)
     {
         const char16_t c = text[i];
         if (c == u'\n')

@@ -13,6 +13,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Rtf
@@ -207,6 +209,10 @@ private:
     void TokenLoop(IProgressCallback* progress);
     void ReportProgress(IProgressCallback* progress) const;
     void DispatchControl(const CToken& token);
+    // The key that an event's handlers are registered under.
+    static CHandlerKey KeyOf(const CHandlerKey& event);
+    // Gives the event to a snapshot of the callers, leaving out those removed on the way.
+    void CallHandlers(const TCallers& callers, const CHandlerKey& event);
     void ReadText();
     void SkipFallback();
     Korv::CUnicodeString DecodeBytes(const Korv::CString& bytes) const;
@@ -248,6 +254,15 @@ private:
     std::int32_t m_controlParameter = 0;
     bool m_controlHasParameter = false;
     int m_textTokenLimit = documentTextTokenLimit;
+    // The key and callers of each control word met, as of a version of the handler table.
+    struct CCachedWord
+    {
+        CHandlerKey key;
+        unsigned version;
+        const TCallers* callers;
+    };
+    static constexpr std::size_t maxCachedWords = 4096;
+    std::unordered_map<std::string, CCachedWord> m_wordCache;
 };
 
 template <class T> void CHandlerCaller<T>::Call(const CHandlerKey& event, CParser& parser)

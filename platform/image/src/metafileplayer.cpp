@@ -7,12 +7,77 @@
 #include <libwmf/gd.h>
 #include <png.h>
 
+#include <korv/exception.h>
+#include <korv/sharedlibrary.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <climits>
+#include <memory>
 #include <mutex>
 #include <vector>
+
+namespace ImagePlatform
+{
+namespace
+{
+// libwmf and libpng are loaded at the first metafile played: most conversions meet none, and
+// libwmf pulls in the font and X libraries.
+#define QUILLEX_PLAYER_FUNCTIONS(X)                                                                                   \
+    X(wmf, wmf_api_create)                                                                                            \
+    X(wmf, wmf_api_destroy)                                                                                           \
+    X(wmf, wmf_gd_function)                                                                                           \
+    X(wmf, wmf_mem_open)                                                                                              \
+    X(wmf, wmf_mem_close)                                                                                             \
+    X(wmf, wmf_scan)                                                                                                  \
+    X(wmf, wmf_play)                                                                                                  \
+    X(png, png_image_begin_read_from_memory)                                                                          \
+    X(png, png_image_finish_read)                                                                                     \
+    X(png, png_image_free)
+
+struct CPlayerLibraries
+{
+#define QUILLEX_DECLARE(library, name) decltype(&::name) name;
+    QUILLEX_PLAYER_FUNCTIONS(QUILLEX_DECLARE)
+#undef QUILLEX_DECLARE
+};
+
+// Null when a library cannot be loaded: then no metafile plays.
+const CPlayerLibraries* PlayerLibraries()
+{
+    static const std::unique_ptr<const CPlayerLibraries> libraries = []() -> std::unique_ptr<const CPlayerLibraries> {
+        try
+        {
+            static const Korv::CSharedLibrary wmf(QUILLEX_WMF_LIBRARY);
+            static const Korv::CSharedLibrary png(QUILLEX_PNG_LIBRARY);
+            auto loaded = std::make_unique<CPlayerLibraries>();
+#define QUILLEX_RESOLVE(library, name) library.Resolve(loaded->name, #name);
+            QUILLEX_PLAYER_FUNCTIONS(QUILLEX_RESOLVE)
+#undef QUILLEX_RESOLVE
+            return loaded;
+        }
+        catch (const Korv::CFileException&)
+        {
+            return nullptr;
+        }
+    }();
+    return libraries.get();
+}
+} // namespace
+} // namespace ImagePlatform
+
+// The calls below go through the loaded functions.
+#define wmf_api_create (ImagePlatform::PlayerLibraries()->wmf_api_create)
+#define wmf_api_destroy (ImagePlatform::PlayerLibraries()->wmf_api_destroy)
+#define wmf_gd_function (ImagePlatform::PlayerLibraries()->wmf_gd_function)
+#define wmf_mem_open (ImagePlatform::PlayerLibraries()->wmf_mem_open)
+#define wmf_mem_close (ImagePlatform::PlayerLibraries()->wmf_mem_close)
+#define wmf_scan (ImagePlatform::PlayerLibraries()->wmf_scan)
+#define wmf_play (ImagePlatform::PlayerLibraries()->wmf_play)
+#define png_image_begin_read_from_memory (ImagePlatform::PlayerLibraries()->png_image_begin_read_from_memory)
+#define png_image_finish_read (ImagePlatform::PlayerLibraries()->png_image_finish_read)
+#define png_image_free (ImagePlatform::PlayerLibraries()->png_image_free)
 
 namespace ImagePlatform
 {
@@ -140,6 +205,11 @@ bool PlayMetafile(const void* bytes, std::size_t length, CDibSection& target)
         length > static_cast<std::size_t>(LONG_MAX))
     {
         SetLastError(EINVAL);
+        return false;
+    }
+    if (!PlayerLibraries())
+    {
+        SetLastError(ELIBACC);
         return false;
     }
     // libwmf reads from a buffer it may not change the bytes of, but takes it without const.

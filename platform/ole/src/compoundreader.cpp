@@ -7,6 +7,8 @@
 #include <korv/containers.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace Ole
@@ -34,6 +36,30 @@ struct CStreamReader::CImpl
 
 namespace
 {
+// Every compound file begins with these bytes; libgsf refuses any other. Checking them first
+// keeps libgsf unloaded while files of other kinds are probed.
+constexpr unsigned char compoundSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+
+bool HasCompoundSignature(const void* bytes, std::size_t length)
+{
+    return length >= sizeof compoundSignature && std::memcmp(bytes, compoundSignature, sizeof compoundSignature) == 0;
+}
+
+// Whether the file begins like a compound file; one that cannot be read raises the file exception.
+bool FileHasCompoundSignature(const std::string& utf8, const Korv::CUnicodeString& path)
+{
+    std::FILE* file = std::fopen(utf8.c_str(), "rb");
+    if (!file)
+    {
+        const int err = errno ? errno : EACCES;
+        Korv::ThrowFileException(Korv::CFileException::KindFromErrno(err), path, err);
+    }
+    unsigned char head[sizeof compoundSignature];
+    const std::size_t read = std::fread(head, 1, sizeof head, file);
+    std::fclose(file);
+    return HasCompoundSignature(head, read);
+}
+
 // The index of the child named `name`: an exact match first, else one that differs only in ASCII
 // case, as compound-file names are compared without case. -1 when none.
 int FindChild(GsfInfile* storage, const Korv::CUnicodeString& name)
@@ -155,7 +181,6 @@ CClassId CStorageReader::GetClassId() const
 
 CCompoundReader CCompoundReader::OpenFile(const Korv::CUnicodeString& path)
 {
-    EnsureGsf();
     const std::string utf8 = ToUtf8(path);
     struct stat info;
     if (stat(utf8.c_str(), &info) != 0)
@@ -165,6 +190,9 @@ CCompoundReader CCompoundReader::OpenFile(const Korv::CUnicodeString& path)
     }
     if (!S_ISREG(info.st_mode))
         Korv::ThrowFileException(Korv::CFileException::accessDenied, path, EISDIR);
+    if (!FileHasCompoundSignature(utf8, path))
+        ThrowStorageError(STG_E_DOCFILECORRUPT, path);
+    EnsureGsf();
     auto source = std::make_shared<CSource>();
     GError* error = nullptr;
     source->input = CGRef<GsfInput>(gsf_input_stdio_new(utf8.c_str(), &error));
@@ -180,6 +208,8 @@ CCompoundReader CCompoundReader::OpenFile(const Korv::CUnicodeString& path)
 
 CCompoundReader CCompoundReader::OpenMemory(const Korv::CString& bytes, const Korv::CUnicodeString& name)
 {
+    if (!HasCompoundSignature(bytes.Bytes(), static_cast<std::size_t>(bytes.Length())))
+        ThrowStorageError(STG_E_DOCFILECORRUPT, name);
     EnsureGsf();
     auto source = std::make_shared<CSource>();
     source->bytes = bytes;

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string_view>
+
+#include <link.h>
 
 namespace
 {
@@ -200,6 +203,34 @@ TEST_F(CompoundFileTest, FilesThatAreNoCompoundFilesAreRefused)
     const Ole::CCompoundReader reader = Ole::CCompoundReader::OpenFile(sample);
     ExpectFileError([&] { reader.Root().OpenStream(u"Book"); }, Korv::CFileException::fileNotFound);
     ExpectCorrupt([&] { reader.Root().ReadStream(u"WordDocument", 100); });
+}
+
+// Whether libgsf is mapped into the process.
+bool IsGsfLoaded()
+{
+    return dl_iterate_phdr(
+               [](dl_phdr_info* info, size_t, void*) {
+                   return std::string_view(info->dlpi_name).find("libgsf") != std::string_view::npos ? 1 : 0;
+               },
+               nullptr) != 0;
+}
+
+// Every file a conversion is given is probed as a compound file first; libgsf and what it pulls
+// in are loaded only for one that begins like one.
+TEST_F(CompoundFileTest, OtherFilesAreRefusedBeforeTheLibraryIsLoaded)
+{
+    if (IsGsfLoaded())
+        GTEST_SKIP() << "libgsf was loaded by an earlier test of this process";
+    const CUnicodeString path = Path(u"text.rtf");
+    WriteBytes(path, "{\\rtf1 hello}");
+    ExpectCorrupt([&] { Ole::CCompoundReader::OpenFile(path); });
+    ExpectCorrupt([&] { Ole::CCompoundReader::OpenMemory("\xD0\xCF\x11\xE0", u"memory"); });
+    EXPECT_FALSE(IsGsfLoaded());
+
+    const CUnicodeString sample = Path(u"sample.doc");
+    MakeSample(sample);
+    EXPECT_TRUE(Ole::CCompoundReader::OpenFile(sample).Root().HasStream(u"WordDocument"));
+    EXPECT_TRUE(IsGsfLoaded());
 }
 
 TEST(StorageError, ResultsMapToTheBaseLibrarysExceptions)

@@ -95,6 +95,39 @@ TEST(RtfLexer, PushBackRereadsTheTokenOnce)
     EXPECT_THROW(lexer.PushBack(), Korv::CInternalError);
 }
 
+// A run of text bytes read at once leaves the lexer where as many text tokens would: line ends
+// skipped, the run's last byte the token that PushBack reads again.
+TEST(RtfLexer, TextRunsEndAsTextTokensWould)
+{
+    const struct
+    {
+        std::string input;
+        int max;
+        std::string taken;
+        std::string next; // the token after a PushBack
+    } cases[] = {
+        {"abc\\par", 100, "abc", "T:c"},
+        {"ab\r\ncd{", 100, "abcd", "T:d"},
+        {"ab\r\nc}", 100, "abc", "T:c"}, // c's token begins before the line end
+        {"\r\n\r\nx", 100, "x", "T:x"},
+        {"abcdef", 4, "abcd", "T:d"},
+        {"ab\r\n\\x", 100, "ab", "T:b"},
+        {"\\x", 100, "", "C:x"},
+    };
+    for (const auto& c : cases)
+    {
+        RtfTest::CMemoryInput in(c.input);
+        Rtf::CLexer lexer(&in.file);
+        Korv::CString text;
+        EXPECT_EQ(lexer.ReadTextBytes(text, c.max), static_cast<int>(c.taken.size())) << c.input;
+        EXPECT_EQ(text.Std(), c.taken) << c.input;
+        if (!c.taken.empty())
+            lexer.PushBack();
+        const Rtf::CToken& t = lexer.GetNextToken();
+        EXPECT_EQ((t.type == Rtf::TT_Text ? "T:" : "C:") + t.text.Std(), c.next) << c.input;
+    }
+}
+
 TEST(RtfLexer, SkipBytesStopsAtTheEnd)
 {
     RtfTest::CMemoryInput in("abcdef");

@@ -172,6 +172,60 @@ TEST(RtfParser, FragmentsAreBalancedAndEndAtTheEnd)
     }
 }
 
+// Long text is handed out in events of at most 10,000 text tokens (line ends are none), also
+// where the text runs over the lexer's 64 KiB blocks with a line end split between two of them.
+TEST(RtfParser, LongTextComesInEventsOfTheTokenLimitAcrossInputBlocks)
+{
+    const std::string head = "{\\rtf1{\\*\\skipped ";
+    std::string rtf = head + std::string(65536 - 1 - head.size() - 1, 's') + "}";
+    std::string text;
+    for (int i = 0; text.size() < 25000; ++i)
+        text += static_cast<char>('a' + i % 26);
+    rtf += "\r\n" + text.substr(0, 12345) + "\r\n" + text.substr(12345) + "}";
+    ASSERT_EQ(rtf.find("\r\n"), 65535u) << "the line end is split between two blocks";
+    const Strings events = Trace(rtf, false);
+    std::string joined;
+    Strings sizes;
+    for (const std::string& e : events)
+        if (e.rfind("3:", 0) == 0)
+        {
+            const std::string t = e.substr(2, e.size() - 5);
+            joined += t;
+            sizes.push_back(std::to_string(t.size()));
+        }
+    EXPECT_EQ(joined, text);
+    EXPECT_EQ(sizes, (Strings{"10000", "10000", "5000"}));
+}
+
+// A word's handlers are looked up once while the handler table stays the same: one added or
+// removed on the way is met, or missed, from the next occurrence of its word on.
+class CWordProbe
+{
+public:
+    explicit CWordProbe(std::vector<std::string>* log) : m_log(log) {}
+    void OnAdd(const CHandlerKey&, CParser& parser) { parser.AddHandler(CHandlerKey::Word(u"y"), this, &CWordProbe::OnY); }
+    void OnRemove(const CHandlerKey&, CParser& parser)
+    {
+        parser.RemoveHandler(CHandlerKey::Word(u"y"), this, &CWordProbe::OnY);
+    }
+    void OnY(const CHandlerKey& e, CParser&) { m_log->push_back("y" + std::to_string(e.parameter)); }
+
+private:
+    std::vector<std::string>* m_log;
+};
+
+TEST(RtfParser, HandlersChangedDuringAParseTakeEffectAtTheNextWord)
+{
+    std::vector<std::string> log;
+    CWordProbe probe(&log);
+    CParser parser;
+    parser.AddHandler(CHandlerKey::Word(u"add"), &probe, &CWordProbe::OnAdd);
+    parser.AddHandler(CHandlerKey::Word(u"remove"), &probe, &CWordProbe::OnRemove);
+    RtfTest::CMemoryInput in("{\\rtf1\\y1\\add\\y2\\y3\\remove\\y4\\add\\y5}");
+    parser.Parse(&in.file, nullptr);
+    EXPECT_EQ(log, (Strings{"y2", "y3", "y5"}));
+}
+
 class CProgress : public IProgressCallback
 {
 public:

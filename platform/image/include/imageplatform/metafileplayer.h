@@ -11,7 +11,8 @@ namespace ImagePlatform
 // the whole bitmap; text uses the URW base fonts. Calls are serialised: the player is not
 // reentrant. False, with the bitmap unchanged, when the bytes are an enhanced metafile (ENOTSUP:
 // there is no player for them), a metafile whose records do not lie inside the bytes, or one the
-// player refuses (EINVAL).
+// player refuses (EINVAL); also when libwmf or libpng, loaded at the first metafile, cannot be
+// loaded (ELIBACC).
 bool PlayMetafile(const void* bytes, std::size_t length, CDibSection& target);
 
 // True when the bytes begin like an enhanced metafile.
