@@ -224,10 +224,7 @@ CUnicodeString KeptPackage(const CTempFolder& folder)
     made.SaveParts();
     const std::string w = "xmlns:w='" + DocxTests::wordNamespace + "'";
     const CUnicodeString word = Korv::FileSystem::GetDrivePath(made.GetMainPartPath());
-    auto write = [](const CUnicodeString& path, const std::string& text) {
-        Korv::CFile file(path, Korv::CFile::modeCreateWrite);
-        file.Write(text.data(), static_cast<int>(text.size()));
-    };
+    auto write = [](const CUnicodeString& path, const std::string& text) { OXml::WritePartFile(path, text); };
     write(made.GetMainPartPath(), "<w:document " + w + "><w:body/></w:document>");
     write(Korv::FileSystem::CombinePath(word, u"header1.xml"), "<w:hdr " + w + "><w:p/></w:hdr>");
     write(Korv::FileSystem::CombinePath(word, u"footnotes.xml"),

@@ -264,8 +264,9 @@ TEST(DocxPictures, LibreOfficePictureAndTextBox)
     ExpectPng(image, {Text::unitEmu, 1371600}, {Text::unitEmu, 914400});
     ASSERT_NE(image, nullptr);
     std::string bytes;
-    for (int i = 0; i < image->file.bytes.GetSize(); ++i)
-        bytes += static_cast<char>(image->file.bytes[i]);
+    const Korv::CArray<unsigned char>& inflated = image->GetBytes(); // pictures inflate when asked
+    for (int i = 0; i < inflated.GetSize(); ++i)
+        bytes += static_cast<char>(inflated[i]);
     EXPECT_EQ(bytes, RedPng());
     OXml::CObjectAttribute* drawing = KeptObjectAt(*document, objects[0].Get());
     ASSERT_NE(drawing, nullptr);

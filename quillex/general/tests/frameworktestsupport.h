@@ -2,6 +2,7 @@
 // filter whose answers a test chooses.
 #pragma once
 
+#include "oxml/packagefiles.h"
 #include <quillex/filters.h>
 
 #include <korv/exception.h>
@@ -42,10 +43,10 @@ inline Korv::CUnicodeString Fixture(const char* relative)
     return Korv::CUnicodeString::FromUtf8(std::string(QUILLEX_FIXTURES) + "/" + relative);
 }
 
+// A file, or a part of an open package (oxml/packagefiles.h).
 inline Korv::CString ReadFile(const Korv::CUnicodeString& path)
 {
-    Korv::CFile file(path, Korv::CFile::modeRead);
-    return file.ReadAll();
+    return OXml::ReadPartFile(path);
 }
 
 // Runs f, which must raise the check error of that id.
