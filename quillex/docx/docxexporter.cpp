@@ -213,7 +213,7 @@ void CDocxExporter::OpenPackage(IProgressCallback* progress)
                                                progress);
     // The main part is written anew, and properties parts that the import could not read stay
     // out, as they stayed out of the document.
-    RemovePartFile(m_package->GetMainPartPath());
+    m_package->GetPartFiles().Drop(m_package->GetMainPartPath());
     m_package->ReadPropertyParts(nullptr, false);
     m_package->DropUnsafeKeptParts();
 }

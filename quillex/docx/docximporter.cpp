@@ -16,6 +16,8 @@
 #include <korv/filesystem.h>
 #include <korv/tempfile.h>
 
+#include <climits>
+
 namespace OXml
 {
 namespace
@@ -100,7 +102,10 @@ void CDocxImporter::ImportPackage()
         // only when they are written.
         Korv::CPtr<Quillex::CFileStorage> kept(new Quillex::CFileStorage);
         Korv::CFile source(package.GetPartFiles().GetSourcePath(), Korv::CFile::modeRead);
-        kept->Load(source);
+        const std::int64_t size = source.GetLength();
+        CheckFileData(size < INT_MAX); // as much as a document keeps
+        kept->bytes.SetSize(static_cast<int>(size)); // one read, no growing in pieces
+        source.ReadExact(kept->bytes.Data(), static_cast<int>(size));
         package.GetPartFiles().SetSourceCopy(kept);
     }
     try

@@ -20,7 +20,7 @@ namespace FS = Korv::FileSystem;
 
 namespace OXml
 {
-std::atomic<long long> CPackageFiles::inflatedEntries{0};
+std::function<void(const Korv::CUnicodeString&)> CPackageFiles::inflationHook;
 
 namespace
 {
@@ -147,7 +147,8 @@ std::string CPackageFiles::InflateEntry(const Quillex::CFileStorage& zip, const 
 {
     Zlib::CZipArchive archive;
     archive.OpenMemory(zip.bytes.Data(), static_cast<size_t>(zip.bytes.GetSize()), u"package");
-    ++inflatedEntries;
+    if (inflationHook)
+        inflationHook(entry);
     return archive.ExtractToMemory(entry).Std();
 }
 
@@ -177,8 +178,10 @@ std::int64_t CPackageFiles::GetSize(const Korv::CUnicodeString& path) const
 
 std::string CPackageFiles::Inflate(int entry, std::int64_t maxBytes)
 {
-    ++inflatedEntries;
-    return m_source->ExtractToMemory(m_entries[static_cast<size_t>(entry)].name, maxBytes).Std();
+    const Korv::CUnicodeString& name = m_entries[static_cast<size_t>(entry)].name;
+    if (inflationHook)
+        inflationHook(name);
+    return m_source->ExtractToMemory(name, maxBytes).Std();
 }
 
 std::string CPackageFiles::Read(const Korv::CUnicodeString& path)
@@ -227,6 +230,15 @@ bool CPackageFiles::HasFailedParts() const
         const CPart& part = item.second;
         return !part.written && part.entry >= 0 && m_entries[static_cast<size_t>(part.entry)].state == CEntry::failed;
     });
+}
+
+void CPackageFiles::Drop(const Korv::CUnicodeString& path)
+{
+    const Korv::CUnicodeString key = FS::CanonicalizePath(path);
+    for (CEntry& entry : m_entries)
+        if (entry.path == key && (entry.state == CEntry::part || entry.state == CEntry::failed))
+            entry.state = CEntry::dropped;
+    m_parts.erase(key);
 }
 
 std::vector<Korv::CUnicodeString> CPackageFiles::List() const
@@ -278,6 +290,11 @@ void CPackageFiles::CollectChanges(Zlib::CZipChanges& changes, IProgressCallback
         }
         if (entry.state == CEntry::folder)
             continue;
+        if (entry.state == CEntry::dropped)
+        {
+            changes.Remove(entry.name); // a part written there since is a new one, put at the end
+            continue;
+        }
         // The part of the entry's path, also when it was removed and written again: it keeps the
         // entry's place.
         const auto found = m_parts.find(entry.path);
@@ -288,9 +305,19 @@ void CPackageFiles::CollectChanges(Zlib::CZipChanges& changes, IProgressCallback
             changes.Put(entry.name, Korv::CString(part->bytes));
         covered.insert(entry.path);
     }
+    std::set<Korv::CUnicodeString> dropped;
+    for (const CEntry& entry : m_entries)
+        if (entry.state == CEntry::dropped)
+            dropped.insert(entry.path);
     for (const auto& [path, part] : m_parts)
-        if (!covered.contains(path))
+    {
+        if (covered.contains(path))
+            continue;
+        if (dropped.contains(path))
+            changes.PutAtEnd(MakePartName(m_folder, path, false), Korv::CString(part.bytes));
+        else
             changes.Put(MakePartName(m_folder, path, false), Korv::CString(part.bytes));
+    }
     stage.Done();
 }
 
@@ -312,7 +339,7 @@ CPackageFiles* FindPackageFiles(const Korv::CUnicodeString& path)
 bool PartFileExists(const Korv::CUnicodeString& path)
 {
     if (CPackageFiles* files = FindPackageFiles(path))
-        return files->Exists(path);
+        return files->Exists(path) || files->IsFolder(path);
     return FS::AccessFile(path);
 }
 

@@ -13,7 +13,7 @@
 
 #include <korv/string.h>
 
-#include <atomic>
+#include <functional>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -58,6 +58,9 @@ public:
     std::string ReadPrefix(const Korv::CUnicodeString& path, std::int64_t maxBytes);
     void Write(const Korv::CUnicodeString& path, std::string bytes);
     void Remove(const Korv::CUnicodeString& path);
+    // Removes the part and its place among the source's entries: a part written at the path later
+    // is a new one, saved after the entries that stay.
+    void Drop(const Korv::CUnicodeString& path);
     // Whether a part's entry turned out damaged (and nothing was written in its place).
     bool HasFailedParts() const;
     // Every part's path, sorted.
@@ -77,8 +80,9 @@ public:
     // The bytes of the entry of a zip archive held in memory.
     static std::string InflateEntry(const Quillex::CFileStorage& zip, const Korv::CUnicodeString& entry);
 
-    // Entries inflated by any package so far, for tests that count what a conversion reads.
-    static std::atomic<long long> inflatedEntries;
+    // Told the name of every entry a package inflates, for tests that look at what a conversion
+    // reads; none by default.
+    static std::function<void(const Korv::CUnicodeString& entry)> inflationHook;
 
 private:
     struct CPart
@@ -94,6 +98,7 @@ private:
             part,
             failed,  // damaged or over the limits: carried through by the zip form
             refused, // an unsafe name, a link or a taken name: left out
+            dropped, // its part was dropped with its place
             folder,  // kept as it is
         };
         Korv::CUnicodeString name;
@@ -114,7 +119,8 @@ private:
     Korv::CPtr<Quillex::CFileStorage> m_sourceCopy;
 };
 
-// The part files of open packages, or else the file system, by path.
+// The part files of open packages, or else the file system, by path. Whether something is at the
+// path, a part or a folder, as for a file on disk.
 bool PartFileExists(const Korv::CUnicodeString& path);
 // A folder of an open package, or a folder on disk.
 bool PartFolderExists(const Korv::CUnicodeString& path);

@@ -230,7 +230,7 @@ CUnicodeString KeptPackage(const CTempFolder& folder)
     write(Korv::FileSystem::CombinePath(word, u"footnotes.xml"),
           "<w:footnotes " + w + "><w:footnote w:id='1' w:type='normal'><w:p/></w:footnote></w:footnotes>");
     const CUnicodeString rels = Korv::FileSystem::CombinePath(word, u"_rels/document.xml.rels");
-    std::string text = ReadFile(rels).Std();
+    std::string text = OXml::ReadPartFile(rels).Std();
     const std::string header = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/header";
     text.insert(text.rfind("</Relationships>"),
                 "<Relationship Id='rIdIn' Type='" + header + "' Target='header1.xml'/>"

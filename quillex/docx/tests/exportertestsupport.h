@@ -41,7 +41,7 @@ struct CWrittenPackage
     std::string Part(const Korv::CUnicodeString& name) const
     {
         const Korv::CUnicodeString path = Korv::FileSystem::CombinePath(package.GetFolder(), name);
-        return OXml::PartFileExists(path) ? FrameworkTests::ReadFile(path).Std() : "(missing)";
+        return OXml::PartFileExists(path) ? OXml::ReadPartFile(path).Std() : "(missing)";
     }
     // What the main part holds between the open and the close tag of the element.
     std::string Inside(const std::string& element) const

@@ -35,7 +35,7 @@ std::string Quoted(const CUnicodeString& path)
 void ForEachPropertyElement(const CUnicodeString& path, const std::function<void(CXMLElement)>& f)
 {
     CXMLMemoryDocument document(OXml::WordprocessingMLNamespaces);
-    document.LoadXml(CUnicodeString::FromUtf8(FrameworkTests::ReadFile(path).Std()));
+    document.LoadXml(CUnicodeString::FromUtf8(OXml::ReadPartFile(path).Std()));
     for (const char16_t* name : {u"w:rPr", u"w:pPr", u"w:tblPr", u"w:tblPrEx", u"w:tcPr"})
     {
         Korv::CArray<CXMLElement> elements;

@@ -64,7 +64,7 @@ CPart PackageRelationships(const std::string& main = "word/document.xml")
 
 std::string Read(const CUnicodeString& path)
 {
-    return FrameworkTests::ReadFile(path).Std();
+    return OXml::ReadPartFile(path).Std();
 }
 
 // A missing part comes into being, beside the main part, only once a definition is written into

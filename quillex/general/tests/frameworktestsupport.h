@@ -2,7 +2,6 @@
 // filter whose answers a test chooses.
 #pragma once
 
-#include "oxml/packagefiles.h"
 #include <quillex/filters.h>
 
 #include <korv/exception.h>
@@ -43,10 +42,10 @@ inline Korv::CUnicodeString Fixture(const char* relative)
     return Korv::CUnicodeString::FromUtf8(std::string(QUILLEX_FIXTURES) + "/" + relative);
 }
 
-// A file, or a part of an open package (oxml/packagefiles.h).
 inline Korv::CString ReadFile(const Korv::CUnicodeString& path)
 {
-    return OXml::ReadPartFile(path);
+    Korv::CFile file(path, Korv::CFile::modeRead);
+    return file.ReadAll();
 }
 
 // Runs f, which must raise the check error of that id.

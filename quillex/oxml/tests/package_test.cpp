@@ -231,7 +231,7 @@ TEST_F(Package, ScriptFlatFilesUnpackLikeTheirZips)
                 continue;
             const CUnicodeString path = FS::MergePath(flat.GetFolder(), CUnicodeString::FromUtf8(entry));
             ASSERT_TRUE(OXml::PartFileExists(path)) << entry;
-            const std::string bytes = FrameworkTests::ReadFile(path).Std();
+            const std::string bytes = OXml::ReadPartFile(path).Std();
             if (flat.GetContentTypes().GetPartContentType(path).Find(u"xml") >= 0)
                 EXPECT_EQ(Canonical(bytes), Canonical(raw.data)) << entry;
             else
@@ -257,7 +257,7 @@ TEST_F(Package, BinaryPartLines)
         package.SaveParts();
         const CUnicodeString flat = folder.File(u"flat.xml");
         package.Save(flat, OXml::CPackage::flatKind);
-        const std::string text = FrameworkTests::ReadFile(flat).Std();
+        const std::string text = OXml::ReadPartFile(flat).Std();
         const size_t open = text.find("<pkg:binaryData>");
         const size_t close = text.find("</pkg:binaryData>");
         const bool empty = text.find("<pkg:binaryData/>") != std::string::npos;
@@ -272,7 +272,7 @@ TEST_F(Package, BinaryPartLines)
         // And back, byte for byte.
         OXml::CPackage again(flat, OXml::CPackage::flatKind);
         const CUnicodeString back = FS::MergePath(again.GetFolder(), u"media/blob.bin");
-        EXPECT_TRUE(FrameworkTests::ReadFile(back).Std() == bytes) << c.size;
+        EXPECT_TRUE(OXml::ReadPartFile(back).Std() == bytes) << c.size;
     }
 }
 
@@ -331,7 +331,7 @@ TEST_F(Package, FlatStructure)
             if (c.detected[0])
             {
                 const std::string part =
-                    FrameworkTests::ReadFile(FS::MergePath(package.GetFolder(), u"word/document.xml")).Std();
+                    OXml::ReadPartFile(FS::MergePath(package.GetFolder(), u"word/document.xml")).Std();
                 EXPECT_NE(part.find("<?keep me?><w:document"), std::string::npos) << part;
                 EXPECT_EQ(package.GetContentTypes().GetPartContentType(
                               FS::MergePath(package.GetFolder(), u"word/document.xml")),
@@ -485,7 +485,7 @@ void WriteZipWithTwins(const CUnicodeString& path, const std::string& name, std:
         if (entry.name == "twin")
             entry.name = entry.data == "first" ? first : second;
     WriteZip(path, entries);
-    std::string bytes = FrameworkTests::ReadFile(path).Std();
+    std::string bytes = OXml::ReadPartFile(path).Std();
     for (const std::string& placeholder : {first, second})
         for (size_t at = bytes.find(placeholder); at != std::string::npos; at = bytes.find(placeholder, at + 1))
             bytes.replace(at, placeholder.size(), name);

@@ -43,6 +43,8 @@ public:
     // Replaces the entry of that name in place, or adds it at the end.
     void Put(const Korv::CUnicodeString& name, const Korv::CString& data,
              TCompressionMethod method = deflated);
+    // Leaves the entry of that name out and adds the bytes at the end.
+    void PutAtEnd(const Korv::CUnicodeString& name, const Korv::CString& data, TCompressionMethod method = deflated);
     // The same with a file's bytes, taken when the copy is made.
     void PutFile(const Korv::CUnicodeString& name, const Korv::CUnicodeString& path,
                  TCompressionMethod method = deflated);
@@ -54,6 +56,7 @@ public:
         Korv::CUnicodeString name;
         bool remove = false;
         bool fromFile = false;
+        bool atEnd = false;
         Korv::CString data;
         Korv::CUnicodeString path;
         TCompressionMethod method = deflated;
