@@ -161,20 +161,10 @@ fs::path MakeStyleChain(const fs::path& folder)
                              "<w:body><w:p><w:pPr><w:pStyle w:val='S" +
                              std::to_string(chainLength - 1) +
                              "'/></w:pPr><w:r><w:t>Deepest style</w:t></w:r></w:p></w:body></w:document>";
-    const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
     Zlib::CZipArchive zip;
-    zip.Create(Korv::CUnicodeString::FromUtf8(path.string()));
-    zip.AddData(u"[Content_Types].xml",
-                Korv::CString("<Types xmlns='http://schemas.openxmlformats.org/package/2006/content-types'>"
-                              "<Default Extension='rels' ContentType='application/vnd.openxmlformats-package."
-                              "relationships+xml'/><Default Extension='xml' ContentType='application/xml'/>"
-                              "<Override PartName='/word/document.xml' ContentType='application/vnd."
-                              "openxmlformats-officedocument.wordprocessingml.document.main+xml'/></Types>"));
-    const std::string relationships = "<Relationships xmlns='http://schemas.openxmlformats.org/package/2006/relationships'>";
-    zip.AddData(u"_rels/.rels", Korv::CString(relationships + "<Relationship Id='rId1' Type='" + rel +
-                                              "officeDocument' Target='word/document.xml'/></Relationships>"));
-    zip.AddData(u"word/_rels/document.xml.rels", Korv::CString(relationships + "<Relationship Id='rId1' Type='" +
-                                                               rel + "styles' Target='styles.xml'/></Relationships>"));
+    Bench::StartDocxPackage(zip, path, "",
+                            "<Relationship Id='rId1' Type='http://schemas.openxmlformats.org/officeDocument/2006/"
+                            "relationships/styles' Target='styles.xml'/>");
     zip.AddData(u"word/styles.xml", Korv::CString(styles));
     zip.AddData(u"word/document.xml", Korv::CString(main));
     zip.Close();

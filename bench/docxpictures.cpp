@@ -72,24 +72,12 @@ void MakePackage(const fs::path& path, bool withPictures)
         "xmlns:pic='http://schemas.openxmlformats.org/drawingml/2006/picture' xmlns:r='" +
         relationshipsNamespace.substr(0, relationshipsNamespace.size() - 1) + "'><w:body>" + body +
         "</w:body></w:document>";
-    const std::string relationships = "<Relationships xmlns='http://schemas.openxmlformats.org/package/2006/relationships'>";
-    std::string mainRelationships = relationships;
+    std::string mainRelationships;
     for (int i = 0; withPictures && i < pictures; ++i)
         mainRelationships += "<Relationship Id='rIdPicture" + std::to_string(i) + "' Type='" + relationshipsNamespace +
                              "image' Target='media/image" + std::to_string(i + 1) + ".png'/>";
-    mainRelationships += "</Relationships>";
     Zlib::CZipArchive zip;
-    zip.Create(Korv::CUnicodeString::FromUtf8(path.string()));
-    zip.AddData(u"[Content_Types].xml",
-                Korv::CString("<Types xmlns='http://schemas.openxmlformats.org/package/2006/content-types'>"
-                              "<Default Extension='rels' ContentType='application/vnd.openxmlformats-package."
-                              "relationships+xml'/><Default Extension='xml' ContentType='application/xml'/>"
-                              "<Default Extension='png' ContentType='image/png'/>"
-                              "<Override PartName='/word/document.xml' ContentType='application/vnd."
-                              "openxmlformats-officedocument.wordprocessingml.document.main+xml'/></Types>"));
-    zip.AddData(u"_rels/.rels", Korv::CString(relationships + "<Relationship Id='rId1' Type='" + relationshipsNamespace +
-                                              "officeDocument' Target='word/document.xml'/></Relationships>"));
-    zip.AddData(u"word/_rels/document.xml.rels", Korv::CString(mainRelationships));
+    Bench::StartDocxPackage(zip, path, "<Default Extension='png' ContentType='image/png'/>", mainRelationships);
     zip.AddData(u"word/document.xml", Korv::CString(main));
     std::mt19937 random(42);
     for (int i = 0; withPictures && i < pictures; ++i)
