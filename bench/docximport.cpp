@@ -1,6 +1,7 @@
-// Imports the 300-page DOCX with "WordDocXFilter" and writes its plain text, and has LibreOffice
-// and pandoc turn the same file into text, in one run; reports the times (best of 3 each) and the
-// ratios against their goals. pandoc makes the file once into the working folder (the build tree
+// Imports the 300-page DOCX with "WordDocXFilter" and writes its plain text, and has LibreOffice,
+// pandoc and docx2txt turn the same file into text, in one run; reports the times (best of 3 each)
+// and the ratios against their goals. The floor is measured beside them: libzip inflating
+// word/document.xml and a libxml2 SAX parse of it that does nothing, the least any reader does. pandoc makes the file once into the working folder (the build tree
 // when run from there). Not part of ./test; reports what is missing when a program is absent.
 // Then the same for a package whose styles form one w:basedOn chain of 100,000 styles, which
 // the import resolves in linear time (goal: well under a second, and faster than LibreOffice).
@@ -15,6 +16,9 @@
 
 #include <packwell/ziparchive.h>
 #include <text/document.h>
+
+#include <libxml/parser.h>
+#include <zip.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -47,6 +51,36 @@ int RaceSoffice(const fs::path& folder, const fs::path& docx, int times, double 
     else
         Bench::ReportRatio("soffice --convert-to txt", theirs, ours, goal);
     return 0;
+}
+
+// Inflates word/document.xml with libzip and parses it with a libxml2 SAX parser whose handlers
+// do nothing; answers the bytes parsed, 0 when the file has no such entry or does not parse.
+long long InflateAndParseMainPart(const fs::path& docx)
+{
+    int error = 0;
+    zip_t* zip = zip_open(docx.c_str(), ZIP_RDONLY, &error);
+    if (!zip)
+        return 0;
+    zip_file_t* file = zip_fopen(zip, "word/document.xml", 0);
+    if (!file)
+    {
+        zip_discard(zip);
+        return 0;
+    }
+    xmlSAXHandler handler{};
+    handler.initialized = XML_SAX2_MAGIC;
+    xmlParserCtxtPtr parser = xmlCreatePushParserCtxt(&handler, nullptr, nullptr, 0, nullptr);
+    long long total = 0;
+    bool ok = parser != nullptr;
+    char buffer[64 * 1024];
+    for (zip_int64_t n; ok && (n = zip_fread(file, buffer, sizeof buffer)) > 0; total += n)
+        ok = xmlParseChunk(parser, buffer, static_cast<int>(n), 0) == 0;
+    ok = ok && xmlParseChunk(parser, nullptr, 0, 1) == 0;
+    if (parser)
+        xmlFreeParserCtxt(parser);
+    zip_fclose(file);
+    zip_discard(zip);
+    return ok ? total : 0;
 }
 
 int Compare(int argc, char** argv)
@@ -86,6 +120,29 @@ int Compare(int argc, char** argv)
     }
     else
         Bench::ReportRatio("pandoc -f docx -t plain", theirs, ours, 100);
+
+    if (!Bench::HasCommand("docx2txt"))
+        std::printf("docx2txt is not installed: no comparison with the text extractor.\n");
+    else if (!Bench::TimeCommand("docx2txt " + Bench::Quoted(docx) + " " + Bench::Quoted(folder / "docx2txt.txt"),
+                                 runs, theirs))
+    {
+        std::printf("docx2txt failed to convert %s\n", docx.c_str());
+        status = 1;
+    }
+    else
+        Bench::ReportRatio("docx2txt", theirs, ours, 1);
+
+    long long parsed = 0;
+    const double floor = Bench::BestOf(runs, [&] { parsed = InflateAndParseMainPart(docx); });
+    if (parsed == 0)
+    {
+        std::printf("the floor could not read word/document.xml of %s\n", docx.c_str());
+        return 1;
+    }
+    // Reported as the floor's advantage: ours over the floor's time, at most 4.
+    std::printf("floor: libzip inflating word/document.xml (%lld bytes) and a do-nothing libxml2 SAX parse "
+                "(best of %d): %.3f s; ours is %.1fx the floor (goal: at most 4x, %s)\n",
+                parsed, runs, floor, ours / floor, ours / floor <= 4 ? "met" : "missed");
     return status;
 }
 constexpr int chainLength = 100000;
@@ -104,20 +161,10 @@ fs::path MakeStyleChain(const fs::path& folder)
                              "<w:body><w:p><w:pPr><w:pStyle w:val='S" +
                              std::to_string(chainLength - 1) +
                              "'/></w:pPr><w:r><w:t>Deepest style</w:t></w:r></w:p></w:body></w:document>";
-    const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
     Zlib::CZipArchive zip;
-    zip.Create(Korv::CUnicodeString::FromUtf8(path.string()));
-    zip.AddData(u"[Content_Types].xml",
-                Korv::CString("<Types xmlns='http://schemas.openxmlformats.org/package/2006/content-types'>"
-                              "<Default Extension='rels' ContentType='application/vnd.openxmlformats-package."
-                              "relationships+xml'/><Default Extension='xml' ContentType='application/xml'/>"
-                              "<Override PartName='/word/document.xml' ContentType='application/vnd."
-                              "openxmlformats-officedocument.wordprocessingml.document.main+xml'/></Types>"));
-    const std::string relationships = "<Relationships xmlns='http://schemas.openxmlformats.org/package/2006/relationships'>";
-    zip.AddData(u"_rels/.rels", Korv::CString(relationships + "<Relationship Id='rId1' Type='" + rel +
-                                              "officeDocument' Target='word/document.xml'/></Relationships>"));
-    zip.AddData(u"word/_rels/document.xml.rels", Korv::CString(relationships + "<Relationship Id='rId1' Type='" +
-                                                               rel + "styles' Target='styles.xml'/></Relationships>"));
+    Bench::StartDocxPackage(zip, path, "",
+                            "<Relationship Id='rId1' Type='http://schemas.openxmlformats.org/officeDocument/2006/"
+                            "relationships/styles' Target='styles.xml'/>");
     zip.AddData(u"word/styles.xml", Korv::CString(styles));
     zip.AddData(u"word/document.xml", Korv::CString(main));
     zip.Close();

@@ -1,3 +1,4 @@
+#include <packwell/ziparchive.h>
 #include "docxpages.h"
 
 #include "benchruns.h"
@@ -97,5 +98,23 @@ int RunReportingErrors(int (*compare)(int, char**), int argc, char** argv)
         std::fprintf(stderr, "%s\n", e.Describe().c_str());
         return 1;
     }
+}
+void StartDocxPackage(Zlib::CZipArchive& zip, const std::filesystem::path& path, const std::string& defaults,
+                      const std::string& mainRelationships)
+{
+    const std::string relationships = "<Relationships xmlns='http://schemas.openxmlformats.org/package/2006/relationships'>";
+    zip.Create(Korv::CUnicodeString::FromUtf8(path.string()));
+    zip.AddData(u"[Content_Types].xml",
+                Korv::CString("<Types xmlns='http://schemas.openxmlformats.org/package/2006/content-types'>"
+                              "<Default Extension='rels' ContentType='application/vnd.openxmlformats-package."
+                              "relationships+xml'/><Default Extension='xml' ContentType='application/xml'/>" +
+                              defaults +
+                              "<Override PartName='/word/document.xml' ContentType='application/vnd."
+                              "openxmlformats-officedocument.wordprocessingml.document.main+xml'/></Types>"));
+    zip.AddData(u"_rels/.rels",
+                Korv::CString(relationships +
+                              "<Relationship Id='rId1' Type='http://schemas.openxmlformats.org/officeDocument/2006/"
+                              "relationships/officeDocument' Target='word/document.xml'/></Relationships>"));
+    zip.AddData(u"word/_rels/document.xml.rels", Korv::CString(relationships + mainRelationships + "</Relationships>"));
 }
 } // namespace Bench

@@ -3,6 +3,12 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
+
+namespace Zlib
+{
+class CZipArchive;
+}
 
 namespace Bench
 {
@@ -17,6 +23,12 @@ std::filesystem::path MakeDocxPages(const std::filesystem::path& folder);
 // message when pandoc is missing (0: nothing to measure) or failed (1).
 bool PrepareDocxPages(int argc, char** argv, std::filesystem::path& folder, std::filesystem::path& docx,
                       int& status);
+
+// Starts a new package at path: its content types (with the extra Default elements given) and the
+// relationships of the package and of word/document.xml (the Relationship elements given); the
+// caller adds the main part and what it relates, then closes the archive.
+void StartDocxPackage(Zlib::CZipArchive& zip, const std::filesystem::path& path, const std::string& defaults,
+                      const std::string& mainRelationships);
 
 // Runs the benchmark, reporting a failure of the library on standard error (status 1).
 int RunReportingErrors(int (*compare)(int, char**), int argc, char** argv);

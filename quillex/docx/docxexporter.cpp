@@ -11,6 +11,8 @@
 #include "oxml/oxmlattributes.h"
 #include "oxml/oxmlcommon.h"
 #include "oxml/oxmlnamespaces.h"
+#include "oxml/packagefiles.h"
+#include "oxml/packagepartwriter.h"
 #include "oxml/relationships.h"
 #include "rtf/rtfdocumentinfo.h"
 #include "rtf/rtflexer.h"
@@ -215,10 +217,13 @@ void CDocxExporter::OpenPackage(IProgressCallback* progress)
     auto* storage = dynamic_cast<Quillex::CFileStorage*>(kept);
     if (!storage)
         KORV_INTERNAL_ERROR();
-    // The kept bytes are always a zip package, whatever form is written.
-    Korv::CTemporaryFileName copy(u"tmp");
-    storage->SaveToFile(copy.Name());
-    m_package = std::make_unique<CDocxPackage>(copy.Name(), CPackage::zipKind, progress);
+    // The kept bytes are always a zip package, whatever form is written; they are read in place.
+    m_package = std::make_unique<CDocxPackage>(storage->bytes.Data(), static_cast<size_t>(storage->bytes.GetSize()),
+                                               progress);
+    // The main part is written anew, and properties parts that the import could not read stay
+    // out, as they stayed out of the document.
+    m_package->GetPartFiles().Drop(m_package->GetMainPartPath());
+    m_package->ReadPropertyParts(nullptr, false);
     m_package->DropUnsafeKeptParts();
 }
 
@@ -250,7 +255,7 @@ void CDocxExporter::AddBlockStyles(Text::IBlock* block)
 void CDocxExporter::WriteMainPart(IProgressCallback* progress)
 {
     Text::IBody* body = m_document->GetBody();
-    CXMLFileWriter writer(m_package->GetMainPartPath(), WordprocessingMLNamespaces);
+    CPackagePartWriter writer(m_package->GetMainPartPath(), WordprocessingMLNamespaces);
     writer.StartElement(u"w:document");
     CXMLElement background = GetKeptElement(writer.GetDocument(), body, u"w:background");
     if (!background.IsEmpty())
@@ -312,7 +317,7 @@ void CDocxExporter::WriteHeaderFooter(Text::IAuxBody* body, int kind)
 void CDocxExporter::WriteHeaderFooterPart(Text::IBlock* body, int kind, const Korv::CUnicodeString& path)
 {
     const Korv::CUnicodeString root = kind == storyHeader ? u"w:hdr" : u"w:ftr";
-    CXMLFileWriter writer(path, WordprocessingMLNamespaces);
+    CPackagePartWriter writer(path, WordprocessingMLNamespaces);
     writer.StartElement(root);
     CRelationships relationships(path, CRelationships::partLevel, m_package->GetFolder());
     {

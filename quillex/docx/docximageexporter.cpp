@@ -6,6 +6,7 @@
 #include "general/imagetools.h"
 #include "oxml/contenttypes.h"
 #include "oxml/oxmlcommon.h"
+#include "oxml/packagefiles.h"
 #include "oxml/relationships.h"
 
 #include <text/document.h>
@@ -30,16 +31,6 @@ namespace
 const char16_t* const imageRelationshipType = u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
 constexpr int unitPoint = 3;
 constexpr std::uint32_t fileHeaderSize = 14;
-
-std::string ReadAll(const Korv::CUnicodeString& path)
-{
-    Korv::CFile file(path, Korv::CFile::modeRead);
-    std::string bytes;
-    char buffer[4096];
-    for (int n; (n = file.Read(buffer, sizeof buffer)) > 0;)
-        bytes.append(buffer, static_cast<size_t>(n));
-    return bytes;
-}
 
 std::uint32_t ReadLe(const std::string& bytes, size_t at, int size)
 {
@@ -77,13 +68,6 @@ std::string DibToBmp(const std::string& dib)
     AppendLe(bmp, 0, 4);
     AppendLe(bmp, static_cast<std::uint32_t>(offset), 4);
     return bmp + dib;
-}
-
-void WriteAll(const Korv::CUnicodeString& path, const std::string& bytes)
-{
-    Korv::CFile file(path, Korv::CFile::modeCreateWrite);
-    file.Write(bytes.data(), static_cast<int>(bytes.size()));
-    file.Close();
 }
 
 // The type the part is written in: the source's own, a bitmap without file header as a BMP.
@@ -128,7 +112,7 @@ Korv::CUnicodeString CImageExporter::ChoosePath(int type)
             KORV_INTERNAL_ERROR();
         const Korv::CUnicodeString path =
             Korv::FileSystem::MergePath(folder, u"media/image" + Korv::UnicodeStr(next) + extension);
-        if (!Korv::FileSystem::AccessFile(path))
+        if (!PartFileExists(path))
         {
             ++next;
             return path;
@@ -138,25 +122,14 @@ Korv::CUnicodeString CImageExporter::ChoosePath(int type)
 
 Korv::CUnicodeString CImageExporter::WritePart(int type)
 {
-    Korv::CUnicodeString temporary = Korv::TempFile::New(u"tmp", u"tmp");
-    struct CRemove
-    {
-        Korv::CUnicodeString path;
-        ~CRemove() { Korv::TempFile::Delete(path); }
-    } remove{temporary};
-    {
-        Korv::CFile file(temporary, Korv::CFile::modeCreateWrite);
-        m_picture->WriteImage(type, &file);
-        file.Close();
-    }
-    const std::string bmp = type == Quillex::imageDib ? DibToBmp(ReadAll(temporary)) : std::string();
+    Korv::CMemoryFile picture(1 << 16);
+    m_picture->WriteImage(type, &picture);
+    Korv::CString bytes = picture.ToString();
+    if (type == Quillex::imageDib)
+        bytes = Korv::CString(DibToBmp(bytes.Std()));
     const int written = WrittenType(type);
     const Korv::CUnicodeString path = ChoosePath(written);
-    Korv::FileSystem::MakeDir(Korv::FileSystem::GetDrivePath(path));
-    if (type == Quillex::imageDib)
-        WriteAll(path, bmp);
-    else
-        Korv::FileSystem::Copy(temporary, path);
+    WritePartFile(path, std::move(bytes));
     m_package.GetContentTypes().SetPartContentType(path, Quillex::ImageTypeToMimeType(written));
     return m_relationships.AddRelationship(imageRelationshipType, path);
 }

@@ -16,15 +16,13 @@
 #include <korv/filesystem.h>
 #include <korv/tempfile.h>
 
+#include <climits>
+
 namespace OXml
 {
 namespace
 {
 constexpr const char16_t* packageAttributeName = u"ZVK.Qlx.Docx.Package";
-constexpr const char16_t* extendedPropertiesType =
-    u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/extended-properties";
-constexpr const char16_t* corePropertiesType =
-    u"http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties";
 
 Text::IStyleCollection& PrepareBody(Text::ITextDocument& document)
 {
@@ -38,61 +36,26 @@ Text::IStyleCollection& PrepareBody(Text::ITextDocument& document)
     return *styles;
 }
 
-// Only a package with both property parts gets properties. A part that cannot be read (a DTD,
-// which is never loaded, malformed XML, a part that is missing) is left out of the document and of
-// the package kept for the writer, with a warning; the text does not depend on it.
 void AttachProperties(CDocxPackage& package, Text::ITextDocument& document)
 {
-    const CRelationships& relationships = package.GetPackageRelationships();
-    const Korv::CUnicodeString extended = relationships.FindTargetByType(extendedPropertiesType);
-    const Korv::CUnicodeString core = relationships.FindTargetByType(corePropertiesType);
-    if (extended.IsEmpty() || core.IsEmpty())
-        return;
     Korv::CPtr<Quillex::CMetadataInfo> info(new Quillex::CMetadataInfo);
-    bool any = false;
-    const struct
-    {
-        Korv::CUnicodeString path;
-        const char16_t* root;
-        const CXMLNamespacesMap* map;
-    } parts[] = {{extended, u"vt:properties", ExtendedPropertiesNamespaces},
-                 {core, u"cp:coreproperties", CorePropertiesNamespaces}};
-    for (const auto& part : parts)
-    {
-        Korv::CPtr<Quillex::CMetadataInfo> read(new Quillex::CMetadataInfo);
-        bool failed = true;
-        Korv::CallWarningOnException([&] {
-            MetadataFormats::COfficeXMetadata().ReadOfficeXPropertyPart(part.path, part.root, part.map, *read);
-            failed = false;
-        });
-        if (failed)
-        {
-            package.RemovePart(part.path);
-            continue;
-        }
-        Korv::CArray<Korv::CUnicodeString> keys;
-        read->GetKeys(keys);
-        for (int i = 0; i < keys.GetSize(); ++i)
-        {
-            Korv::CUnicodeString value;
-            read->GetValue(keys[i], value);
-            info->SetValue(keys[i], value);
-        }
-        any = true;
-    }
-    if (any)
+    if (package.ReadPropertyParts(info.Get(), true))
         document.SetAttribute(Quillex::metadataInfoClassName, info.Get());
 }
 
-// The writer reopens the package and writes a new main part, so the kept copy goes without it and
-// is always in the zip form.
+// The writer reopens the kept package, always in the zip form: a zip source's own bytes, read
+// once and never unpacked; a flat one saved as a zip.
 void KeepPackage(CDocxPackage& package, Text::ITextDocument& document, IProgressCallback* progress)
 {
-    Korv::FileSystem::Remove(package.GetMainPartPath());
-    Korv::CTemporaryFileName temp(u"tmp");
-    package.SaveParts();
-    package.Save(temp.Name(), CPackage::zipKind, progress);
-    Korv::CPtr<Quillex::CFileStorage> storage(new Quillex::CFileStorage(temp.Name()));
+    Korv::CPtr<Quillex::CFileStorage> storage = package.GetPartFiles().GetSourceCopy();
+    if (!storage)
+    {
+        package.SaveParts();
+        Korv::CTemporaryFileName temp(u"tmp");
+        package.Save(temp.Name(), CPackage::zipKind, progress);
+        storage = Korv::CPtr<Quillex::CFileStorage>(new Quillex::CFileStorage(temp.Name()));
+    }
+    QlxUtils::CProgressStage(progress).Done();
     document.SetAttribute(packageAttributeName, storage.Get());
 }
 } // namespace
@@ -133,6 +96,18 @@ void CDocxImporter::ImportPackage()
     // Unpacking, the main part and keeping the package for the writer each take a share.
     QlxUtils::CProgressStage unpack(m_progress, 0, 15), body(m_progress, 15, 80), keep(m_progress, 80, 100);
     CDocxPackage package(m_path, m_packageKind, &unpack);
+    if (package.GetPartFiles().HasSource())
+    {
+        // The source's bytes as they are, kept for the writer; its pictures are inflated from them
+        // only when they are written.
+        Korv::CPtr<Quillex::CFileStorage> kept(new Quillex::CFileStorage);
+        Korv::CFile source(package.GetPartFiles().GetSourcePath(), Korv::CFile::modeRead);
+        const std::int64_t size = source.GetLength();
+        CheckFileData(size < INT_MAX); // as much as a document keeps
+        kept->bytes.SetSize(static_cast<int>(size)); // one read, no growing in pieces
+        source.ReadExact(kept->bytes.Data(), static_cast<int>(size));
+        package.GetPartFiles().SetSourceCopy(kept);
+    }
     try
     {
         ImportParts(package, styles, body, keep);
@@ -153,7 +128,9 @@ void CDocxImporter::ImportParts(CDocxPackage& package, Text::IStyleCollection& s
     {
         CWmlImportContext context(document.GetBody(), wmlStoryMain, package, package.GetMainPartRelationships());
         Korv::CPtr<CDocxMainImporter> handler(new CDocxMainImporter(context, &body));
-        Korv::CFile input(package.GetMainPartPath(), Korv::CFile::modeReadShared);
+        const Korv::CString bytes = ReadPartFile(package.GetMainPartPath());
+        Korv::CMemoryFile input;
+        input.Attach(bytes.Str(), bytes.Length());
         COXmlParser(handler.Get(), WordprocessingMLNamespaces).Parse(input);
         context.Finish();
     }

@@ -2,8 +2,12 @@
 
 #include "docx/wmlthemefonts.h"
 #include "oxml/oxmlcommon.h"
+#include "general/metadatainfo.h"
 #include "metadata/metadatavocabulary.h"
+#include "metadata/officexmetadata.h"
 #include "oxml/oxmlnamespaces.h"
+#include "oxml/packagefiles.h"
+#include "oxml/packagepartwriter.h"
 
 #include <quillex/metadatainfo.h>
 #include <xmltools/xmlwriter.h>
@@ -74,9 +78,7 @@ const CNotesPartKind notesPartKinds[] = {
 bool CarriesDocumentType(const Korv::CUnicodeString& path)
 {
     constexpr int window = 65536;
-    std::string bytes(window, '\0');
-    Korv::CFile file(path, Korv::CFile::modeRead);
-    bytes.resize(static_cast<size_t>(std::max(file.Read(bytes.data(), window), 0)));
+    const std::string bytes = ReadPartFilePrefix(path, window).Std();
     size_t start = 0;
     if (bytes.size() >= 2 && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF')))
         start = 2;
@@ -127,6 +129,17 @@ bool IsXmlPartFile(const Korv::CUnicodeString& path, const CContentTypes& types)
 
 CDocxPackage::CDocxPackage(const Korv::CUnicodeString& path, int kind, IProgressCallback* progress)
     : CPackage(path, kind, progress)
+{
+    OpenExisting();
+}
+
+CDocxPackage::CDocxPackage(const void* zipBytes, size_t size, IProgressCallback* progress)
+    : CPackage(zipBytes, size, progress)
+{
+    OpenExisting();
+}
+
+void CDocxPackage::OpenExisting()
 {
     m_mainPartPath = GetPackageRelationships().FindTargetByType(OfficeDocumentRelationshipType);
     // Without a main part there is no folder to put styles and numbering in.
@@ -258,7 +271,7 @@ CDocxNotesPart& CDocxPackage::GetOrCreateNotesPart(int storyKind)
         const Korv::CUnicodeString path =
             CreatePart(*m_mainPartRelationships, kind.name, kind.relationshipType, kind.contentType);
         {
-            CXMLFileWriter writer(path, WordprocessingMLNamespaces);
+            CPackagePartWriter writer(path, WordprocessingMLNamespaces);
             writer.StartElement(kind.root);
             for (int i = 0; kind.separators[0] && i < 2; ++i)
             {
@@ -295,7 +308,7 @@ Korv::CUnicodeString CDocxPackage::CreateHeaderFooterPart(bool header, Korv::CUn
             KORV_INTERNAL_ERROR();
         const Korv::CUnicodeString name = (header ? u"header" : u"footer") + Korv::UnicodeStr(n) + u".xml";
         const Korv::CUnicodeString candidate = FS::MergePath(m_mainPartRelationships->GetSourceFolder(), name);
-        if (!FS::AccessFile(candidate) && m_placedParts.insert(FS::CanonicalizePath(candidate)).second)
+        if (!PartFileExists(candidate) && m_placedParts.insert(FS::CanonicalizePath(candidate)).second)
             path = PlacePart(*m_mainPartRelationships, name);
     }
     GetContentTypes().SetPartContentType(path, header ? QLX_WORD_CONTENT_TYPE(u"header") : QLX_WORD_CONTENT_TYPE(u"footer"));
@@ -310,11 +323,9 @@ Korv::CUnicodeString CDocxPackage::CreatePartIfMissing(bool fromPackage, const K
     CRelationships& relationships = fromPackage ? GetPackageRelationships() : *m_mainPartRelationships;
     // A file of that name is the source's own, whatever type relates it.
     if (!relationships.FindTargetByType(relationshipType).IsEmpty() ||
-        FS::AccessFile(FS::MergePath(relationships.GetSourceFolder(), relativeName)))
+        PartFileExists(FS::MergePath(relationships.GetSourceFolder(), relativeName)))
         return {};
-    const Korv::CUnicodeString path = CreatePart(relationships, relativeName, relationshipType, contentType);
-    FS::MakeDir(FS::GetDrivePath(path), true);
-    return path;
+    return CreatePart(relationships, relativeName, relationshipType, contentType);
 }
 
 void CDocxPackage::DropUnsafeKeptParts()
@@ -333,8 +344,8 @@ void CDocxPackage::DropUnsafeKeptParts()
         }
     std::set<Korv::CUnicodeString> dropped;
     std::vector<Korv::CUnicodeString> relationshipFiles;
-    const Korv::CArray<Korv::CUnicodeString> files = FS::GetFilesInDirEx(m_folder, u"*", FS::filesFlag | FS::recursiveFlag);
-    for (int i = 0; i < files.GetSize(); ++i)
+    const std::vector<Korv::CUnicodeString> files = GetPartFiles().List();
+    for (size_t i = 0; i < files.size(); ++i)
     {
         const Korv::CUnicodeString path = FS::CanonicalizePath(files[i]);
         const Korv::CUnicodeString name = FS::GetNameExt(path);
@@ -355,7 +366,7 @@ void CDocxPackage::DropUnsafeKeptParts()
             COXmlFileDocument(path, RelationshipsNamespaces, false).Save();
         else
         {
-            FS::Remove(path);
+            RemovePartFile(path);
             dropped.insert(path);
         }
     }
@@ -379,6 +390,65 @@ void CDocxPackage::DropUnsafeKeptParts()
         if (relationships.RemoveRelationships(unsafe) > 0)
             relationships.Save();
     }
+}
+
+bool CDocxPackage::ReadPropertyParts(Quillex::CMetadataInfo* info, bool warn)
+{
+    const CRelationships& relationships = GetPackageRelationships();
+    const Korv::CUnicodeString extended = relationships.FindTargetByType(ExtendedPropertiesRelationshipType);
+    const Korv::CUnicodeString core = relationships.FindTargetByType(CorePropertiesRelationshipType);
+    if (extended.IsEmpty() || core.IsEmpty())
+        return false;
+    bool any = false;
+    const struct
+    {
+        Korv::CUnicodeString path;
+        const char16_t* root;
+        const CXMLNamespacesMap* map;
+    } parts[] = {{extended, u"vt:properties", ExtendedPropertiesNamespaces},
+                 {core, u"cp:coreproperties", CorePropertiesNamespaces}};
+    for (const auto& part : parts)
+    {
+        Korv::CPtr<Quillex::CMetadataInfo> read(new Quillex::CMetadataInfo);
+        bool failed = true;
+        auto attempt = [&] {
+            MetadataFormats::COfficeXMetadata().ReadOfficeXPropertyPart(part.path, part.root, part.map, *read);
+            failed = false;
+        };
+        if (warn)
+            Korv::CallWarningOnException(attempt);
+        else
+        {
+            try
+            {
+                attempt();
+            }
+            catch (const Korv::CMemoryException&)
+            {
+                throw;
+            }
+            catch (const Korv::CException&)
+            {
+            }
+        }
+        if (failed)
+        {
+            RemovePart(part.path);
+            continue;
+        }
+        any = true;
+        if (!info)
+            continue;
+        Korv::CArray<Korv::CUnicodeString> keys;
+        read->GetKeys(keys);
+        for (int i = 0; i < keys.GetSize(); ++i)
+        {
+            Korv::CUnicodeString value;
+            read->GetValue(keys[i], value);
+            info->SetValue(keys[i], value);
+        }
+    }
+    return any;
 }
 
 Korv::CUnicodeString CDocxPackage::GetProgId() const
@@ -455,7 +525,7 @@ void WriteDocumentPropertiesPart(CDocxPackage& package, const Quillex::IMetadata
             package.CreatePartIfMissing(true, part.relationshipType, part.contentType, part.name);
         if (path.IsEmpty())
             continue;
-        CXMLFileWriter writer(path, *part.namespaces);
+        CPackagePartWriter writer(path, *part.namespaces);
         writer.StartElement(part.root);
         for (const auto& [element, value] : values)
         {
@@ -477,7 +547,7 @@ void WriteSettingsPart(CDocxPackage& package, bool evenAndOddHeaders, bool footn
         package.CreatePartIfMissing(false, SettingsRelationshipType, QLX_WORD_CONTENT_TYPE(u"settings"), u"settings.xml");
     if (path.IsEmpty())
         return;
-    CXMLFileWriter writer(path, WordprocessingMLNamespaces);
+    CPackagePartWriter writer(path, WordprocessingMLNamespaces);
     auto empty = [&](const char16_t* name, std::initializer_list<std::pair<const char16_t*, Korv::CUnicodeString>> values) {
         CXMLAttributes attributes(writer.GetNamespacesMap());
         for (const auto& [attribute, value] : values)
@@ -524,7 +594,7 @@ void WriteFontTablePart(CDocxPackage& package, std::set<Korv::CUnicodeString> na
                 if (Korv::CUnicodeString name; fonts[i].FindAttribute(attribute, name) && !name.IsEmpty())
                     names.insert(name);
     }
-    CXMLFileWriter writer(path, WordprocessingMLNamespaces);
+    CPackagePartWriter writer(path, WordprocessingMLNamespaces);
     writer.StartElement(u"w:fonts");
     for (const Korv::CUnicodeString& name : names)
     {

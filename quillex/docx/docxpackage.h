@@ -16,6 +16,7 @@
 namespace Quillex
 {
 class IMetadataInfo;
+class CMetadataInfo;
 }
 
 namespace OXml
@@ -43,6 +44,8 @@ public:
     // empty beside the main part and comes into being only when SaveParts finds something in it;
     // no main part is "ERR_QLX_FILE_CORRUPT".
     CDocxPackage(const Korv::CUnicodeString& path, int kind, IProgressCallback* progress = nullptr);
+    // The same for a zip package in memory.
+    CDocxPackage(const void* zipBytes, size_t size, IProgressCallback* progress = nullptr);
     // A new package with a main part "word/document.xml" (not written here), styles and numbering.
     CDocxPackage();
     ~CDocxPackage() override;
@@ -85,6 +88,11 @@ public:
     Korv::CUnicodeString CreatePartIfMissing(bool fromPackage, const Korv::CUnicodeString& relationshipType,
                                              const Korv::CUnicodeString& contentType,
                                              const Korv::CUnicodeString& relativeName);
+    // Reads the extended and core properties parts into info (null: only checks them) when the
+    // package has both; answers whether one was read. A part that cannot be read (a DTD, which is
+    // never loaded, malformed XML, a part that is missing) is taken out of the package, with a
+    // warning when asked; the text does not depend on it.
+    bool ReadPropertyParts(Quillex::CMetadataInfo* info, bool warn);
     // Called on a kept package before anything is written: what it must not pass on is left out.
     // An XML part with a document type declaration goes (the parts held here are written again
     // from their loaded trees, which hold none), and so does every relationship to a part that
@@ -102,6 +110,7 @@ private:
         bool missing = false;
     };
 
+    void OpenExisting();
     void OpenParts(bool existing);
     Korv::CUnicodeString FindOrPlacePart(CMissingPart& part);
     void CreateIfFilled(CMissingPart& part, const COXmlFileDocument& document);

@@ -1,10 +1,12 @@
 #include "docx/wmlattributeobjects.h"
 
 #include "oxml/oxmlnamespaces.h"
+#include "oxml/packagefiles.h"
 
 #include <korv/archive.h>
 #include <korv/exception.h>
 
+#include <algorithm>
 #include <climits>
 
 namespace OXml
@@ -216,6 +218,53 @@ void CSimpleFieldStorage::Serialize(Korv::CArchive& ar)
         m_element->Serialize(ar);
         CFieldStorage::Serialize(ar);
     });
+}
+
+CWmlImageStorage::CWmlImageStorage(int type, const Korv::CPtr<Quillex::CFileStorage>& package,
+                                   const Korv::CUnicodeString& entry)
+    : m_package(package), m_entry(entry)
+{
+    if (type == Quillex::imageNone || !package)
+        KORV_INTERNAL_ERROR();
+    imageType = type;
+}
+
+void CWmlImageStorage::Inflate()
+{
+    if (!m_package)
+        return;
+    const std::string bytes = CPackageFiles::InflateEntry(*m_package, m_entry);
+    file.bytes.SetSize(static_cast<int>(bytes.size()));
+    std::copy(bytes.begin(), bytes.end(), file.bytes.Data());
+    m_package = nullptr;
+}
+
+const Korv::CArray<unsigned char>& CWmlImageStorage::GetBytes()
+{
+    Inflate();
+    return file.bytes;
+}
+
+void CWmlImageStorage::WriteImage(int type, Korv::CBaseFile* output)
+{
+    Inflate();
+    CImageStorage::WriteImage(type, output);
+}
+
+void CWmlImageStorage::Serialize(Korv::CArchive& ar)
+{
+    if (ar.IsStoring())
+    {
+        try
+        {
+            Inflate();
+        }
+        catch (const Zlib::CZipArchiveException&)
+        {
+            m_package = nullptr; // a damaged entry is a picture without bytes, as it was unreadable
+        }
+    }
+    CImageStorage::Serialize(ar);
 }
 
 CUnicodeString GetRangeEndElementName(const CUnicodeString& startName)

@@ -114,9 +114,25 @@ private:
     Korv::CPtr<CStructureRangeAttribute> m_element;
 };
 
-// A picture that came from a DOCX drawing, told apart by its class.
+// A picture that came from a DOCX drawing, told apart by its class. One read from a zip package
+// keeps the entry's name in the package's bytes and inflates it only when its bytes are wanted:
+// written, archived or asked for; a text export never reads it.
 class CWmlImageStorage : public Quillex::CImageStorage
 {
+public:
+    CWmlImageStorage() = default;
+    CWmlImageStorage(int type, const Korv::CPtr<Quillex::CFileStorage>& package, const Korv::CUnicodeString& entry);
+
+    void WriteImage(int type, Korv::CBaseFile* output) override;
+    void Serialize(Korv::CArchive& ar) override;
+    // The picture's bytes, inflated now when they were not yet.
+    const Korv::CArray<unsigned char>& GetBytes();
+
+private:
+    void Inflate();
+
+    Korv::CPtr<Quillex::CFileStorage> m_package;
+    Korv::CUnicodeString m_entry;
 };
 
 // The start element's name with every "Start" replaced by "End".

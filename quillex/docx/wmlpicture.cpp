@@ -6,6 +6,7 @@
 #include "general/imagetools.h"
 #include "general/rangedexport.h"
 #include "oxml/oxmlcommon.h"
+#include "oxml/packagefiles.h"
 #include "oxml/relationships.h"
 
 #include <text/attributeobjects.h>
@@ -13,6 +14,7 @@
 #include <text/position.h>
 
 #include <korv/exception.h>
+#include <korv/file.h>
 #include <korv/filesystem.h>
 
 #include <climits>
@@ -55,8 +57,20 @@ Korv::CUnicodeString FindImagePath(const CRelationships& relationships, const Ko
 Korv::CPtr<CWmlImageStorage> LoadImage(const Korv::CUnicodeString& path, Text::measure width,
                                        Text::measure height)
 {
-    Korv::CPtr<CWmlImageStorage> image(new CWmlImageStorage);
-    image->LoadFromFile(Quillex::ImageTypeFromPath(path), path);
+    const int type = Quillex::ImageTypeFromPath(path);
+    CPackageFiles* files = FindPackageFiles(path);
+    const Korv::CUnicodeString entry = files ? files->GetSourceEntryName(path) : Korv::CUnicodeString();
+    Korv::CPtr<CWmlImageStorage> image;
+    if (!entry.IsEmpty() && files->GetSourceCopy())
+        image = Korv::CPtr<CWmlImageStorage>(new CWmlImageStorage(type, files->GetSourceCopy(), entry)); // inflated when written
+    else
+    {
+        image = Korv::CPtr<CWmlImageStorage>(new CWmlImageStorage);
+        const Korv::CString bytes = ReadPartFile(path);
+        Korv::CMemoryFile file;
+        file.Attach(bytes.Str(), bytes.Length());
+        image->Load(type, file);
+    }
     image->width = width;
     image->height = height;
     return image;
@@ -78,7 +92,7 @@ Korv::CUnicodeString FindImageFile(const CRelationships& relationships, const CX
 
 bool IsUsableImageFile(const Korv::CUnicodeString& path)
 {
-    if (path == u"NULL" || !Korv::FileSystem::AccessFile(path))
+    if (path == u"NULL" || !PartFileExists(path))
         return false;
     return Quillex::ImageTypeFromPath(path) != Quillex::imageNone;
 }

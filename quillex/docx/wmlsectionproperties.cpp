@@ -109,8 +109,8 @@ void ImportWmlHeaderFooterStory(CWmlImportContext& context, Text::IAuxBody* aux,
     const Korv::CUnicodeString path = context.GetRelationships().GetTarget(
         id, kind == wmlStoryFooter ? footerRelationshipType : headerRelationshipType);
     // The resolver answers empty for a target outside the package folder.
-    CheckFileData(!path.IsEmpty() && Korv::FileSystem::AccessFile(path));
-    context.AddHeaderFooterBytes(Korv::CFile::GetFileSize(path), maxWmlHeaderFooterBytes);
+    CheckFileData(!path.IsEmpty() && PartFileExists(path));
+    context.AddHeaderFooterBytes(GetPartFileSize(path), maxWmlHeaderFooterBytes);
     COXmlFileDocument document(path, WordprocessingMLNamespaces, false);
     const CXMLElement root = document.GetRoot();
     CheckFileData(!root.IsEmpty() && (root.GetName() == u"w:hdr" || root.GetName() == u"w:ftr"));

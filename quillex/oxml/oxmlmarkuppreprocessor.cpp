@@ -1,6 +1,11 @@
 #include "oxml/oxmlmarkuppreprocessor.h"
 
 #include "oxml/oxmlnamespaces.h"
+#include "oxml/packagefiles.h"
+
+#include <xmlplatform/dom.h>
+#include <xmlplatform/saxreader.h>
+#include <xmltools/xmlcommonimpl.h>
 
 #include <quillex/errors.h>
 
@@ -361,10 +366,37 @@ void COXmlParser::Parse(Korv::CBaseFile& input)
 }
 
 COXmlFileDocument::COXmlFileDocument(const Korv::CUnicodeString& path, const CXMLNamespacesMap* map, bool allowMissing)
-    : CXMLFileDocument(path, map, allowMissing)
+    : CXMLBaseDocument(map), m_path(path)
 {
+    Korv::CString bytes;
+    try
+    {
+        bytes = ReadPartFile(path);
+    }
+    catch (const Korv::CFileException& e)
+    {
+        // A part whose entry turns out damaged is missing, as a part never there is.
+        if (e.Kind() != Korv::CFileException::fileNotFound || PartFolderExists(path))
+            ThrowXmlError(); // there, but not readable
+        if (allowMissing)
+            return;
+        throw;
+    }
+    try
+    {
+        m_dom->Load(bytes.Str(), static_cast<size_t>(bytes.Length()), false);
+    }
+    catch (const XmlPlatform::CSyntaxError&)
+    {
+        ThrowXmlError();
+    }
     const CXMLElement root = GetRoot();
     if (!root.IsEmpty())
         PreprocessDocument(root);
+}
+
+void COXmlFileDocument::Save()
+{
+    WritePartFile(m_path, Korv::CString(m_dom->Save()));
 }
 } // namespace OXml

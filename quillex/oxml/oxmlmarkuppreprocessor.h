@@ -124,10 +124,20 @@ private:
     const CXMLNamespacesMap* m_map;
 };
 
-// A part loaded as a DOM with markup compatibility applied once, when it is loaded.
-class COXmlFileDocument : public CXMLFileDocument
+// A part loaded as a DOM with markup compatibility applied once, when it is loaded. The part is
+// read from its package (oxml/packagefiles.h), or from the file of the path when no package holds it.
+class COXmlFileDocument : public CXMLBaseDocument
 {
 public:
+    // A part that is not there raises the file-not-found exception, or with allowMissing leaves the
+    // document empty; one that is there but does not load raises ERR_XML_ERROR.
     COXmlFileDocument(const Korv::CUnicodeString& path, const CXMLNamespacesMap* map, bool allowMissing);
+
+    const Korv::CUnicodeString& GetPath() const { return m_path; }
+    // Writes the document to its part as UTF-8.
+    void Save();
+
+private:
+    Korv::CUnicodeString m_path;
 };
 } // namespace OXml

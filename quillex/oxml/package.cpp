@@ -6,18 +6,18 @@
 
 #include "general/fileprobes.h"
 #include "general/progresscallbacks.h"
-#include "general/simplepackage.h"
 
+#include <korv/file.h>
 #include <korv/filesystem.h>
-#include <korv/tempfile.h>
 #include <packwell/entryname.h>
 #include <packwell/limits.h>
 #include <packwell/ziparchive.h>
 #include <quillex/errors.h>
 #include <tempexportfile.h>
 
+#include <cerrno>
 #include <fcntl.h>
-#include <algorithm>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <optional>
@@ -30,15 +30,8 @@ namespace OXml
 {
 namespace
 {
-
-// The open source archive by its descriptor, readable even after its file was removed.
-Korv::CUnicodeString HandlePath(int handle)
-{
-    return Korv::CUnicodeString::FromUtf8("/proc/self/fd/" + std::to_string(handle));
-}
-
-// File errors that the files of a package folder meet only through what the package holds; a full
-// disk, an I/O error or too many open files say something true about the machine and stay.
+// File errors that the parts of a package meet only through what the package holds; a full disk,
+// an I/O error or too many open files say something true about the machine and stay.
 bool IsPartFileDamage(const Korv::CUnicodeString& folder, const Korv::CFileException& e)
 {
     using Kind = Korv::CFileException;
@@ -58,122 +51,70 @@ bool IsPartFileDamage(const Korv::CUnicodeString& folder, const Korv::CFileExcep
     }
 }
 
-bool SameBytes(Zlib::CZipArchive& source, const CPackage::CSourceEntry& entry, std::int64_t claimedSize)
+// A descriptor over a copy of the bytes that lives in memory only, never on disk.
+int MemoryDescriptor(const void* data, size_t size)
 {
-    try
+    const int fd = ::memfd_create("package", MFD_CLOEXEC);
+    if (fd < 0)
+        Korv::ThrowFileException(Korv::CFileException::KindFromErrno(errno), u"package", errno);
+    const char* at = static_cast<const char*>(data);
+    for (size_t left = size; left > 0;)
     {
-        Korv::CFile file(entry.path, Korv::CFile::modeRead);
-        if (file.GetLength() != claimedSize)
-            return false;
-        return file.ReadAll() == source.ExtractToMemory(entry.name);
+        const ssize_t n = ::write(fd, at, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+        {
+            const int err = n < 0 ? errno : EIO;
+            ::close(fd);
+            if (err == ENOMEM)
+                Korv::ThrowMemoryException();
+            Korv::ThrowFileException(Korv::CFileException::KindFromErrno(err), u"package", err);
+        }
+        at += n;
+        left -= static_cast<size_t>(n);
     }
-    catch (const Korv::CMemoryException&)
-    {
-        throw;
-    }
-    catch (const Korv::CException&)
-    {
-        return false; // written anew from the folder
-    }
+    return fd;
 }
 } // namespace
-
-std::vector<CPackage::CSourceEntry> ExtractZipPackage(const Korv::CUnicodeString& path,
-                                                      const Korv::CUnicodeString& folder,
-                                                      IProgressCallback* progress)
-{
-    Zlib::CZipArchive archive(path, Zlib::CZipArchive::openReadShared);
-    std::vector<CPackage::CSourceEntry> entries;
-    CPartFileNames names;
-    const int count = archive.GetEntryCount();
-    // By the sizes the entries claim: they only weigh the steps, and a lie only skews the bar.
-    QlxUtils::CProgressStage stage(progress);
-    std::int64_t total = 0, done = 0;
-    for (int i = 0; i < count; ++i)
-        total += std::max<std::int64_t>(archive.GetEntryInfo(i).size, 0) / 1024 + 1;
-    for (int i = 0; i < count; ++i)
-    {
-        const Zlib::CZipEntryInfo info = archive.GetEntryInfo(i);
-        stage.Report(done, total);
-        done += std::max<std::int64_t>(info.size, 0) / 1024 + 1;
-        CPackage::CSourceEntry entry{info.name, FS::MergePath(folder, info.name), CPackage::CSourceEntry::extracted};
-        if (info.isSymbolicLink || !Zlib::IsSafeEntryName(info.name) || !FS::IsInsideFolder(folder, entry.path) ||
-            FS::CanonicalizePath(entry.path) == FS::CanonicalizePath(folder))
-        {
-            entry.state = CPackage::CSourceEntry::refused;
-            entries.push_back(entry);
-            continue;
-        }
-        if (info.isFolder)
-        {
-            // A folder that cannot be made (a file of its name) is no part; the entry stays.
-            entry.state = CPackage::CSourceEntry::folder;
-            try
-            {
-                FS::MakeDir(entry.path, true);
-            }
-            catch (const Korv::CFileException& e)
-            {
-                if (!IsPartFileDamage(folder, e))
-                    throw;
-            }
-            entries.push_back(entry);
-            continue;
-        }
-        names.Add(entry.path);
-        try
-        {
-            archive.Extract(info.name, FS::GetDrivePath(entry.path));
-        }
-        catch (const Zlib::CZipArchiveException&)
-        {
-            // Damage or the limits: the part is missing for readers, the zip form's save keeps it.
-            FS::RemoveIgnoreErrors(entry.path);
-            entry.state = CPackage::CSourceEntry::failed;
-        }
-        catch (const Korv::CFileException& e)
-        {
-            // A name that cannot become a file (too long, or below another part's name, which no
-            // part name may be): no part, left out as unsafe names are.
-            if (!IsPartFileDamage(folder, e))
-                throw;
-            FS::RemoveIgnoreErrors(entry.path);
-            entry.state = CPackage::CSourceEntry::refused;
-        }
-        entries.push_back(entry);
-    }
-    archive.Close();
-    stage.Done();
-    return entries;
-}
 
 CPackage::CPackage(const Korv::CUnicodeString& path, int kind, IProgressCallback* progress)
 {
     if (kind != zipKind && kind != flatKind)
         KORV_INTERNAL_ERROR();
-    m_temporaryFolder = std::make_unique<Korv::CTemporaryFolder>(FS::GetNameExt(path));
+    m_files = std::make_unique<CPackageFiles>();
+    m_folder = m_files->GetFolder();
     try
     {
-        m_folder = m_temporaryFolder->Path();
         Open(path, kind, progress);
     }
     catch (const Korv::CFileException& e)
     {
-        const bool damage = IsPartFileDamage(m_folder, e);
-        DeleteFolder();
-        CheckFileData(!damage);
+        CheckFileData(!IsPartFileDamage(m_folder, e));
         throw;
     }
-    catch (...)
+}
+
+CPackage::CPackage(const void* zipBytes, size_t size, IProgressCallback* progress)
+{
+    m_files = std::make_unique<CPackageFiles>();
+    m_folder = m_files->GetFolder();
+    try
     {
-        DeleteFolder();
+        m_files->OpenSource(MemoryDescriptor(zipBytes, size), progress);
+        m_contentTypes = std::make_unique<CContentTypes>(m_folder);
+        m_packageRelationships = std::make_unique<CRelationships>(m_folder, CRelationships::packageLevel);
+    }
+    catch (const Korv::CFileException& e)
+    {
+        CheckFileData(!IsPartFileDamage(m_folder, e));
         throw;
     }
 }
 
 void CPackage::RemovePart(const Korv::CUnicodeString& path)
 {
-    FS::RemoveIgnoreErrors(path);
+    RemovePartFile(path);
     GetPackageRelationships().RemoveRelationshipsTo(path);
     GetContentTypes().RemovePartContentType(path);
 }
@@ -185,18 +126,10 @@ void CPackage::CheckPartFileError(const Korv::CFileException& e) const
 
 CPackage::CPackage()
 {
-    m_temporaryFolder = std::make_unique<Korv::CTemporaryFolder>(u"tmp");
-    try
-    {
-        m_folder = m_temporaryFolder->Path();
-        m_contentTypes = std::make_unique<CContentTypes>(m_folder);
-        m_packageRelationships = std::make_unique<CRelationships>(m_folder, CRelationships::packageLevel);
-    }
-    catch (...)
-    {
-        DeleteFolder();
-        throw;
-    }
+    m_files = std::make_unique<CPackageFiles>();
+    m_folder = m_files->GetFolder();
+    m_contentTypes = std::make_unique<CContentTypes>(m_folder);
+    m_packageRelationships = std::make_unique<CRelationships>(m_folder, CRelationships::packageLevel);
 }
 
 void CPackage::Open(const Korv::CUnicodeString& path, int kind, IProgressCallback* progress)
@@ -204,32 +137,22 @@ void CPackage::Open(const Korv::CUnicodeString& path, int kind, IProgressCallbac
     if (kind == zipKind)
     {
         const Quillex::CReadablePath readable(path);
-        m_sourceHandle = ::open(readable.GetPath().ToUtf8().c_str(), O_RDONLY | O_CLOEXEC);
-        if (m_sourceHandle < 0)
+        const int fd = ::open(readable.GetPath().ToUtf8().c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
             Korv::ThrowFileException(Korv::CFileException::fileNotFound, path, errno);
-        m_sourceEntries = ExtractZipPackage(HandlePath(m_sourceHandle), m_folder, progress);
+        m_files->OpenSource(fd, progress);
         m_contentTypes = std::make_unique<CContentTypes>(m_folder);
     }
     else
     {
         m_contentTypes = std::make_unique<CContentTypes>(m_folder);
         ExtractFlatPackage(new CXmlPackageExtractor(path, m_folder, *m_contentTypes));
+        QlxUtils::CProgressStage(progress).Done();
     }
     m_packageRelationships = std::make_unique<CRelationships>(m_folder, CRelationships::packageLevel);
 }
 
-CPackage::~CPackage()
-{
-    DeleteFolder();
-}
-
-void CPackage::DeleteFolder() noexcept
-{
-    if (m_sourceHandle >= 0)
-        ::close(m_sourceHandle);
-    m_sourceHandle = -1;
-    m_temporaryFolder.reset();
-}
+CPackage::~CPackage() = default;
 
 CContentTypes& CPackage::GetContentTypes() const
 {
@@ -266,71 +189,44 @@ void CPackage::Save(const Korv::CUnicodeString& target, int kind, IProgressCallb
         return;
     }
     CTempExportFile output(target);
-    // The flat form has no place for bytes that could not be unpacked.
-    for (const CSourceEntry& entry : m_sourceEntries)
-        CheckFileData(entry.state != CSourceEntry::failed || FS::AccessFile(entry.path));
-    WriteFlatPackage(m_folder, output.GetTempPath(), GetContentTypes(), GetProgId());
-    QlxUtils::CProgressStage(progress).Done();
+    // The flat form has no place for bytes that could not be read.
+    CheckFileData(!m_files->HasFailedParts());
+    try
+    {
+        WriteFlatPackage(m_folder, output.GetTempPath(), GetContentTypes(), GetProgId(), progress);
+    }
+    catch (const Korv::CFileException& e)
+    {
+        CheckPartFileError(e);
+        throw;
+    }
     output.Commit();
 }
 
-void CPackage::SaveZip(const Korv::CUnicodeString& target, IProgressCallback* progress) const
+void CPackage::SaveZip(const Korv::CUnicodeString& target, IProgressCallback* progress)
 {
-    const Korv::CArray<Korv::CUnicodeString> files =
-        FS::GetFilesInDirEx(m_folder, u"*", FS::filesFlag | FS::recursiveFlag);
-    if (m_sourceHandle < 0)
+    if (!m_files->HasSource())
     {
         QlxUtils::CProgressStage write(progress);
         Zlib::CZipArchive archive;
         archive.Create(target);
-        archive.AddTree(m_folder, u"*", Zlib::CZipArchive::Root(),
-                        Zlib::CZipArchive::treeFiles | Zlib::CZipArchive::treeRecursive);
+        const std::vector<Korv::CUnicodeString> parts = m_files->List();
+        for (size_t i = 0; i < parts.size(); ++i)
+        {
+            write.Report(static_cast<std::int64_t>(i), static_cast<std::int64_t>(parts.size()) * 2);
+            archive.AddData(MakePartName(m_folder, parts[i], false), ReadPartFile(parts[i]));
+        }
         // Nothing is reported after Close: the target is in place by then, too late for a cancel.
-        archive.Close([&write](int percent) { return write.ReportProgress(percent); });
+        archive.Close([&write](int percent) { return write.ReportProgress(50 + percent / 2); });
         return;
     }
-    // Comparing the unpacked parts with the source's takes a share, writing the rest.
-    QlxUtils::CProgressStage compare(progress, 0, 30);
-    QlxUtils::CProgressStage write(progress, 30, 100);
-    // Untouched entries keep their compressed bytes; changed and new files are put, vanished
-    // ones left out.
-    Zlib::CZipArchive source(HandlePath(m_sourceHandle), Zlib::CZipArchive::openReadShared);
+    // Comparing the written parts with the source's takes a share, writing the rest. Untouched
+    // entries keep their compressed bytes; changed and new parts are put, removed ones left out.
+    QlxUtils::CProgressStage compare(progress, 0, 10);
+    QlxUtils::CProgressStage write(progress, 10, 100);
     Zlib::CZipChanges changes;
-    std::set<Korv::CUnicodeString> covered;
-    for (int i = 0; i < static_cast<int>(m_sourceEntries.size()); ++i)
-    {
-        compare.Report(i, static_cast<std::int64_t>(m_sourceEntries.size()));
-        const CSourceEntry& entry = m_sourceEntries[static_cast<size_t>(i)];
-        const Korv::CUnicodeString key = FS::CanonicalizePath(entry.path);
-        switch (entry.state)
-        {
-        case CSourceEntry::refused:
-            changes.Remove(entry.name);
-            break;
-        case CSourceEntry::folder:
-            break;
-        case CSourceEntry::failed:
-            if (FS::AccessFile(entry.path))
-                changes.PutFile(entry.name, entry.path);
-            covered.insert(key);
-            break;
-        case CSourceEntry::extracted:
-            if (covered.contains(key))
-                changes.Remove(entry.name); // a repeated name: the folder has one file for both
-            else if (!FS::AccessFile(entry.path))
-                changes.Remove(entry.name);
-            else if (!SameBytes(source, entry, source.GetEntryInfo(i).size))
-                changes.PutFile(entry.name, entry.path);
-            covered.insert(key);
-            break;
-        }
-    }
-    source.Close();
-    for (int i = 0; i < files.GetSize(); ++i)
-        if (!covered.contains(FS::CanonicalizePath(files[i])))
-            changes.PutFile(MakePartName(m_folder, files[i], false), files[i]);
-    compare.Done();
-    Zlib::CZipArchive::CopyWithChanges(HandlePath(m_sourceHandle), target, changes, Zlib::CZipLimits(),
+    m_files->CollectChanges(changes, &compare);
+    Zlib::CZipArchive::CopyWithChanges(m_files->GetSourcePath(), target, changes, Zlib::CZipLimits(),
                                        [&write](int percent) { return write.ReportProgress(percent); });
 }
 
@@ -349,7 +245,7 @@ Korv::CUnicodeString CPackage::PlacePart(const CRelationships& relationships, co
     if (FS::GetPathType(name) != FS::pathRelative)
         KORV_INTERNAL_ERROR();
     const Korv::CUnicodeString path = FS::MergePath(relationships.GetSourceFolder(), name);
-    if (FS::AccessFile(path))
+    if (PartFileExists(path))
         Korv::ThrowFileException(static_cast<Korv::CFileException::TType>(15), path, EEXIST);
     return path;
 }
@@ -366,7 +262,7 @@ Korv::CUnicodeString CPackage::FindFreePartName(const CRelationships& relationsh
     {
         const Korv::CUnicodeString candidate =
             n == 0 ? name : name.Left(split) + Korv::CUnicodeString::FromUtf8(std::to_string(n)) + name.Mid(split);
-        if (!FS::AccessFile(FS::MergePath(relationships.GetSourceFolder(), candidate)))
+        if (!PartFileExists(FS::MergePath(relationships.GetSourceFolder(), candidate)))
             return candidate;
         if (n > Zlib::Limits::maxZipEntries)
             KORV_INTERNAL_ERROR();
@@ -376,10 +272,10 @@ Korv::CUnicodeString CPackage::FindFreePartName(const CRelationships& relationsh
 
 bool GetZipPackageMainContentType(const Korv::CUnicodeString& path, Korv::CUnicodeString& contentType)
 {
-    std::optional<Quillex::CSimplePackage> opened;
+    std::optional<Zlib::CZipArchive> opened;
     try
     {
-        opened.emplace(path);
+        opened.emplace(Quillex::CReadablePath(path).GetPath(), Zlib::CZipArchive::openRead);
     }
     catch (const Zlib::CZipArchiveException& e)
     {
@@ -398,29 +294,40 @@ bool GetZipPackageMainContentType(const Korv::CUnicodeString& path, Korv::CUnico
     {
         return false;
     }
-    Quillex::CSimplePackage& package = *opened;
-    int rels = 0;
-    int types = 0;
-    for (int i = 0; i < package.GetEntries().GetSize(); ++i)
+    Zlib::CZipArchive& archive = *opened;
+    const Korv::CUnicodeString relsName = u"_rels/.rels", typesName = u"[Content_Types].xml";
+    int rels = 0, types = 0;
+    bool relsEntry = false, typesEntry = false;
+    Korv::CArray<Korv::CUnicodeString> names;
+    archive.GetContents(names);
+    for (int i = 0; i < names.GetSize(); ++i)
     {
-        const Korv::CUnicodeString name = package.NormalizeEntryName(package.GetEntries()[i]);
-        rels += name == u"_rels/.rels";
-        types += name == u"[Content_Types].xml";
+        if (names[i].EndsWith(u"/"))
+            continue;
+        Korv::CUnicodeString name = names[i];
+        relsEntry |= name == relsName;
+        typesEntry |= name == typesName;
+        name.Replace(u"\\", u"/");
+        rels += name == relsName;
+        types += name == typesName;
     }
     // Two of either leave the package's main part in doubt: the package is damaged.
     CheckFileData(rels <= 1 && types <= 1);
-    if (rels == 0 || types == 0)
+    if (rels == 0 || types == 0 || !relsEntry)
         return false;
     try
     {
-        package.ExtractEntry(u"_rels/.rels");
+        // The two parts are read into a package of their own, never onto the disk.
+        OXml::CPackageFiles files;
+        files.Write(FS::MergePath(files.GetFolder(), relsName), archive.ExtractToMemory(relsName).Std());
         const Korv::CUnicodeString target =
-            OXml::CRelationships(package.GetTempFolder(), OXml::CRelationships::packageLevel)
+            OXml::CRelationships(files.GetFolder(), OXml::CRelationships::packageLevel)
                 .FindTargetByType(OXml::OfficeDocumentRelationshipType);
         if (target.IsEmpty())
             return false;
-        package.ExtractEntry(u"[Content_Types].xml");
-        contentType = OXml::CContentTypes(package.GetTempFolder()).GetRequiredPartContentType(target);
+        if (typesEntry)
+            files.Write(FS::MergePath(files.GetFolder(), typesName), archive.ExtractToMemory(typesName).Std());
+        contentType = OXml::CContentTypes(files.GetFolder()).GetRequiredPartContentType(target);
         return true;
     }
     catch (const Korv::CMemoryException&)

@@ -3,8 +3,11 @@
 #include "oxml/oxmlcommon.h"
 #include "oxml/oxmlnamespaces.h"
 #include "oxml/oxmlparseerrors.h"
+#include "oxml/packagefiles.h"
+#include "oxml/packagepartwriter.h"
 
 #include <base64coder.h>
+#include <quillex/progress.h>
 #include <korv/filesystem.h>
 #include <packwell/entryname.h>
 #include <packwell/limits.h>
@@ -104,7 +107,7 @@ private:
         start();
     }
 
-    CXMLFileWriter m_writer;
+    CPackagePartWriter m_writer;
     Korv::CPtr<CPartCopier> m_copier;
     bool m_selfSeen = false;
 };
@@ -113,7 +116,7 @@ private:
 class CBinaryPartExtractor : public CXMLParserDefaultContentHandler
 {
 public:
-    explicit CBinaryPartExtractor(const Korv::CUnicodeString& path) : m_file(path, Korv::CFile::modeCreateWrite) {}
+    explicit CBinaryPartExtractor(const Korv::CUnicodeString& path) : m_path(path), m_file(1 << 16) {}
     void Characters(const Korv::CUnicodeString& text) override
     {
         // The XML layer joins text runs, so white space inside the text is removed, not only at
@@ -143,11 +146,12 @@ public:
         CheckFileData(qualifiedName == u"pkg:binaryData");
         CBase64Coder coder(CBase64Coder::standardAlphabet, '=');
         CheckFileData(coder.Decode(Korv::CString(std::move(m_text)), m_file));
-        m_file.Close();
+        WritePartFile(m_path, m_file.ToString());
     }
 
 private:
-    Korv::CFile m_file;
+    Korv::CUnicodeString m_path;
+    Korv::CMemoryFile m_file;
     std::string m_text;
     bool m_selfSeen = false;
 };
@@ -253,9 +257,6 @@ void CXmlPackageExtractor::ReadPart(const CXMLAttributesBase& attributes)
     m_partPath = FS::MergePath(m_folder, name);
     CheckFileData(FS::IsInsideFolder(m_folder, m_partPath));
     m_partNames.Add(m_partPath);
-    const Korv::CUnicodeString partFolder = FS::GetDrivePath(m_partPath);
-    if (!FS::AccessDir(partFolder))
-        FS::MakeDir(partFolder, true);
     m_contentTypes.SetPartContentType(m_partPath, type);
 }
 
@@ -279,20 +280,28 @@ void ExtractFlatPackage(CXmlPackageExtractor* extractor)
 }
 
 void WriteFlatPackage(const Korv::CUnicodeString& folder, const Korv::CUnicodeString& target,
-                      const CContentTypes& contentTypes, const Korv::CUnicodeString& progId)
+                      const CContentTypes& contentTypes, const Korv::CUnicodeString& progId,
+                      IProgressCallback* progress)
 {
-    const Korv::CArray<Korv::CUnicodeString> files =
-        FS::GetFilesInDirEx(folder, u"*", FS::filesFlag | FS::recursiveFlag);
+    CPackageFiles* files = FindPackageFiles(folder);
+    if (!files)
+        KORV_INTERNAL_ERROR();
+    const std::vector<Korv::CUnicodeString> parts = files->List();
+    QlxUtils::CProgressStage stage(progress);
     CXMLFileWriter writer(target, FlatPackageNamespaces);
     if (!progId.IsEmpty())
         writer.ProcessingInstruction(u"mso-application", u"progid=\"" + progId + u"\"");
     writer.StartElement(u"pkg:package");
-    const Korv::CUnicodeString contentTypesFile = FS::MergePath(folder, u"[Content_Types].xml");
-    for (int i = 0; i < files.GetSize(); ++i)
-        if (!(FS::CanonicalizePath(files[i]) == FS::CanonicalizePath(contentTypesFile)))
-            WriteFlatPart(writer, contentTypes, files[i]);
+    const Korv::CUnicodeString contentTypesFile = FS::CanonicalizePath(FS::MergePath(folder, u"[Content_Types].xml"));
+    for (size_t i = 0; i < parts.size(); ++i)
+    {
+        stage.Report(static_cast<std::int64_t>(i), static_cast<std::int64_t>(parts.size()));
+        if (!(parts[i] == contentTypesFile))
+            WriteFlatPart(writer, contentTypes, parts[i]);
+    }
     writer.EndElement(u"pkg:package");
     writer.Close();
+    stage.Done();
 }
 
 void WriteFlatPart(CXMLWriter& writer, const CContentTypes& contentTypes, const Korv::CUnicodeString& path)
@@ -316,7 +325,9 @@ void WriteFlatPart(CXMLWriter& writer, const CContentTypes& contentTypes, const 
 void WriteFlatXmlData(CXMLWriter& writer, const Korv::CUnicodeString& path)
 {
     writer.StartElement(u"pkg:xmlData");
-    Korv::CFile file(path, Korv::CFile::modeReadShared);
+    const Korv::CString bytes = ReadPartFile(path);
+    Korv::CMemoryFile file;
+    file.Attach(bytes.Str(), bytes.Length());
     ParseKeepingErrors(new CPartCopier(writer), FlatPackageNamespaces, file);
     writer.EndElement(u"pkg:xmlData");
 }
@@ -324,7 +335,9 @@ void WriteFlatXmlData(CXMLWriter& writer, const Korv::CUnicodeString& path)
 void WriteFlatBinaryData(CXMLWriter& writer, const Korv::CUnicodeString& path)
 {
     writer.StartElement(u"pkg:binaryData");
-    Korv::CFile file(path, Korv::CFile::modeRead);
+    const Korv::CString bytes = ReadPartFile(path);
+    Korv::CMemoryFile file;
+    file.Attach(bytes.Str(), bytes.Length());
     const Korv::CString text = CBase64Coder(CBase64Coder::standardAlphabet, '=').Encode(file);
     for (int start = 0; start < text.Length(); start += base64LineLength)
     {

@@ -12,6 +12,8 @@
 
 #include <memory>
 
+class IProgressCallback;
+
 namespace OXml
 {
 class CXmlPackageExtractor : public CXMLParserDefaultContentHandler
@@ -40,13 +42,15 @@ private:
     CPartFileNames m_partNames;
 };
 
-// Parses the flat file with the extractor; every part becomes a file of the folder with its
-// content type recorded, and "[Content_Types].xml" is saved at the end.
+// Parses the flat file with the extractor; every part becomes a part file of the folder's package
+// (oxml/packagefiles.h) with its content type recorded, and "[Content_Types].xml" is saved at the end.
 void ExtractFlatPackage(CXmlPackageExtractor* extractor);
 
-// Writes the folder's parts (all but "[Content_Types].xml") as a flat file at the target.
+// Writes the parts of the folder's package (all but "[Content_Types].xml") as a flat file at the
+// target, reporting part by part.
 void WriteFlatPackage(const Korv::CUnicodeString& folder, const Korv::CUnicodeString& target,
-                      const CContentTypes& contentTypes, const Korv::CUnicodeString& progId);
+                      const CContentTypes& contentTypes, const Korv::CUnicodeString& progId,
+                      IProgressCallback* progress = nullptr);
 void WriteFlatPart(CXMLWriter& writer, const CContentTypes& contentTypes, const Korv::CUnicodeString& path);
 void WriteFlatXmlData(CXMLWriter& writer, const Korv::CUnicodeString& path);
 void WriteFlatBinaryData(CXMLWriter& writer, const Korv::CUnicodeString& path);

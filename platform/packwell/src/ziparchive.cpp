@@ -32,11 +32,45 @@ void CZipArchive::Open(const Korv::CUnicodeString& path, int openFlags, const CZ
 {
     if (m_impl || (openFlags != openRead && openFlags != openReadShared))
         KORV_INTERNAL_ERROR();
-    auto impl = std::make_unique<CImpl>();
-    impl->limits = limits;
-    impl->zip = OpenZip(path, ZIP_RDONLY);
+    m_impl = std::make_unique<CImpl>();
+    m_impl->limits = limits;
+    try
+    {
+        m_impl->zip = OpenZip(path, ZIP_RDONLY);
+        List(path);
+    }
+    catch (...)
+    {
+        m_impl.reset();
+        throw;
+    }
+}
+
+void CZipArchive::OpenMemory(const void* data, size_t size, const Korv::CUnicodeString& name, const CZipLimits& limits)
+{
+    if (m_impl)
+        KORV_INTERNAL_ERROR();
+    m_impl = std::make_unique<CImpl>();
+    m_impl->limits = limits;
+    try
+    {
+        m_impl->zip = OpenZip(name, ZIP_RDONLY, [&](zip_error_t* error) {
+            return zip_source_buffer_create(size ? data : nullptr, size, 0, error);
+        });
+        List(name);
+    }
+    catch (...)
+    {
+        m_impl.reset();
+        throw;
+    }
+}
+
+void CZipArchive::List(const Korv::CUnicodeString& path)
+{
+    CImpl* impl = m_impl.get();
     const zip_int64_t count = zip_get_num_entries(impl->zip, 0);
-    if (count < 0 || count > limits.maxEntries)
+    if (count < 0 || count > impl->limits.maxEntries)
         RaiseCorrupt(path, {}, tooManyEntriesReason);
     impl->names.reserve(static_cast<size_t>(count));
     for (zip_int64_t i = 0; i < count; ++i)
@@ -47,7 +81,6 @@ void CZipArchive::Open(const Korv::CUnicodeString& path, int openFlags, const CZ
         impl->names.emplace_back(name);
         impl->byName.emplace(impl->names.back(), static_cast<zip_uint64_t>(i));
     }
-    m_impl = std::move(impl);
     m_path = path;
 }
 

@@ -108,8 +108,9 @@ public:
         CheckLink();
     }
 
-    // Inflates the entry into sink, counting what comes out rather than believing the header.
-    void Stream(const std::function<void(const char*, size_t)>& sink) const
+    // Inflates the entry into sink, counting what comes out rather than believing the header;
+    // stops once stopAfter bytes came out.
+    void Stream(const std::function<void(const char*, size_t)>& sink, std::int64_t stopAfter = INT64_MAX) const
     {
         const CZipLimits& limits = m_impl.limits;
         zip_stat_t st;
@@ -143,6 +144,8 @@ public:
                 static_cast<std::int64_t>(compressed) * 100 < produced * limits.minRatioPercent)
                 Refuse(u"entry inflates too far for its compressed size");
             sink(buffer.data(), static_cast<size_t>(n));
+            if (produced >= stopAfter)
+                break;
         }
     }
 
@@ -244,13 +247,15 @@ void CZipArchive::Extract(const Korv::CUnicodeString& name, const Korv::CUnicode
         reader.WriteFile(path);
 }
 
-Korv::CString CZipArchive::ExtractToMemory(const Korv::CUnicodeString& name)
+Korv::CString CZipArchive::ExtractToMemory(const Korv::CUnicodeString& name, std::int64_t maxBytes)
 {
     RequireReading();
     CEntryReader reader(*m_impl, m_path, Locate(*m_impl, name));
     reader.CheckLink();
     Korv::CString out;
-    reader.Stream([&](const char* data, size_t size) { out.Append(data, static_cast<int>(size)); });
+    reader.Stream([&](const char* data, size_t size) { out.Append(data, static_cast<int>(size)); }, maxBytes);
+    if (out.Length() > maxBytes)
+        out.Std().resize(static_cast<size_t>(maxBytes));
     return out;
 }
 } // namespace Zlib

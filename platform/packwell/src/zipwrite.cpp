@@ -132,6 +132,14 @@ void CZipChanges::Put(const CUnicodeString& name, const Korv::CString& data, TCo
     change.method = method;
 }
 
+void CZipChanges::PutAtEnd(const CUnicodeString& name, const Korv::CString& data, TCompressionMethod method)
+{
+    CChange& change = Slot(name);
+    change.data = data;
+    change.method = method;
+    change.atEnd = true;
+}
+
 void CZipChanges::PutFile(const CUnicodeString& name, const CUnicodeString& path, TCompressionMethod method)
 {
     CChange& change = Slot(name);
@@ -215,9 +223,15 @@ void CZipArchive::CopyWithChanges(const CUnicodeString& source, const CUnicodeSt
             continue;
         }
         const CUnicodeString entry = EntryName(Root(), change.name);
+        if (change.atEnd)
+        {
+            const zip_int64_t index = zip_name_locate(zip, entry.ToUtf8().c_str(), ZIP_FL_ENC_GUESS);
+            if (index >= 0 && zip_delete(zip, static_cast<zip_uint64_t>(index)) != 0)
+                RaiseZipError(zip_get_error(zip), source, change.name);
+        }
         time_t mtime = ::time(nullptr);
         zip_source_t* data = change.fromFile ? FileSource(change.path, mtime) : DataSource(change.data);
-        PutEntry(zip, source, entry, data, change.method, mtime, true);
+        PutEntry(zip, source, entry, data, change.method, mtime, !change.atEnd);
     }
     CloseOutput(zip, out, progress, target);
     if (out.removed)

@@ -254,16 +254,13 @@ CUnicodeString KeptPackage(const CTempFolder& folder)
     made.SaveParts();
     const std::string w = "xmlns:w='" + DocxTests::wordNamespace + "'";
     const CUnicodeString word = Korv::FileSystem::GetDrivePath(made.GetMainPartPath());
-    auto write = [](const CUnicodeString& path, const std::string& text) {
-        Korv::CFile file(path, Korv::CFile::modeCreateWrite);
-        file.Write(text.data(), static_cast<int>(text.size()));
-    };
+    auto write = [](const CUnicodeString& path, const std::string& text) { OXml::WritePartFile(path, text); };
     write(made.GetMainPartPath(), "<w:document " + w + "><w:body/></w:document>");
     write(Korv::FileSystem::CombinePath(word, u"header1.xml"), "<w:hdr " + w + "><w:p/></w:hdr>");
     write(Korv::FileSystem::CombinePath(word, u"footnotes.xml"),
           "<w:footnotes " + w + "><w:footnote w:id='1' w:type='normal'><w:p/></w:footnote></w:footnotes>");
     const CUnicodeString rels = Korv::FileSystem::CombinePath(word, u"_rels/document.xml.rels");
-    std::string text = ReadFile(rels).Std();
+    std::string text = OXml::ReadPartFile(rels).Std();
     const std::string header = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/header";
     text.insert(text.rfind("</Relationships>"),
                 "<Relationship Id='rIdIn' Type='" + header + "' Target='header1.xml'/>"

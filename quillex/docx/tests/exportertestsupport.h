@@ -1,6 +1,7 @@
 // What the exporter tests share: documents built block by block, and the parts of an export.
 #pragma once
 
+#include "../../oxml/tests/unpackedpackage.h"
 #include "docxtestsupport.h"
 #include "textfiltertestsupport.h"
 
@@ -40,7 +41,7 @@ struct CWrittenPackage
     std::string Part(const Korv::CUnicodeString& name) const
     {
         const Korv::CUnicodeString path = Korv::FileSystem::CombinePath(package.GetFolder(), name);
-        return Korv::FileSystem::AccessFile(path) ? FrameworkTests::ReadFile(path).Std() : "(missing)";
+        return OXml::PartFileExists(path) ? OXml::ReadPartFile(path).Std() : "(missing)";
     }
     // What the main part holds between the open and the close tag of the element.
     std::string Inside(const std::string& element) const
@@ -64,7 +65,7 @@ struct CWrittenPackage
             body.erase(body.size() - section.size());
         return body;
     }
-    OXml::CPackage package;
+    OXmlTests::CUnpackedPackage package;
 };
 
 // A paragraph of a written part: its text and, per character, the canonical w:rPr of its run.

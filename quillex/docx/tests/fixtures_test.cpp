@@ -1,5 +1,6 @@
 // The package parts of real DOCX files (tests/fixtures/docx, see its README), checked against
 // themselves and against other programs' reading of them.
+#include "../../oxml/tests/unpackedpackage.h"
 #include "docx/docxpackage.h"
 #include "oxml/oxmlvaluetables.h"
 #include "oxml/oxmlnamespaces.h"
@@ -33,7 +34,8 @@ std::string Quoted(const CUnicodeString& path)
 // Every property element of the part: w:rPr, w:pPr, w:tblPr, w:tblPrEx and w:tcPr.
 void ForEachPropertyElement(const CUnicodeString& path, const std::function<void(CXMLElement)>& f)
 {
-    CXMLFileDocument document(path, OXml::WordprocessingMLNamespaces, false);
+    CXMLMemoryDocument document(OXml::WordprocessingMLNamespaces);
+    document.LoadXml(CUnicodeString::FromUtf8(OXml::ReadPartFile(path).Std()));
     for (const char16_t* name : {u"w:rPr", u"w:pPr", u"w:tblPr", u"w:tblPrEx", u"w:tcPr"})
     {
         Korv::CArray<CXMLElement> elements;
@@ -167,7 +169,8 @@ TEST(DocxFixtures, LevelFormatsAsXmllintReadsThem)
     if (!TestSupport::CanRun("xmllint --version"))
         GTEST_SKIP() << "xmllint is not installed";
     OXml::CDocxPackage package(FrameworkTests::Fixture("docx/styled.docx"), OXml::CPackage::zipKind);
-    const std::string numbering = Quoted(FS::CombinePath(package.GetFolder(), u"word/numbering.xml"));
+    const OXmlTests::CUnpackedPackage unpacked(FrameworkTests::Fixture("docx/styled.docx"), OXml::CPackage::zipKind);
+    const std::string numbering = Quoted(FS::CombinePath(unpacked.GetFolder(), u"word/numbering.xml"));
     int status = -1;
     std::istringstream ids(TestSupport::RunCommand(
         "xmllint --xpath '//*[local-name()=\"num\"]/@*[local-name()=\"numId\"]' " + numbering +

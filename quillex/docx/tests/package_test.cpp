@@ -64,7 +64,7 @@ CPart PackageRelationships(const std::string& main = "word/document.xml")
 
 std::string Read(const CUnicodeString& path)
 {
-    return FrameworkTests::ReadFile(path).Std();
+    return OXml::ReadPartFile(path).Std();
 }
 
 // A missing part comes into being, beside the main part, only once a definition is written into
@@ -91,7 +91,7 @@ TEST(DocxPackage, MissingStylesAndNumberingAreCreatedBesideTheMainPartWhenWritte
     EXPECT_EQ(package.GetMainPartRelationships().FindTargetByType(OXml::StylesRelationshipType), u"");
     EXPECT_EQ(package.GetMainPartRelationships().FindTargetByType(OXml::NumberingRelationshipType), u"");
     for (const CUnicodeString& absent : {styles, numbering, rels})
-        EXPECT_FALSE(FS::AccessFile(absent)) << absent.ToUtf8();
+        EXPECT_FALSE(OXml::PartFileExists(absent)) << absent.ToUtf8();
     EXPECT_EQ(Read(types).find("/word/numbering.xml"), std::string::npos);
 
     // A definition brings the numbering part, its relationship and its type; styles stay absent.
@@ -101,7 +101,7 @@ TEST(DocxPackage, MissingStylesAndNumberingAreCreatedBesideTheMainPartWhenWritte
     EXPECT_NE(Read(numbering).find("w:abstractNum"), std::string::npos);
     EXPECT_NE(Read(rels).find("Target=\"numbering.xml\""), std::string::npos) << Read(rels);
     EXPECT_NE(Read(types).find("/word/numbering.xml"), std::string::npos);
-    EXPECT_FALSE(FS::AccessFile(styles));
+    EXPECT_FALSE(OXml::PartFileExists(styles));
     EXPECT_EQ(Read(rels).find("styles.xml"), std::string::npos) << Read(rels);
 
     // So does a style exported into the styles part.
@@ -221,10 +221,10 @@ TEST(DocxPackage, NewPackage)
         package.Save(folder.File(u"new.docx"), OXml::CPackage::zipKind);
         for (const char16_t* name : {u"word/styles.xml", u"word/numbering.xml", u"word/_rels/document.xml.rels",
                                      u"_rels/.rels", u"[Content_Types].xml"})
-            EXPECT_TRUE(FS::AccessFile(FS::CombinePath(package.GetFolder(), name))) << CUnicodeString(name).ToUtf8();
-        EXPECT_FALSE(FS::AccessFile(package.GetMainPartPath()));
+            EXPECT_TRUE(OXml::PartFileExists(FS::CombinePath(package.GetFolder(), name))) << CUnicodeString(name).ToUtf8();
+        EXPECT_FALSE(OXml::PartFileExists(package.GetMainPartPath()));
     }
-    EXPECT_FALSE(FS::AccessFile(folderOfPackage));
+    EXPECT_FALSE(OXml::PartFileExists(folderOfPackage));
 }
 
 TEST(NotesPart, ItemsByTheirIds)

@@ -8,6 +8,7 @@
 #include "docx/wmldrawingtext.h"
 #include "docx/wmlimportcontext.h"
 #include "docx/wmlpicture.h"
+#include "oxml/packagefiles.h"
 #include "general/imagefetcher.h"
 #include "general/storagefunctions.h"
 
@@ -31,7 +32,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -264,8 +268,9 @@ TEST(DocxPictures, LibreOfficePictureAndTextBox)
     ExpectPng(image, {Text::unitEmu, 1371600}, {Text::unitEmu, 914400});
     ASSERT_NE(image, nullptr);
     std::string bytes;
-    for (int i = 0; i < image->file.bytes.GetSize(); ++i)
-        bytes += static_cast<char>(image->file.bytes[i]);
+    const Korv::CArray<unsigned char>& inflated = image->GetBytes(); // pictures inflate when asked
+    for (int i = 0; i < inflated.GetSize(); ++i)
+        bytes += static_cast<char>(inflated[i]);
     EXPECT_EQ(bytes, RedPng());
     OXml::CObjectAttribute* drawing = KeptObjectAt(*document, objects[0].Get());
     ASSERT_NE(drawing, nullptr);
@@ -284,6 +289,75 @@ TEST(DocxPictures, LibreOfficePictureAndTextBox)
     int story = 0;
     ASSERT_TRUE(Quillex::TryGetStoredValue(box, OXml::storyTypeAttributeName, story));
     EXPECT_EQ(story, 7);
+}
+
+std::string ReadZipEntry(const CUnicodeString& zip, const char16_t* entry)
+{
+    return Zlib::CZipArchive(zip, Zlib::CZipArchive::openRead).ExtractToMemory(entry).Std();
+}
+
+// What the folder holds, folders included, relative to it.
+std::vector<std::string> FolderNames(const CTempFolder& folder)
+{
+    namespace FS = Korv::FileSystem;
+    const Korv::CArray<CUnicodeString> found =
+        FS::GetFilesInDirEx(folder.Path(), u"*", FS::filesFlag | FS::foldersFlag | FS::recursiveFlag);
+    std::vector<std::string> names;
+    for (int i = 0; i < found.GetSize(); ++i)
+        names.push_back(FS::RelativePath(folder.Path(), found[i]).ToUtf8());
+    return names;
+}
+
+// TMPDIR points into a folder of the test while it lives.
+class CPrivateTmpdir
+{
+public:
+    CPrivateTmpdir()
+    {
+        const char* saved = std::getenv("TMPDIR");
+        m_saved = saved ? std::optional<std::string>(saved) : std::nullopt;
+        setenv("TMPDIR", m_folder.Path().ToUtf8().c_str(), 1);
+    }
+    ~CPrivateTmpdir()
+    {
+        if (m_saved)
+            setenv("TMPDIR", m_saved->c_str(), 1);
+        else
+            unsetenv("TMPDIR");
+    }
+    const CTempFolder& Folder() const { return m_folder; }
+
+private:
+    CTempFolder m_folder;
+    std::optional<std::string> m_saved;
+};
+
+// A text export reads the text parts in place: no picture is inflated, and nothing but the output
+// is written under TMPDIR. The picture is still there for a package written again.
+TEST(DocxPictures, ATextExportInflatesNoPictureAndWritesOnlyItsOutput)
+{
+    std::vector<std::string> inflated;
+    OXml::CPackageFiles::inflationHook = [&](const CUnicodeString& entry) { inflated.push_back(entry.ToUtf8()); };
+    struct CUnhook
+    {
+        ~CUnhook() { OXml::CPackageFiles::inflationHook = nullptr; }
+    } unhook;
+    const CPrivateTmpdir tmp;
+    const CUnicodeString source = FrameworkTests::Fixture("docx/pictures.docx");
+    ASSERT_NE(ReadZipEntry(source, u"word/media/image1.png"), "");
+    {
+        const auto document = Import(source);
+        Quillex::CreatePlainTextFilter()->Export(document.Get(), tmp.Folder().File(u"out.txt"), nullptr, nullptr);
+    }
+    EXPECT_EQ(FolderNames(tmp.Folder()), std::vector<std::string>{"out.txt"});
+    EXPECT_NE(std::find(inflated.begin(), inflated.end(), "word/document.xml"), inflated.end());
+    for (const std::string& entry : inflated)
+        EXPECT_EQ(entry.find("media/"), std::string::npos) << entry;
+
+    const CTempFolder out;
+    const CUnicodeString written = out.File(u"out.docx");
+    Quillex::CreateDocxFilter()->Export(Import(source).Get(), written, nullptr, nullptr);
+    EXPECT_EQ(ReadZipEntry(written, u"word/media/image1.png"), RedPng());
 }
 
 TEST(DocxPictures, ADrawingWithTwoTextBoxesAnchorsBothBodiesInOrder)

@@ -28,9 +28,12 @@ bool Have(const char* program)
     return TestSupport::CanRun(std::string("command -v ") + program);
 }
 
-// Each node's string value, in document order.
-std::vector<std::string> XPathStrings(const std::string& file, const std::string& nodes)
+// Each node's string value, in document order; the part is copied out of its package for xmllint.
+std::vector<std::string> XPathStrings(const std::string& part, const std::string& nodes)
 {
+    const FrameworkTests::CTempFolder copy;
+    const std::string file =
+        copy.Write(u"part.xml", OXml::ReadPartFile(CUnicodeString::FromUtf8(part))).ToUtf8();
     int status = 0;
     auto run = [&](const std::string& expression)
     {
@@ -55,7 +58,8 @@ const std::string chartTexts =
 // data emptied.
 std::string WithoutTexts(const CUnicodeString& path)
 {
-    CXMLFileDocument file(path, OXml::DrawingMLNamespaces, false);
+    CXMLMemoryDocument file(OXml::DrawingMLNamespaces);
+    file.LoadXml(CUnicodeString::FromUtf8(OXml::ReadPartFile(path).Std()));
     Korv::CArray<CXMLElement> rich, values;
     file.GetRoot().FindDescendants(u"c:rich", rich);
     for (int i = 0; i < rich.GetSize(); ++i)

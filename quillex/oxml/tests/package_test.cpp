@@ -120,7 +120,7 @@ TEST_F(Package, ZipRoundTripKeepsUntouchedEntries)
 {
     for (const char* fixture : realPackages)
     {
-        if (!FS::AccessFile(FrameworkTests::Fixture(fixture)))
+        if (!OXml::PartFileExists(FrameworkTests::Fixture(fixture)))
             continue;
         const CUnicodeString source = Copy(fixture, u"source.zip");
         const CUnicodeString target = folder.File(u"out/saved.zip");
@@ -159,11 +159,10 @@ TEST_F(Package, ChangedNewAndVanishedFiles)
                                                         u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image",
                                                         u"image/png");
         EXPECT_EQ(image, FS::MergePath(folderPath, u"word/media/image1.png"));
-        FS::MakeDir(FS::GetDrivePath(image));
-        Korv::CFile(image, Korv::CFile::modeCreateWrite).Write("PNG", 3);
+        OXml::WritePartFile(image, "PNG");
         EXPECT_THROW(package.CreatePart(document, u"media/image1.png", u"t", u"image/png"), Korv::CFileException);
         document.Save();
-        FS::Remove(FS::MergePath(folderPath, u"docProps/app.xml"));
+        OXml::RemovePartFile(FS::MergePath(folderPath, u"docProps/app.xml"));
         package.SaveParts();
         package.Save(target, OXml::CPackage::zipKind);
     }
@@ -180,7 +179,7 @@ TEST_F(Package, ZipFlatZipKeepsPartsAndTypes)
 {
     for (const char* fixture : realPackages)
     {
-        if (!FS::AccessFile(FrameworkTests::Fixture(fixture)))
+        if (!OXml::PartFileExists(FrameworkTests::Fixture(fixture)))
             continue;
         const CUnicodeString flat = folder.File(u"package.xml");
         const CUnicodeString zip = folder.File(u"again.zip");
@@ -223,7 +222,7 @@ TEST_F(Package, ScriptFlatFilesUnpackLikeTheirZips)
     {
         const std::string base = std::string("oxml/") + name;
         const CUnicodeString flatPath = FrameworkTests::Fixture((base + ".flat.xml").c_str());
-        ASSERT_TRUE(FS::AccessFile(flatPath)) << base;
+        ASSERT_TRUE(OXml::PartFileExists(flatPath)) << base;
         OXml::CPackage flat(flatPath, OXml::CPackage::flatKind);
         const auto zip = ReadZip(FrameworkTests::Fixture((base + (name == std::string("text") ? ".docx" : ".pptx")).c_str()));
         for (const auto& [entry, raw] : zip)
@@ -231,8 +230,8 @@ TEST_F(Package, ScriptFlatFilesUnpackLikeTheirZips)
             if (entry == "[Content_Types].xml")
                 continue;
             const CUnicodeString path = FS::MergePath(flat.GetFolder(), CUnicodeString::FromUtf8(entry));
-            ASSERT_TRUE(FS::AccessFile(path)) << entry;
-            const std::string bytes = FrameworkTests::ReadFile(path).Std();
+            ASSERT_TRUE(OXml::PartFileExists(path)) << entry;
+            const std::string bytes = OXml::ReadPartFile(path).Std();
             if (flat.GetContentTypes().GetPartContentType(path).Find(u"xml") >= 0)
                 EXPECT_EQ(Canonical(bytes), Canonical(raw.data)) << entry;
             else
@@ -252,14 +251,13 @@ TEST_F(Package, BinaryPartLines)
     {
         OXml::CPackage package;
         const CUnicodeString part = FS::MergePath(package.GetFolder(), u"media/blob.bin");
-        FS::MakeDir(FS::GetDrivePath(part));
         const std::string bytes(c.size, 'x');
-        Korv::CFile(part, Korv::CFile::modeCreateWrite).Write(bytes.data(), static_cast<int>(bytes.size()));
+        OXml::WritePartFile(part, bytes);
         package.GetContentTypes().SetPartContentType(part, u"application/octet-stream");
         package.SaveParts();
         const CUnicodeString flat = folder.File(u"flat.xml");
         package.Save(flat, OXml::CPackage::flatKind);
-        const std::string text = FrameworkTests::ReadFile(flat).Std();
+        const std::string text = OXml::ReadPartFile(flat).Std();
         const size_t open = text.find("<pkg:binaryData>");
         const size_t close = text.find("</pkg:binaryData>");
         const bool empty = text.find("<pkg:binaryData/>") != std::string::npos;
@@ -274,7 +272,7 @@ TEST_F(Package, BinaryPartLines)
         // And back, byte for byte.
         OXml::CPackage again(flat, OXml::CPackage::flatKind);
         const CUnicodeString back = FS::MergePath(again.GetFolder(), u"media/blob.bin");
-        EXPECT_TRUE(FrameworkTests::ReadFile(back).Std() == bytes) << c.size;
+        EXPECT_TRUE(OXml::ReadPartFile(back).Std() == bytes) << c.size;
     }
 }
 
@@ -333,12 +331,12 @@ TEST_F(Package, FlatStructure)
             if (c.detected[0])
             {
                 const std::string part =
-                    FrameworkTests::ReadFile(FS::MergePath(package.GetFolder(), u"word/document.xml")).Std();
+                    OXml::ReadPartFile(FS::MergePath(package.GetFolder(), u"word/document.xml")).Std();
                 EXPECT_NE(part.find("<?keep me?><w:document"), std::string::npos) << part;
                 EXPECT_EQ(package.GetContentTypes().GetPartContentType(
                               FS::MergePath(package.GetFolder(), u"word/document.xml")),
                           u"x/main+xml");
-                EXPECT_TRUE(FS::AccessFile(FS::MergePath(package.GetFolder(), u"[Content_Types].xml")));
+                EXPECT_TRUE(OXml::PartFileExists(FS::MergePath(package.GetFolder(), u"[Content_Types].xml")));
             }
         }
         catch (const Korv::CCheckException& e)
@@ -405,11 +403,15 @@ TEST_F(Package, HostileInput)
             EXPECT_TRUE(target.IsEmpty() || FS::IsInsideFolder(package.GetFolder(), target)) << c.what;
             if (!target.IsEmpty())
             {
-                EXPECT_FALSE(FS::AccessFile(target)) << c.what;
+                EXPECT_FALSE(OXml::PartFileExists(target)) << c.what;
             }
             if (c.missing)
             {
-                EXPECT_FALSE(FS::AccessFile(FS::MergePath(package.GetFolder(), CUnicodeString::FromUtf8(c.missing))))
+                // Found damaged when read, then missing for every reader.
+                EXPECT_THROW(OXml::ReadPartFile(FS::MergePath(package.GetFolder(), CUnicodeString::FromUtf8(c.missing))),
+                             Korv::CFileException)
+                    << c.what;
+                EXPECT_FALSE(OXml::PartFileExists(FS::MergePath(package.GetFolder(), CUnicodeString::FromUtf8(c.missing))))
                     << c.what;
             }
             // The zip form carries a bomb through untouched; refused entries stay out.
@@ -430,7 +432,7 @@ TEST_F(Package, HostileInput)
         }
         EXPECT_TRUE(FS::GetFilesInDirEx(canary, u"*", FS::filesFlag | FS::foldersFlag | FS::recursiveFlag).GetSize() == 0)
             << c.what;
-        EXPECT_FALSE(FS::AccessFile(folder.File(u"evil.txt"))) << c.what;
+        EXPECT_FALSE(OXml::PartFileExists(folder.File(u"evil.txt"))) << c.what;
     }
     // Flat part names are checked like zip entry names.
     for (const char* name : {"/../canary/x.bin", "a/../../canary/x.bin", "\\x.bin", "C:/x.bin", "/", "word/"})
@@ -483,7 +485,7 @@ void WriteZipWithTwins(const CUnicodeString& path, const std::string& name, std:
         if (entry.name == "twin")
             entry.name = entry.data == "first" ? first : second;
     WriteZip(path, entries);
-    std::string bytes = FrameworkTests::ReadFile(path).Std();
+    std::string bytes = OXml::ReadPartFile(path).Std();
     for (const std::string& placeholder : {first, second})
         for (size_t at = bytes.find(placeholder); at != std::string::npos; at = bytes.find(placeholder, at + 1))
             bytes.replace(at, placeholder.size(), name);
@@ -506,7 +508,7 @@ TEST_F(Package, PartNamesDifferingOnlyInCaseAreDamage)
     WriteZip(zipPath, {{"[Content_Types].xml", types}, {"word/a.xml", "<a/>"}, {"Word/b.xml", "<b/>"}});
     {
         OXml::CPackage package(zipPath, OXml::CPackage::zipKind);
-        EXPECT_TRUE(FS::AccessFile(FS::MergePath(package.GetFolder(), u"Word/b.xml")));
+        EXPECT_TRUE(OXml::PartFileExists(FS::MergePath(package.GetFolder(), u"Word/b.xml")));
     }
     auto flat = [](const char* second)
     {

@@ -1,5 +1,6 @@
 // Packages saved by us read the same in other software installed from Debian. Each check skips,
 // with a message, when its peer is not on the machine.
+#include "unpackedpackage.h"
 #include "oxml/package.h"
 
 #include "frameworktestsupport.h"
@@ -43,11 +44,14 @@ TEST_F(Peers, EveryXmlPartIsWellFormed)
         GTEST_SKIP() << "xmllint is not installed";
     for (const char* fixture : fixtures)
     {
-        OXml::CPackage saved(Resave(fixture), OXml::CPackage::zipKind);
-        const Korv::CArray<CUnicodeString> files = FS::GetFilesInDirEx(saved.GetFolder());
+        OXmlTests::CUnpackedPackage unpacked(Resave(fixture), OXml::CPackage::zipKind);
+        OXml::CPackage& saved = unpacked.GetPackage();
+        const Korv::CArray<CUnicodeString> files = FS::GetFilesInDirEx(unpacked.GetFolder());
         for (int i = 0; i < files.GetSize(); ++i)
         {
-            if (saved.GetContentTypes().GetPartContentType(files[i]).Find(u"xml") < 0)
+            const CUnicodeString part =
+                FS::MergePath(saved.GetFolder(), FS::RelativePath(unpacked.GetFolder(), files[i]));
+            if (saved.GetContentTypes().GetPartContentType(part).Find(u"xml") < 0)
                 continue;
             int status = 0;
             const std::string output = TestSupport::RunCommand("xmllint --noout " + Quote(files[i]) + " 2>&1", status);

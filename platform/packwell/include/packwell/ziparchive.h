@@ -8,6 +8,7 @@
 #include <korv/containers.h>
 #include <korv/string.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -42,6 +43,8 @@ public:
     // Replaces the entry of that name in place, or adds it at the end.
     void Put(const Korv::CUnicodeString& name, const Korv::CString& data,
              TCompressionMethod method = deflated);
+    // Leaves the entry of that name out and adds the bytes at the end.
+    void PutAtEnd(const Korv::CUnicodeString& name, const Korv::CString& data, TCompressionMethod method = deflated);
     // The same with a file's bytes, taken when the copy is made.
     void PutFile(const Korv::CUnicodeString& name, const Korv::CUnicodeString& path,
                  TCompressionMethod method = deflated);
@@ -53,6 +56,7 @@ public:
         Korv::CUnicodeString name;
         bool remove = false;
         bool fromFile = false;
+        bool atEnd = false;
         Korv::CString data;
         Korv::CUnicodeString path;
         TCompressionMethod method = deflated;
@@ -93,6 +97,9 @@ public:
     CZipArchive& operator=(const CZipArchive&) = delete;
 
     void Open(const Korv::CUnicodeString& path, int openFlags, const CZipLimits& limits = CZipLimits());
+    // Reads an archive from the caller's bytes, which must outlive it; name stands for it in errors.
+    void OpenMemory(const void* data, size_t size, const Korv::CUnicodeString& name,
+                    const CZipLimits& limits = CZipLimits());
     // Starts a new archive at path, written when Close completes it. The path is an export target
     // (korv/exportfile.h): checked now, written into a temporary file beside it, put in its place by
     // Close; nothing is left behind when the archive is dropped.
@@ -117,8 +124,8 @@ public:
     // name below folder, after checking all of them, so that a bad entry writes nothing.
     // A file left half-written by a failure is removed.
     void Extract(const Korv::CUnicodeString& name, const Korv::CUnicodeString& folder);
-    // The entry's bytes.
-    Korv::CString ExtractToMemory(const Korv::CUnicodeString& name);
+    // The entry's bytes, or its first maxBytes: inflating stops there.
+    Korv::CString ExtractToMemory(const Korv::CUnicodeString& name, std::int64_t maxBytes = INT64_MAX);
 
     // ---- writing; entries go into the archive in the order they are added
     // Adds a file under folderInArchive/name. Its bytes are taken now or kept open, so the file may
@@ -142,6 +149,7 @@ public:
     struct CImpl;
 
 private:
+    void List(const Korv::CUnicodeString& path);
     void RequireReading() const;
     void RequireWriting() const;
     std::unique_ptr<CImpl> m_impl;
