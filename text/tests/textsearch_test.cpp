@@ -86,6 +86,33 @@ TEST_F(ParagraphSearch, DocumentedExamplesOfEachKind)
     }
 }
 
+TEST_F(ParagraphSearch, CharactersBeyondTheFirstTwoHundredFiftySixSkipAsTheOthers)
+{
+    // The skip table reads the first 256 characters from an array and the rest from a map; a
+    // pattern mixing both must shift and match the same either way.
+    using Text::findBackward, Text::findMatchCase;
+    struct Case
+    {
+        std::u16string text, pattern;
+        int start;
+        unsigned flags;
+        Hit expected;
+    } cases[] = {
+        {u"a\u20acb\u20acc", u"\u20acC", 0, 0, std::pair{3, 5}},
+        {u"a\u20acb\u20acc", u"\u20acC", 0, findMatchCase, none},
+        {u"a\u20acb\u20acc", u"\u20acb", 0, findMatchCase, std::pair{1, 3}},
+        {u"\u4e00x\u4e00\u4e01y", u"\u4e00\u4e01", 0, 0, std::pair{2, 4}},
+        {u"\u4e00\u4e01x\u4e00\u4e01", u"\u4e00\u4e01", 5, findBackward, std::pair{3, 5}},
+        {u"\u00ff\u0100\u00ff", u"\u0100\u00ff", 0, 0, std::pair{1, 3}},
+        {u"zzzz", u"\u0100", 0, 0, none},
+    };
+    for (const Case& c : cases)
+    {
+        CParagraph* p = Add(c.text);
+        EXPECT_EQ(Run(p, c.pattern, c.start, c.flags), c.expected) << &c - cases;
+    }
+}
+
 TEST_F(ParagraphSearch, WordFormsFindWholeWordsOfTheList)
 {
     using Text::findBackward, Text::findWordForms;

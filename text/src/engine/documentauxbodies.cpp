@@ -6,6 +6,7 @@
 #include "engine/paragraphiterator.h"
 #include "engine/textposition.h"
 #include "engine/undoevents.h"
+#include "tools/cachedcast.h"
 
 #include <algorithm>
 
@@ -113,7 +114,7 @@ int CTextDocument::GetAuxBodyInsertIndex(ITextPosition* position)
     {
         for (int i = m_auxBodies.GetCount() - 1; i >= 0; --i)
         {
-            auto* aux = dynamic_cast<CAuxBody*>(m_auxBodies.GetAt(i));
+            auto* aux = CachedCast<CAuxBody>(m_auxBodies.GetAt(i));
             if (aux && aux->GetAnchorRoot() == body)
                 return i + 1;
         }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <unordered_map>
 
 #include "engine/attributedobjectimpl.h"
@@ -31,6 +32,7 @@ namespace Text
 class CParagraph;
 class CAttributePattern;
 class IObjectCallback;
+struct CFindPlan;
 
 inline constexpr Korv::CError ERR_TEXT_TOO_LARGE{u"ERR_TEXT_TOO_LARGE"};
 
@@ -382,5 +384,7 @@ private:
     // What NoteAnchoredParagraph keeps; unknown while a noted paragraph had no usable key.
     std::unordered_map<const CBlock*, std::uint64_t> m_anchorKeyBounds;
     bool m_anchorBoundsKnown = true;
+    // The last find's prepared pattern.
+    std::shared_ptr<const CFindPlan> m_lastFind;
 };
 } // namespace Text

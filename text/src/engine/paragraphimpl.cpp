@@ -1,5 +1,6 @@
 // The paragraph's text, its attribute values and its aux-body anchors.
 #include "engine/paragraphimpl.h"
+#include "tools/cachedcast.h"
 #include "engine/attributepattern.h"
 
 #include "engine/documentimpl.h"
@@ -109,7 +110,7 @@ CParagraph::~CParagraph() = default;
 
 CParagraph* CParagraph::FromInterface(IParagraph* paragraph)
 {
-    auto* engine = dynamic_cast<CParagraph*>(paragraph);
+    auto* engine = CachedCast<CParagraph>(paragraph);
     KORV_ASSERT(engine);
     return engine;
 }
