@@ -268,9 +268,11 @@ private:
     {
         if (m_callback)
             m_callback->OnOrderChanging();
-        m_order.Clear();
+        // Built aside, so that running out of memory leaves the order as it was.
+        CRankedList<T> fresh;
         for (const Korv::CPtr<T>& object : order)
-            AppendToOrder(object.Get());
+            fresh.Insert(fresh.Count(), object.Get(), IsMarked(object.Get()));
+        m_order = std::move(fresh);
     }
 
     IObjectCollectionCallback<T>* m_callback;

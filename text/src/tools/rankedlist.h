@@ -8,6 +8,7 @@
 #include <korv/base.h>
 #include <korv/object.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <unordered_map>
 #include <utility>
@@ -54,11 +55,15 @@ public:
         return rank;
     }
 
+    // Either the object is in the list afterwards or, when memory runs out, nothing changed.
     void Insert(int rank, T* item, bool flagged)
     {
         KORV_ASSERT(item && rank >= 0 && rank <= Count() && !Contains(item));
+        if (m_free < 0 && m_nodes.size() == m_nodes.capacity())
+            m_nodes.reserve(std::max<size_t>(16, 2 * m_nodes.size()));
+        auto entry = m_nodeOf.emplace(item, -1).first;
         const int node = NewNode(item, flagged);
-        m_nodeOf.emplace(item, node);
+        entry->second = node;
         m_flagged += flagged;
         m_cursor = -1;
         if (m_root < 0)
@@ -87,7 +92,8 @@ public:
             RotateUp(node);
     }
 
-    // The object leaves the list and is handed back, still held.
+    // The object leaves the list and is handed back, still held. Allocates nothing, so that a
+    // holder going away in a destructor can always take its object out.
     Korv::CPtr<T> Erase(int rank)
     {
         KORV_ASSERT(rank >= 0 && rank < Count());
@@ -116,14 +122,16 @@ public:
         m_nodeOf.erase(gone.Item.Get());
         Korv::CPtr<T> item = std::move(gone.Item);
         gone = CNode();
-        m_free.push_back(node);
+        // Free nodes form a chain through their left links.
+        gone.Left = m_free;
+        m_free = node;
         return item;
     }
 
     void Clear()
     {
         m_nodes.clear();
-        m_free.clear();
+        m_free = -1;
         m_nodeOf.clear();
         m_root = -1;
         m_flagged = 0;
@@ -154,6 +162,7 @@ private:
     int Parent(int node) const { return m_nodes[size_t(node)].Parent; }
     int SizeOf(int node) const { return node < 0 ? 0 : m_nodes[size_t(node)].Size; }
 
+    // Takes a free node or the room reserved for one: throws nothing.
     int NewNode(T* item, bool flagged)
     {
         // xorshift: the shape only has to be random, not the numbers good.
@@ -164,13 +173,14 @@ private:
         fresh.Item = Korv::CPtr<T>(item);
         fresh.Priority = m_seed;
         fresh.Flagged = flagged;
-        if (!m_free.empty())
+        if (m_free >= 0)
         {
-            const int node = m_free.back();
-            m_free.pop_back();
+            const int node = m_free;
+            m_free = m_nodes[size_t(node)].Left;
             m_nodes[size_t(node)] = std::move(fresh);
             return node;
         }
+        KORV_ASSERT(m_nodes.size() < m_nodes.capacity());
         m_nodes.push_back(std::move(fresh));
         return static_cast<int>(m_nodes.size() - 1);
     }
@@ -271,7 +281,7 @@ private:
     }
 
     std::vector<CNode> m_nodes;
-    std::vector<int> m_free;
+    int m_free = -1;
     std::unordered_map<const T*, int> m_nodeOf;
     int m_root = -1;
     int m_flagged = 0;
