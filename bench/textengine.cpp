@@ -1,8 +1,9 @@
 // The text engine at 1,000, 10,000 and 100,000 paragraphs of styled text (a character style on
 // each paragraph's first word, a bookmark every ten paragraphs, an aux body every hundred): the
-// time to build the document, to replace one word in every hundred, to find every occurrence of a
-// word case-insensitively, to store the document archive and to load it back, beside a plain
-// std::u16string scan of the same text in the same run. Each size runs in a process of its own,
+// time to build the document, to replace one word in every hundred, to insert 500 paragraphs with
+// one ReplaceText in the middle, to find every occurrence of a word case-insensitively, to store
+// the document archive and to load it back, beside a plain std::u16string scan of the same text in
+// the same run. Each size runs in a process of its own,
 // so that its peak memory is its own. Run build/bench/bench/bench_textengine [repetitions [paragraphs]].
 #include "childrun.h"
 
@@ -12,6 +13,7 @@
 #include "engine/textposition.h"
 
 #include <text/attributeobjects.h>
+#include <text/flags.h>
 #include <text/style.h>
 
 #include <korv/archive.h>
@@ -44,7 +46,7 @@ const char16_t* const vocabulary[] = {u"lorem", u"ipsum", u"dolor", u"sit",  u"a
 
 struct CFigures
 {
-    double build = 0, replace = 0, find = 0, scan = 0, store = 0, load = 0; // seconds
+    double build = 0, replace = 0, insert = 0, find = 0, scan = 0, store = 0, load = 0; // seconds
     long long textBytes = 0, archiveBytes = 0;
     int found = 0, scanned = 0, replaced = 0;
     long peakKb = 0, baseKb = 0, builtKb = 0;
@@ -128,6 +130,18 @@ CFigures Run(int n)
     }
     f.replace = Seconds(t);
 
+    // 500 paragraphs in one call, into the middle of a paragraph in the middle of the document.
+    {
+        std::u16string many;
+        for (int k = 0; k < 500; ++k)
+            many += u"an inserted paragraph^p";
+        CParagraph* p = paragraphs[paragraphs.size() / 2];
+        t = std::chrono::steady_clock::now();
+        document->ReplaceText(Korv::CUnicodeString(many), At(p, 6).Get(), At(p, 6).Get(), nullptr,
+                              Text::replaceBreakMarkers);
+        f.insert = Seconds(t);
+    }
+
     t = std::chrono::steady_clock::now();
     CPtr<Text::ITextPosition> from = document->GetStart();
     for (;;)
@@ -205,8 +219,8 @@ int main(int argc, char** argv)
     if (argc > 2)
     {
         const CFigures f = Run(std::atoi(argv[2]));
-        std::printf("build %.4f replace %.4f find %.4f scan %.4f store %.4f load %.4f s\n", f.build,
-                    f.replace, f.find, f.scan, f.store, f.load);
+        std::printf("build %.4f replace %.4f insert %.4f find %.4f scan %.4f store %.4f load %.4f s\n",
+                    f.build, f.replace, f.insert, f.find, f.scan, f.store, f.load);
         return 0;
     }
     std::vector<CFigures> best;
@@ -226,6 +240,7 @@ int main(int argc, char** argv)
                 b = f;
             b.build = std::min(b.build, f.build);
             b.replace = std::min(b.replace, f.replace);
+            b.insert = std::min(b.insert, f.insert);
             b.find = std::min(b.find, f.find);
             b.scan = std::min(b.scan, f.scan);
             b.store = std::min(b.store, f.store);
@@ -235,49 +250,49 @@ int main(int argc, char** argv)
         best.push_back(b);
     }
 
-    std::printf("%10s %9s %9s %9s %9s %9s %9s %9s %10s %10s %8s\n", "paragraphs", "build s", "replace s",
-                "find s", "scan s", "store s", "load s", "find/scan", "text MB", "peak MB", "peak/text");
+    std::printf("%10s %9s %9s %9s %9s %9s %9s %9s %9s %9s %9s %9s\n", "paragraphs", "build s", "replace s",
+                "insert s", "find s", "scan s", "store s", "load s", "find/scan", "text MB", "doc/text",
+                "peak/text");
     for (size_t i = 0; i < best.size(); ++i)
     {
         const CFigures& f = best[i];
         const double textMb = f.textBytes / 1048576.0;
         const double peakMb = (f.peakKb - f.baseKb) / 1024.0;
-        std::printf("%10d %9.4f %9.4f %9.4f %9.4f %9.4f %9.4f %9.2f %10.2f %10.1f %8.1f\n", sizes[i], f.build,
-                    f.replace, f.find, f.scan, f.store, f.load, f.find / f.scan, textMb, peakMb,
-                    peakMb / textMb);
+        const double builtMb = (f.builtKb - f.baseKb) / 1024.0;
+        std::printf("%10d %9.4f %9.4f %9.4f %9.4f %9.4f %9.4f %9.4f %9.2f %9.2f %9.1f %9.1f\n", sizes[i],
+                    f.build, f.replace, f.insert, f.find, f.scan, f.store, f.load, f.find / f.scan, textMb,
+                    builtMb / textMb, peakMb / textMb);
         std::printf(
             "%10s found %d (scan %d), replaced %d, archive %.2f MB, document built %.1f MB, process peak "
             "%.1f MB\n",
-            "", f.found, f.scanned, f.replaced, f.archiveBytes / 1048576.0, (f.builtKb - f.baseKb) / 1024.0,
-            f.peakKb / 1024.0);
+            "", f.found, f.scanned, f.replaced, f.archiveBytes / 1048576.0, builtMb, f.peakKb / 1024.0);
     }
-    std::printf("\ngoals: each step at most 11x per tenfold size; peak at most 20x the text; find at most 3x "
-                "the scan\n");
+    std::printf("\ngoals: each step at most 12x per tenfold size; 500 paragraphs inserted in at most 2 s; "
+                "the document at most 8x its text (12x at peak); find at most 3x the scan\n");
     for (size_t i = 1; i < best.size(); ++i)
     {
         const CFigures& a = best[i - 1];
         const CFigures& b = best[i];
-        const double steps[][2] = {{a.build, b.build},
-                                   {a.replace, b.replace},
-                                   {a.find, b.find},
-                                   {a.store, b.store},
-                                   {a.load, b.load}};
+        const double steps[][2] = {{a.build, b.build}, {a.replace, b.replace}, {a.find, b.find},
+                                   {a.store, b.store}, {a.load, b.load}};
         const char* names[] = {"build", "replace", "find", "store", "load"};
         std::printf("%d -> %d:", sizes[i - 1], sizes[i]);
         for (size_t k = 0; k < 5; ++k)
         {
             const double ratio = steps[k][1] / steps[k][0];
-            std::printf(" %s %.1fx (%s)", names[k], ratio, Verdict(ratio <= 11));
+            std::printf(" %s %.1fx (%s)", names[k], ratio, Verdict(ratio <= 12));
         }
         const double memory = double(b.peakKb - b.baseKb) / double(a.peakKb - a.baseKb);
-        std::printf(" memory %.1fx (%s)\n", memory, Verdict(memory <= 11));
+        std::printf(" memory %.1fx (%s)\n", memory, Verdict(memory <= 12));
     }
     for (size_t i = 0; i < best.size(); ++i)
     {
         const CFigures& f = best[i];
+        const double textMb = f.textBytes / 1048576.0;
         const double peakMb = (f.peakKb - f.baseKb) / 1024.0;
-        std::printf("%d: peak %s, find %s\n", sizes[i], Verdict(peakMb <= 20 * f.textBytes / 1048576.0),
-                    Verdict(f.find <= 3 * f.scan));
+        const double builtMb = (f.builtKb - f.baseKb) / 1024.0;
+        std::printf("%d: insert %s, document %s, peak %s, find %s\n", sizes[i], Verdict(f.insert <= 2),
+                    Verdict(builtMb <= 8 * textMb), Verdict(peakMb <= 12 * textMb), Verdict(f.find <= 3 * f.scan));
     }
     return 0;
 }

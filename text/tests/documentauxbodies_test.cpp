@@ -8,6 +8,7 @@
 #include "engine/textposition.h"
 #include "engine/undoevents.h"
 
+#include <text/flags.h>
 #include <text/position.h>
 
 #include <gtest/gtest.h>
@@ -120,6 +121,54 @@ TEST_F(DocumentAuxBodies, ABodyAnchoredAtAParagraphGoesBeforeTheTextAnchoredAfte
     IAuxBody* last = Create(2, 6, 2, 7);
     EXPECT_EQ(document->GetAuxBodyAt(At(paragraphs[2], 6).Get(), 0), last);
     EXPECT_EQ(Listed().back(), last);
+}
+
+TEST(DocumentAuxBodiesMoved, ABodyGoesBeforeAnchorsThatEditsCarriedIntoLaterParagraphs)
+{
+    // Each edit carries the anchor made at the end of the last paragraph into paragraphs after
+    // it; a body anchored at the start of that paragraph must still be listed before it.
+    struct CEdit
+    {
+        const char* name;
+        void (*apply)(CParagraphDocument&, CParagraph*);
+    };
+    const CEdit edits[] = {
+        {"split before the anchor",
+         [](CParagraphDocument&, CParagraph* p) { p->Split(2, nullptr); }},
+        {"paragraphs inserted before the anchor",
+         [](CParagraphDocument& d, CParagraph* p)
+         {
+             d.document->ReplaceText(U(u"x^py^pz"), d.At(p, 1).Get(), d.At(p, 1).Get(), nullptr,
+                                     replaceBreakMarkers);
+         }},
+        {"moved to the end of the body",
+         [](CParagraphDocument& d, CParagraph* p)
+         {
+             CPtr<IBlock> moved = d.body->RemoveChild(p);
+             d.body->AppendChild(moved.Get());
+         }},
+    };
+    for (const CEdit& edit : edits)
+    {
+        CParagraphDocument d;
+        for (int i = 0; i < 40; ++i)
+            d.Add(u"filler");
+        CParagraph* p = d.Add(u"abcdefgh");
+        d.Add(u"after");
+        IAuxBody* late = d.document->CreateAuxBody(d.At(p, 5).Get(), d.At(p, 7).Get());
+        edit.apply(d, p);
+        // Found again where the anchor went: the first paragraph after p with a strip.
+        CParagraph* start = d.body->FindParagraph(false);
+        IAuxBody* early = d.document->CreateAuxBody(d.At(start, 0).Get(), d.At(start, 1).Get());
+        ASSERT_EQ(d.document->GetAuxBodyCount(), 2) << edit.name;
+        EXPECT_EQ(d.document->GetAuxBody(0), early) << edit.name;
+        EXPECT_EQ(d.document->GetAuxBody(1), late) << edit.name;
+        // And one anchored at the body's last character goes after it.
+        CParagraph* end = d.body->FindParagraph(true);
+        IAuxBody* last = d.document->CreateAuxBody(d.At(end, end->GetLength() - 2).Get(),
+                                                   d.At(end, end->GetLength() - 1).Get());
+        EXPECT_EQ(d.document->GetAuxBody(2), last) << edit.name;
+    }
 }
 
 TEST_F(DocumentAuxBodies, BodiesAnchoredAtBlocksAloneGoInCreationOrderUntilOneIsAnchoredAtText)

@@ -138,14 +138,17 @@ TEST_F(Structure, KeysRunOnThroughTheAuxBodiesInTheirListedOrder)
         Add(u"p");
     EXPECT_EQ(notes[0]->FindParagraph(false)->GetOrderKey(), noteKey);
     expectKeysIncrease();
-    // Inserting before the first paragraph again and again renumbers, the notes too.
-    for (int i = 0; i < 60; ++i)
+    // Inserting before the first paragraph again and again uses up the gap there many times
+    // over; the keys are spread again near it only, so the notes keep theirs.
+    const std::uint64_t lastKey = body->FindParagraph(true)->GetOrderKey();
+    for (int i = 0; i < 600; ++i)
     {
         CPtr<CParagraph> p = Make(u"f");
         front->InsertBefore(p.Get());
         front = p.Get();
     }
-    EXPECT_NE(notes[0]->FindParagraph(false)->GetOrderKey(), noteKey);
+    EXPECT_EQ(notes[0]->FindParagraph(false)->GetOrderKey(), noteKey);
+    EXPECT_EQ(body->FindParagraph(true)->GetOrderKey(), lastKey);
     expectKeysIncrease();
 }
 

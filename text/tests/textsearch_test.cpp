@@ -44,17 +44,20 @@ struct ParagraphSearch : testing::Test, CParagraphDocument
 using Hit = std::optional<std::pair<int, int>>;
 constexpr auto none = std::nullopt;
 
+// A search in a paragraph of the text from the start, and the hit it should give.
+struct CSearchCase
+{
+    std::u16string text, pattern;
+    int start;
+    unsigned flags;
+    Hit expected;
+};
+
 TEST_F(ParagraphSearch, DocumentedExamplesOfEachKind)
 {
     using Text::findBackward, Text::findMatchCase, Text::findWholeWords, Text::findWildcards,
         Text::findWordForms;
-    struct Case
-    {
-        std::u16string text, pattern;
-        int start;
-        unsigned flags;
-        Hit expected;
-    } cases[] = {
+    const CSearchCase cases[] = {
         {u"xaby", u"ab", 0, 0, std::pair{1, 3}},
         {u"xaby", u"ab", 2, 0, none},
         {u"xaby", u"ab", 3, findBackward, std::pair{1, 3}},
@@ -77,12 +80,33 @@ TEST_F(ParagraphSearch, DocumentedExamplesOfEachKind)
         {u"xabbcxc", u"b*c", 5, findWildcards | findBackward, std::pair{3, 5}},
         {u"abc", u"abc", 0, findWordForms | findWildcards, none},
     };
-    for (const Case& c : cases)
+    for (const CSearchCase& c : cases)
     {
         CParagraph* p = Add(c.text);
         EXPECT_EQ(Run(p, c.pattern, c.start, c.flags), c.expected)
             << std::string(c.text.begin(), c.text.end()) << " / "
             << std::string(c.pattern.begin(), c.pattern.end());
+    }
+}
+
+TEST_F(ParagraphSearch, CharactersBeyondTheFirstTwoHundredFiftySixSkipAsTheOthers)
+{
+    // The skip table reads the first 256 characters from an array and the rest from a map; a
+    // pattern mixing both must shift and match the same either way.
+    using Text::findBackward, Text::findMatchCase;
+    const CSearchCase cases[] = {
+        {u"a\u20acb\u20acc", u"\u20acC", 0, 0, std::pair{3, 5}},
+        {u"a\u20acb\u20acc", u"\u20acC", 0, findMatchCase, none},
+        {u"a\u20acb\u20acc", u"\u20acb", 0, findMatchCase, std::pair{1, 3}},
+        {u"\u4e00x\u4e00\u4e01y", u"\u4e00\u4e01", 0, 0, std::pair{2, 4}},
+        {u"\u4e00\u4e01x\u4e00\u4e01", u"\u4e00\u4e01", 5, findBackward, std::pair{3, 5}},
+        {u"\u00ff\u0100\u00ff", u"\u0100\u00ff", 0, 0, std::pair{1, 3}},
+        {u"zzzz", u"\u0100", 0, 0, none},
+    };
+    for (const CSearchCase& c : cases)
+    {
+        CParagraph* p = Add(c.text);
+        EXPECT_EQ(Run(p, c.pattern, c.start, c.flags), c.expected) << &c - cases;
     }
 }
 

@@ -19,24 +19,39 @@ CNamedObjectCollection* GetNamedCollection(ITextDocument* document)
     return &CTextDocument::FromInterface(document).GetNamedObjects();
 }
 
+const CAttributedObject::CBag& CAttributedObject::Bag() const
+{
+    static const CBag none;
+    return m_attributes ? *m_attributes : none;
+}
+
+CAttributedObject::CBag& CAttributedObject::MutableBag()
+{
+    if (!m_attributes)
+        m_attributes = std::make_unique<CBag>();
+    return *m_attributes;
+}
+
 Korv::IObject* CAttributedObject::GetAttribute(const Korv::CUnicodeString& name) const
 {
-    auto it = m_attributes.find(name);
-    return it == m_attributes.end() ? nullptr : it->second.Get();
+    if (!m_attributes)
+        return nullptr;
+    auto it = m_attributes->find(name);
+    return it == m_attributes->end() ? nullptr : it->second.Get();
 }
 
 void CAttributedObject::SetAttribute(const Korv::CUnicodeString& name, Korv::IObject* value)
 {
     if (!value)
     {
-        m_attributes.erase(name);
+        Erase(name);
         return;
     }
     if (IsNameTaken(value))
         return;
     CNamedCollectionRef holder(value, GetNamedCollection(m_attributeDocument));
-    m_attributes.erase(name);
-    m_attributes.emplace(name, std::move(holder));
+    Erase(name);
+    MutableBag().emplace(name, std::move(holder));
 }
 
 bool CAttributedObject::IsNameTaken(Korv::IObject* value) const
@@ -80,7 +95,9 @@ void CAttributedObject::FollowDocument(bool attach)
         return;
     m_following = true;
     CNamedObjectCollection* target = attach ? GetNamedCollection(m_attributeDocument) : nullptr;
-    for (auto& [name, holder] : m_attributes)
+    if (!m_attributes)
+        return;
+    for (auto& [name, holder] : *m_attributes)
     {
         holder.SetCollection(target);
         if (auto* nested = dynamic_cast<CAttributedObject*>(holder.Get()))
@@ -93,7 +110,9 @@ void CAttributedObject::ClearFollowMarks()
     if (!m_following)
         return;
     m_following = false;
-    for (auto& [name, holder] : m_attributes)
+    if (!m_attributes)
+        return;
+    for (auto& [name, holder] : *m_attributes)
         if (auto* nested = dynamic_cast<CAttributedObject*>(holder.Get()))
             nested->ClearFollowMarks();
 }
@@ -114,7 +133,7 @@ void CAttributedObject::CopyAttributesTo(CAttributedObject& target, bool duplica
     CNamedObjectCollection* collection = GetNamedCollection(target.m_attributeDocument);
     // A snapshot: a copy may land in this very bag when target is this object.
     std::vector<std::pair<Korv::CUnicodeString, Korv::CPtr<Korv::IObject>>> values;
-    for (const auto& [name, holder] : m_attributes)
+    for (const auto& [name, holder] : Bag())
         values.emplace_back(name, holder.Get());
     for (const auto& [name, value] : values)
     {
@@ -122,15 +141,15 @@ void CAttributedObject::CopyAttributesTo(CAttributedObject& target, bool duplica
             duplicate ? repeat.DuplicateOnce(value.Get()) : repeat.ShareOnce(value.Get());
         if (!copy)
             continue;
-        target.m_attributes.erase(name);
-        target.m_attributes.emplace(name, CNamedCollectionRef(copy.Get(), collection));
+        target.Erase(name);
+        target.MutableBag().emplace(name, CNamedCollectionRef(copy.Get(), collection));
     }
 }
 
 void CAttributedObject::ForEachAttribute(
     const std::function<void(const Korv::CUnicodeString&, Korv::IObject*)>& f) const
 {
-    for (const auto& [name, holder] : m_attributes)
+    for (const auto& [name, holder] : Bag())
         f(name, holder.Get());
 }
 
@@ -140,14 +159,14 @@ void CAttributedObject::Serialize(Korv::CArchive& ar)
     {
         ar.WriteCount(GetAttributeCount());
         CRepeatObjectCollection& repeat = CRepeatObjectCollection::Current();
-        for (const auto* entry : SortedEntries(m_attributes))
+        for (const auto* entry : SortedEntries(Bag()))
         {
             ar << entry->first;
             repeat.WriteObject(ar, entry->second.Get());
         }
         return;
     }
-    m_attributes.clear();
+    m_attributes.reset();
     // A name takes at least one byte and a reference four.
     int count = ar.ReadCount(5);
     for (int i = 0; i < count; ++i)
@@ -156,9 +175,9 @@ void CAttributedObject::Serialize(Korv::CArchive& ar)
         ar >> name;
         Korv::CPtr<Korv::IObject> value;
         SerializeSharedObject(value, ar);
-        m_attributes.erase(name);
+        Erase(name);
         if (value)
-            m_attributes.emplace(name, CNamedCollectionRef(value.Get(), nullptr));
+            MutableBag().emplace(name, CNamedCollectionRef(value.Get(), nullptr));
     }
 }
 } // namespace Text

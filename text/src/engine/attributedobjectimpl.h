@@ -17,6 +17,7 @@
 #include <korv/string.h>
 
 #include <functional>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -50,9 +51,9 @@ public:
 
     ITextDocument* GetAttributeDocument() const { return m_attributeDocument; }
     void SetAttributeDocument(ITextDocument* document) { m_attributeDocument = document; }
-    int GetAttributeCount() const { return static_cast<int>(m_attributes.size()); }
+    int GetAttributeCount() const { return m_attributes ? static_cast<int>(m_attributes->size()) : 0; }
     void ForEachAttribute(const std::function<void(const Korv::CUnicodeString&, Korv::IObject*)>& f) const;
-    void RemoveAllAttributes() { m_attributes.clear(); }
+    void RemoveAllAttributes() { m_attributes.reset(); }
 
 private:
     void CopyAttributesTo(CAttributedObject& target, bool duplicate) const;
@@ -61,7 +62,17 @@ private:
     void FollowDocument(bool attach);
     void ClearFollowMarks();
 
-    std::unordered_map<Korv::CUnicodeString, CNamedCollectionRef> m_attributes;
+    using CBag = std::unordered_map<Korv::CUnicodeString, CNamedCollectionRef>;
+    // Most blocks carry no attribute, so the bag is made with the first.
+    const CBag& Bag() const;
+    CBag& MutableBag();
+    void Erase(const Korv::CUnicodeString& name)
+    {
+        if (m_attributes)
+            m_attributes->erase(name);
+    }
+
+    std::unique_ptr<CBag> m_attributes;
     ITextDocument* m_attributeDocument = nullptr;
     bool m_following = false;
 };

@@ -1,4 +1,5 @@
 #include "engine/attributepattern.h"
+#include "tools/cachedcast.h"
 
 #include "engine/objectcallback.h"
 #include "format/effectiveformats.h"
@@ -36,7 +37,7 @@ CAttributePattern::CAttributePattern(IPatternValidateCallback* callback) : m_cal
 
 CAttributePattern* CAttributePattern::FromInterface(IAttributePattern* pattern)
 {
-    auto* engine = dynamic_cast<CAttributePattern*>(pattern);
+    auto* engine = CachedCast<CAttributePattern>(pattern);
     KORV_ASSERT(engine);
     return engine;
 }

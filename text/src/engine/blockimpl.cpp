@@ -1,4 +1,5 @@
 #include "engine/blockimpl.h"
+#include "tools/cachedcast.h"
 
 #include "engine/documentimpl.h"
 #include "engine/paragraphimpl.h"
@@ -41,14 +42,14 @@ void CBlock::RequireDocumentForChange() const
 
 CBlock* CBlock::FromInterface(IBlock* block)
 {
-    auto* engine = dynamic_cast<CBlock*>(block);
+    auto* engine = CachedCast<CBlock>(block);
     KORV_ASSERT(engine);
     return engine;
 }
 
 const CBlock* CBlock::FromInterface(const IBlock* block)
 {
-    auto* engine = dynamic_cast<const CBlock*>(block);
+    auto* engine = CachedCast<const CBlock>(block);
     KORV_ASSERT(engine);
     return engine;
 }

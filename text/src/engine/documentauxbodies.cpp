@@ -6,9 +6,24 @@
 #include "engine/paragraphiterator.h"
 #include "engine/textposition.h"
 #include "engine/undoevents.h"
+#include "tools/cachedcast.h"
+
+#include <algorithm>
 
 namespace Text
 {
+namespace
+{
+// The body a paragraph stands in, reached through the engine's own parent links.
+const CBlock* BodyOf(const CParagraph* paragraph)
+{
+    const CBlock* block = paragraph;
+    while (block->GetParent())
+        block = block->GetParent();
+    return block;
+}
+} // namespace
+
 // Of the strips that start first after the offset, the body listed first: strips of one start are
 // sorted by their ends, not by the collection, and the new body must go before all of them.
 int CTextDocument::FirstListedStartingAfter(CParagraph* paragraph, int offset) const
@@ -33,14 +48,41 @@ int CTextDocument::FirstListedStartingAfter(CParagraph* paragraph, int offset) c
 
 bool CTextDocument::HasTextAnchoredAuxBodies() const
 {
-    // Anchored at a block is the only kind with an anchor block; anything else may have strips.
-    for (int i = 0; i < m_auxBodies.GetCount(); ++i)
+    return m_auxBodies.GetMarkedCount() > 0;
+}
+
+void CTextDocument::NoteAnchoredParagraph(const CParagraph* paragraph)
+{
+    if (!m_anchorBoundsKnown)
+        return;
+    const std::uint64_t key = paragraph->GetOrderKey();
+    if (key == 0 || m_orderKeysSuspended)
     {
-        auto* aux = dynamic_cast<CAuxBody*>(m_auxBodies.GetAt(i));
-        if (!aux || !aux->GetAnchorBlock())
-            return true;
+        m_anchorBoundsKnown = false;
+        m_anchorKeyBounds.clear();
+        return;
     }
-    return false;
+    std::uint64_t& bound = m_anchorKeyBounds[BodyOf(paragraph)];
+    bound = std::max(bound, key);
+}
+
+void CTextDocument::ForgetAnchorBounds()
+{
+    m_anchorKeyBounds.clear();
+    m_anchorBoundsKnown = true;
+}
+
+std::uint64_t CTextDocument::AnchorKeyBound(const CParagraph* paragraph)
+{
+    if (!m_anchorBoundsKnown || m_orderKeysSuspended)
+        return ~std::uint64_t(0);
+    auto it = m_anchorKeyBounds.find(BodyOf(paragraph));
+    return it == m_anchorKeyBounds.end() ? 0 : it->second;
+}
+
+bool CTextDocument::MayHaveAnchorsFrom(const CParagraph* paragraph)
+{
+    return paragraph->GetOrderKey() == 0 || AnchorKeyBound(paragraph) >= paragraph->GetOrderKey();
 }
 
 int CTextDocument::GetAuxBodyInsertIndex(ITextPosition* position)
@@ -52,11 +94,16 @@ int CTextDocument::GetAuxBodyInsertIndex(ITextPosition* position)
     // goes after it. Strips of attached paragraphs hold bodies anchored at text, which the
     // collection lists; without any, the walk to the end of the body would find nothing (notes
     // anchored at the main body would walk all of it for every note).
+    // The walk ends after the last paragraph of the body that may carry strips: notes added in
+    // reading order find nothing after them at once.
     CParagraphIterator walk(paragraph);
-    if (paragraph->IsAttached() && !HasTextAnchoredAuxBodies())
+    if (paragraph->IsAttached() && (!HasTextAnchoredAuxBodies() || !MayHaveAnchorsFrom(paragraph)))
         paragraph = nullptr;
+    const std::uint64_t bound = paragraph && paragraph->GetOrderKey() ? AnchorKeyBound(paragraph) : ~std::uint64_t(0);
     for (int offset = at.GetOffset(); paragraph; paragraph = walk.Next(0x10000000), offset = 0)
     {
+        if (paragraph->GetOrderKey() > bound)
+            break;
         if (paragraph->GetFirstAuxAnchorAfter(offset))
             return FirstListedStartingAfter(paragraph, offset);
     }
@@ -67,7 +114,7 @@ int CTextDocument::GetAuxBodyInsertIndex(ITextPosition* position)
     {
         for (int i = m_auxBodies.GetCount() - 1; i >= 0; --i)
         {
-            auto* aux = dynamic_cast<CAuxBody*>(m_auxBodies.GetAt(i));
+            auto* aux = CachedCast<CAuxBody>(m_auxBodies.GetAt(i));
             if (aux && aux->GetAnchorRoot() == body)
                 return i + 1;
         }

@@ -62,6 +62,13 @@ int CTextDocument::CAuxCallback::GetInsertIndex(IAuxBody* aux)
     return index >= 0 ? index : INT_MAX;
 }
 
+bool CTextDocument::CAuxCallback::IsMarked(IAuxBody* aux)
+{
+    // Anchored at a block is the only kind with an anchor block; anything else may have strips.
+    auto* engine = dynamic_cast<CAuxBody*>(aux);
+    return !engine || !engine->GetAnchorBlock();
+}
+
 void CTextDocument::CAuxCallback::OnAdded(IAuxBody* aux)
 {
     CBlock* body = CBlock::FromInterface(aux);

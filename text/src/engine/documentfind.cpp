@@ -54,17 +54,44 @@ CWordForms MakeWordForms(const Korv::CUnicodeString& pattern, unsigned flags, un
     KORV_INTERNAL_ERROR();
 }
 
+} // namespace
+
+// What a find prepares from its pattern, kept by the document for the next find of the same
+// pattern: a find-all calls again from each match.
+struct CFindPlan
+{
+    CFindPlan(const Korv::CUnicodeString& pattern, unsigned flags, unsigned short language)
+        : Pattern(pattern), Flags(flags), Language(language), Pieces(CutPieces(pattern, flags)),
+          FirstSkips(MakeFindSkipTable(Pieces[0], flags)), Forms(MakeWordForms(pattern, flags, language))
+    {
+        if (Pieces.GetSize() > 1)
+            OwnLastSkips = MakeFindSkipTable(Pieces.Last(), flags);
+    }
+    bool IsFor(const Korv::CUnicodeString& pattern, unsigned flags, unsigned short language) const
+    {
+        return Flags == flags && Language == language && Pattern == pattern;
+    }
+
+    Korv::CUnicodeString Pattern;
+    unsigned Flags;
+    unsigned short Language;
+    Korv::CArray<Korv::CUnicodeString> Pieces;
+    CFindSkipTable FirstSkips;
+    // One piece is first and last at once and has one table.
+    CFindSkipTable OwnLastSkips;
+    CWordForms Forms;
+    const CFindSkipTable& LastSkips() const { return Pieces.GetSize() > 1 ? OwnLastSkips : FirstSkips; }
+};
+
+namespace
+{
 class CFind
 {
 public:
-    CFind(CTextDocument& document, const Korv::CUnicodeString& pattern, unsigned flags,
-          unsigned short language)
-        : m_document(document), m_flags(flags), m_language(language), m_pieces(CutPieces(pattern, flags)),
-          m_firstSkips(MakeFindSkipTable(m_pieces[0], flags)),
-          m_forms(MakeWordForms(pattern, flags, language))
+    CFind(CTextDocument& document, const CFindPlan& plan)
+        : m_document(document), m_flags(plan.Flags), m_language(plan.Language), m_pieces(plan.Pieces),
+          m_firstSkips(plan.FirstSkips), m_lastSkips(plan.LastSkips()), m_forms(plan.Forms)
     {
-        if (m_pieces.GetSize() > 1)
-            m_ownLastSkips = MakeFindSkipTable(m_pieces.Last(), flags);
     }
 
     Korv::CPtr<ITextRange> Forward(ITextPosition* start, ITextPosition* scopeEnd)
@@ -165,12 +192,10 @@ private:
     CTextDocument& m_document;
     unsigned m_flags;
     unsigned short m_language;
-    Korv::CArray<Korv::CUnicodeString> m_pieces;
-    CFindSkipTable m_firstSkips;
-    // One piece is first and last at once and has one table.
-    CFindSkipTable m_ownLastSkips;
-    const CFindSkipTable& m_lastSkips = m_pieces.GetSize() > 1 ? m_ownLastSkips : m_firstSkips;
-    CWordForms m_forms;
+    const Korv::CArray<Korv::CUnicodeString>& m_pieces;
+    const CFindSkipTable& m_firstSkips;
+    const CFindSkipTable& m_lastSkips;
+    const CWordForms& m_forms;
 };
 } // namespace
 
@@ -183,7 +208,11 @@ Korv::CPtr<ITextRange> CTextDocument::Find(const Korv::CUnicodeString& pattern, 
     if (pattern.IsEmpty())
         return nullptr;
     const bool backward = options & findBackward;
-    CFind find(*this, pattern, options, language);
+    if (!m_lastFind || !m_lastFind->IsFor(pattern, options, language))
+        m_lastFind = std::make_shared<const CFindPlan>(pattern, options, language);
+    // Held for this call: a find started from inside it (a listener) may replace the document's.
+    const std::shared_ptr<const CFindPlan> plan = m_lastFind;
+    CFind find(*this, *plan);
     Korv::CPtr<ITextPosition> start = GetSearchStart(from, flags, backward);
     if (!start)
         return nullptr;

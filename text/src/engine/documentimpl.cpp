@@ -1,4 +1,5 @@
 #include "engine/documentimpl.h"
+#include "tools/cachedcast.h"
 
 #include "engine/blockimpl.h"
 #include "engine/paragraphimpl.h"
@@ -32,7 +33,7 @@ CTextDocument::~CTextDocument()
 
 CTextDocument& CTextDocument::FromInterface(ITextDocument* document)
 {
-    auto* engine = dynamic_cast<CTextDocument*>(document);
+    auto* engine = CachedCast<CTextDocument>(document);
     KORV_ASSERT(engine);
     return *engine;
 }
@@ -94,7 +95,7 @@ CBlock* CTextDocument::GetPreviousBody(const CBlock* block) const
 {
     if (!block || !block->IsBody() || block == m_body.Get())
         return nullptr;
-    const int index = m_auxBodies.IndexOf(dynamic_cast<const IAuxBody*>(block));
+    const int index = m_auxBodies.IndexOf(CachedCast<const IAuxBody>(block));
     if (index < 0)
         return nullptr;
     return index == 0 ? m_body.Get() : CBlock::FromInterface(m_auxBodies.GetAt(index - 1));
@@ -107,7 +108,7 @@ CBlock* CTextDocument::GetNextBody(const CBlock* block) const
     int index = 0;
     if (block != m_body.Get())
     {
-        index = m_auxBodies.IndexOf(dynamic_cast<const IAuxBody*>(block));
+        index = m_auxBodies.IndexOf(CachedCast<const IAuxBody>(block));
         if (index < 0)
             return nullptr;
         ++index;

@@ -3,7 +3,9 @@
 // count and limit, the undo receiver hook and the source of ITextNotification.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <unordered_map>
 
 #include "engine/attributedobjectimpl.h"
@@ -30,6 +32,7 @@ namespace Text
 class CParagraph;
 class CAttributePattern;
 class IObjectCallback;
+struct CFindPlan;
 
 inline constexpr Korv::CError ERR_TEXT_TOO_LARGE{u"ERR_TEXT_TOO_LARGE"};
 
@@ -233,6 +236,15 @@ public:
     int GetAuxBodyInsertIndex(ITextPosition* position);
     // True when a listed aux body may be anchored at text (and so have strips in paragraphs).
     bool HasTextAnchoredAuxBodies() const;
+    // Bounds of where anchors stand: for each body, no attached paragraph of it after the key
+    // noted carries an anchor strip. A paragraph that may have gained strips is noted; keys that
+    // change are noted again by their renumbering, which also forgets what anchors left.
+    void NoteAnchoredParagraph(const CParagraph* paragraph);
+    void ForgetAnchorBounds();
+    // Whether a paragraph at or after this one in its body may carry anchor strips.
+    bool MayHaveAnchorsFrom(const CParagraph* paragraph);
+    // The highest key noted for the paragraph's body (0: none), or all ones when none is known.
+    std::uint64_t AnchorKeyBound(const CParagraph* paragraph);
     // The first (last) paragraph in reading order, or null.
     CParagraph* GetFirstParagraph() const;
     CParagraph* GetLastParagraph() const;
@@ -324,6 +336,8 @@ private:
     public:
         explicit CAuxCallback(CTextDocument* document) : m_document(document) {}
         int GetInsertIndex(IAuxBody* aux) override;
+        // Marked: may be anchored at text.
+        bool IsMarked(IAuxBody* aux) override;
         void OnAdded(IAuxBody* aux) override;
         void OnRemoved(IAuxBody* aux) override;
         void OnOrderChanging() override;
@@ -367,5 +381,10 @@ private:
     int m_paragraphLimit = -1;
     int m_paragraphCount = 0;
     bool m_orderKeysSuspended = false;
+    // What NoteAnchoredParagraph keeps; unknown while a noted paragraph had no usable key.
+    std::unordered_map<const CBlock*, std::uint64_t> m_anchorKeyBounds;
+    bool m_anchorBoundsKnown = true;
+    // The last find's prepared pattern.
+    std::shared_ptr<const CFindPlan> m_lastFind;
 };
 } // namespace Text

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "engine/repeatobjectcollection.h"
+#include "tools/rankedlist.h"
 
 #include <text/api.h>
 
@@ -33,6 +34,8 @@ public:
     virtual void OnRemoved(T* object) = 0;
     // Called before anything changes the order.
     virtual void OnOrderChanging() {}
+    // Whether the collection counts the object among its marked ones, asked as it is listed.
+    virtual bool IsMarked(T*) { return false; }
 
 protected:
     ~IObjectCollectionCallback() = default;
@@ -116,17 +119,7 @@ public:
         return 0;
     }
 
-    int IndexOf(const T* object) const
-    {
-        auto it = m_places.find(object);
-        if (it == m_places.end())
-            return -1;
-        if (int index = PlaceOf(object, it->second); index >= 0)
-            return index;
-        Reindex();
-        it = m_places.find(object);
-        return it == m_places.end() ? -1 : PlaceOf(object, it->second);
-    }
+    int IndexOf(const T* object) const { return m_order.RankOf(object); }
 
     // Puts an unlisted object back at its place (undo of a deletion, pasting, document copies).
     void InsertAt(T* object, int index)
@@ -184,19 +177,24 @@ public:
     virtual void ForgetUnheld()
     {
         std::vector<Korv::CPtr<T>> kept;
-        for (const Korv::CPtr<T>& object : m_order)
-            if (GetHolderCount(object.Get()) > 0)
-                kept.push_back(object);
+        m_order.ForEach(
+            [&](const Korv::CPtr<T>& object)
+            {
+                if (GetHolderCount(object.Get()) > 0)
+                    kept.push_back(object);
+            });
         ReplaceOrder(kept);
         std::erase_if(m_holders, [](const auto& entry) { return entry.second == 0; });
     }
 
-    int GetCount() const { return static_cast<int>(m_order.size()); }
+    int GetCount() const { return m_order.Count(); }
     T* GetAt(int index) const
     {
         KORV_ASSERT(index >= 0 && index < GetCount());
-        return m_order[static_cast<size_t>(index)].Get();
+        return m_order.At(index);
     }
+    // How many listed objects the callback marked as they were listed.
+    int GetMarkedCount() const { return m_order.FlaggedCount(); }
     // The number of holders, 0 for an object the collection does not know.
     int GetHolderCount(const T* object) const
     {
@@ -210,14 +208,13 @@ public:
         if (ar.IsStoring())
         {
             ar.WriteCount(GetCount());
-            for (const Korv::CPtr<T>& object : m_order)
-                repeat.WriteObject(ar, object.Get());
+            m_order.ForEach([&](const Korv::CPtr<T>& object) { repeat.WriteObject(ar, object.Get()); });
             return;
         }
         std::unordered_map<T*, int> remembered;
         remembered.swap(m_holders);
         // Held until the new list is read.
-        std::vector<Korv::CPtr<T>> old = m_order;
+        std::vector<Korv::CPtr<T>> old = ListedObjects();
         ReplaceOrder({});
         int count = ar.ReadCount(4);
         std::unordered_set<T*> seen;
@@ -229,8 +226,7 @@ public:
                 ar.BadArchive();
             if (!seen.insert(object).second)
                 ar.BadArchive(); // listed twice
-            m_order.emplace_back(object);
-            m_places[object] = {i, m_shifts.size()};
+            AppendToOrder(object);
             auto it = remembered.find(object);
             if (it != remembered.end())
             {
@@ -243,76 +239,45 @@ public:
         }
     }
 
+protected:
+    // The listed objects in order.
+    std::vector<Korv::CPtr<T>> ListedObjects() const
+    {
+        std::vector<Korv::CPtr<T>> listed;
+        listed.reserve(static_cast<size_t>(GetCount()));
+        m_order.ForEach([&](const Korv::CPtr<T>& object) { listed.push_back(object); });
+        return listed;
+    }
+
 private:
-    // Where a listed object was put and how many shifts of the order were recorded then.
-    struct CPlace
-    {
-        int index;
-        size_t shifts;
-    };
-    // A place moved by the inserts (+1) and erasures (-1) at the recorded places since it was
-    // taken, or -1 when it no longer holds the object.
-    int PlaceOf(const T* object, const CPlace& place) const
-    {
-        int index = place.index;
-        for (size_t k = place.shifts; k < m_shifts.size(); ++k)
-        {
-            const auto [at, delta] = m_shifts[k];
-            if (delta > 0 ? index >= at : index > at)
-                index += delta;
-        }
-        if (index < 0 || index >= GetCount() || m_order[static_cast<size_t>(index)].Get() != object)
-            return -1;
-        return index;
-    }
-    // Every listed object has its entry already, which is overwritten in place.
-    void Reindex() const
-    {
-        m_shifts.clear();
-        for (int i = 0; i < GetCount(); ++i)
-            m_places[m_order[static_cast<size_t>(i)].Get()] = {i, 0};
-    }
-    // Edits at the end move no place; others are recorded until so many have piled up that one
-    // pass over the order is cheaper than following them on each lookup.
-    void RecordShift(int at, int delta)
-    {
-        m_shifts.emplace_back(at, delta);
-        if (m_shifts.size() > std::max<size_t>(64, m_order.size() / 64))
-            Reindex();
-    }
+    bool IsMarked(T* object) const { return m_callback && m_callback->IsMarked(object); }
     void InsertInOrder(T* object, int index)
     {
         if (m_callback)
             m_callback->OnOrderChanging();
-        m_order.insert(m_order.begin() + index, Korv::CPtr<T>(object));
-        if (index + 1 < GetCount())
-            RecordShift(index, 1);
-        m_places[object] = {index, m_shifts.size()};
+        m_order.Insert(index, object, IsMarked(object));
     }
+    void AppendToOrder(T* object) { m_order.Insert(GetCount(), object, IsMarked(object)); }
     void EraseFromOrder(int index)
     {
         if (m_callback)
             m_callback->OnOrderChanging();
-        m_places.erase(m_order[static_cast<size_t>(index)].Get());
-        m_order.erase(m_order.begin() + index);
-        if (index < GetCount())
-            RecordShift(index, -1);
+        m_order.Erase(index);
     }
     void ReplaceOrder(std::vector<Korv::CPtr<T>> order)
     {
         if (m_callback)
             m_callback->OnOrderChanging();
-        m_order = std::move(order);
-        m_places.clear();
-        Reindex();
+        // Built aside, so that running out of memory leaves the order as it was.
+        CRankedList<T> fresh;
+        for (const Korv::CPtr<T>& object : order)
+            fresh.Insert(fresh.Count(), object.Get(), IsMarked(object.Get()));
+        m_order = std::move(fresh);
     }
 
     IObjectCollectionCallback<T>* m_callback;
-    std::vector<Korv::CPtr<T>> m_order;
+    CRankedList<T> m_order;
     std::unordered_map<T*, int> m_holders;
-    // The place of every listed object, so that lookups stay cheap in long lists.
-    mutable std::unordered_map<const T*, CPlace> m_places;
-    mutable std::vector<std::pair<int, int>> m_shifts;
 };
 
 // The named text attributes of a document, also found by name.

@@ -92,5 +92,6 @@ void CParagraph::CopyAuxAnchorsTo(CParagraph* target) const
         Korv::CPtr<CAuxBody> copy = aux->DuplicateOnce();
         anchors.AddValue(CAnchorRef(copy.Get(), collection), b, e - b);
     }
+    target->NoteAnchors();
 }
 } // namespace Text

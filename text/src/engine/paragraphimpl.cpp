@@ -1,5 +1,6 @@
 // The paragraph's text, its attribute values and its aux-body anchors.
 #include "engine/paragraphimpl.h"
+#include "tools/cachedcast.h"
 #include "engine/attributepattern.h"
 
 #include "engine/documentimpl.h"
@@ -109,7 +110,7 @@ CParagraph::~CParagraph() = default;
 
 CParagraph* CParagraph::FromInterface(IParagraph* paragraph)
 {
-    auto* engine = dynamic_cast<CParagraph*>(paragraph);
+    auto* engine = CachedCast<CParagraph>(paragraph);
     KORV_ASSERT(engine);
     return engine;
 }
@@ -194,6 +195,7 @@ void CParagraph::ReplaceWithRange(int begin, int end, const CAttributedRange& ra
     range.PasteObjectValues(m_content.Objects, begin, end, GetNamedCollectionIfAttached());
     range.PasteCharFormats(m_content.Formats, begin, end);
     range.PasteAuxAnchors(m_content.Anchors, begin, end, GetAuxCollectionIfAttached());
+    NoteAnchors();
     Fire(&IParagraphNotification::OnTextReplaced, begin, end, count);
 }
 
@@ -403,6 +405,13 @@ void CParagraph::AddAuxAnchor(IAuxBody* aux, int begin, int end)
     // The temporary registration is taken first, so the collection never sees the count fall to 0.
     CAnchorRef held(aux, GetAuxCollectionIfAttached());
     m_content.Anchors.AppendStrip(held, begin, end);
+    NoteAnchors();
+}
+
+void CParagraph::NoteAnchors() const
+{
+    if (m_content.Anchors.GetStripCount() > 0 && IsInDocument())
+        GetEngineDocument()->NoteAnchoredParagraph(this);
 }
 
 void CParagraph::RemoveAuxAnchors(IAuxBody* aux)

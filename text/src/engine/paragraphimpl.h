@@ -245,6 +245,9 @@ private:
     CNamedObjectCollection* GetNamedCollectionIfAttached() const;
     CObjectCollection<IAuxBody>* GetAuxCollectionIfAttached() const;
     void AssignOrderKey();
+    void SpreadOrderKeysAround();
+    // Tells the document that this paragraph may carry anchor strips now.
+    void NoteAnchors() const;
     void AttachObjectValues();
     bool HoldsObjectStrip(Korv::IObject* value, int begin, int end) const;
     Korv::IObject* FindNamedNeighbour(const Korv::CUnicodeString& name, int begin, int end);

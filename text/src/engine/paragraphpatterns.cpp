@@ -125,6 +125,7 @@ void CParagraph::ApplyAttributePattern(CAttributePattern* pattern, int begin, in
         for (const Korv::CUnicodeString& name : objectNames)
             Fire(&IParagraphNotification::OnObjectAttributeChanged, name, begin, end);
     pattern->ApplyObjects(m_content.Anchors, begin, end, GetAuxCollectionIfAttached());
+    NoteAnchors();
 }
 
 Korv::CPtr<CFormatPattern> CParagraph::GetFormatPatternAt(int offset)

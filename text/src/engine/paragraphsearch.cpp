@@ -17,9 +17,16 @@ namespace
 class CSearchContext
 {
 public:
-    CSearchContext(const Korv::CUnicodeString& pattern, unsigned flags, unsigned short language)
+    CSearchContext(const Korv::CUnicodeString& pattern, const CFindSkipTable& skips, unsigned flags,
+                   unsigned short language)
         : m_pattern(pattern), m_matchCase(flags & findMatchCase)
     {
+        // The find made the case forms once with the table; a paragraph takes them from there.
+        if (!m_matchCase && skips.HasCaseForms() && skips.GetPiece() == pattern)
+        {
+            m_upperForm = &skips.GetUpper();
+            m_lowerForm = &skips.GetLower();
+        }
         if (flags & (findWholeWords | findWordForms))
         {
             KORV_ASSERT(language != 0);
@@ -46,18 +53,20 @@ public:
     {
         if (m_matchCase)
             return ch == m_pattern[i];
-        if (!m_caseFormsMade)
+        if (!m_upperForm)
         {
             MakeCaseForms(m_pattern, m_upper, m_lower);
-            m_caseFormsMade = true;
+            m_upperForm = &m_upper;
+            m_lowerForm = &m_lower;
         }
-        return ch == m_upper[i] || ch == m_lower[i];
+        return ch == (*m_upperForm)[i] || ch == (*m_lowerForm)[i];
     }
 
 private:
     const Korv::CUnicodeString& m_pattern;
     bool m_matchCase;
-    mutable bool m_caseFormsMade = false;
+    mutable const Korv::CUnicodeString* m_upperForm = nullptr;
+    mutable const Korv::CUnicodeString* m_lowerForm = nullptr;
     mutable Korv::CUnicodeString m_upper;
     mutable Korv::CUnicodeString m_lower;
     const Korv::CUnicodeSet* m_separators = &NoSeparators();
@@ -72,12 +81,6 @@ private:
 bool IsSeparator(char16_t ch, const Korv::CUnicodeSet& separators)
 {
     return separators.Has(ch) || Korv::IsSpace(ch);
-}
-
-int SkipOf(const CFindSkipTable& skips, char16_t ch, int patternLength)
-{
-    const int* skip = skips.FindValue(ch);
-    return skip ? *skip : patternLength;
 }
 
 // Binary search in the forms' case-blind order.
@@ -123,10 +126,23 @@ CFindSkipTable MakeFindSkipTable(const Korv::CUnicodeString& piece, unsigned fla
         CSearchContext::MakeCaseForms(piece, upper, lower);
     CFindSkipTable table;
     const int m = piece.Length();
+    table.m_length = m;
+    table.m_low.fill(m + 1);
+    table.m_piece = piece;
+    if (!matchCase)
+    {
+        table.m_upper = upper;
+        table.m_lower = lower;
+        table.m_caseForms = true;
+    }
     auto enter = [&](char16_t ch, int value)
     {
-        if (!table.Contains(ch))
-            table.SetAt(ch, value);
+        if (table.Contains(ch))
+            return;
+        if (ch < CFindSkipTable::lowCount)
+            table.m_low[ch] = value + 1;
+        else
+            table.m_high.SetAt(ch, value);
     };
     for (int step = 0; step < m; ++step)
     {
@@ -293,7 +309,7 @@ bool FindPlain(const CParagraph& paragraph, int& begin, int& end, const CSearchC
     // n: the window's first position.
     for (int n = backward ? start - m : start; backward ? n >= 0 : n + m <= length;)
     {
-        const int skip = SkipOf(skips, text[backward ? n : n + m - 1], m);
+        const int skip = skips.SkipOf(text[backward ? n : n + m - 1]);
         if (skip > 0)
         {
             n += backward ? -skip : skip;
@@ -323,7 +339,7 @@ bool FindText(const CParagraph& paragraph, int& begin, int& end, const Korv::CUn
               unsigned short language)
 {
     KORV_ASSERT(start >= 0 && start <= paragraph.GetTextRef().Length());
-    const CSearchContext context(pattern, flags, language);
+    const CSearchContext context(pattern, skips, flags, language);
     switch (KindOf(flags))
     {
     case TSearchKind::none:

@@ -23,5 +23,6 @@ void CParagraph::SerializeStorage(Korv::CArchive& ar)
     loaded.Serialize(ar);
     m_content = std::move(loaded);
     m_content.SetCollections(GetNamedCollectionIfAttached(), GetAuxCollectionIfAttached());
+    NoteAnchors();
 }
 } // namespace Text

@@ -1,4 +1,4 @@
-// The paragraph in the block tree: split and merge, order keys, attach and detach, and keeping
+// The paragraph in the block tree: split and merge, attach and detach, and keeping
 // one object per name over a stretch of text.
 #include "engine/paragraphimpl.h"
 #include "engine/attributepattern.h"
@@ -155,14 +155,6 @@ void CParagraph::JoinSpanningObjectRuns()
     }
 }
 
-std::uint64_t CParagraph::OrderKeyStep(std::uint64_t key)
-{
-    const std::uint64_t room = orderKeyCeiling - key;
-    if (room >> 16)
-        return room >> 16;
-    return room >= 4 ? 1 : 0;
-}
-
 void CParagraph::OnLinked()
 {
     CBlock::OnLinked();
@@ -182,87 +174,6 @@ void CParagraph::OnUnlinked()
     SetDocument(nullptr);
 }
 
-void CParagraph::AssignOrderKey()
-{
-    CParagraph* before = nullptr;
-    CParagraphIterator back(this);
-    while (CParagraph* p = back.PreviousLeafParagraph(false))
-        if (p->m_orderKey)
-        {
-            before = p;
-            break;
-        }
-    CParagraph* after = nullptr;
-    CParagraphIterator forward(this);
-    while (CParagraph* p = forward.NextLeafParagraph(false))
-        if (p->m_orderKey && p->IsAttached())
-        {
-            after = p;
-            break;
-        }
-    // At the end of its body, with later bodies after it, a paragraph takes a small part of the
-    // gap, as at the end of the document: appending to the main body in front of notes would
-    // otherwise halve the same gap every time and renumber everything every few dozen paragraphs.
-    if (before && after && after->GetRoot() != GetRoot())
-        if (const std::uint64_t step = (after->m_orderKey - before->m_orderKey) >> 16)
-        {
-            m_orderKey = before->m_orderKey + step;
-            return;
-        }
-    if (before && after)
-    {
-        if (after->m_orderKey - before->m_orderKey > 2)
-            m_orderKey = (after->m_orderKey >> 1) + (before->m_orderKey >> 1);
-        else
-            RenumberOrderKeys();
-    }
-    else if (before)
-    {
-        const std::uint64_t step = OrderKeyStep(before->m_orderKey);
-        if (step)
-            m_orderKey = before->m_orderKey + step;
-        else
-            RenumberOrderKeys();
-    }
-    else if (after)
-    {
-        if (after->m_orderKey > 2)
-            m_orderKey = after->m_orderKey >> 1;
-        else
-            RenumberOrderKeys();
-    }
-    else
-        m_orderKey = firstOrderKey;
-}
-
-void CParagraph::RenumberOrderKeys()
-{
-    CTextDocument& document = *GetEngineDocument();
-    KORV_ASSERT(document.GetFirstParagraph());
-    std::uint64_t key = firstOrderKey;
-    // Reading order body by body (the main body, then the aux bodies as listed): stepping from
-    // one body into the next would look the body up in the collection every time.
-    auto renumber = [&](CBlock* body) {
-        CParagraph* paragraph = body->FindParagraph(false);
-        if (!paragraph)
-            return;
-        CParagraphIterator it(paragraph);
-        for (; paragraph; paragraph = it.Next(moveWithinBody))
-        {
-            paragraph->m_orderKey = key;
-            const std::uint64_t step = OrderKeyStep(key);
-            if (!step)
-                Korv::GenerateCheck(ERR_TEXT_TOO_LARGE);
-            key += step;
-        }
-    };
-    if (CBlock* body = document.GetMainBody())
-        renumber(body);
-    CObjectCollection<IAuxBody>& auxBodies = document.GetAuxBodies();
-    for (int i = 0; i < auxBodies.GetCount(); ++i)
-        renumber(CBlock::FromInterface(auxBodies.GetAt(i)));
-}
-
 void CParagraph::OnAttach()
 {
     CTextDocument& document = *GetEngineDocument();
@@ -273,6 +184,7 @@ void CParagraph::OnAttach()
         CBlock::OnAttach();
         m_content.SetCollections(nullptr, &document.GetAuxBodies());
         AttachObjectValues();
+        NoteAnchors();
     }
     catch (...)
     {

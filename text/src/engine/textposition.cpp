@@ -1,4 +1,5 @@
 #include "engine/textposition.h"
+#include "tools/cachedcast.h"
 
 #include "engine/documentimpl.h"
 #include "engine/paragraphiterator.h"
@@ -23,14 +24,14 @@ CTextPosition::CTextPosition(IParagraph* paragraph, int offset)
 
 const CTextPosition& CTextPosition::FromInterface(const ITextPosition* position)
 {
-    auto* engine = dynamic_cast<const CTextPosition*>(position);
+    auto* engine = CachedCast<const CTextPosition>(position);
     KORV_ASSERT(engine);
     return *engine;
 }
 
 CTextPosition& CTextPosition::FromInterface(ITextPosition* position)
 {
-    auto* engine = dynamic_cast<CTextPosition*>(position);
+    auto* engine = CachedCast<CTextPosition>(position);
     KORV_ASSERT(engine);
     return *engine;
 }

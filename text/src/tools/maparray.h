@@ -50,7 +50,7 @@ public:
     CMapArray& operator=(CMapArray&&) noexcept = default;
 
     int GetLength() const { return m_length; }
-    const T& GetEmptyValue() const { return m_empty; }
+    const T& GetEmptyValue() const { return EmptyValue(); }
 
     // The names in the order they were entered, with their strips.
     int GetNameCount() const { return static_cast<int>(m_entries.size()); }
@@ -61,13 +61,13 @@ public:
     // Null when the name has no strip array.
     const CStrips* FindStrips(const Korv::CUnicodeString& name) const
     {
-        auto it = m_index.find(name);
-        return it == m_index.end() ? nullptr : m_entries[it->second].Strips.get();
+        const size_t at = Find(name);
+        return at == npos ? nullptr : m_entries[at].Strips.get();
     }
     CStrips* FindStrips(const Korv::CUnicodeString& name)
     {
-        auto it = m_index.find(name);
-        return it == m_index.end() ? nullptr : m_entries[it->second].Strips.get();
+        const size_t at = Find(name);
+        return at == npos ? nullptr : m_entries[at].Strips.get();
     }
 
     // The strip array of the name; a missing name gets an empty one of this array's length.
@@ -99,7 +99,7 @@ public:
     {
         KORV_ASSERT(position >= 0 && position < m_length);
         const CStrips* strips = FindStrips(name);
-        return strips ? strips->GetValueAt(position) : m_empty;
+        return strips ? strips->GetValueAt(position) : EmptyValue();
     }
 
     bool FindValue(const Korv::CUnicodeString& name, const T& value, int position, int& begin, int& end) const
@@ -205,20 +205,22 @@ public:
 
     void RemoveName(const Korv::CUnicodeString& name)
     {
-        auto it = m_index.find(name);
-        KORV_ASSERT(it != m_index.end());
-        const size_t at = it->second;
-        m_index.erase(it);
+        const size_t at = Find(name);
+        KORV_ASSERT(at != npos);
         m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(at));
-        for (auto& [key, index] : m_index)
-            if (index > at)
-                --index;
+        if (m_index)
+        {
+            m_index->erase(name);
+            for (auto& [key, index] : *m_index)
+                if (index > at)
+                    --index;
+        }
     }
 
     void Reset()
     {
         m_entries.clear();
-        m_index.clear();
+        m_index.reset();
         m_length = 0;
     }
 
@@ -283,12 +285,18 @@ private:
 
     CStrips& Enter(const Korv::CUnicodeString& name, std::unique_ptr<CStrips> strips)
     {
-        if (m_index.empty())
-            m_index.reserve(31);
         m_entries.push_back(CEntry{name, std::move(strips)});
         try
         {
-            m_index.emplace(name, m_entries.size() - 1);
+            if (m_index)
+                m_index->emplace(name, m_entries.size() - 1);
+            else if (m_entries.size() > indexedFrom)
+            {
+                auto index = std::make_unique<std::unordered_map<Korv::CUnicodeString, size_t>>();
+                for (size_t i = 0; i < m_entries.size(); ++i)
+                    index->emplace(m_entries[i].Name, i);
+                m_index = std::move(index);
+            }
         }
         catch (...)
         {
@@ -303,9 +311,29 @@ private:
         KORV_ASSERT(begin >= 0 && count >= 0 && begin <= m_length - count);
     }
 
+    // A paragraph has a few names, found fastest by a look at each; many get an index.
+    static constexpr size_t indexedFrom = 8;
+    static constexpr size_t npos = static_cast<size_t>(-1);
+    size_t Find(const Korv::CUnicodeString& name) const
+    {
+        if (m_index)
+        {
+            auto it = m_index->find(name);
+            return it == m_index->end() ? npos : it->second;
+        }
+        for (size_t i = 0; i < m_entries.size(); ++i)
+            if (m_entries[i].Name == name)
+                return i;
+        return npos;
+    }
+    static const T& EmptyValue()
+    {
+        static const T empty = Traits::EmptyValue();
+        return empty;
+    }
+
     std::int32_t m_length = 0;
     std::vector<CEntry> m_entries;
-    std::unordered_map<Korv::CUnicodeString, size_t> m_index;
-    T m_empty = Traits::EmptyValue();
+    std::unique_ptr<std::unordered_map<Korv::CUnicodeString, size_t>> m_index;
 };
 } // namespace Text

@@ -12,6 +12,7 @@
 #include <korv/exception.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace Text
@@ -21,8 +22,8 @@ namespace Text
 template <class L> class CListenerArray
 {
 public:
-    int Count() const { return static_cast<int>(m_listeners.size()); }
-    L* At(int i) const { return m_listeners[static_cast<size_t>(i)]; }
+    int Count() const { return m_listeners ? static_cast<int>(m_listeners->size()) : 0; }
+    L* At(int i) const { return (*m_listeners)[static_cast<size_t>(i)]; }
     int Find(const L* listener) const
     {
         for (int i = Count() - 1; i >= 0; --i)
@@ -33,10 +34,12 @@ public:
     void Add(L* listener)
     {
         KORV_ASSERT(listener && Find(listener) < 0);
+        if (!m_listeners)
+            m_listeners = std::make_unique<std::vector<L*>>();
         // The first listener removing itself leaves the cursor at -1 until the walk steps on; a
         // listener it adds then goes first and, like any listener added during a walk, is not
         // called by it.
-        m_listeners.insert(m_listeners.begin() + std::max(m_cursor, 0), listener);
+        m_listeners->insert(m_listeners->begin() + std::max(m_cursor, 0), listener);
         ++m_cursor;
     }
     void Remove(const L* listener)
@@ -44,14 +47,14 @@ public:
         int i = Find(listener);
         if (i < 0)
             return;
-        m_listeners.erase(m_listeners.begin() + i);
+        m_listeners->erase(m_listeners->begin() + i);
         if (m_cursor >= i)
             --m_cursor;
     }
     // Calls f(listener) for each listener, as the class comment describes.
     template <class F> void ForEach(F&& f)
     {
-        if (m_listeners.empty())
+        if (Count() == 0)
             return;
         for (m_cursor = 0; m_cursor < Count(); ++m_cursor)
         {
@@ -67,12 +70,13 @@ public:
     }
     void Clear()
     {
-        m_listeners.clear();
+        m_listeners.reset();
         m_cursor = 0;
     }
 
 private:
-    std::vector<L*> m_listeners;
+    // Most sources never have a listener, so the list is made by the first.
+    std::unique_ptr<std::vector<L*>> m_listeners;
     int m_cursor = 0;
 };
 

@@ -123,7 +123,7 @@ public:
 
     int GetLength() const { return m_length; }
     int GetStripCount() const { return m_tree.Count(); }
-    const T& GetEmptyValue() const { return m_empty; }
+    const T& GetEmptyValue() const { return EmptyValue(); }
 
     const T& GetStrip(int index, int& begin, int& end) const
     {
@@ -152,7 +152,7 @@ public:
     const T& GetValueAt(int position) const
     {
         KORV_ASSERT(position >= 0 && position < m_length);
-        const T* value = &m_empty;
+        const T* value = &EmptyValue();
         VisitBackward(position, position + 1,
                       [&](int, const CStripType& s)
                       {
@@ -513,7 +513,7 @@ private:
         return a.Order < b.Order;
     }
 
-    bool IsEmptyValue(const T& value) const { return Traits::Equal(value, m_empty); }
+    bool IsEmptyValue(const T& value) const { return Traits::Equal(value, EmptyValue()); }
 
     void CheckRange(int begin, int count) const
     {
@@ -740,6 +740,11 @@ private:
     mutable CTree m_tree; // allocates nothing until the first strip
     std::int32_t m_length = 0;
     std::int32_t m_counter = 0;
-    T m_empty = Traits::EmptyValue();
+    // One empty value for every array of the type.
+    static const T& EmptyValue()
+    {
+        static const T empty = Traits::EmptyValue();
+        return empty;
+    }
 };
 } // namespace Text
