@@ -13,6 +13,7 @@
 #include <text/document.h>
 
 #include <korv/exception.h>
+#include <korv/tempfile.h>
 
 #include <chrono>
 #include <cstdio>
@@ -134,8 +135,9 @@ int main(int argc, char** argv)
     try
     {
         std::unique_ptr<Korv::CLibraryStartup> startup = Quillex::StartLibrary("bench-auxbodies", &benchHandle);
-        const fs::path folder = fs::temp_directory_path() / "bench-auxbodies";
-        fs::create_directories(folder);
+        // Removed with everything in it when the run ends, however it ends.
+        const Korv::CTemporaryFolder temporary(u"bench-auxbodies");
+        const fs::path folder = temporary.Path().ToUtf8();
         for (int n : counts)
         {
             Engine(n);
