@@ -11,6 +11,7 @@
 #include "rtf/rtfmodule.h"
 #include "text/plaintextmodule.h"
 #include "word/wordmodule.h"
+#include "xlsx/xlsxmodule.h"
 
 namespace Quillex
 {
@@ -26,6 +27,7 @@ const CFormatModule* const formatTable[] = {
     &Doc::docModule,
     &OXml::docxModule,
     &OXml::pptxModule,
+    &OXml::xlsxModule,
     &plainTextModule,
     &monolingualDocumentModule,
 };

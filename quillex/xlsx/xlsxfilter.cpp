@@ -1,0 +1,83 @@
+#include "xlsx/xlsxfilter.h"
+
+#include "general/fileprobes.h"
+#include "oxml/package.h"
+#include "xlsx/workbook.h"
+#include "xlsx/xlsxdocumentinfo.h"
+#include "xlsx/xlsximporter.h"
+
+#include <korv/exception.h>
+
+namespace Quillex
+{
+namespace
+{
+const Korv::CMessage xlsxDisplayName{u"MSG_QLX_FILTER_XLSX_NAME"};
+
+} // namespace
+
+Korv::CUnicodeString CXlsxFilter::GetName() const
+{
+    return u"XlsxFilter";
+}
+
+bool CXlsxFilter::CanReadFile(const Korv::CUnicodeString& path) const
+{
+    Korv::CUnicodeString contentType;
+    return IsZipFile(path) && ::GetZipPackageMainContentType(path, contentType) &&
+           contentType == OXml::SpreadsheetMainContentType;
+}
+
+// The workbook writer is not built yet, so no document is offered for export.
+bool CXlsxFilter::CanExportDocumentFrom(const Korv::CUnicodeString&) const
+{
+    return false;
+}
+
+Korv::CUnicodeString CXlsxFilter::GetDisplayName() const
+{
+    return xlsxDisplayName.UnicodeStr();
+}
+
+Korv::CUnicodeString CXlsxFilter::GetDefaultExtension() const
+{
+    return u"xlsx";
+}
+
+void CXlsxFilter::GetExtensions(Korv::CArray<Korv::CUnicodeString>& extensions) const
+{
+    extensions.Add(u"xlsx");
+}
+
+void CXlsxFilter::Import(Text::ITextDocument* document, const Korv::CUnicodeString& path, IProgressCallback* progress,
+                         Korv::IObject*)
+{
+    if (!document)
+        KORV_INTERNAL_ERROR();
+    const auto attachInfo = [&] {
+        Korv::CPtr<OXml::CXlsxDocumentInfo> info(new OXml::CXlsxDocumentInfo);
+        document->SetAttribute(u"Qlx.DocumentInfo.1", info.Get());
+    };
+    try
+    {
+        OXml::CXlsxImporter(path, document, progress).Import();
+    }
+    catch (const Korv::CUserException&)
+    {
+        attachInfo();
+        throw;
+    }
+    attachInfo();
+}
+
+void CXlsxFilter::Export(Text::ITextDocument*, const Korv::CUnicodeString&, IProgressCallback*, Korv::IObject*)
+{
+    // No document is offered for export (CanExportDocumentFrom): a call is misuse.
+    KORV_INTERNAL_ERROR();
+}
+
+Korv::CPtr<ITextFormatFilter> CreateXlsxFilter()
+{
+    return Korv::MakeObject<CXlsxFilter>();
+}
+} // namespace Quillex
