@@ -54,20 +54,9 @@ void CXlsxFilter::Import(Text::ITextDocument* document, const Korv::CUnicodeStri
 {
     if (!document)
         KORV_INTERNAL_ERROR();
-    const auto attachInfo = [&] {
-        Korv::CPtr<OXml::CXlsxDocumentInfo> info(new OXml::CXlsxDocumentInfo);
-        document->SetAttribute(u"Qlx.DocumentInfo.1", info.Get());
-    };
-    try
-    {
-        OXml::CXlsxImporter(path, document, progress).Import();
-    }
-    catch (const Korv::CUserException&)
-    {
-        attachInfo();
-        throw;
-    }
-    attachInfo();
+    OXml::CXlsxImporter(path, document, progress).Import();
+    Korv::CPtr<OXml::CXlsxDocumentInfo> info(new OXml::CXlsxDocumentInfo);
+    document->SetAttribute(u"Qlx.DocumentInfo.1", info.Get());
 }
 
 void CXlsxFilter::Export(Text::ITextDocument*, const Korv::CUnicodeString&, IProgressCallback*, Korv::IObject*)

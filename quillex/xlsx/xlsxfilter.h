@@ -17,7 +17,7 @@ public:
     Korv::CUnicodeString GetDisplayName() const override;
     Korv::CUnicodeString GetDefaultExtension() const override;
     void GetExtensions(Korv::CArray<Korv::CUnicodeString>& extensions) const override;
-    // Also attaches the document information under "Qlx.DocumentInfo.1", a cancelled import too.
+    // Also attaches the document information under "Qlx.DocumentInfo.1"; a cancel leaves none.
     void Import(Text::ITextDocument* document, const Korv::CUnicodeString& path, IProgressCallback* progress,
                 Korv::IObject* parameters) override;
     void Export(Text::ITextDocument* document, const Korv::CUnicodeString& path, IProgressCallback* progress,
