@@ -3,6 +3,7 @@
 #include "xlsx/xlsxattributes.h"
 #include "xlsx/xlsxdocumentinfo.h"
 #include "xlsx/xlsxfilter.h"
+#include "xlsx/xlsxpreviewreader.h"
 
 #include <korv/exception.h>
 
@@ -31,8 +32,13 @@ const Korv::CStaticInitializer steps[] = {
     {"MSG_QLX_FILTER_XLSX_NAME", &AddXlsxNameMessage, &RemoveXlsxNameMessage},
 };
 
+Korv::CUnicodeString PreviewWorkbook(const Korv::CUnicodeString& path, int maxLength, Korv::IObject*)
+{
+    return ReadXlsxPreviewText(path, maxLength);
+}
+
 const Quillex::CTextFilterEntry filters[] = {
-    {u"XlsxFilter", &Quillex::CreateXlsxFilter, nullptr},
+    {u"XlsxFilter", &Quillex::CreateXlsxFilter, &PreviewWorkbook},
 };
 } // namespace
 
