@@ -1,0 +1,185 @@
+// Workbooks made by other software: the import holds what openpyxl reads from the same file
+// (sample.values, written by tests/fixtures/xlsx/make.py), and the kept fuzz inputs are refused.
+#include "xlsx/xlsxattributes.h"
+#include "xlsx/xlsxdocumentinfo.h"
+#include "xlsx/xlsxfilter.h"
+#include "xlsx/xlsxpreviewreader.h"
+#include "xlsx/xlsxtools.h"
+
+#include "general/spreadsheetvalues.h"
+
+#include "textfiltertestsupport.h"
+#include "xlsxtestsupport.h"
+
+#include <text/attributeobjects.h>
+#include <text/block.h>
+#include <text/body.h>
+#include <text/document.h>
+#include <text/position.h>
+#include <text/table.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace
+{
+using namespace XlsxTests;
+
+std::vector<std::vector<std::string>> ReadFacts(const char* name)
+{
+    std::ifstream in(FrameworkTests::Fixture(name).ToUtf8());
+    std::vector<std::vector<std::string>> facts;
+    for (std::string line; std::getline(in, line);)
+    {
+        std::vector<std::string> fields;
+        std::istringstream split(line);
+        for (std::string field; std::getline(split, field, '\t');)
+            fields.push_back(field);
+        facts.push_back(fields);
+    }
+    return facts;
+}
+
+std::string Text(Text::IBlock* block)
+{
+    Korv::CPtr<Text::ITextRange> range = block->GetRange();
+    CUnicodeString text = block->GetDocument()->GetText(range->GetStart(), range->GetEnd(), 0);
+    while (text.EndsWith(u"\u2029"))
+        text = text.Left(text.Length() - 1);
+    return text.ToUtf8();
+}
+
+Text::ITableCell* CellAt(Text::ITable* table, const std::string& ref)
+{
+    auto* properties = dynamic_cast<OXml::CSheetProperties*>(table->GetAttribute(OXml::sheetPropertiesName));
+    Korv::CPoint point;
+    if (!properties || !OXml::ParseCellReference(CUnicodeString::FromUtf8(ref), point))
+        return nullptr;
+    for (Text::IBlock* row = table->GetFirstChild(); row; row = row->GetNext())
+        for (Text::IBlock* child = row->GetFirstChild(); child; child = child->GetNext())
+            if (auto* cell = dynamic_cast<Text::ITableCell*>(child);
+                cell && cell->GetPosition() == Korv::CPoint(point.x - properties->Origin.x, point.y - properties->Origin.y))
+                return cell;
+    return nullptr;
+}
+
+TEST(XlsxFixturesTest, ImportHoldsWhatOpenpyxlReads)
+{
+    auto document = FrameworkTests::NewDocument();
+    Quillex::CreateXlsxFilter()->Import(document.Get(), FrameworkTests::Fixture("xlsx/sample.xlsx"), nullptr, nullptr);
+    std::vector<Text::ITable*> tables;
+    for (Text::IBlock* child = document->GetBody()->GetFirstChild(); child; child = child->GetNext())
+        if (auto* table = dynamic_cast<Text::ITable*>(child))
+            tables.push_back(table);
+    OXml::CXlsxDocumentInfo info;
+    Text::ITable* table = nullptr;
+    size_t sheet = 0;
+    for (const auto& fact : ReadFacts("xlsx/sample.values"))
+    {
+        ASSERT_GE(fact.size(), 2u);
+        SCOPED_TRACE(fact[0] + " " + fact[1]);
+        const std::string& kind = fact[0];
+        if (kind == "sheet")
+        {
+            ASSERT_LT(sheet, tables.size());
+            table = tables[sheet++];
+            EXPECT_EQ(info.GetSheetName(table).ToUtf8(), fact[1]);
+            continue;
+        }
+        ASSERT_TRUE(table);
+        if (kind == "merged")
+        {
+            Korv::CRect range;
+            ASSERT_TRUE(OXml::ParseCellRange(CUnicodeString::FromUtf8(fact[1]), range));
+            Text::ITableCell* cell = CellAt(table, fact[1].substr(0, fact[1].find(':')));
+            ASSERT_TRUE(cell);
+            EXPECT_EQ(cell->GetSpan(), range.Size());
+            continue;
+        }
+        Text::ITableCell* cell = CellAt(table, fact[1]);
+        ASSERT_TRUE(cell);
+        if (kind == "string")
+            EXPECT_EQ(Text(cell), fact[2]);
+        else if (kind == "number")
+        {
+            Quillex::CCellNumberFormat format;
+            format.formatId = -1;
+            format.formatCode = fact[3] == "General" ? CUnicodeString() : CUnicodeString::FromUtf8(fact[3]);
+            EXPECT_EQ(Text(cell), Quillex::FormatSpreadsheetValue(format, std::stod(fact[2])).ToUtf8());
+        }
+        else if (kind == "formula")
+        {
+            auto* properties = dynamic_cast<OXml::CCellProperties*>(cell->GetAttribute(OXml::cellPropertiesName));
+            ASSERT_TRUE(properties);
+            EXPECT_EQ("=" + properties->Formula.ToUtf8(), fact[2]);
+        }
+        else if (kind == "link")
+        {
+            Korv::CPtr<Text::ITextRange> range = cell->GetRange();
+            Text::IHyperLink* link = document->GetHyperLink(range->GetStart());
+            ASSERT_TRUE(link);
+            EXPECT_EQ(link->GetTarget().ToUtf8(), fact[2]);
+        }
+        else if (kind == "comment")
+        {
+            Korv::CArray<Korv::CPtr<Text::IAuxBody>> bodies;
+            info.GetBlockAuxBodies(cell, bodies);
+            ASSERT_EQ(bodies.GetSize(), 1);
+            auto* comment = dynamic_cast<OXml::CCommentProperties*>(bodies[0]->GetAttribute(OXml::commentPropertiesName));
+            ASSERT_TRUE(comment);
+            EXPECT_EQ(comment->Author.ToUtf8(), fact[2]);
+            EXPECT_EQ(Text(bodies[0].Get()), fact[3]);
+        }
+        else
+            ADD_FAILURE() << "unknown fact";
+    }
+    EXPECT_EQ(sheet, tables.size());
+
+    // The kept worksheet children: both conditional formats, the cols and the table part.
+    auto* properties = dynamic_cast<OXml::CSheetProperties*>(tables.at(0)->GetAttribute(OXml::sheetPropertiesName));
+    ASSERT_TRUE(properties);
+    int conditional = 0;
+    for (const auto& [name, xml] : properties->Elements)
+        conditional += name == u"conditionalFormatting";
+    EXPECT_EQ(conditional, 2);
+    EXPECT_TRUE(properties->HasElement(u"cols"));
+    EXPECT_TRUE(properties->HasElement(u"tableParts"));
+}
+
+TEST(XlsxFixturesTest, PreviewStartsWithTheFirstSheet)
+{
+    const std::string text = OXml::ReadXlsxPreviewText(FrameworkTests::Fixture("xlsx/sample.xlsx"), 40).ToUtf8();
+    EXPECT_EQ(text.size(), 40u);
+    EXPECT_EQ(text.substr(0, 30), "Sales\r\nRegion\tNet\tShare\t\r\nNort");
+}
+
+TEST(XlsxFixturesTest, FuzzInputsAreRefused)
+{
+    for (const auto& entry : std::filesystem::directory_iterator(FrameworkTests::Fixture("xlsx/fuzz").ToUtf8()))
+    {
+        SCOPED_TRACE(entry.path().filename().string());
+        const CUnicodeString path = CUnicodeString::FromUtf8(entry.path().string());
+        const auto refused = [](const std::function<void()>& step) {
+            try
+            {
+                step();
+            }
+            catch (const Korv::CCheckException&)
+            {
+                return true;
+            }
+            catch (const Korv::CFileException&)
+            {
+                return true;
+            }
+            return false;
+        };
+        auto document = FrameworkTests::NewDocument();
+        EXPECT_TRUE(refused([&] { Quillex::CreateXlsxFilter()->Import(document.Get(), path, nullptr, nullptr); }));
+        refused([&] { OXml::ReadXlsxPreviewText(path, 4096); });
+    }
+}
+} // namespace
