@@ -58,6 +58,22 @@ long long CellCount(const Korv::CRect& range)
 }
 } // namespace
 
+CUnicodeString GetImportedCellText(const CCellProperties& properties, const CXlsxStyles& styles)
+{
+    CUnicodeString text = properties.Value;
+    double number = 0;
+    if (text.Value(number))
+    {
+        Quillex::CCellNumberFormat format;
+        format.formatId = -1;
+        int style = 0;
+        if (FindDecimal(properties.CellAttributes, u"s", style))
+            format.formatCode = styles.GetNumberFormat(style);
+        text = Quillex::FormatSpreadsheetValue(format, number);
+    }
+    return text;
+}
+
 void CSheetPreReader::Read(const CUnicodeString& path)
 {
     ParseFile(path, this);
@@ -318,17 +334,7 @@ void CSheetImporter::OnCellEnd()
         Text::ITextDocument* document = paragraph->GetDocument();
         if (!document)
             KORV_INTERNAL_ERROR();
-        CUnicodeString text = m_cellProperties->Value;
-        double number = 0;
-        if (text.Value(number))
-        {
-            Quillex::CCellNumberFormat format;
-            format.formatId = -1;
-            int style = 0;
-            if (FindDecimal(m_cellProperties->CellAttributes, u"s", style))
-                format.formatCode = m_styles.GetNumberFormat(style);
-            text = Quillex::FormatSpreadsheetValue(format, number);
-        }
+        const CUnicodeString text = GetImportedCellText(*m_cellProperties, m_styles);
         if (!text.IsEmpty())
         {
             Korv::CPtr<Text::ITextPosition> start = document->CreatePosition(paragraph, 0);

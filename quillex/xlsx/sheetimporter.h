@@ -41,6 +41,10 @@ struct CPointHash
 };
 using CSheetCellMap = std::unordered_map<Korv::CPoint, Korv::CPtr<Text::ITableCell>, CPointHash>;
 
+// The text a number, boolean, error or formula cell's kept value shows: numbers through the cell's
+// number format, anything else as written.
+Korv::CUnicodeString GetImportedCellText(const CCellProperties& properties, const CXlsxStyles& styles);
+
 class CSheetPreReader : public CXMLParserDefaultContentHandler
 {
 public:

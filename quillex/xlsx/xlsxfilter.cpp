@@ -4,6 +4,7 @@
 #include "oxml/package.h"
 #include "xlsx/workbook.h"
 #include "xlsx/xlsxdocumentinfo.h"
+#include "xlsx/xlsxexporter.h"
 #include "xlsx/xlsximporter.h"
 
 #include <korv/exception.h>
@@ -28,10 +29,9 @@ bool CXlsxFilter::CanReadFile(const Korv::CUnicodeString& path) const
            contentType == OXml::SpreadsheetMainContentType;
 }
 
-// The workbook writer is not built yet, so no document is offered for export.
-bool CXlsxFilter::CanExportDocumentFrom(const Korv::CUnicodeString&) const
+bool CXlsxFilter::CanExportDocumentFrom(const Korv::CUnicodeString& filterName) const
 {
-    return false;
+    return filterName == u"XlsxFilter";
 }
 
 Korv::CUnicodeString CXlsxFilter::GetDisplayName() const
@@ -59,10 +59,10 @@ void CXlsxFilter::Import(Text::ITextDocument* document, const Korv::CUnicodeStri
     document->SetAttribute(u"Qlx.DocumentInfo.1", info.Get());
 }
 
-void CXlsxFilter::Export(Text::ITextDocument*, const Korv::CUnicodeString&, IProgressCallback*, Korv::IObject*)
+void CXlsxFilter::Export(Text::ITextDocument* document, const Korv::CUnicodeString& path, IProgressCallback* progress,
+                         Korv::IObject*)
 {
-    // No document is offered for export (CanExportDocumentFrom): a call is misuse.
-    KORV_INTERNAL_ERROR();
+    OXml::CXlsxExporter(document, path, progress).Export();
 }
 
 Korv::CPtr<ITextFormatFilter> CreateXlsxFilter()

@@ -12,7 +12,7 @@ public:
     Korv::CUnicodeString GetName() const override;
     // A zip package whose main part is a workbook.
     bool CanReadFile(const Korv::CUnicodeString& path) const override;
-    // None while the workbook writer is missing.
+    // Only its own documents.
     bool CanExportDocumentFrom(const Korv::CUnicodeString& filterName) const override;
     Korv::CUnicodeString GetDisplayName() const override;
     Korv::CUnicodeString GetDefaultExtension() const override;
