@@ -34,7 +34,7 @@ class CWorkbookPart;
 class CXlsxStyles;
 
 // Table grid points to the cell that covers them; a point covered twice is an internal error.
-using CTableCellMap = std::unordered_map<Korv::CPoint, Text::ITableCell*, CPointHash>;
+using CTableCellMap = std::unordered_map<Korv::CPoint, Text::ITableCell*, Korv::CHashOf<Korv::CPoint>>;
 
 class CSheetExporter
 {

@@ -11,6 +11,7 @@
 #include <xmltools/xmlparser.h>
 
 #include <korv/geometry.h>
+#include <korv/hashmap.h>
 #include <korv/object.h>
 
 #include <unordered_map>
@@ -35,11 +36,7 @@ class CThemePart;
 // The most cells a used range may span: beyond it the grid would not fit in memory.
 inline constexpr long long maxUsedRangeCells = 1LL << 24;
 
-struct CPointHash
-{
-    size_t operator()(const Korv::CPoint& p) const { return p.HashKey(); }
-};
-using CSheetCellMap = std::unordered_map<Korv::CPoint, Korv::CPtr<Text::ITableCell>, CPointHash>;
+using CSheetCellMap = std::unordered_map<Korv::CPoint, Korv::CPtr<Text::ITableCell>, Korv::CHashOf<Korv::CPoint>>;
 
 // The text a number, boolean, error or formula cell's kept value shows: numbers through the cell's
 // number format, anything else as written.

@@ -19,48 +19,24 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 
 namespace
 {
 using namespace XlsxTests;
 
-Korv::CPtr<Text::ITextDocument> ImportXlsx(const CUnicodeString& path)
-{
-    auto document = FrameworkTests::NewDocument();
-    Quillex::CreateXlsxFilter()->Import(document.Get(), path, nullptr, nullptr);
-    return document;
-}
-
 Text::ITable* Table(Text::ITextDocument& document, int index)
 {
-    int i = 0;
-    for (Text::IBlock* child = document.GetBody()->GetFirstChild(); child; child = child->GetNext())
-        if (auto* table = dynamic_cast<Text::ITable*>(child); table && i++ == index)
-            return table;
-    return nullptr;
+    return Tables(document).at(static_cast<size_t>(index));
 }
 
 Text::ITableCell* CellAt(Text::ITable* table, const char* ref)
 {
-    auto* properties = dynamic_cast<OXml::CSheetProperties*>(table->GetAttribute(OXml::sheetPropertiesName));
-    Korv::CPoint point;
-    OXml::ParseCellReference(CUnicodeString::FromUtf8(ref), point);
-    for (Text::IBlock* row = table->GetFirstChild(); row; row = row->GetNext())
-        for (Text::IBlock* child = row->GetFirstChild(); child; child = child->GetNext())
-            if (auto* cell = dynamic_cast<Text::ITableCell*>(child);
-                cell && cell->GetPosition() == Korv::CPoint(point.x - properties->Origin.x, point.y - properties->Origin.y))
-                return cell;
-    return nullptr;
+    return SheetCell(table, ref);
 }
 
 std::string Text(Text::IBlock* block)
 {
-    Korv::CPtr<Text::ITextRange> range = block->GetRange();
-    CUnicodeString text = block->GetDocument()->GetText(range->GetStart(), range->GetEnd(), 0);
-    while (text.EndsWith(u"\u2029"))
-        text = text.Left(text.Length() - 1);
-    return text.ToUtf8();
+    return TextOf(block);
 }
 
 // Replaces a cell's or body's text (its first paragraph's) with the text given.
@@ -163,19 +139,10 @@ TEST(XlsxExportTest, EditsShow)
     EXPECT_EQ(sheet.find("<v>800.5</v>"), std::string::npos);
 
     // openpyxl reads the same, when it is there.
-    const std::string command = "/usr/bin/python3 -c \"import openpyxl,sys; ws=openpyxl.load_workbook(sys.argv[1]).active; "
-                                "print(ws['A2'].value, ws['B3'].value, ws['B2'].value, ws['A3'].comment.text, "
-                                "ws.tables['Sales'].tableColumns[1].name.replace(chr(10), '|'), sep=';')\" " +
-                                target.ToUtf8() + " 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string out;
-    if (pipe)
-    {
-        char buffer[512];
-        while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
-            out.append(buffer, n);
-        pclose(pipe);
-    }
+    const std::string out = CommandOutput(
+        "/usr/bin/python3 -c \"import openpyxl,sys; ws=openpyxl.load_workbook(sys.argv[1]).active; "
+        "print(ws['A2'].value, ws['B3'].value, ws['B2'].value, ws['A3'].comment.text, "
+        "ws.tables['Sales'].tableColumns[1].name.replace(chr(10), '|'), sep=';')\" " + target.ToUtf8());
     if (out.empty())
         GTEST_SKIP() << "python3-openpyxl is not installed";
     EXPECT_EQ(out, "Nord;n/a;1200;rechecked;Net|Sales\n");

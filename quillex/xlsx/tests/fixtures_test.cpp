@@ -45,35 +45,18 @@ std::vector<std::vector<std::string>> ReadFacts(const char* name)
 
 std::string Text(Text::IBlock* block)
 {
-    Korv::CPtr<Text::ITextRange> range = block->GetRange();
-    CUnicodeString text = block->GetDocument()->GetText(range->GetStart(), range->GetEnd(), 0);
-    while (text.EndsWith(u"\u2029"))
-        text = text.Left(text.Length() - 1);
-    return text.ToUtf8();
+    return TextOf(block);
 }
 
 Text::ITableCell* CellAt(Text::ITable* table, const std::string& ref)
 {
-    auto* properties = dynamic_cast<OXml::CSheetProperties*>(table->GetAttribute(OXml::sheetPropertiesName));
-    Korv::CPoint point;
-    if (!properties || !OXml::ParseCellReference(CUnicodeString::FromUtf8(ref), point))
-        return nullptr;
-    for (Text::IBlock* row = table->GetFirstChild(); row; row = row->GetNext())
-        for (Text::IBlock* child = row->GetFirstChild(); child; child = child->GetNext())
-            if (auto* cell = dynamic_cast<Text::ITableCell*>(child);
-                cell && cell->GetPosition() == Korv::CPoint(point.x - properties->Origin.x, point.y - properties->Origin.y))
-                return cell;
-    return nullptr;
+    return SheetCell(table, ref);
 }
 
 TEST(XlsxFixturesTest, ImportHoldsWhatOpenpyxlReads)
 {
-    auto document = FrameworkTests::NewDocument();
-    Quillex::CreateXlsxFilter()->Import(document.Get(), FrameworkTests::Fixture("xlsx/sample.xlsx"), nullptr, nullptr);
-    std::vector<Text::ITable*> tables;
-    for (Text::IBlock* child = document->GetBody()->GetFirstChild(); child; child = child->GetNext())
-        if (auto* table = dynamic_cast<Text::ITable*>(child))
-            tables.push_back(table);
+    auto document = ImportXlsx(FrameworkTests::Fixture("xlsx/sample.xlsx"));
+    const std::vector<Text::ITable*> tables = Tables(*document);
     OXml::CXlsxDocumentInfo info;
     Text::ITable* table = nullptr;
     size_t sheet = 0;
@@ -162,24 +145,9 @@ TEST(XlsxFixturesTest, FuzzInputsAreRefused)
     {
         SCOPED_TRACE(entry.path().filename().string());
         const CUnicodeString path = CUnicodeString::FromUtf8(entry.path().string());
-        const auto refused = [](const std::function<void()>& step) {
-            try
-            {
-                step();
-            }
-            catch (const Korv::CCheckException&)
-            {
-                return true;
-            }
-            catch (const Korv::CFileException&)
-            {
-                return true;
-            }
-            return false;
-        };
         auto document = FrameworkTests::NewDocument();
-        EXPECT_TRUE(refused([&] { Quillex::CreateXlsxFilter()->Import(document.Get(), path, nullptr, nullptr); }));
-        refused([&] { OXml::ReadXlsxPreviewText(path, 4096); });
+        EXPECT_TRUE(Refused([&] { Quillex::CreateXlsxFilter()->Import(document.Get(), path, nullptr, nullptr); }));
+        Refused([&] { OXml::ReadXlsxPreviewText(path, 4096); });
     }
 }
 } // namespace

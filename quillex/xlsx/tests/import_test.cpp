@@ -30,13 +30,6 @@ namespace
 using namespace XlsxTests;
 using FrameworkTests::ExpectCheck;
 
-Korv::CPtr<Text::ITextDocument> ImportXlsx(const CUnicodeString& path, IProgressCallback* progress = nullptr)
-{
-    auto document = FrameworkTests::NewDocument();
-    Quillex::CreateXlsxFilter()->Import(document.Get(), path, progress, nullptr);
-    return document;
-}
-
 std::vector<Text::IBlock*> Children(Text::IBlock* block)
 {
     std::vector<Text::IBlock*> children;
@@ -54,15 +47,6 @@ std::string BlockText(Text::IBlock* block)
     text.Replace(u"\u2029", u"|");
     text.Replace(u"\u2028", u"\\n");
     return text.ToUtf8();
-}
-
-std::vector<Text::ITable*> Tables(Text::ITextDocument& document)
-{
-    std::vector<Text::ITable*> tables;
-    for (Text::IBlock* child : Children(document.GetBody()))
-        if (auto* table = dynamic_cast<Text::ITable*>(child))
-            tables.push_back(table);
-    return tables;
 }
 
 // The cells of a table as "x,y[wxh]=text" lines in row order (spans only when not 1 by 1).

@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 
 namespace
@@ -170,17 +169,8 @@ TEST(XlsxStylesTest, OwnIndexedColorsReplaceTheDefaults)
 TEST(XlsxStylesTest, DefaultPaletteMatchesOpenpyxl)
 {
     // openpyxl's table is an independent transcription of the same default palette.
-    FILE* pipe = popen("/usr/bin/python3 -c 'from openpyxl.styles.colors import COLOR_INDEX as c; "
-                       "print(\" \".join(c[:64]))' 2>/dev/null",
-                       "r");
-    std::string out;
-    if (pipe)
-    {
-        char buffer[4096];
-        while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
-            out.append(buffer, n);
-        pclose(pipe);
-    }
+    const std::string out = CommandOutput("/usr/bin/python3 -c 'from openpyxl.styles.colors import COLOR_INDEX as c; "
+                                          "print(\" \".join(c[:64]))'");
     if (out.empty())
         GTEST_SKIP() << "python3-openpyxl is not installed";
     const auto& palette = Quillex::GetDefaultIndexedColors();

@@ -3,11 +3,24 @@
 #pragma once
 
 #include "frameworktestsupport.h"
+#include "textfiltertestsupport.h"
+
+#include "xlsx/xlsxattributes.h"
+#include "xlsx/xlsxfilter.h"
+#include "xlsx/xlsxtools.h"
 
 #include <packwell/ziparchive.h>
+#include <text/block.h>
+#include <text/body.h>
+#include <text/document.h>
+#include <text/position.h>
+#include <text/table.h>
 
+#include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace XlsxTests
 {
@@ -100,5 +113,79 @@ inline CParts Workbook(const std::vector<std::pair<std::string, std::string>>& s
 inline std::string Sheet(const std::string& rows, const std::string& after = {}, const std::string& before = {})
 {
     return Part("worksheet", before + "<sheetData>" + rows + "</sheetData>" + after);
+}
+inline Korv::CPtr<Text::ITextDocument> ImportXlsx(const CUnicodeString& path, IProgressCallback* progress = nullptr)
+{
+    auto document = FrameworkTests::NewDocument();
+    Quillex::CreateXlsxFilter()->Import(document.Get(), path, progress, nullptr);
+    return document;
+}
+
+inline std::vector<Text::ITable*> Tables(Text::ITextDocument& document)
+{
+    std::vector<Text::ITable*> tables;
+    for (Text::IBlock* child = document.GetBody()->GetFirstChild(); child; child = child->GetNext())
+        if (auto* table = dynamic_cast<Text::ITable*>(child))
+            tables.push_back(table);
+    return tables;
+}
+
+// A block's text without its final paragraph marks.
+inline std::string TextOf(Text::IBlock* block)
+{
+    Korv::CPtr<Text::ITextRange> range = block->GetRange();
+    if (!range)
+        return {};
+    CUnicodeString text = block->GetDocument()->GetText(range->GetStart(), range->GetEnd(), 0);
+    while (text.EndsWith(u"\u2029"))
+        text = text.Left(text.Length() - 1);
+    return text.ToUtf8();
+}
+
+// The cell of a worksheet table that shows the sheet cell of the reference, or null.
+inline Text::ITableCell* SheetCell(Text::ITable* table, const std::string& ref)
+{
+    auto* properties = dynamic_cast<OXml::CSheetProperties*>(table->GetAttribute(OXml::sheetPropertiesName));
+    Korv::CPoint point;
+    if (!properties || !OXml::ParseCellReference(CUnicodeString::FromUtf8(ref), point))
+        return nullptr;
+    const Korv::CPoint position(point.x - properties->Origin.x, point.y - properties->Origin.y);
+    for (Text::IBlock* row = table->GetFirstChild(); row; row = row->GetNext())
+        for (Text::IBlock* child = row->GetFirstChild(); child; child = child->GetNext())
+            if (auto* cell = dynamic_cast<Text::ITableCell*>(child); cell && cell->GetPosition() == position)
+                return cell;
+    return nullptr;
+}
+
+// What a command prints; empty when it could not run.
+inline std::string CommandOutput(const std::string& command)
+{
+    std::string out;
+    if (FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r"))
+    {
+        char buffer[4096];
+        while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
+            out.append(buffer, n);
+        pclose(pipe);
+    }
+    return out;
+}
+
+// Whether the step was refused as hostile input may be; any other exception passes on.
+inline bool Refused(const std::function<void()>& step)
+{
+    try
+    {
+        step();
+    }
+    catch (const Korv::CCheckException&)
+    {
+        return true;
+    }
+    catch (const Korv::CFileException&)
+    {
+        return true;
+    }
+    return false;
 }
 } // namespace XlsxTests
