@@ -204,6 +204,21 @@ TEST(XlsxImportTest, MergedCellsHyperlinksAndComments)
     EXPECT_EQ(bodies.GetSize(), 0);
 }
 
+TEST(XlsxImportTest, MergedRangeWhoseTopLeftCellHasNoElement)
+{
+    // Only the covered C2 has a c element: the merged cell gets properties of its own to hold it.
+    CTempFolder folder;
+    const std::string sheet = Sheet("<row r='2'><c r='C2'><v>5</v></c></row>", "<mergeCells><mergeCell ref='B2:C2'/></mergeCells>");
+    auto document = ImportXlsx(WritePackage(folder, Workbook({{"S", sheet}})));
+    Text::ITable* table = Tables(*document).at(0);
+    EXPECT_EQ(Grid(table), "0,0[2x1]=5 ");
+    OXml::CCellProperties* merged = PropertiesOf(CellAt(table, 0, 0));
+    ASSERT_TRUE(merged);
+    EXPECT_EQ(merged->CellAttributes.GetCount(), 0);
+    ASSERT_TRUE(merged->GetCoveredCell({1, 0}));
+    EXPECT_EQ(merged->GetCoveredCell({1, 0})->Value.ToUtf8(), "5");
+}
+
 TEST(XlsxImportTest, KeptWorksheetChildrenInDocumentOrder)
 {
     CTempFolder folder;
