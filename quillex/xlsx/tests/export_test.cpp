@@ -148,6 +148,20 @@ TEST(XlsxExportTest, EditsShow)
     EXPECT_EQ(out, "Nord;n/a;1200;rechecked;Net|Sales\n");
 }
 
+TEST(XlsxExportTest, LibreOfficeReadsTheExportAsTheSource)
+{
+    if (CommandOutput("soffice --version").empty())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    CTempFolder folder;
+    auto document = ImportXlsx(FrameworkTests::Fixture("xlsx/calc.xlsx"));
+    const CUnicodeString target = folder.File(u"calc.xlsx");
+    Quillex::CreateXlsxFilter()->Export(document.Get(), target, nullptr, nullptr);
+    // A profile of its own, so that parallel runs do not meet.
+    CommandOutput("soffice -env:UserInstallation=file://" + folder.Path().ToUtf8() + "/profile --headless --convert-to csv --outdir " +
+                  folder.Path().ToUtf8() + " " + target.ToUtf8());
+    EXPECT_EQ(FrameworkTests::ReadFile(folder.File(u"calc.csv")), FrameworkTests::ReadFile(FrameworkTests::Fixture("xlsx/calc.csv")));
+}
+
 TEST(XlsxExportTest, SharedStringsFromNewAndEqualCells)
 {
     CTempFolder folder;

@@ -22,6 +22,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace
@@ -149,5 +150,78 @@ TEST(XlsxFixturesTest, FuzzInputsAreRefused)
         EXPECT_TRUE(Refused([&] { Quillex::CreateXlsxFilter()->Import(document.Get(), path, nullptr, nullptr); }));
         Refused([&] { OXml::ReadXlsxPreviewText(path, 4096); });
     }
+}
+} // namespace
+
+namespace
+{
+using namespace XlsxTests;
+
+// The fields of a csv file as LibreOffice writes it: commas, quotes around fields with line
+// breaks or quotes, doubled quotes inside.
+std::vector<std::vector<std::string>> ReadCsv(const char* name)
+{
+    std::ifstream in(FrameworkTests::Fixture(name).ToUtf8(), std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::vector<std::string>> rows(1);
+    std::string field;
+    bool quoted = false;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const char c = text[i];
+        if (quoted)
+        {
+            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"')
+                field += '"', ++i;
+            else if (c == '"')
+                quoted = false;
+            else
+                field += c;
+        }
+        else if (c == '"')
+            quoted = true;
+        else if (c == ',')
+            rows.back().push_back(field), field.clear();
+        else if (c == '\n')
+        {
+            rows.back().push_back(field), field.clear();
+            rows.emplace_back();
+        }
+        else if (c != '\r')
+            field += c;
+    }
+    if (rows.back().empty())
+        rows.pop_back();
+    return rows;
+}
+
+TEST(XlsxFixturesTest, TextEqualsLibreOfficesCsv)
+{
+    auto document = ImportXlsx(FrameworkTests::Fixture("xlsx/calc.xlsx"));
+    Text::ITable* table = Tables(*document).at(0);
+    const auto rows = ReadCsv("xlsx/calc.csv");
+    ASSERT_EQ(rows.size(), 2u);
+    for (size_t y = 0; y < rows.size(); ++y)
+        for (size_t x = 0; x < rows[y].size(); ++x)
+        {
+            const std::string ref = OXml::FormatCellReference({static_cast<int>(x), static_cast<int>(y)}).ToUtf8();
+            SCOPED_TRACE(ref);
+            Text::ITableCell* cell = SheetCell(table, ref);
+            ASSERT_TRUE(cell);
+            std::string text = TextOf(cell);
+            // A line break is the line separator here, a line feed in the csv.
+            for (size_t at; (at = text.find("\u2028")) != std::string::npos;)
+                text.replace(at, 3, "\n");
+            if (ref == "B2")
+                // Dates are written in the framework's date form, not the file's pattern.
+                EXPECT_EQ(text, "03/15/2023");
+            else
+                EXPECT_EQ(text, rows[y][x]);
+        }
+    // The bold run came through as its own run with its kept rPr.
+    Korv::CPtr<Text::ITextRange> range = SheetCell(table, "A1")->GetRange();
+    Korv::CPtr<Text::ITextPosition> bold = document->CreateMovedPosition(range->GetStart(), 6);
+    EXPECT_TRUE(document->GetCharFormat(bold.Get(), false).Flags & Text::cfBold);
+    EXPECT_FALSE(document->GetCharFormat(range->GetStart(), false).Flags & Text::cfBold);
 }
 } // namespace
