@@ -1,5 +1,6 @@
 #include "docx/wmlattributeobjects.h"
 
+#include "oxml/oxmlattributes.h"
 #include "oxml/oxmlnamespaces.h"
 #include "oxml/packagefiles.h"
 
@@ -15,46 +16,6 @@ namespace
 {
 using Korv::CUnicodeString;
 using CStrings = Korv::CArray<CUnicodeString>;
-
-// An attribute list as four arrays: local names, indexes into the distinct namespace names, values,
-// and those namespace names in order of first use. The map is not stored.
-void StoreAttributes(Korv::CArchive& ar, const CXMLAttributes& attributes)
-{
-    CStrings localNames;
-    Korv::CArray<int> uriIndexes;
-    CStrings values;
-    CStrings uris;
-    for (int i = 0; i < attributes.GetCount(); ++i)
-    {
-        const CUnicodeString uri = attributes.GetNamespaceUri(i);
-        int index = 0;
-        while (index < uris.GetSize() && uris[index] != uri)
-            ++index;
-        if (index == uris.GetSize())
-            uris.Add(uri);
-        localNames.Add(attributes.GetLocalName(i));
-        uriIndexes.Add(index);
-        values.Add(attributes.GetValue(i));
-    }
-    ar << localNames << uriIndexes << values << uris;
-}
-
-CXMLAttributes LoadAttributes(Korv::CArchive& ar)
-{
-    CStrings localNames;
-    Korv::CArray<int> uriIndexes;
-    CStrings values;
-    CStrings uris;
-    ar >> localNames >> uriIndexes >> values >> uris;
-    ar.Check(uriIndexes.GetSize() == localNames.GetSize() && values.GetSize() == localNames.GetSize());
-    CXMLAttributes attributes(WordprocessingMLNamespaces);
-    for (int i = 0; i < localNames.GetSize(); ++i)
-    {
-        ar.Check(uriIndexes[i] >= 0 && uriIndexes[i] < uris.GetSize());
-        attributes.AddAttribute(uris[uriIndexes[i]], localNames[i], values[i]);
-    }
-    return attributes;
-}
 } // namespace
 
 CStructureRangeAttribute::CStructureRangeAttribute() : attributes(WordprocessingMLNamespaces) {}
@@ -75,7 +36,7 @@ void CStructureRangeAttribute::Serialize(Korv::CArchive& ar)
         ar << static_cast<std::int32_t>(order);
         ar.WriteSmallValue(level);
         ar << elementName;
-        StoreAttributes(ar, attributes);
+        StoreXmlAttributes(ar, attributes);
         ar << keptXml << contentElementName;
         return;
     }
@@ -86,7 +47,7 @@ void CStructureRangeAttribute::Serialize(Korv::CArchive& ar)
         const int newLevel = ar.ReadSmallValue();
         CUnicodeString newName;
         ar >> newName;
-        CXMLAttributes newAttributes = LoadAttributes(ar);
+        CXMLAttributes newAttributes = LoadXmlAttributes(ar, WordprocessingMLNamespaces);
         CStrings newKept;
         CUnicodeString newContent;
         ar >> newKept >> newContent;

@@ -12,6 +12,7 @@
 #include "rtf/rtfmodule.h"
 #include "text/plaintextmodule.h"
 #include "word/wordmodule.h"
+#include "xlsx/xlsxmodule.h"
 
 namespace Quillex
 {
@@ -27,6 +28,7 @@ const CFormatModule* const formatTable[] = {
     &Doc::docModule,
     &OXml::docxModule,
     &OXml::pptxModule,
+    &OXml::xlsxModule,
     &plainTextModule,
     &monolingualDocumentModule,
     &Html::htmlModule,

@@ -8,6 +8,7 @@
 #include <text/document.h>
 #include <text/position.h>
 
+#include <korv/archive.h>
 #include <korv/exception.h>
 
 namespace OXml
@@ -136,5 +137,39 @@ CXMLElement GetKeptRangeElementOrCreate(CXMLBaseDocument& document, Text::ITextP
 {
     const Korv::CUnicodeString kept = GetRangeStringAttribute(position, MakeXmlDataAttributeName(elementName));
     return OrCreate(document, LoadKept(document, kept), elementName);
+}
+
+void StoreXmlAttributes(Korv::CArchive& ar, const CXMLAttributes& attributes)
+{
+    Korv::CArray<Korv::CUnicodeString> localNames, values, uris;
+    Korv::CArray<int> uriIndexes;
+    for (int i = 0; i < attributes.GetCount(); ++i)
+    {
+        const Korv::CUnicodeString uri = attributes.GetNamespaceUri(i);
+        int index = 0;
+        while (index < uris.GetSize() && uris[index] != uri)
+            ++index;
+        if (index == uris.GetSize())
+            uris.Add(uri);
+        localNames.Add(attributes.GetLocalName(i));
+        uriIndexes.Add(index);
+        values.Add(attributes.GetValue(i));
+    }
+    ar << localNames << uriIndexes << values << uris;
+}
+
+CXMLAttributes LoadXmlAttributes(Korv::CArchive& ar, const CXMLNamespacesMap* map)
+{
+    Korv::CArray<Korv::CUnicodeString> localNames, values, uris;
+    Korv::CArray<int> uriIndexes;
+    ar >> localNames >> uriIndexes >> values >> uris;
+    ar.Check(uriIndexes.GetSize() == localNames.GetSize() && values.GetSize() == localNames.GetSize());
+    CXMLAttributes attributes(map);
+    for (int i = 0; i < localNames.GetSize(); ++i)
+    {
+        ar.Check(uriIndexes[i] >= 0 && uriIndexes[i] < uris.GetSize());
+        attributes.AddAttribute(uris[uriIndexes[i]], localNames[i], values[i]);
+    }
+    return attributes;
 }
 } // namespace OXml

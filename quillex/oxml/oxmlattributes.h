@@ -10,6 +10,11 @@
 
 #include <korv/string.h>
 
+namespace Korv
+{
+class CArchive;
+}
+
 namespace Text
 {
 class IAttributedObject;
@@ -45,4 +50,10 @@ CXMLElement GetKeptElementOrCreate(CXMLBaseDocument& document, Text::IAttributed
                                    const Korv::CUnicodeString& elementName);
 CXMLElement GetKeptRangeElementOrCreate(CXMLBaseDocument& document, Text::ITextPosition* position,
                                         const Korv::CUnicodeString& elementName);
+
+// An attribute list in archives: four arrays, the local names, indexes into the distinct
+// namespace names, the values, and those namespace names in order of first use. The map is not
+// stored; loading binds the list to the one given and checks the indexes ("ERR_BAD_ARCHIVE").
+void StoreXmlAttributes(Korv::CArchive& ar, const CXMLAttributes& attributes);
+CXMLAttributes LoadXmlAttributes(Korv::CArchive& ar, const CXMLNamespacesMap* map);
 } // namespace OXml

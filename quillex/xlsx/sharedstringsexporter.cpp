@@ -1,0 +1,168 @@
+#include "xlsx/sharedstringsexporter.h"
+
+#include "general/texttools.h"
+#include "general/texttoolsformats.h"
+#include "general/texttoolsiterator.h"
+#include "oxml/oxmlattributes.h"
+#include "oxml/oxmlnamespaces.h"
+#include "xlsx/textimporter.h"
+#include "xlsx/xlsxattributes.h"
+#include "xlsx/xlsxstyles.h"
+
+#include <text/block.h>
+#include <text/document.h>
+#include <text/paragraph.h>
+#include <text/position.h>
+#include <xmltools/xmlcommonimpl.h>
+#include <xmltools/xmlwriter.h>
+
+#include <korv/exception.h>
+
+namespace OXml
+{
+namespace
+{
+using Korv::CUnicodeString;
+
+Text::ITextDocument* DocumentOf(Text::ITextRange* range)
+{
+    if (!range || !range->GetStart() || !range->GetEnd() || !range->GetStart()->GetParagraph() ||
+        !range->GetStart()->GetParagraph()->GetDocument())
+        KORV_INTERNAL_ERROR();
+    return range->GetStart()->GetParagraph()->GetDocument();
+}
+
+CUnicodeString RangeText(Text::ITextRange* range)
+{
+    return NormalizeSharedStringText(DocumentOf(range)->GetText(range->GetStart(), range->GetEnd(), 0));
+}
+} // namespace
+
+CUnicodeString NormalizeSharedStringText(const CUnicodeString& text)
+{
+    std::u16string out;
+    out.reserve(static_cast<size_t>(text.Length()));
+    for (const char16_t unit : text.Std())
+        if (unit == u'\u2028' || unit == u'\u2029')
+            out += u"\r\n";
+        else if (unit != u'\uFFFC')
+            out += unit;
+    return CUnicodeString(std::move(out));
+}
+
+Text::CCharFormat GetRunCharFormat(Text::ITextDocument* document, Text::ITextPosition* position)
+{
+    if (!document || !position)
+        KORV_INTERNAL_ERROR();
+    const Text::CCharFormat run = document->GetCharFormatAt(position);
+    for (Text::IBlock* block = position->GetParagraph(); block; block = block->GetParent())
+        if (block->GetAttribute(cellPropertiesName))
+        {
+            const Text::CCharFormat own = Quillex::OverlayCharFormat(run, block->GetCharFormat(false));
+            Text::CCharFormat result;
+            Quillex::GetStyleTools()->CombineCharFormats(result, own, document->GetCharFormat(position, true));
+            return result;
+        }
+    return run;
+}
+
+bool IsSameRichText(Text::ITextRange* a, Text::ITextRange* b)
+{
+    Text::ITextDocument* document = DocumentOf(a);
+    Text::ITextDocument* other = DocumentOf(b);
+    const int length = a->GetStart()->GetDistance(a->GetEnd());
+    if (length != b->GetStart()->GetDistance(b->GetEnd()) || RangeText(a) != RangeText(b))
+        return false;
+    Korv::CPtr<Text::ITextPosition> p = a->GetStart()->Clone();
+    while (p->Compare(a->GetEnd()) < 0)
+    {
+        Korv::CPtr<Text::ITextPosition> q = other->CreateMovedPosition(b->GetStart(), a->GetStart()->GetDistance(p.Get()));
+        if (!q)
+            KORV_INTERNAL_ERROR();
+        if (!Quillex::GetStyleTools()->IsEqualCharFormat(GetRunCharFormat(document, p.Get()), GetRunCharFormat(other, q.Get())))
+            return false;
+        Korv::CPtr<Text::ITextPosition> n = document->FindCharStyleRunEnd(p.Get(), 0x10000001);
+        if (n && n->Compare(a->GetEnd()) <= 0 && n->Compare(p.Get()) > 0)
+            p = n;
+        else
+            p = a->GetEnd()->Clone();
+    }
+    return true;
+}
+
+int CSharedStringsExporter::AddString(Text::ITextRange* range)
+{
+    if (!range)
+        KORV_INTERNAL_ERROR();
+    ++m_total;
+    const unsigned hash = RangeText(range).HashKey();
+    std::vector<int>& same = m_byHash[hash];
+    for (const int index : same)
+        if (IsSameRichText(m_entries[static_cast<size_t>(index)].Get(), range))
+            return index;
+    m_entries.emplace_back(range);
+    same.push_back(static_cast<int>(m_entries.size()) - 1);
+    return static_cast<int>(m_entries.size()) - 1;
+}
+
+void CSharedStringsExporter::Write(const CUnicodeString& path) const
+{
+    CXMLFileWriter writer(path, SpreadsheetMLNamespaces);
+    CXMLAttributes attributes(SpreadsheetMLNamespaces);
+    attributes.SetAttribute(u"count", IntToXmlString(m_total));
+    attributes.SetAttribute(u"uniqueCount", IntToXmlString(GetCount()));
+    writer.StartElement(u"sst", attributes);
+    for (const auto& entry : m_entries)
+    {
+        writer.StartElement(u"si");
+        WriteRichText(writer, m_styles, entry.Get());
+        writer.EndElement(u"si");
+    }
+    writer.EndElement(u"sst");
+    writer.Close();
+}
+
+void WriteRichText(CXMLWriter& writer, const CXlsxStyles& styles, Text::ITextRange* range)
+{
+    Text::ITextDocument* document = DocumentOf(range);
+    Korv::CPtr<Text::ITextRange> whole = range->Clone();
+    Korv::CPtr<Text::ITextPosition> end = whole->GetEnd()->Clone();
+    end->Move(-1, 0);
+    Korv::CPtr<Text::ITextRange> text = document->CreateRange(whole->GetStart(), end.Get());
+    if (!text || text->IsEmpty())
+        return;
+    const CUnicodeString keptName = GetRunPropertiesAttributeName();
+    Quillex::CTextIterator pieces(text.Get(), Quillex::CTextIterator::breakCharFormat | Quillex::CTextIterator::breakCharStyle);
+    pieces.names.Add(keptName);
+    while (Korv::CPtr<Text::ITextRange> piece = pieces.Next())
+    {
+        const CUnicodeString chars =
+            ReplaceInvalidXmlChars(NormalizeSharedStringText(document->GetText(piece->GetStart(), piece->GetEnd(), 0)));
+        if (chars.IsEmpty())
+            continue;
+        CXMLAttributes tAttributes(writer.GetNamespacesMap());
+        if (NeedsSpacePreserve(chars))
+            tAttributes.SetAttribute(u"xml:space", u"preserve");
+        const Text::CCharFormat format = GetRunCharFormat(document, piece->GetStart());
+        CXMLMemoryDocument scratch(SpreadsheetMLNamespaces);
+        CXMLElement properties = GetKeptRangeElementOrCreate(scratch, piece->GetStart(), u"rPr");
+        const Text::CCharFormat kept = styles.ReadFont(properties);
+        styles.WriteFont(Quillex::OverlayCharFormat(format, kept), properties);
+        const bool hasProperties = !properties.GetFirstChildElement().IsEmpty();
+        if (!hasProperties && piece->GetStart()->IsEqual(text->GetStart()) && piece->GetEnd()->IsEqual(text->GetEnd()))
+        {
+            writer.StartElement(u"t", tAttributes);
+            writer.Characters(chars);
+            writer.EndElement(u"t");
+            continue;
+        }
+        writer.StartElement(u"r");
+        if (hasProperties)
+            writer.WriteElement(properties);
+        writer.StartElement(u"t", tAttributes);
+        writer.Characters(chars);
+        writer.EndElement(u"t");
+        writer.EndElement(u"r");
+    }
+}
+} // namespace OXml

@@ -1,0 +1,426 @@
+#include "xlsx/sheetexporter.h"
+
+#include "drawingml/drawingpart.h"
+#include "general/storagefunctions.h"
+#include "oxml/oxmlcommon.h"
+#include "oxml/oxmlnamespaces.h"
+#include "oxml/oxmlvaluetables.h"
+#include "xlsx/commentsexporter.h"
+#include "xlsx/sharedstringsexporter.h"
+#include "xlsx/workbook.h"
+#include "xlsx/xlsxstyles.h"
+#include "xlsx/xlsxtools.h"
+
+#include <internetbase.h>
+#include <text/attributeobjects.h>
+#include <text/body.h>
+#include <text/document.h>
+#include <text/paragraph.h>
+#include <text/position.h>
+#include <text/table.h>
+#include <xmltools/xmlcommonimpl.h>
+#include <xmltools/xmlwriter.h>
+
+#include <korv/exception.h>
+
+namespace OXml
+{
+namespace
+{
+using Korv::CUnicodeString;
+
+constexpr int cellTypeInlineString = 2;
+constexpr int cellTypeSharedString = 4;
+
+CCellProperties* CellPropertiesOf(Text::IBlock* cell)
+{
+    return dynamic_cast<CCellProperties*>(cell->GetAttribute(cellPropertiesName));
+}
+
+// The cells worth writing: with text beyond the final mark, or with kept properties. Nested
+// tables are not entered.
+void CollectSheetCells(Text::IBlock* block, std::vector<Korv::CPtr<Text::ITableCell>>& cells)
+{
+    for (Text::IBlock* child = block->GetFirstChild(); child; child = child->GetNext())
+    {
+        if (auto* cell = dynamic_cast<Text::ITableCell*>(child))
+        {
+            Korv::CPtr<Text::ITextRange> range = cell->GetRange();
+            if (!range || !range->GetStart() || !range->GetEnd())
+                KORV_INTERNAL_ERROR();
+            if (range->GetStart()->GetDistance(range->GetEnd()) > 1 || CellPropertiesOf(cell))
+                cells.emplace_back(cell);
+        }
+        else if (!dynamic_cast<Text::ITable*>(child))
+            CollectSheetCells(child, cells);
+    }
+}
+
+// The cell's text without its final paragraph mark, as a shared string writes it.
+CUnicodeString CellText(Text::ITableCell* cell)
+{
+    Korv::CPtr<Text::ITextRange> range = cell->GetRange();
+    Korv::CPtr<Text::ITextPosition> end = range->GetEnd()->Clone();
+    end->Move(-1, 0);
+    return NormalizeSharedStringText(cell->GetDocument()->GetText(range->GetStart(), end.Get(), 0));
+}
+
+CXMLAttributes MakeRowAttributes(int row, const CRowProperties* properties)
+{
+    CXMLAttributes attributes = properties ? properties->Attributes : CXMLAttributes(SpreadsheetMLNamespaces);
+    attributes.SetAttribute(u"r", IntToXmlString(row + 1));
+    return attributes;
+}
+
+CXMLAttributes MakeCellAttributes(const Korv::CPoint& sheetPoint, const CCellProperties* properties)
+{
+    CXMLAttributes attributes = properties ? properties->CellAttributes : CXMLAttributes(SpreadsheetMLNamespaces);
+    attributes.SetAttribute(u"r", FormatCellReference(sheetPoint));
+    int type = properties ? properties->GetCellType() : cellTypeSharedString;
+    if (type == cellTypeInlineString)
+        type = cellTypeSharedString;
+    attributes.SetAttribute(u"t", GetCellTypeName(type));
+    return attributes;
+}
+
+int GetRequiredCellType(const CXMLAttributesBase& attributes, const char16_t* name)
+{
+    int type = 0;
+    if (!GetCellTypeValue(attributes.GetRequiredValue(name), type))
+        ThrowXmlError();
+    return type;
+}
+
+void WriteKeptElement(CXMLWriter& writer, const CUnicodeString& xml)
+{
+    CXMLMemoryDocument document(SpreadsheetMLNamespaces);
+    writer.WriteElement(document.LoadXml(xml));
+}
+
+void UpdateTablePart(const CTableCellMap& cells, const CUnicodeString& path, const Korv::CPoint& origin)
+{
+    CheckFileData(!path.IsEmpty());
+    CXMLFileDocument document(path, SpreadsheetMLNamespaces, false);
+    const CXMLElement root = document.GetRoot();
+    CheckFileData(!root.IsEmpty() && root.GetName() == u"table");
+    Korv::CRect range;
+    CheckFileData(ParseCellRange(root.GetRequiredValue(u"ref"), range) && !range.IsEmpty());
+    Korv::CArray<CXMLElement> columns;
+    root.FindChildren(u"tableColumns/tableColumn", columns);
+    CheckFileData(columns.GetSize() == range.Width());
+    for (int e = 0; e < columns.GetSize(); ++e)
+    {
+        const auto found = cells.find({range.left + e - origin.x, range.top - origin.y});
+        if (found == cells.end())
+            continue;
+        Text::ITableCell* cell = found->second;
+        if (!cell || !cell->GetDocument())
+            KORV_INTERNAL_ERROR();
+        CheckFileData(cell->GetSpan() == Korv::CSize(1, 1));
+        Korv::CPtr<Text::ITextRange> cellRange = cell->GetRange();
+        if (!cellRange || !cellRange->GetEnd())
+            KORV_INTERNAL_ERROR();
+        Korv::CPtr<Text::ITextPosition> end = cellRange->GetEnd()->Clone();
+        end->Move(-1, 0);
+        std::u16string name;
+        const CUnicodeString text = cell->GetDocument()->GetText(cellRange->GetStart(), end.Get(), 0);
+        for (const char16_t unit : text.Std())
+            if (unit == u'\u2028' || unit == u'\u2029')
+                name += u"_x000a_";
+            else if (unit != u'\uFFFC')
+                name += unit;
+        columns[e].SetAttribute(u"name", ReplaceInvalidXmlChars(CUnicodeString(std::move(name))));
+    }
+    document.Save();
+}
+} // namespace
+
+CSheetExporter::CSheetExporter(Text::IBlock* table, CWorkbookPart& workbook, const CXlsxStyles& styles,
+                               const CThemePart* theme, CSharedStringsExporter& sharedStrings,
+                               const CUnicodeString& packageFolder)
+    : m_table(dynamic_cast<Text::ITable*>(table)), m_styles(styles), m_theme(theme), m_sharedStrings(sharedStrings),
+      m_packageFolder(packageFolder)
+{
+    if (!m_table)
+        KORV_INTERNAL_ERROR();
+    m_properties = dynamic_cast<CSheetProperties*>(table->GetAttribute(sheetPropertiesName));
+    if (!m_properties)
+        KORV_INTERNAL_ERROR();
+    m_path = workbook.FindSheet(m_properties->SheetId).Target;
+    CheckFileData(!m_path.IsEmpty());
+    m_relationships = std::make_unique<CRelationships>(m_path, CRelationships::partLevel, packageFolder);
+    if (m_table->GetSize() != Korv::CSize(0, 0))
+        CollectSheetCells(m_table.Get(), m_cells);
+}
+
+void CSheetExporter::WriteSheet()
+{
+    CXMLFileWriter writer(m_path, SpreadsheetMLNamespaces);
+    writer.StartElement(u"worksheet");
+    for (const char16_t* name : GetWorksheetElementOrder())
+    {
+        const CUnicodeString element(name);
+        if (element == u"dimension")
+            WriteDimension(writer);
+        else if (element == u"sheetData")
+            WriteSheetData(writer);
+        else if (element == u"mergeCells")
+            WriteMergeCells(writer);
+        else if (element == u"hyperlinks")
+            WriteHyperlinks(writer);
+        else
+            for (const auto& [kept, xml] : m_properties->Elements)
+                if (kept == element)
+                    WriteKeptElement(writer, xml);
+    }
+    writer.EndElement(u"worksheet");
+    writer.Close();
+    m_relationships->Save();
+}
+
+void CSheetExporter::WriteDimension(CXMLWriter& writer)
+{
+    const Korv::CSize size = m_table->GetSize();
+    const Korv::CPoint origin = m_properties->Origin;
+    CXMLAttributes attributes(SpreadsheetMLNamespaces);
+    attributes.SetAttribute(u"ref", size.cx != 0 || size.cy != 0
+                                         ? FormatCellRange(Korv::CRect(origin, size))
+                                         : CUnicodeString(u"A1"));
+    writer.StartElement(u"dimension", attributes);
+    writer.EndElement(u"dimension");
+}
+
+void CSheetExporter::BuildCellMap(CTableCellMap& map) const
+{
+    if (!map.empty())
+        KORV_INTERNAL_ERROR();
+    for (const auto& cell : m_cells)
+    {
+        const Korv::CPoint position = cell->GetPosition();
+        const Korv::CSize span = cell->GetSpan();
+        for (int dy = 0; dy < span.cy; ++dy)
+            for (int dx = 0; dx < span.cx; ++dx)
+                if (!map.emplace(Korv::CPoint(position.x + dx, position.y + dy), cell.Get()).second)
+                    KORV_INTERNAL_ERROR();
+    }
+}
+
+void CSheetExporter::WriteSheetData(CXMLWriter& writer)
+{
+    writer.StartElement(u"sheetData");
+    const Korv::CSize size = m_table->GetSize();
+    if (size.cx == 0 && size.cy == 0)
+    {
+        writer.EndElement(u"sheetData");
+        return;
+    }
+    CTableCellMap cells;
+    BuildCellMap(cells);
+    // The first collected cell of a row decides the row's kept attributes.
+    std::unordered_map<int, CRowProperties*> rows;
+    for (const auto& cell : m_cells)
+    {
+        const int y = cell->GetPosition().y;
+        if (rows.count(y))
+            continue;
+        CRowProperties* found = nullptr;
+        for (Text::IBlock* block = cell->GetParent(); block && !dynamic_cast<Text::ITable*>(block); block = block->GetParent())
+            if ((found = dynamic_cast<CRowProperties*>(block->GetAttribute(rowPropertiesName))))
+                break;
+        rows[y] = found;
+    }
+    for (int d = 0; d < size.cy; ++d)
+    {
+        const auto row = rows.find(d);
+        writer.StartElement(u"row", MakeRowAttributes(m_properties->Origin.y + d, row == rows.end() ? nullptr : row->second));
+        for (int i = 0; i < size.cx; ++i)
+            if (const auto cell = cells.find({i, d}); cell != cells.end())
+                WriteCell(writer, {i, d}, cell->second);
+        writer.EndElement(u"row");
+    }
+    writer.EndElement(u"sheetData");
+}
+
+void CSheetExporter::WriteCell(CXMLWriter& writer, const Korv::CPoint& point, Text::ITableCell* cell)
+{
+    if (!cell)
+        KORV_INTERNAL_ERROR();
+    const Korv::CPoint position = cell->GetPosition();
+    const Korv::CSize offset(point.x - position.x, point.y - position.y);
+    const bool topLeft = offset.cx == 0 && offset.cy == 0;
+    Korv::CPtr<CCellProperties> properties(CellPropertiesOf(cell));
+    if (!topLeft)
+    {
+        // A covered cell the file had no c element for gets none: an empty shared-string cell
+        // would be no valid cell.
+        if (!properties || !(properties = properties->GetCoveredCell(offset)))
+            return;
+    }
+    const Korv::CPoint sheetPoint(point.x + m_properties->Origin.x, point.y + m_properties->Origin.y);
+    CXMLAttributes attributes = MakeCellAttributes(sheetPoint, properties.Get());
+    int type = GetRequiredCellType(attributes, u"t");
+    // A value cell whose text was edited is written as the new text, its style kept.
+    if (topLeft && type != cellTypeSharedString && properties &&
+        CellText(cell) != NormalizeSharedStringText(GetImportedCellText(*properties, m_styles)))
+    {
+        type = cellTypeSharedString;
+        attributes.SetAttribute(u"t", GetCellTypeName(type));
+    }
+    writer.StartElement(u"c", attributes);
+    if (type == cellTypeSharedString)
+    {
+        if (topLeft)
+        {
+            Korv::CPtr<Text::ITextRange> range = cell->GetRange();
+            writer.WriteTextElement(u"v", IntToXmlString(m_sharedStrings.AddString(range.Get())));
+        }
+    }
+    else if (type == cellTypeInlineString || type > 5 || type < 0)
+        KORV_INTERNAL_ERROR();
+    else
+    {
+        if (!properties)
+            KORV_INTERNAL_ERROR();
+        if (properties->FormulaAttributes.GetCount() > 0 || !properties->Formula.IsEmpty())
+        {
+            writer.StartElement(u"f", properties->FormulaAttributes);
+            if (!properties->Formula.IsEmpty())
+                writer.Characters(properties->Formula);
+            writer.EndElement(u"f");
+        }
+        if (!properties->Value.IsEmpty())
+            writer.WriteTextElement(u"v", properties->Value);
+    }
+    writer.EndElement(u"c");
+}
+
+void CSheetExporter::WriteMergeCells(CXMLWriter& writer)
+{
+    std::vector<Text::ITableCell*> merged;
+    for (const auto& cell : m_cells)
+        if (cell->GetSpan() != Korv::CSize(1, 1))
+            merged.push_back(cell.Get());
+    if (merged.empty())
+        return;
+    CXMLAttributes count(SpreadsheetMLNamespaces);
+    count.SetAttribute(u"count", IntToXmlString(static_cast<int>(merged.size())));
+    writer.StartElement(u"mergeCells", count);
+    for (Text::ITableCell* cell : merged)
+    {
+        const Korv::CPoint position = cell->GetPosition();
+        CXMLAttributes attributes(SpreadsheetMLNamespaces);
+        attributes.SetAttribute(u"ref", FormatCellRange(Korv::CRect(
+                                            Korv::CPoint(position.x + m_properties->Origin.x, position.y + m_properties->Origin.y),
+                                            cell->GetSpan())));
+        writer.StartElement(u"mergeCell", attributes);
+        writer.EndElement(u"mergeCell");
+    }
+    writer.EndElement(u"mergeCells");
+}
+
+void CSheetExporter::WriteHyperlinks(CXMLWriter& writer)
+{
+    std::vector<std::pair<Text::ITableCell*, Text::IHyperLink*>> links;
+    for (const auto& cell : m_cells)
+    {
+        Korv::CPtr<Text::ITextRange> range = cell->GetRange();
+        if (!cell->GetDocument() || !range || !range->GetStart())
+            KORV_INTERNAL_ERROR();
+        if (Text::IHyperLink* link = cell->GetDocument()->GetHyperLink(range->GetStart()))
+            links.emplace_back(cell.Get(), link);
+    }
+    if (links.empty())
+        return;
+    // The schema gives hyperlinks no count (mergeCells has one), and readers refuse one.
+    writer.StartElement(u"hyperlinks");
+    for (const auto& [cell, link] : links)
+    {
+        CXMLAttributes attributes(SpreadsheetMLNamespaces);
+        if (auto* kept = dynamic_cast<CHyperlinkProperties*>(link->GetAttribute(hyperlinkPropertiesName)))
+            attributes = kept->Attributes;
+        else
+        {
+            const Korv::CString escaped = EscapeUrl(link->GetTarget());
+            attributes.SetAttribute(u"r:id", m_relationships->AddExternalRelationship(
+                                                 MakeOfficeRelationshipType(u"hyperlink"),
+                                                 Korv::CUnicodeString::FromUtf8(std::string_view(escaped.Str(), escaped.Length()))));
+        }
+        const Korv::CPoint position = cell->GetPosition();
+        attributes.SetAttribute(u"ref", FormatCellReference({position.x + m_properties->Origin.x, position.y + m_properties->Origin.y}));
+        writer.StartElement(u"hyperlink", attributes);
+        writer.EndElement(u"hyperlink");
+    }
+    writer.EndElement(u"hyperlinks");
+}
+
+void CSheetExporter::ExportDrawing()
+{
+    const CUnicodeString target = m_relationships->FindTargetByType(MakeOfficeRelationshipType(u"drawing"));
+    if (target.IsEmpty())
+        return;
+    Text::IAuxBody* body = nullptr;
+    for (int i = 0; i < m_table->GetAuxBodyCount() && !body; ++i)
+    {
+        Text::IAuxBody* candidate = m_table->GetAuxBody(i);
+        if (!candidate)
+            KORV_INTERNAL_ERROR();
+        if (Quillex::HasMarkAttribute(candidate, worksheetDrawingMarkName))
+            body = candidate;
+    }
+    if (!body)
+        KORV_INTERNAL_ERROR();
+    CDrawingPart drawing(target, m_packageFolder);
+    drawing.Export(body, m_theme);
+    drawing.GetDocument().Save();
+    drawing.GetRelationships().Save();
+}
+
+void CSheetExporter::ExportComments()
+{
+    const CUnicodeString target = m_relationships->FindTargetByType(MakeOfficeRelationshipType(u"comments"));
+    if (target.IsEmpty())
+        return;
+    std::vector<CCommentsExporter::CComment> comments;
+    for (const auto& cell : m_cells)
+        for (int i = 0; i < cell->GetAuxBodyCount(); ++i)
+        {
+            Text::IAuxBody* body = cell->GetAuxBody(i);
+            if (!body)
+                KORV_INTERNAL_ERROR();
+            if (body->GetAttribute(commentPropertiesName))
+            {
+                comments.push_back({cell, Korv::CPtr<Text::IAuxBody>(body)});
+                break;
+            }
+        }
+    CCommentsExporter(m_styles, target, comments, m_properties->Origin).Write();
+}
+
+void CSheetExporter::UpdateTableParts()
+{
+    if (!m_properties->HasElement(u"tableParts"))
+        return;
+    CXMLMemoryDocument document(SpreadsheetMLNamespaces);
+    const CXMLElement root = document.LoadXml(m_properties->GetElementXml(u"tableParts"));
+    Korv::CArray<CXMLElement> parts;
+    root.FindChildren(u"tablePart", parts);
+    CTableCellMap cells;
+    BuildCellMap(cells);
+    for (int i = 0; i < parts.GetSize(); ++i)
+    {
+        try
+        {
+            const CRelationship relationship = m_relationships->GetRelationship(parts[i].GetRequiredValue(u"r:id"));
+            UpdateTablePart(cells, relationship.external ? CUnicodeString() : relationship.Target, m_properties->Origin);
+        }
+        catch (const Korv::CMemoryException&)
+        {
+            throw;
+        }
+        catch (const Korv::CException&)
+        {
+            // A table part that fails a check stays as it was.
+        }
+    }
+}
+} // namespace OXml

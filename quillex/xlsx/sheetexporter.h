@@ -1,0 +1,70 @@
+// One table of the document back into its worksheet part and the parts that hang off it: the
+// worksheet XML anew from the table and the kept children, then the drawing's text, the comments
+// and the table parts' column names.
+#pragma once
+
+#include "oxml/relationships.h"
+#include "xlsx/sheetimporter.h"
+#include "xlsx/xlsxattributes.h"
+
+#include <text/table.h>
+
+#include <korv/geometry.h>
+#include <korv/object.h>
+
+#include <unordered_map>
+#include <vector>
+
+class CXMLWriter;
+
+namespace Text
+{
+class IAuxBody;
+class IBlock;
+class IHyperLink;
+class ITable;
+class ITableCell;
+} // namespace Text
+
+namespace OXml
+{
+class CSharedStringsExporter;
+class CThemePart;
+class CWorkbookPart;
+class CXlsxStyles;
+
+// Table grid points to the cell that covers them; a point covered twice is an internal error.
+using CTableCellMap = std::unordered_map<Korv::CPoint, Text::ITableCell*, Korv::CHashOf<Korv::CPoint>>;
+
+class CSheetExporter
+{
+public:
+    // A block that is no table with sheet properties, or a sheet id the workbook does not know, is
+    // an internal error.
+    CSheetExporter(Text::IBlock* table, CWorkbookPart& workbook, const CXlsxStyles& styles, const CThemePart* theme,
+                   CSharedStringsExporter& sharedStrings, const Korv::CUnicodeString& packageFolder);
+
+    void WriteSheet();
+    void ExportDrawing();
+    void ExportComments();
+    void UpdateTableParts();
+
+private:
+    void WriteDimension(CXMLWriter& writer);
+    void WriteSheetData(CXMLWriter& writer);
+    void WriteCell(CXMLWriter& writer, const Korv::CPoint& point, Text::ITableCell* cell);
+    void WriteHyperlinks(CXMLWriter& writer);
+    void WriteMergeCells(CXMLWriter& writer);
+    void BuildCellMap(CTableCellMap& map) const;
+
+    Korv::CPtr<Text::ITable> m_table;
+    Korv::CPtr<CSheetProperties> m_properties;
+    std::vector<Korv::CPtr<Text::ITableCell>> m_cells;
+    const CXlsxStyles& m_styles;
+    const CThemePart* m_theme;
+    CSharedStringsExporter& m_sharedStrings;
+    Korv::CUnicodeString m_packageFolder;
+    Korv::CUnicodeString m_path;
+    std::unique_ptr<CRelationships> m_relationships;
+};
+} // namespace OXml

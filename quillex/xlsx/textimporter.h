@@ -1,0 +1,57 @@
+// Rich text of SpreadsheetML (si, is, comment text): runs of t with optional rPr become text with
+// character formats in one paragraph, each run's rPr kept on its characters for the export.
+#pragma once
+
+#include <text/formats.h>
+#include <xmltools/xmlparser.h>
+
+#include <korv/object.h>
+#include <korv/string.h>
+
+#include <functional>
+
+namespace Text
+{
+class IParagraph;
+class ITextDocument;
+class ITextPosition;
+} // namespace Text
+
+namespace OXml
+{
+class CXlsxStyles;
+
+// The handler of one si, is or text element: its text goes before the paragraph's mark. Phonetic
+// runs (rPh) are skipped; CR is dropped and LF becomes the line separator.
+class CTextImporter : public CXMLParserDefaultContentHandler
+{
+public:
+    CTextImporter(const CXlsxStyles& styles, Text::IParagraph* paragraph);
+
+    void StartElement(const Korv::CUnicodeString& qualifiedName, CXMLAttributesBase& attributes,
+                      IElementParsingControl& control) override;
+    void Characters(const Korv::CUnicodeString& text) override;
+    void EndElement(const Korv::CUnicodeString& qualifiedName) override;
+    void ProcessCollectedElement(const CXMLElement& element) override;
+
+private:
+    void Flush();
+
+    const CXlsxStyles& m_styles;
+    Korv::CPtr<Text::IParagraph> m_paragraph;
+    Korv::CUnicodeString m_pending;
+    CXMLElement m_runProperties;
+};
+
+// Appends the source paragraph's text, run by run with its formats and kept rPr copies, before the
+// target paragraph's mark.
+void CopyRichText(Text::IParagraph* source, Text::IParagraph* target);
+
+// Inserts the text with the format before the paragraph's mark; keep, when given, receives the
+// inserted characters' range.
+void AppendRun(Text::IParagraph* paragraph, const Korv::CUnicodeString& text, const Text::CCharFormat& format,
+               const std::function<void(Text::ITextPosition*, Text::ITextPosition*)>& keep = {});
+
+// The attribute that keeps a run's rPr element.
+Korv::CUnicodeString GetRunPropertiesAttributeName();
+} // namespace OXml

@@ -1,0 +1,28 @@
+// "XlsxFilter": SpreadsheetML packages (.xlsx).
+#pragma once
+
+#include <quillex/filters.h>
+
+namespace Quillex
+{
+class CXlsxFilter : public ITextFormatFilter
+{
+public:
+    bool IsForeignFormat() const override { return true; }
+    Korv::CUnicodeString GetName() const override;
+    // A zip package whose main part is a workbook.
+    bool CanReadFile(const Korv::CUnicodeString& path) const override;
+    // Only its own documents.
+    bool CanExportDocumentFrom(const Korv::CUnicodeString& filterName) const override;
+    Korv::CUnicodeString GetDisplayName() const override;
+    Korv::CUnicodeString GetDefaultExtension() const override;
+    void GetExtensions(Korv::CArray<Korv::CUnicodeString>& extensions) const override;
+    // Also attaches the document information under "Qlx.DocumentInfo.1"; a cancel leaves none.
+    void Import(Text::ITextDocument* document, const Korv::CUnicodeString& path, IProgressCallback* progress,
+                Korv::IObject* parameters) override;
+    void Export(Text::ITextDocument* document, const Korv::CUnicodeString& path, IProgressCallback* progress,
+                Korv::IObject* parameters) override;
+};
+
+Korv::CPtr<ITextFormatFilter> CreateXlsxFilter();
+} // namespace Quillex

@@ -1,0 +1,154 @@
+#include "xlsx/xlsximporter.h"
+
+#include "drawingml/dmlparts.h"
+#include "general/metadatainfo.h"
+#include "general/progresscallbacks.h"
+#include "general/storage.h"
+#include "metadata/officexmetadata.h"
+#include "oxml/oxmlcommon.h"
+#include "oxml/oxmlnamespaces.h"
+#include "xlsx/sharedstringsimporter.h"
+#include "xlsx/sheetimporter.h"
+#include "xlsx/workbook.h"
+#include "xlsx/xlsxattributes.h"
+
+#include <text/body.h>
+
+#include <korv/exception.h>
+#include <korv/file.h>
+#include <korv/filesystem.h>
+
+namespace OXml
+{
+namespace
+{
+constexpr const char16_t* corePropertiesType =
+    u"http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties";
+
+std::int64_t PartSize(const Korv::CUnicodeString& path)
+{
+    if (path.IsEmpty() || !Korv::FileSystem::AccessFile(path))
+        return 0;
+    return Korv::CFile(path, Korv::CFile::modeRead).GetLength();
+}
+
+void ParsePart(const Korv::CUnicodeString& path, IXMLParserContentHandler* handler)
+{
+    Korv::CFile file(path, Korv::CFile::modeRead);
+    COXmlParser(handler, SpreadsheetMLNamespaces).Parse(file);
+}
+} // namespace
+
+CXlsxImporter::CXlsxImporter(const Korv::CUnicodeString& path, Text::ITextDocument* document,
+                             IProgressCallback* progress)
+    : m_path(path), m_document(document), m_progress(progress)
+{
+    if (!document || !document->GetBody())
+        KORV_INTERNAL_ERROR();
+}
+
+void CXlsxImporter::Import()
+{
+    try
+    {
+        ImportPackage();
+    }
+    catch (const Korv::CUserException&)
+    {
+        m_document->CreateBody();
+        m_document->DeleteAllAuxBodies();
+        throw;
+    }
+    catch (const Korv::CFileException& e)
+    {
+        // A part that is not there; the file given itself missing is what it says.
+        if (e.Kind() != Korv::CFileException::fileNotFound || e.FileName() == m_path)
+            throw;
+        CheckFileData(false);
+    }
+}
+
+std::vector<int> CXlsxImporter::WeighStages(const CXlsxPackage& package) const
+{
+    std::vector<std::int64_t> sizes{PartSize(package.GetWorkbook().GetSharedStringsTarget())};
+    for (const CWorkbookSheet& sheet : package.GetWorkbook().GetSheets())
+        sizes.push_back(PartSize(sheet.Target));
+    std::int64_t total = 0;
+    for (const std::int64_t size : sizes)
+        total += size;
+    std::vector<int> weights;
+    for (const std::int64_t size : sizes)
+        weights.push_back(total > 0 ? static_cast<int>(size * 100 / total) : 0);
+    return weights;
+}
+
+void CXlsxImporter::ImportPackage()
+{
+    Text::IBody* body = m_document->GetBody();
+    body->RemoveAllChildren();
+    CXlsxPackage package(m_path);
+    try
+    {
+        const std::vector<int> weights = WeighStages(package);
+        int from = 0;
+        size_t stage = 0;
+        auto nextStage = [&] {
+            const int to = from + weights.at(stage++);
+            QlxUtils::CProgressStage result(m_progress, from, to);
+            from = to;
+            return result;
+        };
+
+        const CXlsxStyles& styles = package.GetStyles();
+        QlxUtils::CProgressStage stringsStage = nextStage();
+        Korv::CPtr<CSharedStringsImporter> sharedStrings(new CSharedStringsImporter(styles, &stringsStage));
+        const Korv::CUnicodeString stringsPath = package.GetWorkbook().GetSharedStringsTarget();
+        if (!stringsPath.IsEmpty())
+            ParsePart(stringsPath, sharedStrings.Get());
+        stringsStage.Done();
+
+        const std::vector<CWorkbookSheet> sheets = package.GetWorkbook().GetSheets();
+        for (const CWorkbookSheet& sheet : sheets)
+        {
+            QlxUtils::CProgressStage sheetStage = nextStage();
+            CheckFileData(!sheet.Target.IsEmpty());
+            if (package.GetContentTypes().GetRequiredPartContentType(sheet.Target) != WorksheetContentType)
+                continue;
+            Korv::CPtr<CSheetImporter> importer(new CSheetImporter(body, sheet, sharedStrings.Get(), styles,
+                                                                   package.GetTheme(), &sheetStage, package.GetFolder()));
+            ParsePart(sheet.Target, importer.Get());
+            importer->ImportDrawing();
+            importer->ImportComments();
+            sheetStage.Done();
+        }
+        SetKeepFlag(body, true);
+        ImportMetadata(package);
+    }
+    catch (const Korv::CFileException& e)
+    {
+        package.CheckPartFileError(e);
+        throw;
+    }
+    StorePackage();
+    m_document->Normalize();
+}
+
+void CXlsxImporter::ImportMetadata(CXlsxPackage& package)
+{
+    const CRelationships& relationships = package.GetPackageRelationships();
+    const Korv::CUnicodeString extended = relationships.FindTargetByType(MakeOfficeRelationshipType(u"extended-properties"));
+    const Korv::CUnicodeString core = relationships.FindTargetByType(corePropertiesType);
+    if (extended.IsEmpty() || core.IsEmpty())
+        return;
+    Korv::CPtr<Quillex::CMetadataInfo> info = MetadataFormats::COfficeXMetadata().ReadOfficeXProperties(extended, core);
+    m_document->SetAttribute(Quillex::metadataInfoClassName, info.Get());
+}
+
+// The source package itself: the export writes the worksheets and the shared strings anew over
+// their entries, so keeping them costs only their bytes.
+void CXlsxImporter::StorePackage()
+{
+    Korv::CPtr<Quillex::CFileStorage> storage(new Quillex::CFileStorage(m_path));
+    m_document->SetAttribute(xlsxPackageAttributeName, storage.Get());
+}
+} // namespace OXml
