@@ -128,10 +128,7 @@ void CDocxImporter::ImportParts(CDocxPackage& package, Text::IStyleCollection& s
     {
         CWmlImportContext context(document.GetBody(), wmlStoryMain, package, package.GetMainPartRelationships());
         Korv::CPtr<CDocxMainImporter> handler(new CDocxMainImporter(context, &body));
-        const Korv::CString bytes = ReadPartFile(package.GetMainPartPath());
-        Korv::CMemoryFile input;
-        input.Attach(bytes.Str(), bytes.Length());
-        COXmlParser(handler.Get(), WordprocessingMLNamespaces).Parse(input);
+        COXmlParser(handler.Get(), WordprocessingMLNamespaces).ParsePart(package.GetMainPartPath());
         context.Finish();
     }
     AttachProperties(package, document);

@@ -365,6 +365,14 @@ void COXmlParser::Parse(Korv::CBaseFile& input)
     ParseKeepingErrors(m_first.Get(), m_map, input);
 }
 
+void COXmlParser::ParsePart(const Korv::CUnicodeString& path)
+{
+    const Korv::CString bytes = ReadPartFile(path);
+    Korv::CMemoryFile input;
+    input.Attach(bytes.Str(), bytes.Length());
+    Parse(input);
+}
+
 COXmlFileDocument::COXmlFileDocument(const Korv::CUnicodeString& path, const CXMLNamespacesMap* map, bool allowMissing)
     : CXMLBaseDocument(map), m_path(path)
 {

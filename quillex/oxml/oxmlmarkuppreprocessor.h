@@ -118,6 +118,9 @@ class COXmlParser
 public:
     COXmlParser(IXMLParserContentHandler* handler, const CXMLNamespacesMap* map);
     void Parse(Korv::CBaseFile& input);
+    // Parses a part of an open package (oxml/packagefiles.h), or the file of the path when no
+    // package holds it.
+    void ParsePart(const Korv::CUnicodeString& path);
 
 private:
     Korv::CPtr<CParserPreprocessor> m_first;

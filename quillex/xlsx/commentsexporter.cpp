@@ -1,6 +1,7 @@
 #include "xlsx/commentsexporter.h"
 
 #include "oxml/oxmlnamespaces.h"
+#include "oxml/packagepartwriter.h"
 #include "xlsx/sharedstringsexporter.h"
 #include "xlsx/xlsxattributes.h"
 #include "xlsx/xlsxtools.h"
@@ -44,7 +45,7 @@ CCommentsExporter::CCommentsExporter(const CXlsxStyles& styles, const Korv::CUni
 
 void CCommentsExporter::Write() const
 {
-    CXMLFileWriter writer(m_path, SpreadsheetMLNamespaces);
+    CPackagePartWriter writer(m_path, SpreadsheetMLNamespaces);
     writer.StartElement(u"comments");
     writer.StartElement(u"authors");
     for (const Korv::CUnicodeString& author : m_authors)

@@ -5,6 +5,7 @@
 #include "general/texttoolsiterator.h"
 #include "oxml/oxmlattributes.h"
 #include "oxml/oxmlnamespaces.h"
+#include "oxml/packagepartwriter.h"
 #include "xlsx/textimporter.h"
 #include "xlsx/xlsxattributes.h"
 #include "xlsx/xlsxstyles.h"
@@ -107,7 +108,7 @@ int CSharedStringsExporter::AddString(Text::ITextRange* range)
 
 void CSharedStringsExporter::Write(const CUnicodeString& path) const
 {
-    CXMLFileWriter writer(path, SpreadsheetMLNamespaces);
+    CPackagePartWriter writer(path, SpreadsheetMLNamespaces);
     CXMLAttributes attributes(SpreadsheetMLNamespaces);
     attributes.SetAttribute(u"count", IntToXmlString(m_total));
     attributes.SetAttribute(u"uniqueCount", IntToXmlString(GetCount()));

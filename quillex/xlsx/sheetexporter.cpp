@@ -3,7 +3,9 @@
 #include "drawingml/drawingpart.h"
 #include "general/storagefunctions.h"
 #include "oxml/oxmlcommon.h"
+#include "oxml/oxmlmarkuppreprocessor.h"
 #include "oxml/oxmlnamespaces.h"
+#include "oxml/packagepartwriter.h"
 #include "oxml/oxmlvaluetables.h"
 #include "xlsx/commentsexporter.h"
 #include "xlsx/sharedstringsexporter.h"
@@ -100,7 +102,7 @@ void WriteKeptElement(CXMLWriter& writer, const CUnicodeString& xml)
 void UpdateTablePart(const CTableCellMap& cells, const CUnicodeString& path, const Korv::CPoint& origin)
 {
     CheckFileData(!path.IsEmpty());
-    CXMLFileDocument document(path, SpreadsheetMLNamespaces, false);
+    COXmlFileDocument document(path, SpreadsheetMLNamespaces, false);
     const CXMLElement root = document.GetRoot();
     CheckFileData(!root.IsEmpty() && root.GetName() == u"table");
     Korv::CRect range;
@@ -155,7 +157,7 @@ CSheetExporter::CSheetExporter(Text::IBlock* table, CWorkbookPart& workbook, con
 
 void CSheetExporter::WriteSheet()
 {
-    CXMLFileWriter writer(m_path, SpreadsheetMLNamespaces);
+    CPackagePartWriter writer(m_path, SpreadsheetMLNamespaces);
     writer.StartElement(u"worksheet");
     for (const char16_t* name : GetWorksheetElementOrder())
     {

@@ -46,7 +46,7 @@ public:
     const std::vector<CWorkbookSheet>& GetSheets() const { return m_sheets; }
     CRelationships& GetRelationships() { return m_relationships; }
     const CRelationships& GetRelationships() const { return m_relationships; }
-    CXMLFileDocument& GetDocument() { return *m_document; }
+    COXmlFileDocument& GetDocument() { return *m_document; }
 
 private:
     void Read();

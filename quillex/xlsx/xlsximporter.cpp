@@ -7,6 +7,7 @@
 #include "metadata/officexmetadata.h"
 #include "oxml/oxmlcommon.h"
 #include "oxml/oxmlnamespaces.h"
+#include "oxml/packagefiles.h"
 #include "xlsx/sharedstringsimporter.h"
 #include "xlsx/sheetimporter.h"
 #include "xlsx/workbook.h"
@@ -27,15 +28,14 @@ constexpr const char16_t* corePropertiesType =
 
 std::int64_t PartSize(const Korv::CUnicodeString& path)
 {
-    if (path.IsEmpty() || !Korv::FileSystem::AccessFile(path))
+    if (path.IsEmpty() || !PartFileExists(path))
         return 0;
-    return Korv::CFile(path, Korv::CFile::modeRead).GetLength();
+    return GetPartFileSize(path);
 }
 
 void ParsePart(const Korv::CUnicodeString& path, IXMLParserContentHandler* handler)
 {
-    Korv::CFile file(path, Korv::CFile::modeRead);
-    COXmlParser(handler, SpreadsheetMLNamespaces).Parse(file);
+    COXmlParser(handler, SpreadsheetMLNamespaces).ParsePart(path);
 }
 } // namespace
 

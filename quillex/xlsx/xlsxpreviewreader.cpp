@@ -26,8 +26,7 @@ constexpr int cellTypeSharedString = 4;
 void ParseFile(const CUnicodeString& path, IXMLParserContentHandler* handler)
 {
     CheckFileData(!path.IsEmpty());
-    Korv::CFile file(path, Korv::CFile::modeRead);
-    COXmlParser(handler, SpreadsheetMLNamespaces).Parse(file);
+    COXmlParser(handler, SpreadsheetMLNamespaces).ParsePart(path);
 }
 } // namespace
 
