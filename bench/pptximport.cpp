@@ -7,17 +7,13 @@
 // Run: build/bench/bench/bench_pptximport [folder]
 #include "benchruns.h"
 #include "docxpages.h"
+#include "packagefloor.h"
 
 #include "library/startup.h"
 #include "pptx/pptxfilter.h"
 #include "text/plaintextfilter.h"
 
-#include <packwell/ziparchive.h>
 #include <text/document.h>
-#include <xmltools/xmlnamespacesmap.h>
-#include <xmltools/xmlparser.h>
-
-#include <korv/file.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -73,29 +69,6 @@ void WriteSource(const fs::path& path)
     out << "</office:presentation></office:body></office:document>";
 }
 
-class CNothingHandler : public CXMLParserDefaultContentHandler
-{
-};
-
-// Unzipping every XML part and parsing it with a handler that does nothing.
-double Floor(const Korv::CUnicodeString& path)
-{
-    const CXMLNamespacesMap map(Korv::CUnicodeString(), nullptr, 0);
-    return Bench::BestOf(runs, [&] {
-        Zlib::CZipArchive zip(path, Zlib::CZipArchive::openRead);
-        Korv::CArray<Korv::CUnicodeString> names;
-        zip.GetContents(names);
-        for (int i = 0; i < names.GetSize(); ++i)
-            if (names[i].EndsWith(u".xml") || names[i].EndsWith(u".rels"))
-            {
-                const Korv::CString bytes = zip.ExtractToMemory(names[i]);
-                Korv::CMemoryFile file(bytes.Bytes(), bytes.Length());
-                Korv::CPtr<CNothingHandler> handler(new CNothingHandler);
-                CXMLParser(handler.Get(), &map).Parse(file);
-            }
-    });
-}
-
 int Compare(int argc, char** argv)
 {
     if (!Bench::HasCommand("soffice"))
@@ -136,7 +109,7 @@ int Compare(int argc, char** argv)
     std::printf("%s: %lld bytes, %d slides, %d characters imported\n", pptx.c_str(),
                 static_cast<long long>(fs::file_size(pptx)), slides, characters);
     std::printf("import (best of %d): %.3f s\nimport and plain text (best of %d): %.3f s\n", runs, import, runs, ours);
-    const double floor = Floor(path);
+    const double floor = Bench::PackageFloor(path, runs);
     std::printf("floor, unzipping and parsing every XML part (best of %d): %.3f s, ours %.1fx the floor\n", runs,
                 floor, ours / floor);
     double theirs = 0;

@@ -1,0 +1,119 @@
+// Imports a 50,000-row SpreadsheetML workbook with "XlsxFilter" and writes its plain text, and has
+// LibreOffice convert the same file to CSV, in one run; reports the times (best of 3 each), the
+// floor (unzipping every XML part and parsing it with a handler that does nothing) and both ratios.
+// openpyxl writes the workbook once into the working folder. Not part of ./test; says so and stops
+// when soffice or openpyxl is missing.
+//
+// Run: build/bench/bench/bench_xlsximport [folder]
+#include "benchruns.h"
+#include "docxpages.h"
+#include "packagefloor.h"
+
+#include "library/startup.h"
+#include "text/plaintextfilter.h"
+#include "xlsx/xlsxfilter.h"
+
+#include <text/document.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <memory>
+#include <string>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+constexpr int rows = 50000;
+constexpr int runs = 3;
+const char benchHandle = 0;
+
+// Six columns a row: a name, a region, three numbers and a date, with a bold header row.
+bool WriteWorkbook(const fs::path& folder, const fs::path& xlsx)
+{
+    const fs::path script = folder / "make.py";
+    std::ofstream out(script);
+    out << "import datetime, sys\n"
+           "from openpyxl import Workbook\n"
+           "from openpyxl.styles import Font\n"
+           "wb = Workbook()\n"
+           "ws = wb.active\n"
+           "ws.title = 'Figures'\n"
+           "ws.append(['Name', 'Region', 'Units', 'Price', 'Total', 'Date'])\n"
+           "for cell in ws[1]:\n"
+           "    cell.font = Font(bold=True)\n"
+           "regions = ['North', 'South', 'East', 'West']\n"
+           "start = datetime.date(2020, 1, 1)\n"
+           "for i in range(int(sys.argv[2])):\n"
+           "    ws.append(['Item %d' % i, regions[i % 4], i % 97, (i % 13) * 1.25, (i % 97) * (i % 13) * 1.25,\n"
+           "               start + datetime.timedelta(days=i % 1000)])\n"
+           "wb.save(sys.argv[1])\n";
+    out.close();
+    return Bench::RunQuiet("/usr/bin/python3 " + Bench::Quoted(script) + " " + Bench::Quoted(xlsx) + " " +
+                           std::to_string(rows)) &&
+           fs::exists(xlsx);
+}
+
+int Compare(int argc, char** argv)
+{
+    if (!Bench::HasCommand("soffice") || !Bench::RunQuiet("/usr/bin/python3 -c 'import openpyxl'"))
+    {
+        std::printf("soffice or python3-openpyxl is not installed: they are the peer and the maker; nothing "
+                    "measured.\n");
+        return 0;
+    }
+    const fs::path folder = fs::absolute(argc > 1 ? argv[1] : "bench-xlsx");
+    fs::create_directories(folder);
+    const fs::path xlsx = folder / "rows.xlsx";
+    if (!fs::exists(xlsx) && !WriteWorkbook(folder, xlsx))
+    {
+        std::printf("openpyxl failed to make %s\n", xlsx.c_str());
+        return 1;
+    }
+    Korv::CPtr<Quillex::ITextFormatFilter> filter = Quillex::CreateXlsxFilter();
+    Quillex::CPlainTextFilter text;
+    const Korv::CUnicodeString path = Korv::CUnicodeString::FromUtf8(xlsx.string());
+    const Korv::CUnicodeString target = Korv::CUnicodeString::FromUtf8((folder / "ours.txt").string());
+    double import = std::numeric_limits<double>::max(), ours = import;
+    int characters = 0;
+    for (int run = 0; run < runs; ++run)
+    {
+        auto document = Korv::CreateObject<Text::ITextDocument>(Text::textDocumentClassName);
+        const double imported = Bench::Elapsed([&] { filter->Import(document.Get(), path, nullptr, nullptr); });
+        const double written = Bench::Elapsed([&] { text.Export(document.Get(), target, nullptr, nullptr); });
+        import = std::min(import, imported);
+        ours = std::min(ours, imported + written);
+        characters = document->GetText(document->GetStart().Get(), document->GetEnd().Get(), 0).Length();
+    }
+    std::printf("%s: %lld bytes, %d rows, %d characters imported\n", xlsx.c_str(),
+                static_cast<long long>(fs::file_size(xlsx)), rows, characters);
+    std::printf("import (best of %d): %.3f s\nimport and plain text (best of %d): %.3f s\n", runs, import, runs, ours);
+    const double floor = Bench::PackageFloor(path, runs);
+    std::printf("floor, unzipping and parsing every XML part (best of %d): %.3f s, ours %.1fx the floor\n", runs,
+                floor, ours / floor);
+    double theirs = 0;
+    const std::string home = "HOME=" + Bench::Quoted(folder / "home") + " ";
+    if (!Bench::TimeCommand(home + "soffice --headless --convert-to csv --outdir " +
+                                Bench::Quoted(folder / "soffice-csv") + " " + Bench::Quoted(xlsx),
+                            runs, theirs))
+    {
+        std::printf("soffice failed to convert %s\n", xlsx.c_str());
+        return 1;
+    }
+    Bench::ReportRatio("soffice --convert-to csv", theirs, ours, 20);
+    return 0;
+}
+
+int CompareWithLibrary(int argc, char** argv)
+{
+    std::unique_ptr<Korv::CLibraryStartup> startup = Quillex::StartLibrary("bench-xlsximport", &benchHandle);
+    return Compare(argc, argv);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return Bench::RunReportingErrors(CompareWithLibrary, argc, argv);
+}
