@@ -2,6 +2,7 @@
 
 #include "html/htmlimporter.h"
 #include "html/htmlnullabletypes.h"
+#include "html/htmlstorages.h"
 #include "html/htmltag.h"
 
 namespace Html
@@ -11,6 +12,7 @@ namespace
 // Messages first; the value tables read the system colours once; the tag table is sorted once.
 const Korv::CStaticInitializer steps[] = {
     {"ERR_QLX_HTML_INCORRECT_CLIPBOARD_FORMAT", &RegisterHtmlMessages, &UnregisterHtmlMessages},
+    {"ZVK.Qlx.Html.Tag", &RegisterHtmlStorages, &UnregisterHtmlStorages},
     {"HTML value tables", &InitHtmlValueTables, &TermHtmlValueTables},
     {"HTML tag table", &InitHtmlTagTable, &TermHtmlTagTable},
 };
