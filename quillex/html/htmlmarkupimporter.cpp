@@ -119,6 +119,9 @@ void CHtmlMarkupImporter::Step(const HtmlEngine::CMarkupEvent& event)
     context.styleIndex = m_styleIndex.get();
     context.writer = m_writer.get();
     context.framesetSlot = &m_frameSet;
+    // A page from the clipboard has no folder of its own.
+    if (m_frames)
+        context.pictureFolder = Korv::FileSystem::GetDrivePath(Korv::FileSystem::CanonicalizePath(m_path));
     switch (event.context)
     {
     case HtmlEngine::contextEnterScope:
