@@ -115,9 +115,9 @@ public:
             return;
         }
         Korv::CPtr<Text::ITextPosition> end = GetRangeEnd();
+        CHTMLTagImporter::OnExit();
         KeepTagOnObject(document->CreateBookmark(GetStart(), end.Get(), id));
         AddAltAndTitleAuxStrings(GetStart(), end.Get());
-        CHTMLTagImporter::OnExit();
     }
 };
 
@@ -130,31 +130,25 @@ public:
         Text::ITextDocument* document = m_context.writer->document.Get();
         // The target as written: a relative link stays relative.
         const Korv::CUnicodeString href = GetAttributeText(u"href");
+        const Korv::CUnicodeString name = GetAttributeText(u"name");
+        if (href.IsEmpty() && name.IsEmpty())
+        {
+            CHTMLTagBase::OnExit();
+            return;
+        }
+        Korv::CPtr<Text::ITextPosition> end = GetRangeEnd();
+        CHTMLTagImporter::OnExit();
         if (!href.IsEmpty())
         {
-            Korv::CPtr<Text::ITextPosition> end = GetRangeEnd();
             Text::IHyperLink* link = document->CreateHyperLink(GetStart(), end.Get());
             if (!link)
                 KORV_INTERNAL_ERROR();
             link->SetTarget(href);
             KeepTagOnObject(link);
         }
-        else
-        {
-            const Korv::CUnicodeString name = GetAttributeText(u"name");
-            if (name.IsEmpty())
-            {
-                CHTMLTagBase::OnExit();
-                return;
-            }
-            if (!document->HasNamedObject(name))
-            {
-                Korv::CPtr<Text::ITextPosition> end = GetRangeEnd();
-                KeepTagOnObject(document->CreateBookmark(GetStart(), end.Get(), name));
-            }
-        }
-        AddAltAndTitleAuxStrings(GetStart(), GetRangeEnd().Get());
-        CHTMLTagImporter::OnExit();
+        else if (!document->HasNamedObject(name))
+            KeepTagOnObject(document->CreateBookmark(GetStart(), end.Get(), name));
+        AddAltAndTitleAuxStrings(GetStart(), end.Get());
     }
 };
 

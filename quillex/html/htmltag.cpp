@@ -207,8 +207,9 @@ void CHTMLTagBase::OnEnter(Text::CCharFormat& charFormat, Text::CBlockFormat& bl
 
 void CHTMLTagBase::OnExit()
 {
-    CHTMLTagImporter::OnExit();
+    // The character that stands for an empty element still takes the element's formatting.
     Korv::CPtr<Text::ITextPosition> end = GetRangeEnd();
+    CHTMLTagImporter::OnExit();
     AddAltAndTitleAuxStrings(GetStart(), end.Get());
     m_context.writer->document->AddObjectAttribute(Quillex::rangedAttributeName, MakeTagStorage().Get(), GetStart(),
                                                    end.Get());
