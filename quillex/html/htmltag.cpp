@@ -305,7 +305,7 @@ const CHtmlTagTable& GetHtmlTagTable()
 void InitHtmlTagTable()
 {
     std::vector<CHtmlTagEntry> entries;
-    for (std::span<const CHtmlTagEntry> part : {GetInlineTagEntries(), GetBlockTagEntries()})
+    for (std::span<const CHtmlTagEntry> part : {GetInlineTagEntries(), GetBlockTagEntries(), GetTableTagEntries()})
         entries.insert(entries.end(), part.begin(), part.end());
     g_tagTable = std::make_unique<CHtmlTagTable>(entries, &CreateUnknownTagImporter);
 }

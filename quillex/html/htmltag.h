@@ -160,6 +160,7 @@ private:
 // The rows of the module's table, by kind of importer.
 std::span<const CHtmlTagEntry> GetInlineTagEntries();
 std::span<const CHtmlTagEntry> GetBlockTagEntries();
+std::span<const CHtmlTagEntry> GetTableTagEntries();
 std::unique_ptr<CHTMLTagImporter> CreateUnknownTagImporter(const CTagImportContext& context);
 
 // The table of the module, built at start-up; an internal error before.
