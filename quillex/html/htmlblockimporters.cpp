@@ -1,5 +1,6 @@
 // The importers of elements that become blocks: the page's body and head, divisions, headings,
 // paragraphs, preformatted text and lists.
+#include "html/htmldocumentinfo.h"
 #include "html/htmlstorages.h"
 #include "html/htmlstyleindex.h"
 #include "html/htmltag.h"
@@ -24,7 +25,6 @@ namespace Html
 namespace
 {
 constexpr const char16_t* plainBlockClassName = u"ZVK.Text.Block";
-constexpr const char16_t* auxMarkName = u"ZVK.Qlx.Html.AuxMark";
 
 template <class T> std::unique_ptr<CHTMLTagImporter> Create(const CTagImportContext& context)
 {
@@ -71,7 +71,7 @@ protected:
         Text::IAuxBody* aux = anchor->CreateAuxBody();
         KORV_ASSERT(aux);
         aux->SetBlockFormat(format);
-        Quillex::SetMarkAttribute(true, aux, auxMarkName);
+        Quillex::SetMarkAttribute(true, aux, htmlAuxMarkName);
         Korv::CPtr<Text::IBlock> block = Korv::CreateObject<Text::IBlock>(plainBlockClassName);
         aux->AppendChild(block.Get());
         m_context.writer->SetContainer(block.Get());

@@ -1,5 +1,7 @@
 #include "html/htmlmodule.h"
 
+#include "html/htmldocumentinfo.h"
+#include "html/htmlfilter.h"
 #include "html/htmlimporter.h"
 #include "html/htmlnullabletypes.h"
 #include "html/htmlstorages.h"
@@ -15,8 +17,12 @@ const Korv::CStaticInitializer steps[] = {
     {"ZVK.Qlx.Html.Tag", &RegisterHtmlStorages, &UnregisterHtmlStorages},
     {"HTML value tables", &InitHtmlValueTables, &TermHtmlValueTables},
     {"HTML tag table", &InitHtmlTagTable, &TermHtmlTagTable},
+    {"ZVK.Qlx.Html.HtmlDocumentInfoClass", &RegisterHtmlDocumentInfo, &UnregisterHtmlDocumentInfo},
+};
+const Quillex::CTextFilterEntry filters[] = {
+    {u"HtmlFilter", &Quillex::CreateHtmlFilter, &Quillex::ReadHtmlPreview},
 };
 } // namespace
 
-const Quillex::CFormatModule htmlModule{"html", steps};
+const Quillex::CFormatModule htmlModule{"html", steps, filters};
 } // namespace Html
