@@ -131,14 +131,7 @@ public:
     using CHTMLImporter_CommonBlock::CHTMLImporter_CommonBlock;
     void OnEnter(Text::CCharFormat& charFormat, Text::CBlockFormat& blockFormat) override
     {
-        const CNullableColor background = GetAttributeColor(u"bgColor");
-        if (!background.IsNull())
-        {
-            blockFormat.BackgroundColor = background.GetValue();
-            blockFormat.Mask |= Text::bfBackgroundColor;
-            charFormat.BackgroundColor = background.GetValue();
-            charFormat.Mask |= Text::cfBackgroundColor;
-        }
+        ApplyBackground(GetAttributeColor(u"bgColor"), charFormat, blockFormat);
         const CNullableColor text = GetAttributeColor(u"Text");
         if (!text.IsNull())
         {
@@ -202,12 +195,7 @@ public:
     using CHTMLNodeTag::CHTMLNodeTag;
     void OnEnter(Text::CCharFormat& charFormat, Text::CBlockFormat& blockFormat) override
     {
-        const CNullableAlignment alignment = GetAttributeAlignment(u"align");
-        if (!alignment.IsNull())
-        {
-            blockFormat.Alignment = alignment.GetValue();
-            blockFormat.Mask |= Text::bfAlignment;
-        }
+        ApplyAlignment(blockFormat);
         CHTMLNodeTag::OnEnter(charFormat, blockFormat);
     }
 
@@ -232,12 +220,7 @@ public:
     using CHTMLImporter_CommonBlock::CHTMLImporter_CommonBlock;
     void OnEnter(Text::CCharFormat& charFormat, Text::CBlockFormat& blockFormat) override
     {
-        const Korv::CUnicodeString font = GetFixedPitchFontName();
-        if (!font.IsEmpty())
-        {
-            charFormat.FontName = font;
-            charFormat.Mask |= Text::cfFontName;
-        }
+        ApplyFixedPitchFont(charFormat);
         CHTMLImporter_CommonBlock::OnEnter(charFormat, blockFormat);
     }
     void OnExit() override

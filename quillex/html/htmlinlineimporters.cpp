@@ -58,12 +58,7 @@ public:
     using CHTMLTagBase::CHTMLTagBase;
     void OnEnter(Text::CCharFormat& charFormat, Text::CBlockFormat& blockFormat) override
     {
-        const Korv::CUnicodeString font = GetFixedPitchFontName();
-        if (!font.IsEmpty())
-        {
-            charFormat.FontName = font;
-            charFormat.Mask |= Text::cfFontName;
-        }
+        ApplyFixedPitchFont(charFormat);
         CHTMLTagBase::OnEnter(charFormat, blockFormat);
     }
 };

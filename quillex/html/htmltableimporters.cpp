@@ -26,16 +26,6 @@ constexpr const char16_t* plainBlockClassName = u"ZVK.Text.Block";
 // The sides' style before "frame", "rules" and "border" say more.
 constexpr int tableBorderStyle = Text::borderEmboss;
 
-void SetBackground(const CNullableColor& color, Text::CCharFormat& charFormat, Text::CBlockFormat& blockFormat)
-{
-    if (color.IsNull())
-        return;
-    blockFormat.BackgroundColor = color.GetValue();
-    blockFormat.Mask |= Text::bfBackgroundColor;
-    charFormat.BackgroundColor = color.GetValue();
-    charFormat.Mask |= Text::cfBackgroundColor;
-}
-
 void SetBorderColor(const CNullableColor& color, Text::CBlockFormat& blockFormat)
 {
     if (color.IsNull())
@@ -82,13 +72,8 @@ public:
         const CNullableTableRules rules = GetAttributeTableRules(u"rules");
         if (!rules.IsNull())
             SetBorderSides(rules.GetValue(), blockFormat);
-        SetBackground(GetAttributeColor(u"bgcolor"), charFormat, blockFormat);
-        const CNullableAlignment alignment = GetAttributeAlignment(u"align");
-        if (!alignment.IsNull())
-        {
-            blockFormat.Alignment = alignment.GetValue();
-            blockFormat.Mask |= Text::bfAlignment;
-        }
+        ApplyBackground(GetAttributeColor(u"bgcolor"), charFormat, blockFormat);
+        ApplyAlignment(blockFormat);
         const CNullableInt border = GetAttributeInt(u"border");
         if (!border.IsNull())
             for (int side = Text::borderTop; side <= Text::borderRight; ++side)
@@ -121,13 +106,8 @@ public:
     using Base::Base;
     void OnEnter(Text::CCharFormat& charFormat, Text::CBlockFormat& blockFormat) override
     {
-        const CNullableAlignment alignment = this->GetAttributeAlignment(u"align");
-        if (!alignment.IsNull())
-        {
-            blockFormat.Alignment = alignment.GetValue();
-            blockFormat.Mask |= Text::bfAlignment;
-        }
-        SetBackground(this->GetAttributeColor(u"bgcolor"), charFormat, blockFormat);
+        this->ApplyAlignment(blockFormat);
+        ApplyBackground(this->GetAttributeColor(u"bgcolor"), charFormat, blockFormat);
         SetBorderColor(this->GetAttributeColor(u"borderColor"), blockFormat);
         Base::OnEnter(charFormat, blockFormat);
     }

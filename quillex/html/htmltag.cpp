@@ -137,9 +137,22 @@ Korv::CUnicodeString CHTMLTagImporter::GetOuterHtml() const
     return m_context.page->GetOuterHtml(m_context.element);
 }
 
-Korv::CUnicodeString CHTMLTagImporter::GetFixedPitchFontName() const
+void CHTMLTagImporter::ApplyFixedPitchFont(Text::CCharFormat& charFormat) const
 {
-    return m_context.writer->document->GetDefaultCharFormat(1).FontName;
+    const Korv::CUnicodeString font = m_context.writer->document->GetDefaultCharFormat(1).FontName;
+    if (font.IsEmpty())
+        return;
+    charFormat.FontName = font;
+    charFormat.Mask |= Text::cfFontName;
+}
+
+void CHTMLTagImporter::ApplyAlignment(Text::CBlockFormat& blockFormat) const
+{
+    const CNullableAlignment alignment = GetAttributeAlignment(u"align");
+    if (alignment.IsNull())
+        return;
+    blockFormat.Alignment = alignment.GetValue();
+    blockFormat.Mask |= Text::bfAlignment;
 }
 
 Korv::CPtr<CTagStorage> CHTMLTagImporter::MakeTagStorage() const
@@ -277,6 +290,16 @@ void ApplyFontFace(const CNullableString& face, Text::CCharFormat& charFormat)
         return;
     charFormat.FontName = GetFirstFontFamily(face.GetValue());
     charFormat.Mask |= Text::cfFontName;
+}
+
+void ApplyBackground(const CNullableColor& color, Text::CCharFormat& charFormat, Text::CBlockFormat& blockFormat)
+{
+    if (color.IsNull())
+        return;
+    blockFormat.BackgroundColor = color.GetValue();
+    blockFormat.Mask |= Text::bfBackgroundColor;
+    charFormat.BackgroundColor = color.GetValue();
+    charFormat.Mask |= Text::cfBackgroundColor;
 }
 
 CHtmlTagTable::CHtmlTagTable(std::span<const CHtmlTagEntry> entries, TagImporterFactory unknown)

@@ -82,8 +82,10 @@ protected:
     // The leading integer of the value as written; 0 when missing or not a number.
     int GetIntProperty(const Korv::CUnicodeString& name) const;
     Korv::CUnicodeString GetOuterHtml() const;
-    // The font name of the document's fixed-pitch default format.
-    Korv::CUnicodeString GetFixedPitchFontName() const;
+    // The font of the document's fixed-pitch default format, when it names one.
+    void ApplyFixedPitchFont(Text::CCharFormat& charFormat) const;
+    // The "align" attribute as the block's alignment, when it gives one.
+    void ApplyAlignment(Text::CBlockFormat& blockFormat) const;
     // The element's tag, attributes, source index and style name.
     Korv::CPtr<CTagStorage> MakeTagStorage() const;
     // The kept tag on a hyperlink or bookmark, which the export writes with it.
@@ -133,6 +135,8 @@ protected:
 
 // The first family of the face (GetFirstFontFamily) as the font name, when the face is not empty.
 void ApplyFontFace(const CNullableString& face, Text::CCharFormat& charFormat);
+// The colour, when there is one, as the background of both the block and its text.
+void ApplyBackground(const CNullableColor& color, Text::CCharFormat& charFormat, Text::CBlockFormat& blockFormat);
 // The local path of a file URL; empty for another scheme or text that is no URL.
 Korv::CUnicodeString GetLocalFilePathOfUrl(const Korv::CUnicodeString& url);
 
