@@ -62,7 +62,7 @@ TEST_F(HostTest, FailuresNameTheFileAndExitWithOne)
         {"convert " + Quote(Fixture("text/sample.txt")) + " " + Quote(File("out.xyz")), File("out.xyz"),
          "not supported"},
         {"preview " + Quote(File("missing.txt")), File("missing.txt"), "not found"},
-        {"preview " + Quote(Fixture("detect/written.html")), Fixture("detect/written.html"), "not supported"},
+        {"preview " + Quote(Fixture("detect/written.odt")), Fixture("detect/written.odt"), "not supported"},
         {"metadata " + Quote(Fixture("text/sample.txt")), Fixture("text/sample.txt"), "not supported"},
     };
     for (const auto& c : cases)

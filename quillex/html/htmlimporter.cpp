@@ -20,7 +20,8 @@ namespace Html
 namespace
 {
 const Korv::CMessageText htmlMessages[] = {
-    {u"ERR_QLX_HTML_INCORRECT_CLIPBOARD_FORMAT", u"The clipboard HTML has no marked fragment."},
+    {u"ERR_QLX_HTML_INCORRECT_CLIPBOARD_FORMAT", u"The clipboard HTML is damaged or has no marked fragment."},
+    {u"MSG_QLX_FILTER_HTML_NAME", u"HTML pages"},
 };
 
 bool IsOneOf(const CUnicodeString& name, std::initializer_list<const char16_t*> names)

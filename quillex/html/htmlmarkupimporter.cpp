@@ -1,5 +1,6 @@
 #include "html/htmlmarkupimporter.h"
 
+#include "html/htmlstorages.h"
 #include "html/htmlstyleindex.h"
 
 #include "general/storagefunctions.h"
@@ -64,6 +65,8 @@ void CHtmlMarkupImporter::Init()
     Text::IBody* body = MainBody(m_document.Get());
     // An import replaces the whole main text.
     body->RemoveAllChildren();
+    // Declarations met before the root element are gathered here.
+    body->SetAttribute(htmlTagListName, Korv::CPtr<Korv::IObject>(new CTagStorageList).Get());
     if (!body->HasStyleCollection())
         body->CreateStyleCollection();
     m_styleIndex = std::make_unique<CStyleIndex>(&m_page->StyleSheets(), body->GetStyleCollection());
@@ -116,6 +119,9 @@ void CHtmlMarkupImporter::Step(const HtmlEngine::CMarkupEvent& event)
     context.styleIndex = m_styleIndex.get();
     context.writer = m_writer.get();
     context.framesetSlot = &m_frameSet;
+    // A page from the clipboard has no folder of its own.
+    if (m_frames)
+        context.pictureFolder = Korv::FileSystem::GetDrivePath(Korv::FileSystem::CanonicalizePath(m_path));
     switch (event.context)
     {
     case HtmlEngine::contextEnterScope:

@@ -63,7 +63,7 @@ TEST(Detection, CorpusWrittenByAnotherOfficeSuite)
     const struct
     {
         const char* file;
-        CExpected built;    // the entry object as built: the RTF and plain text filters exist
+        CExpected built;    // the entry object as built: the RTF, plain text and HTML filters exist
         CExpected fallback; // with the RTF, plain text and HTML filters' tests in the collection
         bool needsOoxmlProbe;
     } cases[] = {
@@ -77,7 +77,7 @@ TEST(Detection, CorpusWrittenByAnotherOfficeSuite)
         {"written.xlsx", {CDetection::content, u"XlsxFilter"}, {CDetection::content, u"XlsxFilter"}, true},
         {"written.pptx", {CDetection::content, u"PptxFilter"}, {CDetection::content, u"PptxFilter"}, true},
         {"written.rtf", {CDetection::fallback, u"RtfFilter"}, {CDetection::fallback, u"RtfFilter"}, false},
-        {"written.html", {CDetection::none, u""}, {CDetection::fallback, u"HtmlFilter"}, false},
+        {"written.html", {CDetection::fallback, u"HtmlFilter"}, {CDetection::fallback, u"HtmlFilter"}, false},
         {"written.txt", {CDetection::fallback, u"PlainTextFilter"}, {CDetection::fallback, u"PlainTextFilter"}, false},
     };
     auto quillex = Korv::CreateObject<Quillex::IQuillex>(u"Quillex.1");

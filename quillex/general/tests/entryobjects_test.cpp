@@ -25,10 +25,10 @@ TEST(EntryObjects, AreCreatedByTheirRegisteredNames)
 TEST(PreviewReader, NamesWithoutAReaderAreUnsupported)
 {
     const auto reader = Korv::CreateObject<Quillex::IPreviewReader>(u"PreviewReader.1");
-    for (const char16_t* name : {u"HtmlFilter", u"HtmlOnLibxmlFilter", u"MonolingualDocumentFilter", u"", u"rtffilter"})
+    for (const char16_t* name : {u"HtmlOnLibxmlFilter", u"MonolingualDocumentFilter", u"", u"rtffilter"})
         ExpectCheck([&] { reader->GetPreviewText(name, Fixture("detect/written.html"), 100, nullptr); },
                     Quillex::ERR_QLX_UNSUPPORTED_FILE_FORMAT);
-    ExpectCheck([&] { reader->DetectAndGetPreviewText(Fixture("detect/written.html"), 100); },
+    ExpectCheck([&] { reader->DetectAndGetPreviewText(Fixture("detect/written.odt"), 100); },
                 Quillex::ERR_QLX_UNSUPPORTED_FILE_FORMAT);
     ExpectCheck([&] { reader->DetectAndGetPreviewText(Fixture("detect/word2003.xml"), 100); },
                 Quillex::ERR_QLX_XML_OFFICE_2003_UNSUPPORTED);

@@ -83,7 +83,7 @@ std::string ImportedText(const CUnicodeString& path, bool clipboard, const Html:
 {
     Korv::CPtr<Text::ITextDocument> document = NewDocument();
     Html::CHTMLImporter(path, document.Get(), clipboard, nullptr, table).Import();
-    return Without(DocumentText(document.Get()), "\u2029");
+    return Without(HtmlTests::MainText(document.Get()), "\u2029");
 }
 
 TEST(HtmlImport, FixturesDecodeToTheirSources)
@@ -147,7 +147,9 @@ TEST(HtmlImport, WalkedTextMatchesPandocsPlainText)
                 out += w;
             return out;
         };
-        EXPECT_EQ(squeezed(ImportedText(Fixture((std::string("html/") + name + ".html").c_str()), false)),
+        // Preformatted line ends are line separators in the document.
+        EXPECT_EQ(squeezed(Without(ImportedText(Fixture((std::string("html/") + name + ".html").c_str()), false),
+                                   "\u2028")),
                   squeezed(WalkedText(*page)))
             << name;
     }

@@ -69,7 +69,7 @@ TEST(HtmlStyleIndex, RulesAttributesAndTheirPrecedence)
 TEST(HtmlStyleIndex, CompositeStylesFollowTheOpenElements)
 {
     auto imported = ImportPage("<style>DIV{color:red} SPAN{font-style:italic}</style>"
-                               "<div>a<span>b</span><em>c</em></div>d");
+                               "<div>a<span>b</span><label>c</label></div>d");
     Text::ITextDocument* document = imported.document.Get();
     // Sheet rules are named by sheet and rule; the path of nested ones joins them with "/".
     EXPECT_EQ(StyleNameAt(document, "a"), "0,0");

@@ -7,6 +7,7 @@
 
 #include <html/htmlpage.h>
 
+#include <text/body.h>
 #include <text/document.h>
 #include <text/position.h>
 #include <text/style.h>
@@ -47,6 +48,15 @@ inline CImported ImportPage(const std::string& html, const Html::CHtmlTagTable* 
 inline std::string DocumentText(Text::ITextDocument* document)
 {
     return document->GetText(document->GetStart().Get(), document->GetEnd().Get(), 0).ToUtf8();
+}
+
+// The main body's text without the object characters that carry kept markup and pictures.
+inline std::string MainText(Text::ITextDocument* document)
+{
+    Korv::CPtr<Text::ITextRange> range = document->GetBody()->GetRange();
+    std::u16string text = document->GetText(range->GetStart(), range->GetEnd(), 0).Std();
+    std::erase(text, u'\uFFFC');
+    return Korv::CUnicodeString(text).ToUtf8();
 }
 
 // The position before the first character of needle; null when the text has none.

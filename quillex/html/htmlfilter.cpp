@@ -1,0 +1,179 @@
+#include "html/htmlfilter.h"
+
+#include "html/htmldocumentinfo.h"
+#include "html/htmlimporter.h"
+
+#include <quillex/documentinfo.h>
+#include <quillex/errors.h>
+
+#include <text/body.h>
+#include <text/document.h>
+#include <text/position.h>
+
+#include <korv/exception.h>
+#include <korv/filesystem.h>
+#include <korv/tempfile.h>
+
+namespace Quillex
+{
+namespace
+{
+constexpr const char16_t* htmlExtension = u"html";
+constexpr const char16_t* htmExtension = u"htm";
+
+void AttachDocumentInfo(Text::ITextDocument* document)
+{
+    document->SetAttribute(documentInfoAttributeName, Korv::CPtr<Html::CHtmlDocumentInfo>(new Html::CHtmlDocumentInfo).Get());
+}
+} // namespace
+
+Korv::CUnicodeString CHTMLFilter::GetName() const
+{
+    return u"HtmlFilter";
+}
+
+bool CHTMLFilter::CanReadFile(const Korv::CUnicodeString& path) const
+{
+    const Korv::CUnicodeString ext = Korv::FileSystem::GetExt(path);
+    return ext.CompareNoCase(u".html") || ext.CompareNoCase(u".htm");
+}
+
+Korv::CUnicodeString CHTMLFilter::GetDisplayName() const
+{
+    return Korv::CMessage(u"MSG_QLX_FILTER_HTML_NAME").UnicodeStr();
+}
+
+Korv::CUnicodeString CHTMLFilter::GetDefaultExtension() const
+{
+    return htmlExtension;
+}
+
+void CHTMLFilter::GetExtensions(Korv::CArray<Korv::CUnicodeString>& extensions) const
+{
+    extensions.Add(htmlExtension);
+    extensions.Add(htmExtension);
+}
+
+void CHTMLFilter::Import(Text::ITextDocument* document, const Korv::CUnicodeString& path, IProgressCallback* progress,
+                         Korv::IObject*)
+{
+    if (!document)
+        KORV_INTERNAL_ERROR();
+    Html::CHTMLImporter(path, document, false, progress).Import();
+    AttachDocumentInfo(document);
+}
+
+void CHTMLFilter::ImportFromFile(Text::ITextDocument* document, Korv::CBaseFile* file, IProgressCallback* progress,
+                                 Korv::IObject*)
+{
+    if (!document || !file)
+        KORV_INTERNAL_ERROR();
+    const Korv::CUnicodeString html = Html::ReadClipboardHtml(*file);
+    // Goes with the call, also when it fails.
+    Korv::CTemporaryFileName temp(u"QuarnetOffice");
+    {
+        // UTF-8 with its mark, which the loader reads back as the same text.
+        Korv::CFile out(temp.Name(), Korv::CFile::modeCreateWrite);
+        static const unsigned char bom[3] = {0xEF, 0xBB, 0xBF};
+        out.Write(bom, 3);
+        const std::string bytes = html.ToUtf8();
+        out.Write(bytes.data(), static_cast<int>(bytes.size()));
+        out.Close();
+    }
+    Html::CHTMLImporter(temp.Name(), document, true, progress).Import();
+    AttachDocumentInfo(document);
+}
+
+void CHTMLFilter::Export(Text::ITextDocument* document, const Korv::CUnicodeString&, IProgressCallback*, Korv::IObject*)
+{
+    if (!document)
+        KORV_INTERNAL_ERROR();
+    // No HTML writer yet: the target is not touched.
+    Korv::GenerateCheck(ERR_QLX_UNSUPPORTED_FILE_FORMAT);
+}
+
+void CHTMLFilter::ExportToFile(Text::ITextDocument* document, Korv::CBaseFile* file, IProgressCallback*,
+                               Korv::IObject*)
+{
+    if (!document || !file)
+        KORV_INTERNAL_ERROR();
+    Korv::GenerateCheck(ERR_QLX_UNSUPPORTED_FILE_FORMAT);
+}
+
+Korv::CUnicodeString ReadHtmlPreview(const Korv::CUnicodeString& path, int maxLength, Korv::IObject*)
+{
+    Korv::CPtr<Text::ITextDocument> document = Korv::CreateObject<Text::ITextDocument>(Text::textDocumentClassName);
+    Html::CHTMLImporter(path, document.Get(), false, nullptr).Import();
+    Korv::CPtr<Text::ITextRange> range = document->GetBody()->GetRange();
+    std::u16string text = document->GetText(range->GetStart(), range->GetEnd(), 0).Std();
+    // Kept markup and pictures stand on object characters, which a preview does not show.
+    std::erase(text, u'\uFFFC');
+    std::u16string lines;
+    for (char16_t c : text)
+    {
+        if (c == u'\u2029' || c == u'\u2028')
+            lines += u"\r\n";
+        else
+            lines += c;
+    }
+    if (maxLength >= 0 && static_cast<int>(lines.size()) > maxLength)
+        lines.resize(static_cast<size_t>(maxLength));
+    return Korv::CUnicodeString(std::move(lines));
+}
+
+Korv::CPtr<ITextFormatFilter> CreateHtmlFilter()
+{
+    return Korv::CPtr<ITextFormatFilter>(new CHTMLFilter);
+}
+} // namespace Quillex
+
+namespace Html
+{
+namespace
+{
+int ReadOffset(const Korv::CString& data, const char* key)
+{
+    int value = 0;
+    if (!ReadClipboardHeaderValue(data, key).Value(value))
+        Korv::GenerateCheck(ERR_QLX_HTML_INCORRECT_CLIPBOARD_FORMAT);
+    return value;
+}
+} // namespace
+
+Korv::CString ReadClipboardHeaderValue(const Korv::CString& data, const Korv::CString& key)
+{
+    const int at = data.Find(key);
+    if (at < 0)
+        Korv::GenerateCheck(ERR_QLX_HTML_INCORRECT_CLIPBOARD_FORMAT);
+    const int start = at + key.Length();
+    int end = start;
+    while (end < data.Length() && data.Str()[end] != '\r' && data.Str()[end] != '\n')
+        ++end;
+    if (end == data.Length())
+        Korv::GenerateCheck(ERR_QLX_HTML_INCORRECT_CLIPBOARD_FORMAT);
+    return data.Mid(start, end - start);
+}
+
+Korv::CUnicodeString ReadClipboardHtml(Korv::CBaseFile& file)
+{
+    const std::int64_t length = file.GetLength() - file.GetPosition();
+    if (length < 0 || length > INT32_MAX)
+        Korv::GenerateCheck(ERR_QLX_HTML_INCORRECT_CLIPBOARD_FORMAT);
+    std::string bytes(static_cast<size_t>(length), '\0');
+    bytes.resize(static_cast<size_t>(file.Read(bytes.data(), static_cast<int>(length))));
+    const Korv::CString data(std::move(bytes));
+    int start = ReadOffset(data, "StartHTML:");
+    int end = ReadOffset(data, "EndHTML:");
+    if (start == -1)
+    {
+        if (end != -1)
+            Korv::GenerateCheck(ERR_QLX_HTML_INCORRECT_CLIPBOARD_FORMAT);
+        start = ReadOffset(data, "StartFragment:");
+        end = ReadOffset(data, "EndFragment:");
+    }
+    if (start <= 0 || end < start)
+        Korv::GenerateCheck(ERR_QLX_HTML_INCORRECT_CLIPBOARD_FORMAT);
+    // Offsets past the data take what there is.
+    return data.Mid(start, end - start).CreateUnicodeString(Korv::CP_UTF8);
+}
+} // namespace Html

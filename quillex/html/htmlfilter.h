@@ -1,0 +1,45 @@
+// "HtmlFilter": imports an HTML page, or clipboard HTML held in an open file, into a text document
+// and attaches the HTML document information.
+#pragma once
+
+#include <quillex/filters.h>
+
+#include <korv/file.h>
+#include <korv/string.h>
+
+namespace Quillex
+{
+class CHTMLFilter : public ITextFormatFilter, public IClipboardFormatFilter
+{
+public:
+    Korv::CUnicodeString GetName() const override;
+    bool CanReadFile(const Korv::CUnicodeString& path) const override;
+    bool CanExportDocumentFrom(const Korv::CUnicodeString&) const override { return true; }
+    Korv::CUnicodeString GetDisplayName() const override;
+    Korv::CUnicodeString GetDefaultExtension() const override;
+    // Appends "html", then "htm".
+    void GetExtensions(Korv::CArray<Korv::CUnicodeString>& extensions) const override;
+
+    void Import(Text::ITextDocument* document, const Korv::CUnicodeString& path, IProgressCallback* progress,
+                Korv::IObject* parameters) override;
+    void Export(Text::ITextDocument* document, const Korv::CUnicodeString& path, IProgressCallback* progress,
+                Korv::IObject* parameters) override;
+    void ImportFromFile(Text::ITextDocument* document, Korv::CBaseFile* file, IProgressCallback* progress,
+                        Korv::IObject* parameters) override;
+    void ExportToFile(Text::ITextDocument* document, Korv::CBaseFile* file, IProgressCallback* progress,
+                      Korv::IObject* parameters) override;
+};
+
+Korv::CPtr<ITextFormatFilter> CreateHtmlFilter();
+// The start of the page's main text, one line a paragraph or line break.
+Korv::CUnicodeString ReadHtmlPreview(const Korv::CUnicodeString& path, int maxLength, Korv::IObject* parameters);
+} // namespace Quillex
+
+namespace Html
+{
+// The HTML stretch of clipboard data, from the file's position: the page offsets, or the fragment
+// offsets when StartHTML is -1. ERR_QLX_HTML_INCORRECT_CLIPBOARD_FORMAT for anything else.
+Korv::CUnicodeString ReadClipboardHtml(Korv::CBaseFile& file);
+// The text after the first occurrence of the key up to the next CR or LF.
+Korv::CString ReadClipboardHeaderValue(const Korv::CString& data, const Korv::CString& key);
+} // namespace Html
