@@ -1,7 +1,9 @@
 // Aux bodies at 3,000 and 30,000 (or the counts given): the time to anchor that many notes, one
-// per paragraph of a body, in reading order; to find each again by its anchor; to walk every body
-// from the first paragraph to the last; to add as many block-anchored bodies with text of their own;
-// and to import and export through the RTF filter a comment with a chain of that many replies.
+// per paragraph of a body, in reading order; to find each again by its anchor and to take each
+// one's anchor range; to walk every body from the first paragraph to the last; to add as many
+// block-anchored bodies with text of their own; to delete them all; and to import and export
+// through the RTF filter a comment with a chain of that many replies, and a text with that many
+// footnotes and comments.
 // Not part of ./test. Run build/bench/bench/bench_auxbodies [count...].
 #include "library/startup.h"
 #include "rtf/rtffilter.h"
@@ -79,6 +81,14 @@ void Engine(int n)
     const double lookup = Seconds(t);
 
     t = Clock::now();
+    int ranged = 0;
+    for (int i = 0; i < n; ++i)
+        if (CPtr<Text::ITextRange> range = document->GetAuxBody(i)->GetAnchorRange();
+            range && range->GetStart()->GetParagraph() == paragraphs[size_t(i)])
+            ++ranged;
+    const double ranges = Seconds(t);
+
+    t = Clock::now();
     int walked = 0;
     CPtr<Text::ITextPosition> end = document->GetEnd();
     for (CPtr<Text::ITextPosition> p = document->GetStart(); p && !p->IsEqual(end.Get());
@@ -96,32 +106,51 @@ void Engine(int n)
                               nullptr, 0);
     }
     const double blocks = Seconds(t);
-    std::printf("%6d aux bodies: anchor %.3f s, find by anchor %.3f s (%d found), walk %.3f s (%d steps), "
-                "block-anchored %.3f s\n",
-                n, anchor, lookup, found, walk, walked, blocks);
+    t = Clock::now();
+    document->DeleteAllAuxBodies();
+    const double deleted = Seconds(t);
+    std::printf("%6d aux bodies: anchor %.3f s, find by anchor %.3f s (%d found), anchor ranges %.3f s (%d right), "
+                "walk %.3f s (%d steps), block-anchored %.3f s, delete all %.3f s\n",
+                n, anchor, lookup, found, ranges, ranged, walk, walked, blocks, deleted);
 }
 
-void Rtf(int n, const fs::path& folder)
+void RtfFile(const fs::path& source, const fs::path& target, const char* what, int n)
 {
-    const fs::path source = folder / ("replies-" + std::to_string(n) + ".rtf");
-    {
-        std::ofstream out(source);
-        out << R"({\rtf1 text{\*\atnid AB}{\*\atnauthor Ann}{\*\annotation first}more)";
-        for (int i = 0; i < n; ++i)
-            out << R"({\*\atnauthor Bob}{\*\annotation{\*\atnparent -1}reply}{\*\atnauthor Bob})";
-        out << "}";
-    }
     Quillex::CRtfFilter filter;
     CPtr<Text::ITextDocument> document = Korv::CreateObject<Text::ITextDocument>(Text::textDocumentClassName);
     auto t = Clock::now();
     filter.Import(document.Get(), Korv::CUnicodeString::FromUtf8(source.string()), nullptr, nullptr);
     const double import = Seconds(t);
     t = Clock::now();
-    const fs::path target = folder / ("replies-" + std::to_string(n) + "-out.rtf");
     filter.Export(document.Get(), Korv::CUnicodeString::FromUtf8(target.string()), nullptr, nullptr);
     const double exported = Seconds(t);
-    std::printf("%6d replies: RTF import %.3f s (%d aux bodies), export %.3f s (%lld bytes)\n", n, import,
+    std::printf("%6d %s: RTF import %.3f s (%d aux bodies), export %.3f s (%lld bytes)\n", n, what, import,
                 document->GetAuxBodyCount(), exported, static_cast<long long>(fs::file_size(target)));
+}
+
+// An RTF file of a head, a piece n times, and the closing brace; converted there and back.
+void RtfRepeated(const fs::path& folder, const std::string& stem, int n, const char* head, const char* piece,
+                 const char* what)
+{
+    const std::string name = stem + "-" + std::to_string(n);
+    {
+        std::ofstream out(folder / (name + ".rtf"));
+        out << head;
+        for (int i = 0; i < n; ++i)
+            out << piece;
+        out << "}";
+    }
+    RtfFile(folder / (name + ".rtf"), folder / (name + "-out.rtf"), what, n);
+}
+
+void Rtf(int n, const fs::path& folder)
+{
+    RtfRepeated(folder, "replies", n, R"({\rtf1 text{\*\atnid AB}{\*\atnauthor Ann}{\*\annotation first}more)",
+                R"({\*\atnauthor Bob}{\*\annotation{\*\atnparent -1}reply}{\*\atnauthor Bob})", "replies");
+    // Each note and comment of the export is looked up by its index among the aux bodies.
+    RtfRepeated(folder, "notes", n, R"({\rtf1 )",
+                R"(word{\footnote note}, {\*\atnid A}{\*\atnauthor Ann}{\*\annotation comment}\par )",
+                "notes and comments");
 }
 } // namespace
 

@@ -5,6 +5,7 @@
 
 #include "docx/docximageexporter.h"
 #include "docx/wmlparagraphexporter.h"
+#include "docx/wmlrangeexporters.h"
 #include "general/rangedexport.h"
 
 #include <xmltools/xmlwriter.h>
@@ -64,6 +65,7 @@ struct CWmlExportCounters
     CImageNumbers imageNumbers;
     CWmlForeignStories foreign;
     CWmlPropertiesCache properties;
+    CWmlAuxNames auxNames;
 };
 
 // The properties of a section written anew, in the document: its references, a Letter page with

@@ -40,6 +40,24 @@ bool IsTextBox(Text::IAuxBody* body)
 }
 } // namespace
 
+Text::IAuxBody* CWmlAuxNames::Find(Text::ITextDocument* document, const Korv::CUnicodeString& name)
+{
+    KORV_ASSERT(document);
+    if (document != m_document)
+    {
+        m_bodies.clear();
+        const int count = document->GetAuxBodyCount();
+        for (int j = 0; j < count; ++j)
+        {
+            Text::IAuxBody* body = document->GetAuxBody(j);
+            m_bodies.try_emplace(GetStringAttribute(body, auxNameAttribute), body); // the first one wins
+        }
+        m_document = document;
+    }
+    auto it = m_bodies.find(name);
+    return it == m_bodies.end() ? nullptr : it->second;
+}
+
 CObjectExporter::CObjectExporter(CObjectAttribute* object, Text::ITextPosition* position, CXMLWriter& writer,
                                  CDocxPackage& package, CRelationships& relationships, CWmlExportCounters& counters)
     : CRangedExporter(object), m_object(object), m_position(position), m_writer(writer), m_package(package),
@@ -51,13 +69,8 @@ CObjectExporter::CObjectExporter(CObjectAttribute* object, Text::ITextPosition* 
     const int names = object->auxNames.GetSize();
     for (int i = 0; i < names; ++i)
     {
-        const Korv::CUnicodeString name = object->GetAuxName(i);
-        for (int j = 0; j < document->GetAuxBodyCount(); ++j)
-            if (GetStringAttribute(document->GetAuxBody(j), auxNameAttribute) == name)
-            {
-                m_auxBodies.Add(Korv::CPtr<Text::IAuxBody>(document->GetAuxBody(j)));
-                break;
-            }
+        if (Text::IAuxBody* body = counters.auxNames.Find(document, object->GetAuxName(i)))
+            m_auxBodies.Add(Korv::CPtr<Text::IAuxBody>(body));
     }
     if (m_auxBodies.GetSize() != names)
         KORV_INTERNAL_ERROR();

@@ -9,6 +9,9 @@
 
 #include <korv/array.h>
 #include <korv/object.h>
+#include <korv/string.h>
+
+#include <unordered_map>
 
 namespace Quillex
 {
@@ -20,6 +23,7 @@ namespace Text
 class IAuxBody;
 class IBookmark;
 class IHyperLink;
+class ITextDocument;
 class ITextPosition;
 } // namespace Text
 
@@ -90,6 +94,20 @@ private:
     Korv::CPtr<CCrossLevelRangeAttribute> m_range;
     int m_id;
     CXMLWriter& m_writer;
+};
+
+// The document's aux bodies by their kept name, read from its list once per export: each object
+// that names its aux bodies would otherwise scan them all. Of two bodies of one name, the first
+// listed answers. The document's aux bodies must not change while it is used.
+class CWmlAuxNames
+{
+public:
+    // Null when no aux body has the name.
+    Text::IAuxBody* Find(Text::ITextDocument* document, const Korv::CUnicodeString& name);
+
+private:
+    Text::ITextDocument* m_document = nullptr;
+    std::unordered_map<Korv::CUnicodeString, Text::IAuxBody*> m_bodies;
 };
 
 // An element kept whole: written back as kept, with the edited text of its text boxes, text-path

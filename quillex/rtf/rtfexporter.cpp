@@ -29,6 +29,7 @@
 #include <korv/filesystem.h>
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -254,8 +255,18 @@ void CExporter::CloseObjectsEndingAt(Text::ITextPosition* position)
 void CExporter::WriteNote(int noteIndex, int kind, Text::ITextPosition* anchorPosition)
 {
     CloseObjectsEndingAt(anchorPosition);
-    if (Text::IAuxBody* body = Quillex::FindAuxPart(m_document->GetBody(), Quillex::auxPartStorageClassName, noteIndex, kind))
+    if (Text::IAuxBody* body = FindPart(Quillex::auxPartStorageClassName, noteIndex, kind))
         WriteNoteBody(body, kind, nullptr);
+}
+
+Text::IAuxBody* CExporter::FindPart(const char16_t* attributeName, int index, int partKind)
+{
+    const bool notes = std::u16string_view(attributeName) == Quillex::auxPartStorageClassName;
+    KORV_ASSERT(notes || std::u16string_view(attributeName) == Rtf::rtfAuxAttributeName);
+    std::unique_ptr<Quillex::CAuxPartIndex>& parts = notes ? m_noteParts : m_rtfParts;
+    if (!parts)
+        parts = std::make_unique<Quillex::CAuxPartIndex>(m_document->GetBody(), attributeName);
+    return parts->Find(index, partKind);
 }
 
 void CExporter::WriteNoteBody(Text::IAuxBody* body, int kind, Text::ITextPosition* anchorPosition)
@@ -282,7 +293,7 @@ int GetCommentParent(Text::IBlock* body)
 
 void CExporter::WriteComment(int commentIndex)
 {
-    Text::IAuxBody* body = Quillex::FindAuxPart(m_document->GetBody(), Rtf::rtfAuxAttributeName, commentIndex, commentPartKind);
+    Text::IAuxBody* body = FindPart(Rtf::rtfAuxAttributeName, commentIndex, commentPartKind);
     if (!body)
         return;
     if (GetCommentParent(body) != -1)
@@ -401,7 +412,7 @@ void CExporter::WriteShape(CShapeStorage* shape)
             break;
         case ckShapeText:
             if (Text::IAuxBody* body =
-                    Quillex::FindAuxPart(m_document->GetBody(), Rtf::rtfAuxAttributeName, cut.id, shapeTextPartKind))
+                    FindPart(Rtf::rtfAuxAttributeName, cut.id, shapeTextPartKind))
             {
                 WriteAuxBody(body, true);
                 Put(m_archive, "\\par");

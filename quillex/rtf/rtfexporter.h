@@ -31,6 +31,11 @@ class ITextDocument;
 class ITextPosition;
 } // namespace Text
 
+namespace Quillex
+{
+class CAuxPartIndex;
+} // namespace Quillex
+
 namespace Rtf
 {
 class CShapeStorage;
@@ -79,6 +84,9 @@ private:
     const Korv::CHashMap<int, std::vector<Text::IAuxBody*>>& GetReplies();
     // The keyword of a header or footer body that the DOCX importer tagged; null for another body.
     const char* GetDocxHeaderFooterKeyword(Text::IAuxBody* body) const;
+    // The main body's aux body tagged under the attribute with that index and part kind, from an
+    // index read once per attribute.
+    Text::IAuxBody* FindPart(const char16_t* attributeName, int index, int partKind);
 
 
     Korv::CPtr<Text::ITextDocument> m_document;
@@ -93,6 +101,8 @@ private:
     std::unique_ptr<Korv::CHashMap<int, std::vector<Text::IAuxBody*>>> m_replies;
     // The DOCX note and comment bodies by story kind and id, found once.
     std::unique_ptr<Korv::CHashMap<long long, Text::IAuxBody*>> m_docxStories;
+    std::unique_ptr<Quillex::CAuxPartIndex> m_noteParts;
+    std::unique_ptr<Quillex::CAuxPartIndex> m_rtfParts;
 };
 
 // The DOCX importer's story kinds of aux bodies and reference characters.

@@ -89,6 +89,14 @@ void CAuxPartStorage::Serialize(Korv::CArchive& ar)
     });
 }
 
+namespace
+{
+const CAuxPartStorage* PartMarker(Text::IAuxBody* aux, const Korv::CUnicodeString& attributeName)
+{
+    return dynamic_cast<CAuxPartStorage*>(aux ? aux->GetAttribute(attributeName) : nullptr);
+}
+} // namespace
+
 Text::IAuxBody* FindAuxPart(Text::IBlock* block, const Korv::CUnicodeString& attributeName, int index,
                             int partKind)
 {
@@ -97,11 +105,34 @@ Text::IAuxBody* FindAuxPart(Text::IBlock* block, const Korv::CUnicodeString& att
     for (int i = 0; i < count; ++i)
     {
         Text::IAuxBody* aux = block->GetAuxBody(i);
-        auto* marker = dynamic_cast<CAuxPartStorage*>(aux ? aux->GetAttribute(attributeName) : nullptr);
+        const CAuxPartStorage* marker = PartMarker(aux, attributeName);
         if (marker && marker->GetIndex() == index && marker->GetPartKind() == partKind)
             return aux;
     }
     return nullptr;
+}
+
+CAuxPartIndex::CAuxPartIndex(Text::IBlock* block, const Korv::CUnicodeString& attributeName)
+{
+    KORV_ASSERT(block);
+    const int count = block->GetAuxBodyCount();
+    for (int i = 0; i < count; ++i)
+    {
+        Text::IAuxBody* aux = block->GetAuxBody(i);
+        if (const CAuxPartStorage* marker = PartMarker(aux, attributeName))
+            m_parts.try_emplace(Key(marker->GetIndex(), marker->GetPartKind()), aux); // the first one wins
+    }
+}
+
+Text::IAuxBody* CAuxPartIndex::Find(int index, int partKind) const
+{
+    auto it = m_parts.find(Key(index, partKind));
+    return it == m_parts.end() ? nullptr : it->second;
+}
+
+std::uint64_t CAuxPartIndex::Key(int index, int partKind)
+{
+    return std::uint64_t(std::uint32_t(index)) << 32 | std::uint32_t(partKind);
 }
 
 namespace

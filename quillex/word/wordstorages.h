@@ -9,6 +9,9 @@
 #include <korv/object.h>
 #include <korv/string.h>
 
+#include <cstdint>
+#include <unordered_map>
+
 namespace Text
 {
 class IAuxBody;
@@ -96,6 +99,21 @@ private:
 // that index and part kind; null when none.
 Text::IAuxBody* FindAuxPart(Text::IBlock* block, const Korv::CUnicodeString& attributeName, int index,
                             int partKind);
+
+// The answers of FindAuxPart for one block and attribute name, read from the block's list once:
+// a writer that looks up every note would otherwise scan every aux body for each. The block's
+// aux bodies must not change while the index is used.
+class CAuxPartIndex
+{
+public:
+    CAuxPartIndex(Text::IBlock* block, const Korv::CUnicodeString& attributeName);
+    Text::IAuxBody* Find(int index, int partKind) const;
+
+private:
+    static std::uint64_t Key(int index, int partKind);
+
+    std::unordered_map<std::uint64_t, Text::IAuxBody*> m_parts;
+};
 
 // Format codes of the Word family: 0 .doc, 1 RTF; any other is an internal error.
 Korv::CUnicodeString GetStyleIdAttributeName(int formatCode);

@@ -354,6 +354,32 @@ TEST_F(DocumentAuxBodies, AddAndDeleteEventsOfTheCollectionUndoTheirChange)
     deleted->Undo();
     EXPECT_EQ(Listed(), (std::vector<IAuxBody*>{atBlock, later}));
 }
+// The range starts at the first paragraph carrying the strips however they came and went there:
+// strips added before the first one, the first one's text or paragraph taken away.
+TEST_F(DocumentAuxBodies, TheRangeFollowsItsFirstStripThroughEdits)
+{
+    CPtr<IAuxBody> aux(Create(1, 1, 1, 3));
+    paragraphs[2]->AddAuxAnchor(aux.Get(), 2, 4);
+    auto startsAt = [&](CParagraph* paragraph, int offset)
+    {
+        CPtr<ITextRange> range = aux->GetAnchorRange();
+        return range && range->GetStart()->IsEqual(At(paragraph, offset).Get());
+    };
+    EXPECT_TRUE(startsAt(paragraphs[1], 1));
+    paragraphs[0]->AddAuxAnchor(aux.Get(), 5, 6);
+    EXPECT_TRUE(startsAt(paragraphs[0], 5));
+    paragraphs[0]->ReplaceText(4, 7, Korv::CUnicodeString(u"x"), nullptr, 0);
+    EXPECT_TRUE(startsAt(paragraphs[1], 1));
+    CPtr<IBlock> removed = body->RemoveChild(paragraphs[1]);
+    EXPECT_TRUE(startsAt(paragraphs[2], 2));
+    // Put back at the body's start, it carries the first strip again.
+    body->PrependChild(removed.Get());
+    EXPECT_TRUE(startsAt(paragraphs[1], 1));
+    paragraphs[1]->RemoveAuxAnchors(aux.Get());
+    paragraphs[2]->RemoveAuxAnchors(aux.Get());
+    EXPECT_EQ(aux->GetAnchorRange(), nullptr);
+}
+
 TEST_F(DocumentAuxBodies, OnlyTheFirstStretchIsTheRangeAndDeletingAllTakesTheRest)
 {
     CPtr<IAuxBody> aux(Create(0, 2, 0, 4));

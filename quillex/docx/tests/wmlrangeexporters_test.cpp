@@ -1,6 +1,7 @@
 // Ranged objects written between runs: fields, hyperlinks and bookmarks.
 #include "exportertestsupport.h"
 
+#include "docx/docxdocumentinfo.h"
 #include "docx/docxexporter.h"
 #include "docx/wmlattributeobjects.h"
 #include "docx/wmlrangeexporters.h"
@@ -191,6 +192,28 @@ TEST(WmlRangeExporters, KeptDrawingsWithTheirEditedTextBoxes)
         },
         Korv::CCheckException);
 }
+// By name, the first listed of two bodies of one name, as the scan it replaces answered; read once,
+// so a second document is read anew.
+TEST(WmlRangeExporters, AuxBodiesFoundByTheirKeptName)
+{
+    CRangedDocument d(u"text");
+    Text::IBody* body = d.document->GetBody();
+    Text::IAuxBody* first = body->CreateAuxBody();
+    Text::IAuxBody* second = body->CreateAuxBody();
+    Text::IAuxBody* other = body->CreateAuxBody();
+    OXml::SetStringAttribute(first, OXml::auxNameAttributeName, u"box");
+    OXml::SetStringAttribute(second, OXml::auxNameAttributeName, u"box");
+    OXml::SetStringAttribute(other, OXml::auxNameAttributeName, u"art");
+    OXml::CWmlAuxNames names;
+    EXPECT_EQ(names.Find(d.document.Get(), u"box"), first);
+    EXPECT_EQ(names.Find(d.document.Get(), u"art"), other);
+    EXPECT_EQ(names.Find(d.document.Get(), u"none"), nullptr);
+    CRangedDocument another(u"more");
+    Text::IAuxBody* there = another.document->GetBody()->CreateAuxBody();
+    OXml::SetStringAttribute(there, OXml::auxNameAttributeName, u"box");
+    EXPECT_EQ(names.Find(another.document.Get(), u"box"), there);
+}
+
 TEST(WmlRangeExporters, StructureElementsAroundBlocks)
 {
     const CTempFolder folder;

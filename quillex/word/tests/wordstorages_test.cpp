@@ -279,6 +279,37 @@ TEST(WordStorages, FindAuxPartByKindAndIndex)
     EXPECT_EQ(FindAuxPart(body, u"ZVK.Qlx.Other", 0, 1), nullptr);
 }
 
+// The index answers what the scan answers, the first of two matching bodies included.
+TEST(WordStorages, AuxPartIndexAnswersAsTheScan)
+{
+    auto document = Korv::CreateObject<Text::ITextDocument>(Text::textDocumentClassName);
+    Text::IBody* body = document->GetBody();
+    ASSERT_NE(body, nullptr);
+    Text::IAuxBody* a = body->CreateAuxBody();
+    Text::IAuxBody* b = body->CreateAuxBody();
+    Text::IAuxBody* again = body->CreateAuxBody();
+    body->CreateAuxBody(); // unmarked
+    Korv::CPtr<CAuxPartStorage> ma(new CAuxPartStorage(1, 0));
+    Korv::CPtr<CAuxPartStorage> mb(new CAuxPartStorage(2, 7));
+    Korv::CPtr<CAuxPartStorage> mAgain(new CAuxPartStorage(2, 7));
+    a->SetAttribute(auxPartStorageClassName, ma.Get());
+    b->SetAttribute(auxPartStorageClassName, mb.Get());
+    again->SetAttribute(auxPartStorageClassName, mAgain.Get());
+
+    const CAuxPartIndex index(body, auxPartStorageClassName);
+    const struct
+    {
+        int index, kind;
+        Text::IAuxBody* expected;
+    } cases[] = {{0, 1, a}, {7, 2, b}, {0, 2, nullptr}, {7, 1, nullptr}, {-1, 1, nullptr}};
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(index.Find(c.index, c.kind), c.expected) << c.index << " " << c.kind;
+        EXPECT_EQ(FindAuxPart(body, auxPartStorageClassName, c.index, c.kind), c.expected);
+    }
+    EXPECT_EQ(CAuxPartIndex(body, u"ZVK.Qlx.Other").Find(0, 1), nullptr);
+}
+
 TEST(WordStorages, RegisteredByName)
 {
     for (const char16_t* name : {fieldStorageClassName, hiddenBookmarkClassName, auxPartStorageClassName})

@@ -52,7 +52,8 @@ IStyle* CAuxBody::ImportStyle(IStyle* style)
 }
 
 // The first stretch of the anchor body's text that carries this body's strips, running on across
-// paragraphs only while each continues from offset 0 to its end.
+// paragraphs only while each continues from offset 0 to its end. The walk starts at the first
+// paragraph the document noted with the strips, when it knows it, not at the body's start.
 Korv::CPtr<ITextRange> CAuxBody::GetAnchorRange()
 {
     if (m_anchorBlock || !m_anchorRoot)
@@ -61,10 +62,15 @@ Korv::CPtr<ITextRange> CAuxBody::GetAnchorRange()
     if (!whole)
         return nullptr;
     IAuxBody* self = this;
+    Korv::CPtr<ITextPosition> from = whole->GetStart();
+    const CParagraph* noted = nullptr;
+    if (ITextDocument* document = GetDocument();
+        document && CTextDocument::FromInterface(document).FindFirstAnchoredParagraph(self, m_anchorRoot, noted))
+        from = Korv::CPtr<ITextPosition>(new CTextPosition(const_cast<CParagraph*>(noted), 0));
     CParagraph* startParagraph = nullptr;
     CParagraph* endParagraph = nullptr;
     int startOffset = 0, endOffset = 0;
-    CParagraphRangeIterator walk(whole->GetStart(), whole->GetEnd());
+    CParagraphRangeIterator walk(from.Get(), whole->GetEnd());
     int b, e;
     for (CParagraph* paragraph = walk.First(b, e); paragraph; paragraph = walk.Next(b, e))
     {

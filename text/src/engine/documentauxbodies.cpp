@@ -53,6 +53,27 @@ bool CTextDocument::HasTextAnchoredAuxBodies() const
 
 void CTextDocument::NoteAnchoredParagraph(const CParagraph* paragraph)
 {
+    const auto& anchors = paragraph->GetContent().Anchors;
+    for (int k = 0; k < anchors.GetStripCount(); ++k)
+    {
+        int b, e;
+        IAuxBody* aux = anchors.GetStrip(k, b, e).Get();
+        auto& noted = m_anchorParagraphs[aux];
+        if (noted.contains(paragraph))
+            continue;
+        // The reverse entry first: a set entry without one would outlive the paragraph.
+        auto& reverse = m_paragraphAnchors[paragraph];
+        reverse.push_back(aux);
+        try
+        {
+            noted.insert(paragraph);
+        }
+        catch (...)
+        {
+            reverse.pop_back();
+            throw;
+        }
+    }
     if (!m_anchorBoundsKnown)
         return;
     const std::uint64_t key = paragraph->GetOrderKey();
@@ -78,6 +99,43 @@ std::uint64_t CTextDocument::AnchorKeyBound(const CParagraph* paragraph)
         return ~std::uint64_t(0);
     auto it = m_anchorKeyBounds.find(BodyOf(paragraph));
     return it == m_anchorKeyBounds.end() ? 0 : it->second;
+}
+
+void CTextDocument::ForgetAnchoredParagraph(const CParagraph* paragraph)
+{
+    auto it = m_paragraphAnchors.find(paragraph);
+    if (it == m_paragraphAnchors.end())
+        return;
+    for (IAuxBody* aux : it->second)
+        if (auto noted = m_anchorParagraphs.find(aux); noted != m_anchorParagraphs.end())
+        {
+            noted->second.erase(paragraph);
+            if (noted->second.empty())
+                m_anchorParagraphs.erase(noted);
+        }
+    m_paragraphAnchors.erase(it);
+}
+
+bool CTextDocument::FindFirstAnchoredParagraph(IAuxBody* aux, const CBlock* root, const CParagraph*& first) const
+{
+    if (m_orderKeysSuspended)
+        return false;
+    auto it = m_anchorParagraphs.find(aux);
+    if (it == m_anchorParagraphs.end())
+        return false;
+    first = nullptr;
+    for (const CParagraph* paragraph : it->second)
+    {
+        int b, e;
+        if (!paragraph->IsAttached() || BodyOf(paragraph) != root || !paragraph->FindAuxAnchor(aux, b, e))
+            continue;
+        // Reading order is the keys' order only while every key is given.
+        if (paragraph->GetOrderKey() == 0)
+            return false;
+        if (!first || paragraph->GetOrderKey() < first->GetOrderKey())
+            first = paragraph;
+    }
+    return first != nullptr;
 }
 
 bool CTextDocument::MayHaveAnchorsFrom(const CParagraph* paragraph)

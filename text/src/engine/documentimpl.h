@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/attributedobjectimpl.h"
 #include "engine/bodyimpl.h"
@@ -245,6 +246,12 @@ public:
     bool MayHaveAnchorsFrom(const CParagraph* paragraph);
     // The highest key noted for the paragraph's body (0: none), or all ones when none is known.
     std::uint64_t AnchorKeyBound(const CParagraph* paragraph);
+    // A detached paragraph leaves the paragraphs noted for every aux body.
+    void ForgetAnchoredParagraph(const CParagraph* paragraph);
+    // The first paragraph in reading order of the root that carries the aux body's strips, found
+    // among the paragraphs noted for it. False when the answer is not known that way (order keys
+    // suspended or missing, or no noted paragraph carries it): the caller walks the root.
+    bool FindFirstAnchoredParagraph(IAuxBody* aux, const CBlock* root, const CParagraph*& first) const;
     // The first (last) paragraph in reading order, or null.
     CParagraph* GetFirstParagraph() const;
     CParagraph* GetLastParagraph() const;
@@ -373,6 +380,12 @@ private:
     int FirstListedStartingAfter(CParagraph* paragraph, int offset) const;
     void SetParagraphBlockFormat(CParagraph* paragraph, const CBlockFormat& format, bool onlyDifferences);
 
+    // The attached paragraphs noted with strips of each aux body, and the reverse, so that a
+    // body's anchor is found without walking the text before it. An entry may be stale (its strip
+    // since gone) but never outlives its paragraph's attachment. Before the bodies, so that it
+    // outlives them.
+    std::unordered_map<IAuxBody*, std::unordered_set<const CParagraph*>> m_anchorParagraphs;
+    std::unordered_map<const CParagraph*, std::vector<IAuxBody*>> m_paragraphAnchors;
     CNamedObjectCollection m_namedObjects;
     Korv::CPtr<CBodyItem> m_body;
     CAuxCallback m_auxCallback{this};

@@ -188,6 +188,7 @@ void CParagraph::OnAttach()
     }
     catch (...)
     {
+        document.ForgetAnchoredParagraph(this);
         m_content.SetCollections(nullptr, nullptr);
         CBlock::OnDetach();
         document.CountDetachedParagraph();
@@ -232,6 +233,7 @@ void CParagraph::OnDetach()
                 bag->DetachFromDocument();
         }
     }
+    GetEngineDocument()->ForgetAnchoredParagraph(this);
     GetEngineDocument()->CountDetachedParagraph();
 }
 
