@@ -1,6 +1,7 @@
 #include "metadata/compoundmetadata.h"
 
 #include <glyphery/codepages.h>
+#include <ole/limits.h>
 
 #include <korv/exception.h>
 
@@ -45,9 +46,16 @@ void ReadPropertySet(const Ole::CStorageReader& storage, const Ole::CClassId& fo
     const char16_t* stream = StreamOfFormat(formatId);
     if (!info || !table || table->Key.IsEmpty() || !stream)
         KORV_INTERNAL_ERROR();
-    if (!storage.HasStream(stream))
-        return;
-    const Ole::CPropertySet set = Ole::ReadPropertySet(storage, stream);
+    if (storage.HasStream(stream))
+        ReadPropertySetStream(storage.ReadStream(stream, Ole::maxPropertySetLength), formatId, table, info);
+}
+
+void ReadPropertySetStream(const Korv::CString& bytes, const Ole::CClassId& formatId, const CPropertyIdKey* table,
+                           Quillex::IMetadataInfo* info)
+{
+    if (!info || !table || table->Key.IsEmpty())
+        KORV_INTERNAL_ERROR();
+    const Ole::CPropertySet set = Ole::ParsePropertySet(bytes);
     for (const Ole::CPropertySection& section : set.sections)
         if (section.formatId == formatId)
             return ReadPropertySection(section, table, *info);

@@ -23,6 +23,9 @@ void ReadSummaryPropertySets(const Ole::CStorageReader& storage, Quillex::IMetad
 // code page. The table ends with an empty key; a table without entries is an internal error.
 void ReadPropertySet(const Ole::CStorageReader& storage, const Ole::CClassId& formatId, const CPropertyIdKey* table,
                      Quillex::IMetadataInfo* info);
+// The same over the bytes of a set's stream.
+void ReadPropertySetStream(const Korv::CString& bytes, const Ole::CClassId& formatId, const CPropertyIdKey* table,
+                           Quillex::IMetadataInfo* info);
 // One section's properties of the table into the info: the reading steps after the set is found.
 void ReadPropertySection(const Ole::CPropertySection& section, const CPropertyIdKey* table,
                          Quillex::IMetadataInfo& info);
