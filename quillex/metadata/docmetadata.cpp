@@ -40,7 +40,11 @@ Doc::CStringArray ReadAssociatedStrings(const Ole::CStorageReader& root)
     Korv::CArchive main(mainStream.get(), Korv::CArchive::load);
     Doc::CFib fib;
     Doc::ReadOrCorrupt([&] { fib.Read(main); });
-    const auto tableStream = root.OpenStream(fib.UsesTable1() ? u"1Table" : u"0Table");
+    const char16_t* const tableName = fib.UsesTable1() ? u"1Table" : u"0Table";
+    // A stream the file's own header names and that is not there is damage, not a missing file.
+    if (!root.HasStream(tableName))
+        Korv::GenerateCheck(Ole::ERR_QLX_FILE_CORRUPT);
+    const auto tableStream = root.OpenStream(tableName);
     Korv::CArchive table(tableStream.get(), Korv::CArchive::load);
     Doc::ReadOrCorrupt([&] {
         Doc::CTableStreamData structures;
@@ -60,7 +64,6 @@ void CDocMetadata::ReadFile(const Korv::CUnicodeString& path, Quillex::IMetadata
 {
     const CHeldInfo held(m_info, info);
     const Ole::CCompoundReader file = Ole::CCompoundReader::OpenFile(path);
-    // A missing stream of a compound file is a damaged .doc file, not a missing file.
     if (!file.Root().HasStream(u"WordDocument"))
         Korv::GenerateCheck(Ole::ERR_QLX_FILE_CORRUPT);
     AddAssociatedStrings(ReadAssociatedStrings(file.Root()));
