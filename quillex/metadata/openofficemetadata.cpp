@@ -75,6 +75,10 @@ bool COpenOfficeMetadata::ConvertOdfTypedValue(const Korv::CUnicodeString& type,
     {
         Korv::CUnicodeString text = value;
         text.Trim();
+        // The parser passes over what precedes "P"; a duration must start with it.
+        const int designator = !text.IsEmpty() && text[0] == u'-' ? 1 : 0;
+        if (text.Length() <= designator || text[designator] != u'P')
+            return false;
         bool negative = false;
         Korv::CTime span;
         return Quillex::ParseIsoDuration(text, negative, span) && Quillex::FormatTimeAsNumber(span, value);
