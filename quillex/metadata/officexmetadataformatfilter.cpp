@@ -21,8 +21,16 @@ COfficeXMetadataFormatFilter::COfficeXMetadataFormatFilter(const char16_t* name,
 bool COfficeXMetadataFormatFilter::CanReadFile(const Korv::CUnicodeString& path) const
 {
     Korv::CUnicodeString contentType;
-    return IsZipFile(path) && GetZipPackageMainContentType(path, contentType) &&
-           std::find(m_contentTypes.begin(), m_contentTypes.end(), contentType) != m_contentTypes.end();
+    try
+    {
+        if (!IsZipFile(path) || !GetZipPackageMainContentType(path, contentType))
+            return false;
+    }
+    catch (const Korv::CFileException&)
+    {
+        return false; // a file that cannot be read is none of ours, as for the other filters
+    }
+    return std::find(m_contentTypes.begin(), m_contentTypes.end(), contentType) != m_contentTypes.end();
 }
 
 Korv::CPtr<IMetadataInfo> COfficeXMetadataFormatFilter::ReadMetadata(const Korv::CUnicodeString& path)

@@ -13,7 +13,8 @@ class COfficeXMetadataFormatFilter : public CReadOnlyMetadataFormatFilter
 {
 public:
     Korv::CUnicodeString GetName() const override { return m_name; }
-    // A zip package whose main content type is exactly one of the filter's.
+    // A zip package whose main content type is exactly one of the filter's; false for a file that
+    // cannot be read.
     bool CanReadFile(const Korv::CUnicodeString& path) const override;
     Korv::CUnicodeString GetDisplayName() const override { return m_displayName; }
     Korv::CUnicodeString GetDefaultExtension() const override { return m_defaultExtension; }
