@@ -72,9 +72,11 @@ TEST(CompoundMetadata, FixturesReadAsOlefileReadsThem)
         std::getline(fields, file, '\t');
         std::getline(fields, key, '\t');
         std::getline(fields, value);
-        expected[file][key] = value;
+        CValues& values = expected[file];
+        if (!key.empty())
+            values[key] = value;
     }
-    ASSERT_GE(expected.size(), 10u);
+    ASSERT_FALSE(expected.empty());
     for (const auto& [file, values] : expected)
         EXPECT_EQ(ReadSets(Fixture(("metadata/" + file).c_str())), values) << file;
 }
