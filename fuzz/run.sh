@@ -21,6 +21,7 @@ seeds=("$root/fuzz/fixtures/$target")
 case $target in
   rtf) seeds+=("$root/tests/fixtures/rtf") ;;
   doc) seeds+=("$root/tests/fixtures/doc/fuzz") ;;
+  propertyset) seeds+=("$root/tests/fixtures/metadata/fuzz") ;;
   docx) seeds+=("$root/tests/fixtures/docx" "$root/tests/fixtures/oxml") ;;
   docxflat) seeds+=("$root/fuzz/fixtures/docx" "$root/tests/fixtures/docx" "$root/tests/fixtures/oxml") ;;
   oxmlpackage) seeds+=("$root/tests/fixtures/oxml" "$root/tests/fixtures/docx") ;;

@@ -213,3 +213,43 @@ TEST_F(HostTest, OutputPathsAreWrittenOrRefusedByWhatTheyAre)
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"device"});
 }
 } // namespace
+
+namespace
+{
+// Title, author and dates as hostexpected.py reads them out of the RTF info group and the
+// package's core properties, without our readers.
+TEST_F(HostTest, MetadataPrintsWhatAnIndependentReaderSees)
+{
+    std::ifstream in(Fixture("metadata/host-expected.tsv"));
+    ASSERT_TRUE(in);
+    int checked = 0;
+    for (std::string line; std::getline(in, line);)
+    {
+        std::istringstream fields(line);
+        std::string file, key, value;
+        std::getline(fields, file, '\t');
+        std::getline(fields, key, '\t');
+        std::getline(fields, value);
+        SCOPED_TRACE(file + " " + key);
+        const CRun run = Run("metadata " + Quote(Fixture("metadata/" + file)));
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.out.find("\"" + key + "\": {\"value\": \"" + value + "\""), std::string::npos) << run.out;
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+}
+
+TEST_F(HostTest, FiltersListsTheMetadataFiltersInOrder)
+{
+    const CRun run = Run("filters");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string listed = run.out.substr(run.out.find("Metadata filters:"));
+    size_t at = 0;
+    for (const char* line : {"0\tDocMetadataFilter\tdoc\t", "1\tRtfMetadataFilter\trtf\t", "2\tDocxMetadataFilter\tdocx\t",
+                             "3\tPptxMetadataFilter\tpptx,ppsx\t"})
+    {
+        at = listed.find(line, at);
+        EXPECT_NE(at, std::string::npos) << line << " in\n" << listed;
+    }
+}
+} // namespace

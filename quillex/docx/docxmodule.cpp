@@ -5,6 +5,7 @@
 #include "docx/docxpreviewreader.h"
 #include "docx/wmlattributeobjects.h"
 #include "docx/wmlformat.h"
+#include "metadata/officexmetadataformatfilter.h"
 
 namespace OXml
 {
@@ -30,7 +31,10 @@ const Quillex::CTextFilterEntry filters[] = {
     {u"WordDocXFilter", &Quillex::CreateDocxFilter, &PreviewPackage},
     {u"DocxXmlFilter", &Quillex::CreateDocxXmlFilter, &PreviewFlatPackage},
 };
+const Quillex::CMetadataFilterEntry metadataFilters[] = {
+    {u"DocxMetadataFilter", &Quillex::CreateDocxMetadataFilter},
+};
 } // namespace
 
-const Quillex::CFormatModule docxModule{"docx", steps, filters};
+const Quillex::CFormatModule docxModule{"docx", steps, filters, metadataFilters};
 } // namespace OXml

@@ -44,8 +44,9 @@ bool IsAt(const Korv::CUnicodeString& text, int pos, char16_t c)
 }
 
 // "hh:mm", "hh:mm:ss" or "hh:mm:ss.s…" at pos, then the zone designator up to the end: the time of
-// day in ticks, less the zone's offset.
-bool ReadTimeOfDay(const Korv::CUnicodeString& text, int pos, std::int64_t& ticks)
+// day in ticks, less the zone's offset. Without a required zone, a time that ends there is taken as
+// written.
+bool ReadTimeOfDay(const Korv::CUnicodeString& text, int pos, bool zoneRequired, std::int64_t& ticks)
 {
     int hour = 0, minute = 0, second = 0;
     if (!ReadDigits(text, pos, 2, 0, 23, hour) || !IsAt(text, pos + 2, u':') ||
@@ -71,6 +72,8 @@ bool ReadTimeOfDay(const Korv::CUnicodeString& text, int pos, std::int64_t& tick
     }
     ticks = hour * Korv::CTimeSpan::ticksPerHour + minute * Korv::CTimeSpan::ticksPerMinute +
             second * Korv::CTimeSpan::ticksPerSecond + fraction;
+    if (!zoneRequired && pos == text.Length())
+        return true;
     if (IsAt(text, pos, u'Z'))
         return pos + 1 == text.Length();
     if (!IsAt(text, pos, u'+') && !IsAt(text, pos, u'-'))
@@ -101,7 +104,9 @@ bool ConvertTotalTime(Korv::CUnicodeString& value)
 }
 } // namespace
 
-bool ParseW3cDateTime(const Korv::CUnicodeString& text, Korv::CTime& time)
+namespace
+{
+bool ParseDateTime(const Korv::CUnicodeString& text, bool zoneRequired, Korv::CTime& time)
 {
     int year = 0, month = 1, day = 1;
     if (!ReadDigits(text, 0, 4, 0, 9999, year))
@@ -115,12 +120,23 @@ bool ParseW3cDateTime(const Korv::CUnicodeString& text, Korv::CTime& time)
         {
             if (!IsAt(text, 7, u'-') || !ReadDigits(text, 8, 2, 1, DaysInMonth(year, month), day))
                 return false;
-            if (text.Length() > 10 && (!IsAt(text, 10, u'T') || !ReadTimeOfDay(text, 11, timeOfDay)))
+            if (text.Length() > 10 && (!IsAt(text, 10, u'T') || !ReadTimeOfDay(text, 11, zoneRequired, timeOfDay)))
                 return false;
         }
     }
     time = Korv::CTime::CreateFromTimeGmt(year, month, day) + Korv::CTimeSpan(timeOfDay);
     return true;
+}
+} // namespace
+
+bool ParseW3cDateTime(const Korv::CUnicodeString& text, Korv::CTime& time)
+{
+    return ParseDateTime(text, true, time);
+}
+
+bool ParseIsoDateTime(const Korv::CUnicodeString& text, Korv::CTime& time)
+{
+    return text.Length() >= 10 && ParseDateTime(text, false, time);
 }
 
 Korv::CPtr<Quillex::CMetadataInfo> COfficeXMetadata::ReadOfficeXPropertiesFromPackage(const Korv::CUnicodeString& packagePath)

@@ -35,4 +35,7 @@ public:
 // "Thh:mm", "Thh:mm:ss" or "Thh:mm:ss.s" and a zone designator ("Z", "+hh:mm", "-hh:mm"), as UTC.
 // False for any other text or an impossible date.
 bool ParseW3cDateTime(const Korv::CUnicodeString& text, Korv::CTime& time);
+// The same with a full date (YYYY-MM-DD) and an optional zone designator: a time without one is
+// taken as written, as UTC.
+bool ParseIsoDateTime(const Korv::CUnicodeString& text, Korv::CTime& time);
 } // namespace MetadataFormats

@@ -8,6 +8,7 @@
 #include <korv/exception.h>
 
 #include <iterator>
+#include "metadata/officexmetadataformatfilter.h"
 
 namespace OXml
 {
@@ -56,7 +57,10 @@ const Quillex::CTextFilterEntry filters[] = {
     {u"PptxFilter", &Quillex::CreatePptxFilter, &PreviewPackage},
     {u"PptxXmlFilter", &Quillex::CreatePptxXmlFilter, &PreviewFlatPackage},
 };
+const Quillex::CMetadataFilterEntry metadataFilters[] = {
+    {u"PptxMetadataFilter", &Quillex::CreatePptxMetadataFilter},
+};
 } // namespace
 
-const Quillex::CFormatModule pptxModule{"pptx", steps, filters};
+const Quillex::CFormatModule pptxModule{"pptx", steps, filters, metadataFilters};
 } // namespace OXml

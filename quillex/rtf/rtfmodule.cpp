@@ -2,6 +2,7 @@
 
 #include "rtf/rtfdocumentinfo.h"
 #include "rtf/rtffilter.h"
+#include "rtf/rtfmetadatafilter.h"
 #include "rtf/rtfpreview.h"
 #include "rtf/rtfrangedexporters.h"
 #include "rtf/rtfstartup.h"
@@ -20,7 +21,10 @@ const Korv::CStaticInitializer steps[] = {
 const Quillex::CTextFilterEntry filters[] = {
     {u"RtfFilter", &Quillex::CreateRtfFilter, &ReadRtfPreview},
 };
+const Quillex::CMetadataFilterEntry metadataFilters[] = {
+    {u"RtfMetadataFilter", &Quillex::CreateRtfMetadataFilter},
+};
 } // namespace
 
-const Quillex::CFormatModule rtfModule{"rtf", steps, filters};
+const Quillex::CFormatModule rtfModule{"rtf", steps, filters, metadataFilters};
 } // namespace Rtf

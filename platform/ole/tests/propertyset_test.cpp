@@ -1,4 +1,4 @@
-#include <ole/propertyset.h>
+#include "propertysetbuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -8,48 +8,18 @@ namespace
 {
 using Korv::CString;
 
-// Little-endian bytes of a property set with one section.
-class CPropertySetBuilder
+using OleTests::CPropertySetBuilder;
+using OleTests::Lpstr;
+
+struct B
 {
-public:
-    CPropertySetBuilder& Add(std::uint32_t id, std::string value)
-    {
-        m_properties.emplace_back(id, std::move(value));
-        return *this;
-    }
-    static std::string U16(std::uint16_t v) { return {char(v & 0xFF), char(v >> 8)}; }
-    static std::string U32(std::uint32_t v) { return U16(v & 0xFFFF) + U16(v >> 16); }
-    static std::string U64(std::uint64_t v) { return U32(v & 0xFFFFFFFFu) + U32(v >> 32); }
-
-    std::string Build() const
-    {
-        std::string header = U16(0xFFFE) + U16(0) + U32(0x20006) + std::string(16, '\0') + U32(1);
-        header += std::string(16, '\x11') + U32(48);
-        std::string table, values;
-        const std::uint32_t first = 8 + 8 * static_cast<std::uint32_t>(m_properties.size());
-        for (const auto& [id, value] : m_properties)
-        {
-            table += U32(id) + U32(first + static_cast<std::uint32_t>(values.size()));
-            values += value;
-            while (values.size() % 4)
-                values += '\0';
-        }
-        return header + U32(static_cast<std::uint32_t>(8 + table.size() + values.size())) +
-               U32(static_cast<std::uint32_t>(m_properties.size())) + table + values;
-    }
-
-private:
-    std::vector<std::pair<std::uint32_t, std::string>> m_properties;
+    static std::string U16(std::uint16_t v) { return OleTests::U16(v); }
+    static std::string U32(std::uint32_t v) { return OleTests::U32(v); }
+    static std::string U64(std::uint64_t v) { return OleTests::U64(v); }
 };
-
-std::string Lpstr(const std::string& s)
-{
-    return CPropertySetBuilder::U32(Ole::vtLpstr) + CPropertySetBuilder::U32(static_cast<std::uint32_t>(s.size() + 1)) + s + '\0';
-}
 
 CPropertySetBuilder Sample()
 {
-    using B = CPropertySetBuilder;
     CPropertySetBuilder b;
     b.Add(1, B::U32(Ole::vtI2) + B::U16(1252))
         .Add(2, Lpstr("A title"))
@@ -80,7 +50,6 @@ TEST(PropertySet, ValuesOfTheCommonTypesAreRead)
 
 TEST(PropertySet, DamagedStreamsAreRefused)
 {
-    using B = CPropertySetBuilder;
     const std::string good = Sample().Build();
     auto patched = [&](size_t at, const std::string& bytes) { return std::string(good).replace(at, bytes.size(), bytes); };
     const struct
@@ -97,9 +66,9 @@ TEST(PropertySet, DamagedStreamsAreRefused)
         {"huge property count", patched(52, B::U32(0x40000000))},
         {"value offset past the section", patched(60, B::U32(0x7FFFFFF0))},
         {"value offset inside the table", patched(60, B::U32(4))},
-        {"string longer than the section", B().Add(2, B::U32(Ole::vtLpstr) + B::U32(0xFFFFFFF0u) + "abc").Build()},
-        {"wide string longer than the section", B().Add(2, B::U32(Ole::vtLpwstr) + B::U32(0x80000000u) + "ab").Build()},
-        {"blob cut short", B().Add(2, B::U32(Ole::vtBlob) + B::U32(9) + "abcd").Build()},
+        {"string longer than the section", CPropertySetBuilder().Add(2, B::U32(Ole::vtLpstr) + B::U32(0xFFFFFFF0u) + "abc").Build()},
+        {"wide string longer than the section", CPropertySetBuilder().Add(2, B::U32(Ole::vtLpwstr) + B::U32(0x80000000u) + "ab").Build()},
+        {"blob cut short", CPropertySetBuilder().Add(2, B::U32(Ole::vtBlob) + B::U32(9) + "abcd").Build()},
         {"value cut short", good.substr(0, good.size() - 40)},
     };
     for (const auto& c : cases)

@@ -1,4 +1,4 @@
-#include "frameworktestsupport.h"
+#include "metadatatestsupport.h"
 #include "metadata/officexmetadata.h"
 
 #include <quillex/errors.h>
@@ -13,6 +13,7 @@ using FrameworkTests::CTempFolder;
 using FrameworkTests::ExpectCheck;
 using FrameworkTests::Fixture;
 using MetadataFormats::COfficeXMetadata;
+using MetadataTests::Values;
 
 namespace
 {
@@ -48,20 +49,6 @@ CUnicodeString MakePackage(const CTempFolder& folder, const std::map<std::string
         zip.AddData(CUnicodeString::FromUtf8(name), Korv::CString(data));
     zip.Close();
     return path;
-}
-
-std::map<std::string, std::string> Values(const Quillex::CMetadataInfo& info)
-{
-    Korv::CArray<CUnicodeString> keys;
-    info.GetKeys(keys);
-    std::map<std::string, std::string> values;
-    for (int i = 0; i < keys.GetSize(); ++i)
-    {
-        CUnicodeString value;
-        info.GetValue(keys[i], value);
-        values[keys[i].ToUtf8()] = value.ToUtf8();
-    }
-    return values;
 }
 
 std::map<std::string, std::string> ReadPackage(const CUnicodeString& path)

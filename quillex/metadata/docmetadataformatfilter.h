@@ -1,0 +1,66 @@
+// The metadata filters of the compound-file formats: Word binary documents (associated strings and
+// property sets), and Excel and PowerPoint binary files (property sets only).
+#pragma once
+
+#include "metadata/metadataformatfilter.h"
+
+namespace Quillex
+{
+// The shell of the Excel and PowerPoint binary filters: a name, a display text looked up once and
+// a default extension; the file test is the subclass's.
+class CCompoundBasedMetadataFormatFilter : public CReadOnlyMetadataFormatFilter
+{
+public:
+    Korv::CUnicodeString GetName() const override { return m_name; }
+    Korv::CUnicodeString GetDisplayName() const override { return m_displayName; }
+    Korv::CUnicodeString GetDefaultExtension() const override { return m_defaultExtension; }
+    // The property sets of the compound file; a file without them gives an empty object.
+    Korv::CPtr<IMetadataInfo> ReadMetadata(const Korv::CUnicodeString& path) override;
+
+protected:
+    CCompoundBasedMetadataFormatFilter(const char16_t* name, const char16_t* displayMessage,
+                                       const char16_t* defaultExtension);
+
+private:
+    Korv::CUnicodeString m_name;
+    Korv::CUnicodeString m_displayName;
+    Korv::CUnicodeString m_defaultExtension;
+};
+
+// "PptMetadataFilter": compound files with a "PowerPoint Document" stream.
+class CPptMetadataFormatFilter : public CCompoundBasedMetadataFormatFilter
+{
+public:
+    CPptMetadataFormatFilter();
+    bool CanReadFile(const Korv::CUnicodeString& path) const override;
+    void GetExtensions(Korv::CArray<Korv::CUnicodeString>& extensions) const override;
+};
+
+// "XlsMetadataFilter": compound files with a "Workbook" stream.
+class CXlsMetadataFormatFilter : public CCompoundBasedMetadataFormatFilter
+{
+public:
+    CXlsMetadataFormatFilter();
+    bool CanReadFile(const Korv::CUnicodeString& path) const override;
+    void GetExtensions(Korv::CArray<Korv::CUnicodeString>& extensions) const override;
+};
+
+// "DocMetadataFilter": tests, names and lists files as the Word binary text filter does.
+class CDocMetadataFormatFilter : public CReadOnlyMetadataFormatFilter
+{
+public:
+    Korv::CUnicodeString GetName() const override;
+    bool CanReadFile(const Korv::CUnicodeString& path) const override;
+    Korv::CUnicodeString GetDisplayName() const override;
+    Korv::CUnicodeString GetDefaultExtension() const override;
+    void GetExtensions(Korv::CArray<Korv::CUnicodeString>& extensions) const override;
+    Korv::CPtr<IMetadataInfo> ReadMetadata(const Korv::CUnicodeString& path) override;
+};
+
+// A compound file with a "WordDocument" stream; false for any file that cannot be read.
+bool IsWordBinaryFile(const Korv::CUnicodeString& path);
+
+Korv::CPtr<IMetadataFormatFilter> CreateDocMetadataFilter();
+Korv::CPtr<IMetadataFormatFilter> CreatePptMetadataFilter();
+Korv::CPtr<IMetadataFormatFilter> CreateXlsMetadataFilter();
+} // namespace Quillex
