@@ -246,7 +246,7 @@ TEST_F(HostTest, FiltersListsTheMetadataFiltersInOrder)
     const std::string listed = run.out.substr(run.out.find("Metadata filters:"));
     size_t at = 0;
     for (const char* line : {"0\tDocMetadataFilter\tdoc\t", "1\tRtfMetadataFilter\trtf\t", "2\tDocxMetadataFilter\tdocx\t",
-                             "3\tPptxMetadataFilter\tpptx,ppsx\t"})
+                             "3\tXlsxMetadataFilter\txlsx\t", "4\tPptxMetadataFilter\tpptx,ppsx\t"})
     {
         at = listed.find(line, at);
         EXPECT_NE(at, std::string::npos) << line << " in\n" << listed;

@@ -1,5 +1,6 @@
 #include "pptx/pptxmodule.h"
 
+#include "metadata/officexmetadataformatfilter.h"
 #include "pptx/pptxdocumentinfo.h"
 #include "pptx/pptxfilter.h"
 #include "pptx/pptxpreviewreader.h"
@@ -8,7 +9,6 @@
 #include <korv/exception.h>
 
 #include <iterator>
-#include "metadata/officexmetadataformatfilter.h"
 
 namespace OXml
 {

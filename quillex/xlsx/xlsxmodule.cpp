@@ -1,5 +1,6 @@
 #include "xlsx/xlsxmodule.h"
 
+#include "metadata/officexmetadataformatfilter.h"
 #include "xlsx/xlsxattributes.h"
 #include "xlsx/xlsxdocumentinfo.h"
 #include "xlsx/xlsxfilter.h"
@@ -40,7 +41,10 @@ Korv::CUnicodeString PreviewWorkbook(const Korv::CUnicodeString& path, int maxLe
 const Quillex::CTextFilterEntry filters[] = {
     {u"XlsxFilter", &Quillex::CreateXlsxFilter, &PreviewWorkbook},
 };
+const Quillex::CMetadataFilterEntry metadataFilters[] = {
+    {u"XlsxMetadataFilter", &Quillex::CreateXlsxMetadataFilter},
+};
 } // namespace
 
-const Quillex::CFormatModule xlsxModule{"xlsx", steps, filters};
+const Quillex::CFormatModule xlsxModule{"xlsx", steps, filters, metadataFilters};
 } // namespace OXml

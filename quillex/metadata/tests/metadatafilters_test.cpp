@@ -159,5 +159,5 @@ TEST(MetadataFilters, CollectionOrder)
     for (int i = 0; i < filters.GetCount(); ++i)
         names.push_back(filters.GetFilter(i)->GetName().ToUtf8());
     EXPECT_EQ(names, (std::vector<std::string>{"DocMetadataFilter", "RtfMetadataFilter", "DocxMetadataFilter",
-                                               "PptxMetadataFilter"}));
+                                               "XlsxMetadataFilter", "PptxMetadataFilter"}));
 }
