@@ -56,7 +56,7 @@ options=(-entropic=0 -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 -max_l
          -artifact_prefix="$runs/findings/" -print_final_stats=1)
 # Undefined behaviour stops the run, so that it is a finding and not a line in the log. ASan's
 # allocation stacks and its 256 MB quarantine of freed blocks (fresh pages for every allocation)
-# are most of its cost on these inputs: a short stack and a quarantine far larger than one input's
+# are most of its cost on these inputs: a short stack and a quarantine larger than a small input's
 # heap still catch every use after free within an input, and a finding replayed by hand (or by
 # ./test) shows the whole stack. Options set by the caller come last and win.
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
