@@ -55,10 +55,27 @@ fi
 # so that a hang or a runaway allocation is a finding, not a stalled job.
 options=(-entropic=0 -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 -max_len=65536
          -artifact_prefix="$runs/findings/" -print_final_stats=1)
+# Undefined behaviour stops the run, so that it is a finding and not a line in the log. ASan's
+# allocation stacks and its 256 MB quarantine of freed blocks (fresh pages for every allocation)
+# are most of its cost on these inputs: a short stack and a quarantine larger than a small input's
+# heap still catch every use after free within an input, and a finding replayed by hand (or by
+# ./test) shows the whole stack. Options set by the caller come last and win.
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
+export ASAN_OPTIONS="malloc_context_size=4:quarantine_size_mb=16${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+# The targets that read by path write each input to a private folder in memory, removed when the
+# run ends however it ends.
+shm=/dev/shm
+[ -d "$shm" ] && [ -w "$shm" ] || shm=${TMPDIR:-/tmp}
+TMPDIR=$(mktemp -d "$shm/fuzz-$target.XXXXXX")
+export TMPDIR
+trap 'rm -rf "$TMPDIR"' EXIT
+trap 'exit 130' INT TERM
 cd "$runs"
-# Several workers run in fork mode, which shares what each finds and goes on after a finding.
+# Several workers run in fork mode, which shares what each finds and goes on after a finding. One
+# worker has no one to share with, so it does not read the corpus folder again every second.
 if [ "$workers" -gt 1 ]; then
-  exec "$binary" "${options[@]}" -max_total_time="$seconds" -fork="$workers" -ignore_crashes=1 \
+  "$binary" "${options[@]}" -max_total_time="$seconds" -fork="$workers" -ignore_crashes=1 \
     -ignore_timeouts=1 -ignore_ooms=1 "$@" corpus
+else
+  "$binary" "${options[@]}" -max_total_time="$seconds" -reload=0 "$@" corpus
 fi
-exec "$binary" "${options[@]}" -max_total_time="$seconds" "$@" corpus

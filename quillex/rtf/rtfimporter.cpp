@@ -374,8 +374,10 @@ void CRtfImporter::EndParagraph()
     // before any arithmetic on it.
     if (tableDepth < 0 || tableDepth > Quillex::CWordTextTreeGenerator::maxTableDepth)
         Korv::GenerateCheck(Quillex::ERR_QLX_FILE_CORRUPT);
-    EndRowsAroundNestedTables(tableDepth);
+    // Before the rows end: ending them takes the open paragraph out of the tree until it is
+    // placed, and a shown label goes into it.
     const int listNumber = ResolveListNumber(format);
+    EndRowsAroundNestedTables(tableDepth);
     Text::IParagraph* paragraph =
         m_generator.AddListParagraph(tableDepth, listNumber, format, LookUpStyle(u"s", properties), IsDeleted());
     if (!paragraph)

@@ -84,6 +84,8 @@ TEST(RtfListLabels, WhereNoListIsDefinedTheShownLabelStays)
          "S(L1(I('one')I(L2(I('inner')))))"},
         // Nothing inside a label acts on the document.
         {R"({\listtext 1.{\*\bkmkstart x}\par\cell\page}\ls0 one\par)", "S('1.one')"},
+        // The paragraph after a table row, which is placed only when it ends.
+        {R"(\trowd\cellx100\intbl a\cell\row\pard{\listtext 1.\tab}after\par)", "S(T1x1(R(C0,0/1x1('a')))'1.\tafter')"},
     };
     ExpectTrees(std::begin(cases), std::end(cases));
 }
