@@ -50,7 +50,7 @@ const CFilterCase filterCases[] = {
      {"detect/written.ppt"}},
     {&Quillex::CreateDocxMetadataFilter, u"DocxMetadataFilter", u"Word document", u"docx", {"docx"},
      {"metadata/properties.docx"}},
-    {&Quillex::CreateXlsxMetadataFilter, u"XlsxMetadataFilter", u"MSG_QLX_FILTER_XLSX_NAME", u"xlsx", {"xlsx"},
+    {&Quillex::CreateXlsxMetadataFilter, u"XlsxMetadataFilter", u"Excel workbook", u"xlsx", {"xlsx"},
      {"detect/written.xlsx"}},
     {&Quillex::CreatePptxMetadataFilter, u"PptxMetadataFilter", u"PowerPoint presentation", u"pptx", {"pptx", "ppsx"},
      {"pptx/sample.pptx", "metadata/show.ppsx"}},
