@@ -7,18 +7,14 @@
 // Run: build/bench/bench/bench_xlsximport [folder]
 #include "benchruns.h"
 #include "docxpages.h"
-#include "packagefloor.h"
+#include "packagebench.h"
 
 #include "library/startup.h"
-#include "text/plaintextfilter.h"
 #include "xlsx/xlsxfilter.h"
-
-#include <text/document.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <limits>
 #include <memory>
 #include <string>
 
@@ -73,26 +69,10 @@ int Compare(int argc, char** argv)
         return 1;
     }
     Korv::CPtr<Quillex::ITextFormatFilter> filter = Quillex::CreateXlsxFilter();
-    Quillex::CPlainTextFilter text;
     const Korv::CUnicodeString path = Korv::CUnicodeString::FromUtf8(xlsx.string());
     const Korv::CUnicodeString target = Korv::CUnicodeString::FromUtf8((folder / "ours.txt").string());
-    double import = std::numeric_limits<double>::max(), ours = import;
-    int characters = 0;
-    for (int run = 0; run < runs; ++run)
-    {
-        auto document = Korv::CreateObject<Text::ITextDocument>(Text::textDocumentClassName);
-        const double imported = Bench::Elapsed([&] { filter->Import(document.Get(), path, nullptr, nullptr); });
-        const double written = Bench::Elapsed([&] { text.Export(document.Get(), target, nullptr, nullptr); });
-        import = std::min(import, imported);
-        ours = std::min(ours, imported + written);
-        characters = document->GetText(document->GetStart().Get(), document->GetEnd().Get(), 0).Length();
-    }
-    std::printf("%s: %lld bytes, %d rows, %d characters imported\n", xlsx.c_str(),
-                static_cast<long long>(fs::file_size(xlsx)), rows, characters);
-    std::printf("import (best of %d): %.3f s\nimport and plain text (best of %d): %.3f s\n", runs, import, runs, ours);
-    const double floor = Bench::PackageFloor(path, runs);
-    std::printf("floor, unzipping and parsing every XML part (best of %d): %.3f s, ours %.1fx the floor\n", runs,
-                floor, ours / floor);
+    std::printf("%s: %lld bytes, %d rows\n", xlsx.c_str(), static_cast<long long>(fs::file_size(xlsx)), rows);
+    const double ours = Bench::TimePackageImport(*filter, path, target, runs).withText;
     double theirs = 0;
     const std::string home = "HOME=" + Bench::Quoted(folder / "home") + " ";
     if (!Bench::TimeCommand(home + "soffice --headless --convert-to csv --outdir " +

@@ -70,23 +70,7 @@ CDocxImporter::CDocxImporter(const Korv::CUnicodeString& path, int packageKind, 
 
 void CDocxImporter::Import()
 {
-    try
-    {
-        ImportPackage();
-    }
-    catch (const Korv::CUserException&)
-    {
-        m_document->CreateBody();
-        m_document->DeleteAllAuxBodies();
-        throw;
-    }
-    catch (const Korv::CFileException& e)
-    {
-        // A part that is not there; the file given itself missing is what it says.
-        if (e.Kind() != Korv::CFileException::fileNotFound || e.FileName() == m_path)
-            throw;
-        CheckFileData(false);
-    }
+    RunPackageImport(m_path, *m_document, [this] { ImportPackage(); });
 }
 
 void CDocxImporter::ImportPackage()

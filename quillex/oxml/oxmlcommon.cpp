@@ -1,6 +1,8 @@
 #include "oxml/oxmlcommon.h"
 
 #include <korv/filesystem.h>
+#include <korv/exception.h>
+#include <text/document.h>
 #include <quillex/errors.h>
 
 namespace FS = Korv::FileSystem;
@@ -55,5 +57,25 @@ void CPartFileNames::Add(const Korv::CUnicodeString& path)
     Korv::CUnicodeString folded = FS::CanonicalizePath(path);
     folded.MakeLower();
     CheckFileData(m_folded.insert(folded).second);
+}
+void RunPackageImport(const Korv::CUnicodeString& path, Text::ITextDocument& document,
+                      const std::function<void()>& import)
+{
+    try
+    {
+        import();
+    }
+    catch (const Korv::CUserException&)
+    {
+        document.CreateBody();
+        document.DeleteAllAuxBodies();
+        throw;
+    }
+    catch (const Korv::CFileException& e)
+    {
+        if (e.Kind() != Korv::CFileException::fileNotFound || e.FileName() == path)
+            throw;
+        CheckFileData(false);
+    }
 }
 } // namespace OXml

@@ -3,7 +3,13 @@
 
 #include <korv/string.h>
 
+#include <functional>
 #include <unordered_set>
+
+namespace Text
+{
+class ITextDocument;
+}
 
 // Raises "ERR_QLX_FILE_CORRUPT" when the condition is false.
 void CheckFileData(bool condition);
@@ -30,6 +36,14 @@ Korv::CUnicodeString ResolveInternalTarget(const Korv::CUnicodeString& packageFo
 // The part files of one package being unpacked. Part names are compared ignoring case, so a file
 // whose name equals an earlier one, or differs from it only in case, would be a second part of one
 // name, and which of the two the package means is in doubt: that is damage ("ERR_QLX_FILE_CORRUPT").
+class CPartFileNames;
+
+// Runs the import of the package at path into the document. A cancel empties the document before
+// it goes on to the caller; a part that is not there is damage ("ERR_QLX_FILE_CORRUPT"), while the
+// file given itself missing is what it says.
+void RunPackageImport(const Korv::CUnicodeString& path, Text::ITextDocument& document,
+                      const std::function<void()>& import);
+
 class CPartFileNames
 {
 public:
