@@ -1,6 +1,6 @@
-// The body of the WordprocessingML targets: imports the input file in one package form and reads
-// its preview. Refusing the input (a check or file error) is the only acceptable failure: an
-// internal error or any other exception aborts, so the fuzzer reports it.
+// The body of the package targets: imports the input file and reads its preview. Refusing the
+// input (a check or file error) is the only acceptable failure: an internal error or any other
+// exception aborts, so the fuzzer reports it. The WordprocessingML targets choose the package form.
 #pragma once
 
 #include "docx/docxfilters.h"
@@ -43,33 +43,28 @@ template <class F> void RefusalOnly(F&& step)
     }
 }
 
-inline int ImportDocx(const std::uint8_t* data, std::size_t size, DocxForm form)
+// Writes the input into the process's private folder and runs import and then preview on that
+// file: a refusal is the only acceptable failure of either, anything else aborts.
+template <class Import, class Preview>
+int ImportAndPreview(const std::uint8_t* data, std::size_t size, Import&& import, Preview&& preview)
 {
-    constexpr int previewLength = 4096;
     static const char startupHandle = 0;
     // Once per process: the library and a private folder for the input file.
     static const struct CEnvironment
     {
-        std::unique_ptr<Korv::CLibraryStartup> startup = Quillex::StartLibrary("fuzz-docx", &startupHandle);
-        Korv::CUnicodeString folder = Korv::TempFile::NewDir(u"fuzz-docx");
+        std::unique_ptr<Korv::CLibraryStartup> startup = Quillex::StartLibrary("fuzz-package", &startupHandle);
+        Korv::CUnicodeString folder = Korv::TempFile::NewDir(u"fuzz-package");
     } environment;
     if (environment.startup->Failed())
         std::abort();
     const Korv::CUnicodeString input = WriteInputFile(environment.folder, data, size);
-    const bool zip = form == DocxForm::zip;
     try
     {
         RefusalOnly([&] {
-            const auto filter = zip ? Quillex::CreateDocxFilter() : Quillex::CreateDocxXmlFilter();
             const auto document = Korv::CreateObject<Text::ITextDocument>(Text::textDocumentClassName);
-            filter->Import(document.Get(), input, nullptr, nullptr);
+            import(document.Get(), input);
         });
-        RefusalOnly([&] {
-            if (zip)
-                OXml::ReadDocxPreviewText(input, previewLength);
-            else
-                OXml::ReadDocxXmlPreviewText(input, previewLength);
-        });
+        RefusalOnly([&] { preview(input); });
     }
     catch (const Korv::CException& e)
     {
@@ -81,5 +76,25 @@ inline int ImportDocx(const std::uint8_t* data, std::size_t size, DocxForm form)
         std::abort();
     }
     return 0;
+}
+
+// The preview length every package target reads.
+constexpr int previewLength = 4096;
+
+inline int ImportDocx(const std::uint8_t* data, std::size_t size, DocxForm form)
+{
+    const bool zip = form == DocxForm::zip;
+    return ImportAndPreview(
+        data, size,
+        [zip](Text::ITextDocument* document, const Korv::CUnicodeString& input) {
+            const auto filter = zip ? Quillex::CreateDocxFilter() : Quillex::CreateDocxXmlFilter();
+            filter->Import(document, input, nullptr, nullptr);
+        },
+        [zip](const Korv::CUnicodeString& input) {
+            if (zip)
+                OXml::ReadDocxPreviewText(input, previewLength);
+            else
+                OXml::ReadDocxXmlPreviewText(input, previewLength);
+        });
 }
 } // namespace FuzzSupport

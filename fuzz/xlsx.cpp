@@ -6,32 +6,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    constexpr int previewLength = 4096;
-    static const char startupHandle = 0;
-    static const struct CEnvironment
-    {
-        std::unique_ptr<Korv::CLibraryStartup> startup = Quillex::StartLibrary("fuzz-xlsx", &startupHandle);
-        Korv::CUnicodeString folder = Korv::TempFile::NewDir(u"fuzz-xlsx");
-    } environment;
-    if (environment.startup->Failed())
-        std::abort();
-    const Korv::CUnicodeString input = FuzzSupport::WriteInputFile(environment.folder, data, size);
-    try
-    {
-        FuzzSupport::RefusalOnly([&] {
-            const auto document = Korv::CreateObject<Text::ITextDocument>(Text::textDocumentClassName);
-            Quillex::CreateXlsxFilter()->Import(document.Get(), input, nullptr, nullptr);
-        });
-        FuzzSupport::RefusalOnly([&] { OXml::ReadXlsxPreviewText(input, previewLength); });
-    }
-    catch (const Korv::CException& e)
-    {
-        std::fprintf(stderr, "finding: %s\n", e.Describe().c_str());
-        std::abort();
-    }
-    catch (...)
-    {
-        std::abort();
-    }
-    return 0;
+    return FuzzSupport::ImportAndPreview(
+        data, size,
+        [](Text::ITextDocument* document, const Korv::CUnicodeString& input) {
+            Quillex::CreateXlsxFilter()->Import(document, input, nullptr, nullptr);
+        },
+        [](const Korv::CUnicodeString& input) { OXml::ReadXlsxPreviewText(input, FuzzSupport::previewLength); });
 }
