@@ -30,46 +30,6 @@ namespace
 {
 const char16_t* const imageRelationshipType = u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
 constexpr int unitPoint = 3;
-constexpr std::uint32_t fileHeaderSize = 14;
-
-std::uint32_t ReadLe(const std::string& bytes, size_t at, int size)
-{
-    std::uint32_t value = 0;
-    for (int i = size - 1; i >= 0; --i)
-        value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]);
-    return value;
-}
-
-void AppendLe(std::string& bytes, std::uint32_t value, int size)
-{
-    for (int i = 0; i < size; ++i)
-        bytes += static_cast<char>(value >> (8 * i) & 0xFF);
-}
-
-// A device-independent bitmap becomes a BMP file: the file header names where the pixels start,
-// after the info header, the colour masks and the palette.
-std::string DibToBmp(const std::string& dib)
-{
-    CheckFileData(dib.size() >= 40 && dib.size() < 0x7FFFFFFF);
-    const std::uint32_t headerSize = ReadLe(dib, 0, 4);
-    CheckFileData(headerSize >= 40 && headerSize <= dib.size());
-    const std::uint32_t bitCount = ReadLe(dib, 14, 2);
-    const std::uint32_t compression = ReadLe(dib, 16, 4);
-    std::uint32_t colours = ReadLe(dib, 32, 4);
-    if (colours == 0 && bitCount <= 8)
-        colours = 1u << bitCount;
-    CheckFileData(colours <= 256 || bitCount > 8);
-    std::uint64_t offset = std::uint64_t{fileHeaderSize} + headerSize + std::uint64_t{colours} * 4;
-    if (headerSize == 40 && (compression == 3 || compression == 6))
-        offset += compression == 3 ? 12 : 16;
-    CheckFileData(offset <= fileHeaderSize + dib.size());
-    std::string bmp = "BM";
-    AppendLe(bmp, static_cast<std::uint32_t>(fileHeaderSize + dib.size()), 4);
-    AppendLe(bmp, 0, 4);
-    AppendLe(bmp, static_cast<std::uint32_t>(offset), 4);
-    return bmp + dib;
-}
-
 // The type the part is written in: the source's own, a bitmap without file header as a BMP.
 int WrittenType(int type) { return type == Quillex::imageDib ? Quillex::imageBmp : type; }
 } // namespace
@@ -126,7 +86,7 @@ Korv::CUnicodeString CImageExporter::WritePart(int type)
     m_picture->WriteImage(type, &picture);
     Korv::CString bytes = picture.ToString();
     if (type == Quillex::imageDib)
-        bytes = Korv::CString(DibToBmp(bytes.Std()));
+        bytes = Korv::CString(Quillex::DibToBmp(bytes.Std()));
     const int written = WrittenType(type);
     const Korv::CUnicodeString path = ChoosePath(written);
     WritePartFile(path, std::move(bytes));

@@ -5,9 +5,12 @@
 #include <imageplatform/dibsection.h>
 #include <imageplatform/metafileplayer.h>
 #include <korv/exception.h>
+#include <quillex/errors.h>
 #include <korv/filesystem.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <string>
 #include <climits>
 
 namespace Quillex
@@ -64,6 +67,28 @@ void RenderMetafile(IImageFetcher* picture, int source, Korv::CBaseFile* output)
     dib.Header().Write(header);
     output->Write(header, sizeof header);
     output->Write(dib.Bits(), static_cast<int>(dib.Header().biSizeImage));
+}
+
+constexpr std::uint32_t fileHeaderSize = 14;
+
+void CheckDib(bool condition)
+{
+    if (!condition)
+        Korv::GenerateCheck(ERR_QLX_FILE_CORRUPT);
+}
+
+std::uint32_t ReadLe(const std::string& bytes, size_t at, int size)
+{
+    std::uint32_t value = 0;
+    for (int i = size - 1; i >= 0; --i)
+        value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]);
+    return value;
+}
+
+void AppendLe(std::string& bytes, std::uint32_t value, int size)
+{
+    for (int i = 0; i < size; ++i)
+        bytes += static_cast<char>(value >> (8 * i) & 0xFF);
 }
 } // namespace
 
@@ -150,5 +175,27 @@ void CopyFileContents(Korv::CBaseFile& from, Korv::CBaseFile& to)
         if (read > 0)
             to.Write(buffer, read);
     } while (read == copyBufferSize);
+}
+
+std::string DibToBmp(const std::string& dib)
+{
+    CheckDib(dib.size() >= 40 && dib.size() < 0x7FFFFFFF);
+    const std::uint32_t headerSize = ReadLe(dib, 0, 4);
+    CheckDib(headerSize >= 40 && headerSize <= dib.size());
+    const std::uint32_t bitCount = ReadLe(dib, 14, 2);
+    const std::uint32_t compression = ReadLe(dib, 16, 4);
+    std::uint32_t colours = ReadLe(dib, 32, 4);
+    if (colours == 0 && bitCount <= 8)
+        colours = 1u << bitCount;
+    CheckDib(colours <= 256 || bitCount > 8);
+    std::uint64_t offset = std::uint64_t{fileHeaderSize} + headerSize + std::uint64_t{colours} * 4;
+    if (headerSize == 40 && (compression == 3 || compression == 6))
+        offset += compression == 3 ? 12 : 16;
+    CheckDib(offset <= fileHeaderSize + dib.size());
+    std::string bmp = "BM";
+    AppendLe(bmp, static_cast<std::uint32_t>(fileHeaderSize + dib.size()), 4);
+    AppendLe(bmp, 0, 4);
+    AppendLe(bmp, static_cast<std::uint32_t>(offset), 4);
+    return bmp + dib;
 }
 } // namespace Quillex

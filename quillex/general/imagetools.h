@@ -6,6 +6,7 @@
 #include <korv/file.h>
 #include <korv/string.h>
 
+#include <string>
 #include <utility>
 
 namespace Quillex
@@ -27,6 +28,11 @@ void ConvertImage(IImageFetcher* picture, int wanted, Korv::CBaseFile* output);
 
 // Width and height in the unit; the user exception when either cannot be converted.
 std::pair<int, int> GetImageSize(IImageFetcher* picture, int unit);
+
+// A device-independent bitmap as a BMP file: the file header names where the pixels start, after
+// the info header, the colour masks and the palette. A bitmap too short for its header is
+// ERR_QLX_FILE_CORRUPT.
+std::string DibToBmp(const std::string& dib);
 
 // Copies from's rest, from its current position, into to.
 void CopyFileContents(Korv::CBaseFile& from, Korv::CBaseFile& to);

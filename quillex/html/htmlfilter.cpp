@@ -1,18 +1,26 @@
 #include "html/htmlfilter.h"
 
 #include "html/htmldocumentinfo.h"
+#include "html/htmlexporttree.h"
 #include "html/htmlimporter.h"
+#include "html/htmlpicturefolder.h"
 
 #include <quillex/documentinfo.h>
 #include <quillex/errors.h>
+#include <quillex/progress.h>
 
 #include <text/body.h>
 #include <text/document.h>
 #include <text/position.h>
 
+#include <korv/archive.h>
 #include <korv/exception.h>
+#include <korv/exportfile.h>
 #include <korv/filesystem.h>
 #include <korv/tempfile.h>
+
+#include <cstdio>
+#include <utility>
 
 namespace Quillex
 {
@@ -84,20 +92,47 @@ void CHTMLFilter::ImportFromFile(Text::ITextDocument* document, Korv::CBaseFile*
     AttachDocumentInfo(document);
 }
 
-void CHTMLFilter::Export(Text::ITextDocument* document, const Korv::CUnicodeString&, IProgressCallback*, Korv::IObject*)
+void CHTMLFilter::Export(Text::ITextDocument* document, const Korv::CUnicodeString& path, IProgressCallback* progress,
+                         Korv::IObject*)
 {
     if (!document)
         KORV_INTERNAL_ERROR();
-    // No HTML writer yet: the target is not touched.
-    Korv::GenerateCheck(ERR_QLX_UNSUPPORTED_FILE_FORMAT);
+    Korv::CTempExportFile output(path);
+    // The pictures wait in a folder of their own until the page is complete.
+    Html::CHtmlPictureFolder pictures(output.GetTargetPath());
+    Html::CHtmlDomTree tree(document, &pictures);
+    Html::CHtmlDomTreeBuilder(document, &tree).Build();
+    QlxUtils::CProgressStage stage(progress);
+    stage.CountSteps(tree.GetSubtreeSize());
+    {
+        Korv::CFile file(output.GetTempPath(), Korv::CFile::modeCreateWrite);
+        tree.WriteToFile(&file, progress ? &stage : nullptr);
+        file.Close();
+    }
+    pictures.Commit();
+    try
+    {
+        output.Commit();
+    }
+    catch (...)
+    {
+        pictures.Revert();
+        throw;
+    }
 }
 
-void CHTMLFilter::ExportToFile(Text::ITextDocument* document, Korv::CBaseFile* file, IProgressCallback*,
+void CHTMLFilter::ExportToFile(Text::ITextDocument* document, Korv::CBaseFile* file, IProgressCallback* progress,
                                Korv::IObject*)
 {
     if (!document || !file)
         KORV_INTERNAL_ERROR();
-    Korv::GenerateCheck(ERR_QLX_UNSUPPORTED_FILE_FORMAT);
+    // Clipboard HTML has no folder beside it: pictures without kept markup are left out.
+    Html::CHtmlDomTree tree(document, nullptr);
+    Html::CHtmlDomTreeBuilder(document, &tree).Build();
+    QlxUtils::CProgressStage stage(progress);
+    stage.CountSteps(tree.GetSubtreeSize());
+    IProgressCallback* steps = progress ? &stage : nullptr;
+    Html::WriteClipboardHtml(tree, *file, steps);
 }
 
 Korv::CUnicodeString ReadHtmlPreview(const Korv::CUnicodeString& path, int maxLength, Korv::IObject*)
@@ -131,6 +166,8 @@ namespace Html
 {
 namespace
 {
+constexpr int clipboardHeaderSize = 92;
+
 int ReadOffset(const Korv::CString& data, const char* key)
 {
     int value = 0;
@@ -139,6 +176,42 @@ int ReadOffset(const Korv::CString& data, const char* key)
     return value;
 }
 } // namespace
+
+void WriteClipboardHtml(CHtmlDomTree& tree, Korv::CBaseFile& file, IProgressCallback* progress)
+{
+    Korv::CArchive ar(&file, Korv::CArchive::store, 4096);
+    const std::int64_t header = ar.GetPosition();
+    const std::string placeholder(clipboardHeaderSize, ' ');
+    ar.Write(placeholder.data(), clipboardHeaderSize);
+    const std::int64_t startHtml = ar.GetPosition();
+    Quillex::CDomItem* body = tree.GetLastChild();
+    for (Quillex::CDomItem* item = tree.GetFirstChild(); item != body; item = item->GetNext())
+        item->Write(ar, progress);
+    if (!body)
+        KORV_INTERNAL_ERROR();
+    body->WriteStart(ar);
+    WriteHtml(ar, u"<!--StartFragment-->\r\n");
+    const std::int64_t startFragment = ar.GetPosition();
+    body->WriteChildren(ar, progress);
+    // Nothing opened inside the fragment may close outside it.
+    tree.CloseAllRanges(ar);
+    const std::int64_t endFragment = ar.GetPosition();
+    WriteHtml(ar, u"<!--EndFragment-->\r\n");
+    body->WriteEnd(ar);
+    const std::int64_t endHtml = ar.GetPosition();
+    ar.Seek(header);
+    const std::pair<const char*, std::int64_t> lines[] = {
+        {"StartHTML:", startHtml}, {"EndHTML:", endHtml}, {"StartFragment:", startFragment}, {"EndFragment:", endFragment}};
+    for (const auto& [key, value] : lines)
+    {
+        char text[40];
+        const int n = std::snprintf(text, sizeof text, "%s%010u\r\n", key, static_cast<unsigned>(value & 0xFFFFFFFF));
+        ar.Write(text, n);
+    }
+    if (ar.GetPosition() != clipboardHeaderSize)
+        KORV_INTERNAL_ERROR();
+    ar.Close();
+}
 
 Korv::CString ReadClipboardHeaderValue(const Korv::CString& data, const Korv::CString& key)
 {

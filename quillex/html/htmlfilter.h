@@ -1,5 +1,6 @@
 // "HtmlFilter": imports an HTML page, or clipboard HTML held in an open file, into a text document
-// and attaches the HTML document information.
+// and attaches the HTML document information; exports a document as one page with its pictures
+// beside it, or as clipboard HTML.
 #pragma once
 
 #include <quillex/filters.h>
@@ -37,6 +38,11 @@ Korv::CUnicodeString ReadHtmlPreview(const Korv::CUnicodeString& path, int maxLe
 
 namespace Html
 {
+class CHtmlDomTree;
+
+// The clipboard HTML format of the tree: the 92-byte header of offsets, the page, and the body's
+// content between the fragment markers. The file must stand at its start.
+void WriteClipboardHtml(CHtmlDomTree& tree, Korv::CBaseFile& file, IProgressCallback* progress);
 // The HTML stretch of clipboard data, from the file's position: the page offsets, or the fragment
 // offsets when StartHTML is -1. ERR_QLX_HTML_INCORRECT_CLIPBOARD_FORMAT for anything else.
 Korv::CUnicodeString ReadClipboardHtml(Korv::CBaseFile& file);
