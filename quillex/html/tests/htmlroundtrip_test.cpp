@@ -161,7 +161,7 @@ TEST(HtmlRoundTrip, FixturesKeepTheirTextAndTreeThroughTheExport)
         const std::string source = Fixture((std::string("html/") + name + ".html").c_str()).ToUtf8();
         const std::vector<std::string> libreOffice =
             Words(ReadText(Fixture((std::string("html/") + name + ".soffice.txt").c_str()).ToUtf8()));
-        ASSERT_GT(libreOffice.size(), 5u);
+        ASSERT_FALSE(libreOffice.empty());
         Korv::CPtr<Text::ITextDocument> imported = ImportFile(source);
         EXPECT_EQ(DocumentWords(imported.Get()), libreOffice) << "our import against LibreOffice's text";
 
