@@ -1,0 +1,96 @@
+// The HTML fixtures through the host: detected as HTML, converted into every format that writes
+// text and back, with the words LibreOffice reads from the source each time, and previewed as the
+// start of the converted text.
+#include "hostrun.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+using HostTests::CRun;
+using HostTests::Fixture;
+using HostTests::HostTest;
+using HostTests::Quote;
+
+// Words without list labels, which some exporters write as text and others as list formats.
+std::vector<std::string> Words(std::string text)
+{
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0)
+        text.erase(0, 3);
+    static const std::regex label("^(\xE2\x80\xA2|[0-9]+\\.|[a-zA-Z]\\.)$");
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;)
+        if (!std::regex_match(w, label))
+            words.push_back(w);
+    return words;
+}
+
+std::string Lines(const std::string& text, int count)
+{
+    size_t at = 0;
+    for (int i = 0; i < count && at != std::string::npos; ++i)
+        at = text.find('\n', at + 1);
+    return text.substr(0, at);
+}
+
+TEST_F(HostTest, HtmlFixturesConvertIntoEveryFormatAndBack)
+{
+    for (const char* name : {"sample", "writer", "russian-1251", "japanese-sjis"})
+    {
+        SCOPED_TRACE(name);
+        const std::string source = Fixture(std::string("html/") + name + ".html");
+        const std::vector<std::string> expected =
+            Words(TestSupport::ReadFile(Fixture(std::string("html/") + name + ".soffice.txt")));
+        ASSERT_FALSE(expected.empty());
+
+        const CRun detect = Run("detect " + Quote(source));
+        EXPECT_EQ(detect.status, 0) << detect.err;
+        EXPECT_EQ(detect.out.substr(0, 10), "HtmlFilter");
+
+        const CRun text = Run("convert " + Quote(source) + " -");
+        EXPECT_EQ(text.status, 0) << text.err;
+        EXPECT_EQ(Words(text.out), expected);
+        const CRun preview = Run("preview " + Quote(source));
+        EXPECT_EQ(preview.status, 0) << preview.err;
+        EXPECT_EQ(Lines(preview.out, 3), Lines(text.out, 3));
+
+        for (const char* extension : {"txt", "rtf", "docx", "mltd", "html"})
+        {
+            SCOPED_TRACE(extension);
+            const std::string target = File(std::string("out.") + extension);
+            const CRun convert = Run("convert " + Quote(source) + " " + Quote(target));
+            EXPECT_EQ(convert.status, 0) << convert.err;
+            EXPECT_EQ(convert.err, "");
+            const CRun back = Run("convert " + Quote(target) + " -");
+            EXPECT_EQ(back.status, 0) << back.err;
+            EXPECT_EQ(Words(back.out), expected);
+        }
+    }
+}
+
+// Lists and the table of the fixtures reach the word-processing formats as lists and a table.
+TEST_F(HostTest, HtmlListsAndTablesReachTheWordFormats)
+{
+    for (const char* extension : {"rtf", "docx"})
+    {
+        SCOPED_TRACE(extension);
+        const std::string lists = File(std::string("lists.") + extension);
+        ASSERT_EQ(Run("convert " + Quote(Fixture("html/sample.html")) + " " + Quote(lists)).status, 0);
+        const std::string text = Run("convert " + Quote(lists) + " -").out;
+        EXPECT_NE(text.find("\xE2\x80\xA2 apples from the north"), std::string::npos) << text;
+        EXPECT_NE(text.find("2. count"), std::string::npos) << text;
+        const std::string table = File(std::string("table.") + extension);
+        ASSERT_EQ(Run("convert " + Quote(Fixture("html/writer.html")) + " " + Quote(table)).status, 0);
+        // A package is compressed: its table is looked for in the RTF it becomes.
+        const std::string rtf = File(std::string("table-") + extension + ".rtf");
+        ASSERT_EQ(Run("convert " + Quote(table) + " " + Quote(rtf)).status, 0);
+        EXPECT_NE(TestSupport::ReadFile(rtf).find("\\cell"), std::string::npos);
+    }
+}
+} // namespace
