@@ -1,5 +1,7 @@
 #include "benchruns.h"
 
+#include <korv/exception.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +12,28 @@
 
 namespace Bench
 {
+bool TakeCpuFlag(int& argc, char**& argv)
+{
+    if (argc < 2 || std::string(argv[1]) != "--cpu")
+        return false;
+    --argc;
+    ++argv;
+    return true;
+}
+
+int RunPrintingErrors(int argc, char** argv, int (*body)(int, char**))
+{
+    try
+    {
+        return body(argc, argv);
+    }
+    catch (const Korv::CException& e)
+    {
+        std::fprintf(stderr, "%s\n", e.Describe().c_str());
+        return 1;
+    }
+}
+
 bool HasCommand(const std::string& name)
 {
     return RunQuiet("command -v " + name);

@@ -33,6 +33,12 @@ double CpuElapsed(const std::function<void()>& step);
 double BestCpuOf(int runs, const std::function<void()>& step);
 bool CpuTimeCommand(const std::string& command, int runs, double& best);
 
+// Takes a leading "--cpu" off the arguments: true when it was there.
+bool TakeCpuFlag(int& argc, char**& argv);
+
+// Runs the benchmark's body; a base-library exception is printed and ends it with 1.
+int RunPrintingErrors(int argc, char** argv, int (*body)(int, char**));
+
 // "<peer>: 1.234 s, ratio 25.3x (goal: at least 20x, met)".
 void ReportRatio(const std::string& peer, double theirs, double ours, double goal);
 } // namespace Bench

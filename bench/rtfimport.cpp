@@ -85,15 +85,7 @@ int Compare(int argc, char** argv);
 
 int main(int argc, char** argv)
 {
-    try
-    {
-        return Compare(argc, argv);
-    }
-    catch (const Korv::CException& e)
-    {
-        std::fprintf(stderr, "%s\n", e.Describe().c_str());
-        return 1;
-    }
+    return Bench::RunPrintingErrors(argc, argv, &Compare);
 }
 
 int Compare(int argc, char** argv)
@@ -103,12 +95,7 @@ int Compare(int argc, char** argv)
         std::printf("soffice is not installed: there is nothing to compare with.\n");
         return 0;
     }
-    if (argc > 1 && std::string(argv[1]) == "--cpu")
-    {
-        cpuTime = true;
-        --argc;
-        ++argv;
-    }
+    cpuTime = Bench::TakeCpuFlag(argc, argv);
     const fs::path folder = fs::absolute(argc > 1 ? argv[1] : "bench-rtfimport");
     fs::path small, large;
     for (auto [pages, rtf] : {std::pair{300, &small}, std::pair{3000, &large}})

@@ -3,10 +3,10 @@
 // start of the converted text.
 #include "hostrun.h"
 
+#include <testsupport/words.h>
+
 #include <gtest/gtest.h>
 
-#include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,19 +17,7 @@ using HostTests::Fixture;
 using HostTests::HostTest;
 using HostTests::Quote;
 
-// Words without list labels, which some exporters write as text and others as list formats.
-std::vector<std::string> Words(std::string text)
-{
-    if (text.rfind("\xEF\xBB\xBF", 0) == 0)
-        text.erase(0, 3);
-    static const std::regex label("^(\xE2\x80\xA2|[0-9]+\\.|[a-zA-Z]\\.)$");
-    std::istringstream in(text);
-    std::vector<std::string> words;
-    for (std::string w; in >> w;)
-        if (!std::regex_match(w, label))
-            words.push_back(w);
-    return words;
-}
+using TestSupport::WordsWithoutListLabels;
 
 std::string Lines(const std::string& text, int count)
 {
@@ -46,7 +34,7 @@ TEST_F(HostTest, HtmlFixturesConvertIntoEveryFormatAndBack)
         SCOPED_TRACE(name);
         const std::string source = Fixture(std::string("html/") + name + ".html");
         const std::vector<std::string> expected =
-            Words(TestSupport::ReadFile(Fixture(std::string("html/") + name + ".soffice.txt")));
+            WordsWithoutListLabels(TestSupport::ReadFile(Fixture(std::string("html/") + name + ".soffice.txt")));
         ASSERT_FALSE(expected.empty());
 
         const CRun detect = Run("detect " + Quote(source));
@@ -55,7 +43,7 @@ TEST_F(HostTest, HtmlFixturesConvertIntoEveryFormatAndBack)
 
         const CRun text = Run("convert " + Quote(source) + " -");
         EXPECT_EQ(text.status, 0) << text.err;
-        EXPECT_EQ(Words(text.out), expected);
+        EXPECT_EQ(WordsWithoutListLabels(text.out), expected);
         const CRun preview = Run("preview " + Quote(source));
         EXPECT_EQ(preview.status, 0) << preview.err;
         EXPECT_EQ(Lines(preview.out, 3), Lines(text.out, 3));
@@ -69,7 +57,7 @@ TEST_F(HostTest, HtmlFixturesConvertIntoEveryFormatAndBack)
             EXPECT_EQ(convert.err, "");
             const CRun back = Run("convert " + Quote(target) + " -");
             EXPECT_EQ(back.status, 0) << back.err;
-            EXPECT_EQ(Words(back.out), expected);
+            EXPECT_EQ(WordsWithoutListLabels(back.out), expected);
         }
     }
 }

@@ -11,6 +11,7 @@
 #include "general/rangedexport.h"
 
 #include <testsupport/tempfolder.h>
+#include <testsupport/words.h>
 
 #include <text/block.h>
 #include <text/body.h>
@@ -28,7 +29,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -45,17 +45,9 @@ CUnicodeString U(const std::string& s)
     return CUnicodeString::FromUtf8(s);
 }
 
-// Words, with list labels ("•", "1.", "a.") left out: LibreOffice's text shows them, the model
-// keeps them as list formats.
 std::vector<std::string> Words(const std::string& text)
 {
-    static const std::regex label("^(\xE2\x80\xA2|[0-9]+\\.|[a-zA-Z]\\.|[ivxIVX]+\\.)$");
-    std::istringstream in(text);
-    std::vector<std::string> words;
-    for (std::string w; in >> w;)
-        if (!std::regex_match(w, label))
-            words.push_back(w);
-    return words;
+    return TestSupport::WordsWithoutListLabels(text);
 }
 
 std::vector<std::string> DocumentWords(Text::ITextDocument* document)
@@ -144,13 +136,6 @@ std::string LibxmlBodyText(const std::string& page)
     return text;
 }
 
-std::string ReadText(const std::string& path)
-{
-    std::string text = TestSupport::ReadFile(path);
-    if (text.rfind("\xEF\xBB\xBF", 0) == 0)
-        text.erase(0, 3);
-    return text;
-}
 } // namespace
 
 TEST(HtmlRoundTrip, FixturesKeepTheirTextAndTreeThroughTheExport)
@@ -160,7 +145,7 @@ TEST(HtmlRoundTrip, FixturesKeepTheirTextAndTreeThroughTheExport)
         SCOPED_TRACE(name);
         const std::string source = Fixture((std::string("html/") + name + ".html").c_str()).ToUtf8();
         const std::vector<std::string> libreOffice =
-            Words(ReadText(Fixture((std::string("html/") + name + ".soffice.txt").c_str()).ToUtf8()));
+            Words(TestSupport::ReadFile(Fixture((std::string("html/") + name + ".soffice.txt").c_str()).ToUtf8()));
         ASSERT_FALSE(libreOffice.empty());
         Korv::CPtr<Text::ITextDocument> imported = ImportFile(source);
         EXPECT_EQ(DocumentWords(imported.Get()), libreOffice) << "our import against LibreOffice's text";
