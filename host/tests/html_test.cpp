@@ -82,3 +82,20 @@ TEST_F(HostTest, HtmlListsAndTablesReachTheWordFormats)
     }
 }
 } // namespace
+
+namespace
+{
+// The kept markup survives the own format, and a page we wrote is written again byte for byte.
+TEST_F(HostTest, HtmlPagesComeBackThroughTheOwnFormatAndAgainAlike)
+{
+    const std::string source = Quote(Fixture("html/sample.html"));
+    ASSERT_EQ(Run("convert " + source + " " + Quote(File("direct.html"))).status, 0);
+    ASSERT_EQ(Run("convert " + source + " " + Quote(File("kept.mltd"))).status, 0);
+    ASSERT_EQ(Run("convert " + Quote(File("kept.mltd")) + " " + Quote(File("archived.html"))).status, 0);
+    ASSERT_EQ(Run("convert " + Quote(File("direct.html")) + " " + Quote(File("again.html"))).status, 0);
+    const std::string direct = TestSupport::ReadFile(File("direct.html"));
+    EXPECT_NE(direct.find("<EM >first</EM>"), std::string::npos) << direct;
+    EXPECT_EQ(TestSupport::ReadFile(File("archived.html")), direct);
+    EXPECT_EQ(TestSupport::ReadFile(File("again.html")), direct);
+}
+} // namespace
