@@ -227,9 +227,12 @@ public:
     using CHTMLTagBase::CHTMLTagBase;
     void OnNoScope() override
     {
-        // The export declares its own character set.
+        // The export declares its own character set: a page's declaration, in either form, would
+        // contradict it.
         const CNullableString httpEquiv = GetAttributeString(u"httpEquiv");
-        if (httpEquiv.IsNull() || !httpEquiv.GetValue().CompareNoCase(u"content-type"))
+        const bool declaresCharset = (!httpEquiv.IsNull() && httpEquiv.GetValue().CompareNoCase(u"content-type")) ||
+                                     !GetAttributeString(u"charset").IsNull();
+        if (!declaresCharset)
             CHTMLTagBase::OnNoScope();
         Quillex::IMetadataInfo* info = GetDocumentMetadataInfo();
         const std::unique_ptr<CAttributePair> attributes = ReadElementAttributes(*m_context.page, GetSourceIndex());

@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <sstream>
@@ -153,6 +155,12 @@ TEST(HtmlRoundTrip, FixturesKeepTheirTextAndTreeThroughTheExport)
         TestSupport::CTempFolder folder;
         Quillex::CHTMLFilter().Export(imported.Get(), U(folder / "page.html"), nullptr, nullptr);
         const std::string page = TestSupport::ReadFile(folder / "page.html");
+        // The bytes are UTF-8 and the page says so once: a declaration kept from the source would
+        // make readers decode it in the source's code page.
+        std::string lower = page;
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+        EXPECT_EQ(lower.find("charset="), lower.rfind("charset=")) << page.substr(0, 400);
+        EXPECT_NE(lower.find("charset=utf-8"), std::string::npos);
         Korv::CPtr<Text::ITextDocument> again = ImportFile(folder / "page.html");
         EXPECT_EQ(DocumentWords(again.Get()), libreOffice) << "imported again";
         EXPECT_EQ(Outline(again->GetBody()), Outline(imported->GetBody()));
