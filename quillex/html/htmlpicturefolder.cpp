@@ -5,8 +5,10 @@
 #include <korv/filesystem.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 
 namespace Html
@@ -20,52 +22,58 @@ namespace FS = Korv::FileSystem;
     Korv::ThrowFileException(Korv::CFileException::KindFromErrno(err), path, err);
 }
 
-// Copies the staged file into a file that must not exist yet; a link or file of that name
-// already there fails with EEXIST and is left alone.
-void CopyIntoNewFile(const Korv::CUnicodeString& from, const Korv::CUnicodeString& to)
+// Puts the staged file in under a name that must not exist yet: copied next to it under a
+// temporary name first, then renamed without replacing, so that neither a half-written picture
+// nor a file of that name already there (one that came meanwhile) is ever seen or lost.
+void MoveInAsNewFile(const Korv::CUnicodeString& from, const Korv::CUnicodeString& to)
 {
-    const std::string native = to.ToUtf8();
-    const int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0)
-        RaiseErrno(to, errno);
+    const Korv::CUnicodeString copy = Korv::TempFile::NewInDir(FS::GetDrivePath(to), u"~" + FS::GetNameExt(to), u"tmp");
     try
     {
-        Korv::CFile in(from, Korv::CFile::modeRead);
-        char buffer[65536];
-        for (int n; (n = in.Read(buffer, sizeof buffer)) > 0;)
-            for (int done = 0; done < n;)
-            {
-                const ssize_t w = ::write(fd, buffer + done, static_cast<size_t>(n - done));
-                if (w < 0)
-                {
-                    if (errno == EINTR)
-                        continue;
-                    RaiseErrno(to, errno);
-                }
-                done += static_cast<int>(w);
-            }
-        if (::close(fd) != 0)
-        {
-            const int err = errno;
-            ::unlink(native.c_str());
-            RaiseErrno(to, err);
-        }
+        FS::Copy(from, copy);
+        if (::renameat2(AT_FDCWD, copy.ToUtf8().c_str(), AT_FDCWD, to.ToUtf8().c_str(), RENAME_NOREPLACE) != 0)
+            RaiseErrno(to, errno);
     }
     catch (...)
     {
-        ::close(fd);
-        ::unlink(native.c_str());
+        Korv::TempFile::Delete(copy);
         throw;
     }
+    // Off the leftover list; the name is gone already.
+    Korv::TempFile::Delete(copy);
 }
 } // namespace
 
 CHtmlPictureFolder::CHtmlPictureFolder(const Korv::CUnicodeString& target)
-    : m_folder(FS::GetPathWithoutExt(target)), m_folderName(FS::GetNameExt(FS::GetPathWithoutExt(target)))
 {
+    // A page without an extension, or one that is all extension (".html"), would name the page
+    // itself or its parent folder.
+    const Korv::CUnicodeString name = FS::GetName(target);
+    m_folderName = name.IsEmpty() || FS::GetExt(target).IsEmpty() ? FS::GetNameExt(target) + u".files" : name;
+    m_folder = FS::CombinePath(FS::GetDrivePath(target), m_folderName);
 }
 
 CHtmlPictureFolder::~CHtmlPictureFolder() = default;
+
+// Characters that would end or change a URL path segment become %XX of their UTF-8 bytes.
+Korv::CUnicodeString CHtmlPictureFolder::EscapeUrlPath(const Korv::CUnicodeString& segment)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : segment.ToUtf8())
+    {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+            std::string_view("-._~!$&'()*+,;=@").find(static_cast<char>(c)) != std::string_view::npos)
+            out += static_cast<char>(c);
+        else
+        {
+            out += '%';
+            out += digits[c >> 4];
+            out += digits[c & 15];
+        }
+    }
+    return Korv::CUnicodeString::FromUtf8(out);
+}
 
 Korv::CUnicodeString CHtmlPictureFolder::NewName(const Korv::CUnicodeString& extension)
 {
@@ -110,7 +118,7 @@ void CHtmlPictureFolder::Commit()
         for (const Korv::CUnicodeString& name : m_names)
         {
             const Korv::CUnicodeString to = FS::CombinePath(m_folder, name);
-            CopyIntoNewFile(FS::CombinePath(m_stage->Path(), name), to);
+            MoveInAsNewFile(FS::CombinePath(m_stage->Path(), name), to);
             m_moved.push_back(to);
         }
     }

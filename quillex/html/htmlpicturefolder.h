@@ -27,7 +27,8 @@ public:
     CHtmlPictureFolder& operator=(const CHtmlPictureFolder&) = delete;
 
     // A new picture file with the extension (".png"): writes it through write and answers the URL
-    // the page refers to it by ("page/image1.png"). A failure leaves no file of it.
+    // the page refers to it by ("page/image1.png", the folder's name escaped for a URL). A failure
+    // leaves no file of it.
     template <class F> Korv::CUnicodeString AddPicture(const Korv::CUnicodeString& extension, F&& write)
     {
         const Korv::CUnicodeString name = NewName(extension);
@@ -42,7 +43,7 @@ public:
             throw;
         }
         m_names.push_back(name);
-        return m_folderName + u"/" + name;
+        return EscapeUrlPath(m_folderName) + u"/" + name;
     }
 
     bool IsEmpty() const { return m_names.empty(); }
@@ -54,6 +55,7 @@ public:
 
 private:
     Korv::CUnicodeString NewName(const Korv::CUnicodeString& extension);
+    static Korv::CUnicodeString EscapeUrlPath(const Korv::CUnicodeString& segment);
     Korv::CUnicodeString StagePath(const Korv::CUnicodeString& name);
     void DropStaged(const Korv::CUnicodeString& path) noexcept;
 

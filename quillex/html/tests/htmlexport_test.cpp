@@ -385,6 +385,28 @@ TEST(HtmlExport, PicturesGoBesideThePageUnderFreshNames)
     EXPECT_EQ(TestSupport::ReadFile(folder / "page/notes.txt"), "kept");
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"page", "page.html"}));
 
+    // The folder is named after the page less its extension, and the page names it as a URL.
+    const struct
+    {
+        const char* page;
+        const char* folder;
+        const char* src;
+    } names[] = {
+        {"my #1.htm", "my #1", "my%20%231/image1.png"},
+        {"noextension", "noextension.files", "noextension.files/image1.png"},
+        {".html", ".html.files", ".html.files/image1.png"},
+    };
+    for (const auto& n : names)
+    {
+        SCOPED_TRACE(n.page);
+        TestSupport::CTempFolder out;
+        ExportTo(DocumentWithPicture(Quillex::imagePng, png).Get(), out / n.page);
+        EXPECT_NE(TestSupport::ReadFile(out / n.page).find(std::string("src=\"") + n.src + "\""), std::string::npos)
+            << TestSupport::ReadFile(out / n.page);
+        EXPECT_EQ(TestSupport::ReadFile(out / (std::string(n.folder) + "/image1.png")), png);
+        EXPECT_EQ(out.Names().size(), 2u) << "the page and its folder, no temporary file";
+    }
+
     // Types without a raster of their own: TIFF as it is, bitmaps and metafiles as BMP files; an
     // EMF has no renderer here and goes to the warning hook without an img element.
     const std::string dib = [] {
