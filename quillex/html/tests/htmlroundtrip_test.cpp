@@ -183,6 +183,7 @@ TEST(HtmlRoundTrip, HostileSourcesReachNothingOutsideTheirFolder)
     root.Write("canary.png", canary);
     root.Write("outside.html", "<p>OUTSIDE</p>");
     root.Write("site/inside.png", "inside-picture");
+    root.Write("site/inner.html", "<frameset cols=\"50%,50%\"><frame src=\"../outside.html\"><frame src=\"page.html\"></frameset>");
     const std::string canaryPath = root / "canary.png";
     // RTF writes picture bytes in hexadecimal.
     std::string canaryHex;
@@ -204,6 +205,7 @@ TEST(HtmlRoundTrip, HostileSourcesReachNothingOutsideTheirFolder)
         {"an http URL", "<p>a<img src=\"http://127.0.0.1:9/canary.png\">b</p>", "ab"},
         {"a frame of itself and one out of the folder",
          "<frameset cols=\"50%,50%\"><frame src=\"page.html\"><frame src=\"../outside.html\"></frameset>", ""},
+        {"a frame chain that leaves the folder", "<frameset rows=\"50%,50%\"><frame src=\"inner.html\"></frameset>", ""},
         {"a colspan of two billion", "<table><tr><td colspan=2000000000>x</td></tr><tr><td>y</td></tr></table>", "xy"},
     };
     for (const auto& c : cases)
