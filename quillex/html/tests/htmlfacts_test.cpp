@@ -187,6 +187,10 @@ TEST(HtmlFacts, EachFixtureAsItsSourceAndLibreOfficeShowIt)
           0,
           true,
           {{"html:http-equiv", "content-type"}, {"html:name", "changed"}, {"html:content", "00:00:00"}}}},
+        // Paragraphs in a declared code page: only the declaration is meta data.
+        {"russian-1251",
+         {{}, {}, {}, {}, {}, 0, true, {{"html:http-equiv", "Content-Type"}, {"html:content", "text/html; charset=windows-1251"}}}},
+        {"japanese-sjis", {{}, {}, {}, {}, {}, 0, true, {{"html:charset", "Shift_JIS"}}}},
     };
     for (const auto& c : cases)
     {
