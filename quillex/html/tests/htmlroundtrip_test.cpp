@@ -182,23 +182,32 @@ TEST(HtmlRoundTrip, HostileSourcesReachNothingOutsideTheirFolder)
     const std::string canary = "CANARY-bytes-4711";
     root.Write("canary.png", canary);
     root.Write("outside.html", "<p>OUTSIDE</p>");
-    root.Write("site/inside.png", "inside-picture");
+    const std::string inside = TestSupport::ReadFile(Fixture("images/quadrant.png").ToUtf8());
+    root.Write("site/inside.png", inside);
     root.Write("site/inner.html", "<frameset cols=\"50%,50%\"><frame src=\"../outside.html\"><frame src=\"page.html\"></frameset>");
     const std::string canaryPath = root / "canary.png";
     // RTF writes picture bytes in hexadecimal.
-    std::string canaryHex;
-    for (unsigned char c : canary)
+    auto hex = [](const std::string& bytes)
     {
         static const char digits[] = "0123456789abcdef";
-        canaryHex += digits[c >> 4];
-        canaryHex += digits[c & 15];
-    }
+        std::string out;
+        for (unsigned char c : bytes)
+        {
+            out += digits[c >> 4];
+            out += digits[c & 15];
+        }
+        return out;
+    };
+    const std::string canaryHex = hex(canary);
     const struct
     {
         const char* name;
         std::string html;
         const char* text; // the words the page keeps
+        bool readsInside = false; // the RTF carries the picture inside the folder
     } cases[] = {
+        // The one picture a page may bring along: the proof that the refusals below are refusals.
+        {"a picture inside the folder", "<p>a<img src=\"inside.png\" width=2 height=2>b</p>", "ab", true},
         {"a relative path out of the folder", "<p>a<img src=\"../canary.png\">b</p>", "ab"},
         {"a file URL out of the folder", "<p>a<img src=\"file://" + canaryPath + "\">b</p>", "ab"},
         {"an absolute path", "<p>a<img src=\"" + canaryPath + "\">b</p>", "ab"},
@@ -222,6 +231,7 @@ TEST(HtmlRoundTrip, HostileSourcesReachNothingOutsideTheirFolder)
         TestSupport::CTempFolder out;
         Quillex::CHTMLFilter().Export(document.Get(), U(out / "page.html"), nullptr, nullptr);
         Rtf::ExportRtfFile(document.Get(), U(out / "page.rtf"), nullptr);
+        EXPECT_EQ(TestSupport::ReadFile(out / "page.rtf").find(hex(inside.substr(0, 24))) != std::string::npos, c.readsInside);
         for (const auto& entry : std::filesystem::recursive_directory_iterator(out.Path()))
         {
             if (!entry.is_regular_file())
