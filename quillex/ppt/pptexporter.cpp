@@ -243,13 +243,19 @@ void CExporter::RebuildText(CTextHeaderAtom& header, Text::ITextRange* range)
         q = next;
     }
     style->SetHeaderLength(length);
-    AddKeptRecords(*style, range);
+    // A field's character is the format's placeholder, so that readers find the field there.
+    Korv::CUnicodeString withFields = text;
+    for (int at : AddKeptRecords(*style, range))
+        if (at >= 0 && at < withFields.Length() && withFields[at] == u' ')
+            withFields.SetAt(at, u'*');
+    chars->SetText(withFields);
     if (style->GetCharacterCount() != static_cast<std::int64_t>(text.Length()) + 1)
         KORV_INTERNAL_ERROR();
 }
 
-void CExporter::AddKeptRecords(CStyleTextPropAtom& atom, Text::ITextRange* range)
+std::vector<int> CExporter::AddKeptRecords(CStyleTextPropAtom& atom, Text::ITextRange* range)
 {
+    std::vector<int> fields;
     Korv::CPtr<Text::IAttributedRange> copy = m_document->CopyAttributedRange(range->GetStart(), range->GetEnd());
     Text::CObjectValues values;
     Text::CTextRanges runs;
@@ -264,6 +270,7 @@ void CExporter::AddKeptRecords(CStyleTextPropAtom& atom, Text::ITextRange* range
         {
             Require(dynamic_cast<CMetaCharAtom*>(record.get())).position = static_cast<std::uint32_t>(start);
             atom.InsertAfter(record.release());
+            fields.push_back(start);
         }
         else if (record->GetType() == RecordType::interactiveInfo)
         {
@@ -272,6 +279,7 @@ void CExporter::AddKeptRecords(CStyleTextPropAtom& atom, Text::ITextRange* range
             atom.InsertAfter(record.release());
         }
     }
+    return fields;
 }
 
 void CExporter::ExportWordArtTexts(Text::IBlock* block, std::uint32_t id)

@@ -45,7 +45,8 @@ private:
     void CollectTextRanges(Text::IBlock* block, std::vector<Korv::CPtr<Text::ITextRange>>& ranges, int& current);
     Korv::CUnicodeString ExportText(Text::ITextRange* range);
     void RebuildText(CTextHeaderAtom& header, Text::ITextRange* range);
-    void AddKeptRecords(CStyleTextPropAtom& atom, Text::ITextRange* range);
+    // Answers where the kept meta characters stand.
+    std::vector<int> AddKeptRecords(CStyleTextPropAtom& atom, Text::ITextRange* range);
     void ExportWordArtTexts(Text::IBlock* block, std::uint32_t id);
     void ExportWordArtBlock(Text::IBlock* block, std::vector<CRecord*>& shapes);
     void WriteHeaderFooter(Text::IBlock* aux, CRecord& headersFooters);

@@ -219,6 +219,12 @@ public:
 
 protected:
     using CPptAtom::CPptAtom;
+    // The length goes with the text: unitSize bytes a character.
+    void SetText(const Korv::CUnicodeString& text, int unitSize)
+    {
+        m_text = text;
+        SetHeaderLength(unitSize * text.Length());
+    }
     Korv::CUnicodeString m_text;
 };
 
@@ -228,6 +234,7 @@ public:
     // A new atom of the text (type 0x0FA0, two bytes a unit).
     explicit CTextCharsAtom(const Korv::CUnicodeString& text);
     CTextCharsAtom(const CRecordHeader& header, Korv::CArchive& ar);
+    void SetText(const Korv::CUnicodeString& text) { CTextAtom::SetText(text, 2); }
 
 protected:
     void Body(Korv::CArchive& ar) override;
