@@ -179,7 +179,7 @@ inline std::string DocumentStream(const std::vector<std::pair<std::uint32_t, std
 inline std::string CurrentUser(std::uint32_t editOffset, const std::string& name = "Ada")
 {
     return Atom(Ppt::RecordType::currentUserAtom, U32(20) + U32(0xE391C05F) + U32(editOffset) +
-                                                      U16(static_cast<std::uint32_t>(name.size())) + U16(1012) + "\3\0" +
+                                                      U16(static_cast<std::uint32_t>(name.size())) + U16(1012) + U16(3) +
                                                       U16(0) + name + U32(8));
 }
 
