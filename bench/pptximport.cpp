@@ -67,41 +67,9 @@ void WriteSource(const fs::path& path)
 
 int Compare(int argc, char** argv)
 {
-    if (!Bench::HasCommand("soffice"))
-    {
-        std::printf("soffice is not installed: it makes the presentation and is the peer; nothing measured.\n");
-        return 0;
-    }
-    const fs::path folder = fs::absolute(argc > 1 ? argv[1] : "bench-pptx");
-    fs::create_directories(folder);
-    const fs::path source = folder / "slides.fodp";
-    const fs::path pptx = folder / "slides.pptx";
-    const std::string home = "HOME=" + Bench::Quoted(folder / "home") + " ";
-    if (!fs::exists(pptx))
-    {
-        WriteSource(source);
-        if (!Bench::RunQuiet(home + "soffice --headless --convert-to pptx --outdir " + Bench::Quoted(folder) + " " +
-                             Bench::Quoted(source)))
-        {
-            std::printf("soffice failed to make %s\n", pptx.c_str());
-            return 1;
-        }
-    }
-    Korv::CPtr<Quillex::ITextFormatFilter> filter = Quillex::CreatePptxFilter();
-    const Korv::CUnicodeString path = Korv::CUnicodeString::FromUtf8(pptx.string());
-    const Korv::CUnicodeString target = Korv::CUnicodeString::FromUtf8((folder / "ours.txt").string());
-    std::printf("%s: %lld bytes, %d slides\n", pptx.c_str(), static_cast<long long>(fs::file_size(pptx)), slides);
-    const double ours = Bench::TimePackageImport(*filter, path, target, runs).withText;
-    double theirs = 0;
-    if (!Bench::TimeCommand(home + "soffice --headless --convert-to fodp --outdir " +
-                                Bench::Quoted(folder / "soffice-fodp") + " " + Bench::Quoted(pptx),
-                            runs, theirs))
-    {
-        std::printf("soffice failed to convert %s\n", pptx.c_str());
-        return 1;
-    }
-    Bench::ReportRatio("soffice --convert-to fodp", theirs, ours, 20);
-    return 0;
+    Bench::COfficeRace race{"pptx", "bench-pptx", slides, "slides", WriteSource, Quillex::CreatePptxFilter()};
+    race.runs = runs;
+    return Bench::RaceOffice(argc, argv, race);
 }
 
 int CompareWithLibrary(int argc, char** argv)

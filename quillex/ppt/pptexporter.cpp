@@ -131,7 +131,7 @@ void CExporter::ExportSlide(Text::IBlock* block, std::uint32_t id)
     if (!headers.empty())
     {
         std::vector<Korv::CPtr<Text::ITextRange>> ranges(headers.size());
-        int current = 0;
+        int current = -1; // before the first text block: the empty paragraph of a block without texts
         CollectTextRanges(block, ranges, current);
         for (size_t i = 0; i < headers.size(); ++i)
             if (ranges[i])
@@ -158,8 +158,10 @@ void CExporter::CollectTextRanges(Text::IBlock* block, std::vector<Korv::CPtr<Te
             CollectTextRanges(child, ranges, current);
         return;
     }
+    if (current < 0)
+        return;
     Korv::CPtr<Text::ITextRange> range = block->GetRange();
-    if (!range || current < 0 || current >= static_cast<int>(ranges.size()))
+    if (!range || current >= static_cast<int>(ranges.size()))
         KORV_INTERNAL_ERROR();
     Korv::CPtr<Text::ITextRange>& target = ranges[static_cast<size_t>(current)];
     if (!target)

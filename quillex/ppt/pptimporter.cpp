@@ -223,11 +223,16 @@ CRecord* FindBinaryTagData(const CRecord& progTags, const Korv::CUnicodeString& 
     return nullptr;
 }
 
-CImporter::CImporter(Text::ITextDocument* document, const Korv::CUnicodeString& path) : m_path(path), m_document(document)
+CImporter::CImporter(Text::ITextDocument* document, const Korv::CUnicodeString& path)
+    : CImporter(document, Ole::CCompoundReader::OpenFile(path))
+{
+}
+
+CImporter::CImporter(Text::ITextDocument* document, Ole::CCompoundReader file) : m_document(document)
 {
     if (!document)
         KORV_INTERNAL_ERROR();
-    m_file.emplace(Ole::CCompoundReader::OpenFile(path));
+    m_file.emplace(std::move(file));
     m_document->CreateBody();
 }
 

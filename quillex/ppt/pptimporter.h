@@ -61,6 +61,8 @@ public:
     // Opens the compound file; a file that is none raises the storage error. The document's main
     // body is replaced by an empty one.
     CImporter(Text::ITextDocument* document, const Korv::CUnicodeString& path);
+    // The same over a compound file already open (in memory, say).
+    CImporter(Text::ITextDocument* document, Ole::CCompoundReader file);
     ~CImporter();
     CImporter(const CImporter&) = delete;
     CImporter& operator=(const CImporter&) = delete;
@@ -103,7 +105,6 @@ private:
     const CStyleTextProp9Atom* FindOutlineTextProps9(std::uint32_t slideId, std::uint32_t textType) const;
     void ApplyMasterStyles(Text::IBlock* target, int level, std::uint32_t textType);
 
-    Korv::CUnicodeString m_path;
     Korv::CPtr<Text::ITextDocument> m_document;
     std::optional<Ole::CCompoundReader> m_file;
     CPersistMap m_persist;

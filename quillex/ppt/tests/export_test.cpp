@@ -2,6 +2,7 @@
 
 #include "ppt/pptexporter.h"
 #include "ppt/pptimporter.h"
+#include "ppt/pptpreview.h"
 
 #include <quillex/errors.h>
 #include <testsupport/command.h>
@@ -67,23 +68,6 @@ CEdits ReadEdits(const CUnicodeString& path)
         at = edit->offsetLastEdit;
     }
     return result;
-}
-
-Text::IBlock* Find(Text::IBlock* block, const std::string& text)
-{
-    for (Text::IBlock* child : Children(block))
-    {
-        if (dynamic_cast<Text::IParagraph*>(child) && BlockText(child) == text + "\n")
-            return child;
-        if (Text::IBlock* found = Find(child, text))
-            return found;
-    }
-    return nullptr;
-}
-
-Korv::CPtr<Text::ITextPosition> At(Text::IBlock* paragraph, int offset)
-{
-    return paragraph->GetDocument()->CreateMovedPosition(paragraph->GetRange()->GetStart(), offset);
 }
 
 void Replace(Text::IBlock* paragraph, int from, int to, const CUnicodeString& text)
@@ -206,14 +190,14 @@ TEST(PptExport, EditsShowInLibreOffice)
     auto document = ImportSample();
     Text::IBlock* slide = Children(document->GetBody())[0];
     Text::IBlock* content = Children(slide)[0];
-    Text::IBlock* title = Find(content, "Binary review");
+    Text::IBlock* title = FindParagraph(content, "Binary review");
     ASSERT_NE(title, nullptr);
     Replace(title, 0, 6, u"Edited");
-    Text::IBlock* plain = Find(content, "Plain bold and italic");
+    Text::IBlock* plain = FindParagraph(content, "Plain bold and italic");
     Text::CCharFormat bold;
     bold.Mask = bold.Flags = Text::cfBold;
     document->ChangeCharFormat(bold, At(plain, 0).Get(), At(plain, 5).Get());
-    Text::IBlock* red = Find(content, "Sized large in serif and red");
+    Text::IBlock* red = FindParagraph(content, "Sized large in serif and red");
     Text::CCharFormat black;
     black.Mask = Text::cfTextColor;
     black.TextColor = 0;
@@ -238,10 +222,10 @@ TEST(PptExport, EditsShowInLibreOffice)
     // The words made bold and black are runs of their own with those formats.
     EXPECT_NE(fodp.find("fo:font-weight=\"bold\""), std::string::npos);
     auto again = ImportPpt(path);
-    Text::IBlock* reread = Find(Children(Children(again->GetBody())[0])[0], "Plain bold and italic");
+    Text::IBlock* reread = FindParagraph(Children(Children(again->GetBody())[0])[0], "Plain bold and italic");
     ASSERT_NE(reread, nullptr);
     EXPECT_EQ(again->GetCharFormat(At(reread, 2).Get(), false).Flags & Text::cfBold, Text::cfBold);
-    Text::IBlock* recolored = Find(Children(Children(again->GetBody())[0])[0], "Sized large in serif and red");
+    Text::IBlock* recolored = FindParagraph(Children(Children(again->GetBody())[0])[0], "Sized large in serif and red");
     auto* cf = dynamic_cast<Ppt::CCFStorage*>(again->GetObjectAttribute(Ppt::Attr::cf, At(recolored, 26).Get()));
     ASSERT_NE(cf, nullptr);
     EXPECT_EQ(cf->value.color, 0xFE000000u);
@@ -271,4 +255,111 @@ TEST(PptExport, OnlyDocumentsOfThisFilterExport)
     auto document = FrameworkTests::NewDocument();
     EXPECT_THROW(Export(document.Get(), folder.File(u"out.ppt")), Korv::CInternalError);
     EXPECT_FALSE(Korv::FileSystem::AccessFile(folder.File(u"out.ppt")));
+}
+
+namespace
+{
+// The persist objects of a written file.
+Ppt::CPersistMap ReadBack(const CUnicodeString& path)
+{
+    const Ole::CCompoundReader file = Ole::CCompoundReader::OpenFile(path);
+    Ppt::CPersistMap map;
+    Ppt::ReadPreviewPersistObjects(file.Root(), map);
+    return map;
+}
+
+// The records after the first text header of the slide list, as "type:text" words.
+std::string OutlineRecords(const Ppt::CPersistMap& map)
+{
+    std::string out;
+    const Ppt::CRecord* list = Ppt::FindChild(Ppt::GetPersistObject(map, 1), Ppt::RecordType::slideListWithText, 0);
+    for (const Ppt::CRecord* r = list->GetFirstChild(); r; r = r->GetNext())
+    {
+        if (r->GetType() == Ppt::RecordType::slidePersistAtom)
+            continue;
+        out += std::to_string(r->GetType());
+        if (const auto* text = dynamic_cast<const Ppt::CTextAtom*>(r))
+            out += ":" + text->GetText().ToUtf8();
+        if (const auto* style = dynamic_cast<const Ppt::CStyleTextPropAtom*>(r))
+            out += ":" + std::to_string(style->paragraphRuns.size()) + "/" + std::to_string(style->GetCharacterCount());
+        out += " ";
+    }
+    return out;
+}
+
+std::string CommentText(const Ppt::CPersistMap& map, std::uint32_t slide, std::uint32_t index)
+{
+    const Ppt::CRecord* data = Ppt::FindBinaryTagData(*Ppt::FindChild(Ppt::GetPersistObject(map, slide), 0x1388), u"___PPT10");
+    for (const Ppt::CRecord* c = data->GetFirstChild(); c; c = c->GetNext())
+        if (Ppt::FindChildOf<Ppt::CComment10Atom>(*c, 0x2EE1)->commentIndex == index)
+            return Ppt::FindChildOf<Ppt::CStringAtom>(*c, 0x0FBA, 1)->text.ToUtf8();
+    return "?";
+}
+
+std::string Comments(std::initializer_list<std::pair<std::uint32_t, std::u16string>> comments)
+{
+    std::string body;
+    for (const auto& [index, text] : comments)
+        body += Container(0x2EE0, {Atom(0x2EE1, U32(index) + std::string(24, '\0')), CString(text, 1)});
+    return Container(0x1388, {Container(0x138A, {CString(u"___PPT10", 0), Rec(0, 0, 0x138B, body)})});
+}
+} // namespace
+
+TEST(PptExport, EditedTextsStringsAndCommentsGoIntoTheirRecords)
+{
+    CTempFolder folder;
+    CPptSpec spec;
+    // Slide 3 has texts; slide 4 has none but a footer and comments of its own.
+    spec.slideListChildren = {SlidePersist(3, 256), TextHeader(1), Chars(u"one\rtwo"), TextHeader(4), Chars(u"gone"), SlidePersist(4, 257)};
+    spec.objects = {{3, SlideRecord(masterSlideId, 0, {Comments({{1, u"kept one"}, {2, u"kept two"}})})},
+                    {4, SlideRecord(masterSlideId, 0, {Container(0x0FD9, {CString(u"old footer", 2)}, 3), Comments({{5, u"old comment"}})})}};
+    auto document = ImportPpt(WritePpt(folder, spec));
+    Text::IBlock* content = Children(Children(document->GetBody())[0])[0];
+    const std::vector<Text::IBlock*> texts = Children(content);
+    ASSERT_EQ(texts.size(), 2u);
+    // "one" becomes "o", a line break, an object character and "e"; "gone" is deleted whole.
+    Text::IBlock* one = texts[0]->GetFirstChild();
+    Replace(one, 1, 2, u"\u2028\uFFFC");
+    content->RemoveChild(texts[1]);
+    // The first comment's aux body goes; the slide without texts gets new strings.
+    for (int i = content->GetAuxBodyCount() - 1; i >= 0; --i)
+        if (IntAttribute(content->GetAuxBody(i), Ppt::Attr::commentIdx) == 1)
+            content->DeleteAuxBody(content->GetAuxBody(i));
+    for (int i = 0; i < document->GetAuxBodyCount(); ++i)
+    {
+        Text::IAuxBody* aux = document->GetAuxBody(i);
+        if (IntAttribute(aux, Ppt::Attr::slideId) != 4)
+            continue;
+        for (int j = 0; j < aux->GetAuxBodyCount(); ++j)
+        {
+            Text::IAuxBody* string = aux->GetAuxBody(j);
+            Korv::CPtr<Text::ITextPosition> end = string->GetRange()->GetEnd()->Clone();
+            end->Move(-1, 0);
+            document->ReplaceText(u"new", string->GetRange()->GetStart(), end.Get(), nullptr, 0);
+        }
+    }
+    const CUnicodeString path = folder.File(u"edited.ppt");
+    Export(document.Get(), path);
+
+    const Ppt::CPersistMap map = ReadBack(path);
+    // U+2028 is a vertical tab, U+FFFC a space; the deleted text keeps only its header.
+    EXPECT_EQ(OutlineRecords(map), "3999 4000:o\x0B e\rtwo 4001:2/9 3999 ");
+    EXPECT_EQ(CommentText(map, 3, 1), "kept one");
+    EXPECT_EQ(CommentText(map, 3, 2), "kept two");
+    EXPECT_EQ(CommentText(map, 4, 5), "new");
+    EXPECT_EQ(Ppt::FindChildOf<Ppt::CStringAtom>(*Ppt::FindChild(Ppt::GetPersistObject(map, 4), 0x0FD9), 0x0FBA, 2)->text.ToUtf8(), "new");
+}
+
+TEST(PptExport, AnEmptyParagraphIsOneCharacterOfRuns)
+{
+    CTempFolder folder;
+    CPptSpec spec;
+    spec.slideListChildren = {SlidePersist(3, 256), TextHeader(1), Chars(u"word")};
+    spec.objects = {{3, SlideRecord(masterSlideId, 0)}};
+    auto document = ImportPpt(WritePpt(folder, spec));
+    Text::IBlock* paragraph = Children(Children(Children(document->GetBody())[0])[0])[0]->GetFirstChild();
+    Replace(paragraph, 0, 4, u"");
+    const CUnicodeString path = folder.File(u"empty.ppt");
+    Export(document.Get(), path);
+    EXPECT_EQ(OutlineRecords(ReadBack(path)), "3999 4000: 4001:1/1 ");
 }

@@ -66,23 +66,6 @@ std::string ReadText(const std::string& path)
     return text.str();
 }
 
-Text::IBlock* Find(Text::IBlock* block, const std::string& text)
-{
-    for (Text::IBlock* child : Children(block))
-    {
-        if (dynamic_cast<Text::IParagraph*>(child) && BlockText(child) == text + "\n")
-            return child;
-        if (Text::IBlock* found = Find(child, text))
-            return found;
-    }
-    return nullptr;
-}
-
-Korv::CPtr<Text::ITextPosition> At(Text::IBlock* paragraph, int offset)
-{
-    return paragraph->GetDocument()->CreateMovedPosition(paragraph->GetRange()->GetStart(), offset);
-}
-
 Korv::CPtr<Text::ITextDocument> ImportSample()
 {
     return ImportPpt(FrameworkTests::Fixture("ppt/sample.ppt"));
@@ -113,7 +96,7 @@ TEST(PptImport, SampleKeepsItsStructureFormatsAndRecords)
              {"Plain bold and italic", 0}, {"Second level", 1}, {"Third level", 2}})
     {
         SCOPED_TRACE(text);
-        Text::IBlock* paragraph = Find(texts[1], text);
+        Text::IBlock* paragraph = FindParagraph(texts[1], text);
         ASSERT_NE(paragraph, nullptr);
         EXPECT_EQ(Quillex::GetListNestingLevel(paragraph), level);
         EXPECT_EQ(paragraph->GetParent()->GetParent()->GetBlockFormat(false).ListType, Text::listBullet);
@@ -131,7 +114,7 @@ TEST(PptImport, SampleKeepsItsStructureFormatsAndRecords)
     for (const auto& run : runs)
     {
         SCOPED_TRACE(std::string(run.paragraph) + " at " + std::to_string(run.offset));
-        Text::IBlock* paragraph = Find(texts[1], run.paragraph);
+        Text::IBlock* paragraph = FindParagraph(texts[1], run.paragraph);
         ASSERT_NE(paragraph, nullptr);
         const Text::CCharFormat plain = document->GetCharFormat(At(paragraph, 0).Get(), false);
         const Text::CCharFormat format = document->GetCharFormat(At(paragraph, run.offset).Get(), false);
@@ -143,7 +126,7 @@ TEST(PptImport, SampleKeepsItsStructureFormatsAndRecords)
         }
         EXPECT_NE(dynamic_cast<Ppt::CCFStorage*>(document->GetObjectAttribute(Ppt::Attr::cf, At(paragraph, run.offset).Get())), nullptr);
     }
-    Text::IBlock* sized = Find(texts[1], "Sized large in serif and red");
+    Text::IBlock* sized = FindParagraph(texts[1], "Sized large in serif and red");
     EXPECT_EQ(document->GetCharFormat(At(sized, 6).Get(), false).Size.Value, 28);
     EXPECT_EQ(document->GetCharFormat(At(sized, 15).Get(), false).FontName, CUnicodeString(u"DejaVu Serif"));
 
@@ -168,12 +151,12 @@ TEST(PptImport, SampleKeepsItsStructureFormatsAndRecords)
     // The slide-number field became the object character with its record; the hyperlink's range
     // carries its InteractiveInfo container.
     const std::vector<Text::IBlock*> second = Children(Children(slides[1])[0]);
-    Text::IBlock* field = Find(second[2], "Slide \uFFFC on 12/28/26");
+    Text::IBlock* field = FindParagraph(second[2], "Slide \uFFFC on 12/28/26");
     ASSERT_NE(field, nullptr);
     auto* record = dynamic_cast<Ppt::CRecordStorage*>(document->GetObjectAttribute(Ppt::Attr::rec, At(field, 6).Get()));
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->GetRecord()->GetType(), Ppt::RecordType::slideNumberMCAtom);
-    Text::IBlock* link = Find(second[3], "Visit the site now");
+    Text::IBlock* link = FindParagraph(second[3], "Visit the site now");
     ASSERT_NE(link, nullptr);
     auto* action = dynamic_cast<Ppt::CRecordStorage*>(document->GetObjectAttribute(Ppt::Attr::rec, At(link, 6).Get()));
     ASSERT_NE(action, nullptr);

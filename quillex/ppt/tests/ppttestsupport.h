@@ -56,6 +56,25 @@ inline std::vector<Text::IBlock*> Children(Text::IBlock* block)
     return children;
 }
 
+// The first paragraph under the block whose text is the given one.
+inline Text::IBlock* FindParagraph(Text::IBlock* block, const std::string& text)
+{
+    for (Text::IBlock* child : Children(block))
+    {
+        if (dynamic_cast<Text::IParagraph*>(child) && BlockText(child) == text + "\n")
+            return child;
+        if (Text::IBlock* found = FindParagraph(child, text))
+            return found;
+    }
+    return nullptr;
+}
+
+// The position offset characters into a paragraph.
+inline Korv::CPtr<Text::ITextPosition> At(Text::IBlock* paragraph, int offset)
+{
+    return paragraph->GetDocument()->CreateMovedPosition(paragraph->GetRange()->GetStart(), offset);
+}
+
 inline int IntAttribute(Text::IAttributedObject* object, const char16_t* name, int fallback = -1)
 {
     return Ppt::GetIntAttributeOr(object, name, fallback);
