@@ -92,10 +92,10 @@ inline CPackageTimes TimePackageImport(Quillex::ITextFormatFilter& filter, const
 // first argument, else the default folder).
 struct COfficeRace
 {
-    const char* extension;                                        // of the file LibreOffice makes
-    const char* defaultFolder;
-    int items;                                                    // slides, pages: for the report
-    const char* itemName;
+    const char* extension = "";                                   // of the file LibreOffice makes
+    const char* defaultFolder = "";
+    int items = 0;                                                // slides, pages: for the report
+    const char* itemName = "";
     std::function<void(const std::filesystem::path&)> writeSource; // the flat ODF source
     Korv::CPtr<Quillex::ITextFormatFilter> filter;
     const char* floorName = nullptr; // null: the package floor

@@ -6,6 +6,7 @@
 //
 // Run: build/bench/bench/bench_pptimport [folder]
 #include "benchruns.h"
+#include "docxpages.h"
 #include "packagebench.h"
 
 #include "library/startup.h"
@@ -76,7 +77,13 @@ double StreamsFloor(const Korv::CUnicodeString& path)
 
 int Compare(int argc, char** argv)
 {
-    Bench::COfficeRace race{"ppt", "bench-ppt", slides, "slides", WriteSource, Quillex::CreatePptFilter()};
+    Bench::COfficeRace race;
+    race.extension = "ppt";
+    race.defaultFolder = "bench-ppt";
+    race.items = slides;
+    race.itemName = "slides";
+    race.writeSource = WriteSource;
+    race.filter = Quillex::CreatePptFilter();
     race.floorName = "reading every stream of the compound file";
     race.floor = StreamsFloor;
     race.runs = runs;

@@ -67,7 +67,13 @@ void WriteSource(const fs::path& path)
 
 int Compare(int argc, char** argv)
 {
-    Bench::COfficeRace race{"pptx", "bench-pptx", slides, "slides", WriteSource, Quillex::CreatePptxFilter()};
+    Bench::COfficeRace race;
+    race.extension = "pptx";
+    race.defaultFolder = "bench-pptx";
+    race.items = slides;
+    race.itemName = "slides";
+    race.writeSource = WriteSource;
+    race.filter = Quillex::CreatePptxFilter();
     race.runs = runs;
     return Bench::RaceOffice(argc, argv, race);
 }

@@ -151,6 +151,21 @@ TEST(PptExport, UnchangedExportKeepsTheOtherStreamsAndWritesOneEdit)
     }
     EXPECT_EQ(written, source);
     EXPECT_EQ(Streams(second), Streams(first));
+    // An independent reader sees the same: every other stream the same bytes.
+    if (TestSupport::CanRun("/usr/bin/python3 -c 'import olefile'"))
+    {
+        const auto list = [](const CUnicodeString& path) {
+            int status = -1;
+            const std::string out = TestSupport::RunCommand(
+                "/usr/bin/python3 -c \"import hashlib, olefile, sys; f = olefile.OleFileIO(sys.argv[1]); "
+                "print(sorted((e, hashlib.sha1(f.openstream(e).read()).hexdigest()) for e in map('/'.join, f.listdir()) "
+                "if e not in ('PowerPoint Document', 'Current User')))\" '" + path.ToUtf8() + "'",
+                status);
+            EXPECT_EQ(status, 0);
+            return out;
+        };
+        EXPECT_EQ(list(first), list(FrameworkTests::Fixture("ppt/sample.ppt")));
+    }
 
     const CEdits edits = ReadEdits(first);
     EXPECT_EQ(edits.edits, 1);
