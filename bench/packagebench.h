@@ -19,7 +19,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <ostream>
 #include <limits>
 
 namespace Bench
@@ -87,6 +89,26 @@ inline CPackageTimes TimePackageImport(Quillex::ITextFormatFilter& filter, const
     return TimeImportAgainstFloor(filter, path, target, runs, "unzipping and parsing every XML part",
                                   [&] { return PackageFloor(path, runs); });
 }
+// A flat ODF presentation of `slides` pages, each written by `page` (its number from 1) into the
+// stream, for LibreOffice to convert into the file a benchmark reads.
+inline void WriteFlatPresentation(const std::filesystem::path& path, int slides,
+                                  const std::function<void(std::ostream&, int)>& page)
+{
+    std::ofstream out(path);
+    // LibreOffice recognises a flat presentation by its root written with double quotes.
+    out << R"(<?xml version="1.0" encoding="UTF-8"?><office:document )"
+           R"(xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
+           R"(xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0" )"
+           R"(xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" )"
+           R"(xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" )"
+           R"(xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0" )"
+           R"(xmlns:presentation="urn:oasis:names:tc:opendocument:xmlns:presentation:1.0" office:version="1.3" )"
+           R"(office:mimetype="application/vnd.oasis.opendocument.presentation"><office:body><office:presentation>)";
+    for (int i = 1; i <= slides; ++i)
+        page(out, i);
+    out << "</office:presentation></office:body></office:document>";
+}
+
 // An import raced against LibreOffice's conversion of the same file to flat ODF, in one run: the
 // file is made once by LibreOffice from a generated flat ODF source in the working folder (the
 // first argument, else the default folder).

@@ -16,7 +16,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -31,17 +30,7 @@ const char benchHandle = 0;
 // Each slide: a title, a list of points on two levels, two text boxes and notes.
 void WriteSource(const fs::path& path)
 {
-    std::ofstream out(path);
-    // LibreOffice recognises a flat presentation by its root written with double quotes.
-    out << R"(<?xml version="1.0" encoding="UTF-8"?><office:document )"
-           R"(xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
-           R"(xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0" )"
-           R"(xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" )"
-           R"(xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0" )"
-           R"(xmlns:presentation="urn:oasis:names:tc:opendocument:xmlns:presentation:1.0" office:version="1.3" )"
-           R"(office:mimetype="application/vnd.oasis.opendocument.presentation"><office:body><office:presentation>)";
-    for (int i = 1; i <= slides; ++i)
-    {
+    Bench::WriteFlatPresentation(path, slides, [](std::ostream& out, int i) {
         const std::string n = std::to_string(i);
         out << "<draw:page draw:name='page" << n << "'>"
             << "<draw:frame presentation:class='title' svg:x='2cm' svg:y='1cm' svg:width='24cm' svg:height='2cm'>"
@@ -60,8 +49,7 @@ void WriteSource(const fs::path& path)
             << "<presentation:notes><draw:frame presentation:class='notes' svg:x='2cm' svg:y='12cm' svg:width='16cm' "
                "svg:height='10cm'><draw:text-box><text:p>Notes for slide "
             << n << "</text:p></draw:text-box></draw:frame></presentation:notes></draw:page>";
-    }
-    out << "</office:presentation></office:body></office:document>";
+    });
 }
 
 // Opening the compound file and reading every stream of its root whole.
