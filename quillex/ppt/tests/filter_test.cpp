@@ -1,10 +1,10 @@
 #include "ppttestsupport.h"
 
-#include "general/previewreader.h"
 #include "ppt/pptdocumentinfo.h"
 #include "ppt/pptpreview.h"
 
 #include <quillex/errors.h>
+#include <quillex/previewreader.h>
 #include <testsupport/checks.h>
 
 #include <gtest/gtest.h>
@@ -101,6 +101,14 @@ TEST(PptPreview, SlideTextsInOrder)
     EXPECT_NE(sample.find(u"Fontwork\r\n"), std::u16string::npos);
     EXPECT_EQ(sample.find(u"Speaker notes"), std::u16string::npos);
     EXPECT_EQ(sample.find(u"Click to edit"), std::u16string::npos);
+}
+
+TEST(PptPreview, ThroughThePreviewReader)
+{
+    const auto reader = Korv::CreateObject<Quillex::IPreviewReader>(u"PreviewReader.1");
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->GetPreviewText(u"PptFilter", FrameworkTests::Fixture("ppt/sample.ppt"), 13, nullptr), u"Binary review");
+    EXPECT_EQ(reader->DetectAndGetPreviewText(FrameworkTests::Fixture("ppt/sample.ppt"), 13), u"Binary review");
 }
 
 TEST(PptPreview, DamagedFilesRaiseTheImportersErrors)
