@@ -1,5 +1,6 @@
-// What the package benchmarks measure alike: the import of a package with its plain text written,
-// and its floor, every XML part of the zip inflated and parsed with a handler that does nothing.
+// What the import benchmarks measure alike: the import of a file with its plain text written, and
+// its floor (for a package, every XML part of the zip inflated and parsed with a handler that does
+// nothing).
 #pragma once
 
 #include "benchruns.h"
@@ -17,6 +18,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <ostream>
 #include <limits>
 
 namespace Bench
@@ -50,10 +55,11 @@ struct CPackageTimes
     double floor = 0;
 };
 
-// Imports the package `runs` times (best of each), writes its text to target, measures the floor,
-// and prints the three with the ratio to the floor.
-inline CPackageTimes TimePackageImport(Quillex::ITextFormatFilter& filter, const Korv::CUnicodeString& path,
-                                       const Korv::CUnicodeString& target, int runs)
+// Imports the file `runs` times (best of each), writes its text to target, measures the floor
+// (`floor` names what it does), and prints the three with the ratio to the floor.
+inline CPackageTimes TimeImportAgainstFloor(Quillex::ITextFormatFilter& filter, const Korv::CUnicodeString& path,
+                                            const Korv::CUnicodeString& target, int runs, const char* floorName,
+                                            const std::function<double()>& floor)
 {
     Quillex::CPlainTextFilter text;
     CPackageTimes times;
@@ -70,9 +76,94 @@ inline CPackageTimes TimePackageImport(Quillex::ITextFormatFilter& filter, const
     std::printf("%d characters imported\n", characters);
     std::printf("import (best of %d): %.3f s\nimport and plain text (best of %d): %.3f s\n", runs, times.import, runs,
                 times.withText);
-    times.floor = PackageFloor(path, runs);
-    std::printf("floor, unzipping and parsing every XML part (best of %d): %.3f s, ours %.1fx the floor\n", runs,
-                times.floor, times.withText / times.floor);
+    times.floor = floor();
+    std::printf("floor, %s (best of %d): %.3f s, ours %.1fx the floor\n", floorName, runs, times.floor,
+                times.withText / times.floor);
     return times;
+}
+
+// The same for a package, against unzipping and parsing every XML part.
+inline CPackageTimes TimePackageImport(Quillex::ITextFormatFilter& filter, const Korv::CUnicodeString& path,
+                                       const Korv::CUnicodeString& target, int runs)
+{
+    return TimeImportAgainstFloor(filter, path, target, runs, "unzipping and parsing every XML part",
+                                  [&] { return PackageFloor(path, runs); });
+}
+// A flat ODF presentation of `slides` pages, each written by `page` (its number from 1) into the
+// stream, for LibreOffice to convert into the file a benchmark reads.
+inline void WriteFlatPresentation(const std::filesystem::path& path, int slides,
+                                  const std::function<void(std::ostream&, int)>& page)
+{
+    std::ofstream out(path);
+    // LibreOffice recognises a flat presentation by its root written with double quotes.
+    out << R"(<?xml version="1.0" encoding="UTF-8"?><office:document )"
+           R"(xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
+           R"(xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0" )"
+           R"(xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" )"
+           R"(xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" )"
+           R"(xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0" )"
+           R"(xmlns:presentation="urn:oasis:names:tc:opendocument:xmlns:presentation:1.0" office:version="1.3" )"
+           R"(office:mimetype="application/vnd.oasis.opendocument.presentation"><office:body><office:presentation>)";
+    for (int i = 1; i <= slides; ++i)
+        page(out, i);
+    out << "</office:presentation></office:body></office:document>";
+}
+
+// An import raced against LibreOffice's conversion of the same file to flat ODF, in one run: the
+// file is made once by LibreOffice from a generated flat ODF source in the working folder (the
+// first argument, else the default folder).
+struct COfficeRace
+{
+    const char* extension = "";                                   // of the file LibreOffice makes
+    const char* defaultFolder = "";
+    int items = 0;                                                // slides, pages: for the report
+    const char* itemName = "";
+    std::function<void(const std::filesystem::path&)> writeSource; // the flat ODF source
+    Korv::CPtr<Quillex::ITextFormatFilter> filter;
+    const char* floorName = nullptr; // null: the package floor
+    std::function<double(const Korv::CUnicodeString&)> floor;
+    int runs = 3;
+};
+
+inline int RaceOffice(int argc, char** argv, const COfficeRace& race)
+{
+    namespace fs = std::filesystem;
+    if (!HasCommand("soffice"))
+    {
+        std::printf("soffice is not installed: it makes the file and is the peer; nothing measured.\n");
+        return 0;
+    }
+    const fs::path folder = fs::absolute(argc > 1 ? argv[1] : race.defaultFolder);
+    fs::create_directories(folder);
+    const fs::path source = folder / "slides.fodp";
+    const fs::path made = folder / (std::string("slides.") + race.extension);
+    const std::string home = "HOME=" + Quoted(folder / "home") + " ";
+    if (!fs::exists(made))
+    {
+        race.writeSource(source);
+        if (!RunQuiet(home + "soffice --headless --convert-to " + race.extension + " --outdir " + Quoted(folder) + " " +
+                      Quoted(source)))
+        {
+            std::printf("soffice failed to make %s\n", made.c_str());
+            return 1;
+        }
+    }
+    const Korv::CUnicodeString path = Korv::CUnicodeString::FromUtf8(made.string());
+    const Korv::CUnicodeString target = Korv::CUnicodeString::FromUtf8((folder / "ours.txt").string());
+    std::printf("%s: %lld bytes, %d %s\n", made.c_str(), static_cast<long long>(fs::file_size(made)), race.items,
+                race.itemName);
+    const double ours =
+        race.floor ? TimeImportAgainstFloor(*race.filter, path, target, race.runs, race.floorName, [&] { return race.floor(path); }).withText
+                   : TimePackageImport(*race.filter, path, target, race.runs).withText;
+    double theirs = 0;
+    if (!TimeCommand(home + "soffice --headless --convert-to fodp --outdir " + Quoted(folder / "soffice-fodp") + " " +
+                         Quoted(made),
+                     race.runs, theirs))
+    {
+        std::printf("soffice failed to convert %s\n", made.c_str());
+        return 1;
+    }
+    ReportRatio("soffice --convert-to fodp", theirs, ours, 20);
+    return 0;
 }
 } // namespace Bench

@@ -14,7 +14,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -29,18 +28,7 @@ const char benchHandle = 0;
 // Each slide: a title, a list of three points, two text boxes and a small table.
 void WriteSource(const fs::path& path)
 {
-    std::ofstream out(path);
-    // LibreOffice recognises a flat presentation by its root written with double quotes.
-    out << R"(<?xml version="1.0" encoding="UTF-8"?><office:document )"
-           R"(xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
-           R"(xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0" )"
-           R"(xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" )"
-           R"(xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" )"
-           R"(xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0" )"
-           R"(xmlns:presentation="urn:oasis:names:tc:opendocument:xmlns:presentation:1.0" office:version="1.3" )"
-           R"(office:mimetype="application/vnd.oasis.opendocument.presentation"><office:body><office:presentation>)";
-    for (int i = 1; i <= slides; ++i)
-    {
+    Bench::WriteFlatPresentation(path, slides, [](std::ostream& out, int i) {
         const std::string n = std::to_string(i);
         out << "<draw:page draw:name='page" << n << "'>"
             << "<draw:frame presentation:class='title' svg:x='2cm' svg:y='1cm' svg:width='24cm' svg:height='2cm'>"
@@ -61,47 +49,20 @@ void WriteSource(const fs::path& path)
             out << "<table:table-row><table:table-cell><text:p>Row " << r << "</text:p></table:table-cell>"
                 << "<table:table-cell><text:p>" << i * 10 + r << "</text:p></table:table-cell></table:table-row>";
         out << "</table:table></draw:frame></draw:page>";
-    }
-    out << "</office:presentation></office:body></office:document>";
+    });
 }
 
 int Compare(int argc, char** argv)
 {
-    if (!Bench::HasCommand("soffice"))
-    {
-        std::printf("soffice is not installed: it makes the presentation and is the peer; nothing measured.\n");
-        return 0;
-    }
-    const fs::path folder = fs::absolute(argc > 1 ? argv[1] : "bench-pptx");
-    fs::create_directories(folder);
-    const fs::path source = folder / "slides.fodp";
-    const fs::path pptx = folder / "slides.pptx";
-    const std::string home = "HOME=" + Bench::Quoted(folder / "home") + " ";
-    if (!fs::exists(pptx))
-    {
-        WriteSource(source);
-        if (!Bench::RunQuiet(home + "soffice --headless --convert-to pptx --outdir " + Bench::Quoted(folder) + " " +
-                             Bench::Quoted(source)))
-        {
-            std::printf("soffice failed to make %s\n", pptx.c_str());
-            return 1;
-        }
-    }
-    Korv::CPtr<Quillex::ITextFormatFilter> filter = Quillex::CreatePptxFilter();
-    const Korv::CUnicodeString path = Korv::CUnicodeString::FromUtf8(pptx.string());
-    const Korv::CUnicodeString target = Korv::CUnicodeString::FromUtf8((folder / "ours.txt").string());
-    std::printf("%s: %lld bytes, %d slides\n", pptx.c_str(), static_cast<long long>(fs::file_size(pptx)), slides);
-    const double ours = Bench::TimePackageImport(*filter, path, target, runs).withText;
-    double theirs = 0;
-    if (!Bench::TimeCommand(home + "soffice --headless --convert-to fodp --outdir " +
-                                Bench::Quoted(folder / "soffice-fodp") + " " + Bench::Quoted(pptx),
-                            runs, theirs))
-    {
-        std::printf("soffice failed to convert %s\n", pptx.c_str());
-        return 1;
-    }
-    Bench::ReportRatio("soffice --convert-to fodp", theirs, ours, 20);
-    return 0;
+    Bench::COfficeRace race;
+    race.extension = "pptx";
+    race.defaultFolder = "bench-pptx";
+    race.items = slides;
+    race.itemName = "slides";
+    race.writeSource = WriteSource;
+    race.filter = Quillex::CreatePptxFilter();
+    race.runs = runs;
+    return Bench::RaceOffice(argc, argv, race);
 }
 
 int CompareWithLibrary(int argc, char** argv)

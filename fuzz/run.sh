@@ -28,11 +28,12 @@ case $target in
   zip) seeds+=("$root/fuzz/fixtures/oxmlpackage" "$root/tests/fixtures/docx" "$root/tests/fixtures/oxml") ;;
   htmlengine) seeds+=("$root/tests/fixtures/html") ;;
   html) seeds+=("$root/tests/fixtures/html/fuzz" "$root/tests/fixtures/html") ;;
+  ppt) seeds+=("$root/tests/fixtures/ppt/fuzz") ;;
 esac
 declare -A wanted=(
   [rtf]='*.rtf' [doc]='crash-*' [docx]='*.docx *.xlsx *.pptx *.xml' [docxflat]='*.xml'
   [oxmlpackage]='*.docx *.xlsx *.pptx *.xml' [zip]='*.zip *.docx *.xlsx *.pptx'
-  [htmlengine]='*.html' [html]='*.html'
+  [htmlengine]='*.html' [html]='*.html' [ppt]='*.ppt'
 )
 mkdir -p "$runs/corpus" "$runs/findings"
 for dir in "${seeds[@]}"; do

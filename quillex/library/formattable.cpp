@@ -8,6 +8,7 @@
 #include "mltd/mltdmodule.h"
 #include "officeart/officeartmodule.h"
 #include "oxml/oxmlmodule.h"
+#include "ppt/pptmodule.h"
 #include "pptx/pptxmodule.h"
 #include "rtf/rtfmodule.h"
 #include "text/plaintextmodule.h"
@@ -28,6 +29,7 @@ const CFormatModule* const formatTable[] = {
     &Doc::docModule,
     &OXml::docxModule,
     &OXml::pptxModule,
+    &Ppt::pptModule,
     &OXml::xlsxModule,
     &plainTextModule,
     &monolingualDocumentModule,

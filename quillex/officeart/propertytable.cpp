@@ -8,6 +8,29 @@ namespace
 {
 constexpr int entrySize = 6;
 constexpr int verticesArrayHeader = 6;
+
+// The array properties (vertices, segments, adjust handles, guides, inscribed rectangles,
+// connection sites and their directions, fill shades, dash styles, wrap polygon): writers that
+// leave the array header out of the size leave it out of every one of them.
+bool IsArrayProperty(int number)
+{
+    switch (number)
+    {
+    case propertyVertices:
+    case 326:
+    case 341:
+    case 342:
+    case 343:
+    case 344:
+    case 345:
+    case 407:
+    case 463:
+    case 899:
+        return true;
+    default:
+        return false;
+    }
+}
 } // namespace
 
 COfficeArtFOPT::COfficeArtFOPT(const CRecordHeader& header, Korv::CArchive& ar) : CRecord(header, ar)
@@ -24,12 +47,18 @@ COfficeArtFOPT::COfficeArtFOPT(const CRecordHeader& header, Korv::CArchive& ar) 
             declared += entry.value;
     }
     m_verticesQuirk = declared != header.length;
-    // Everything is summed in 64 bits and checked against the record before any data is read.
-    std::int64_t total = count * entrySize;
-    for (const CEntry& entry : m_entries)
-        if (entry.IsComplex())
-            total += GetComplexSize(entry);
-    if (total != header.length)
+    // Everything is summed in 64 bits and checked against the record before any data is read:
+    // first with pVertices alone short of its header, then with every array property so.
+    const auto total = [&] {
+        std::int64_t sum = count * entrySize;
+        for (const CEntry& entry : m_entries)
+            if (entry.IsComplex())
+                sum += GetComplexSize(entry);
+        return sum;
+    };
+    if (m_verticesQuirk && total() != header.length)
+        m_arraysQuirk = true;
+    if (total() != header.length)
         Korv::GenerateCheck(ERR_QLX_FILE_CORRUPT);
     for (CEntry& entry : m_entries)
         if (entry.IsComplex())
@@ -42,7 +71,7 @@ COfficeArtFOPT::COfficeArtFOPT() : CRecord(CRecordHeader::Make(propertyTableVers
 
 std::int64_t COfficeArtFOPT::GetComplexSize(const CEntry& entry) const
 {
-    const bool quirk = m_verticesQuirk && entry.GetNumber() == propertyVertices;
+    const bool quirk = m_verticesQuirk && (entry.GetNumber() == propertyVertices || (m_arraysQuirk && IsArrayProperty(entry.GetNumber())));
     return std::int64_t{entry.value} + (quirk ? verticesArrayHeader : 0);
 }
 
@@ -111,7 +140,7 @@ void COfficeArtFOPT::SetSimpleValue(int index, std::uint32_t value)
 int COfficeArtFOPT::SetComplexValue(int index, const Korv::CString& bytes)
 {
     CEntry& entry = Entry(index);
-    if (entry.GetNumber() == propertyVertices)
+    if (IsArrayProperty(entry.GetNumber()))
         KORV_INTERNAL_ERROR();
     entry.id |= complexFlag;
     entry.complexData = bytes;

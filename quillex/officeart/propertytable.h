@@ -12,7 +12,8 @@ namespace Quillex
 {
 inline constexpr int recordTypeFOPT = 0xF00B;
 inline constexpr int propertyTableVersion = 3;
-// pVertices: files may declare its size without the 6-byte array header.
+// pVertices: files may declare its size (and those of the other array properties) without the
+// 6-byte array header.
 inline constexpr int propertyVertices = 325;
 
 class COfficeArtFOPT : public CRecord
@@ -40,7 +41,8 @@ public:
 
     int GetCount() const { return static_cast<int>(m_entries.size()); }
     const CEntry& GetEntry(int index) const;
-    // True when the file's pVertices size left out its array header.
+    // True when the file's pVertices size (and maybe those of the other array properties) left
+    // out its array header.
     bool HasVerticesQuirk() const { return m_verticesQuirk; }
 
     // The first entry of that property number, or -1.
@@ -49,7 +51,7 @@ public:
     // fBid.
     int AddProperty(int number, std::uint16_t flags = 0);
     void SetSimpleValue(int index, std::uint32_t value);
-    // Sets the bytes as complex data; answers their count. pVertices is an internal error here.
+    // Sets the bytes as complex data; answers their count. An array property is an internal error here.
     int SetComplexValue(int index, const Korv::CString& bytes);
     // The complex data as a zero-terminated UTF-16 string; empty for -1 or no data.
     Korv::CUnicodeString GetStringValue(int index) const;
@@ -62,6 +64,7 @@ private:
 
     std::vector<CEntry> m_entries;
     bool m_verticesQuirk = false;
+    bool m_arraysQuirk = false; // the other array properties left it out too
 };
 
 int FindOrAddProperty(COfficeArtFOPT& table, int number);

@@ -46,7 +46,7 @@ const CFilterCase filterCases[] = {
      {"metadata/fields.rtf"}},
     {&Quillex::CreateXlsMetadataFilter, u"XlsMetadataFilter", u"MSG_QLX_FILTER_XLS_NAME", u"xls", {"xls"},
      {"detect/written.xls"}},
-    {&Quillex::CreatePptMetadataFilter, u"PptMetadataFilter", u"MSG_QLX_FILTER_PPT_NAME", u"ppt", {"ppt", "pps"},
+    {&Quillex::CreatePptMetadataFilter, u"PptMetadataFilter", u"PowerPoint 97-2003 presentation", u"ppt", {"ppt", "pps"},
      {"detect/written.ppt"}},
     {&Quillex::CreateDocxMetadataFilter, u"DocxMetadataFilter", u"Word document", u"docx", {"docx"},
      {"metadata/properties.docx"}},
@@ -158,6 +158,6 @@ TEST(MetadataFilters, CollectionOrder)
     std::vector<std::string> names;
     for (int i = 0; i < filters.GetCount(); ++i)
         names.push_back(filters.GetFilter(i)->GetName().ToUtf8());
-    EXPECT_EQ(names, (std::vector<std::string>{"DocMetadataFilter", "RtfMetadataFilter", "DocxMetadataFilter",
-                                               "XlsxMetadataFilter", "PptxMetadataFilter"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"DocMetadataFilter", "RtfMetadataFilter", "PptMetadataFilter",
+                                               "DocxMetadataFilter", "XlsxMetadataFilter", "PptxMetadataFilter"}));
 }

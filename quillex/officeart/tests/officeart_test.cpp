@@ -149,6 +149,8 @@ TEST(OfficeArtRecords, EdgeCasesReadAndWriteBack)
     const Korv::CString vertices = Le32({0x00040004, 0x0008, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}).Left(46);
     const CCase cases[] = {
         {"pVertices declaring 40 bytes with 46 following", Fopt({{0x8000 | propertyVertices, 40}}, vertices)},
+        {"vertices and segments both declared without their array headers",
+         Fopt({{0x8000 | propertyVertices, 40}, {0x8000 | 326, 4}}, vertices + Le32({0x00010001, 0x20000002, 0}).Left(10))},
         {"property table with simple and complex entries",
          Fopt({{0x0080, 7}, {0x8000 | 192, 6}, {0x4104, 1}}, Utf16(u"Hi"))},
         {"PNG blip with two UIDs inside a blip store entry",
@@ -166,13 +168,15 @@ TEST(OfficeArtRecords, EdgeCasesReadAndWriteBack)
     auto table = ReadAs<COfficeArtFOPT>(cases[0].bytes);
     EXPECT_TRUE(table->HasVerticesQuirk());
     EXPECT_EQ(table->GetEntry(0).complexData.Length(), 46);
-    auto entry = ReadAs<COfficeArtFBSE>(cases[2].bytes);
+    auto arrays = ReadAs<COfficeArtFOPT>(cases[1].bytes);
+    EXPECT_EQ(arrays->GetEntry(1).complexData.Length(), 10);
+    auto entry = ReadAs<COfficeArtFBSE>(cases[3].bytes);
     ASSERT_NE(entry->GetBlip(), nullptr);
     EXPECT_TRUE(entry->GetBlip()->HasTwoUids());
     EXPECT_EQ(entry->GetBlip()->GetLength(), 5 + 33);
-    auto pict = ReadAs<COfficeArtFBSE>(cases[3].bytes);
+    auto pict = ReadAs<COfficeArtFBSE>(cases[4].bytes);
     EXPECT_EQ(pict->GetBlip(), nullptr);
-    auto named = ReadAs<COfficeArtFBSE>(cases[4].bytes);
+    auto named = ReadAs<COfficeArtFBSE>(cases[5].bytes);
     EXPECT_TRUE(named->IsDelayed());
     EXPECT_EQ(named->GetName(), Korv::CUnicodeString(u"ab"));
 }

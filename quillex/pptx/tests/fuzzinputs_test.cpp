@@ -5,6 +5,7 @@
 #include "pptx/pptxpreviewreader.h"
 
 #include <quillex/errors.h>
+#include <testsupport/checks.h>
 #include <xmltools/xmlcommonimpl.h>
 
 #include <gtest/gtest.h>
@@ -17,23 +18,7 @@ namespace
 {
 using namespace PptxTests;
 
-// Whether the step was refused as hostile input may be; any other exception passes on.
-bool Refused(const std::function<void()>& step)
-{
-    try
-    {
-        step();
-    }
-    catch (const Korv::CCheckException&)
-    {
-        return true;
-    }
-    catch (const Korv::CFileException&)
-    {
-        return true;
-    }
-    return false;
-}
+using TestSupport::Refused;
 
 TEST(PptxFuzzInputs, RefusedWithTheirErrors)
 {

@@ -1,4 +1,4 @@
-// Whether a call raises a given check error.
+// Whether a call raises a given check error, or refuses its input as hostile input may be refused.
 #pragma once
 
 #include <korv/exception.h>
@@ -16,6 +16,25 @@ template <class F> bool RaisesCheck(F&& f, const Korv::CError& error)
     catch (const Korv::CCheckException& e)
     {
         return e.Is(error);
+    }
+    return false;
+}
+
+// Runs f; true when it raised a check error or a file error, the refusals hostile input may
+// bring; false when it returned. Any other exception passes on.
+template <class F> bool Refused(F&& f)
+{
+    try
+    {
+        f();
+    }
+    catch (const Korv::CCheckException&)
+    {
+        return true;
+    }
+    catch (const Korv::CFileException&)
+    {
+        return true;
     }
     return false;
 }

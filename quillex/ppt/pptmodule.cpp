@@ -1,0 +1,49 @@
+#include "ppt/pptmodule.h"
+
+#include "metadata/docmetadataformatfilter.h"
+#include "ppt/pptdocumentinfo.h"
+#include "ppt/pptfilter.h"
+#include "ppt/pptpreview.h"
+#include "ppt/pptstorages.h"
+
+#include <korv/exception.h>
+
+#include <iterator>
+
+namespace Ppt
+{
+namespace
+{
+const Korv::CMessageText pptNameMessage[] = {{u"MSG_QLX_FILTER_PPT_NAME", u"PowerPoint 97-2003 presentation"}};
+
+void AddPptNameMessage()
+{
+    Korv::AddMessageTexts(pptNameMessage, std::size(pptNameMessage));
+}
+
+void RemovePptNameMessage()
+{
+    Korv::RemoveMessageTexts(pptNameMessage, std::size(pptNameMessage));
+}
+
+const Korv::CStaticInitializer steps[] = {
+    {"ZVK.Qlx.Ppt.PptDocumentInfoClass", &RegisterPptDocumentInfo, &UnregisterPptDocumentInfo},
+    {"MSG_QLX_FILTER_PPT_NAME", &AddPptNameMessage, &RemovePptNameMessage},
+    {"ZVK.Qlx.Ppt storages", &RegisterPptStorages, &UnregisterPptStorages},
+};
+
+Korv::CUnicodeString Preview(const Korv::CUnicodeString& path, int maxLength, Korv::IObject*)
+{
+    return ReadPreviewText(path, maxLength);
+}
+
+const Quillex::CTextFilterEntry filters[] = {
+    {u"PptFilter", &Quillex::CreatePptFilter, &Preview},
+};
+const Quillex::CMetadataFilterEntry metadataFilters[] = {
+    {u"PptMetadataFilter", &Quillex::CreatePptMetadataFilter},
+};
+} // namespace
+
+const Quillex::CFormatModule pptModule{"ppt", steps, filters, metadataFilters};
+} // namespace Ppt
