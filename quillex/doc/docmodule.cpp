@@ -2,6 +2,8 @@
 
 #include "doc/docblockstorage.h"
 #include "doc/docfib.h"
+#include "doc/docparser.h"
+#include "doc/docpreview.h"
 #include "doc/docstorage.h"
 #include "doc/footnoteanchor.h"
 
@@ -14,6 +16,8 @@ namespace
 const Korv::CMessageText docMessages[] = {
     {ERR_QLX_DOC_TEMPLATES_NOT_SUPPORTED.Id(), u"The file is a Word template; templates are not supported."},
     {ERR_QLX_DOC_AUTOTEXT_NOT_SUPPORTED.Id(), u"The file is a Word AutoText file; AutoText files are not supported."},
+    {ERR_QLX_DOC_FAST_SAVE_NOT_SUPPORTED.Id(),
+     u"The Word document was fast-saved; open it in Word and save it again without fast saves."},
 };
 
 void AddDocMessages()
@@ -32,7 +36,10 @@ const Korv::CStaticInitializer steps[] = {
     {"ZVK.Qlx.Doc storages", &RegisterDocKeptStorages, &UnregisterDocKeptStorages},
     {"Word binary messages", &AddDocMessages, &RemoveDocMessages},
 };
+const Quillex::CTextFilterEntry filters[] = {
+    {u"WordDocFilter", nullptr, &ReadDocPreview},
+};
 } // namespace
 
-const Quillex::CFormatModule docModule{"doc", steps};
+const Quillex::CFormatModule docModule{"doc", steps, filters};
 } // namespace Doc

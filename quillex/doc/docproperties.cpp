@@ -144,6 +144,19 @@ std::int32_t GetSprmOperandValue(const std::uint8_t* operand, int size)
     }
 }
 
+bool FindLastSprmValue(const CByteList& list, std::uint16_t code, std::int32_t& value)
+{
+    bool found = false;
+    CSprmIterator it(list);
+    for (int position = it.Next(0); !it.AtEnd(); position = it.Next(position + it.operandSize))
+        if (it.code == code && (it.operandSize == 1 || it.operandSize == 2 || it.operandSize == 4))
+        {
+            value = GetSprmOperandValue(&list[position], it.operandSize);
+            found = true;
+        }
+    return found;
+}
+
 std::int32_t GetFirstSprmLongOperand(const CByteList& list)
 {
     if (list.IsEmpty())

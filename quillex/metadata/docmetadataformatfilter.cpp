@@ -1,5 +1,6 @@
 #include "metadata/docmetadataformatfilter.h"
 
+#include "doc/docparser.h"
 #include "general/metadatainfo.h"
 #include "metadata/compoundmetadata.h"
 #include "metadata/docmetadata.h"
@@ -61,7 +62,7 @@ Korv::CUnicodeString CDocMetadataFormatFilter::GetName() const
 
 bool CDocMetadataFormatFilter::CanReadFile(const Korv::CUnicodeString& path) const
 {
-    return IsWordBinaryFile(path);
+    return Doc::IsWordBinaryFile(path);
 }
 
 Korv::CUnicodeString CDocMetadataFormatFilter::GetDisplayName() const
@@ -84,11 +85,6 @@ Korv::CPtr<IMetadataInfo> CDocMetadataFormatFilter::ReadMetadata(const Korv::CUn
     Korv::CPtr<IMetadataInfo> info(new CMetadataInfo);
     MetadataFormats::CDocMetadata().ReadFile(path, info.Get());
     return info;
-}
-
-bool IsWordBinaryFile(const Korv::CUnicodeString& path)
-{
-    return IsCompoundFileWithStream(path, u"WordDocument");
 }
 
 Korv::CPtr<IMetadataFormatFilter> CreateDocMetadataFilter()
