@@ -3,6 +3,7 @@
 
 #include "doc/docparser.h"
 #include "doc/docpreview.h"
+#include "general/previewreader.h"
 
 #include <quillex/errors.h>
 
@@ -235,6 +236,8 @@ TEST(DocPreview, VisibleMainTextUpToTheLimit)
     EXPECT_TRUE(whole.ends_with(u"Symbol \uF061\uF062\r\n")) << Korv::CUnicodeString(whole).ToUtf8();
     for (int limit : {0, 3, 30})
         EXPECT_EQ(Doc::CPreviewReader().ReadPreviewText(path, limit).Std(), whole.substr(0, limit));
+    // The framework's preview dispatch reaches it by the filter's name.
+    EXPECT_EQ(Quillex::CPreviewReader().GetPreviewText(u"WordDocFilter", path, 11, nullptr), u"Sample text");
 }
 
 namespace
