@@ -1,11 +1,15 @@
 #include "doc/docmodule.h"
 
 #include "doc/docblockstorage.h"
+#include "doc/docdocumentinfo.h"
+#include "doc/docfilter.h"
+#include "doc/docimporter.h"
 #include "doc/docfib.h"
 #include "doc/docparser.h"
 #include "doc/docpreview.h"
 #include "doc/docstorage.h"
 #include "doc/footnoteanchor.h"
+#include "doc/wordoletools.h"
 
 #include <iterator>
 
@@ -31,13 +35,18 @@ void RemoveDocMessages()
 }
 
 const Korv::CStaticInitializer steps[] = {
+    {"Word automation errors", &AddWordOleMessages, &RemoveWordOleMessages},
+    {"ZVK.Qlx.Doc.DocInfo", &RegisterDocumentInfo, &UnregisterDocumentInfo},
+    {"MSG_QLX_FILTER_WORDDOC_NAME", &Quillex::AddDocFilterMessages, &Quillex::RemoveDocFilterMessages},
+    {"Quillex.DocFilterParameters", &Quillex::RegisterDocFilterParameters, &Quillex::UnregisterDocFilterParameters},
     {"ZVK.Qlx.Doc.Block", &RegisterDocBlockStorage, &UnregisterDocBlockStorage},
     {"ZVK.Qlx.Doc.Fn", &RegisterDocStorages, &UnregisterDocStorages},
     {"ZVK.Qlx.Doc storages", &RegisterDocKeptStorages, &UnregisterDocKeptStorages},
     {"Word binary messages", &AddDocMessages, &RemoveDocMessages},
+    {"revision sprm set", &BuildRevisionSprmSet, &DestroyRevisionSprmSet},
 };
 const Quillex::CTextFilterEntry filters[] = {
-    {u"WordDocFilter", nullptr, &ReadDocPreview},
+    {u"WordDocFilter", &Quillex::CreateDocFilter, &ReadDocPreview},
 };
 } // namespace
 

@@ -1,6 +1,6 @@
 #include "metadata/docmetadataformatfilter.h"
 
-#include "doc/docparser.h"
+#include "doc/docfilter.h"
 #include "general/metadatainfo.h"
 #include "metadata/compoundmetadata.h"
 #include "metadata/docmetadata.h"
@@ -60,24 +60,25 @@ Korv::CUnicodeString CDocMetadataFormatFilter::GetName() const
     return u"DocMetadataFilter";
 }
 
+// The .doc text filter's answers, body for body.
 bool CDocMetadataFormatFilter::CanReadFile(const Korv::CUnicodeString& path) const
 {
-    return Doc::IsWordBinaryFile(path);
+    return CanReadDocFile(path);
 }
 
 Korv::CUnicodeString CDocMetadataFormatFilter::GetDisplayName() const
 {
-    return Korv::CMessage(u"MSG_QLX_FILTER_WORDDOC_NAME").UnicodeStr();
+    return GetDocDisplayName();
 }
 
 Korv::CUnicodeString CDocMetadataFormatFilter::GetDefaultExtension() const
 {
-    return u"doc";
+    return GetDocDefaultExtension();
 }
 
 void CDocMetadataFormatFilter::GetExtensions(Korv::CArray<Korv::CUnicodeString>& extensions) const
 {
-    AppendExtensions(extensions, {u"doc"});
+    AppendDocExtensions(extensions);
 }
 
 Korv::CPtr<IMetadataInfo> CDocMetadataFormatFilter::ReadMetadata(const Korv::CUnicodeString& path)
