@@ -121,6 +121,7 @@ TEST(DocHostile, FuzzFindingsReplay)
         const DocFuzzing::CInput input =
             DocFuzzing::Split(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
         EXPECT_EQ(DocFuzzing::ReadAndWriteBack(input), "");
+        EXPECT_NO_THROW(DocFuzzing::ImportStreams(input));
     }
 }
 } // namespace

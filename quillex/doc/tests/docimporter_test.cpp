@@ -13,6 +13,8 @@
 
 #include <quillex/documentinfo.h>
 #include <quillex/errors.h>
+#include <quillex/filters.h>
+#include <quillex/metadatainfo.h>
 #include <text/attributeobjects.h>
 #include <text/block.h>
 #include <text/body.h>
@@ -23,9 +25,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <map>
 #include <regex>
 #include <dirent.h>
+#include <unistd.h>
 
 using namespace DocTests;
 using FrameworkTests::CTempFolder;
@@ -241,4 +246,60 @@ TEST(DocFilter, RefusedFileAndTheWordFallback)
     auto document = FrameworkTests::NewDocument();
     filter.Import(document.Get(), Fixture("text.doc"), nullptr, parameters.Get());
     EXPECT_TRUE(document->GetAttribute(Quillex::documentInfoAttributeName));
+}
+
+// The kept source as another reader of compound files sees it, for every fixture.
+TEST(DocImporter, KeptSourceIsTheSourceLessItsTextStreams)
+{
+    if (access("/usr/bin/python3", X_OK) != 0)
+        GTEST_SKIP() << "/usr/bin/python3 is not installed";
+    const std::string script = FixturePath("keptsource.py");
+    CTempFolder folder;
+    for (const char* name : fixtureNames)
+    {
+        SCOPED_TRACE(name);
+        const auto document = ImportFixture(name);
+        auto* source = dynamic_cast<Doc::CFileStorage*>(document->GetAttribute(Doc::fileStorageClassName));
+        ASSERT_TRUE(source);
+        const CUnicodeString kept = folder.Write(u"kept.cfb", source->GetImage());
+        const std::string command = "/usr/bin/python3 '" + script + "' '" + FixturePath(name) + "' '" + kept.ToUtf8() + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+    }
+}
+
+namespace
+{
+std::map<std::string, std::string> Properties(const Quillex::IMetadataInfo& info)
+{
+    std::map<std::string, std::string> properties;
+    Korv::CArray<CUnicodeString> keys;
+    info.GetKeys(keys);
+    for (const CUnicodeString& key : keys)
+    {
+        CUnicodeString value;
+        info.GetValue(key, value);
+        properties[key.ToUtf8()] = value.ToUtf8();
+    }
+    return properties;
+}
+} // namespace
+
+// An imported document carries the properties the .doc metadata filter reads from the same file.
+TEST(DocImporter, DocumentPropertiesAreTheMetadataFiltersOnes)
+{
+    const auto quillex = Korv::CreateObject<Quillex::IQuillex>(u"Quillex.1");
+    Quillex::IMetadataFormatFilter* metadata = quillex->GetMetadataFormatFilters()->FindFilter(u"DocMetadataFilter");
+    ASSERT_TRUE(metadata);
+    for (const char* fixture : {"doc/sample.doc", "metadata/properties.doc", "metadata/fields.doc", "metadata/printed.doc"})
+    {
+        SCOPED_TRACE(fixture);
+        const CUnicodeString path = FrameworkTests::Fixture(fixture);
+        Quillex::CDocFilter filter;
+        const auto document = DocxTests::Import(filter, path);
+        auto* info = dynamic_cast<Quillex::IMetadataInfo*>(document->GetAttribute(Quillex::metadataInfoClassName));
+        ASSERT_TRUE(info);
+        const auto expected = Properties(*metadata->ReadMetadata(path));
+        EXPECT_FALSE(expected.empty());
+        EXPECT_EQ(Properties(*info), expected);
+    }
 }

@@ -3,12 +3,15 @@
 
 #include "doc/docparser.h"
 #include "doc/docpreview.h"
+#include "doc/docfilter.h"
 #include "general/previewreader.h"
+#include "textfiltertestsupport.h"
 
 #include <quillex/errors.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 
 using namespace DocTests;
@@ -269,7 +272,8 @@ void PutLong(std::string& bytes, std::int64_t at, std::uint32_t value)
 }
 } // namespace
 
-// Damage the parser must refuse with its error, quickly and without reading outside the file.
+// Damage the parser must refuse with its error, quickly and without reading outside the file;
+// the preview and the filter refuse it alike.
 TEST(DocParser, DamagedFilesAreRefused)
 {
     const Korv::CError corrupt = Quillex::ERR_QLX_FILE_CORRUPT;
@@ -329,6 +333,15 @@ TEST(DocParser, DamagedFilesAreRefused)
             c.error);
         if (!c.inStories)
             FrameworkTests::ExpectCheck([&] { Doc::CPreviewReader().ReadPreviewText(path, 1 << 20); }, c.error);
+        // Through the filter, promptly.
+        const auto started = std::chrono::steady_clock::now();
+        FrameworkTests::ExpectCheck(
+            [&] {
+                auto document = FrameworkTests::NewDocument();
+                Quillex::CDocFilter().Import(document.Get(), path, nullptr, nullptr);
+            },
+            c.error);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
     }
 }
 
