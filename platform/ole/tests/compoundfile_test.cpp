@@ -292,12 +292,12 @@ struct CImage
         const size_t perSector = static_cast<size_t>(sectorSize) / 4;
         return SectorAt(Get(76 + 4 * (id / perSector))) + 4 * (id % perSector);
     }
-    // The directory entry of a name (the directory's first sector only).
+    // The directory entry of a name, along the directory's chain.
     size_t Entry(const std::u16string& name) const
     {
-        const size_t directory = SectorAt(Get(48));
-        for (size_t e = directory; e < directory + static_cast<size_t>(sectorSize); e += 128)
-        {
+        for (std::uint32_t id = Get(48); id < 0xFFFFFFFA; id = Get(FatEntry(id)))
+            for (size_t e = SectorAt(id); e < SectorAt(id) + static_cast<size_t>(sectorSize); e += 128)
+            {
             std::u16string entryName;
             for (size_t i = 0; i + 1 < 64; i += 2)
             {
@@ -308,7 +308,7 @@ struct CImage
             }
             if (entryName == name)
                 return e;
-        }
+            }
         ADD_FAILURE() << "no entry";
         return 0;
     }
