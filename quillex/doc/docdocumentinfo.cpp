@@ -80,11 +80,7 @@ void CDocumentInfo::GetAnchoredAuxBodies(Text::ITextPosition* position, Korv::CA
                                          Text::IAttributePattern* pattern) const
 {
     bodies.RemoveAll();
-    if (!position || !position->GetParagraph())
-        KORV_INTERNAL_ERROR();
-    Text::ITextDocument* document = position->GetParagraph()->GetDocument();
-    if (!document)
-        KORV_INTERNAL_ERROR();
+    Text::ITextDocument* document = Quillex::GetPositionDocument(position);
     Korv::CPtr<Text::IAttributePattern> held(pattern);
     if (!held)
         held = document->GetAttributePatternAt(position);

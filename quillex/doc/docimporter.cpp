@@ -347,14 +347,21 @@ void CImporter::AddRun(const Korv::CUnicodeString& text, const CCharProperties& 
     if (properties.symbolCharset)
         for (int i = 0; i < run.Length(); ++i)
             run.Buffer()[i] = static_cast<char16_t>(run[i] & 0xFF);
+    InsertRun(run, properties, sprms);
+}
+
+Korv::CPtr<Text::ITextRange> CImporter::InsertRun(const Korv::CUnicodeString& text, const CCharProperties& properties,
+                                                  const CByteList& sprms)
+{
     Korv::CPtr<Text::ITextRange> range =
-        m_generator.AddTextRun(run, properties.deleted, properties.format, GetStyle(properties.styleIndex));
+        m_generator.AddTextRun(text, properties.deleted, properties.format, GetStyle(properties.styleIndex));
     if (!range)
-        return;
+        return range;
     AttachFormatting(range->GetStart(), range->GetEnd(), sprms, properties.object);
     if (properties.special)
         m_document->SetObjectAttribute(specialRunAttributeName, Korv::CPtr<Quillex::CMarkAttribute>(new Quillex::CMarkAttribute).Get(),
                                        range->GetStart(), range->GetEnd());
+    return range;
 }
 
 void CImporter::AttachFormatting(Text::ITextPosition* start, Text::ITextPosition* end, const CByteList& sprms, bool isObject)
@@ -380,7 +387,7 @@ void CImporter::OnSpecialCharInRun(char16_t c, std::int32_t cp, const CCharPrope
         AddSpecialCharacter(c, properties, sprms);
         break;
     case 0x05:
-        AddRun(Text::objectReplacementText, properties, sprms);
+        InsertRun(Text::objectReplacementText, properties, sprms);
         break;
     case 0x08:
         AddShape(cp, properties, sprms);
@@ -406,14 +413,9 @@ void CImporter::OnSpecialCharInRun(char16_t c, std::int32_t cp, const CCharPrope
 
 void CImporter::AddSpecialCharacter(char16_t code, const CCharProperties& properties, const CByteList& sprms)
 {
-    Korv::CPtr<Text::ITextRange> range =
-        m_generator.AddTextRun(Text::objectReplacementText, properties.deleted, properties.format, GetStyle(properties.styleIndex));
+    Korv::CPtr<Text::ITextRange> range = InsertRun(Text::objectReplacementText, properties, sprms);
     if (!range)
         return;
-    AttachFormatting(range->GetStart(), range->GetEnd(), sprms, properties.object);
-    if (properties.special)
-        m_document->SetObjectAttribute(specialRunAttributeName, Korv::CPtr<Quillex::CMarkAttribute>(new Quillex::CMarkAttribute).Get(),
-                                       range->GetStart(), range->GetEnd());
     m_document->AddObjectAttribute(specialCharAttributeName, Korv::CPtr<Quillex::CCharStorage>(new Quillex::CCharStorage(code, true)).Get(),
                                    range->GetStart(), range->GetEnd());
 }

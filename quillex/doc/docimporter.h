@@ -58,18 +58,17 @@ public:
     int GetLevelNumberFormat(int listNumber, int level) override;
 
 private:
-    struct CMarkPosition
-    {
-        Quillex::CBlockOffset offset;
-    };
-
     void ImportStyles();
     void SetDefaultFormats();
     Text::IStyle* GetStyle(int istd) const;
     void CloseParagraph();
     void EndSection();
 
+    // A run of text; in a symbol-charset font each character keeps its low byte.
     void AddRun(const Korv::CUnicodeString& text, const CCharProperties& properties, const CByteList& sprms);
+    // The text as it is, with the run's kept sprms; none when the builder took it in no range.
+    Korv::CPtr<Text::ITextRange> InsertRun(const Korv::CUnicodeString& text, const CCharProperties& properties,
+                                           const CByteList& sprms);
     void OnSpecialCharInRun(char16_t c, std::int32_t cp, const CCharProperties& properties, const CByteList& sprms);
     void AddSpecialCharacter(char16_t code, const CCharProperties& properties, const CByteList& sprms);
     void AttachFormatting(Text::ITextPosition* start, Text::ITextPosition* end, const CByteList& sprms, bool isObject);

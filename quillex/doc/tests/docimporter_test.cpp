@@ -20,6 +20,7 @@
 #include <text/body.h>
 #include <text/document.h>
 #include <text/paragraph.h>
+#include <text/pattern.h>
 #include <text/position.h>
 #include <text/table.h>
 
@@ -302,4 +303,57 @@ TEST(DocImporter, DocumentPropertiesAreTheMetadataFiltersOnes)
         EXPECT_FALSE(expected.empty());
         EXPECT_EQ(Properties(*info), expected);
     }
+}
+
+// What belongs to a character, as the document information finds it: a comment over its range,
+// notes at their references; bookmarks by kind.
+TEST(DocImporter, SampleAnchorsAndBookmarks)
+{
+    const auto document = ImportFixture("sample.doc");
+    Text::ITextDocument& d = *document;
+    auto* info = dynamic_cast<Quillex::IDocumentInfo*>(d.GetAttribute(Quillex::documentInfoAttributeName));
+    ASSERT_TRUE(info);
+    const auto find = [&](const char16_t* text) {
+        Korv::CPtr<Text::ITextRange> range = d.Find(text, d.GetStart().Get(), 0, 0);
+        EXPECT_TRUE(range) << CUnicodeString(text).ToUtf8();
+        return range;
+    };
+    const auto bodiesAt = [&](Text::ITextPosition* position) {
+        Korv::CArray<Korv::CPtr<Text::IAuxBody>> bodies;
+        info->GetAnchoredAuxBodies(position, bodies, nullptr);
+        std::vector<std::string> texts;
+        for (const auto& body : bodies)
+            texts.push_back(BodyText(body.Get()));
+        return texts;
+    };
+    // Inside the comment's range, and just outside it.
+    Korv::CPtr<Text::ITextRange> words = find(u"words");
+    ASSERT_TRUE(words);
+    const std::vector<std::string> commented = bodiesAt(words->GetStart());
+    ASSERT_EQ(commented.size(), 1u);
+    EXPECT_NE(commented[0].find("Remark"), std::string::npos);
+    EXPECT_TRUE(bodiesAt(find(u"end.")->GetStart()).empty());
+    // The note references follow "link" and "and".
+    Korv::CPtr<Text::ITextRange> link = find(u"link");
+    const std::vector<std::string> footnote = bodiesAt(link->GetEnd());
+    ASSERT_EQ(footnote.size(), 1u);
+    EXPECT_NE(footnote[0].find("Foot note"), std::string::npos);
+    Korv::CPtr<Text::ITextRange> andWord = find(u" and");
+    const std::vector<std::string> endnote = bodiesAt(andWord->GetEnd());
+    ASSERT_EQ(endnote.size(), 1u);
+    EXPECT_NE(endnote[0].find("End note"), std::string::npos);
+
+    // "mark" is a text bookmark over its word; "_x" a hidden one.
+    Korv::CPtr<Text::ITextRange> marked = find(u"marked");
+    Text::IBookmark* bookmark = d.GetBookmark(marked->GetStart());
+    ASSERT_TRUE(bookmark);
+    EXPECT_EQ(bookmark->GetName(), u"mark");
+    Korv::CPtr<Text::ITextRange> x = find(u"text");
+    EXPECT_FALSE(d.GetBookmark(x->GetStart()));
+    Korv::CArray<Korv::CPtr<Korv::IObject>> ranged;
+    d.GetAttributePatternAt(x->GetStart())->GetObjectAttributeValues(ranged, Quillex::rangedAttributeName);
+    ASSERT_EQ(ranged.GetSize(), 1);
+    auto* hidden = dynamic_cast<Quillex::CHiddenBookmark*>(ranged[0].Get());
+    ASSERT_TRUE(hidden);
+    EXPECT_EQ(hidden->GetName(), u"_x");
 }
