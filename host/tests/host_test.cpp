@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
@@ -58,7 +59,7 @@ TEST_F(HostTest, FailuresNameTheFileAndExitWithOne)
         const char* message;
     } cases[] = {
         {"convert " + Quote(File("missing.txt")) + " " + Quote(File("out.txt")), File("missing.txt"), "not found"},
-        {"convert " + Quote(Fixture("detect/written.doc")) + " -", Fixture("detect/written.doc"), "not supported"},
+        {"convert " + Quote(Fixture("detect/word2003.xml")) + " -", Fixture("detect/word2003.xml"), "not supported"},
         {"convert " + Quote(Fixture("text/sample.txt")) + " " + Quote(File("out.xyz")), File("out.xyz"),
          "not supported"},
         {"preview " + Quote(File("missing.txt")), File("missing.txt"), "not found"},
@@ -251,6 +252,81 @@ TEST_F(HostTest, FiltersListsTheMetadataFiltersInOrder)
     {
         at = listed.find(line, at);
         EXPECT_NE(at, std::string::npos) << line << " in\n" << listed;
+    }
+}
+} // namespace
+
+namespace
+{
+std::string Utf16ToUtf8(const std::string& bytes)
+{
+    std::u16string units;
+    for (size_t i = 2; i + 1 < bytes.size(); i += 2)
+        units.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8));
+    std::string text;
+    for (char16_t c : units)
+        if (c < 0x80)
+            text += static_cast<char>(c);
+    return text;
+}
+
+// A .doc file is detected by its content, converted into each writable format, and what those
+// hold converts back to the same text; the preview is the text's start.
+TEST_F(HostTest, ConvertsWordBinaryDocuments)
+{
+    const std::string sample = Fixture("doc/sample.doc");
+    const CRun detect = Run("detect " + Quote(sample));
+    EXPECT_EQ(detect.status, 0) << detect.err;
+    EXPECT_EQ(detect.out, "WordDocFilter\n");
+    ASSERT_EQ(Run("convert " + Quote(sample) + " " + Quote(File("sample.txt"))).status, 0);
+    const std::string text = Utf16ToUtf8(ReadAll(File("sample.txt")));
+    EXPECT_EQ(text.substr(0, 25), "Sample text markedhere.\r\n");
+    for (const char* format : {"rtf", "docx", "mltd"})
+    {
+        SCOPED_TRACE(format);
+        const std::string converted = File(std::string("sample.") + format);
+        const CRun run = Run("convert " + Quote(sample) + " " + Quote(converted));
+        ASSERT_EQ(run.status, 0) << run.err;
+        ASSERT_EQ(Run("convert " + Quote(converted) + " " + Quote(File("back.txt"))).status, 0);
+        EXPECT_EQ(Utf16ToUtf8(ReadAll(File("back.txt"))), text);
+    }
+    const CRun preview = Run("preview " + Quote(sample) + " --max 11");
+    EXPECT_EQ(preview.status, 0) << preview.err;
+    EXPECT_EQ(preview.out, "Sample text");
+}
+
+// The .doc fixtures' properties as python3-olefile reads them (olefile-expected.tsv), key for key.
+TEST_F(HostTest, MetadataOfWordBinaryFilesIsWhatOlefileReads)
+{
+    std::ifstream in(Fixture("metadata/olefile-expected.tsv"));
+    ASSERT_TRUE(in);
+    std::map<std::string, std::vector<std::pair<std::string, std::string>>> files;
+    std::string current;
+    for (std::string line; std::getline(in, line);)
+    {
+        const size_t tab = line.find('\t');
+        if (tab == std::string::npos)
+            current = line;
+        else if (current.ends_with(".doc"))
+        {
+            const size_t second = line.find('\t', tab + 1);
+            files[current].push_back({line.substr(tab + 1, second - tab - 1), line.substr(second + 1)});
+        }
+        if (current.ends_with(".doc"))
+            files[current];
+    }
+    EXPECT_TRUE(files.count("../doc/sample.doc"));
+    for (const auto& [file, properties] : files)
+    {
+        SCOPED_TRACE(file);
+        const CRun run = Run("metadata " + Quote(Fixture("metadata/" + file)));
+        ASSERT_EQ(run.status, 0) << run.err;
+        for (const auto& [key, value] : properties)
+            EXPECT_NE(run.out.find("\"" + key + "\": {\"value\": \"" + value + "\""), std::string::npos) << key << " in " << run.out;
+        size_t printed = 0;
+        for (size_t at = run.out.find("\"value\""); at != std::string::npos; at = run.out.find("\"value\"", at + 1))
+            ++printed;
+        EXPECT_EQ(printed, properties.size()) << run.out;
     }
 }
 } // namespace

@@ -144,6 +144,28 @@ std::int32_t GetSprmOperandValue(const std::uint8_t* operand, int size)
     }
 }
 
+int GetSprmListEnd(const CByteList& list)
+{
+    int end = 0;
+    ForEachSprm(list, [&](std::uint16_t, const std::uint8_t* operand, int size) {
+        end = static_cast<int>(operand - &list[0]) + size;
+    });
+    return end;
+}
+
+bool FindLastSprmValue(const CByteList& list, std::uint16_t code, std::int32_t& value)
+{
+    bool found = false;
+    ForEachSprm(list, [&](std::uint16_t sprm, const std::uint8_t* operand, int size) {
+        if (sprm == code && (size == 1 || size == 2 || size == 4))
+        {
+            value = GetSprmOperandValue(operand, size);
+            found = true;
+        }
+    });
+    return found;
+}
+
 std::int32_t GetFirstSprmLongOperand(const CByteList& list)
 {
     if (list.IsEmpty())

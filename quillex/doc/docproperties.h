@@ -54,6 +54,26 @@ void AppendSprm(CByteList& list, std::uint16_t code, std::uint32_t value);
 void AppendSprmOperand(CByteList& list, std::uint16_t code, const std::uint8_t* operand, int length);
 // Size 1 unsigned, 2 and 4 signed; another size is an internal error.
 std::int32_t GetSprmOperandValue(const std::uint8_t* operand, int size);
+// Calls f(code, operand, size) for each sprm of a list in order. One or two bytes left after the
+// last sprm are padding that writers leave in paragraph lists, not a sprm: the walk ends there.
+template <class F> void ForEachSprm(const CByteList& list, F&& f)
+{
+    CSprmIterator it(list);
+    for (int position = 0; it.bytesLeft != 1 && it.bytesLeft != 2;)
+    {
+        const int operand = it.Next(position);
+        if (it.AtEnd())
+            break;
+        f(it.code, &list[0] + operand, it.operandSize);
+        position = operand + it.operandSize;
+    }
+}
+
+// The length of the list's whole sprms, without padding or a truncated last sprm.
+int GetSprmListEnd(const CByteList& list);
+
+// The value of the last sprm of a code in a list (GetSprmOperandValue); false when there is none.
+bool FindLastSprmValue(const CByteList& list, std::uint16_t code, std::int32_t& value);
 // The first sprm's 4-byte operand, or -1 for an empty list, another size or a truncated sprm.
 std::int32_t GetFirstSprmLongOperand(const CByteList& list);
 // The operand length of sprmPChgTabs from its cb byte on, within available bytes; a count

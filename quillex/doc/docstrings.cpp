@@ -149,7 +149,11 @@ Korv::CUnicodeString& ReadByteString(Korv::CUnicodeString& string, Korv::CArchiv
     return string;
 }
 
-void ReadSttb(CStringArray& strings, Korv::CArchive& ar)
+namespace
+{
+// extras null: a cbExtra other than 0 is damage; else each string's first `kept` extra bytes,
+// zero-filled when it has fewer.
+void ReadSttbStrings(CStringArray& strings, Korv::CArray<CByteList>* extras, int kept, Korv::CArchive& ar)
 {
     std::uint16_t first = 0;
     ar >> first;
@@ -159,10 +163,10 @@ void ReadSttb(CStringArray& strings, Korv::CArchive& ar)
     std::uint16_t count = 0;
     std::uint16_t cbExtra = 0;
     ar >> count >> cbExtra;
-    if (cbExtra != 0)
+    if (cbExtra != 0 && !extras)
         ThrowFileCorrupt();
-    // Every string takes at least its count.
-    CheckRemaining(ar, std::int64_t{count} * (extended ? 2 : 1));
+    // Every string takes at least its count and its extra data.
+    CheckRemaining(ar, std::int64_t{count} * ((extended ? 2 : 1) + cbExtra));
     for (int i = 0; i < count; ++i)
     {
         Korv::CUnicodeString string;
@@ -171,7 +175,25 @@ void ReadSttb(CStringArray& strings, Korv::CArchive& ar)
         else
             ReadByteString(string, ar);
         strings.Add(std::move(string));
+        if (extras)
+        {
+            CByteList extra;
+            ReadByteList(ar, extra, cbExtra);
+            extra.SetSize(kept); // new bytes are zero
+            extras->Add(std::move(extra));
+        }
     }
+}
+} // namespace
+
+void ReadSttb(CStringArray& strings, Korv::CArchive& ar)
+{
+    ReadSttbStrings(strings, nullptr, 0, ar);
+}
+
+void ReadSttbWithExtra(CStringArray& strings, Korv::CArray<CByteList>& extras, int kept, Korv::CArchive& ar)
+{
+    ReadSttbStrings(strings, &extras, kept, ar);
 }
 
 int WriteSttb(const CStringArray& strings, Korv::CArchive& ar)

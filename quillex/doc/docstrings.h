@@ -56,6 +56,9 @@ Korv::CUnicodeString& ReadByteString(Korv::CUnicodeString& string, Korv::CArchiv
 // Appends the strings of a string table: 16-bit characters when it starts with 0xFFFF, else
 // 8-bit ones in code page 0. A cbExtra other than 0 is "ERR_QLX_FILE_CORRUPT".
 void ReadSttb(CStringArray& strings, Korv::CArchive& ar);
+// The same for a table whose strings carry extra data of any size: the first `kept` bytes of each
+// string's extra data, zero-filled when it has fewer, are appended to extras.
+void ReadSttbWithExtra(CStringArray& strings, Korv::CArray<CByteList>& extras, int kept, Korv::CArchive& ar);
 // An extended table without extra data; answers its length.
 int WriteSttb(const CStringArray& strings, Korv::CArchive& ar);
 

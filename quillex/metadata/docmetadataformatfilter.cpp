@@ -1,5 +1,6 @@
 #include "metadata/docmetadataformatfilter.h"
 
+#include "doc/docfilter.h"
 #include "general/metadatainfo.h"
 #include "metadata/compoundmetadata.h"
 #include "metadata/docmetadata.h"
@@ -59,24 +60,25 @@ Korv::CUnicodeString CDocMetadataFormatFilter::GetName() const
     return u"DocMetadataFilter";
 }
 
+// The .doc text filter's answers, body for body.
 bool CDocMetadataFormatFilter::CanReadFile(const Korv::CUnicodeString& path) const
 {
-    return IsWordBinaryFile(path);
+    return CanReadDocFile(path);
 }
 
 Korv::CUnicodeString CDocMetadataFormatFilter::GetDisplayName() const
 {
-    return Korv::CMessage(u"MSG_QLX_FILTER_WORDDOC_NAME").UnicodeStr();
+    return GetDocDisplayName();
 }
 
 Korv::CUnicodeString CDocMetadataFormatFilter::GetDefaultExtension() const
 {
-    return u"doc";
+    return GetDocDefaultExtension();
 }
 
 void CDocMetadataFormatFilter::GetExtensions(Korv::CArray<Korv::CUnicodeString>& extensions) const
 {
-    AppendExtensions(extensions, {u"doc"});
+    AppendDocExtensions(extensions);
 }
 
 Korv::CPtr<IMetadataInfo> CDocMetadataFormatFilter::ReadMetadata(const Korv::CUnicodeString& path)
@@ -84,11 +86,6 @@ Korv::CPtr<IMetadataInfo> CDocMetadataFormatFilter::ReadMetadata(const Korv::CUn
     Korv::CPtr<IMetadataInfo> info(new CMetadataInfo);
     MetadataFormats::CDocMetadata().ReadFile(path, info.Get());
     return info;
-}
-
-bool IsWordBinaryFile(const Korv::CUnicodeString& path)
-{
-    return IsCompoundFileWithStream(path, u"WordDocument");
 }
 
 Korv::CPtr<IMetadataFormatFilter> CreateDocMetadataFilter()

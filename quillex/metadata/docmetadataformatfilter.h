@@ -57,9 +57,6 @@ public:
     Korv::CPtr<IMetadataInfo> ReadMetadata(const Korv::CUnicodeString& path) override;
 };
 
-// A compound file with a "WordDocument" stream; false for any file that cannot be read.
-bool IsWordBinaryFile(const Korv::CUnicodeString& path);
-
 Korv::CPtr<IMetadataFormatFilter> CreateDocMetadataFilter();
 Korv::CPtr<IMetadataFormatFilter> CreatePptMetadataFilter();
 Korv::CPtr<IMetadataFormatFilter> CreateXlsMetadataFilter();

@@ -1,5 +1,7 @@
 #include "metadata/metadatamodule.h"
 
+#include "doc/docimporter.h"
+#include "metadata/docmetadata.h"
 #include "metadata/docmetadataformatfilter.h"
 #include "metadata/metadatavocabulary.h"
 
@@ -11,22 +13,26 @@ namespace MetadataFormats
 {
 namespace
 {
-// The Word binary text filter shares this display name; it is here while that filter is not.
-const Korv::CMessageText wordDocNameMessage[] = {{u"MSG_QLX_FILTER_WORDDOC_NAME", u"Word 97-2003 document"}};
-
-void AddWordDocNameMessage()
+// The .doc importer reads its document properties through this module.
+void ReadDocStorageMetadata(const Ole::CStorageReader& storage, const Doc::CStringArray& associatedStrings,
+                            Quillex::IMetadataInfo* info)
 {
-    Korv::AddMessageTexts(wordDocNameMessage, std::size(wordDocNameMessage));
+    CDocMetadata().ReadFromStorage(storage, associatedStrings, info);
 }
 
-void RemoveWordDocNameMessage()
+void InstallDocMetadataReader()
 {
-    Korv::RemoveMessageTexts(wordDocNameMessage, std::size(wordDocNameMessage));
+    Doc::SetMetadataStorageReader(&ReadDocStorageMetadata);
+}
+
+void RemoveDocMetadataReader()
+{
+    Doc::SetMetadataStorageReader(nullptr);
 }
 
 const Korv::CStaticInitializer steps[] = {
     {"metadata property tables", &BuildMetadataTables, &DestroyMetadataTables},
-    {"MSG_QLX_FILTER_WORDDOC_NAME", &AddWordDocNameMessage, &RemoveWordDocNameMessage},
+    {"Word binary metadata reader", &InstallDocMetadataReader, &RemoveDocMetadataReader},
 };
 // The Word binary file's own reader serves its metadata filter.
 const Quillex::CMetadataFilterEntry metadataFilters[] = {

@@ -1,5 +1,6 @@
 // Reading compound files through libgsf's OLE2 reader.
 #include "gsfsupport.h"
+#include "structurecheck.h"
 
 #include <ole/compoundfile.h>
 #include <ole/limits.h>
@@ -84,6 +85,40 @@ bool IsStorageChild(GsfInfile* storage, int index)
 {
     CGRef<GsfInput> child(gsf_infile_child_by_index(storage, index));
     return child && GSF_IS_INFILE(child.Get()) && gsf_infile_num_children(GSF_INFILE(child.Get())) >= 0;
+}
+
+// The structure libgsf would read past: damage there is damage of the file.
+void CheckFileStructure(const std::string& utf8, const Korv::CUnicodeString& path, std::int64_t size)
+{
+    std::FILE* file = std::fopen(utf8.c_str(), "rb");
+    if (!file)
+    {
+        const int err = errno ? errno : EACCES;
+        Korv::ThrowFileException(Korv::CFileException::KindFromErrno(err), path, err);
+    }
+    const bool sound = IsCompoundStructureSound(
+        [&](std::int64_t offset, void* buffer, int count) {
+            return fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0 &&
+                   std::fread(buffer, 1, static_cast<size_t>(count), file) == static_cast<size_t>(count);
+        },
+        size);
+    std::fclose(file);
+    if (!sound)
+        ThrowStorageError(STG_E_DOCFILECORRUPT, path);
+}
+
+void CheckMemoryStructure(const Korv::CString& bytes, const Korv::CUnicodeString& name)
+{
+    const bool sound = IsCompoundStructureSound(
+        [&](std::int64_t offset, void* buffer, int count) {
+            if (offset < 0 || offset + count > bytes.Length())
+                return false;
+            std::memcpy(buffer, bytes.Bytes() + offset, static_cast<size_t>(count));
+            return true;
+        },
+        bytes.Length());
+    if (!sound)
+        ThrowStorageError(STG_E_DOCFILECORRUPT, name);
 }
 
 CStorageReader OpenRoot(std::shared_ptr<CSource> source, const Korv::CUnicodeString& name)
@@ -192,6 +227,7 @@ CCompoundReader CCompoundReader::OpenFile(const Korv::CUnicodeString& path)
         Korv::ThrowFileException(Korv::CFileException::accessDenied, path, EISDIR);
     if (!FileHasCompoundSignature(utf8, path))
         ThrowStorageError(STG_E_DOCFILECORRUPT, path);
+    CheckFileStructure(utf8, path, info.st_size);
     EnsureGsf();
     auto source = std::make_shared<CSource>();
     GError* error = nullptr;
@@ -210,6 +246,7 @@ CCompoundReader CCompoundReader::OpenMemory(const Korv::CString& bytes, const Ko
 {
     if (!HasCompoundSignature(bytes.Bytes(), static_cast<std::size_t>(bytes.Length())))
         ThrowStorageError(STG_E_DOCFILECORRUPT, name);
+    CheckMemoryStructure(bytes, name);
     EnsureGsf();
     auto source = std::make_shared<CSource>();
     source->bytes = bytes;

@@ -163,7 +163,7 @@ CStorageWriter& CCompoundWriter::Root()
     return *m_state->root;
 }
 
-void CCompoundWriter::Commit()
+Korv::CString CCompoundWriter::Complete()
 {
     if (m_committed)
         KORV_INTERNAL_ERROR();
@@ -179,15 +179,27 @@ void CCompoundWriter::Commit()
     const gsf_off_t size = gsf_output_size(m_state->sink.Get());
     if (size < 0 || size > INT_MAX)
         ThrowStorageError(Korv::E_OUTOFMEMORY, m_state->target);
+    return Korv::CString(reinterpret_cast<const char*>(bytes), static_cast<int>(size));
+}
 
+Korv::CString CCompoundWriter::CommitToMemory()
+{
+    Korv::CString bytes = Complete();
+    m_committed = true;
+    return bytes;
+}
+
+void CCompoundWriter::Commit()
+{
+    const Korv::CString bytes = Complete();
     Korv::CUnicodeString folder = Korv::FileSystem::GetPath(m_state->target);
     if (folder.IsEmpty())
         folder = u".";
     Korv::CTemporaryFileName temporary(folder, u"~" + Korv::FileSystem::GetNameExt(m_state->target), u"tmp");
     {
         Korv::CFile file(temporary.Name(), Korv::CFile::modeCreateWrite);
-        if (size > 0)
-            file.Write(bytes, static_cast<int>(size));
+        if (!bytes.IsEmpty())
+            file.Write(bytes.Bytes(), bytes.Length());
         file.Close();
     }
     temporary.MakePermanent(m_state->target);

@@ -22,7 +22,7 @@ std::unique_ptr<const CGsfFunctions> LoadGsf()
     gsf->gsf_init();
     // Damaged files are reported through our exceptions; libgsf's own warnings about them
     // would only clutter the host's error output.
-    const auto levels = static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE | G_LOG_LEVEL_INFO |
+    const auto levels = static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE | G_LOG_LEVEL_INFO |
                                                     G_LOG_LEVEL_DEBUG | G_LOG_FLAG_FATAL | G_LOG_FLAG_RECURSION);
     for (const char* domain : {"libgsf", "libgsf:msole"})
         gsf->g_log_set_handler(domain, levels, &Silence, nullptr);

@@ -266,3 +266,110 @@ TEST(StorageError, ResultsMapToTheBaseLibrarysExceptions)
     EXPECT_NO_THROW(Ole::ThrowStorageError(Korv::S_FALSE, u"x"));
 }
 } // namespace
+
+namespace
+{
+// A compound file's bytes with its own tables at hand, for damaging them.
+struct CImage
+{
+    std::string bytes;
+    int sectorSize = 512;
+
+    std::uint32_t Get(size_t at) const
+    {
+        return static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8 |
+               static_cast<unsigned char>(bytes[at + 2]) << 16 | static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 3])) << 24;
+    }
+    void Put(size_t at, std::uint32_t value)
+    {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + static_cast<size_t>(i)] = static_cast<char>(value >> (8 * i));
+    }
+    size_t SectorAt(std::uint32_t id) const { return (static_cast<size_t>(id) + 1) * static_cast<size_t>(sectorSize); }
+    // The FAT entry of a sector (the FAT's first sectors, from the header's DIFAT).
+    size_t FatEntry(std::uint32_t id) const
+    {
+        const size_t perSector = static_cast<size_t>(sectorSize) / 4;
+        return SectorAt(Get(76 + 4 * (id / perSector))) + 4 * (id % perSector);
+    }
+    // The directory entry of a name, along the directory's chain.
+    size_t Entry(const std::u16string& name) const
+    {
+        for (std::uint32_t id = Get(48); id < 0xFFFFFFFA; id = Get(FatEntry(id)))
+            for (size_t e = SectorAt(id); e < SectorAt(id) + static_cast<size_t>(sectorSize); e += 128)
+            {
+            std::u16string entryName;
+            for (size_t i = 0; i + 1 < 64; i += 2)
+            {
+                const char16_t c = static_cast<char16_t>(static_cast<unsigned char>(bytes[e + i]) | static_cast<unsigned char>(bytes[e + i + 1]) << 8);
+                if (!c)
+                    break;
+                entryName += c;
+            }
+            if (entryName == name)
+                return e;
+            }
+        ADD_FAILURE() << "no entry";
+        return 0;
+    }
+    std::uint32_t Start(const std::u16string& name) const { return Get(Entry(name) + 116); }
+};
+
+CImage LoadImage(const char* fixture)
+{
+    Korv::CFile file(CUnicodeString::FromUtf8(std::string(QUILLEX_FIXTURES) + "/" + fixture), Korv::CFile::modeRead);
+    CImage image{file.ReadAll().Std()};
+    image.sectorSize = 1 << (static_cast<unsigned char>(image.bytes[30]));
+    return image;
+}
+} // namespace
+
+// Chains that loop or end before their stream, and directory links that come back, are damage
+// of the file, not shorter streams.
+TEST_F(CompoundFileTest, DamagedChainsAndDirectoriesAreCorrupt)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(CImage&)> damage;
+    } cases[] = {
+        {"FAT chain looping", [](CImage& f) { f.Put(f.FatEntry(f.Start(u"WordDocument") + 1), f.Start(u"WordDocument")); }},
+        {"FAT chain ending short", [](CImage& f) { f.Put(f.FatEntry(f.Start(u"WordDocument")), 0xFFFFFFFE); }},
+        {"FAT chain leaving the file", [](CImage& f) { f.Put(f.FatEntry(f.Start(u"WordDocument")), 0x00FFFFFF); }},
+        {"two streams on one chain", [](CImage& f) { f.Put(f.Entry(u"1Table") + 116, f.Start(u"WordDocument")); }},
+        {"directory coming back", [](CImage& f) { f.Put(f.Entry(u"WordDocument") + 68, f.Get(f.Entry(u"Root Entry") + 76)); }},
+        {"directory child out of range", [](CImage& f) { f.Put(f.Entry(u"Root Entry") + 76, 100000); }},
+        {"mini chain looping",
+         [](CImage& f) {
+             const size_t miniFat = f.SectorAt(f.Get(60));
+             const std::uint32_t start = f.Start(u"\005SummaryInformation");
+             f.Put(miniFat + 4 * start, start);
+         }},
+    };
+    const CImage sound = LoadImage("doc/sample.doc");
+    EXPECT_NO_THROW(Ole::CCompoundReader::OpenMemory(CString(sound.bytes), u"sound"));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CImage damaged = sound;
+        c.damage(damaged);
+        for (bool fromFile : {false, true})
+        {
+            try
+            {
+                if (fromFile)
+                {
+                    WriteBytes(Path(u"damaged.doc"), CString(damaged.bytes));
+                    Ole::CCompoundReader::OpenFile(Path(u"damaged.doc"));
+                }
+                else
+                    Ole::CCompoundReader::OpenMemory(CString(damaged.bytes), u"damaged");
+                ADD_FAILURE() << "opened";
+            }
+            catch (const Korv::CCheckException& e)
+            {
+                EXPECT_TRUE(e.Is(Ole::ERR_QLX_FILE_CORRUPT)) << e.Describe();
+            }
+        }
+    }
+}

@@ -270,3 +270,43 @@ inline std::string ReadAndWriteBack(const CInput& input)
 }
 } // namespace DocFuzzing
 
+
+#include "doc/docimporter.h"
+
+#include <ole/compoundfile.h>
+#include <text/document.h>
+
+namespace DocFuzzing
+{
+// The streams as a compound file (the table under both names, so that either FIB flag finds it).
+inline Korv::CString MakeCompoundFile(const CInput& input)
+{
+    Ole::CCompoundWriter writer(u"fuzz.doc");
+    writer.Root().WriteStream(u"WordDocument", Korv::CString(input.main));
+    writer.Root().WriteStream(u"0Table", Korv::CString(input.table));
+    writer.Root().WriteStream(u"1Table", Korv::CString(input.table));
+    if (!input.data.empty())
+        writer.Root().WriteStream(u"Data", Korv::CString(input.data));
+    return writer.CommitToMemory();
+}
+
+// Imports the streams into a new document; false when the file was refused as damaged or
+// unsupported. Any other exception passes.
+inline bool ImportStreams(const CInput& input)
+{
+    const Korv::CString bytes = MakeCompoundFile(input);
+    try
+    {
+        auto document = Korv::CreateObject<Text::ITextDocument>(Text::textDocumentClassName);
+        Doc::CImporter importer(document.Get(), Ole::CCompoundReader::OpenMemory(bytes, u"fuzz.doc"), nullptr);
+        importer.Import();
+        return true;
+    }
+    catch (const Korv::CCheckException& e)
+    {
+        if (IsRefusal(e) || e.Is(Doc::ERR_QLX_DOC_FAST_SAVE_NOT_SUPPORTED))
+            return false;
+        throw;
+    }
+}
+} // namespace DocFuzzing

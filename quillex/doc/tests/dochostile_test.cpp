@@ -109,6 +109,25 @@ TEST(DocHostile, CountsBeyondTheirStructureAreCorrupt)
 }
 
 // What the fuzz target found, replayed: each must pass cleanly.
+// The importer over the sample's streams cut short or with bytes flipped: it imports or refuses
+// the file as damaged, nothing else.
+TEST(DocHostile, ImportOfDamagedStreams)
+{
+    const CDocStreams sample = LoadFixture("sample.doc");
+    const DocFuzzing::CInput whole{sample.main, sample.table, sample.data};
+    for (std::string DocFuzzing::CInput::*stream : {&DocFuzzing::CInput::main, &DocFuzzing::CInput::table})
+        for (size_t at = 0; at < (whole.*stream).size(); at += 97)
+        {
+            SCOPED_TRACE(at);
+            DocFuzzing::CInput cut = whole;
+            (cut.*stream).resize(at);
+            EXPECT_NO_THROW(DocFuzzing::ImportStreams(cut));
+            DocFuzzing::CInput flipped = whole;
+            (flipped.*stream)[at] = static_cast<char>(~(flipped.*stream)[at]);
+            EXPECT_NO_THROW(DocFuzzing::ImportStreams(flipped));
+        }
+}
+
 TEST(DocHostile, FuzzFindingsReplay)
 {
     const std::filesystem::path folder = FixturePath("fuzz");
@@ -121,6 +140,7 @@ TEST(DocHostile, FuzzFindingsReplay)
         const DocFuzzing::CInput input =
             DocFuzzing::Split(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
         EXPECT_EQ(DocFuzzing::ReadAndWriteBack(input), "");
+        EXPECT_NO_THROW(DocFuzzing::ImportStreams(input));
     }
 }
 } // namespace

@@ -115,5 +115,27 @@ inline std::string Container(unsigned type, const std::string& children)
 }
 
 // The fixtures made from flat ODF sources.
-inline const char* const fixtureNames[] = {"empty.doc", "text.doc", "table.doc", "drawing.doc"};
+inline const char* const fixtureNames[] = {"empty.doc", "text.doc", "table.doc", "drawing.doc", "sample.doc"};
+
+// Puts the FIB image back over the main stream's FIB, for fixtures whose FIB has the image's
+// layout (14 words, 22 longs).
+inline void StoreFib(CDocStreams& streams)
+{
+    const size_t size = 154 + 8 * static_cast<size_t>(streams.fib.GetPairCount());
+    streams.main.replace(0, size, reinterpret_cast<const char*>(streams.fib.Image().data()), size);
+}
+
+// A compound file at target: the fixture's entries with its three streams replaced by these.
+inline void WriteDocFile(const std::string& fixture, const CDocStreams& streams, const Korv::CUnicodeString& target)
+{
+    const Ole::CCompoundReader source = Ole::CCompoundReader::OpenFile(Korv::CUnicodeString::FromUtf8(FixturePath(fixture)));
+    Ole::CCompoundWriter writer(target);
+    const char16_t* const table = streams.fib.UsesTable1() ? u"1Table" : u"0Table";
+    writer.Root().CopyFrom(source.Root(), {u"WordDocument", u"0Table", u"1Table", u"Data"});
+    writer.Root().WriteStream(u"WordDocument", Korv::CString(streams.main));
+    writer.Root().WriteStream(table, Korv::CString(streams.table));
+    if (!streams.data.empty())
+        writer.Root().WriteStream(u"Data", Korv::CString(streams.data));
+    writer.Commit();
+}
 } // namespace DocTests

@@ -154,9 +154,12 @@ public:
     CStorageWriter& Root();
     // Completes the file and moves it over the target. Afterwards the writer takes no more writes.
     void Commit();
+    // Completes the file and answers its bytes; the target is not written.
+    Korv::CString CommitToMemory();
     bool IsCommitted() const { return m_committed; }
 
 private:
+    Korv::CString Complete();
     struct CState;
     std::unique_ptr<CState> m_state;
     bool m_committed = false;

@@ -1,0 +1,359 @@
+#include "doctestsupport.h"
+#include "frameworktestsupport.h"
+#include "importtestsupport.h"
+
+#include "doc/docdocumentinfo.h"
+#include "doc/docfilter.h"
+#include "doc/docimporter.h"
+#include "doc/footnoteanchor.h"
+#include "general/metadatainfo.h"
+#include "general/storage.h"
+#include "general/storagefunctions.h"
+#include "word/wordstorages.h"
+
+#include <quillex/documentinfo.h>
+#include <quillex/errors.h>
+#include <quillex/filters.h>
+#include <quillex/metadatainfo.h>
+#include <text/attributeobjects.h>
+#include <text/block.h>
+#include <text/body.h>
+#include <text/document.h>
+#include <text/paragraph.h>
+#include <text/pattern.h>
+#include <text/position.h>
+#include <text/table.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <regex>
+#include <dirent.h>
+#include <unistd.h>
+
+using namespace DocTests;
+using FrameworkTests::CTempFolder;
+using Korv::CUnicodeString;
+
+namespace
+{
+CUnicodeString Fixture(const char* name)
+{
+    return CUnicodeString::FromUtf8(FixturePath(name));
+}
+
+Korv::CPtr<Text::ITextDocument> ImportFixture(const char* name, IProgressCallback* progress = nullptr)
+{
+    Quillex::CDocFilter filter;
+    return DocxTests::Import(filter, Fixture(name), progress);
+}
+
+std::string BodyText(Text::IBlock* block)
+{
+    Korv::CPtr<Text::ITextRange> range = block->GetRange();
+    return range ? block->GetDocument()->GetText(range->GetStart(), range->GetEnd(), 0).ToUtf8() : std::string();
+}
+
+// The aux bodies of the main body by their part kind.
+std::vector<std::string> AuxTexts(Text::ITextDocument& document, int partKind)
+{
+    std::vector<std::string> texts;
+    Text::IBody* body = document.GetBody();
+    for (int i = 0; i < body->GetAuxBodyCount(); ++i)
+        if (auto* part = dynamic_cast<Quillex::CAuxPartStorage*>(body->GetAuxBody(i)->GetAttribute(Quillex::auxPartStorageClassName)))
+            if (part->GetPartKind() == partKind)
+                texts.push_back(BodyText(body->GetAuxBody(i)));
+    return texts;
+}
+
+bool AnyContains(const std::vector<std::string>& texts, const std::string& wanted)
+{
+    for (const std::string& text : texts)
+        if (text.find(wanted) != std::string::npos)
+            return true;
+    return false;
+}
+
+// Answers true until the report with the given number, then false.
+struct CCancelAt : IProgressCallback
+{
+    explicit CCancelAt(int at) : at(at) {}
+    bool ReportProgress(int) override { return ++reports < at; }
+    int at;
+    int reports = 0;
+};
+
+int CountFiles(const std::string& folder)
+{
+    int count = 0;
+    if (DIR* dir = opendir(folder.c_str()))
+    {
+        while (dirent* entry = readdir(dir))
+            count += entry->d_name[0] != '.';
+        closedir(dir);
+    }
+    return count;
+}
+} // namespace
+
+// List labels as both writers put them before an item's text.
+std::string WithoutListLabels(const std::string& text)
+{
+    static const std::regex label("(^|\n)[ \t]*([0-9]+|[a-z])[.)][ \t]+");
+    return std::regex_replace(text, label, "$1");
+}
+
+TEST(DocImporter, SampleTextIsLibreOffices)
+{
+    const auto document = ImportFixture("sample.doc");
+    std::string expected = DocxTests::ReferenceText("doc/sample.txt");
+    // What the model holds otherwise: no tracked deletion and no note reference marks; a cell
+    // merged into the one above has no paragraph of its own; a symbol font's characters keep
+    // their low byte.
+    for (const auto& [shown, held] : {std::pair{"markedgone ", "marked"}, std::pair{"link1 andi.", "link and."},
+                                      std::pair{"i2\n\n\n", "i2\n\n"}, std::pair{"\uF061\uF062", "ab"}})
+    {
+        const size_t at = expected.find(shown);
+        ASSERT_NE(at, std::string::npos) << shown;
+        expected.replace(at, std::strlen(shown), held);
+    }
+    EXPECT_EQ(WithoutListLabels(DocxTests::PlainText(*document)), WithoutListLabels(expected));
+}
+
+TEST(DocImporter, SampleStructures)
+{
+    const auto document = ImportFixture("sample.doc");
+    Text::ITextDocument& d = *document;
+    EXPECT_TRUE(AnyContains(AuxTexts(d, Doc::partFootnotes), "Foot note"));
+    EXPECT_TRUE(AnyContains(AuxTexts(d, Doc::partEndnotes), "End note"));
+    EXPECT_TRUE(AnyContains(AuxTexts(d, Doc::partComments), "Remark"));
+    const std::vector<std::string> boxes = AuxTexts(d, Doc::partTextboxes);
+    EXPECT_TRUE(AnyContains(boxes, "Box text"));
+    EXPECT_TRUE(AnyContains(boxes, "Shape text"));
+
+    // Headers by kind on the section, as the document information finds them.
+    auto* info = dynamic_cast<Quillex::IDocumentInfo*>(d.GetAttribute(Quillex::documentInfoAttributeName));
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->GetFilterName(), u"WordDocFilter");
+    Text::IBlock* first = d.GetBody()->GetFirstChild();
+    ASSERT_TRUE(first);
+    const struct
+    {
+        int page;
+        const char* header;
+    } pages[] = {{1, "First header"}, {2, "Even header"}, {3, "Odd header"}};
+    for (const auto& page : pages)
+    {
+        Text::IBlock* header = info->GetPageHeader(first, page.page);
+        ASSERT_TRUE(header) << page.page;
+        EXPECT_NE(BodyText(header).find(page.header), std::string::npos) << page.page;
+    }
+    Text::IBlock* footer = info->GetPageFooter(first, 3);
+    ASSERT_TRUE(footer);
+    EXPECT_NE(BodyText(footer).find("Page"), std::string::npos);
+    EXPECT_TRUE(Quillex::HasMarkAttribute(&d, Quillex::facingPagesAttributeName));
+
+    // The kept source and the properties.
+    auto* source = dynamic_cast<Doc::CFileStorage*>(d.GetAttribute(Doc::fileStorageClassName));
+    ASSERT_TRUE(source && source->HasImage());
+    const Ole::CCompoundReader kept = source->Open();
+    EXPECT_FALSE(kept.Root().HasStream(u"WordDocument"));
+    EXPECT_FALSE(kept.Root().HasStream(u"1Table"));
+    EXPECT_TRUE(kept.Root().HasStream(u"\005SummaryInformation"));
+    EXPECT_TRUE(d.GetAttribute(Quillex::metadataInfoClassName));
+    EXPECT_TRUE(d.GetAttribute(Doc::headerStorageClassName));
+}
+
+TEST(DocImporter, EveryFixtureImports)
+{
+    for (const char* name : fixtureNames)
+    {
+        SCOPED_TRACE(name);
+        const auto document = ImportFixture(name);
+        EXPECT_TRUE(document->GetAttribute(Quillex::documentInfoAttributeName));
+    }
+}
+
+TEST(DocImporter, CancelAtEveryReportEmptiesTheBody)
+{
+    CCancelAt count(1 << 30);
+    ImportFixture("sample.doc", &count);
+    ASSERT_GT(count.reports, 3);
+    for (int at = 1; at <= count.reports; ++at)
+    {
+        SCOPED_TRACE(at);
+        CCancelAt cancel(at);
+        auto document = FrameworkTests::NewDocument();
+        Quillex::CDocFilter filter;
+        EXPECT_THROW(filter.Import(document.Get(), Fixture("sample.doc"), &cancel, nullptr), Korv::CUserException);
+        EXPECT_EQ(BodyText(document->GetBody()), "");
+        EXPECT_FALSE(document->GetAttribute(Quillex::documentInfoAttributeName));
+    }
+}
+
+TEST(DocFilter, AnswersAndParameters)
+{
+    Quillex::CDocFilter filter;
+    Korv::CArray<CUnicodeString> extensions;
+    extensions.Add(u"rtf");
+    filter.GetExtensions(extensions);
+    ASSERT_EQ(extensions.GetSize(), 2);
+    EXPECT_EQ(extensions[1], u"doc");
+    EXPECT_TRUE(filter.CanExportDocumentFrom(u""));
+    EXPECT_TRUE(filter.IsForeignFormat());
+    EXPECT_EQ(filter.GetDisplayName(), u"Word 97-2003 document");
+    EXPECT_TRUE(filter.CanReadFile(Fixture("sample.doc")));
+    auto parameters = Korv::CreateObject<Quillex::IDocFilterParameters>(Quillex::docFilterParametersClassName);
+    EXPECT_FALSE(parameters->GetUseWordFallback());
+}
+
+// A file the reader refuses: its error without the fallback; with it, the fallback's "not
+// installed" and then "not found last time", and no temporary file is left.
+TEST(DocFilter, RefusedFileAndTheWordFallback)
+{
+    CTempFolder folder;
+    CDocStreams streams = LoadFixture("text.doc");
+    streams.table[static_cast<size_t>(streams.fib.GetFc(Doc::pairClx))] = 1;
+    const CUnicodeString path = folder.File(u"fast.doc");
+    WriteDocFile("text.doc", streams, path);
+
+    CTempFolder temporary;
+    const char* saved = getenv("TMPDIR");
+    const std::string savedValue = saved ? saved : "";
+    setenv("TMPDIR", temporary.Path().ToUtf8().c_str(), 1);
+    Quillex::CDocFilter filter;
+    auto parameters = Korv::CreateObject<Quillex::IDocFilterParameters>(Quillex::docFilterParametersClassName);
+    auto import = [&](Korv::IObject* p) {
+        auto document = FrameworkTests::NewDocument();
+        filter.Import(document.Get(), path, nullptr, p);
+    };
+    FrameworkTests::ExpectCheck([&] { import(nullptr); }, Doc::ERR_QLX_DOC_FAST_SAVE_NOT_SUPPORTED);
+    FrameworkTests::ExpectCheck([&] { import(parameters.Get()); }, Doc::ERR_QLX_DOC_FAST_SAVE_NOT_SUPPORTED);
+    parameters->SetUseWordFallback(true);
+    FrameworkTests::ExpectCheck([&] { import(parameters.Get()); }, Doc::ERR_QLX_WORD_OLE_NOT_INSTALLED);
+    FrameworkTests::ExpectCheck([&] { import(parameters.Get()); }, Doc::ERR_QLX_COMPATIBLE_WORD_OLE_NOT_FOUND_LAST_TIME);
+    EXPECT_EQ(filter.GetWordTools().GetState(), Doc::CWordOleTools::stateNotFound);
+    // Parameters of another kind are the caller's fault.
+    Korv::CPtr<Quillex::CMarkAttribute> other(new Quillex::CMarkAttribute);
+    EXPECT_THROW(import(other.Get()), Korv::CInternalError);
+    if (saved)
+        setenv("TMPDIR", savedValue.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+    EXPECT_EQ(CountFiles(temporary.Path().ToUtf8()), 0);
+    // A file that reads imports whatever the parameters say.
+    auto document = FrameworkTests::NewDocument();
+    filter.Import(document.Get(), Fixture("text.doc"), nullptr, parameters.Get());
+    EXPECT_TRUE(document->GetAttribute(Quillex::documentInfoAttributeName));
+}
+
+// The kept source as another reader of compound files sees it, for every fixture.
+TEST(DocImporter, KeptSourceIsTheSourceLessItsTextStreams)
+{
+    if (access("/usr/bin/python3", X_OK) != 0)
+        GTEST_SKIP() << "/usr/bin/python3 is not installed";
+    const std::string script = FixturePath("keptsource.py");
+    CTempFolder folder;
+    for (const char* name : fixtureNames)
+    {
+        SCOPED_TRACE(name);
+        const auto document = ImportFixture(name);
+        auto* source = dynamic_cast<Doc::CFileStorage*>(document->GetAttribute(Doc::fileStorageClassName));
+        ASSERT_TRUE(source);
+        const CUnicodeString kept = folder.Write(u"kept.cfb", source->GetImage());
+        const std::string command = "/usr/bin/python3 '" + script + "' '" + FixturePath(name) + "' '" + kept.ToUtf8() + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+    }
+}
+
+namespace
+{
+std::map<std::string, std::string> Properties(const Quillex::IMetadataInfo& info)
+{
+    std::map<std::string, std::string> properties;
+    Korv::CArray<CUnicodeString> keys;
+    info.GetKeys(keys);
+    for (const CUnicodeString& key : keys)
+    {
+        CUnicodeString value;
+        info.GetValue(key, value);
+        properties[key.ToUtf8()] = value.ToUtf8();
+    }
+    return properties;
+}
+} // namespace
+
+// An imported document carries the properties the .doc metadata filter reads from the same file.
+TEST(DocImporter, DocumentPropertiesAreTheMetadataFiltersOnes)
+{
+    const auto quillex = Korv::CreateObject<Quillex::IQuillex>(u"Quillex.1");
+    Quillex::IMetadataFormatFilter* metadata = quillex->GetMetadataFormatFilters()->FindFilter(u"DocMetadataFilter");
+    ASSERT_TRUE(metadata);
+    for (const char* fixture : {"doc/sample.doc", "metadata/properties.doc", "metadata/fields.doc", "metadata/printed.doc"})
+    {
+        SCOPED_TRACE(fixture);
+        const CUnicodeString path = FrameworkTests::Fixture(fixture);
+        Quillex::CDocFilter filter;
+        const auto document = DocxTests::Import(filter, path);
+        auto* info = dynamic_cast<Quillex::IMetadataInfo*>(document->GetAttribute(Quillex::metadataInfoClassName));
+        ASSERT_TRUE(info);
+        const auto expected = Properties(*metadata->ReadMetadata(path));
+        EXPECT_FALSE(expected.empty());
+        EXPECT_EQ(Properties(*info), expected);
+    }
+}
+
+// What belongs to a character, as the document information finds it: a comment over its range,
+// notes at their references; bookmarks by kind.
+TEST(DocImporter, SampleAnchorsAndBookmarks)
+{
+    const auto document = ImportFixture("sample.doc");
+    Text::ITextDocument& d = *document;
+    auto* info = dynamic_cast<Quillex::IDocumentInfo*>(d.GetAttribute(Quillex::documentInfoAttributeName));
+    ASSERT_TRUE(info);
+    const auto find = [&](const char16_t* text) {
+        Korv::CPtr<Text::ITextRange> range = d.Find(text, d.GetStart().Get(), 0, 0);
+        EXPECT_TRUE(range) << CUnicodeString(text).ToUtf8();
+        return range;
+    };
+    const auto bodiesAt = [&](Text::ITextPosition* position) {
+        Korv::CArray<Korv::CPtr<Text::IAuxBody>> bodies;
+        info->GetAnchoredAuxBodies(position, bodies, nullptr);
+        std::vector<std::string> texts;
+        for (const auto& body : bodies)
+            texts.push_back(BodyText(body.Get()));
+        return texts;
+    };
+    // Inside the comment's range, and just outside it.
+    Korv::CPtr<Text::ITextRange> words = find(u"words");
+    ASSERT_TRUE(words);
+    const std::vector<std::string> commented = bodiesAt(words->GetStart());
+    ASSERT_EQ(commented.size(), 1u);
+    EXPECT_NE(commented[0].find("Remark"), std::string::npos);
+    EXPECT_TRUE(bodiesAt(find(u"end.")->GetStart()).empty());
+    // The note references follow "link" and "and".
+    Korv::CPtr<Text::ITextRange> link = find(u"link");
+    const std::vector<std::string> footnote = bodiesAt(link->GetEnd());
+    ASSERT_EQ(footnote.size(), 1u);
+    EXPECT_NE(footnote[0].find("Foot note"), std::string::npos);
+    Korv::CPtr<Text::ITextRange> andWord = find(u" and");
+    const std::vector<std::string> endnote = bodiesAt(andWord->GetEnd());
+    ASSERT_EQ(endnote.size(), 1u);
+    EXPECT_NE(endnote[0].find("End note"), std::string::npos);
+
+    // "mark" is a text bookmark over its word; "_x" a hidden one.
+    Korv::CPtr<Text::ITextRange> marked = find(u"marked");
+    Text::IBookmark* bookmark = d.GetBookmark(marked->GetStart());
+    ASSERT_TRUE(bookmark);
+    EXPECT_EQ(bookmark->GetName(), u"mark");
+    Korv::CPtr<Text::ITextRange> x = find(u"text");
+    EXPECT_FALSE(d.GetBookmark(x->GetStart()));
+    Korv::CArray<Korv::CPtr<Korv::IObject>> ranged;
+    d.GetAttributePatternAt(x->GetStart())->GetObjectAttributeValues(ranged, Quillex::rangedAttributeName);
+    ASSERT_EQ(ranged.GetSize(), 1);
+    auto* hidden = dynamic_cast<Quillex::CHiddenBookmark*>(ranged[0].Get());
+    ASSERT_TRUE(hidden);
+    EXPECT_EQ(hidden->GetName(), u"_x");
+}
