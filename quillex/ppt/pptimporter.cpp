@@ -16,7 +16,6 @@
 
 #include <korv/exception.h>
 #include <korv/file.h>
-#include <korv/tempfile.h>
 
 #include <algorithm>
 #include <set>
@@ -417,15 +416,10 @@ void CImporter::ImportComments(const CRecord& slide, Text::IBlock* anchor)
 
 void CImporter::KeepSourceFile()
 {
-    Korv::CTemporaryFileName image(u"tmp");
-    {
-        Ole::CCompoundWriter writer(image.Name());
-        writer.Root().CopyFrom(m_file->Root(), {documentStreamName, currentUserStreamName});
-        writer.Commit();
-    }
-    Korv::CFile file(image.Name(), Korv::CFile::modeRead);
-    Korv::CString bytes = file.ReadAll();
-    file.Close();
+    Ole::CCompoundWriter writer(u"source.ppt");
+    writer.Root().SetClassId(m_file->Root().GetClassId());
+    writer.Root().CopyFrom(m_file->Root(), {documentStreamName, currentUserStreamName});
+    Korv::CString bytes = writer.CommitToMemory();
     m_document->SetAttribute(Attr::file, Korv::CPtr<Doc::CFileStorage>(new Doc::CFileStorage(std::move(bytes))).Get());
 }
 
