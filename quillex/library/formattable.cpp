@@ -12,6 +12,7 @@
 #include "rtf/rtfmodule.h"
 #include "text/plaintextmodule.h"
 #include "word/wordmodule.h"
+#include "xls/xlsmodule.h"
 #include "xlsx/xlsxmodule.h"
 
 namespace Quillex
@@ -29,6 +30,7 @@ const CFormatModule* const formatTable[] = {
     &OXml::docxModule,
     &OXml::pptxModule,
     &OXml::xlsxModule,
+    &Xls::xlsModule,
     &plainTextModule,
     &monolingualDocumentModule,
     &Html::htmlModule,
