@@ -119,7 +119,12 @@ void CImporter::Import(const CUnicodeString& path, IProgressCallback* progress)
 
 void CImporter::ReportPosition(const Korv::CArchive& ar)
 {
-    m_progress->Report(ar.GetPosition(), m_streamLength > 0 ? m_streamLength : 1);
+    ReportPosition(ar.GetPosition());
+}
+
+void CImporter::ReportPosition(std::int64_t position)
+{
+    m_progress->Report(position, m_streamLength > 0 ? m_streamLength : 1);
 }
 
 void CImporter::ReadWorkbook(Korv::CArchive& ar)
@@ -274,7 +279,7 @@ void CImporter::ReadWorksheet(Korv::CArchive& ar, int depth)
     const std::int64_t start = ar.GetPosition();
     GetUsedRange(ar, depth);
     if (m_right > m_left)
-        BuildGrid(ar);
+        BuildGrid(start);
     ar.Seek(start);
     for (;;)
     {
@@ -386,7 +391,7 @@ void CImporter::GetUsedRange(Korv::CArchive& ar, int depth)
     }
 }
 
-void CImporter::BuildGrid(Korv::CArchive& ar)
+void CImporter::BuildGrid(std::int64_t position)
 {
     const int width = m_right - m_left;
     const int height = m_bottom - m_top;
@@ -405,7 +410,7 @@ void CImporter::BuildGrid(Korv::CArchive& ar)
             OXml::CreateChildParagraph(u"ZVK.Text.Paragraph", cell.Get());
             m_cells[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] = cell.Get();
         }
-        ReportPosition(ar);
+        ReportPosition(position);
     }
 }
 

@@ -37,7 +37,7 @@ private:
     void ReadSst(Korv::CArchive& ar, int size);
     void ReadWorksheet(Korv::CArchive& ar, int depth);
     void GetUsedRange(Korv::CArchive& ar, int depth);
-    void BuildGrid(Korv::CArchive& ar);
+    void BuildGrid(std::int64_t position);
     void ReadChart(Korv::CArchive& ar, int depth);
     void AttachSheetAttributes(Text::IBlock* block, std::int64_t bofOffset);
 
@@ -53,6 +53,7 @@ private:
     Korv::CPtr<Text::ITextRange> InsertRichText(Text::IParagraph* paragraph, const Korv::CUnicodeString& text,
                                                 const std::vector<CFormatRun>& runs);
     void ReportPosition(const Korv::CArchive& ar);
+    void ReportPosition(std::int64_t position);
 
     Korv::CPtr<Text::ITextDocument> m_document;
     std::vector<CSstEntry> m_strings;

@@ -156,6 +156,7 @@ void CPreviewReader::ReadSheet(Korv::CArchive& ar, std::int64_t bofOffset, int m
             const int row = ReadU16(ar, remaining);
             const int column = ReadU16(ar, remaining);
             const int xf = ReadU16(ar, remaining);
+            GetNumberFormat(xf); // an XF index outside the table is damage whatever the cell holds
             CUnicodeString text;
             if (header.type == RecordType::FORMULA)
                 text = GetFormulaValueText(remaining, GetNumberFormat(xf), ar);

@@ -44,7 +44,7 @@ const CFilterCase filterCases[] = {
      {"metadata/fields.doc"}},
     {&Quillex::CreateRtfMetadataFilter, u"RtfMetadataFilter", u"Rich Text Format documents", u"rtf", {"rtf"},
      {"metadata/fields.rtf"}},
-    {&Quillex::CreateXlsMetadataFilter, u"XlsMetadataFilter", u"MSG_QLX_FILTER_XLS_NAME", u"xls", {"xls"},
+    {&Quillex::CreateXlsMetadataFilter, u"XlsMetadataFilter", u"Excel 97-2003 workbook", u"xls", {"xls"},
      {"detect/written.xls"}},
     {&Quillex::CreatePptMetadataFilter, u"PptMetadataFilter", u"MSG_QLX_FILTER_PPT_NAME", u"ppt", {"ppt", "pps"},
      {"detect/written.ppt"}},
