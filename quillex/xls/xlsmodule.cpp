@@ -15,7 +15,10 @@ namespace Xls
 namespace
 {
 const Korv::CMessageText nameMessage[] = {{u"MSG_QLX_FILTER_XLS_NAME", u"Excel 97-2003 workbook"}};
-const Korv::CMessageText formulaErrorMessage[] = {{u"MSG_QLX_XLS_FORMULA_ERROR", u"#ERROR"}};
+const Korv::CMessageText formulaErrorMessage[] = {
+    {u"MSG_QLX_XLS_FORMULA_ERROR", u"#ERROR"},
+    {u"ERR_QLX_XLS_SHEET_NAME", u"The sheet name \"%1\" cannot be stored in a workbook; the sheet keeps \"%2\"."},
+};
 
 void AddNameMessage()
 {
