@@ -27,6 +27,7 @@ case $target in
   oxmlpackage) seeds+=("$root/tests/fixtures/oxml" "$root/tests/fixtures/docx") ;;
   zip) seeds+=("$root/fuzz/fixtures/oxmlpackage" "$root/tests/fixtures/docx" "$root/tests/fixtures/oxml") ;;
   htmlengine) seeds+=("$root/tests/fixtures/html") ;;
+  xls) seeds+=("$root/tests/fixtures/xls/fuzz") ;;
 esac
 declare -A wanted=(
   [rtf]='*.rtf' [doc]='crash-*' [docx]='*.docx *.xlsx *.pptx *.xml' [docxflat]='*.xml'
@@ -44,6 +45,14 @@ for dir in "${seeds[@]}"; do
     done
   fi
 done
+
+# The workbook target reads a workbook stream: those of the fixtures seed it.
+if [ "$target" = xls ]; then
+  for file in "$root"/tests/fixtures/xls/*.xls; do
+    /usr/bin/python3 -c 'import sys, olefile; open(sys.argv[2], "wb").write(olefile.OleFileIO(sys.argv[1]).openstream("Workbook").read())' \
+      "$file" "$runs/corpus/$(basename "$file" .xls).workbook"
+  done
+fi
 
 # The .doc target reads the streams of a file in its own form.
 if [ "$target" = doc ]; then

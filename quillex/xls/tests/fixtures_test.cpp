@@ -199,18 +199,21 @@ TEST(XlsFixturesTest, TextBoxesShapesPropertiesAndPreviewOfTheSample)
     EXPECT_EQ(preview.Length(), 60);
 }
 
-TEST(XlsFixturesTest, KeptFuzzInputsAreRefusedInAnOrderlyWay)
+TEST(XlsFixturesTest, KeptFuzzInputsAreReadOrRefusedInAnOrderlyWay)
 {
+    // The fuzz target's inputs are workbook streams: each goes into a compound file of its own.
     const std::filesystem::path folder = FrameworkTests::Fixture("xls/fuzz").ToUtf8();
-    if (!std::filesystem::exists(folder))
-        GTEST_SKIP() << "no kept fuzz inputs";
+    CTempFolder temp;
+    int count = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
     {
         SCOPED_TRACE(entry.path().string());
+        const CUnicodeString path = WriteCompoundFile(temp, FrameworkTests::ReadFile(CUnicodeString::FromUtf8(entry.path().string())).Std());
+        ++count;
         try
         {
-            ImportXls(CUnicodeString::FromUtf8(entry.path().string()));
-            Xls::CPreviewReader().ReadPreviewText(CUnicodeString::FromUtf8(entry.path().string()), 10000);
+            ImportXls(path);
+            Xls::CPreviewReader().ReadPreviewText(path, 10000);
         }
         catch (const Korv::CCheckException&)
         {
@@ -219,5 +222,6 @@ TEST(XlsFixturesTest, KeptFuzzInputsAreRefusedInAnOrderlyWay)
         {
         }
     }
+    EXPECT_GT(count, 0);
 }
 } // namespace
