@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <limits>
 
 namespace Bench
@@ -50,10 +51,11 @@ struct CPackageTimes
     double floor = 0;
 };
 
-// Imports the package `runs` times (best of each), writes its text to target, measures the floor,
-// and prints the three with the ratio to the floor.
-inline CPackageTimes TimePackageImport(Quillex::ITextFormatFilter& filter, const Korv::CUnicodeString& path,
-                                       const Korv::CUnicodeString& target, int runs)
+// Imports the file `runs` times (best of each), writes its text to target, measures the floor
+// (floorWhat says what it does), and prints the three with the ratio to the floor.
+inline CPackageTimes TimeImport(Quillex::ITextFormatFilter& filter, const Korv::CUnicodeString& path,
+                                const Korv::CUnicodeString& target, int runs, const char* floorWhat,
+                                const std::function<double()>& floor)
 {
     Quillex::CPlainTextFilter text;
     CPackageTimes times;
@@ -70,9 +72,17 @@ inline CPackageTimes TimePackageImport(Quillex::ITextFormatFilter& filter, const
     std::printf("%d characters imported\n", characters);
     std::printf("import (best of %d): %.3f s\nimport and plain text (best of %d): %.3f s\n", runs, times.import, runs,
                 times.withText);
-    times.floor = PackageFloor(path, runs);
-    std::printf("floor, unzipping and parsing every XML part (best of %d): %.3f s, ours %.1fx the floor\n", runs,
-                times.floor, times.withText / times.floor);
+    times.floor = floor();
+    std::printf("floor, %s (best of %d): %.3f s, ours %.1fx the floor\n", floorWhat, runs, times.floor,
+                times.withText / times.floor);
     return times;
+}
+
+// The same for a package, whose floor is unzipping and parsing every XML part.
+inline CPackageTimes TimePackageImport(Quillex::ITextFormatFilter& filter, const Korv::CUnicodeString& path,
+                                       const Korv::CUnicodeString& target, int runs)
+{
+    return TimeImport(filter, path, target, runs, "unzipping and parsing every XML part",
+                      [&] { return PackageFloor(path, runs); });
 }
 } // namespace Bench
