@@ -18,6 +18,8 @@
 
 #include <korv/exception.h>
 
+#include <functional>
+
 namespace Xls
 {
 using Korv::CUnicodeString;
@@ -374,11 +376,27 @@ void CExporter::RewriteBoundSheet(const CRecordHeader& header)
     WriteShortString(name, *m_target);
 }
 
-void CExporter::RewriteWorksheet(int depth)
+void CExporter::RewriteRecords(int depth, const std::function<void(const CRecordHeader&)>& handle)
 {
     for (;;)
     {
         const CRecordHeader header = ReadRecordHeader(*m_source);
+        if (header.type == RecordType::BOF)
+        {
+            m_source->Seek(m_source->GetPosition() - 2);
+            RewriteSubstream(depth + 1);
+        }
+        else
+            handle(header);
+        Report();
+        if (header.type == RecordType::EOF_)
+            return;
+    }
+}
+
+void CExporter::RewriteWorksheet(int depth)
+{
+    RewriteRecords(depth, [this](const CRecordHeader& header) {
         switch (header.type)
         {
         case RecordType::MSODRAWING:
@@ -399,63 +417,33 @@ void CExporter::RewriteWorksheet(int depth)
         case RecordType::INDEX:
             RewriteIndex(header);
             break;
-        case RecordType::BOF:
-            m_source->Seek(m_source->GetPosition() - 2);
-            RewriteSubstream(depth + 1);
-            break;
         default:
             CopyRecord(header);
             break;
         }
-        Report();
-        if (header.type == RecordType::EOF_)
-            return;
-    }
+    });
 }
 
 void CExporter::RewriteChart(int depth)
 {
-    for (;;)
-    {
-        const CRecordHeader header = ReadRecordHeader(*m_source);
-        if (header.type == RecordType::SERIESTEXT)
+    RewriteRecords(depth, [this](const CRecordHeader& header) {
+        if (header.type != RecordType::SERIESTEXT)
         {
-            m_source->Skip(header.size);
-            const CUnicodeString name = seriesTextPrefix + Korv::UnicodeStr(static_cast<long long>(m_source->GetPosition()));
-            const CUnicodeString text = Quillex::GetAuxStringTextIn(m_document->GetBody(), name);
-            WriteHeader(RecordType::SERIESTEXT, 2 + GetShortStringSize(text));
-            *m_target << std::uint16_t(0);
-            WriteShortString(text, *m_target);
-        }
-        else if (header.type == RecordType::BOF)
-        {
-            m_source->Seek(m_source->GetPosition() - 2);
-            RewriteSubstream(depth + 1);
-        }
-        else
             CopyRecord(header);
-        Report();
-        if (header.type == RecordType::EOF_)
             return;
-    }
+        }
+        m_source->Skip(header.size);
+        const CUnicodeString name = seriesTextPrefix + Korv::UnicodeStr(static_cast<long long>(m_source->GetPosition()));
+        const CUnicodeString text = Quillex::GetAuxStringTextIn(m_document->GetBody(), name);
+        WriteHeader(RecordType::SERIESTEXT, 2 + GetShortStringSize(text));
+        *m_target << std::uint16_t(0);
+        WriteShortString(text, *m_target);
+    });
 }
 
 void CExporter::CopySubstream(int depth)
 {
-    for (;;)
-    {
-        const CRecordHeader header = ReadRecordHeader(*m_source);
-        if (header.type == RecordType::BOF)
-        {
-            m_source->Seek(m_source->GetPosition() - 2);
-            RewriteSubstream(depth + 1);
-        }
-        else
-            CopyRecord(header);
-        Report();
-        if (header.type == RecordType::EOF_)
-            return;
-    }
+    RewriteRecords(depth, [this](const CRecordHeader& header) { CopyRecord(header); });
 }
 
 void CExporter::RewriteLabelSst(const CRecordHeader& header)

@@ -11,6 +11,7 @@
 #include <quillex/progress.h>
 #include <text/document.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -39,6 +40,9 @@ private:
     void RewriteSubstream(int depth);
     void RewriteGlobals();
     void RewriteBoundSheet(const CRecordHeader& header);
+    // Reads the records of a substream up to its EOF; nested substreams are rewritten, every
+    // other record goes to handle.
+    void RewriteRecords(int depth, const std::function<void(const CRecordHeader&)>& handle);
     void RewriteWorksheet(int depth);
     void RewriteChart(int depth);
     void CopySubstream(int depth);

@@ -175,97 +175,46 @@ void CImporter::ReadGlobals(Korv::CArchive& ar)
     {
         const CRecordHeader header = ReadRecordHeader(ar);
         const std::int64_t end = ar.GetPosition() + header.size;
-        int remaining = header.size;
-        switch (header.type)
+        if (!m_globals.ReadRecord(header, ar))
         {
-        case RecordType::DATE1904:
-            m_dateSystem1904 = ReadU16(ar, remaining) != 0;
-            break;
-        case RecordType::FILEPASS:
-            Korv::GenerateCheck(Quillex::ERR_QLX_ENCRYPTION_NOT_SUPPORTED);
-        case RecordType::FONT:
-        {
-            CFontRecord font;
-            CheckData(remaining >= CFontRecord::fixedSize);
-            ar.Read(font.fixed.data(), CFontRecord::fixedSize);
-            remaining -= CFontRecord::fixedSize;
-            font.name = ReadShortString(ar, remaining);
-            m_formats->fonts.push_back(font);
-            if (m_formats->fonts.size() == unusedFontIndex)
-                m_formats->fonts.emplace_back();
-            break;
-        }
-        case RecordType::BOUNDSHEET:
-        {
-            const std::int64_t offset = ReadU32(ar, remaining);
-            SkipBytes(ar, 2, remaining);
-            m_sheetNames[offset] = ReadShortString(ar, remaining);
-            break;
-        }
-        case RecordType::PALETTE:
-        {
-            const int count = ReadU16(ar, remaining);
-            CheckData(count * 4 <= remaining);
-            m_formats->palette.clear();
-            for (int i = 0; i < count; ++i)
+            int remaining = header.size;
+            if (header.type == RecordType::FONT)
             {
-                std::uint8_t rgba[4];
-                ar.Read(rgba, 4);
-                m_formats->palette.push_back(rgba[0] | rgba[1] << 8 | static_cast<std::uint32_t>(rgba[2]) << 16);
+                CFontRecord font;
+                CheckData(remaining >= CFontRecord::fixedSize);
+                ar.Read(font.fixed.data(), CFontRecord::fixedSize);
+                remaining -= CFontRecord::fixedSize;
+                font.name = ReadShortString(ar, remaining);
+                m_formats->fonts.push_back(font);
+                if (m_formats->fonts.size() == unusedFontIndex)
+                    m_formats->fonts.emplace_back();
             }
-            break;
+            else if (header.type == RecordType::PALETTE)
+            {
+                const int count = ReadU16(ar, remaining);
+                CheckData(count * 4 <= remaining);
+                m_formats->palette.clear();
+                for (int i = 0; i < count; ++i)
+                {
+                    std::uint8_t rgba[4];
+                    ar.Read(rgba, 4);
+                    m_formats->palette.push_back(rgba[0] | rgba[1] << 8 | static_cast<std::uint32_t>(rgba[2]) << 16);
+                }
+            }
+            ar.Seek(end);
         }
-        case RecordType::XF:
-        {
-            CXfRecord xf;
-            CheckData(remaining >= CXfRecord::size);
-            ar.Read(xf.bytes.data(), CXfRecord::size);
-            m_formats->xfs.push_back(xf);
-            break;
-        }
-        case RecordType::SST:
-            ReadSst(ar, header.size);
-            ReportPosition(ar);
-            continue; // the SST ends in its last CONTINUE
-        case RecordType::FORMAT:
-        {
-            const int id = ReadU16(ar, remaining);
-            m_numberFormats[id] = ReadString(ar, remaining);
-            break;
-        }
-        default:
-            break;
-        }
-        ar.Seek(end);
         ReportPosition(ar);
         if (header.type == RecordType::EOF_)
-            return;
+            break;
     }
-}
-
-void CImporter::ReadSst(Korv::CArchive& ar, int size)
-{
-    int remaining = size;
-    ReadU32(ar, remaining); // the number of references
-    const std::uint32_t unique = ReadU32(ar, remaining);
-    m_strings.clear();
-    // The count is only a claim: entries are read while it and the bytes last.
-    for (std::uint32_t i = 0; i < unique; ++i)
-    {
-        CSstEntry entry;
-        entry.Read(ar, remaining);
-        m_strings.push_back(std::move(entry));
-    }
-    CheckData(remaining == 0);
+    m_formats->xfs = m_globals.xfs;
 }
 
 void CImporter::AttachSheetAttributes(Text::IBlock* block, std::int64_t bofOffset)
 {
-    auto name = m_sheetNames.find(bofOffset);
-    // A worksheet that no BOUNDSHEET names has no place in the workbook.
-    CheckData(name != m_sheetNames.end());
+    const CUnicodeString& name = m_globals.GetSheetName(bofOffset);
     SetIntAttribute(block, sheetOffsetAttributeName, bofOffset, true);
-    Korv::CPtr<Quillex::CObjectStorage<CUnicodeString>> storage(new Quillex::CObjectStorage<CUnicodeString>(name->second, true));
+    Korv::CPtr<Quillex::CObjectStorage<CUnicodeString>> storage(new Quillex::CObjectStorage<CUnicodeString>(name, true));
     block->SetAttribute(sheetNameAttributeName, storage.Get());
 }
 
@@ -434,13 +383,7 @@ Text::IParagraph* CImporter::GetCellParagraph(int row, int column, int xfIndex, 
 
 Quillex::CCellNumberFormat CImporter::GetNumberFormat(int xfIndex) const
 {
-    Quillex::CCellNumberFormat format;
-    format.formatId = GetXf(xfIndex == 0 ? defaultCellXf : xfIndex, *m_formats).GetFormatId();
-    auto code = m_numberFormats.find(format.formatId);
-    if (code != m_numberFormats.end())
-        format.formatCode = code->second;
-    format.dateSystem1904 = m_dateSystem1904;
-    return format;
+    return m_globals.GetNumberFormat(xfIndex == 0 ? defaultCellXf : xfIndex);
 }
 
 void CImporter::ReadCellValue(Korv::CArchive& ar, const CRecordHeader& header)
@@ -520,14 +463,14 @@ void CImporter::ReadLabelSst(Korv::CArchive& ar, int size)
     int remaining = size;
     const CCell cell = ReadCell(ar, remaining);
     const std::uint32_t index = ReadU32(ar, remaining);
-    CheckData(index < m_strings.size());
+    CheckData(index < m_globals.strings.size());
     const std::int64_t key = ar.GetPosition();
     Text::IParagraph* paragraph = GetCellParagraph(cell.row, cell.column, cell.xf, key);
     if (!paragraph)
         return;
     Text::IBlock* cellBlock = paragraph->GetParent();
     KeepWhenEmptied(cellBlock);
-    const CSstEntry& entry = m_strings[index];
+    const CSstEntry& entry = m_globals.strings[index];
     Korv::CPtr<Text::ITextRange> range = InsertRichText(paragraph, entry.text, entry.runs);
     if (range && !range->IsEmpty())
     {
@@ -618,7 +561,7 @@ void CImporter::ReadChart(Korv::CArchive& ar, int depth)
 {
     (void)depth;
     const std::int64_t bofOffset = ar.GetPosition() - recordHeaderSize - bofBodySize;
-    if (m_sheetNames.count(bofOffset))
+    if (m_globals.sheetNames.count(bofOffset))
     {
         Korv::CPtr<Text::IBlock> block = OXml::CreateChildBlock(u"ZVK.Text.Block", m_document->GetBody());
         m_container = block;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "xls/xlsformats.h"
+#include "xls/xlsglobals.h"
 #include "xls/xlsrecords.h"
 
 #include <quillex/progress.h>
@@ -34,7 +35,6 @@ private:
     void ReadWorkbook(Korv::CArchive& ar);
     void ReadSubstream(Korv::CArchive& ar, int depth);
     void ReadGlobals(Korv::CArchive& ar);
-    void ReadSst(Korv::CArchive& ar, int size);
     void ReadWorksheet(Korv::CArchive& ar, int depth);
     void GetUsedRange(Korv::CArchive& ar, int depth);
     void BuildGrid(std::int64_t position);
@@ -56,11 +56,8 @@ private:
     void ReportPosition(std::int64_t position);
 
     Korv::CPtr<Text::ITextDocument> m_document;
-    std::vector<CSstEntry> m_strings;
+    CWorkbookGlobals m_globals;
     Korv::CPtr<CFormatStorage> m_formats;
-    std::map<std::int64_t, Korv::CUnicodeString> m_sheetNames;
-    std::map<int, Korv::CUnicodeString> m_numberFormats;
-    bool m_dateSystem1904 = false;
     int m_left = 0, m_top = 0, m_right = 0, m_bottom = 0;
     Korv::CPtr<Text::ITable> m_table;       // the last worksheet's
     Korv::CPtr<Text::IBlock> m_container;   // where text boxes and drawings hang

@@ -36,7 +36,7 @@ CUnicodeString CPreviewReader::ReadPreviewText(const CUnicodeString& path, int m
 CUnicodeString CPreviewReader::ReadPreviewText(Korv::CArchive& ar, int maxLength)
 {
     m_output.Empty();
-    m_strings.clear();
+    m_globals = {};
     m_column = m_row = 0;
     while (ar.BytesRemaining() > 0 && !IsFull(maxLength))
     {
@@ -44,60 +44,17 @@ CUnicodeString CPreviewReader::ReadPreviewText(Korv::CArchive& ar, int maxLength
         if (header.type == 0)
             break;
         const std::int64_t end = ar.GetPosition() + header.size;
-        int remaining = header.size;
-        switch (header.type)
+        if (m_globals.ReadRecord(header, ar))
+            continue;
+        if (header.type == RecordType::BOF)
         {
-        case RecordType::DATE1904:
-            m_dateSystem1904 = ReadU16(ar, remaining) != 0;
-            break;
-        case RecordType::FILEPASS:
-            Korv::GenerateCheck(Quillex::ERR_QLX_ENCRYPTION_NOT_SUPPORTED);
-        case RecordType::BOUNDSHEET:
-        {
-            const std::int64_t offset = ReadU32(ar, remaining);
-            SkipBytes(ar, 2, remaining);
-            m_sheetNames[offset] = ReadShortString(ar, remaining);
-            break;
-        }
-        case RecordType::XF:
-        {
-            CXfRecord xf;
-            CheckData(remaining >= CXfRecord::size);
-            ar.Read(xf.bytes.data(), CXfRecord::size);
-            m_xfs.push_back(xf);
-            break;
-        }
-        case RecordType::SST:
-        {
-            ReadU32(ar, remaining);
-            const std::uint32_t unique = ReadU32(ar, remaining);
-            for (std::uint32_t i = 0; i < unique; ++i)
-            {
-                CSstEntry entry;
-                entry.Read(ar, remaining);
-                m_strings.push_back(WithoutLineFeeds(entry.text));
-            }
-            CheckData(remaining == 0);
-            continue; // the SST ends in its last CONTINUE
-        }
-        case RecordType::FORMAT:
-        {
-            const int id = ReadU16(ar, remaining);
-            m_numberFormats[id] = ReadString(ar, remaining);
-            break;
-        }
-        case RecordType::BOF:
-        {
-            CheckData(remaining >= bofBodySize);
+            CheckData(header.size >= bofBodySize);
             std::uint8_t bof[bofBodySize];
             ar.Read(bof, bofBodySize);
             ar.Seek(end);
             if ((bof[2] | bof[3] << 8) == substreamWorksheet)
                 ReadSheet(ar, end - header.size - recordHeaderSize, maxLength);
             continue;
-        }
-        default:
-            break;
         }
         ar.Seek(end);
     }
@@ -116,23 +73,9 @@ void CPreviewReader::StepTo(int row, int column)
         m_output += u'\t';
 }
 
-Quillex::CCellNumberFormat CPreviewReader::GetNumberFormat(int xfIndex) const
-{
-    CheckData(xfIndex >= 0 && static_cast<size_t>(xfIndex) < m_xfs.size());
-    Quillex::CCellNumberFormat format;
-    format.formatId = m_xfs[static_cast<size_t>(xfIndex)].GetFormatId();
-    auto code = m_numberFormats.find(format.formatId);
-    if (code != m_numberFormats.end())
-        format.formatCode = code->second;
-    format.dateSystem1904 = m_dateSystem1904;
-    return format;
-}
-
 void CPreviewReader::ReadSheet(Korv::CArchive& ar, std::int64_t bofOffset, int maxLength)
 {
-    auto name = m_sheetNames.find(bofOffset);
-    CheckData(name != m_sheetNames.end());
-    m_output += name->second;
+    m_output += m_globals.GetSheetName(bofOffset);
     m_output += lineEnd;
     m_column = m_row = 0;
     while (!IsFull(maxLength))
@@ -156,19 +99,19 @@ void CPreviewReader::ReadSheet(Korv::CArchive& ar, std::int64_t bofOffset, int m
             const int row = ReadU16(ar, remaining);
             const int column = ReadU16(ar, remaining);
             const int xf = ReadU16(ar, remaining);
-            GetNumberFormat(xf); // an XF index outside the table is damage whatever the cell holds
+            m_globals.GetNumberFormat(xf); // an XF index outside the table is damage whatever the cell holds
             CUnicodeString text;
             if (header.type == RecordType::FORMULA)
-                text = GetFormulaValueText(remaining, GetNumberFormat(xf), ar);
+                text = GetFormulaValueText(remaining, m_globals.GetNumberFormat(xf), ar);
             else if (header.type == RecordType::NUMBER)
             {
                 CheckData(remaining >= 8);
                 double value = 0;
                 ar >> value;
-                text = Quillex::FormatSpreadsheetValue(GetNumberFormat(xf), value);
+                text = Quillex::FormatSpreadsheetValue(m_globals.GetNumberFormat(xf), value);
             }
             else if (header.type == RecordType::RK)
-                text = GetRkValueText(ReadU32(ar, remaining), GetNumberFormat(xf));
+                text = GetRkValueText(ReadU32(ar, remaining), m_globals.GetNumberFormat(xf));
             else if (header.type == RecordType::BOOLERR)
             {
                 const int value = ReadU8(ar, remaining);
@@ -177,8 +120,8 @@ void CPreviewReader::ReadSheet(Korv::CArchive& ar, std::int64_t bofOffset, int m
             else
             {
                 const std::uint32_t index = ReadU32(ar, remaining);
-                CheckData(index < m_strings.size());
-                text = m_strings[index];
+                CheckData(index < m_globals.strings.size());
+                text = WithoutLineFeeds(m_globals.strings[index].text);
             }
             StepTo(row, column);
             m_output += text;
@@ -192,7 +135,7 @@ void CPreviewReader::ReadSheet(Korv::CArchive& ar, std::int64_t bofOffset, int m
             for (int i = 0; i < count; ++i)
             {
                 const int xf = ReadU16(ar, remaining);
-                const CUnicodeString text = GetRkValueText(ReadU32(ar, remaining), GetNumberFormat(xf));
+                const CUnicodeString text = GetRkValueText(ReadU32(ar, remaining), m_globals.GetNumberFormat(xf));
                 StepTo(row, first + i);
                 m_output += text;
             }

@@ -2,12 +2,10 @@
 // each worksheet's name, then its cells, tabs between columns and line ends between rows.
 #pragma once
 
-#include "xls/xlsrecords.h"
+#include "xls/xlsglobals.h"
 
 #include <korv/string.h>
 
-#include <map>
-#include <vector>
 
 namespace Xls
 {
@@ -21,15 +19,10 @@ public:
 private:
     void ReadSheet(Korv::CArchive& ar, std::int64_t bofOffset, int maxLength);
     void StepTo(int row, int column);
-    Quillex::CCellNumberFormat GetNumberFormat(int xfIndex) const;
     bool IsFull(int maxLength) const { return m_output.Length() >= maxLength; }
 
     Korv::CUnicodeString m_output;
-    std::vector<Korv::CUnicodeString> m_strings;
-    std::vector<CXfRecord> m_xfs;
-    std::map<int, Korv::CUnicodeString> m_numberFormats;
-    std::map<std::int64_t, Korv::CUnicodeString> m_sheetNames;
-    bool m_dateSystem1904 = false;
+    CWorkbookGlobals m_globals;
     int m_column = 0;
     int m_row = 0;
 };

@@ -123,31 +123,31 @@ void SkipRecordAndContinues(Korv::CArchive& ar, const CRecordHeader& header)
     }
 }
 
+namespace
+{
+template <class T> T ReadValue(Korv::CArchive& ar, int& remaining)
+{
+    CheckData(remaining >= static_cast<int>(sizeof(T)));
+    T v = 0;
+    ar >> v;
+    remaining -= static_cast<int>(sizeof(T));
+    return v;
+}
+} // namespace
+
 std::uint8_t ReadU8(Korv::CArchive& ar, int& remaining)
 {
-    CheckData(remaining >= 1);
-    std::uint8_t v = 0;
-    ar >> v;
-    remaining -= 1;
-    return v;
+    return ReadValue<std::uint8_t>(ar, remaining);
 }
 
 std::uint16_t ReadU16(Korv::CArchive& ar, int& remaining)
 {
-    CheckData(remaining >= 2);
-    std::uint16_t v = 0;
-    ar >> v;
-    remaining -= 2;
-    return v;
+    return ReadValue<std::uint16_t>(ar, remaining);
 }
 
 std::uint32_t ReadU32(Korv::CArchive& ar, int& remaining)
 {
-    CheckData(remaining >= 4);
-    std::uint32_t v = 0;
-    ar >> v;
-    remaining -= 4;
-    return v;
+    return ReadValue<std::uint32_t>(ar, remaining);
 }
 
 void SkipBytes(Korv::CArchive& ar, int count, int& remaining)

@@ -79,18 +79,7 @@ void SetBlockText(Text::IBlock* block, const CUnicodeString& text)
     block->GetDocument()->ReplaceText(text, range->GetStart(), range->GetEnd(), nullptr, 0);
 }
 
-std::string Peer(const std::string& command)
-{
-    std::string out;
-    if (FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r"))
-    {
-        char buffer[4096];
-        while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
-            out.append(buffer, n);
-        pclose(pipe);
-    }
-    return out;
-}
+using XlsxTests::CommandOutput;
 
 bool HasXlrd()
 {
@@ -100,7 +89,7 @@ bool HasXlrd()
 // xlrd's reading of a workbook: sheet names and the cells of the first sheet, one a line.
 std::string XlrdReading(const CUnicodeString& path)
 {
-    return Peer("/usr/bin/python3 -c \"import sys, xlrd; b = xlrd.open_workbook(sys.argv[1]); "
+    return CommandOutput("/usr/bin/python3 -c \"import sys, xlrd; b = xlrd.open_workbook(sys.argv[1]); "
                 "print('|'.join(b.sheet_names())); s = b.sheet_by_index(0); "
                 "[print(r, c, repr(s.cell_value(r, c))) for r in range(s.nrows) for c in range(s.ncols)]\" '" +
                 path.ToUtf8() + "'");
@@ -126,7 +115,7 @@ TEST(XlsExportTest, AnUnchangedExportCopiesAllButTheRewrittenRecords)
     if (!HasXlrd())
         GTEST_SKIP() << "python3-xlrd is not installed: the peer's reading is not compared";
     EXPECT_EQ(XlrdReading(target), XlrdReading(source));
-    const std::string olefile = Peer("/usr/bin/python3 -c \"import sys, olefile; o = olefile.OleFileIO(sys.argv[1]); "
+    const std::string olefile = CommandOutput("/usr/bin/python3 -c \"import sys, olefile; o = olefile.OleFileIO(sys.argv[1]); "
                                      "print(sorted('/'.join(e) for e in o.listdir()))\" '" + target.ToUtf8() + "'");
     EXPECT_NE(olefile.find("Workbook"), std::string::npos) << olefile;
 }
@@ -393,7 +382,7 @@ TEST(XlsExportTest, LibreOfficeReadsTheExport)
     const CUnicodeString target = folder.File(u"out.xls");
     Export(document.Get(), target);
     const std::string dir = folder.Path().ToUtf8();
-    Peer("cd '" + dir + "' && soffice -env:UserInstallation=file://" + dir + "/profile --headless --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76' out.xls");
+    CommandOutput("cd '" + dir + "' && soffice -env:UserInstallation=file://" + dir + "/profile --headless --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76' out.xls");
     std::ifstream in(dir + "/out.csv");
     const std::string csv((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(csv.find("plain bold and red"), std::string::npos) << csv;

@@ -4,6 +4,7 @@
 
 #include "frameworktestsupport.h"
 #include "textfiltertestsupport.h"
+#include "xlsxtestsupport.h"
 
 #include "xls/xlsfilter.h"
 #include "xls/xlsrecords.h"
@@ -171,26 +172,8 @@ inline Korv::CPtr<Text::ITextDocument> ImportXls(const CUnicodeString& path, IPr
     return document;
 }
 
-inline std::vector<Text::ITable*> Tables(Text::ITextDocument& document)
-{
-    std::vector<Text::ITable*> tables;
-    for (Text::IBlock* child = document.GetBody()->GetFirstChild(); child; child = child->GetNext())
-        if (auto* table = dynamic_cast<Text::ITable*>(child))
-            tables.push_back(table);
-    return tables;
-}
-
-// A block's text without its final paragraph marks.
-inline std::string TextOf(Text::IBlock* block)
-{
-    Korv::CPtr<Text::ITextRange> range = block->GetRange();
-    if (!range)
-        return {};
-    CUnicodeString text = block->GetDocument()->GetText(range->GetStart(), range->GetEnd(), 0);
-    while (text.EndsWith(u"\u2029"))
-        text = text.Left(text.Length() - 1);
-    return text.ToUtf8();
-}
+using XlsxTests::Tables;
+using XlsxTests::TextOf;
 
 // The cell at a grid place of a table, or null.
 inline Text::ITableCell* CellAt(Text::ITable* table, int column, int row)
