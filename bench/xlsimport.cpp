@@ -6,6 +6,7 @@
 //
 // Run: build/bench/bench/bench_xlsimport [folder]
 #include "benchruns.h"
+#include "docxpages.h"
 #include "packagebench.h"
 
 #include "library/startup.h"
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 
