@@ -370,15 +370,25 @@ Text::IParagraph* CImporter::GetCellParagraph(int row, int column, int xfIndex, 
         return nullptr;
     Text::ITableCell* cell =
         m_cells[static_cast<size_t>(row - m_top) * static_cast<size_t>(m_right - m_left) + static_cast<size_t>(column - m_left)];
-    const int xf = xfIndex == 0 ? defaultCellXf : xfIndex;
-    const Text::CBlockFormat blockFormat = GetXfBlockFormat(xf, *m_formats);
-    const Text::CCharFormat charFormat = FontToCharFormat(GetXf(xf, *m_formats).GetFontIndex(), *m_formats);
+    const CCellFormats& formats = GetCellFormats(xfIndex == 0 ? defaultCellXf : xfIndex);
     SetIntAttribute(cell, cellXfAttributeName, xfIndex, false);
     if (key)
         SetIntAttribute(cell, cellKeyAttributeName, *key, false);
-    cell->SetBlockFormat(blockFormat);
-    cell->SetCharFormat(charFormat);
+    cell->SetBlockFormat(formats.block);
+    cell->SetCharFormat(formats.chars);
     return dynamic_cast<Text::IParagraph*>(cell->GetFirstChild());
+}
+
+const CImporter::CCellFormats& CImporter::GetCellFormats(int xf)
+{
+    GetXf(xf, *m_formats); // an XF outside the table is damage
+    if (m_xfFormats.size() < m_formats->xfs.size())
+        m_xfFormats.resize(m_formats->xfs.size());
+    std::optional<CCellFormats>& formats = m_xfFormats[static_cast<size_t>(xf)];
+    if (!formats)
+        formats = CCellFormats{GetXfBlockFormat(xf, *m_formats),
+                               FontToCharFormat(GetXf(xf, *m_formats).GetFontIndex(), *m_formats)};
+    return *formats;
 }
 
 Quillex::CCellNumberFormat CImporter::GetNumberFormat(int xfIndex) const

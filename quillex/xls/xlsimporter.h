@@ -63,6 +63,14 @@ private:
     Korv::CPtr<Text::IBlock> m_container;   // where text boxes and drawings hang
     std::vector<Text::ITableCell*> m_cells; // the grid of the last worksheet, row by row
     Text::CBlockFormat m_defaultCellFormat;
+    // The block and character formats of each XF, made when a cell first uses it.
+    struct CCellFormats
+    {
+        Text::CBlockFormat block;
+        Text::CCharFormat chars;
+    };
+    std::vector<std::optional<CCellFormats>> m_xfFormats;
+    const CCellFormats& GetCellFormats(int xf);
     int m_drawingRecords = 0;
     std::unique_ptr<QlxUtils::CProgressStage> m_progress;
     std::int64_t m_streamLength = 0;
