@@ -158,6 +158,6 @@ TEST(MetadataFilters, CollectionOrder)
     std::vector<std::string> names;
     for (int i = 0; i < filters.GetCount(); ++i)
         names.push_back(filters.GetFilter(i)->GetName().ToUtf8());
-    EXPECT_EQ(names, (std::vector<std::string>{"DocMetadataFilter", "RtfMetadataFilter", "DocxMetadataFilter",
-                                               "XlsxMetadataFilter", "PptxMetadataFilter"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"DocMetadataFilter", "RtfMetadataFilter", "XlsMetadataFilter",
+                                               "DocxMetadataFilter", "XlsxMetadataFilter", "PptxMetadataFilter"}));
 }
