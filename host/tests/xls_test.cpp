@@ -16,7 +16,7 @@ using HostTests::Fixture;
 using HostTests::HostTest;
 using HostTests::Quote;
 
-const char* const workbooks[] = {"sample", "date1904"};
+const char* const workbooks[] = {"sample", "date1904", "chart"};
 
 TEST_F(HostTest, WorkbooksAreDetectedConvertedAndPreviewed)
 {

@@ -224,6 +224,29 @@ TEST(XlsExportTest, ShapeTextsAndSeriesTextsAreWrittenBack)
     EXPECT_EQ(drawingsSeen, 2);
 }
 
+TEST(XlsExportTest, AChartIsCopiedAndItsEditedTitleWritten)
+{
+    CTempFolder folder;
+    const CUnicodeString source = FrameworkTests::Fixture("xls/chart.xls");
+    auto document = ImportXls(source);
+    const CUnicodeString unchanged = folder.File(u"same.xls");
+    Export(document.Get(), unchanged);
+    EXPECT_EQ(CopiedRecords(Stream(unchanged)), CopiedRecords(Stream(source)));
+    Xls::CDocumentInfo info;
+    Korv::CArray<Korv::CPtr<Text::IAuxBody>> bodies;
+    info.GetBlockAuxBodies(document->GetBody(), bodies);
+    ASSERT_EQ(bodies.GetSize(), 1);
+    SetBlockText(bodies[0].Get(), u"Umsätze Ж");
+    bodies.RemoveAll();
+    const CUnicodeString target = folder.File(u"out.xls");
+    Export(document.Get(), target);
+    auto again = ImportXls(target);
+    info.GetBlockAuxBodies(again->GetBody(), bodies);
+    ASSERT_EQ(bodies.GetSize(), 1);
+    EXPECT_EQ(TextOf(bodies[0].Get()), "Umsätze Ж");
+    bodies.RemoveAll();
+}
+
 TEST(XlsExportTest, SharedStringIndex)
 {
     struct CCase

@@ -175,6 +175,18 @@ TEST(XlsFixturesTest, ImportHoldsWhatXlrdAndLibreOfficeRead)
 {
     ExpectWorkbook("sample");
     ExpectWorkbook("date1904");
+    ExpectWorkbook("chart");
+}
+
+TEST(XlsFixturesTest, AChartInAWorksheetGivesItsTitleAsASeriesTextOfTheBody)
+{
+    auto document = ImportXls(FrameworkTests::Fixture("xls/chart.xls"));
+    EXPECT_EQ(Tables(*document).size(), 1u) << "the chart inside the worksheet makes no block";
+    Xls::CDocumentInfo info;
+    Korv::CArray<Korv::CPtr<Text::IAuxBody>> bodies;
+    info.GetBlockAuxBodies(document->GetBody(), bodies);
+    ASSERT_EQ(bodies.GetSize(), 1);
+    EXPECT_EQ(TextOf(bodies[0].Get()), "Sales chart");
 }
 
 TEST(XlsFixturesTest, TextBoxesShapesPropertiesAndPreviewOfTheSample)
