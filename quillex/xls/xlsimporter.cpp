@@ -42,6 +42,14 @@ void KeepWhenEmptied(Text::IBlock* block)
     block->SetBlockFormat(format);
 }
 
+// Text at the start of a paragraph, taking the formats that are there.
+void InsertAtStart(Text::IParagraph* paragraph, const CUnicodeString& text)
+{
+    Text::ITextDocument* document = paragraph->GetDocument();
+    Korv::CPtr<Text::ITextPosition> start = document->CreatePosition(paragraph, 0);
+    document->ReplaceText(text, start.Get(), start.Get(), nullptr, 0);
+}
+
 CUnicodeString WithLineSeparators(const CUnicodeString& text)
 {
     CUnicodeString result = text;
@@ -429,7 +437,7 @@ void CImporter::ReadCellValue(Korv::CArchive& ar, const CRecordHeader& header)
     }
     Text::IParagraph* paragraph = GetCellParagraph(cell.row, cell.column, cell.xf, std::nullopt);
     if (paragraph && !text.IsEmpty())
-        m_document->InsertTextWithFormat(text, m_document->CreatePosition(paragraph, 0).Get(), {}, nullptr);
+        InsertAtStart(paragraph, text);
 }
 
 void CImporter::ReadMulRk(Korv::CArchive& ar, int size)
@@ -450,7 +458,7 @@ void CImporter::ReadMulRk(Korv::CArchive& ar, int size)
         const auto [xf, rk] = values[static_cast<size_t>(i)];
         const CUnicodeString text = GetRkValueText(rk, GetNumberFormat(xf));
         if (Text::IParagraph* paragraph = GetCellParagraph(row, first + i, xf, std::nullopt))
-            m_document->InsertTextWithFormat(text, m_document->CreatePosition(paragraph, 0).Get(), {}, nullptr);
+            InsertAtStart(paragraph, text);
     }
 }
 
@@ -495,7 +503,7 @@ Korv::CPtr<Text::ITextRange> CImporter::InsertRichText(Text::IParagraph* paragra
                                                        const std::vector<CFormatRun>& runs)
 {
     if (!text.IsEmpty())
-        m_document->InsertTextWithFormat(WithLineSeparators(text), m_document->CreatePosition(paragraph, 0).Get(), {}, nullptr);
+        InsertAtStart(paragraph, WithLineSeparators(text));
     Korv::CPtr<Text::ITextRange> range = paragraph->GetRange();
     if (!range)
         KORV_INTERNAL_ERROR();
@@ -559,7 +567,7 @@ void CImporter::AddShapeTexts(const Quillex::CRecord& record, Text::IAuxBody* bo
         {
             Korv::CPtr<Text::IBlock> block = OXml::CreateChildBlock(u"ZVK.Text.Block", body);
             Korv::CPtr<Text::IParagraph> paragraph = OXml::CreateChildParagraph(u"ZVK.Text.Paragraph", block.Get());
-            m_document->InsertTextWithFormat(text, m_document->CreatePosition(paragraph.Get(), 0).Get(), {}, nullptr);
+            InsertAtStart(paragraph.Get(), text);
         }
         return;
     }
