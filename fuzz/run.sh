@@ -29,6 +29,7 @@ case $target in
   htmlengine) seeds+=("$root/tests/fixtures/html") ;;
   html) seeds+=("$root/tests/fixtures/html/fuzz" "$root/tests/fixtures/html") ;;
   ppt) seeds+=("$root/tests/fixtures/ppt/fuzz") ;;
+  xls) seeds+=("$root/tests/fixtures/xls/fuzz") ;;
 esac
 declare -A wanted=(
   [rtf]='*.rtf' [doc]='crash-*' [docx]='*.docx *.xlsx *.pptx *.xml' [docxflat]='*.xml'
@@ -46,6 +47,14 @@ for dir in "${seeds[@]}"; do
     done
   fi
 done
+
+# The workbook target reads a workbook stream: those of the fixtures seed it.
+if [ "$target" = xls ]; then
+  for file in "$root"/tests/fixtures/xls/*.xls; do
+    /usr/bin/python3 -c 'import sys, olefile; open(sys.argv[2], "wb").write(olefile.OleFileIO(sys.argv[1]).openstream("Workbook").read())' \
+      "$file" "$runs/corpus/$(basename "$file" .xls).workbook"
+  done
+fi
 
 # The .doc target reads the streams of a file in its own form.
 if [ "$target" = doc ]; then

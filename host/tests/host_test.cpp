@@ -246,9 +246,10 @@ TEST_F(HostTest, FiltersListsTheMetadataFiltersInOrder)
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string listed = run.out.substr(run.out.find("Metadata filters:"));
     size_t at = 0;
-    for (const char* line : {"0\tDocMetadataFilter\tdoc\t", "1\tRtfMetadataFilter\trtf\t", "2\tPptMetadataFilter\tppt,pps\t",
-                             "3\tDocxMetadataFilter\tdocx\t", "4\tXlsxMetadataFilter\txlsx\t",
-                             "5\tPptxMetadataFilter\tpptx,ppsx\t"})
+    for (const char* line : {"0\tDocMetadataFilter\tdoc\t", "1\tRtfMetadataFilter\trtf\t", "2\tXlsMetadataFilter\txls\t",
+                             "3\tPptMetadataFilter\tppt,pps\t",
+                             "4\tDocxMetadataFilter\tdocx\t", "5\tXlsxMetadataFilter\txlsx\t",
+                             "6\tPptxMetadataFilter\tpptx,ppsx\t"})
     {
         at = listed.find(line, at);
         EXPECT_NE(at, std::string::npos) << line << " in\n" << listed;

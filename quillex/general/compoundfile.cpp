@@ -29,6 +29,11 @@ CCompoundFile::CCompoundFile(const Korv::CUnicodeString& path, int flags) : m_pa
         m_pending = std::make_shared<CPending>();
 }
 
+CCompoundFile::CCompoundFile(Ole::CCompoundReader reader)
+    : m_path(reader.Root().GetName()), m_reader(std::move(reader))
+{
+}
+
 CCompoundFile::~CCompoundFile()
 {
     if (m_pending)

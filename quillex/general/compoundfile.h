@@ -33,6 +33,8 @@ public:
     // A file that is no compound file raises "ERR_QLX_FILE_CORRUPT", a missing one the file
     // exception of kind 2.
     CCompoundFile(const Korv::CUnicodeString& path, int flags);
+    // Over a compound file already open (kept bytes opened in memory), for reading only.
+    explicit CCompoundFile(Ole::CCompoundReader reader);
     ~CCompoundFile();
     CCompoundFile(const CCompoundFile&) = delete;
     CCompoundFile& operator=(const CCompoundFile&) = delete;

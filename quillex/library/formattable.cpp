@@ -13,6 +13,7 @@
 #include "rtf/rtfmodule.h"
 #include "text/plaintextmodule.h"
 #include "word/wordmodule.h"
+#include "xls/xlsmodule.h"
 #include "xlsx/xlsxmodule.h"
 
 namespace Quillex
@@ -31,6 +32,7 @@ const CFormatModule* const formatTable[] = {
     &OXml::pptxModule,
     &Ppt::pptModule,
     &OXml::xlsxModule,
+    &Xls::xlsModule,
     &plainTextModule,
     &monolingualDocumentModule,
     &Html::htmlModule,

@@ -156,3 +156,18 @@ TEST(MemoryFileBuffer, ReadsTheCallersBytesAndRefusesWriting)
     EXPECT_EQ(empty.GetLength(), 0);
 }
 } // namespace
+
+namespace
+{
+TEST(CompoundFile, OverAnOpenReaderReadsItsStreamsAndRefusesWrites)
+{
+    CTempFolder folder;
+    const CString image = ReadFile(MakeFile(folder));
+    CCompoundFile file(Ole::CCompoundReader::OpenMemory(image, u"kept.doc"));
+    EXPECT_EQ(ReadStream(file, u"Data"), CString("data"));
+    ASSERT_NE(file.GetRootStorage(), nullptr);
+    EXPECT_THROW(file.OpenStream(u"Data", CCompoundFile::accessWrite), Korv::CFileException);
+    file.CommitIfWritable();
+    EXPECT_EQ(file.GetRootStorage(), nullptr);
+}
+} // namespace

@@ -44,7 +44,7 @@ const CFilterCase filterCases[] = {
      {"metadata/fields.doc"}},
     {&Quillex::CreateRtfMetadataFilter, u"RtfMetadataFilter", u"Rich Text Format documents", u"rtf", {"rtf"},
      {"metadata/fields.rtf"}},
-    {&Quillex::CreateXlsMetadataFilter, u"XlsMetadataFilter", u"MSG_QLX_FILTER_XLS_NAME", u"xls", {"xls"},
+    {&Quillex::CreateXlsMetadataFilter, u"XlsMetadataFilter", u"Excel 97-2003 workbook", u"xls", {"xls"},
      {"detect/written.xls"}},
     {&Quillex::CreatePptMetadataFilter, u"PptMetadataFilter", u"PowerPoint 97-2003 presentation", u"ppt", {"ppt", "pps"},
      {"detect/written.ppt"}},
@@ -158,6 +158,6 @@ TEST(MetadataFilters, CollectionOrder)
     std::vector<std::string> names;
     for (int i = 0; i < filters.GetCount(); ++i)
         names.push_back(filters.GetFilter(i)->GetName().ToUtf8());
-    EXPECT_EQ(names, (std::vector<std::string>{"DocMetadataFilter", "RtfMetadataFilter", "PptMetadataFilter",
+    EXPECT_EQ(names, (std::vector<std::string>{"DocMetadataFilter", "RtfMetadataFilter", "XlsMetadataFilter", "PptMetadataFilter",
                                                "DocxMetadataFilter", "XlsxMetadataFilter", "PptxMetadataFilter"}));
 }

@@ -1,0 +1,82 @@
+#include "xls/xlsglobals.h"
+
+#include <quillex/errors.h>
+
+#include <korv/exception.h>
+
+namespace Xls
+{
+bool CWorkbookGlobals::ReadRecord(const CRecordHeader& header, Korv::CArchive& ar)
+{
+    const std::int64_t end = ar.GetPosition() + header.size;
+    int remaining = header.size;
+    switch (header.type)
+    {
+    case RecordType::DATE1904:
+        dateSystem1904 = ReadU16(ar, remaining) != 0;
+        break;
+    case RecordType::FILEPASS:
+        Korv::GenerateCheck(Quillex::ERR_QLX_ENCRYPTION_NOT_SUPPORTED);
+    case RecordType::BOUNDSHEET:
+    {
+        const std::int64_t offset = ReadU32(ar, remaining);
+        SkipBytes(ar, 2, remaining);
+        sheetNames[offset] = ReadShortString(ar, remaining);
+        break;
+    }
+    case RecordType::XF:
+    {
+        CXfRecord xf;
+        CheckData(remaining >= CXfRecord::size);
+        ar.Read(xf.bytes.data(), CXfRecord::size);
+        xfs.push_back(xf);
+        break;
+    }
+    case RecordType::FORMAT:
+    {
+        const int id = ReadU16(ar, remaining);
+        numberFormats[id] = ReadString(ar, remaining);
+        break;
+    }
+    case RecordType::SST:
+    {
+        ReadU32(ar, remaining); // the number of references
+        const std::uint32_t unique = ReadU32(ar, remaining);
+        strings.clear();
+        // The count is only a claim: entries are read while it and the bytes last.
+        for (std::uint32_t i = 0; i < unique; ++i)
+        {
+            CSstEntry entry;
+            entry.Read(ar, remaining);
+            strings.push_back(std::move(entry));
+        }
+        CheckData(remaining == 0);
+        return true; // at the end of its last CONTINUE
+    }
+    default:
+        return false;
+    }
+    ar.Seek(end);
+    return true;
+}
+
+Quillex::CCellNumberFormat CWorkbookGlobals::GetNumberFormat(int xfIndex) const
+{
+    CheckData(xfIndex >= 0 && static_cast<size_t>(xfIndex) < xfs.size());
+    Quillex::CCellNumberFormat format;
+    format.formatId = xfs[static_cast<size_t>(xfIndex)].GetFormatId();
+    auto code = numberFormats.find(format.formatId);
+    if (code != numberFormats.end())
+        format.formatCode = code->second;
+    format.dateSystem1904 = dateSystem1904;
+    return format;
+}
+
+const Korv::CUnicodeString& CWorkbookGlobals::GetSheetName(std::int64_t bofOffset) const
+{
+    auto name = sheetNames.find(bofOffset);
+    // A worksheet that no BOUNDSHEET names has no place in the workbook.
+    CheckData(name != sheetNames.end());
+    return name->second;
+}
+} // namespace Xls

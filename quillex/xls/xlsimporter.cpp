@@ -1,0 +1,613 @@
+#include "xls/xlsimporter.h"
+
+#include "doc/docstorage.h"
+#include "general/compoundfile.h"
+#include "general/metadatainfo.h"
+#include "general/storage.h"
+#include "general/storagefunctions.h"
+#include "metadata/compoundmetadata.h"
+#include "officeart/shapetext.h"
+#include "xls/xlsattributes.h"
+#include "xlsx/xlsxtools.h"
+
+#include <quillex/errors.h>
+#include <text/body.h>
+#include <text/paragraph.h>
+#include <text/position.h>
+
+#include <korv/exception.h>
+#include <korv/file.h>
+
+namespace Xls
+{
+using Korv::CUnicodeString;
+
+namespace
+{
+constexpr int maxColumns = 256;
+constexpr int shapeContainerType = 0xF004;
+
+void SetIntAttribute(Text::IAttributedObject* object, const char16_t* name, std::int64_t value, bool copyable)
+{
+    Korv::CPtr<Quillex::CObjectStorage<int>> storage(new Quillex::CObjectStorage<int>(static_cast<int>(value), copyable));
+    object->SetAttribute(name, storage.Get());
+}
+
+// Present and false: the block stays when deleting text empties it.
+void KeepWhenEmptied(Text::IBlock* block)
+{
+    Text::CBlockFormat format = block->GetBlockFormat(false);
+    format.Mask |= Text::bfFlag10;
+    format.Flags &= ~Text::bfFlag10;
+    block->SetBlockFormat(format);
+}
+
+// Text at the start of a paragraph, taking the formats that are there.
+void InsertAtStart(Text::IParagraph* paragraph, const CUnicodeString& text)
+{
+    Text::ITextDocument* document = paragraph->GetDocument();
+    Korv::CPtr<Text::ITextPosition> start = document->CreatePosition(paragraph, 0);
+    document->ReplaceText(text, start.Get(), start.Get(), nullptr, 0);
+}
+
+CUnicodeString WithLineSeparators(const CUnicodeString& text)
+{
+    CUnicodeString result = text;
+    for (char16_t& c : result.Std())
+        if (c == u'\n')
+            c = u'\u2028';
+    return result;
+}
+
+struct CCell
+{
+    int row = 0;
+    int column = 0;
+    int xf = 0;
+};
+
+CCell ReadCell(Korv::CArchive& ar, int& remaining)
+{
+    CCell cell;
+    cell.row = ReadU16(ar, remaining);
+    cell.column = ReadU16(ar, remaining);
+    cell.xf = ReadU16(ar, remaining);
+    return cell;
+}
+} // namespace
+
+CImporter::CImporter(Text::ITextDocument* document) : m_document(document), m_formats(new CFormatStorage)
+{
+    if (!document)
+        KORV_INTERNAL_ERROR();
+}
+
+CImporter::~CImporter() = default;
+
+void CImporter::Import(const CUnicodeString& path, IProgressCallback* progress)
+{
+    m_progress = std::make_unique<QlxUtils::CProgressStage>(progress);
+    try
+    {
+        m_document->CreateBody();
+        Text::IBody* body = m_document->GetBody();
+        Text::CBlockFormat bodyFormat = body->GetBlockFormat(false);
+        bodyFormat.Mask |= Text::bfFlag10;
+        bodyFormat.Flags |= Text::bfFlag10;
+        body->SetBlockFormat(bodyFormat);
+
+        Korv::CString image;
+        {
+            Korv::CFile file(path, Korv::CFile::modeRead);
+            image = file.ReadAll();
+        }
+        Korv::CPtr<Doc::CFileStorage> kept(new Doc::CFileStorage(image));
+        m_document->SetAttribute(fileAttributeName, kept.Get());
+        Quillex::CCompoundFile compound(kept->Open());
+        {
+            std::unique_ptr<Quillex::CCompoundStreamFile> stream = compound.OpenStream(workbookStreamName, Quillex::CCompoundFile::accessRead);
+            m_streamLength = stream->GetLength();
+            Korv::CArchive ar(stream.get(), Korv::CArchive::load, 4096);
+            ReadWorkbook(ar);
+        }
+        m_document->SetAttribute(formatAttributeName, m_formats.Get());
+        Korv::CPtr<Quillex::CMetadataInfo> metadata(new Quillex::CMetadataInfo);
+        MetadataFormats::ReadSummaryPropertySets(*compound.GetRootStorage(), metadata.Get());
+        m_document->SetAttribute(Quillex::metadataInfoClassName, metadata.Get());
+        m_document->Normalize();
+        m_progress->Done();
+    }
+    catch (const Korv::CUserException&)
+    {
+        m_document->CreateBody();
+        m_document->DeleteAllAuxBodies();
+        throw;
+    }
+}
+
+void CImporter::ReportPosition(const Korv::CArchive& ar)
+{
+    ReportPosition(ar.GetPosition());
+}
+
+void CImporter::ReportPosition(std::int64_t position)
+{
+    m_progress->Report(position, m_streamLength > 0 ? m_streamLength : 1);
+}
+
+void CImporter::ReadWorkbook(Korv::CArchive& ar)
+{
+    while (!ar.IsEndOfFile())
+    {
+        const CRecordHeader header = ReadRecordHeader(ar);
+        if (header.type != RecordType::BOF)
+            break;
+        CheckData(header.size >= bofBodySize);
+        ReadSubstream(ar, 1);
+    }
+}
+
+// The archive just behind a BOF header.
+void CImporter::ReadSubstream(Korv::CArchive& ar, int depth)
+{
+    CheckData(depth <= maxSubstreamDepth);
+    const std::int64_t bodyStart = ar.GetPosition();
+    std::uint8_t bof[bofBodySize];
+    ar.Read(bof, bofBodySize);
+    const int kind = bof[2] | bof[3] << 8;
+    // The body is taken as 16 bytes whatever its size; a longer one ends where its header says.
+    ar.Seek(bodyStart - 2);
+    std::uint16_t size = 0;
+    ar >> size;
+    ar.Seek(bodyStart + size);
+    switch (kind)
+    {
+    case substreamGlobals:
+        ReadGlobals(ar);
+        break;
+    case substreamWorksheet:
+        ReadWorksheet(ar, depth);
+        break;
+    case substreamChart:
+        ReadChart(ar, depth);
+        break;
+    default:
+        SkipSubstream(ar, depth);
+        break;
+    }
+}
+
+void CImporter::ReadGlobals(Korv::CArchive& ar)
+{
+    for (;;)
+    {
+        const CRecordHeader header = ReadRecordHeader(ar);
+        const std::int64_t end = ar.GetPosition() + header.size;
+        if (!m_globals.ReadRecord(header, ar))
+        {
+            int remaining = header.size;
+            if (header.type == RecordType::FONT)
+            {
+                CFontRecord font;
+                CheckData(remaining >= CFontRecord::fixedSize);
+                ar.Read(font.fixed.data(), CFontRecord::fixedSize);
+                remaining -= CFontRecord::fixedSize;
+                font.name = ReadShortString(ar, remaining);
+                m_formats->fonts.push_back(font);
+                if (m_formats->fonts.size() == unusedFontIndex)
+                    m_formats->fonts.emplace_back();
+            }
+            else if (header.type == RecordType::PALETTE)
+            {
+                const int count = ReadU16(ar, remaining);
+                CheckData(count * 4 <= remaining);
+                m_formats->palette.clear();
+                for (int i = 0; i < count; ++i)
+                {
+                    std::uint8_t rgba[4];
+                    ar.Read(rgba, 4);
+                    m_formats->palette.push_back(rgba[0] | rgba[1] << 8 | static_cast<std::uint32_t>(rgba[2]) << 16);
+                }
+            }
+            ar.Seek(end);
+        }
+        ReportPosition(ar);
+        if (header.type == RecordType::EOF_)
+            break;
+    }
+    m_formats->xfs = m_globals.xfs;
+}
+
+void CImporter::AttachSheetAttributes(Text::IBlock* block, std::int64_t bofOffset)
+{
+    const CUnicodeString& name = m_globals.GetSheetName(bofOffset);
+    SetIntAttribute(block, sheetOffsetAttributeName, bofOffset, true);
+    Korv::CPtr<Quillex::CObjectStorage<CUnicodeString>> storage(new Quillex::CObjectStorage<CUnicodeString>(name, true));
+    block->SetAttribute(sheetNameAttributeName, storage.Get());
+}
+
+void CImporter::ReadWorksheet(Korv::CArchive& ar, int depth)
+{
+    const std::int64_t bofOffset = ar.GetPosition() - recordHeaderSize - bofBodySize;
+    m_table = OXml::CreateChildTable(u"ZVK.Text.Table", m_document->GetBody());
+    m_container = m_table.Get();
+    AttachSheetAttributes(m_table.Get(), bofOffset);
+    m_cells.clear();
+    const std::int64_t start = ar.GetPosition();
+    GetUsedRange(ar, depth);
+    if (m_right > m_left)
+        BuildGrid(start);
+    ar.Seek(start);
+    for (;;)
+    {
+        const CRecordHeader header = ReadRecordHeader(ar);
+        const std::int64_t end = ar.GetPosition() + header.size;
+        switch (header.type)
+        {
+        case RecordType::FORMULA:
+        case RecordType::NUMBER:
+        case RecordType::RK:
+        case RecordType::BOOLERR:
+        case RecordType::BLANK:
+            ReadCellValue(ar, header);
+            break;
+        case RecordType::MULRK:
+            ReadMulRk(ar, header.size);
+            break;
+        case RecordType::MULBLANK:
+            ReadMulBlank(ar, header.size);
+            break;
+        case RecordType::LABELSST:
+            ReadLabelSst(ar, header.size);
+            break;
+        case RecordType::TXO:
+            ReadTxo(ar, header.size);
+            ReportPosition(ar);
+            continue; // its CONTINUE records were read with it
+        case RecordType::MSODRAWING:
+            ReadDrawingRecord(ar);
+            break;
+        case RecordType::CONTINUE:
+            if (m_drawingRecords > 0)
+                --m_drawingRecords;
+            break;
+        case RecordType::BOF:
+            CheckData(header.size >= bofBodySize);
+            ReadSubstream(ar, depth + 1);
+            ReportPosition(ar);
+            continue;
+        default:
+            break;
+        }
+        // A formula's STRING record is read with it: the archive may stand past the FORMULA's end.
+        if (ar.GetPosition() < end || header.type != RecordType::FORMULA)
+            ar.Seek(end);
+        ReportPosition(ar);
+        if (header.type == RecordType::EOF_)
+            return;
+    }
+}
+
+void CImporter::GetUsedRange(Korv::CArchive& ar, int depth)
+{
+    m_left = m_top = m_right = m_bottom = 0;
+    bool empty = true;
+    auto widen = [&](int row, int first, int last) {
+        CheckData(last < maxColumns && first <= last);
+        if (empty)
+        {
+            m_left = first;
+            m_right = last + 1;
+            m_top = row;
+            m_bottom = row + 1;
+            empty = false;
+            return;
+        }
+        m_left = std::min(m_left, first);
+        m_right = std::max(m_right, last + 1);
+        m_top = std::min(m_top, row);
+        m_bottom = std::max(m_bottom, row + 1);
+    };
+    for (;;)
+    {
+        const CRecordHeader header = ReadRecordHeader(ar);
+        const std::int64_t end = ar.GetPosition() + header.size;
+        int remaining = header.size;
+        switch (header.type)
+        {
+        case RecordType::FORMULA:
+        case RecordType::LABELSST:
+        case RecordType::NUMBER:
+        case RecordType::BOOLERR:
+        case RecordType::RK:
+        {
+            const int row = ReadU16(ar, remaining);
+            const int column = ReadU16(ar, remaining);
+            widen(row, column, column);
+            break;
+        }
+        case RecordType::MULRK:
+        {
+            const int row = ReadU16(ar, remaining);
+            const int first = ReadU16(ar, remaining);
+            const int count = (header.size - 6) / 6;
+            if (count > 0)
+                widen(row, first, first + count - 1);
+            break;
+        }
+        case RecordType::BOF:
+            ar.Skip(header.size);
+            SkipSubstream(ar, depth + 1);
+            continue;
+        default:
+            break;
+        }
+        ar.Seek(end);
+        if (header.type == RecordType::EOF_)
+            return;
+    }
+}
+
+void CImporter::BuildGrid(std::int64_t position)
+{
+    const int width = m_right - m_left;
+    const int height = m_bottom - m_top;
+    m_table->SetSize(width, height);
+    m_defaultCellFormat = GetXfBlockFormat(defaultCellXf, *m_formats);
+    m_cells.assign(static_cast<size_t>(width) * static_cast<size_t>(height), nullptr);
+    for (int y = 0; y < height; ++y)
+    {
+        Korv::CPtr<Text::IBlock> row = OXml::CreateChildBlock(u"ZVK.Text.Block", m_table.Get());
+        for (int x = 0; x < width; ++x)
+        {
+            Korv::CPtr<Text::ITableCell> cell = OXml::CreateChildTableCell(u"ZVK.Text.TableCell", row.Get());
+            cell->SetSpan(1, 1);
+            cell->SetPosition(x, y);
+            cell->SetBlockFormat(m_defaultCellFormat);
+            OXml::CreateChildParagraph(u"ZVK.Text.Paragraph", cell.Get());
+            m_cells[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] = cell.Get();
+        }
+        ReportPosition(position);
+    }
+}
+
+Text::IParagraph* CImporter::GetCellParagraph(int row, int column, int xfIndex, std::optional<std::int64_t> key)
+{
+    CheckData(column < maxColumns);
+    if (row < m_top || row >= m_bottom || column < m_left || column >= m_right || m_cells.empty())
+        return nullptr;
+    Text::ITableCell* cell =
+        m_cells[static_cast<size_t>(row - m_top) * static_cast<size_t>(m_right - m_left) + static_cast<size_t>(column - m_left)];
+    const CCellFormats& formats = GetCellFormats(xfIndex == 0 ? defaultCellXf : xfIndex);
+    SetIntAttribute(cell, cellXfAttributeName, xfIndex, false);
+    if (key)
+        SetIntAttribute(cell, cellKeyAttributeName, *key, false);
+    cell->SetBlockFormat(formats.block);
+    cell->SetCharFormat(formats.chars);
+    return dynamic_cast<Text::IParagraph*>(cell->GetFirstChild());
+}
+
+const CImporter::CCellFormats& CImporter::GetCellFormats(int xf)
+{
+    GetXf(xf, *m_formats); // an XF outside the table is damage
+    if (m_xfFormats.size() < m_formats->xfs.size())
+        m_xfFormats.resize(m_formats->xfs.size());
+    std::optional<CCellFormats>& formats = m_xfFormats[static_cast<size_t>(xf)];
+    if (!formats)
+        formats = CCellFormats{GetXfBlockFormat(xf, *m_formats),
+                               FontToCharFormat(GetXf(xf, *m_formats).GetFontIndex(), *m_formats)};
+    return *formats;
+}
+
+Quillex::CCellNumberFormat CImporter::GetNumberFormat(int xfIndex) const
+{
+    return m_globals.GetNumberFormat(xfIndex == 0 ? defaultCellXf : xfIndex);
+}
+
+void CImporter::ReadCellValue(Korv::CArchive& ar, const CRecordHeader& header)
+{
+    int remaining = header.size;
+    const CCell cell = ReadCell(ar, remaining);
+    CUnicodeString text;
+    switch (header.type)
+    {
+    case RecordType::FORMULA:
+        text = GetFormulaValueText(remaining, GetNumberFormat(cell.xf), ar);
+        break;
+    case RecordType::NUMBER:
+    {
+        CheckData(remaining >= 8);
+        double value = 0;
+        ar >> value;
+        text = Quillex::FormatSpreadsheetValue(GetNumberFormat(cell.xf), value);
+        break;
+    }
+    case RecordType::RK:
+        text = GetRkValueText(ReadU32(ar, remaining), GetNumberFormat(cell.xf));
+        break;
+    case RecordType::BOOLERR:
+    {
+        const int value = ReadU8(ar, remaining);
+        const int error = ReadU8(ar, remaining);
+        text = error != 0 ? GetErrorText() : GetBooleanText(value != 0);
+        break;
+    }
+    default:
+        break;
+    }
+    Text::IParagraph* paragraph = GetCellParagraph(cell.row, cell.column, cell.xf, std::nullopt);
+    if (paragraph && !text.IsEmpty())
+        InsertAtStart(paragraph, text);
+}
+
+void CImporter::ReadMulRk(Korv::CArchive& ar, int size)
+{
+    int remaining = size;
+    const int row = ReadU16(ar, remaining);
+    const int first = ReadU16(ar, remaining);
+    const int count = (size - 6) / 6;
+    std::vector<std::pair<int, std::uint32_t>> values;
+    for (int i = 0; i < count; ++i)
+    {
+        const int xf = ReadU16(ar, remaining);
+        values.emplace_back(xf, ReadU32(ar, remaining));
+    }
+    CheckData(ReadU16(ar, remaining) == first + count - 1);
+    for (int i = 0; i < count; ++i)
+    {
+        const auto [xf, rk] = values[static_cast<size_t>(i)];
+        const CUnicodeString text = GetRkValueText(rk, GetNumberFormat(xf));
+        if (Text::IParagraph* paragraph = GetCellParagraph(row, first + i, xf, std::nullopt))
+            InsertAtStart(paragraph, text);
+    }
+}
+
+void CImporter::ReadMulBlank(Korv::CArchive& ar, int size)
+{
+    int remaining = size;
+    const int row = ReadU16(ar, remaining);
+    const int first = ReadU16(ar, remaining);
+    const int count = (size - 6) / 2;
+    std::vector<int> xfs;
+    for (int i = 0; i < count; ++i)
+        xfs.push_back(ReadU16(ar, remaining));
+    CheckData(ReadU16(ar, remaining) == first + count - 1);
+    for (int i = 0; i < count; ++i)
+        GetCellParagraph(row, first + i, xfs[static_cast<size_t>(i)], std::nullopt);
+}
+
+void CImporter::ReadLabelSst(Korv::CArchive& ar, int size)
+{
+    int remaining = size;
+    const CCell cell = ReadCell(ar, remaining);
+    const std::uint32_t index = ReadU32(ar, remaining);
+    CheckData(index < m_globals.strings.size());
+    const std::int64_t key = ar.GetPosition();
+    Text::IParagraph* paragraph = GetCellParagraph(cell.row, cell.column, cell.xf, key);
+    if (!paragraph)
+        return;
+    Text::IBlock* cellBlock = paragraph->GetParent();
+    KeepWhenEmptied(cellBlock);
+    const CSstEntry& entry = m_globals.strings[index];
+    Korv::CPtr<Text::ITextRange> range = InsertRichText(paragraph, entry.text, entry.runs);
+    if (range && !range->IsEmpty())
+    {
+        const int font = GetXf(cell.xf == 0 ? defaultCellXf : cell.xf, *m_formats).GetFontIndex();
+        m_document->ChangeCharFormat(FontToCharFormat(font, *m_formats), range->GetStart(), range->GetEnd());
+        Korv::CPtr<Quillex::CObjectStorage<int>> storage(new Quillex::CObjectStorage<int>(font, false));
+        m_document->AddObjectAttribute(cellFontAttributeName, storage.Get(), range->GetStart(), range->GetEnd());
+    }
+}
+
+Korv::CPtr<Text::ITextRange> CImporter::InsertRichText(Text::IParagraph* paragraph, const CUnicodeString& text,
+                                                       const std::vector<CFormatRun>& runs)
+{
+    if (!text.IsEmpty())
+        InsertAtStart(paragraph, WithLineSeparators(text));
+    Korv::CPtr<Text::ITextRange> range = paragraph->GetRange();
+    if (!range)
+        KORV_INTERNAL_ERROR();
+    int limit = text.Length();
+    for (auto run = runs.rbegin(); run != runs.rend(); ++run)
+    {
+        // A run at or past the text's end, or out of order, formats nothing.
+        if (run->ich >= limit)
+            continue;
+        Korv::CPtr<Text::ITextPosition> position = m_document->CreateMovedPosition(range->GetStart(), run->ich);
+        m_document->ChangeCharFormat(FontToCharFormat(run->ifnt, *m_formats), position.Get(), range->GetEnd());
+        Korv::CPtr<Quillex::CObjectStorage<int>> storage(new Quillex::CObjectStorage<int>(run->ifnt, false));
+        m_document->AddObjectAttribute(cellFontAttributeName, storage.Get(), position.Get(), range->GetEnd());
+        range->GetEnd()->Assign(position.Get());
+        limit = run->ich;
+    }
+    return range;
+}
+
+void CImporter::ReadTxo(Korv::CArchive& ar, int size)
+{
+    const std::int64_t offset = ar.GetPosition();
+    CUnicodeString text;
+    std::vector<CFormatRun> runs;
+    ReadTxoText(ar, size, text, runs);
+    if (!m_container)
+        return; // a text box outside any sheet has nowhere to go
+    Text::IAuxBody* body = m_container->CreateAuxBody();
+    Korv::CPtr<Text::IParagraph> paragraph = OXml::CreateChildParagraph(u"ZVK.Text.Paragraph", body);
+    SetIntAttribute(body, textBoxAttributeName, offset, true);
+    KeepWhenEmptied(body);
+    InsertRichText(paragraph.Get(), text, runs);
+}
+
+void CImporter::ReadDrawingRecord(Korv::CArchive& ar)
+{
+    if (m_drawingRecords > 0)
+    {
+        --m_drawingRecords;
+        return;
+    }
+    const std::int64_t offset = ar.GetPosition();
+    std::unique_ptr<Quillex::CRecord> tree = ReadDrawing(ar, m_drawingRecords);
+    --m_drawingRecords;
+    if (!m_container)
+        return;
+    Text::IAuxBody* body = m_container->CreateAuxBody();
+    SetIntAttribute(body, drawingAttributeName, offset, true);
+    AddShapeTexts(*tree, body);
+    KeepWhenEmptied(body);
+    if (!body->GetFirstChild())
+        m_container->DeleteAuxBody(body);
+}
+
+void CImporter::AddShapeTexts(const Quillex::CRecord& record, Text::IAuxBody* body)
+{
+    if (record.GetType() == shapeContainerType)
+    {
+        const CUnicodeString text = Quillex::GetShapeText(record);
+        if (!text.IsEmpty())
+        {
+            Korv::CPtr<Text::IBlock> block = OXml::CreateChildBlock(u"ZVK.Text.Block", body);
+            Korv::CPtr<Text::IParagraph> paragraph = OXml::CreateChildParagraph(u"ZVK.Text.Paragraph", block.Get());
+            InsertAtStart(paragraph.Get(), text);
+        }
+        return;
+    }
+    for (const Quillex::CRecord* child = record.GetFirstChild(); child; child = child->GetNext())
+        AddShapeTexts(*child, body);
+}
+
+void CImporter::ReadChart(Korv::CArchive& ar, int depth)
+{
+    (void)depth;
+    const std::int64_t bofOffset = ar.GetPosition() - recordHeaderSize - bofBodySize;
+    if (m_globals.sheetNames.count(bofOffset))
+    {
+        Korv::CPtr<Text::IBlock> block = OXml::CreateChildBlock(u"ZVK.Text.Block", m_document->GetBody());
+        m_container = block;
+        AttachSheetAttributes(block.Get(), bofOffset);
+    }
+    for (;;)
+    {
+        const CRecordHeader header = ReadRecordHeader(ar);
+        const std::int64_t end = ar.GetPosition() + header.size;
+        if (header.type == RecordType::SERIESTEXT)
+        {
+            int remaining = header.size;
+            SkipBytes(ar, 2, remaining);
+            const CUnicodeString text = ReadShortString(ar, remaining);
+            Text::IAuxBody* body = m_document->GetBody()->CreateAuxBody();
+            Quillex::AddAuxStringBody(body, seriesTextPrefix + Korv::UnicodeStr(static_cast<long long>(end)), text);
+        }
+        else if (header.type == RecordType::BOF)
+        {
+            ar.Skip(header.size);
+            SkipSubstream(ar, depth + 1);
+            ReportPosition(ar);
+            continue;
+        }
+        ar.Seek(end);
+        ReportPosition(ar);
+        if (header.type == RecordType::EOF_)
+            return;
+    }
+}
+} // namespace Xls

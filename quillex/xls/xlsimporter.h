@@ -1,0 +1,78 @@
+// Reads the workbook stream of a compound file into a document: a table per worksheet over its
+// used range, text boxes and shape texts in aux bodies beside it, chart series texts as aux
+// strings, and what the export needs kept on the document and its blocks.
+#pragma once
+
+#include "xls/xlsformats.h"
+#include "xls/xlsglobals.h"
+#include "xls/xlsrecords.h"
+
+#include <quillex/progress.h>
+#include <text/document.h>
+#include <text/table.h>
+
+#include <korv/object.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace Xls
+{
+class CImporter
+{
+public:
+    // A null document is an internal error.
+    explicit CImporter(Text::ITextDocument* document);
+    ~CImporter();
+
+    // A cancel empties the body and raises the user exception; what was read before any other
+    // failure stays in the document.
+    void Import(const Korv::CUnicodeString& path, IProgressCallback* progress);
+
+private:
+    void ReadWorkbook(Korv::CArchive& ar);
+    void ReadSubstream(Korv::CArchive& ar, int depth);
+    void ReadGlobals(Korv::CArchive& ar);
+    void ReadWorksheet(Korv::CArchive& ar, int depth);
+    void GetUsedRange(Korv::CArchive& ar, int depth);
+    void BuildGrid(std::int64_t position);
+    void ReadChart(Korv::CArchive& ar, int depth);
+    void AttachSheetAttributes(Text::IBlock* block, std::int64_t bofOffset);
+
+    Text::IParagraph* GetCellParagraph(int row, int column, int xfIndex, std::optional<std::int64_t> key);
+    Quillex::CCellNumberFormat GetNumberFormat(int xfIndex) const;
+    void ReadCellValue(Korv::CArchive& ar, const CRecordHeader& header);
+    void ReadMulRk(Korv::CArchive& ar, int size);
+    void ReadMulBlank(Korv::CArchive& ar, int size);
+    void ReadLabelSst(Korv::CArchive& ar, int size);
+    void ReadTxo(Korv::CArchive& ar, int size);
+    void ReadDrawingRecord(Korv::CArchive& ar);
+    void AddShapeTexts(const Quillex::CRecord& record, Text::IAuxBody* body);
+    Korv::CPtr<Text::ITextRange> InsertRichText(Text::IParagraph* paragraph, const Korv::CUnicodeString& text,
+                                                const std::vector<CFormatRun>& runs);
+    void ReportPosition(const Korv::CArchive& ar);
+    void ReportPosition(std::int64_t position);
+
+    Korv::CPtr<Text::ITextDocument> m_document;
+    CWorkbookGlobals m_globals;
+    Korv::CPtr<CFormatStorage> m_formats;
+    int m_left = 0, m_top = 0, m_right = 0, m_bottom = 0;
+    Korv::CPtr<Text::ITable> m_table;       // the last worksheet's
+    Korv::CPtr<Text::IBlock> m_container;   // where text boxes and drawings hang
+    std::vector<Text::ITableCell*> m_cells; // the grid of the last worksheet, row by row
+    Text::CBlockFormat m_defaultCellFormat;
+    // The block and character formats of each XF, made when a cell first uses it.
+    struct CCellFormats
+    {
+        Text::CBlockFormat block;
+        Text::CCharFormat chars;
+    };
+    std::vector<std::optional<CCellFormats>> m_xfFormats;
+    const CCellFormats& GetCellFormats(int xf);
+    int m_drawingRecords = 0;
+    std::unique_ptr<QlxUtils::CProgressStage> m_progress;
+    std::int64_t m_streamLength = 0;
+};
+} // namespace Xls

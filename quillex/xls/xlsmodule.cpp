@@ -1,0 +1,65 @@
+#include "xls/xlsmodule.h"
+
+#include "metadata/docmetadataformatfilter.h"
+#include "xls/xlsdocumentinfo.h"
+#include "xls/xlsfilter.h"
+#include "xls/xlsformats.h"
+#include "xls/xlspreviewreader.h"
+
+#include <korv/exception.h>
+
+#include <iterator>
+
+namespace Xls
+{
+namespace
+{
+const Korv::CMessageText nameMessage[] = {{u"MSG_QLX_FILTER_XLS_NAME", u"Excel 97-2003 workbook"}};
+const Korv::CMessageText formulaErrorMessage[] = {
+    {u"MSG_QLX_XLS_FORMULA_ERROR", u"#ERROR"},
+    {u"ERR_QLX_XLS_SHEET_NAME", u"The sheet name \"%1\" cannot be stored in a workbook; the sheet keeps \"%2\"."},
+};
+
+void AddNameMessage()
+{
+    Korv::AddMessageTexts(nameMessage, std::size(nameMessage));
+}
+
+void RemoveNameMessage()
+{
+    Korv::RemoveMessageTexts(nameMessage, std::size(nameMessage));
+}
+
+void AddFormulaErrorMessage()
+{
+    Korv::AddMessageTexts(formulaErrorMessage, std::size(formulaErrorMessage));
+}
+
+void RemoveFormulaErrorMessage()
+{
+    Korv::RemoveMessageTexts(formulaErrorMessage, std::size(formulaErrorMessage));
+}
+
+// The extension and the fill pattern weights are constant tables, built by the compiler.
+const Korv::CStaticInitializer steps[] = {
+    {"ZVK.Qlx.Xls.XlsInfo", &RegisterDocumentInfo, &UnregisterDocumentInfo},
+    {"MSG_QLX_FILTER_XLS_NAME", &AddNameMessage, &RemoveNameMessage},
+    {"MSG_QLX_XLS_FORMULA_ERROR", &AddFormulaErrorMessage, &RemoveFormulaErrorMessage},
+    {"ZVK.Qlx.Xls.Fmt", &RegisterFormatStorage, &UnregisterFormatStorage},
+};
+
+Korv::CUnicodeString PreviewWorkbook(const Korv::CUnicodeString& path, int maxLength, Korv::IObject*)
+{
+    return CPreviewReader().ReadPreviewText(path, maxLength);
+}
+
+const Quillex::CTextFilterEntry filters[] = {
+    {u"XlsFilter", &Quillex::CreateXlsFilter, &PreviewWorkbook},
+};
+const Quillex::CMetadataFilterEntry metadataFilters[] = {
+    {u"XlsMetadataFilter", &Quillex::CreateXlsMetadataFilter},
+};
+} // namespace
+
+const Quillex::CFormatModule xlsModule{"xls", steps, filters, metadataFilters};
+} // namespace Xls
