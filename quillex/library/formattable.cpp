@@ -6,6 +6,7 @@
 #include "html/htmlmodule.h"
 #include "metadata/metadatamodule.h"
 #include "mltd/mltdmodule.h"
+#include "odf/odfmodule.h"
 #include "officeart/officeartmodule.h"
 #include "oxml/oxmlmodule.h"
 #include "pptx/pptxmodule.h"
@@ -29,6 +30,7 @@ const CFormatModule* const formatTable[] = {
     &OXml::docxModule,
     &OXml::pptxModule,
     &OXml::xlsxModule,
+    &Odf::odfModule,
     &plainTextModule,
     &monolingualDocumentModule,
     &Html::htmlModule,
