@@ -13,6 +13,7 @@
 #include <text/block.h>
 #include <text/body.h>
 #include <text/document.h>
+#include <text/list.h>
 #include <text/paragraph.h>
 #include <text/position.h>
 #include <text/table.h>
