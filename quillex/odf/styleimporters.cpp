@@ -383,6 +383,13 @@ void CStyleImporter::ImportTextStyle(const CXMLElement& element, int family, int
         cellProperties.IsEmpty() ? Text::CBlockFormat() : ReadTableCellProperties(cellProperties);
     Text::CBlockFormat blockFormat;
     Quillex::GetStyleTools()->CombineBlockFormats(blockFormat, cellFormat, paragraphFormat);
+    // The engine combines only its one on/off option; the cell's vertical alignment is carried here.
+    constexpr std::uint32_t verticalAlignment = 0xE;
+    if (!(paragraphFormat.Mask & verticalAlignment) && (cellFormat.Mask & verticalAlignment))
+    {
+        blockFormat.Mask |= verticalAlignment;
+        blockFormat.Flags = (blockFormat.Flags & ~verticalAlignment) | (cellFormat.Flags & verticalAlignment);
+    }
     style->SetBlockFormat(blockFormat);
     style->SetCharFormat(charFormat);
 }
