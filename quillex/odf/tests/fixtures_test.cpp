@@ -4,10 +4,11 @@
 // bookmarks, marks, ruby, pictures, text boxes, tables and slides.
 #include "odftestsupport.h"
 
+#include "importtestsupport.h"
+
 #include "general/storage.h"
 #include "odf/odfdocumentinfo.h"
 #include "odf/stylerecords.h"
-#include "text/plaintextfilter.h"
 
 #include <quillex/documentinfo.h>
 #include <quillex/metadatainfo.h>
@@ -34,21 +35,6 @@ Quillex::IDocumentInfo& Info(Text::ITextDocument& document)
     auto* info = dynamic_cast<Quillex::IDocumentInfo*>(document.GetAttribute(u"Qlx.DocumentInfo.1"));
     EXPECT_NE(info, nullptr);
     return *info;
-}
-
-// What the plain text writer makes of the document, as UTF-8 with LF line ends.
-std::string PlainText(Text::ITextDocument& document)
-{
-    CTempFolder folder;
-    const CUnicodeString path = folder.File(u"out.txt");
-    Quillex::CreatePlainTextFilter()->Export(&document, path, nullptr, nullptr);
-    const Korv::CString bytes = FrameworkTests::ReadFile(path);
-    std::u16string units;
-    for (int i = 2; i + 1 < bytes.Length(); i += 2)
-        units += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8);
-    CUnicodeString text(units);
-    text.Replace(u"\r\n", u"\n");
-    return text.ToUtf8();
 }
 
 // The runs of letters: numbering labels, note citations and punctuation are the writers' own.
@@ -78,7 +64,7 @@ std::string Joined(const std::vector<std::string>& words)
 TEST(OdfFixtures, TextEqualsLibreOfficeWordForWord)
 {
     auto document = Sample();
-    EXPECT_EQ(Joined(Words(PlainText(*document))), Joined(Words(ReadText(FrameworkTests::Fixture("odf/sample.soffice.txt")))));
+    EXPECT_EQ(Joined(Words(DocxTests::PlainText(*document))), Joined(Words(ReadText(FrameworkTests::Fixture("odf/sample.soffice.txt")))));
 }
 
 TEST(OdfFixtures, TextEqualsPandocWordForWord)
@@ -87,7 +73,7 @@ TEST(OdfFixtures, TextEqualsPandocWordForWord)
     std::string pandoc = ReadText(FrameworkTests::Fixture("odf/sample.pandoc.txt"));
     // pandoc writes the note bodies after the text, where the model keeps them in aux bodies.
     pandoc = pandoc.substr(0, pandoc.find("\n[1] "));
-    std::vector<std::string> ours = Words(PlainText(*document));
+    std::vector<std::string> ours = Words(DocxTests::PlainText(*document));
     // pandoc loses the base text of a ruby; LibreOffice and the model keep it.
     ours.erase(std::find(ours.begin(), ours.end(), "Kanji"));
     EXPECT_EQ(Joined(ours), Joined(Words(pandoc)));
