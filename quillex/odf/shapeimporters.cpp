@@ -200,7 +200,7 @@ void CShapeImporter::LoadFramePicture(const CXMLElement& image, Text::IPicture* 
 void CShapeImporter::OnElementEnd()
 {
     COdfImportContext& context = Context();
-    if (!m_shapeBlock)
+    if (!m_shapeBlock || !m_shapeBlock->GetParent())
         KORV_INTERNAL_ERROR();
     context.CurrentContainer = m_savedContainer;
     context.CurrentParagraph = m_savedParagraph;

@@ -209,4 +209,25 @@ TEST(OdfParagraphs, ListTypesComeFromTheListStyleOfTheLevel)
     auto inner = Korv::DynamicCast<Odf::CContainerElementData>(ElementDataOf(lists[1]));
     EXPECT_EQ(inner->Attributes.GetValueOrDefault(u"text:style-name", u""), u"L");
 }
+TEST(OdfParagraphs, ObjectsBetweenBlocksAndScriptsStayElements)
+{
+    CTempFolder folder;
+    auto document = ImportOdt(WritePackage(
+        folder, "<office:document-content" + namespaces +
+                    "><office:scripts><office:script script:language='ooo:Basic' "
+                    "xmlns:script='urn:oasis:names:tc:opendocument:xmlns:script:1.0'>Shell(\"x\")</office:script>"
+                    "</office:scripts><office:body><office:text><draw:control draw:control='c1'/><text:p>after</text:p>"
+                    "</office:text></office:body></office:document-content>"));
+    EXPECT_EQ(BodyText(*document), "\uFFFC\nafter\n");
+    const auto children = Children(document->GetBody());
+    ASSERT_EQ(children.size(), 2u);
+    Text::IBlock* paragraph = children[0]->GetFirstChild();
+    ASSERT_NE(paragraph, nullptr);
+    EXPECT_EQ(ElementDataOf(paragraph)->ElementName, u"draw:control");
+    const Text::CBlockFormat format = children[0]->GetBlockFormat(false);
+    EXPECT_TRUE(format.Defines(Text::bfFlag10) && (format.Flags & Text::bfFlag10));
+    auto* scripts = dynamic_cast<Odf::CAtomElementData*>(document->GetAttribute(Odf::scriptsDataAttributeName));
+    ASSERT_NE(scripts, nullptr);
+    EXPECT_NE(scripts->Xml.Find(u"Shell"), -1);
+}
 } // namespace
