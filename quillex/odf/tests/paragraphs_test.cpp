@@ -3,6 +3,8 @@
 // with the errors of misplaced or incomplete elements.
 #include "odftestsupport.h"
 
+#include "odf/elementimporter.h"
+
 #include <quillex/errors.h>
 #include <text/attributeobjects.h>
 #include <text/style.h>
@@ -229,5 +231,19 @@ TEST(OdfParagraphs, ObjectsBetweenBlocksAndScriptsStayElements)
     auto* scripts = dynamic_cast<Odf::CAtomElementData*>(document->GetAttribute(Odf::scriptsDataAttributeName));
     ASSERT_NE(scripts, nullptr);
     EXPECT_NE(scripts->Xml.Find(u"Shell"), -1);
+}
+TEST(OdfParagraphs, NamesAreQualifiedThroughTheModulesPrefixesAndComparedExactly)
+{
+    CTempFolder folder;
+    auto document = ImportOdt(WritePackage(
+        folder, "<o:document-content xmlns:o='urn:oasis:names:tc:opendocument:xmlns:office:1.0'"
+                " xmlns:t='urn:oasis:names:tc:opendocument:xmlns:text:1.0'><o:body><o:text><t:p>one<t:s t:c='2'/>two"
+                "</t:p><t:P>unknown, so transparent</t:P></o:text></o:body></o:document-content>"));
+    EXPECT_EQ(BodyText(*document), "one  two\n");
+    Odf::COdfImportContext context(document.Get(), nullptr);
+    EXPECT_TRUE(Odf::CreateElementImporter(u"text:p", &context));
+    EXPECT_TRUE(Odf::CreateElementImporter(u"officeooo:annotation", &context));
+    for (const char16_t* none : {u"text:P", u"office:drawing", u"office:chart", u"office:image", u"t:p"})
+        EXPECT_FALSE(Odf::CreateElementImporter(none, &context)) << CUnicodeString(none).ToUtf8();
 }
 } // namespace
