@@ -30,11 +30,12 @@ case $target in
   html) seeds+=("$root/tests/fixtures/html/fuzz" "$root/tests/fixtures/html") ;;
   ppt) seeds+=("$root/tests/fixtures/ppt/fuzz") ;;
   xls) seeds+=("$root/tests/fixtures/xls/fuzz") ;;
+  odf) seeds+=("$root/tests/fixtures/odf" "$root/tests/fixtures/odf/fuzz") ;;
 esac
 declare -A wanted=(
   [rtf]='*.rtf' [doc]='crash-*' [docx]='*.docx *.xlsx *.pptx *.xml' [docxflat]='*.xml'
   [oxmlpackage]='*.docx *.xlsx *.pptx *.xml' [zip]='*.zip *.docx *.xlsx *.pptx'
-  [htmlengine]='*.html' [html]='*.html' [ppt]='*.ppt'
+  [htmlengine]='*.html' [html]='*.html' [ppt]='*.ppt' [odf]='*.odt *.ods *.odp'
 )
 mkdir -p "$runs/corpus" "$runs/findings"
 for dir in "${seeds[@]}"; do

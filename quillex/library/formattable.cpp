@@ -6,6 +6,7 @@
 #include "html/htmlmodule.h"
 #include "metadata/metadatamodule.h"
 #include "mltd/mltdmodule.h"
+#include "odf/odfmodule.h"
 #include "officeart/officeartmodule.h"
 #include "oxml/oxmlmodule.h"
 #include "ppt/pptmodule.h"
@@ -33,6 +34,7 @@ const CFormatModule* const formatTable[] = {
     &Ppt::pptModule,
     &OXml::xlsxModule,
     &Xls::xlsModule,
+    &Odf::odfModule,
     &plainTextModule,
     &monolingualDocumentModule,
     &Html::htmlModule,

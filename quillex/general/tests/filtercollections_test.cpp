@@ -48,7 +48,11 @@ TEST(FilterTables, TheEntryObjectHoldsTheBuiltFiltersInTheirOrder)
         EXPECT_EQ(held, built);
         EXPECT_THROW(collection->GetFilter(collection->GetCount()), Korv::CInternalError);
         EXPECT_THROW(collection->GetFilter(-1), Korv::CInternalError);
-        EXPECT_EQ(collection->FindFilter(u"OdtFilter"), nullptr) << "not built: answers as for an unknown name";
+        for (const auto& slot : slots)
+            if (!slot.create)
+            {
+                EXPECT_EQ(collection->FindFilter(slot.name), nullptr) << "not built: answers as for an unknown name";
+            }
     };
     check(Quillex::GetTextFilterSlots(), quillex->GetTextFormatFilters());
     check(Quillex::GetMetadataFilterSlots(), quillex->GetMetadataFormatFilters());

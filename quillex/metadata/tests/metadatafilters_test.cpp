@@ -54,11 +54,11 @@ const CFilterCase filterCases[] = {
      {"detect/written.xlsx"}},
     {&Quillex::CreatePptxMetadataFilter, u"PptxMetadataFilter", u"PowerPoint presentation", u"pptx", {"pptx", "ppsx"},
      {"pptx/sample.pptx", "metadata/show.ppsx"}},
-    {&Quillex::CreateOdtMetadataFilter, u"OdtMetadataFilter", u"MSG_QLX_FILTER_ODT_NAME", u"odt", {"odt"},
+    {&Quillex::CreateOdtMetadataFilter, u"OdtMetadataFilter", u"OpenDocument text", u"odt", {"odt"},
      {"metadata/fields.odt"}},
-    {&Quillex::CreateOdpMetadataFilter, u"OdpMetadataFilter", u"MSG_QLX_FILTER_ODP_NAME", u"odp", {"odp"},
+    {&Quillex::CreateOdpMetadataFilter, u"OdpMetadataFilter", u"OpenDocument presentation", u"odp", {"odp"},
      {"detect/written.odp"}},
-    {&Quillex::CreateOdsMetadataFilter, u"OdsMetadataFilter", u"MSG_QLX_FILTER_ODS_NAME", u"ods", {"ods"},
+    {&Quillex::CreateOdsMetadataFilter, u"OdsMetadataFilter", u"OpenDocument spreadsheet", u"ods", {"ods"},
      {"detect/written.ods"}},
 };
 } // namespace
@@ -158,6 +158,8 @@ TEST(MetadataFilters, CollectionOrder)
     std::vector<std::string> names;
     for (int i = 0; i < filters.GetCount(); ++i)
         names.push_back(filters.GetFilter(i)->GetName().ToUtf8());
-    EXPECT_EQ(names, (std::vector<std::string>{"DocMetadataFilter", "RtfMetadataFilter", "XlsMetadataFilter", "PptMetadataFilter",
-                                               "DocxMetadataFilter", "XlsxMetadataFilter", "PptxMetadataFilter"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"DocMetadataFilter", "RtfMetadataFilter", "XlsMetadataFilter",
+                                               "PptMetadataFilter", "DocxMetadataFilter", "XlsxMetadataFilter",
+                                               "PptxMetadataFilter", "OdtMetadataFilter", "OdpMetadataFilter",
+                                               "OdsMetadataFilter"}));
 }

@@ -1,0 +1,96 @@
+// The state one OpenDocument import shares between its element importers, the aux blocks that hold
+// content with no place in the block tree, and the two process-wide counters of object names and
+// aux ids.
+#pragma once
+
+#include "odf/elementdata.h"
+
+#include <text/block.h>
+#include <text/document.h>
+#include <text/paragraph.h>
+#include <text/style.h>
+#include <xmltools/xmlelement.h>
+
+#include <korv/array.h>
+#include <korv/object.h>
+#include <korv/string.h>
+
+#include <map>
+#include <utility>
+#include <vector>
+
+class IProgressCallback;
+
+namespace Odf
+{
+class COdfPackage;
+struct CTableCursor;
+
+// Blocks set aside while the streams are read, first in the main body, which become aux bodies of
+// the main body at the end, in creation order.
+class CAuxBlockList
+{
+public:
+    explicit CAuxBlockList(Text::ITextDocument* document);
+
+    Text::IBlock* CreateAuxBlock();
+    void RemoveAuxBlock(Text::IBlock* block);
+    void MoveAuxBlocksToAuxBodies();
+
+private:
+    Korv::CPtr<Text::ITextDocument> m_document;
+    Korv::CArray<Korv::CPtr<Text::IBlock>> m_blocks;
+};
+
+// A range mark whose start was read and whose end was not yet met.
+struct CPendingMark
+{
+    Korv::CPtr<CMarkData> MarkData;
+    CXMLElement StartElement;
+    Korv::CPtr<Text::IParagraph> Paragraph;
+    int Offset = 0;
+};
+
+class COdfImportContext
+{
+public:
+    COdfImportContext(Text::ITextDocument* document, COdfPackage* package);
+    ~COdfImportContext();
+    COdfImportContext(const COdfImportContext&) = delete;
+    COdfImportContext& operator=(const COdfImportContext&) = delete;
+
+    CStylesExtraData& GetStylesExtraData() const;
+    Text::IBlock* GetCurrentContainer() const;
+
+    Korv::CPtr<Text::ITextDocument> Document;
+    Korv::CPtr<Text::IStyleCollection> StyleCollection;
+    COdfPackage* Package;
+    CAuxBlockList AuxBlocks;
+    Korv::CPtr<CStylesExtraData> StylesExtraData;
+    Korv::CPtr<Text::IBlock> CurrentContainer;
+    Korv::CPtr<Text::IParagraph> CurrentParagraph;
+    // Character data of the current paragraph last ended in a space, or nothing came yet: the next
+    // white space of character data collapses into it.
+    bool AfterSpace = true;
+    CTableCursor* OpenTable = nullptr;
+    int NextZIndex = 0;
+    // Pending marks by base name and key, the latest last, so that an end closes the latest start.
+    std::map<std::pair<Korv::CUnicodeString, Korv::CUnicodeString>, std::vector<CPendingMark>> PendingMarks;
+    std::map<Korv::CUnicodeString, Korv::CUnicodeString> FontMap;
+    IProgressCallback* Progress = nullptr;
+};
+
+// The object under the attribute name when it is a T, else null.
+template <class T> Korv::CPtr<T> GetAttributeAs(Text::IAttributedObject* object, const Korv::CUnicodeString& name)
+{
+    return Korv::CPtr<T>(object ? dynamic_cast<T*>(object->GetAttribute(name)) : nullptr);
+}
+
+// "odf.obj." and a process-wide number.
+Korv::CUnicodeString GenerateObjectName();
+// A new aux id from the process-wide counter; never -1.
+int NewAuxId();
+Korv::CPtr<Korv::IObject> MakeAuxIdObject(int id);
+// The aux id an object attribute holds, or -1.
+int GetAuxId(Text::IAttributedObject* object);
+} // namespace Odf

@@ -1,0 +1,89 @@
+#include "odf/odfimporter.h"
+
+#include "general/storage.h"
+#include "general/texttoolsformats.h"
+#include "metadata/openofficemetadata.h"
+#include "odf/elementimporter.h"
+#include "odf/odfnamespaces.h"
+#include "odf/odfpackage.h"
+#include "oxml/oxmlcommon.h"
+#include "oxml/oxmlparseerrors.h"
+
+#include <quillex/errors.h>
+#include <text/body.h>
+
+#include <korv/exception.h>
+#include <korv/file.h>
+#include <korv/tempfile.h>
+
+namespace Odf
+{
+namespace
+{
+void ParseStream(COdfImportContext& context, const Korv::CUnicodeString& name, IProgressCallback* progress)
+{
+    context.Progress = progress;
+    const Korv::CString bytes = context.Package->ReadFile(name);
+    Korv::CMemoryFile input(bytes.Str(), bytes.Length());
+    input.SetFileName(name);
+    OXml::ParseKeepingErrors(new CInitialHandler(&context), OdfNamespaces, input);
+    context.PendingMarks.clear();
+}
+} // namespace
+
+void CInitialHandler::StartElement(const Korv::CUnicodeString& name, CXMLAttributesBase&, IElementParsingControl& control)
+{
+    Korv::CPtr<CElementImporter> importer = CreateElementImporter(name, m_context);
+    CheckFileData(importer != nullptr);
+    control.SetChildHandler(importer.Get());
+}
+
+COdfImporter::COdfImporter(const Korv::CUnicodeString& path, Text::ITextDocument* document, IProgressCallback* progress)
+    : m_path(path), m_document(document), m_progress(progress)
+{
+    if (!document || !document->GetBody())
+        KORV_INTERNAL_ERROR();
+}
+
+void COdfImporter::Import()
+{
+    OXml::RunPackageImport(m_path, *m_document, [this] { ImportPackage(); });
+}
+
+void COdfImporter::ImportPackage()
+{
+    m_document->CreateBody();
+    m_document->DeleteAllAuxBodies();
+    Text::IBody* body = m_document->GetBody();
+    if (!body->HasStyleCollection())
+        body->CreateStyleCollection();
+    Quillex::NormalizeDefaultFormats(body);
+
+    COdfPackage package(m_path);
+    if (package.Manifest->IsEncrypted(u"styles.xml") || package.Manifest->IsEncrypted(u"content.xml"))
+        Korv::GenerateCheck(Quillex::ERR_QLX_ENCRYPTION_NOT_SUPPORTED);
+
+    COdfImportContext context(m_document.Get(), &package);
+    context.StylesExtraData = Korv::MakeObject<CStylesExtraData>();
+    m_document->SetAttribute(stylesExtraDataAttributeName, context.StylesExtraData.Get());
+
+    if (package.HasFile(u"styles.xml"))
+        ParseStream(context, u"styles.xml", nullptr);
+    CheckFileData(package.HasFile(u"content.xml"));
+    ParseStream(context, u"content.xml", m_progress);
+    context.AuxBlocks.MoveAuxBlocksToAuxBodies();
+    if (package.HasFile(u"meta.xml"))
+    {
+        Korv::CPtr<Quillex::CMetadataInfo> info =
+            MetadataFormats::COpenOfficeMetadata().ReadOdfMeta(package.GetFilePath(u"meta.xml"));
+        m_document->SetAttribute(Quillex::metadataInfoClassName, info.Get());
+    }
+    package.RemoveFile(u"styles.xml");
+    package.RemoveFile(u"content.xml");
+    const Korv::CTemporaryFileName kept(u"tmp");
+    package.Save(kept.Name());
+    Korv::CPtr<Quillex::CFileStorage> storage(new Quillex::CFileStorage(kept.Name()));
+    m_document->SetAttribute(packageAttributeName, storage.Get());
+    m_document->Normalize();
+}
+} // namespace Odf

@@ -1,0 +1,55 @@
+#include "odf/odfmodule.h"
+
+#include "metadata/openofficemetadataformatfilter.h"
+#include "odf/elementdata.h"
+#include "odf/elementimporter.h"
+#include "odf/odfdocumentinfo.h"
+#include "odf/odffilters.h"
+#include "odf/odfnamespaces.h"
+
+#include <korv/exception.h>
+
+#include <iterator>
+
+namespace Odf
+{
+namespace
+{
+const Korv::CMessageText filterNameMessages[] = {
+    {u"MSG_QLX_FILTER_ODT_NAME", u"OpenDocument text"},
+    {u"MSG_QLX_FILTER_ODP_NAME", u"OpenDocument presentation"},
+    {u"MSG_QLX_FILTER_ODS_NAME", u"OpenDocument spreadsheet"},
+};
+
+void AddFilterNameMessages()
+{
+    Korv::AddMessageTexts(filterNameMessages, std::size(filterNameMessages));
+}
+
+void RemoveFilterNameMessages()
+{
+    Korv::RemoveMessageTexts(filterNameMessages, std::size(filterNameMessages));
+}
+
+const Korv::CStaticInitializer steps[] = {
+    {"ZVK.Qlx.Odf element data classes", &RegisterElementDataClasses, &UnregisterElementDataClasses},
+    {"OpenDocument namespaces", &BuildOdfNamespaces, &DestroyOdfNamespaces},
+    {"OpenDocument element-name map", &BuildElementNameMap, &DestroyElementNameMap},
+    {"ZVK.Qlx.Odf.OdfInfo", &RegisterOdfDocumentInfo, &UnregisterOdfDocumentInfo},
+    {"MSG_QLX_FILTER_ODT_NAME", &AddFilterNameMessages, &RemoveFilterNameMessages},
+};
+
+const Quillex::CTextFilterEntry filters[] = {
+    {u"OdtFilter", &Quillex::CreateOdtFilter},
+    {u"OdpFilter", &Quillex::CreateOdpFilter},
+    {u"OdsFilter", &Quillex::CreateOdsFilter},
+};
+const Quillex::CMetadataFilterEntry metadataFilters[] = {
+    {u"OdtMetadataFilter", &Quillex::CreateOdtMetadataFilter},
+    {u"OdpMetadataFilter", &Quillex::CreateOdpMetadataFilter},
+    {u"OdsMetadataFilter", &Quillex::CreateOdsMetadataFilter},
+};
+} // namespace
+
+const Quillex::CFormatModule odfModule{"odf", steps, filters, metadataFilters};
+} // namespace Odf

@@ -1,0 +1,244 @@
+#include "odf/odfpackage.h"
+
+#include "general/fileprobes.h"
+#include "odf/odfnamespaces.h"
+#include "oxml/oxmlcommon.h"
+#include "oxml/oxmlmarkuppreprocessor.h"
+#include "oxml/packagefiles.h"
+
+#include <quillex/errors.h>
+#include <xmltools/xmlcommonimpl.h>
+
+#include <packwell/ziparchive.h>
+
+#include <korv/exception.h>
+#include <korv/filesystem.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace Odf
+{
+namespace
+{
+struct CDocumentKind
+{
+    const char16_t* extension;
+    const char* mimeType;
+};
+
+const CDocumentKind documentKinds[] = {
+    {u"odt", "application/vnd.oasis.opendocument.text"},
+    {u"odp", "application/vnd.oasis.opendocument.presentation"},
+    {u"ods", "application/vnd.oasis.opendocument.spreadsheet"},
+};
+
+const CDocumentKind& Kind(int type)
+{
+    if (type < odfText || type > odfSpreadsheet)
+        KORV_INTERNAL_ERROR();
+    return documentKinds[type];
+}
+
+bool ByFullPath(const CManifestEntry& a, const CManifestEntry& b)
+{
+    return a.FullPath.Std() < b.FullPath.Std();
+}
+} // namespace
+
+Korv::CUnicodeString GetFileExtension(int type)
+{
+    return Kind(type).extension;
+}
+
+Korv::CString GetMimeType(int type)
+{
+    return Kind(type).mimeType;
+}
+
+Korv::CString ReadPackageMimeType(const Korv::CUnicodeString& path)
+{
+    try
+    {
+        if (!Quillex::IsZipFile(path))
+            return {};
+        const Korv::CString stored = Quillex::ReadOdfMimetype(path);
+        if (!stored.IsEmpty())
+            return stored;
+        COdfPackage package(path);
+        return Korv::CString(package.Manifest->GetMediaType(u"/").ToUtf8());
+    }
+    catch (const Korv::CMemoryException&)
+    {
+        throw;
+    }
+    catch (const Korv::CInternalError&)
+    {
+        throw;
+    }
+    catch (const Korv::CException&)
+    {
+        return {};
+    }
+}
+
+COdfManifest::COdfManifest(const Korv::CUnicodeString& path) : Path(path)
+{
+    if (!OXml::PartFileExists(path))
+        return;
+    auto document = std::make_shared<OXml::COXmlFileDocument>(path, ManifestNamespaces, false);
+    m_source = document;
+    const CXMLElement root = document->GetRoot();
+    CheckFileData(!root.IsEmpty() && root.GetName() == u"manifest:manifest");
+    for (CXMLElement child = root.GetFirstChildElement(); !child.IsEmpty(); child = child.GetNextSiblingElement())
+    {
+        if (child.GetName() != u"manifest:file-entry")
+            continue;
+        CManifestEntry entry;
+        entry.FullPath = child.GetRequiredValue(u"manifest:full-path");
+        child.FindAttribute(u"manifest:media-type", entry.MediaType);
+        entry.EncryptionData = child.FindChild(u"manifest:encryption-data");
+        if (!entry.EncryptionData.IsEmpty())
+            entry.Size = child.GetRequiredIntAttribute(u"manifest:size");
+        CheckFileData(std::none_of(Entries.begin(), Entries.end(),
+                                   [&](const CManifestEntry& e) { return e.FullPath == entry.FullPath; }));
+        Entries.Add(entry);
+    }
+    std::stable_sort(Entries.begin(), Entries.end(), ByFullPath);
+}
+
+COdfManifest::~COdfManifest() = default;
+
+void COdfManifest::Save()
+{
+    OXml::RemovePartFile(Path);
+    if (Entries.IsEmpty())
+        return;
+    OXml::COXmlFileDocument document(Path, ManifestNamespaces, true);
+    CXMLElement root = document.CreateRoot(u"manifest:manifest");
+    for (const CManifestEntry& entry : Entries)
+    {
+        CXMLElement element = root.AddChild(u"manifest:file-entry");
+        element.SetAttribute(u"manifest:full-path", entry.FullPath);
+        element.SetAttribute(u"manifest:media-type", entry.MediaType);
+        if (entry.EncryptionData.IsEmpty())
+            continue;
+        element.SetAttribute(u"manifest:size", Korv::UnicodeStr(entry.Size));
+        element.AppendChild(entry.EncryptionData);
+    }
+    document.Save();
+}
+
+int COdfManifest::FindEntry(const Korv::CUnicodeString& fullPath) const
+{
+    int low = 0;
+    int high = Entries.GetSize() - 1;
+    while (low <= high)
+    {
+        const int middle = low + (high - low) / 2;
+        const auto& key = Entries[middle].FullPath.Std();
+        if (key == fullPath.Std())
+            return middle;
+        if (key < fullPath.Std())
+            low = middle + 1;
+        else
+            high = middle - 1;
+    }
+    return -1;
+}
+
+Korv::CUnicodeString COdfManifest::GetMediaType(const Korv::CUnicodeString& fullPath) const
+{
+    const int index = FindEntry(fullPath);
+    return index < 0 ? Korv::CUnicodeString() : Entries[index].MediaType;
+}
+
+void COdfManifest::SetMediaType(const Korv::CUnicodeString& fullPath, const Korv::CUnicodeString& mediaType)
+{
+    if (const int index = FindEntry(fullPath); index >= 0)
+    {
+        Entries[index].MediaType = mediaType;
+        return;
+    }
+    CManifestEntry entry;
+    entry.FullPath = fullPath;
+    entry.MediaType = mediaType;
+    int at = 0;
+    while (at < Entries.GetSize() && Entries[at].FullPath.Std() < fullPath.Std())
+        ++at;
+    Entries.InsertAt(at, entry);
+}
+
+bool COdfManifest::IsEncrypted(const Korv::CUnicodeString& fullPath) const
+{
+    const int index = FindEntry(fullPath);
+    return index >= 0 && !Entries[index].EncryptionData.IsEmpty();
+}
+
+COdfPackage::COdfPackage(const Korv::CUnicodeString& path) : m_files(std::make_unique<OXml::CPackageFiles>())
+{
+    Folder = m_files->GetFolder();
+    const int fd = ::open(path.ToUtf8().c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        Korv::ThrowFileException(Korv::CFileException::fileNotFound, path, errno);
+    try
+    {
+        m_files->OpenSource(fd, nullptr);
+        if (HasFile(mimetypeEntryName))
+            MimeType = ReadFile(mimetypeEntryName);
+        Manifest = std::make_unique<COdfManifest>(GetFilePath(manifestEntryName));
+    }
+    catch (const Korv::CFileException& e)
+    {
+        // An entry that the zip lists but cannot give is damage of the package.
+        CheckFileData(!Korv::FileSystem::IsInsideFolder(Folder, e.FileName()));
+        throw;
+    }
+}
+
+COdfPackage::COdfPackage() : m_files(std::make_unique<OXml::CPackageFiles>())
+{
+    Folder = m_files->GetFolder();
+    Manifest = std::make_unique<COdfManifest>(GetFilePath(manifestEntryName));
+}
+
+COdfPackage::~COdfPackage() = default;
+
+Korv::CUnicodeString COdfPackage::GetFilePath(const Korv::CUnicodeString& name) const
+{
+    return Korv::FileSystem::CombinePath(Folder, name);
+}
+
+bool COdfPackage::HasFile(const Korv::CUnicodeString& name) const
+{
+    return m_files->Exists(GetFilePath(name));
+}
+
+Korv::CString COdfPackage::ReadFile(const Korv::CUnicodeString& name) const
+{
+    return Korv::CString(m_files->Read(GetFilePath(name)));
+}
+
+void COdfPackage::RemoveFile(const Korv::CUnicodeString& name)
+{
+    m_files->Remove(GetFilePath(name));
+}
+
+void COdfPackage::Save(const Korv::CUnicodeString& path)
+{
+    if (!Manifest)
+        KORV_INTERNAL_ERROR();
+    Manifest->Save();
+    Zlib::CZipArchive archive;
+    archive.Create(path);
+    if (!MimeType.IsEmpty())
+        archive.AddData(mimetypeEntryName, MimeType, Zlib::CZipArchive::stored);
+    const Korv::CUnicodeString mimetypePath = GetFilePath(mimetypeEntryName);
+    for (const Korv::CUnicodeString& part : m_files->List())
+        if (part != mimetypePath)
+            archive.AddData(OXml::MakePartName(Folder, part, false), Korv::CString(m_files->Read(part)));
+    archive.Close();
+}
+} // namespace Odf

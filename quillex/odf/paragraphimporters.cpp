@@ -1,0 +1,255 @@
+#include "odf/paragraphimporters.h"
+
+#include "general/texttools.h"
+#include "odf/importtools.h"
+#include "odf/odfnamespaces.h"
+#include "oxml/oxmlcommon.h"
+
+#include <quillex/progress.h>
+#include <text/attributeobjects.h>
+
+#include <korv/exception.h>
+
+namespace Odf
+{
+namespace
+{
+Korv::CPtr<CAtomElementData> CopyAtomData(const CAtomElementData& data)
+{
+    Korv::CPtr<CAtomElementData> copy = Korv::MakeObject<CAtomElementData>();
+    copy->ElementName = data.ElementName;
+    copy->Xml = data.Xml;
+    return copy;
+}
+} // namespace
+
+Korv::CUnicodeString GetMarkKeyAttribute(const Korv::CUnicodeString& baseName)
+{
+    return baseName == u"text:bookmark" || baseName == u"text:reference-mark" ? u"text:name" : u"text:id";
+}
+
+void ReportParseProgress(COdfImportContext& context, IParsingContext* parsing)
+{
+    if (context.Progress && !context.Progress->ReportProgress(parsing ? parsing->GetProgress() : 0))
+        Korv::ThrowUserException();
+}
+
+CParagraphImporter::CParagraphImporter()
+{
+    PreludeNames.Add(u"text:number");
+}
+
+void CParagraphImporter::OnElementStart()
+{
+    COdfImportContext& context = Context();
+    Text::IBlock* container = context.GetCurrentContainer();
+    CheckFileData(!context.CurrentParagraph && !context.OpenTable && !Quillex::IsDirectlyInList(container));
+    Korv::CPtr<Text::IParagraph> paragraph = NewBlock<Text::IParagraph>(Text::paragraphClassName);
+    container->AppendChild(paragraph.Get());
+    context.CurrentParagraph = paragraph;
+    context.AfterSpace = true;
+    paragraph->SetAttribute(elementDataAttributeName, ElementData().Get());
+    const Korv::CUnicodeString styleName = KeptAttributes().GetValueOrDefault(u"text:style-name", defaultStyleName);
+    paragraph->SetStyle(GetOrCreateOdfStyle(context.StyleCollection.Get(), familyParagraph, styleName));
+    ReportParseProgress(context, GetParsingContext());
+}
+
+void CParagraphImporter::OnElementEnd()
+{
+    Context().CurrentParagraph = nullptr;
+}
+
+CRangeElementImporter::CRangeElementImporter(bool keepEmpty, bool uniqueName)
+    : m_keepEmpty(keepEmpty), m_uniqueName(uniqueName)
+{
+}
+
+void CRangeElementImporter::OnElementStart()
+{
+    COdfImportContext& context = Context();
+    CheckFileData(context.CurrentParagraph != nullptr);
+    m_start = GetParagraphEndPosition(context.CurrentParagraph.Get());
+}
+
+void CRangeElementImporter::OnElementEnd()
+{
+    COdfImportContext& context = Context();
+    CheckFileData(context.CurrentParagraph != nullptr);
+    Korv::CPtr<Text::ITextPosition> end = GetParagraphEndPosition(context.CurrentParagraph.Get());
+    if (!m_start->IsEqual(end.Get()))
+    {
+        ApplyRange(m_start.Get(), end.Get());
+        return;
+    }
+    if (!m_keepEmpty)
+        return;
+    Korv::CPtr<Text::ITextRange> range = AppendKeptCharacters(context, u"\uFFFC");
+    ApplyRange(range->GetStart(), range->GetEnd());
+}
+
+void CRangeElementImporter::ApplyRange(Text::ITextPosition* start, Text::ITextPosition* end)
+{
+    Context().Document->SetObjectAttribute(elementDataAttributeName, ElementData().Get(), start, end);
+}
+
+void CSpanImporter::ApplyRange(Text::ITextPosition* start, Text::ITextPosition* end)
+{
+    COdfImportContext& context = Context();
+    const Korv::CUnicodeString styleName = KeptAttributes().GetValueOrDefault(u"text:style-name", defaultStyleName);
+    context.Document->SetCharStyle(GetOrCreateOdfStyle(context.StyleCollection.Get(), familyText, styleName),
+                                   start, end);
+}
+
+CHyperlinkImporter::CHyperlinkImporter() : CRangeElementImporter(true, false)
+{
+    PreludeNames.Add(u"office:event-listeners");
+}
+
+void CHyperlinkImporter::ApplyRange(Text::ITextPosition* start, Text::ITextPosition* end)
+{
+    const Korv::CUnicodeString target = KeptAttributes().GetRequiredValue(u"xlink:href");
+    Text::IHyperLink* link = Context().Document->CreateHyperLink(start, end);
+    if (!link)
+        KORV_INTERNAL_ERROR();
+    link->SetTarget(target);
+    link->SetAttribute(elementDataAttributeName, ElementData().Get());
+}
+
+CMacroImporter::CMacroImporter()
+{
+    PreludeNames.Add(u"office:event-listeners");
+}
+
+void CSpecialCharsImporter::ImportElement(const CXMLElement& element)
+{
+    COdfImportContext& context = Context();
+    CheckFileData(context.CurrentParagraph != nullptr);
+    const Korv::CUnicodeString& name = GetName();
+    if (name == u"text:s")
+    {
+        int count = 1;
+        Korv::CUnicodeString value;
+        if (element.FindAttribute(u"text:c", value))
+        {
+            long long read = 0;
+            if (value.Value(read))
+            {
+                // A count the file cannot justify is refused before anything is allocated.
+                CheckFileData(read <= maxSpaceCount);
+                count = static_cast<int>(read);
+            }
+        }
+        if (count > 0)
+            AppendKeptCharacters(context, Korv::CUnicodeString(count, u' '));
+    }
+    else if (name == u"text:tab")
+        AppendKeptCharacters(context, u"\t");
+    else if (name == u"text:line-break")
+        AppendKeptCharacters(context, u"\u2028");
+    else
+        KORV_INTERNAL_ERROR();
+}
+
+void CMarkImporter::ImportElement(const CXMLElement& element)
+{
+    COdfImportContext& context = Context();
+    if (!context.CurrentParagraph)
+        return;
+    const Korv::CUnicodeString& name = GetName();
+    Text::ITextDocument* document = context.Document.Get();
+    if (name.EndsWith(markStartSuffix))
+    {
+        const Korv::CUnicodeString base = name.Left(name.Length() - Korv::CUnicodeString(markStartSuffix).Length());
+        const Korv::CUnicodeString key = element.GetRequiredValue(GetMarkKeyAttribute(base));
+        CPendingMark pending;
+        pending.MarkData = Korv::MakeObject<CMarkData>();
+        pending.MarkData->ObjectName = GenerateObjectName();
+        pending.MarkData->StartData = CopyAtomData(*ElementData());
+        pending.StartElement = element;
+        pending.Paragraph = context.CurrentParagraph;
+        pending.Offset = GetParagraphEndPosition(context.CurrentParagraph.Get())->GetOffset();
+        context.PendingMarks[{base, key}].push_back(pending);
+        return;
+    }
+    if (name.EndsWith(markEndSuffix))
+    {
+        const Korv::CUnicodeString base = name.Left(name.Length() - Korv::CUnicodeString(markEndSuffix).Length());
+        const Korv::CUnicodeString key = element.GetRequiredValue(GetMarkKeyAttribute(base));
+        const auto found = context.PendingMarks.find({base, key});
+        if (found == context.PendingMarks.end() || found->second.empty())
+            return;
+        const CPendingMark pending = found->second.back();
+        found->second.pop_back();
+        if (found->second.empty())
+            context.PendingMarks.erase(found);
+        Korv::CPtr<Text::ITextPosition> end = GetParagraphEndPosition(context.CurrentParagraph.Get());
+        Korv::CPtr<Text::ITextPosition> start = document->CreatePosition(pending.Paragraph.Get(), pending.Offset);
+        if (!start)
+            KORV_INTERNAL_ERROR();
+        if (start->Compare(end.Get()) > 0)
+            return;
+        if (start->IsEqual(end.Get()))
+            end = AppendKeptCharacters(context, u"\uFFFC")->GetEnd();
+        pending.MarkData->EndData = CopyAtomData(*ElementData());
+        ApplyMark(pending.StartElement, pending.MarkData.Get(), start.Get(), end.Get());
+        return;
+    }
+    Korv::CPtr<CMarkData> data = Korv::MakeObject<CMarkData>();
+    data->ObjectName = GenerateObjectName();
+    data->StartData = CopyAtomData(*ElementData());
+    Korv::CPtr<Text::ITextRange> range = AppendKeptCharacters(context, u"\uFFFC");
+    ApplyMark(element, data.Get(), range->GetStart(), range->GetEnd());
+}
+
+void CMarkImporter::ApplyMark(const CXMLElement&, CMarkData* data, Text::ITextPosition* start,
+                              Text::ITextPosition* end)
+{
+    Context().Document->SetObjectAttribute(markDataAttributeName, data, start, end);
+}
+
+void CBookmarkImporter::ApplyMark(const CXMLElement& startElement, CMarkData*, Text::ITextPosition* start,
+                                  Text::ITextPosition* end)
+{
+    const Korv::CUnicodeString name = startElement.GetRequiredValue(u"text:name");
+    Text::ITextDocument* document = Context().Document.Get();
+    if (!name.IsEmpty() && !document->HasNamedObject(name))
+        document->CreateBookmark(start, end, name);
+}
+
+CNoteImporter::CNoteImporter()
+{
+    for (const char16_t* name : {u"text:note-citation", u"dc:creator", u"dc:date", u"meta:date-string"})
+        PreludeNames.Add(name);
+}
+
+void CNoteImporter::OnElementStart()
+{
+    COdfImportContext& context = Context();
+    Text::IBlock* container = context.GetCurrentContainer();
+    const int id = NewAuxId();
+    Korv::CPtr<Korv::IObject> idObject = MakeAuxIdObject(id);
+    Text::IBlock* aux = context.AuxBlocks.CreateAuxBlock();
+    aux->SetAttribute(auxIdAttributeName, idObject.Get());
+    aux->SetAttribute(elementDataAttributeName, ElementData().Get());
+    if (context.CurrentParagraph)
+    {
+        Korv::CPtr<Text::ITextRange> range = AppendKeptCharacters(context, u"\uFFFC");
+        context.Document->SetObjectAttribute(auxIdAttributeName, idObject.Get(), range->GetStart(), range->GetEnd());
+    }
+    else
+        AddExtraChild(container, id);
+    m_savedContainer = container;
+    m_savedParagraph = context.CurrentParagraph;
+    m_savedAfterSpace = context.AfterSpace;
+    context.CurrentContainer = aux;
+    context.CurrentParagraph = nullptr;
+}
+
+void CNoteImporter::OnElementEnd()
+{
+    COdfImportContext& context = Context();
+    context.CurrentContainer = m_savedContainer;
+    context.CurrentParagraph = m_savedParagraph;
+    context.AfterSpace = m_savedAfterSpace;
+}
+} // namespace Odf
