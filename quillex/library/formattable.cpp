@@ -4,6 +4,7 @@
 #include "docx/docxmodule.h"
 #include "drawingml/dmlmodule.h"
 #include "html/htmlmodule.h"
+#include "htmlonlibxml/htmlonlibxmlmodule.h"
 #include "metadata/metadatamodule.h"
 #include "mltd/mltdmodule.h"
 #include "officeart/officeartmodule.h"
@@ -32,6 +33,7 @@ const CFormatModule* const formatTable[] = {
     &plainTextModule,
     &monolingualDocumentModule,
     &Html::htmlModule,
+    &HtmlOnLibxml::htmlOnLibxmlModule,
 };
 } // namespace
 
