@@ -65,6 +65,16 @@ CUnicodeString ReadCodePageText(Korv::CBaseFile& file, int length, int codePage)
     Korv::CString bytes;
     bytes.SetLength(length);
     file.ReadExact(bytes.Buffer(), length);
+    // UTF-16 found without a mark: its zero bytes are half of its characters, so the NULs to
+    // replace are the decoded ones.
+    if (codePage == 1200 || codePage == 1201)
+    {
+        if (length % 2 != 0)
+            Korv::GenerateCheck(Korv::ERR_BAD_TEXT_FILE, file.GetFileName());
+        CUnicodeString text = bytes.CreateUnicodeString(codePage);
+        text.Replace(u'\0', u' ');
+        return text;
+    }
     for (char& c : bytes.Std())
         if (c == '\0')
             c = ' ';
