@@ -4,6 +4,8 @@
 
 #include "general/texttools.h"
 
+#include "textfiltertestsupport.h"
+
 #include <html/markupguard.h>
 #include <quillex/progress.h>
 #include <text/body.h>
@@ -95,20 +97,6 @@ std::vector<std::string> Words(const std::string& text)
     return words;
 }
 
-class CStopAt : public IProgressCallback
-{
-public:
-    explicit CStopAt(int calls) : m_left(calls) {}
-    bool ReportProgress(int percent) override
-    {
-        reports.push_back(percent);
-        return m_left-- > 0;
-    }
-    std::vector<int> reports;
-
-private:
-    int m_left;
-};
 } // namespace
 
 TEST(HtmlOnLibxmlPlainText, ModeOneSplitsTextAndIgnoresElements)
@@ -238,16 +226,16 @@ TEST(HtmlOnLibxmlPlainText, ProgressAndCancel)
     std::string html = "<body>";
     for (int i = 0; i < 99; ++i)
         html += "<p>x</p>";
-    CStopAt never(1 << 30);
+    FrameworkTests::CRecordingProgress never;
     ImportBytes(html, 2, nullptr, &never);
     // html, body, 99 paragraphs with a text each: 200 nodes, reported from 0 up to 99.
-    ASSERT_EQ(never.reports.size(), 200u);
-    EXPECT_EQ(never.reports.front(), 0);
-    EXPECT_EQ(never.reports.back(), 99);
+    ASSERT_EQ(never.reported.size(), 200u);
+    EXPECT_EQ(never.reported.front(), 0);
+    EXPECT_EQ(never.reported.back(), 99);
 
     auto document = NewDocument();
     ImportBytes("<p>before</p>", 2, document.Get());
-    CStopAt first(0);
+    FrameworkTests::CRecordingProgress first(1);
     EXPECT_THROW(ImportBytes(html, 2, document.Get(), &first), Korv::CUserException);
     EXPECT_EQ(Show(ParagraphsOf(document.Get())), Show({u""}));
 }
