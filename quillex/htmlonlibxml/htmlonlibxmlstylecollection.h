@@ -9,6 +9,7 @@
 #include <libxmlandwrapper/htmlitem.h>
 
 #include <text/formats.h>
+#include <text/style.h>
 
 #include <korv/array.h>
 #include <korv/object.h>
@@ -19,8 +20,6 @@
 
 namespace Text
 {
-class IStyle;
-class IStyleCollection;
 class ITextDocument;
 } // namespace Text
 
