@@ -27,11 +27,12 @@ case $target in
   oxmlpackage) seeds+=("$root/tests/fixtures/oxml" "$root/tests/fixtures/docx") ;;
   zip) seeds+=("$root/fuzz/fixtures/oxmlpackage" "$root/tests/fixtures/docx" "$root/tests/fixtures/oxml") ;;
   htmlengine) seeds+=("$root/tests/fixtures/html") ;;
+  htmlonlibxml) seeds+=("$root/tests/fixtures/html" "$root/tests/fixtures/htmlonlibxml") ;;
 esac
 declare -A wanted=(
   [rtf]='*.rtf' [doc]='crash-*' [docx]='*.docx *.xlsx *.pptx *.xml' [docxflat]='*.xml'
   [oxmlpackage]='*.docx *.xlsx *.pptx *.xml' [zip]='*.zip *.docx *.xlsx *.pptx'
-  [htmlengine]='*.html'
+  [htmlengine]='*.html' [htmlonlibxml]='*.html'
 )
 mkdir -p "$runs/corpus" "$runs/findings"
 for dir in "${seeds[@]}"; do
