@@ -31,11 +31,12 @@ case $target in
   ppt) seeds+=("$root/tests/fixtures/ppt/fuzz") ;;
   xls) seeds+=("$root/tests/fixtures/xls/fuzz") ;;
   odf) seeds+=("$root/tests/fixtures/odf" "$root/tests/fixtures/odf/fuzz") ;;
+  htmlonlibxml) seeds+=("$root/tests/fixtures/html" "$root/tests/fixtures/htmlonlibxml") ;;
 esac
 declare -A wanted=(
   [rtf]='*.rtf' [doc]='crash-*' [docx]='*.docx *.xlsx *.pptx *.xml' [docxflat]='*.xml'
   [oxmlpackage]='*.docx *.xlsx *.pptx *.xml' [zip]='*.zip *.docx *.xlsx *.pptx'
-  [htmlengine]='*.html' [html]='*.html' [ppt]='*.ppt' [odf]='*.odt *.ods *.odp'
+  [htmlengine]='*.html' [html]='*.html' [ppt]='*.ppt' [odf]='*.odt *.ods *.odp' [htmlonlibxml]='*.html'
 )
 mkdir -p "$runs/corpus" "$runs/findings"
 for dir in "${seeds[@]}"; do

@@ -160,6 +160,22 @@ int GetNamedColorCount()
     return g_tables ? g_tables->colorCount : 0;
 }
 
+bool FindFontSizeKeyword(const CUnicodeString& text, int& size)
+{
+    const CKeyword* k = FindKeyword(fontSizes, text);
+    if (k)
+        size = k->code;
+    return k != nullptr;
+}
+
+bool FindLengthUnit(const CUnicodeString& suffix, int& unit)
+{
+    const CKeyword* k = FindKeyword(lengthUnits, suffix);
+    if (k)
+        unit = k->code;
+    return k != nullptr;
+}
+
 void CNullableString::SetFromBstr(const std::optional<CUnicodeString>& text)
 {
     if (text)

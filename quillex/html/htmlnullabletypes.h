@@ -143,6 +143,12 @@ bool FindNamedColor(const Korv::CUnicodeString& text, COLORREF& color);
 // byte; false for anything else.
 bool ParseRgbFunction(const Korv::CUnicodeString& text, COLORREF& color);
 
+// The keyword tables that the libxml2 filter's conversions read too, so that both filters share
+// one copy: a font-size keyword ("xx-small" to "xx-large", any case) as its step 1 to 7, and a
+// two-letter length unit ("px", "in", "mm", "cm", "pc", "pt", any case) as its measure unit.
+bool FindFontSizeKeyword(const Korv::CUnicodeString& text, int& size);
+bool FindLengthUnit(const Korv::CUnicodeString& suffix, int& unit);
+
 // The tables filled at start-up: the named colours (the system colours read then) and the list
 // types; freed at unload.
 void InitHtmlValueTables();

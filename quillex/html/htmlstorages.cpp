@@ -123,11 +123,30 @@ void CImageTagStorage::Serialize(Korv::CArchive& ar)
     });
 }
 
+int GetPictureFileType(const Korv::CUnicodeString& path)
+{
+    if (!IsRegularFile(path))
+        return Quillex::imageNone;
+    return Quillex::ImageTypeFromPath(path);
+}
+
+void WritePictureFile(Quillex::IImageFetcher* picture, const Korv::CUnicodeString& path, int type,
+                      Korv::CBaseFile* file)
+{
+    if (type == Quillex::imageNone || !file)
+        KORV_INTERNAL_ERROR();
+    if (type != GetPictureFileType(path))
+    {
+        Quillex::ConvertImage(picture, type, file);
+        return;
+    }
+    Korv::CFile source(path, Korv::CFile::modeRead);
+    Quillex::CopyFileContents(source, *file);
+}
+
 int CImageTagStorage::GetImageType()
 {
-    if (!IsRegularFile(picturePath))
-        return Quillex::imageNone;
-    return Quillex::ImageTypeFromPath(picturePath);
+    return GetPictureFileType(picturePath);
 }
 
 Text::measure CImageTagStorage::GetWidth()
@@ -142,15 +161,7 @@ Text::measure CImageTagStorage::GetHeight()
 
 void CImageTagStorage::WriteImage(int type, Korv::CBaseFile* file)
 {
-    if (type == Quillex::imageNone || !file)
-        KORV_INTERNAL_ERROR();
-    if (type != GetImageType())
-    {
-        Quillex::ConvertImage(this, type, file);
-        return;
-    }
-    Korv::CFile source(picturePath, Korv::CFile::modeRead);
-    Quillex::CopyFileContents(source, *file);
+    WritePictureFile(this, picturePath, type, file);
 }
 
 void CTagStorageList::Serialize(Korv::CArchive& ar)

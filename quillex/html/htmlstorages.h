@@ -96,6 +96,13 @@ public:
     Korv::CArray<Korv::CPtr<CStandaloneTagStorage>> items;
 };
 
+// What a kept picture of either HTML filter does with its local file: the type of the file's
+// extension (exact case), 0 when there is no regular file at the path; and the file written
+// unchanged for its own type, else converted (type 0 is an internal error).
+int GetPictureFileType(const Korv::CUnicodeString& path);
+void WritePictureFile(Quillex::IImageFetcher* picture, const Korv::CUnicodeString& path, int type,
+                      Korv::CBaseFile* file);
+
 // For attribute values: "&", ">", "<", the double quote and U+2028 become references.
 Korv::CUnicodeString EscapeHtmlText(const Korv::CUnicodeString& text);
 // Appends "name: value", after "; " when the declarations are not empty.

@@ -4,6 +4,7 @@
 #include "docx/docxmodule.h"
 #include "drawingml/dmlmodule.h"
 #include "html/htmlmodule.h"
+#include "htmlonlibxml/htmlonlibxmlmodule.h"
 #include "metadata/metadatamodule.h"
 #include "mltd/mltdmodule.h"
 #include "odf/odfmodule.h"
@@ -38,6 +39,7 @@ const CFormatModule* const formatTable[] = {
     &plainTextModule,
     &monolingualDocumentModule,
     &Html::htmlModule,
+    &HtmlOnLibxml::htmlOnLibxmlModule,
 };
 } // namespace
 

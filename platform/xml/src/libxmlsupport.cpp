@@ -1,6 +1,7 @@
 #include "libxmlsupport.h"
 
 #include <xmlplatform/limits.h>
+#include <xmlplatform/quiet.h>
 #include <xmlplatform/saxreader.h>
 
 #include <libxml/globals.h>
@@ -196,4 +197,10 @@ std::string DecodeAttributeAmpersands(const xmlChar* begin, const xmlChar* end)
     return out;
 }
 } // namespace Detail
+} // namespace XmlPlatform
+
+namespace XmlPlatform
+{
+CQuietLibxml::CQuietLibxml() : m_quiet(std::make_unique<Detail::CQuietErrors>()) {}
+CQuietLibxml::~CQuietLibxml() = default;
 } // namespace XmlPlatform

@@ -1,0 +1,23 @@
+#include "htmlonlibxml/htmlonlibxmlmodule.h"
+
+#include "htmlonlibxml/htmlonlibxmlcssselector.h"
+#include "htmlonlibxml/htmlonlibxmlplaintextimporter.h"
+#include "htmlonlibxml/htmlonlibxmlstorages.h"
+#include "htmlonlibxml/htmlonlibxmltagstable.h"
+
+namespace HtmlOnLibxml
+{
+namespace
+{
+// The tag table, its kept-attribute table, the pseudo-classes and the plain-text block tags, then
+// the storages' registered names. The value tables are the HTML module's, filled before these.
+const Korv::CStaticInitializer steps[] = {
+    {"libxml2 HTML tag table", &InitHtmlOnLibxmlTagTables, &TermHtmlOnLibxmlTagTables},
+    {"libxml2 HTML pseudo-classes", &InitPseudoClassTable, &TermPseudoClassTable},
+    {"libxml2 HTML plain-text block tags", &InitPlainTextBlockTags, &TermPlainTextBlockTags},
+    {"HtmlOnLibxmlTagStorage", &RegisterHtmlOnLibxmlStorages, &UnregisterHtmlOnLibxmlStorages},
+};
+} // namespace
+
+const Quillex::CFormatModule htmlOnLibxmlModule{"htmlonlibxml", steps};
+} // namespace HtmlOnLibxml
