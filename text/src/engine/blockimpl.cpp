@@ -1,5 +1,5 @@
 #include "engine/blockimpl.h"
-#include "tools/cachedcast.h"
+#include <text/cachedcast.h>
 
 #include "engine/documentimpl.h"
 #include "engine/paragraphimpl.h"

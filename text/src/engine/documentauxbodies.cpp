@@ -6,7 +6,7 @@
 #include "engine/paragraphiterator.h"
 #include "engine/textposition.h"
 #include "engine/undoevents.h"
-#include "tools/cachedcast.h"
+#include <text/cachedcast.h>
 
 #include <algorithm>
 
