@@ -434,14 +434,28 @@ TEST(DocxDocumentInfo, PageHeadersFollowThePageWithoutFallback)
     EXPECT_EQ(info.GetPageFooter(section.Get(), 7), footer);
 }
 
+// A document whose main body holds one paragraph "ab", and positions in it.
+struct CTwoLetters
+{
+    CTwoLetters()
+    {
+        document->GetBody()->AppendChild(paragraph.Get());
+        const auto start = document->CreatePosition(paragraph.Get(), 0);
+        document->ReplaceText(u"ab", start.Get(), start.Get(), nullptr, 0);
+    }
+    Korv::CPtr<Text::ITextPosition> operator()(int offset) const
+    {
+        return document->CreatePosition(paragraph.Get(), offset);
+    }
+
+    const Korv::CPtr<Text::ITextDocument> document = FrameworkTests::NewDocument();
+    const Korv::CPtr<Text::IParagraph> paragraph = Korv::CreateObject<Text::IParagraph>(Text::paragraphClassName);
+};
+
 TEST(DocxDocumentInfo, AnchoredBodiesOfDrawingsAndNotes)
 {
-    const auto document = FrameworkTests::NewDocument();
-    auto paragraph = Korv::CreateObject<Text::IParagraph>(Text::paragraphClassName);
-    document->GetBody()->AppendChild(paragraph.Get());
-    const auto start = document->CreatePosition(paragraph.Get(), 0);
-    document->ReplaceText(u"ab", start.Get(), start.Get(), nullptr, 0);
-    auto at = [&](int offset) { return document->CreatePosition(paragraph.Get(), offset); };
+    const CTwoLetters at;
+    const auto& document = at.document;
     auto named = [&](const char16_t* name) {
         Text::IAuxBody* body = document->GetBody()->CreateAuxBody();
         Korv::CPtr<Quillex::CObjectStorage<CUnicodeString>> storage(
@@ -481,12 +495,8 @@ TEST(DocxDocumentInfo, AnchoredBodiesOfDrawingsAndNotes)
 // bodies and their names as they are at the time of asking.
 TEST(DocxDocumentInfo, AnchoredBodiesFollowEditsBetweenQuestions)
 {
-    const auto document = FrameworkTests::NewDocument();
-    auto paragraph = Korv::CreateObject<Text::IParagraph>(Text::paragraphClassName);
-    document->GetBody()->AppendChild(paragraph.Get());
-    const auto start = document->CreatePosition(paragraph.Get(), 0);
-    document->ReplaceText(u"ab", start.Get(), start.Get(), nullptr, 0);
-    auto at = [&](int offset) { return document->CreatePosition(paragraph.Get(), offset); };
+    const CTwoLetters at;
+    const auto& document = at.document;
     auto name = [&](Text::IAuxBody* body, const char16_t* text) {
         Korv::CPtr<Quillex::CObjectStorage<CUnicodeString>> storage(
             new Quillex::CObjectStorage<CUnicodeString>(CUnicodeString(text), true));
