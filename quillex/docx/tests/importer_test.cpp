@@ -447,6 +447,14 @@ struct CTwoLetters
     {
         return document->CreatePosition(paragraph.Get(), offset);
     }
+    // The "b" refers to the footnote of the id.
+    void ReferFootnote(int id) const
+    {
+        Korv::CPtr<Quillex::CObjectStorage<int>> note(new Quillex::CObjectStorage<int>(id, true));
+        Korv::CPtr<Quillex::CObjectStorage<int>> story(new Quillex::CObjectStorage<int>(OXml::wmlStoryFootnote, true));
+        document->AddObjectAttribute(OXml::noteIdAttributeName, note.Get(), (*this)(1).Get(), (*this)(2).Get());
+        document->AddObjectAttribute(OXml::storyTypeAttributeName, story.Get(), (*this)(1).Get(), (*this)(2).Get());
+    }
 
     const Korv::CPtr<Text::ITextDocument> document = FrameworkTests::NewDocument();
     const Korv::CPtr<Text::IParagraph> paragraph = Korv::CreateObject<Text::IParagraph>(Text::paragraphClassName);
@@ -473,10 +481,7 @@ TEST(DocxDocumentInfo, AnchoredBodiesOfDrawingsAndNotes)
     Text::IAuxBody* note = document->GetBody()->CreateAuxBody();
     SetStored(note, OXml::noteIdAttributeName, 7);
     SetStored(note, OXml::storyTypeAttributeName, OXml::wmlStoryFootnote);
-    Korv::CPtr<Quillex::CObjectStorage<int>> id(new Quillex::CObjectStorage<int>(7, true));
-    Korv::CPtr<Quillex::CObjectStorage<int>> story(new Quillex::CObjectStorage<int>(OXml::wmlStoryFootnote, true));
-    document->AddObjectAttribute(OXml::noteIdAttributeName, id.Get(), at(1).Get(), at(2).Get());
-    document->AddObjectAttribute(OXml::storyTypeAttributeName, story.Get(), at(1).Get(), at(2).Get());
+    at.ReferFootnote(7);
 
     const OXml::CDocxDocumentInfo info;
     Korv::CArray<Korv::CPtr<Text::IAuxBody>> bodies;
@@ -512,10 +517,7 @@ TEST(DocxDocumentInfo, AnchoredBodiesFollowEditsBetweenQuestions)
     names.Add(u"box");
     Korv::CPtr<OXml::CObjectAttribute> drawing(new OXml::CObjectAttribute(2, u"<w:drawing/>", names));
     document->AddObjectAttribute(u"ZVK.Qlx.Word.Ranged", drawing.Get(), at(0).Get(), at(1).Get());
-    Korv::CPtr<Quillex::CObjectStorage<int>> id(new Quillex::CObjectStorage<int>(7, true));
-    Korv::CPtr<Quillex::CObjectStorage<int>> story(new Quillex::CObjectStorage<int>(OXml::wmlStoryFootnote, true));
-    document->AddObjectAttribute(OXml::noteIdAttributeName, id.Get(), at(1).Get(), at(2).Get());
-    document->AddObjectAttribute(OXml::storyTypeAttributeName, story.Get(), at(1).Get(), at(2).Get());
+    at.ReferFootnote(7);
 
     const OXml::CDocxDocumentInfo info;
     Korv::CArray<Korv::CPtr<Text::IAuxBody>> bodies;
