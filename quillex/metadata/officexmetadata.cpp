@@ -142,6 +142,12 @@ bool ParseIsoDateTime(const Korv::CUnicodeString& text, Korv::CTime& time)
     return text.Length() >= 10 && ParseDateTime(text, false, time);
 }
 
+Korv::CUnicodeString FindCorePropertiesTarget(const OXml::CRelationships& packageRelationships)
+{
+    const Korv::CUnicodeString target = packageRelationships.FindTargetByType(corePropertiesRelationshipType);
+    return target.IsEmpty() ? packageRelationships.FindTargetByType(corePropertiesRelationshipTypeVariant) : target;
+}
+
 Korv::CPtr<Quillex::CMetadataInfo> COfficeXMetadata::ReadOfficeXPropertiesFromPackage(const Korv::CUnicodeString& packagePath)
 {
     Quillex::CSimplePackage package(packagePath);
@@ -150,9 +156,7 @@ Korv::CPtr<Quillex::CMetadataInfo> COfficeXMetadata::ReadOfficeXPropertiesFromPa
     {
         const OXml::CRelationships relationships(package.GetTempFolder(), OXml::CRelationships::packageLevel);
         extendedPart = relationships.FindTargetByType(extendedPropertiesRelationshipType);
-        corePart = relationships.FindTargetByType(corePropertiesRelationshipType);
-        if (corePart.IsEmpty())
-            corePart = relationships.FindTargetByType(corePropertiesRelationshipTypeVariant);
+        corePart = FindCorePropertiesTarget(relationships);
     }
     CheckFileData(!extendedPart.IsEmpty() && !corePart.IsEmpty());
     // The targets lie inside the package folder, so they name entries of the archive.
