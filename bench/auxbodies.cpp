@@ -3,16 +3,23 @@
 // one's anchor range; to walk every body from the first paragraph to the last; to add as many
 // block-anchored bodies with text of their own; to delete them all; and to import and export
 // through the RTF filter a comment with a chain of that many replies, and a text with that many
-// footnotes and comments.
+// footnotes and comments; and, for that text as RTF imported it and as a DOCX export of it imports
+// again, to ask the document information for the aux bodies at every place of the text.
 // Not part of ./test. Run build/bench/bench/bench_auxbodies [count...].
+#include "docx/docxfilters.h"
 #include "library/startup.h"
 #include "rtf/rtffilter.h"
+
+#include <quillex/documentinfo.h>
 
 #include "engine/documentimpl.h"
 #include "engine/paragraphimpl.h"
 #include "engine/textposition.h"
 
+#include <text/block.h>
+#include <text/body.h>
 #include <text/document.h>
+#include <text/paragraph.h>
 
 #include <korv/exception.h>
 #include <korv/tempfile.h>
@@ -114,7 +121,30 @@ void Engine(int n)
                 n, anchor, lookup, found, ranges, ranged, walk, walked, blocks, deleted);
 }
 
-void RtfFile(const fs::path& source, const fs::path& target, const char* what, int n)
+// The document information asked for the aux bodies at every place of every paragraph of the
+// main body; prints the time and how many it handed out.
+void AskEveryPlace(Text::ITextDocument* document, const char* what, int n)
+{
+    auto* info = dynamic_cast<Quillex::IDocumentInfo*>(document->GetAttribute(Quillex::documentInfoAttributeName));
+    if (!info)
+    {
+        std::printf("%6d %s: no document information\n", n, what);
+        return;
+    }
+    const auto t = Clock::now();
+    long long handed = 0;
+    Korv::CArray<CPtr<Text::IAuxBody>> bodies;
+    CPtr<Text::ITextPosition> end = document->GetEnd();
+    for (CPtr<Text::ITextPosition> p = document->GetStart(); p && !p->IsEqual(end.Get());
+         p = document->CreateMovedPosition(p.Get(), 1))
+    {
+        info->GetAnchoredAuxBodies(p.Get(), bodies, nullptr);
+        handed += bodies.GetSize();
+    }
+    std::printf("%6d %s: aux bodies at every place %.3f s (%lld handed out)\n", n, what, Seconds(t), handed);
+}
+
+void RtfFile(const fs::path& source, const fs::path& target, const char* what, int n, bool ask)
 {
     Quillex::CRtfFilter filter;
     CPtr<Text::ITextDocument> document = Korv::CreateObject<Text::ITextDocument>(Text::textDocumentClassName);
@@ -126,11 +156,20 @@ void RtfFile(const fs::path& source, const fs::path& target, const char* what, i
     const double exported = Seconds(t);
     std::printf("%6d %s: RTF import %.3f s (%d aux bodies), export %.3f s (%lld bytes)\n", n, what, import,
                 document->GetAuxBodyCount(), exported, static_cast<long long>(fs::file_size(target)));
+    if (!ask)
+        return;
+    AskEveryPlace(document.Get(), "RTF import", n);
+    const fs::path docx = fs::path(target).replace_extension(".docx");
+    Korv::CPtr<Quillex::ITextFormatFilter> docxFilter = Quillex::CreateDocxFilter();
+    docxFilter->Export(document.Get(), Korv::CUnicodeString::FromUtf8(docx.string()), nullptr, nullptr);
+    CPtr<Text::ITextDocument> again = Korv::CreateObject<Text::ITextDocument>(Text::textDocumentClassName);
+    docxFilter->Import(again.Get(), Korv::CUnicodeString::FromUtf8(docx.string()), nullptr, nullptr);
+    AskEveryPlace(again.Get(), "DOCX import", n);
 }
 
 // An RTF file of a head, a piece n times, and the closing brace; converted there and back.
 void RtfRepeated(const fs::path& folder, const std::string& stem, int n, const char* head, const char* piece,
-                 const char* what)
+                 const char* what, bool ask = false)
 {
     const std::string name = stem + "-" + std::to_string(n);
     {
@@ -140,7 +179,7 @@ void RtfRepeated(const fs::path& folder, const std::string& stem, int n, const c
             out << piece;
         out << "}";
     }
-    RtfFile(folder / (name + ".rtf"), folder / (name + "-out.rtf"), what, n);
+    RtfFile(folder / (name + ".rtf"), folder / (name + "-out.rtf"), what, n, ask);
 }
 
 void Rtf(int n, const fs::path& folder)
@@ -150,7 +189,7 @@ void Rtf(int n, const fs::path& folder)
     // Each note and comment of the export is looked up by its index among the aux bodies.
     RtfRepeated(folder, "notes", n, R"({\rtf1 )",
                 R"(word{\footnote note}, {\*\atnid A}{\*\atnauthor Ann}{\*\annotation comment}\par )",
-                "notes and comments");
+                "notes and comments", true);
 }
 } // namespace
 

@@ -91,7 +91,6 @@ void CDocxDocumentInfo::GetAnchoredAuxBodies(Text::ITextPosition* position,
     Text::ITextDocument* document = position->GetParagraph()->GetDocument();
     if (!document)
         KORV_INTERNAL_ERROR();
-    Text::IBody* body = document->GetBody();
     Korv::CPtr<Text::IAttributePattern> found;
     if (!pattern)
     {
@@ -109,18 +108,11 @@ void CDocxDocumentInfo::GetAnchoredAuxBodies(Text::ITextPosition* position,
             continue;
         for (int i = 0; i < object->auxNames.GetSize(); ++i)
         {
-            const Korv::CUnicodeString name = object->GetAuxName(i);
-            Text::IAuxBody* match = nullptr;
-            for (int j = 0; j < body->GetAuxBodyCount() && !match; ++j)
-            {
-                Korv::CUnicodeString auxName;
-                if (Quillex::TryGetStringAttribute(body->GetAuxBody(j), auxNameAttributeName, auxName) &&
-                    auxName == name)
-                    match = body->GetAuxBody(j);
-            }
-            if (!match)
+            // The first body of that name.
+            const std::vector<Text::IAuxBody*> named = m_byName.Find(*document, object->GetAuxName(i));
+            if (named.empty())
                 KORV_INTERNAL_ERROR();
-            bodies.Add(Korv::CPtr<Text::IAuxBody>(match));
+            bodies.Add(Korv::CPtr<Text::IAuxBody>(named.front()));
         }
     }
     int noteId = 0;
@@ -129,15 +121,29 @@ void CDocxDocumentInfo::GetAnchoredAuxBodies(Text::ITextPosition* position,
     const bool hasStory = SingleIntValue(*pattern, storyTypeAttributeName, story);
     if (!hasId || !hasStory)
         return;
-    for (int j = 0; j < body->GetAuxBodyCount(); ++j)
-    {
-        Text::IAuxBody* aux = body->GetAuxBody(j);
-        int id = 0;
-        int kind = 0;
-        if (Quillex::TryGetStoredValue(aux, noteIdAttributeName, id) &&
-            Quillex::TryGetStoredValue(aux, storyTypeAttributeName, kind) && id == noteId && kind == story)
-            bodies.Add(Korv::CPtr<Text::IAuxBody>(aux));
-    }
+    for (Text::IAuxBody* aux : m_notes.Find(*document, NoteKey(story, noteId)))
+        bodies.Add(Korv::CPtr<Text::IAuxBody>(aux));
+}
+
+bool CDocxDocumentInfo::CAuxNameOf::operator()(Text::IAuxBody* body, Korv::CUnicodeString& name) const
+{
+    return Quillex::TryGetStringAttribute(body, auxNameAttributeName, name);
+}
+
+bool CDocxDocumentInfo::CNoteKeyOf::operator()(Text::IAuxBody* body, std::uint64_t& key) const
+{
+    int id = 0;
+    int story = 0;
+    if (!Quillex::TryGetStoredValue(body, noteIdAttributeName, id) ||
+        !Quillex::TryGetStoredValue(body, storyTypeAttributeName, story))
+        return false;
+    key = NoteKey(story, id);
+    return true;
+}
+
+std::uint64_t CDocxDocumentInfo::NoteKey(int story, int id)
+{
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(story)) << 32 | static_cast<std::uint32_t>(id);
 }
 
 void RegisterDocxDocumentInfo()

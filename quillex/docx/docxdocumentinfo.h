@@ -2,7 +2,10 @@
 // and the aux bodies a position refers to, all found through the attributes the importer left.
 #pragma once
 
+#include "general/auxbodyindex.h"
 #include "general/documentinfo.h"
+
+#include <cstdint>
 
 namespace OXml
 {
@@ -32,6 +35,21 @@ public:
     // reference character names.
     void GetAnchoredAuxBodies(Text::ITextPosition* position, Korv::CArray<Korv::CPtr<Text::IAuxBody>>& bodies,
                               Text::IAttributePattern* pattern) const override;
+
+private:
+    struct CAuxNameOf
+    {
+        bool operator()(Text::IAuxBody* body, Korv::CUnicodeString& name) const;
+    };
+    // Story type and note id in one key.
+    struct CNoteKeyOf
+    {
+        bool operator()(Text::IAuxBody* body, std::uint64_t& key) const;
+    };
+    static std::uint64_t NoteKey(int story, int id);
+
+    Quillex::CAuxBodyIndex<Korv::CUnicodeString, CAuxNameOf> m_byName{CAuxNameOf()};
+    Quillex::CAuxBodyIndex<std::uint64_t, CNoteKeyOf> m_notes{CNoteKeyOf()};
 };
 
 void RegisterDocxDocumentInfo();

@@ -1,6 +1,7 @@
 #include "general/progresscallbacks.h"
 
 #include <text/block.h>
+#include <text/cachedcast.h>
 #include <text/paragraph.h>
 
 #include <algorithm>
@@ -65,7 +66,7 @@ void CProgressFile::Write(const void* buffer, int count)
 
 std::int64_t CountParagraphs(Text::IBlock* block)
 {
-    std::int64_t count = dynamic_cast<Text::IParagraph*>(block) ? 1 : 0;
+    std::int64_t count = Text::CachedCast<Text::IParagraph>(block) ? 1 : 0;
     for (Text::IBlock* child = block->GetFirstChild(); child; child = child->GetNext())
         count += CountParagraphs(child);
     return count;

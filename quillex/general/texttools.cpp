@@ -1,6 +1,7 @@
 #include "general/texttools.h"
 
 #include <text/block.h>
+#include <text/cachedcast.h>
 #include <text/list.h>
 #include <text/paragraph.h>
 #include <text/position.h>
@@ -116,7 +117,7 @@ template <class T> T* NearestAncestor(Text::IBlock* block)
     if (!block)
         KORV_INTERNAL_ERROR();
     for (Text::IBlock* b = block->GetParent(); b; b = b->GetParent())
-        if (auto* found = dynamic_cast<T*>(b))
+        if (auto* found = Text::CachedCast<T>(b))
             return found;
     return nullptr;
 }

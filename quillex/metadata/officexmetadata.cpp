@@ -15,6 +15,9 @@ const char16_t* const extendedPropertiesRelationshipType =
     u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/extended-properties";
 const char16_t* const corePropertiesRelationshipType =
     u"http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties";
+// The type some writers (LibreOffice among them) give the same relationship.
+const char16_t* const corePropertiesRelationshipTypeVariant =
+    u"http://schemas.openxmlformats.org/officedocument/2006/relationships/metadata/core-properties";
 
 // A fixed-width run of decimal digits at pos within [low, high].
 bool ReadDigits(const Korv::CUnicodeString& text, int pos, int width, int low, int high, int& value)
@@ -139,6 +142,12 @@ bool ParseIsoDateTime(const Korv::CUnicodeString& text, Korv::CTime& time)
     return text.Length() >= 10 && ParseDateTime(text, false, time);
 }
 
+Korv::CUnicodeString FindCorePropertiesTarget(const OXml::CRelationships& packageRelationships)
+{
+    const Korv::CUnicodeString target = packageRelationships.FindTargetByType(corePropertiesRelationshipType);
+    return target.IsEmpty() ? packageRelationships.FindTargetByType(corePropertiesRelationshipTypeVariant) : target;
+}
+
 Korv::CPtr<Quillex::CMetadataInfo> COfficeXMetadata::ReadOfficeXPropertiesFromPackage(const Korv::CUnicodeString& packagePath)
 {
     Quillex::CSimplePackage package(packagePath);
@@ -147,7 +156,7 @@ Korv::CPtr<Quillex::CMetadataInfo> COfficeXMetadata::ReadOfficeXPropertiesFromPa
     {
         const OXml::CRelationships relationships(package.GetTempFolder(), OXml::CRelationships::packageLevel);
         extendedPart = relationships.FindTargetByType(extendedPropertiesRelationshipType);
-        corePart = relationships.FindTargetByType(corePropertiesRelationshipType);
+        corePart = FindCorePropertiesTarget(relationships);
     }
     CheckFileData(!extendedPart.IsEmpty() && !corePart.IsEmpty());
     // The targets lie inside the package folder, so they name entries of the archive.

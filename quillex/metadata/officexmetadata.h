@@ -7,8 +7,17 @@
 #include <korv/object.h>
 #include <xmltools/xmlnamespacesmap.h>
 
+namespace OXml
+{
+class CRelationships;
+}
+
 namespace MetadataFormats
 {
+// The target of the package's core-properties relationship under either type writers give it
+// (LibreOffice writes "officedocument" in place of "package"); empty when there is none.
+Korv::CUnicodeString FindCorePropertiesTarget(const OXml::CRelationships& packageRelationships);
+
 class COfficeXMetadata
 {
 public:

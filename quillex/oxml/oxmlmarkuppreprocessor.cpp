@@ -10,6 +10,7 @@
 #include <quillex/errors.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace OXml
 {
@@ -47,21 +48,29 @@ TMarkupAction CMarkupPreprocessor::ProcessStartElement(const Korv::CUnicodeStrin
                                                        const Korv::CUnicodeString& localName,
                                                        CXMLAttributesBase& attributes)
 {
+    std::vector<int> removed;
+    const TMarkupAction action = DecideStartElement(namespaceUri, localName, attributes, removed);
+    for (auto i = removed.rbegin(); i != removed.rend(); ++i)
+        attributes.RemoveAttributeAt(*i);
+    return action;
+}
+
+TMarkupAction CMarkupPreprocessor::DecideStartElement(const Korv::CUnicodeString& namespaceUri,
+                                                      const Korv::CUnicodeString& localName,
+                                                      const CXMLAttributesBase& attributes, std::vector<int>& removed)
+{
+    removed.clear();
     m_states.emplace_back();
-    const int count = attributes.GetCount();
-    std::vector<Korv::CUnicodeString> uris;
-    uris.reserve(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i)
-        uris.push_back(attributes.GetNamespaceUri(i));
     ReadDeclarations(m_states.back(), attributes);
 
     if (namespaceUri == MarkupCompatibilityNamespaceUri)
         return GetAlternateContentAction(localName);
     const TMarkupAction action = DecideElement(namespaceUri, localName);
     if (action == actionKeep)
-        for (int i = count; i-- > 0;)
-            if (uris[static_cast<size_t>(i)] == MarkupCompatibilityNamespaceUri || IsIgnorable(uris[static_cast<size_t>(i)]))
-                attributes.RemoveAttributeAt(i);
+        for (int i = 0, count = attributes.GetCount(); i < count; ++i)
+            if (const Korv::CUnicodeString uri = attributes.GetNamespaceUri(i);
+                uri == MarkupCompatibilityNamespaceUri || IsIgnorable(uri))
+                removed.push_back(i);
     return action;
 }
 
@@ -242,7 +251,7 @@ void CParserPreprocessor::CParsingContextWrapper::Leave(const Korv::CUnicodeStri
     const int cut = qualifiedName.Length() + 1;
     if (m_path.Length() < cut)
         KORV_INTERNAL_ERROR();
-    m_path = m_path.Left(m_path.Length() - cut);
+    m_path.Std().resize(static_cast<size_t>(m_path.Length() - cut));
 }
 
 CParserPreprocessor::CParserPreprocessor(IXMLParserContentHandler* inner, const CXMLNamespacesMap* map,
@@ -303,9 +312,17 @@ void CParserPreprocessor::StartCore(const Korv::CUnicodeString& namespaceUri, co
                                     const Korv::CUnicodeString& qualifiedName, CXMLAttributesBase& attributes,
                                     IElementParsingControl& control)
 {
-    CXMLAttributes copy(m_map);
-    copy.CopyFrom(attributes);
-    const TMarkupAction action = m_preprocessor->ProcessStartElement(namespaceUri, localName, copy);
+    const TMarkupAction action = m_preprocessor->DecideStartElement(namespaceUri, localName, attributes, m_removed);
+    // Only an element that loses attributes is handed a copy without them.
+    std::optional<CXMLAttributes> reduced;
+    if (action == actionKeep && !m_removed.empty())
+    {
+        reduced.emplace(m_map);
+        reduced->CopyFrom(attributes);
+        for (auto i = m_removed.rbegin(); i != m_removed.rend(); ++i)
+            reduced->RemoveAttributeAt(*i);
+    }
+    CXMLAttributesBase& copy = reduced ? *reduced : attributes;
     switch (action)
     {
     case actionSkip:

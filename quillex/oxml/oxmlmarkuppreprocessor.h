@@ -41,6 +41,10 @@ public:
     // ignorable namespaces. The caller pops once for every push.
     TMarkupAction ProcessStartElement(const Korv::CUnicodeString& namespaceUri, const Korv::CUnicodeString& localName,
                                       CXMLAttributesBase& attributes);
+    // The same decision with the attributes left as they are: `removed` receives, in rising order,
+    // the indexes of those a kept element loses.
+    TMarkupAction DecideStartElement(const Korv::CUnicodeString& namespaceUri, const Korv::CUnicodeString& localName,
+                                     const CXMLAttributesBase& attributes, std::vector<int>& removed);
     void Pop();
     int GetDepth() const { return static_cast<int>(m_states.size()); }
 
@@ -109,6 +113,7 @@ private:
     Korv::CPtr<CMarkupPreprocessor> m_preprocessor;
     Korv::CPtr<CParsingContextWrapper> m_context;
     std::vector<bool> m_delivered;
+    std::vector<int> m_removed; // StartCore's, kept to spare an allocation per element
 };
 
 // The parser of every streaming Office Open XML reader: markup compatibility in front of the

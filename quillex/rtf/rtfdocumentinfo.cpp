@@ -77,14 +77,20 @@ Text::IBlock* PageBody(Text::IBlock* block, int page, const CPageIndexes& indexe
 class CBodyCollector
 {
 public:
-    CBodyCollector(Text::ITextDocument* document, Korv::CArray<Korv::CPtr<Text::IAuxBody>>& bodies)
-        : m_document(document), m_bodies(bodies)
+    using CPartIndex = Quillex::CAuxBodyIndex<std::uint64_t, CRtfDocumentInfo::CAuxPartKeyOf>;
+
+    CBodyCollector(Text::ITextDocument* document, const CPartIndex& parts,
+                   Korv::CArray<Korv::CPtr<Text::IAuxBody>>& bodies)
+        : m_document(document), m_parts(parts), m_bodies(bodies)
     {
     }
+    // The first body of that part.
     void AddPart(int partKind, int index)
     {
-        if (Text::IAuxBody* body = FindAuxPartBody(m_document, partKind, index))
-            m_bodies.Add(Korv::CPtr<Text::IAuxBody>(body));
+        const std::vector<Text::IAuxBody*> found =
+            m_parts.Find(*m_document, CRtfDocumentInfo::AuxPartKey(partKind, index));
+        if (!found.empty())
+            m_bodies.Add(Korv::CPtr<Text::IAuxBody>(found.front()));
     }
     void AddCut(std::int32_t kind, std::int32_t id)
     {
@@ -123,6 +129,7 @@ public:
 
 private:
     Text::ITextDocument* m_document;
+    const CPartIndex& m_parts;
     Korv::CArray<Korv::CPtr<Text::IAuxBody>>& m_bodies;
     std::unordered_set<const Korv::IObject*> m_visited;
 };
@@ -133,23 +140,35 @@ Text::IAuxBody* FindAuxPartBody(Text::ITextDocument* document, int partKind, int
     if (!document || !document->GetBody())
         KORV_INTERNAL_ERROR();
     Text::IBody* main = document->GetBody();
+    const std::uint64_t wanted = CRtfDocumentInfo::AuxPartKey(partKind, index);
     for (int i = 0; i < main->GetAuxBodyCount(); ++i)
     {
-        Text::IAuxBody* body = main->GetAuxBody(i);
-        if (!body)
-            KORV_INTERNAL_ERROR();
-        Korv::IObject* value = body->GetAttribute(rtfAuxAttributeName);
-        if (!value)
-            value = body->GetAttribute(Quillex::auxPartStorageClassName);
-        if (!value)
-            continue;
-        auto* part = dynamic_cast<Quillex::CAuxPartStorage*>(value);
-        if (!part)
-            KORV_INTERNAL_ERROR();
-        if (part->GetPartKind() == partKind && part->GetIndex() == index)
-            return body;
+        std::uint64_t key = 0;
+        if (CRtfDocumentInfo::CAuxPartKeyOf()(main->GetAuxBody(i), key) && key == wanted)
+            return main->GetAuxBody(i);
     }
     return nullptr;
+}
+
+std::uint64_t CRtfDocumentInfo::AuxPartKey(int partKind, int index)
+{
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(partKind)) << 32 | static_cast<std::uint32_t>(index);
+}
+
+bool CRtfDocumentInfo::CAuxPartKeyOf::operator()(Text::IAuxBody* body, std::uint64_t& key) const
+{
+    if (!body)
+        KORV_INTERNAL_ERROR();
+    Korv::IObject* value = body->GetAttribute(rtfAuxAttributeName);
+    if (!value)
+        value = body->GetAttribute(Quillex::auxPartStorageClassName);
+    if (!value)
+        return false;
+    auto* part = dynamic_cast<Quillex::CAuxPartStorage*>(value);
+    if (!part)
+        KORV_INTERNAL_ERROR();
+    key = AuxPartKey(part->GetPartKind(), part->GetIndex());
+    return true;
 }
 
 Text::IBlock* CRtfDocumentInfo::GetPageHeader(Text::IBlock* block, int page) const
@@ -177,7 +196,7 @@ void CRtfDocumentInfo::GetAnchoredAuxBodies(Text::ITextPosition* position,
     if (!held)
         KORV_INTERNAL_ERROR();
     bodies.RemoveAll();
-    CBodyCollector collector(document, bodies);
+    CBodyCollector collector(document, m_parts, bodies);
     Korv::CArray<Korv::CPtr<Korv::IObject>> values;
     const struct
     {

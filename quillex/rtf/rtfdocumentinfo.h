@@ -1,9 +1,13 @@
 // What a host asks of an imported RTF document: the header or footer body of a page and the aux
-// bodies hanging at a place of the text. Answered from the attributes the readers left; no state.
+// bodies hanging at a place of the text. Answered from the attributes the readers left, the aux
+// parts through an index that checks itself against the document.
 #pragma once
 
 #include "doc/footnoteanchor.h"
+#include "general/auxbodyindex.h"
 #include "general/documentinfo.h"
+
+#include <cstdint>
 
 namespace Rtf
 {
@@ -35,6 +39,16 @@ public:
     void GetAnchoredAuxBodies(Text::ITextPosition* position, Korv::CArray<Korv::CPtr<Text::IAuxBody>>& bodies,
                               Text::IAttributePattern* pattern) const override;
     void Serialize(Korv::CArchive& ar) override;
+
+    // Part kind and index in one key.
+    static std::uint64_t AuxPartKey(int partKind, int index);
+    struct CAuxPartKeyOf
+    {
+        bool operator()(Text::IAuxBody* body, std::uint64_t& key) const;
+    };
+
+private:
+    Quillex::CAuxBodyIndex<std::uint64_t, CAuxPartKeyOf> m_parts{CAuxPartKeyOf()};
 };
 
 // The main body's aux body marked with the part kind and index; null when none.

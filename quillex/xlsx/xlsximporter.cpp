@@ -23,9 +23,6 @@ namespace OXml
 {
 namespace
 {
-constexpr const char16_t* corePropertiesType =
-    u"http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties";
-
 std::int64_t PartSize(const Korv::CUnicodeString& path)
 {
     if (path.IsEmpty() || !PartFileExists(path))
@@ -121,7 +118,7 @@ void CXlsxImporter::ImportMetadata(CXlsxPackage& package)
 {
     const CRelationships& relationships = package.GetPackageRelationships();
     const Korv::CUnicodeString extended = relationships.FindTargetByType(MakeOfficeRelationshipType(u"extended-properties"));
-    const Korv::CUnicodeString core = relationships.FindTargetByType(corePropertiesType);
+    const Korv::CUnicodeString core = MetadataFormats::FindCorePropertiesTarget(relationships);
     if (extended.IsEmpty() || core.IsEmpty())
         return;
     Korv::CPtr<Quillex::CMetadataInfo> info = MetadataFormats::COfficeXMetadata().ReadOfficeXProperties(extended, core);

@@ -36,6 +36,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <string>
 
 namespace
@@ -432,14 +434,36 @@ TEST(DocxDocumentInfo, PageHeadersFollowThePageWithoutFallback)
     EXPECT_EQ(info.GetPageFooter(section.Get(), 7), footer);
 }
 
+// A document whose main body holds one paragraph "ab", and positions in it.
+struct CTwoLetters
+{
+    CTwoLetters()
+    {
+        document->GetBody()->AppendChild(paragraph.Get());
+        const auto start = document->CreatePosition(paragraph.Get(), 0);
+        document->ReplaceText(u"ab", start.Get(), start.Get(), nullptr, 0);
+    }
+    Korv::CPtr<Text::ITextPosition> operator()(int offset) const
+    {
+        return document->CreatePosition(paragraph.Get(), offset);
+    }
+    // The "b" refers to the footnote of the id.
+    void ReferFootnote(int id) const
+    {
+        Korv::CPtr<Quillex::CObjectStorage<int>> note(new Quillex::CObjectStorage<int>(id, true));
+        Korv::CPtr<Quillex::CObjectStorage<int>> story(new Quillex::CObjectStorage<int>(OXml::wmlStoryFootnote, true));
+        document->AddObjectAttribute(OXml::noteIdAttributeName, note.Get(), (*this)(1).Get(), (*this)(2).Get());
+        document->AddObjectAttribute(OXml::storyTypeAttributeName, story.Get(), (*this)(1).Get(), (*this)(2).Get());
+    }
+
+    const Korv::CPtr<Text::ITextDocument> document = FrameworkTests::NewDocument();
+    const Korv::CPtr<Text::IParagraph> paragraph = Korv::CreateObject<Text::IParagraph>(Text::paragraphClassName);
+};
+
 TEST(DocxDocumentInfo, AnchoredBodiesOfDrawingsAndNotes)
 {
-    const auto document = FrameworkTests::NewDocument();
-    auto paragraph = Korv::CreateObject<Text::IParagraph>(Text::paragraphClassName);
-    document->GetBody()->AppendChild(paragraph.Get());
-    const auto start = document->CreatePosition(paragraph.Get(), 0);
-    document->ReplaceText(u"ab", start.Get(), start.Get(), nullptr, 0);
-    auto at = [&](int offset) { return document->CreatePosition(paragraph.Get(), offset); };
+    const CTwoLetters at;
+    const auto& document = at.document;
     auto named = [&](const char16_t* name) {
         Text::IAuxBody* body = document->GetBody()->CreateAuxBody();
         Korv::CPtr<Quillex::CObjectStorage<CUnicodeString>> storage(
@@ -457,10 +481,7 @@ TEST(DocxDocumentInfo, AnchoredBodiesOfDrawingsAndNotes)
     Text::IAuxBody* note = document->GetBody()->CreateAuxBody();
     SetStored(note, OXml::noteIdAttributeName, 7);
     SetStored(note, OXml::storyTypeAttributeName, OXml::wmlStoryFootnote);
-    Korv::CPtr<Quillex::CObjectStorage<int>> id(new Quillex::CObjectStorage<int>(7, true));
-    Korv::CPtr<Quillex::CObjectStorage<int>> story(new Quillex::CObjectStorage<int>(OXml::wmlStoryFootnote, true));
-    document->AddObjectAttribute(OXml::noteIdAttributeName, id.Get(), at(1).Get(), at(2).Get());
-    document->AddObjectAttribute(OXml::storyTypeAttributeName, story.Get(), at(1).Get(), at(2).Get());
+    at.ReferFootnote(7);
 
     const OXml::CDocxDocumentInfo info;
     Korv::CArray<Korv::CPtr<Text::IAuxBody>> bodies;
@@ -473,6 +494,63 @@ TEST(DocxDocumentInfo, AnchoredBodiesOfDrawingsAndNotes)
     EXPECT_EQ(bodies[0].Get(), note);
     info.GetAnchoredAuxBodies(at(2).Get(), bodies, nullptr);
     EXPECT_EQ(bodies.GetSize(), 0);
+}
+
+// One information object answers while the document changes under it: each answer follows the
+// bodies and their names as they are at the time of asking.
+TEST(DocxDocumentInfo, AnchoredBodiesFollowEditsBetweenQuestions)
+{
+    const CTwoLetters at;
+    const auto& document = at.document;
+    auto name = [&](Text::IAuxBody* body, const char16_t* text) {
+        Korv::CPtr<Quillex::CObjectStorage<CUnicodeString>> storage(
+            new Quillex::CObjectStorage<CUnicodeString>(CUnicodeString(text), true));
+        body->SetAttribute(OXml::auxNameAttributeName, storage.Get());
+    };
+    auto note = [&](int id) {
+        Text::IAuxBody* body = document->GetBody()->CreateAuxBody();
+        SetStored(body, OXml::noteIdAttributeName, id);
+        SetStored(body, OXml::storyTypeAttributeName, OXml::wmlStoryFootnote);
+        return body;
+    };
+    Korv::CArray<CUnicodeString> names;
+    names.Add(u"box");
+    Korv::CPtr<OXml::CObjectAttribute> drawing(new OXml::CObjectAttribute(2, u"<w:drawing/>", names));
+    document->AddObjectAttribute(u"ZVK.Qlx.Word.Ranged", drawing.Get(), at(0).Get(), at(1).Get());
+    at.ReferFootnote(7);
+
+    const OXml::CDocxDocumentInfo info;
+    Korv::CArray<Korv::CPtr<Text::IAuxBody>> bodies;
+    auto answer = [&](int offset) {
+        info.GetAnchoredAuxBodies(at(offset).Get(), bodies, nullptr);
+        std::vector<Text::IAuxBody*> found;
+        for (int i = 0; i < bodies.GetSize(); ++i)
+            found.push_back(bodies[i].Get());
+        return found;
+    };
+    Text::IAuxBody* box = document->GetBody()->CreateAuxBody();
+    name(box, u"box");
+    Text::IAuxBody* seven = note(7);
+    EXPECT_EQ(answer(0), std::vector<Text::IAuxBody*>{box});
+    EXPECT_EQ(answer(1), std::vector<Text::IAuxBody*>{seven});
+
+    // Renamed away, and another given the name, with no body added or removed.
+    Text::IAuxBody* other = note(8);
+    EXPECT_EQ(answer(1), std::vector<Text::IAuxBody*>{seven});
+    name(box, u"old");
+    name(other, u"box");
+    EXPECT_EQ(answer(0), std::vector<Text::IAuxBody*>{other});
+    // A second note of the id joins; a deleted one leaves.
+    Text::IAuxBody* again = note(7);
+    EXPECT_EQ(answer(1), (std::vector<Text::IAuxBody*>{seven, again}));
+    document->GetBody()->DeleteAuxBody(seven);
+    EXPECT_EQ(answer(1), std::vector<Text::IAuxBody*>{again});
+    // Deleted and added in one go: the count is the same, the bodies are not.
+    document->GetBody()->DeleteAuxBody(again);
+    Text::IAuxBody* last = note(7);
+    EXPECT_EQ(answer(1), std::vector<Text::IAuxBody*>{last});
+    SetStored(last, OXml::noteIdAttributeName, 9);
+    EXPECT_TRUE(answer(1).empty());
 }
 } // namespace
 

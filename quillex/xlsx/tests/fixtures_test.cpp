@@ -6,6 +6,7 @@
 #include "xlsx/xlsxpreviewreader.h"
 #include "xlsx/xlsxtools.h"
 
+#include "general/metadatainfo.h"
 #include "general/spreadsheetvalues.h"
 
 #include "textfiltertestsupport.h"
@@ -223,5 +224,11 @@ TEST(XlsxFixturesTest, TextEqualsLibreOfficesCsv)
     Korv::CPtr<Text::ITextPosition> bold = document->CreateMovedPosition(range->GetStart(), 6);
     EXPECT_TRUE(document->GetCharFormat(bold.Get(), false).Flags & Text::cfBold);
     EXPECT_FALSE(document->GetCharFormat(range->GetStart(), false).Flags & Text::cfBold);
+    // LibreOffice gives the core-properties relationship its own type; the properties still come.
+    auto* info = dynamic_cast<Quillex::IMetadataInfo*>(document->GetAttribute(Quillex::metadataInfoClassName));
+    ASSERT_TRUE(info);
+    Korv::CUnicodeString revision;
+    EXPECT_TRUE(info->GetValue(u"revisionnumber", revision));
+    EXPECT_EQ(revision, Korv::CUnicodeString(u"0"));
 }
 } // namespace

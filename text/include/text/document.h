@@ -16,6 +16,8 @@
 #include <korv/string.h>
 #include <korv/unicodeset.h>
 
+#include <cstdint>
+
 namespace Text
 {
 class IAttributePattern;
@@ -57,6 +59,10 @@ public:
     virtual int GetAuxBodyCountAt(ITextPosition* position) = 0;
     virtual IAuxBody* GetAuxBodyAt(ITextPosition* position, int n) = 0;
     virtual void DeleteAllAuxBodies() = 0;
+    // Grows whenever any block of the document gains, loses or reorders its block-anchored aux
+    // bodies, so that an index of them can tell it is out of date; 0 when the document keeps no
+    // count (an index must then be built again for every answer).
+    virtual std::uint64_t GetBlockAuxBodiesChangeCount() { return 0; }
 
     // Positions, ranges, styles and defaults.
     virtual Korv::CPtr<ITextPosition> GetStart() = 0;

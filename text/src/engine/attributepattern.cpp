@@ -1,5 +1,5 @@
 #include "engine/attributepattern.h"
-#include "tools/cachedcast.h"
+#include <text/cachedcast.h>
 
 #include "engine/objectcallback.h"
 #include "format/effectiveformats.h"

@@ -146,6 +146,7 @@ void CBlock::LoadRecord(Korv::CArchive& ar)
         if (aux && aux.Get() != dynamic_cast<IAuxBody*>(this))
             m_auxBodies.emplace_back(aux.Get(), nullptr);
     }
+    NoteAuxBodiesChanged();
     CAttributedObject::Serialize(ar);
 }
 

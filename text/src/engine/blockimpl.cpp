@@ -1,5 +1,5 @@
 #include "engine/blockimpl.h"
-#include "tools/cachedcast.h"
+#include <text/cachedcast.h>
 
 #include "engine/documentimpl.h"
 #include "engine/paragraphimpl.h"
@@ -291,6 +291,7 @@ void CBlock::OnAttach()
         throw;
     }
     AttachToDocument();
+    NoteAuxBodiesChanged();
 }
 
 void CBlock::OnDetach()
@@ -306,6 +307,13 @@ void CBlock::InsertAuxBody(IAuxBody* aux, int index)
     CObjectCollection<IAuxBody>* auxBodies =
         m_attached ? &CTextDocument::FromInterface(m_document).GetAuxBodies() : nullptr;
     m_auxBodies.insert(m_auxBodies.begin() + index, CCollectionRef<IAuxBody>(aux, auxBodies));
+    NoteAuxBodiesChanged();
+}
+
+void CBlock::NoteAuxBodiesChanged() const
+{
+    if (m_document)
+        CTextDocument::FromInterface(m_document).NoteBlockAuxBodiesChanged();
 }
 
 void CBlock::AssertValid() const

@@ -143,6 +143,8 @@ public:
     // Links an aux body into the block's list at the index (at most the count); it is counted in
     // the document's aux-body collection while the block is attached.
     void InsertAuxBody(IAuxBody* aux, int index);
+    // Tells the document that this block's list of aux bodies changed.
+    void NoteAuxBodiesChanged() const;
     // Bodies get their document directly, not from a parent.
     void SetDocument(ITextDocument* document);
     // Attaches the tree rooted here (a root: bodies). A failure leaves it detached.

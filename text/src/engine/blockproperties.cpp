@@ -30,21 +30,26 @@ IAuxBody* CBlock::CreateAuxBody()
         index = CTextDocument::FromInterface(m_document).GetAuxBodyInsertIndex(range->GetStart());
     Korv::CPtr<CAuxBody> aux(new CAuxBody(this, CAuxBody::anchorBlock, index));
     m_auxBodies.emplace_back(aux.Get(), AuxCollectionOf(m_document, m_attached));
+    NoteAuxBodiesChanged();
     return aux.Get();
 }
 
 void CBlock::DeleteAuxBody(IAuxBody* aux)
 {
-    auto it = std::find_if(m_auxBodies.begin(), m_auxBodies.end(),
+    // Looked for from the newest, which is what deleting them all in reading order meets first.
+    auto it = std::find_if(m_auxBodies.rbegin(), m_auxBodies.rend(),
                            [&](const CCollectionRef<IAuxBody>& entry) { return entry.Get() == aux; });
-    KORV_ASSERT(it != m_auxBodies.end());
-    RecordDeleteAuxBlockUndo(m_document, this, aux, static_cast<int>(it - m_auxBodies.begin()));
-    m_auxBodies.erase(it);
+    KORV_ASSERT(it != m_auxBodies.rend());
+    const auto at = std::prev(it.base());
+    RecordDeleteAuxBlockUndo(m_document, this, aux, static_cast<int>(at - m_auxBodies.begin()));
+    m_auxBodies.erase(at);
+    NoteAuxBodiesChanged();
 }
 
 void CBlock::Simplify(ISimplifyCallback*, int flags)
 {
     m_auxBodies.clear();
+    NoteAuxBodiesChanged();
     RemoveAllAttributes();
     if (flags & simplifyStrip)
     {
@@ -75,6 +80,7 @@ bool CBlock::CopyFrom(CBlock* source, bool withContent, bool share)
     else if (withContent)
     {
         m_auxBodies.clear();
+        NoteAuxBodiesChanged();
         source->CopyContentTo(this, 0);
     }
     else
@@ -98,6 +104,7 @@ void CBlock::CopyContentTo(CBlock* target, int) const
         KORV_ASSERT(aux);
         Korv::CPtr<CAuxBody> copy = aux->DuplicateOnce();
         target->m_auxBodies.emplace_back(copy.Get(), AuxCollectionOf(target->m_document, target->m_attached));
+        target->NoteAuxBodiesChanged();
     }
 }
 
@@ -137,6 +144,7 @@ void CBlock::MoveAuxBodiesTo(CBlock* target, bool withAuxBodies) const
                                              AuxCollectionOf(target->m_document, target->m_attached));
             if (auto* aux = dynamic_cast<CAuxBody*>(entry.Get()))
                 aux->SetAnchorBlock(target);
+            target->NoteAuxBodiesChanged();
         }
     ShareAttributesTo(*target);
 }

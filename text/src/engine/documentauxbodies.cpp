@@ -6,7 +6,7 @@
 #include "engine/paragraphiterator.h"
 #include "engine/textposition.h"
 #include "engine/undoevents.h"
-#include "tools/cachedcast.h"
+#include <text/cachedcast.h>
 
 #include <algorithm>
 
@@ -233,9 +233,11 @@ void CTextDocument::DeleteAllAuxBodies()
 {
     // A body that deleting leaves listed (one put back with no holder, or anchored at text it no
     // longer has) is taken out directly, so the loop always shrinks the collection.
+    // From the last: a block lists its own bodies in the same order, so each is the last it holds
+    // and goes without shifting the others.
     while (m_auxBodies.GetCount() > 0)
     {
-        Korv::CPtr<IAuxBody> aux(m_auxBodies.GetAt(0));
+        Korv::CPtr<IAuxBody> aux(m_auxBodies.GetAt(m_auxBodies.GetCount() - 1));
         const int holders = m_auxBodies.GetHolderCount(aux.Get());
         if (IBlock* anchor = aux->GetAnchorParagraph())
             anchor->DeleteAuxBody(aux.Get());

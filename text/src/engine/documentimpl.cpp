@@ -1,5 +1,5 @@
 #include "engine/documentimpl.h"
-#include "tools/cachedcast.h"
+#include <text/cachedcast.h>
 
 #include "engine/blockimpl.h"
 #include "engine/paragraphimpl.h"

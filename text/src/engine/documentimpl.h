@@ -206,6 +206,8 @@ public:
 
     CNamedObjectCollection& GetNamedObjects() { return m_namedObjects; }
     CObjectCollection<IAuxBody>& GetAuxBodies() { return m_auxBodies; }
+    std::uint64_t GetBlockAuxBodiesChangeCount() override { return m_blockAuxBodiesChanges; }
+    void NoteBlockAuxBodiesChanged() { ++m_blockAuxBodiesChanges; }
     CBodyItem* GetMainBody() const { return m_body.Get(); }
     bool GetSeparateLastParagraph() const { return m_separateLastParagraph; }
     void SetSeparateLastParagraph(bool on) { m_separateLastParagraph = on; }
@@ -390,6 +392,7 @@ private:
     Korv::CPtr<CBodyItem> m_body;
     CAuxCallback m_auxCallback{this};
     CObjectCollection<IAuxBody> m_auxBodies{&m_auxCallback};
+    std::uint64_t m_blockAuxBodiesChanges = 1;
     bool m_separateLastParagraph = true;
     int m_paragraphLimit = -1;
     int m_paragraphCount = 0;

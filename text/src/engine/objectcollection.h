@@ -320,10 +320,25 @@ public:
     CCollectionRef(std::nullptr_t) {}
     CCollectionRef(const Korv::CPtr<T>& object) : m_object(object) {}
     CCollectionRef(const CCollectionRef& other) : CCollectionRef(other.m_object.Get(), other.m_collection) {}
+    // A move hands the holder over: the count stays as it is (vectors of holders shift cheaply).
+    CCollectionRef(CCollectionRef&& other) noexcept
+        : m_object(std::move(other.m_object)), m_collection(std::exchange(other.m_collection, nullptr))
+    {
+    }
     CCollectionRef& operator=(const CCollectionRef& other)
     {
         if (this != &other)
             Assign(other.m_object.Get(), other.m_collection);
+        return *this;
+    }
+    CCollectionRef& operator=(CCollectionRef&& other) noexcept
+    {
+        if (this != &other)
+        {
+            Unregister();
+            m_object = std::move(other.m_object);
+            m_collection = std::exchange(other.m_collection, nullptr);
+        }
         return *this;
     }
     ~CCollectionRef() { Unregister(); }

@@ -1,6 +1,6 @@
 // The paragraph's text, its attribute values and its aux-body anchors.
 #include "engine/paragraphimpl.h"
-#include "tools/cachedcast.h"
+#include <text/cachedcast.h>
 #include "engine/attributepattern.h"
 
 #include "engine/documentimpl.h"

@@ -1,5 +1,5 @@
 #include "engine/textposition.h"
-#include "tools/cachedcast.h"
+#include <text/cachedcast.h>
 
 #include "engine/documentimpl.h"
 #include "engine/paragraphiterator.h"

@@ -2,7 +2,8 @@
 // dynamic_cast there walks the class hierarchy on every call (comparing type names as strings
 // when the type comes from another library). Where the engine class stands inside an object
 // depends only on the object's dynamic type and on which interface subobject the pointer names,
-// so the cast is made once per such pair and its distance remembered per thread.
+// so the cast is made once per such pair and its distance remembered per thread. Callers outside
+// the engine use it for the block kinds they test on every block of a walk.
 #pragma once
 
 #include <cstddef>
