@@ -118,6 +118,8 @@ struct COfficeRace
     const char* defaultFolder = "";
     int items = 0;                                                // slides, pages: for the report
     const char* itemName = "";
+    const char* sourceName = "slides.fodp"; // the flat ODF source; the file made is named after it
+    const char* peerFormat = "fodp";        // what LibreOffice converts the file into
     std::function<void(const std::filesystem::path&)> writeSource; // the flat ODF source
     Korv::CPtr<Quillex::ITextFormatFilter> filter;
     const char* floorName = nullptr; // null: the package floor
@@ -135,8 +137,8 @@ inline int RaceOffice(int argc, char** argv, const COfficeRace& race)
     }
     const fs::path folder = fs::absolute(argc > 1 ? argv[1] : race.defaultFolder);
     fs::create_directories(folder);
-    const fs::path source = folder / "slides.fodp";
-    const fs::path made = folder / (std::string("slides.") + race.extension);
+    const fs::path source = folder / race.sourceName;
+    const fs::path made = folder / (source.stem().string() + "." + race.extension);
     const std::string home = "HOME=" + Quoted(folder / "home") + " ";
     if (!fs::exists(made))
     {
@@ -156,14 +158,15 @@ inline int RaceOffice(int argc, char** argv, const COfficeRace& race)
         race.floor ? TimeImportAgainstFloor(*race.filter, path, target, race.runs, race.floorName, [&] { return race.floor(path); }).withText
                    : TimePackageImport(*race.filter, path, target, race.runs).withText;
     double theirs = 0;
-    if (!TimeCommand(home + "soffice --headless --convert-to fodp --outdir " + Quoted(folder / "soffice-fodp") + " " +
-                         Quoted(made),
+    const std::string peer = std::string("soffice --convert-to ") + race.peerFormat;
+    if (!TimeCommand(home + "soffice --headless --convert-to " + race.peerFormat + " --outdir " +
+                         Quoted(folder / (std::string("soffice-") + race.peerFormat)) + " " + Quoted(made),
                      race.runs, theirs))
     {
         std::printf("soffice failed to convert %s\n", made.c_str());
         return 1;
     }
-    ReportRatio("soffice --convert-to fodp", theirs, ours, 20);
+    ReportRatio(peer, theirs, ours, 20);
     return 0;
 }
 } // namespace Bench

@@ -6,13 +6,12 @@
 //
 // Run: build/bench/bench/bench_pptimport [folder]
 #include "benchruns.h"
+#include "compoundfloor.h"
 #include "docxpages.h"
 #include "packagebench.h"
 
 #include "library/startup.h"
 #include "ppt/pptfilter.h"
-
-#include <ole/compoundfile.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -52,17 +51,6 @@ void WriteSource(const fs::path& path)
     });
 }
 
-// Opening the compound file and reading every stream of its root whole.
-double StreamsFloor(const Korv::CUnicodeString& path)
-{
-    return Bench::BestOf(runs, [&] {
-        const Ole::CCompoundReader file = Ole::CCompoundReader::OpenFile(path);
-        for (const Ole::CStorageEntry& entry : file.Root().GetEntries())
-            if (!entry.isStorage)
-                file.Root().ReadStream(entry.name, INT64_MAX);
-    });
-}
-
 int Compare(int argc, char** argv)
 {
     Bench::COfficeRace race;
@@ -73,7 +61,7 @@ int Compare(int argc, char** argv)
     race.writeSource = WriteSource;
     race.filter = Quillex::CreatePptFilter();
     race.floorName = "reading every stream of the compound file";
-    race.floor = StreamsFloor;
+    race.floor = [](const Korv::CUnicodeString& path) { return Bench::CompoundStreamsFloor(path, runs); };
     race.runs = runs;
     return Bench::RaceOffice(argc, argv, race);
 }

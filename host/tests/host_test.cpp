@@ -271,29 +271,60 @@ std::string Utf16ToUtf8(const std::string& bytes)
     return text;
 }
 
+size_t CountOf(const std::string& text, const std::string& wanted)
+{
+    size_t count = 0;
+    for (size_t at = text.find(wanted); at != std::string::npos; at = text.find(wanted, at + 1))
+        ++count;
+    return count;
+}
+
 // A .doc file is detected by its content, converted into each writable format, and what those
-// hold converts back to the same text; the preview is the text's start.
+// hold converts back to the same text; its pictures reach the RTF and DOCX files; the preview is
+// the text's start.
 TEST_F(HostTest, ConvertsWordBinaryDocuments)
 {
-    const std::string sample = Fixture("doc/sample.doc");
-    const CRun detect = Run("detect " + Quote(sample));
-    EXPECT_EQ(detect.status, 0) << detect.err;
-    EXPECT_EQ(detect.out, "WordDocFilter\n");
-    ASSERT_EQ(Run("convert " + Quote(sample) + " " + Quote(File("sample.txt"))).status, 0);
-    const std::string text = Utf16ToUtf8(ReadAll(File("sample.txt")));
-    EXPECT_EQ(text.substr(0, 25), "Sample text markedhere.\r\n");
-    for (const char* format : {"rtf", "docx", "mltd"})
+    const struct
     {
-        SCOPED_TRACE(format);
-        const std::string converted = File(std::string("sample.") + format);
-        const CRun run = Run("convert " + Quote(sample) + " " + Quote(converted));
-        ASSERT_EQ(run.status, 0) << run.err;
-        ASSERT_EQ(Run("convert " + Quote(converted) + " " + Quote(File("back.txt"))).status, 0);
-        EXPECT_EQ(Utf16ToUtf8(ReadAll(File("back.txt"))), text);
+        const char* name;
+        const char* start;
+        size_t pictures;
+        // The first 11 characters; a table row's end has a line of its own.
+        const char* preview;
+    } cases[] = {
+        {"sample", "Sample text markedhere.\r\n", 1, "Sample text"},
+        {"text", "Base style emphasis\r\n", 0, "Base style "},
+        {"table", "a1\r\nb1\r\n", 0, "a1\nb1\n\na"},
+        {"drawing", "Inline  pictures\r\n", 5, "Inline  pic"},
+        {"nesting", "Go to page 1 now.\r\n", 0, "Go to page "},
+        {"empty", "", 0, "\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string source = Fixture(std::string("doc/") + c.name + ".doc");
+        const CRun detect = Run("detect " + Quote(source));
+        EXPECT_EQ(detect.status, 0) << detect.err;
+        EXPECT_EQ(detect.out, "WordDocFilter\n");
+        ASSERT_EQ(Run("convert " + Quote(source) + " " + Quote(File("out.txt"))).status, 0);
+        const std::string text = Utf16ToUtf8(ReadAll(File("out.txt")));
+        EXPECT_TRUE(text.starts_with(c.start)) << text;
+        for (const char* format : {"rtf", "docx", "mltd"})
+        {
+            SCOPED_TRACE(format);
+            const std::string converted = File(std::string("out.") + format);
+            const CRun run = Run("convert " + Quote(source) + " " + Quote(converted));
+            ASSERT_EQ(run.status, 0) << run.err;
+            ASSERT_EQ(Run("convert " + Quote(converted) + " " + Quote(File("back.txt"))).status, 0);
+            EXPECT_EQ(Utf16ToUtf8(ReadAll(File("back.txt"))), text);
+        }
+        EXPECT_EQ(CountOf(ReadAll(File("out.rtf")), "\\pict\\"), c.pictures);
+        // Each picture part's name stands uncompressed in the local header and the central directory.
+        EXPECT_EQ(CountOf(ReadAll(File("out.docx")), "word/media/image") / 2, c.pictures);
+        const CRun preview = Run("preview " + Quote(source) + " --max 11");
+        EXPECT_EQ(preview.status, 0) << preview.err;
+        EXPECT_EQ(preview.out, c.preview);
     }
-    const CRun preview = Run("preview " + Quote(sample) + " --max 11");
-    EXPECT_EQ(preview.status, 0) << preview.err;
-    EXPECT_EQ(preview.out, "Sample text");
 }
 
 // The .doc fixtures' properties as python3-olefile reads them (olefile-expected.tsv), key for key.

@@ -11,7 +11,6 @@ namespace
 {
 constexpr std::uint32_t maxRegularSector = 0xFFFFFFFA;
 constexpr std::uint32_t endOfChain = 0xFFFFFFFE;
-constexpr std::uint32_t freeSector = 0xFFFFFFFF;
 constexpr std::uint32_t noStream = 0xFFFFFFFF;
 constexpr int headerDifatCount = 109;
 constexpr int directoryEntrySize = 128;

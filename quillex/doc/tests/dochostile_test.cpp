@@ -1,7 +1,10 @@
 #include "docfuzzing.h"
 #include "doctestsupport.h"
 
+#include "doc/docfilter.h"
 #include "doc/docstructures.h"
+#include "frameworktestsupport.h"
+#include "textfiltertestsupport.h"
 
 #include <quillex/errors.h>
 #include <testsupport/checks.h>
@@ -141,6 +144,102 @@ TEST(DocHostile, FuzzFindingsReplay)
             DocFuzzing::Split(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
         EXPECT_EQ(DocFuzzing::ReadAndWriteBack(input), "");
         EXPECT_NO_THROW(DocFuzzing::ImportStreams(input));
+    }
+}
+// The nesting fixture's 70 page fields ("\x13 PAGE \x141\x15" each) and 70 comments, nested
+// deeper than archives and the writer recurse: within the bound they import, past it the filter
+// refuses the file quickly.
+constexpr int pageFields = 70;
+
+void PutChar(std::string& main, size_t at, char16_t c)
+{
+    main[at] = static_cast<char>(c & 0xFF);
+    main[at + 1] = static_cast<char>(c >> 8);
+}
+
+// The first `deep` page fields get a field begin for their separator and end, so that each
+// opens three fields inside its code; the last `deep` close three each instead.
+CDocStreams NestFields(int deep)
+{
+    CDocStreams s = LoadFixture("nesting.doc");
+    const std::u16string code = u"\x13 PAGE \x14";
+    const std::string pattern(reinterpret_cast<const char*>(code.data()), code.size() * 2);
+    std::vector<size_t> fields;
+    for (size_t at = s.main.find(pattern); at != std::string::npos; at = s.main.find(pattern, at + 2))
+        if (at % 2 == 0)
+            fields.push_back(at);
+    // The first page field is the one inside the hyperlink.
+    EXPECT_EQ(fields.size(), size_t{pageFields + 1});
+    fields.erase(fields.begin());
+    // The field table: the hyperlink, its page field and the page reference come first.
+    const size_t plc = static_cast<size_t>(s.fib.GetFc(Doc::pairPlcfFldMom));
+    const size_t entries = (static_cast<size_t>(s.fib.GetLcb(Doc::pairPlcfFldMom)) - 4) / 6;
+    EXPECT_EQ(entries, size_t{9 + 3 * pageFields});
+    const auto setEntry = [&](size_t index, char16_t c) {
+        s.table[plc + 4 * (entries + 1) + 2 * index] = static_cast<char>(c);
+        s.table[plc + 4 * (entries + 1) + 2 * index + 1] = c == 0x13 ? 33 : 0;
+    };
+    for (int i = 0; i < deep; ++i)
+        for (const auto& [field, c] : {std::pair{i, char16_t{0x13}}, std::pair{pageFields - 1 - i, char16_t{0x15}}})
+        {
+            const size_t separator = fields[static_cast<size_t>(field)] + code.size() * 2 - 2;
+            PutChar(s.main, separator, c);
+            PutChar(s.main, separator + 4, c);
+            if (field == i)
+            {
+                EXPECT_EQ(s.main.substr(separator + 2, 2), std::string("1\0", 2));
+            }
+            setEntry(9 + 3 * static_cast<size_t>(field) + 1, c);
+            setEntry(9 + 3 * static_cast<size_t>(field) + 2, c);
+        }
+    return s;
+}
+
+// The comments after the first reply each to the one before, up to `depth` deep.
+CDocStreams ChainReplies(int depth)
+{
+    CDocStreams s = LoadFixture("nesting.doc");
+    const size_t extra = static_cast<size_t>(s.fib.GetFc(Doc::pairAtrdExtra));
+    EXPECT_EQ(s.fib.GetLcb(Doc::pairAtrdExtra), 18u * pageFields);
+    for (int i = 1; i < pageFields; ++i)
+    {
+        const bool reply = i <= depth;
+        const std::string fields = Le32({reply ? 1u : 0u, reply ? 0xFFFFFFFFu : 0u});
+        s.table.replace(extra + 18 * static_cast<size_t>(i) + 6, fields.size(), fields);
+    }
+    return s;
+}
+
+TEST(DocHostile, FieldsAndRepliesNestAtMost64Deep)
+{
+    const struct
+    {
+        const char* name;
+        CDocStreams streams;
+        bool imports;
+    } cases[] = {
+        // Three fields deep per changed field, one more for the unchanged ones between.
+        {"fields 64 deep", NestFields(21), true},
+        {"fields 67 deep", NestFields(22), false},
+        {"fields 106 deep", NestFields(35), false},
+        {"replies 64 deep", ChainReplies(64), true},
+        {"replies 65 deep", ChainReplies(65), false},
+        {"replies 69 deep", ChainReplies(69), false},
+    };
+    FrameworkTests::CTempFolder folder;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const Korv::CUnicodeString path = folder.File(u"nested.doc");
+        WriteDocFile("nesting.doc", c.streams, path);
+        auto document = FrameworkTests::NewDocument();
+        Quillex::CDocFilter filter;
+        const auto start = std::chrono::steady_clock::now();
+        if (c.imports)
+            EXPECT_NO_THROW(filter.Import(document.Get(), path, nullptr, nullptr));
+        else
+            EXPECT_TRUE(RaisesCheck([&] { filter.Import(document.Get(), path, nullptr, nullptr); }, ERR_QLX_FILE_CORRUPT));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
     }
 }
 } // namespace

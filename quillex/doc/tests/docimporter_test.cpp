@@ -7,6 +7,7 @@
 #include "doc/docimporter.h"
 #include "doc/footnoteanchor.h"
 #include "general/metadatainfo.h"
+#include "general/previewreader.h"
 #include "general/storage.h"
 #include "general/storagefunctions.h"
 #include "word/wordstorages.h"
@@ -356,4 +357,99 @@ TEST(DocImporter, SampleAnchorsAndBookmarks)
     auto* hidden = dynamic_cast<Quillex::CHiddenBookmark*>(ranged[0].Get());
     ASSERT_TRUE(hidden);
     EXPECT_EQ(hidden->GetName(), u"_x");
+}
+
+namespace
+{
+// Bullets and numbers as either writer puts them before an item's text, with their indent.
+std::string WithoutAnyListLabels(const std::string& text)
+{
+    static const std::regex label("(^|\n)[ \t]*(\u2022|([0-9]+|[a-z]|[IVX]+)[.)])[ \t]+");
+    return std::regex_replace(text, label, "$1");
+}
+
+// Each table's grid ("rows x columns"), then the cells that span more than one ("at x,y: w x h"),
+// tables inside cells after their own.
+void CollectTables(Text::IBlock* block, std::vector<std::string>& facts)
+{
+    for (Text::IBlock* child = block->GetFirstChild(); child; child = child->GetNext())
+    {
+        if (auto* table = dynamic_cast<Text::ITable*>(child))
+        {
+            const Korv::CSize size = table->GetSize();
+            facts.push_back(std::to_string(size.cy) + "x" + std::to_string(size.cx));
+            for (Text::IBlock* row = child->GetFirstChild(); row; row = row->GetNext())
+                for (Text::IBlock* cell = row->GetFirstChild(); cell; cell = cell->GetNext())
+                    if (auto* c = dynamic_cast<Text::ITableCell*>(cell))
+                        if (c->GetSpan().cx > 1 || c->GetSpan().cy > 1)
+                            facts.push_back("at " + std::to_string(c->GetPosition().x) + "," + std::to_string(c->GetPosition().y) +
+                                            ": " + std::to_string(c->GetSpan().cx) + "x" + std::to_string(c->GetSpan().cy));
+        }
+        CollectTables(child, facts);
+    }
+}
+} // namespace
+
+// Every fixture's text is LibreOffice's, the labels of list items aside; the preview is its start.
+TEST(DocImporter, FixtureTextsAreLibreOffices)
+{
+    for (const char* name : {"empty", "text", "table", "drawing", "nesting"})
+    {
+        SCOPED_TRACE(name);
+        const std::string doc = std::string(name) + ".doc";
+        const auto document = ImportFixture(doc.c_str());
+        const std::string text = DocxTests::PlainText(*document);
+        EXPECT_EQ(WithoutAnyListLabels(text), WithoutAnyListLabels(DocxTests::ReferenceText(("doc/" + std::string(name) + ".txt").c_str())));
+        // The preview ends paragraphs with CR LF and gives a table row's end a line of its own.
+        static const std::regex lineEnds("(\r?\n)+");
+        const std::string preview = std::regex_replace(
+            Quillex::CPreviewReader().GetPreviewText(u"WordDocFilter", Fixture(doc.c_str()), 12, nullptr).ToUtf8(), lineEnds, "\n");
+        EXPECT_FALSE(preview.empty());
+        EXPECT_EQ(preview, std::regex_replace(text, lineEnds, "\n").substr(0, preview.size()));
+    }
+}
+
+// What each fixture's import holds besides its text.
+TEST(DocImporter, FixtureFacts)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<std::string> tables;
+        size_t footnotes, endnotes, comments, textboxes;
+        // The header of pages 1, 2 and 3: first, even and odd.
+        std::vector<std::string> headers;
+    } cases[] = {
+        {"empty.doc", {}, 0, 0, 0, 0, {"", "", ""}},
+        {"text.doc", {}, 0, 0, 2, 0, {"", "", ""}},
+        {"table.doc", {"2x2"}, 0, 0, 0, 0, {"", "", ""}},
+        {"drawing.doc", {}, 0, 0, 0, 1, {"", "", ""}},
+        // The outer table: "across" spans two columns, "down" two rows; the inner one in a cell.
+        {"sample.doc", {"2x3", "at 0,0: 2x1", "at 2,0: 1x2", "1x2"}, 1, 1, 1, 2, {"First header", "Even header", "Odd header"}},
+        {"nesting.doc", {}, 0, 0, 70, 0, {"", "", ""}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto document = ImportFixture(c.name);
+        std::vector<std::string> tables;
+        CollectTables(document->GetBody(), tables);
+        EXPECT_EQ(tables, c.tables);
+        EXPECT_EQ(AuxTexts(*document, Doc::partFootnotes).size(), c.footnotes);
+        EXPECT_EQ(AuxTexts(*document, Doc::partEndnotes).size(), c.endnotes);
+        EXPECT_EQ(AuxTexts(*document, Doc::partComments).size(), c.comments);
+        EXPECT_EQ(AuxTexts(*document, Doc::partTextboxes).size(), c.textboxes);
+        auto* info = dynamic_cast<Quillex::IDocumentInfo*>(document->GetAttribute(Quillex::documentInfoAttributeName));
+        ASSERT_TRUE(info);
+        std::vector<std::string> headers;
+        for (int page = 1; page <= 3; ++page)
+        {
+            Text::IBlock* header = info->GetPageHeader(document->GetBody()->GetFirstChild(), page);
+            std::string text = header ? BodyText(header) : "";
+            if (text.ends_with("\u2029"))
+                text.erase(text.size() - 3);
+            headers.push_back(text);
+        }
+        EXPECT_EQ(headers, c.headers);
+    }
 }

@@ -115,7 +115,7 @@ inline std::string Container(unsigned type, const std::string& children)
 }
 
 // The fixtures made from flat ODF sources.
-inline const char* const fixtureNames[] = {"empty.doc", "text.doc", "table.doc", "drawing.doc", "sample.doc"};
+inline const char* const fixtureNames[] = {"empty.doc", "text.doc", "table.doc", "drawing.doc", "sample.doc", "nesting.doc"};
 
 // Puts the FIB image back over the main stream's FIB, for fixtures whose FIB has the image's
 // layout (14 words, 22 longs).
