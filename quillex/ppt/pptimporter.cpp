@@ -141,9 +141,10 @@ void ReadPersistObjects(const CCurrentUserAtom& user, Korv::CArchive& ar, std::i
                 offsets[entry.GetFirstId() + static_cast<std::uint32_t>(j)] = entry.offsets[j];
     // Many ids may name one offset; what is read for them together never exceeds the stream.
     std::int64_t total = 0;
-    for (const auto& [id, offset] : offsets)
+    for (const auto& entry : offsets)
     {
-        SeekChecked(ar, offset, length);
+        const std::uint32_t id = entry.first;
+        SeekChecked(ar, entry.second, length);
         ReadWithinBody([&] {
             const CRecordHeader header = Quillex::ReadRecordHeader(ar);
             total += Quillex::recordHeaderSize + static_cast<std::int64_t>(header.length);
