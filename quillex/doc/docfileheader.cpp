@@ -454,15 +454,20 @@ void CFileHeader::AddSectionEnd(std::int32_t cp, const CByteList* sprms)
     m_sections.AddSection(cp, sprms);
 }
 
+// A run that ends where the last one ended holds no character: pages never carry it.
 void CFileHeader::AddCharRun(std::int64_t endFc, CByteList sprms)
 {
     GetFileCp(endFc);
+    if (endFc <= m_charRuns.fcs[m_charRuns.fcs.GetSize() - 1])
+        return;
     m_charRuns.AddRun(static_cast<std::int32_t>(endFc), std::move(sprms));
 }
 
 void CFileHeader::AddParagraphRun(std::int64_t endFc, CPapx papx)
 {
     GetFileCp(endFc);
+    if (endFc <= m_paragraphRuns.fcs[m_paragraphRuns.fcs.GetSize() - 1])
+        return;
     m_paragraphRuns.AddRun(static_cast<std::int32_t>(endFc), std::move(papx));
 }
 
