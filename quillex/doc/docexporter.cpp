@@ -283,8 +283,9 @@ void CExporter::Export(const Korv::CUnicodeString& path, IProgressCallback* prog
     writer.Root().WriteStream(u"WordDocument", mainBytes);
     writer.Root().WriteStream(u"0Table", tableBytes);
     writer.Root().WriteStream(u"Data", dataBytes);
-    writer.Commit();
+    // The last chance to cancel comes before anything reaches the target.
     if (stage)
         stage->Done();
+    writer.Commit();
 }
 } // namespace Doc
