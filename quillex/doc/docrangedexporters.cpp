@@ -32,27 +32,36 @@ constexpr std::uint16_t sprmCPicLocation = 0x6A03;
 constexpr int noPlcEntry = -2;
 constexpr const char16_t* shapeTextName = u"ZVK.Qlx.Doc.SpTxt";
 
-const std::unordered_map<std::u16string, int>& FieldTypes()
+struct CFieldKeyword
 {
-    static const std::unordered_map<std::u16string, int> types = {
-        {u"REF", 3}, {u"FTNREF", 5}, {u"SET", 6}, {u"IF", 7}, {u"INDEX", 8}, {u"STYLEREF", 10}, {u"SEQ", 12},
-        {u"TOC", 13}, {u"INFO", 14}, {u"TITLE", 15}, {u"SUBJECT", 16}, {u"AUTHOR", 17}, {u"KEYWORDS", 18},
-        {u"COMMENTS", 19}, {u"LASTSAVEDBY", 20}, {u"CREATEDATE", 21}, {u"SAVEDATE", 22}, {u"PRINTDATE", 23},
-        {u"REVNUM", 24}, {u"EDITTIME", 25}, {u"NUMPAGES", 26}, {u"NUMWORDS", 27}, {u"NUMCHARS", 28},
-        {u"FILENAME", 29}, {u"TEMPLATE", 30}, {u"DATE", 31}, {u"TIME", 32}, {u"PAGE", 33}, {u"=", 34},
-        {u"QUOTE", 35}, {u"INCLUDE", 36}, {u"PAGEREF", 37}, {u"ASK", 38}, {u"FILLIN", 39}, {u"DATA", 40},
-        {u"NEXT", 41}, {u"NEXTIF", 42}, {u"SKIPIF", 43}, {u"MERGEREC", 44}, {u"DDE", 45}, {u"DDEAUTO", 46},
-        {u"GLOSSARY", 47}, {u"PRINT", 48}, {u"EQ", 49}, {u"GOTOBUTTON", 50}, {u"MACROBUTTON", 51},
-        {u"AUTONUMOUT", 52}, {u"AUTONUMLGL", 53}, {u"AUTONUM", 54}, {u"IMPORT", 55}, {u"LINK", 56},
-        {u"SYMBOL", 57}, {u"EMBED", 58}, {u"MERGEFIELD", 59}, {u"USERNAME", 60}, {u"USERINITIALS", 61},
-        {u"USERADDRESS", 62}, {u"BARCODE", 63}, {u"DOCVARIABLE", 64}, {u"SECTION", 65}, {u"SECTIONPAGES", 66},
-        {u"INCLUDEPICTURE", 67}, {u"INCLUDETEXT", 68}, {u"FILESIZE", 69}, {u"FORMTEXT", 70},
-        {u"FORMCHECKBOX", 71}, {u"NOTEREF", 72}, {u"TOA", 73}, {u"MERGESEQ", 75}, {u"AUTOTEXT", 79},
-        {u"COMPARE", 80}, {u"ADDIN", 81}, {u"FORMDROPDOWN", 83}, {u"ADVANCE", 84}, {u"DOCPROPERTY", 85},
-        {u"CONTROL", 87}, {u"HYPERLINK", 88}, {u"AUTOTEXTLIST", 89}, {u"LISTNUM", 90}, {u"HTMLCONTROL", 91},
-        {u"BIDIOUTLINE", 92}, {u"ADDRESSBLOCK", 93}, {u"GREETINGLINE", 94}, {u"SHAPE", 95}, {u"XE", noPlcEntry},
-        {u"TC", noPlcEntry}, {u"RD", noPlcEntry}, {u"TA", noPlcEntry}, {u"PRIVATE", noPlcEntry},
-    };
+    const char16_t* name;
+    int type;
+};
+
+const CFieldKeyword fieldKeywords[] = {
+    {u"REF", 3}, {u"FTNREF", 5}, {u"SET", 6}, {u"IF", 7}, {u"INDEX", 8}, {u"STYLEREF", 10}, {u"SEQ", 12},
+    {u"TOC", 13}, {u"INFO", 14}, {u"TITLE", 15}, {u"SUBJECT", 16}, {u"AUTHOR", 17}, {u"KEYWORDS", 18},
+    {u"COMMENTS", 19}, {u"LASTSAVEDBY", 20}, {u"CREATEDATE", 21}, {u"SAVEDATE", 22}, {u"PRINTDATE", 23},
+    {u"REVNUM", 24}, {u"EDITTIME", 25}, {u"NUMPAGES", 26}, {u"NUMWORDS", 27}, {u"NUMCHARS", 28},
+    {u"FILENAME", 29}, {u"TEMPLATE", 30}, {u"DATE", 31}, {u"TIME", 32}, {u"PAGE", 33}, {u"=", 34},
+    {u"QUOTE", 35}, {u"INCLUDE", 36}, {u"PAGEREF", 37}, {u"ASK", 38}, {u"FILLIN", 39}, {u"DATA", 40},
+    {u"NEXT", 41}, {u"NEXTIF", 42}, {u"SKIPIF", 43}, {u"MERGEREC", 44}, {u"DDE", 45}, {u"DDEAUTO", 46},
+    {u"GLOSSARY", 47}, {u"PRINT", 48}, {u"EQ", 49}, {u"GOTOBUTTON", 50}, {u"MACROBUTTON", 51},
+    {u"AUTONUMOUT", 52}, {u"AUTONUMLGL", 53}, {u"AUTONUM", 54}, {u"IMPORT", 55}, {u"LINK", 56},
+    {u"SYMBOL", 57}, {u"EMBED", 58}, {u"MERGEFIELD", 59}, {u"USERNAME", 60}, {u"USERINITIALS", 61},
+    {u"USERADDRESS", 62}, {u"BARCODE", 63}, {u"DOCVARIABLE", 64}, {u"SECTION", 65}, {u"SECTIONPAGES", 66},
+    {u"INCLUDEPICTURE", 67}, {u"INCLUDETEXT", 68}, {u"FILESIZE", 69}, {u"FORMTEXT", 70},
+    {u"FORMCHECKBOX", 71}, {u"NOTEREF", 72}, {u"TOA", 73}, {u"MERGESEQ", 75}, {u"AUTOTEXT", 79},
+    {u"COMPARE", 80}, {u"ADDIN", 81}, {u"FORMDROPDOWN", 83}, {u"ADVANCE", 84}, {u"DOCPROPERTY", 85},
+    {u"CONTROL", 87}, {u"HYPERLINK", 88}, {u"AUTOTEXTLIST", 89}, {u"LISTNUM", 90}, {u"HTMLCONTROL", 91},
+    {u"BIDIOUTLINE", 92}, {u"ADDRESSBLOCK", 93}, {u"GREETINGLINE", 94}, {u"SHAPE", 95}, {u"XE", noPlcEntry},
+    {u"TC", noPlcEntry}, {u"RD", noPlcEntry}, {u"TA", noPlcEntry}, {u"PRIVATE", noPlcEntry},
+};
+
+// Built at the module's start-up from the keywords above.
+std::unique_ptr<const std::unordered_map<std::u16string, int>>& FieldTypes()
+{
+    static std::unique_ptr<const std::unordered_map<std::u16string, int>> types;
     return types;
 }
 
@@ -437,8 +446,23 @@ private:
 int FindFieldType(const Korv::CUnicodeString& name)
 {
     const auto& types = FieldTypes();
-    const auto it = types.find(std::u16string(name.Std()));
-    return it == types.end() ? -1 : it->second;
+    if (!types)
+        KORV_INTERNAL_ERROR();
+    const auto it = types->find(std::u16string(name.Std()));
+    return it == types->end() ? -1 : it->second;
+}
+
+void BuildFieldTypeTable()
+{
+    auto types = std::make_unique<std::unordered_map<std::u16string, int>>();
+    for (const CFieldKeyword& keyword : fieldKeywords)
+        types->emplace(keyword.name, keyword.type);
+    FieldTypes() = std::move(types);
+}
+
+void DestroyFieldTypeTable()
+{
+    FieldTypes().reset();
 }
 
 Korv::CUnicodeString GetFieldCodeName(const Korv::CUnicodeString& code)

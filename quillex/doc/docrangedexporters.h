@@ -29,6 +29,9 @@ class CFileHeader;
 // The field type of a field name (exact case), -2 for fields written without PLC entries, or
 // -1 for a name the table does not hold.
 int FindFieldType(const Korv::CUnicodeString& name);
+// The keyword map, built and destroyed by the module's start-up.
+void BuildFieldTypeTable();
+void DestroyFieldTypeTable();
 // The first word of a field code: leading white space trimmed, up to the first space.
 Korv::CUnicodeString GetFieldCodeName(const Korv::CUnicodeString& code);
 
