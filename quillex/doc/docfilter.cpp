@@ -1,5 +1,7 @@
 #include "doc/docfilter.h"
 
+#include "doc/docexporter.h"
+
 #include "doc/docdocumentinfo.h"
 #include "doc/docimporter.h"
 #include "doc/docparser.h"
@@ -77,9 +79,11 @@ void CDocFilter::ImportWithWord(Text::ITextDocument* document, const Korv::CUnic
     Import(document, converted.Name(), progress, nullptr);
 }
 
-void CDocFilter::Export(Text::ITextDocument*, const Korv::CUnicodeString&, IProgressCallback*, Korv::IObject*)
+void CDocFilter::Export(Text::ITextDocument* document, const Korv::CUnicodeString& path, IProgressCallback* progress,
+                        Korv::IObject*)
 {
-    KORV_INTERNAL_ERROR();
+    Doc::CExporter exporter(document);
+    exporter.Export(path, progress);
 }
 
 Korv::CPtr<ITextFormatFilter> CreateDocFilter()

@@ -7,6 +7,7 @@
 #include "doc/docfib.h"
 #include "doc/docparser.h"
 #include "doc/docpreview.h"
+#include "doc/docrangedexporters.h"
 #include "doc/docstorage.h"
 #include "doc/footnoteanchor.h"
 #include "doc/wordoletools.h"
@@ -43,6 +44,7 @@ const Korv::CStaticInitializer steps[] = {
     {"ZVK.Qlx.Doc.Fn", &RegisterDocStorages, &UnregisterDocStorages},
     {"ZVK.Qlx.Doc storages", &RegisterDocKeptStorages, &UnregisterDocKeptStorages},
     {"Word binary messages", &AddDocMessages, &RemoveDocMessages},
+    {"field keyword table", &BuildFieldTypeTable, &DestroyFieldTypeTable},
     {"revision sprm set", &BuildRevisionSprmSet, &DestroyRevisionSprmSet},
 };
 const Quillex::CTextFilterEntry filters[] = {
