@@ -5,6 +5,7 @@
 #include <ole/compoundfile.h>
 #include <ole/limits.h>
 
+#include <korv/exportfile.h>
 #include <korv/file.h>
 #include <korv/filesystem.h>
 #include <korv/tempfile.h>
@@ -192,17 +193,15 @@ Korv::CString CCompoundWriter::CommitToMemory()
 void CCompoundWriter::Commit()
 {
     const Korv::CString bytes = Complete();
-    Korv::CUnicodeString folder = Korv::FileSystem::GetPath(m_state->target);
-    if (folder.IsEmpty())
-        folder = u".";
-    Korv::CTemporaryFileName temporary(folder, u"~" + Korv::FileSystem::GetNameExt(m_state->target), u"tmp");
+    // The one export policy: links resolved, odd targets written in place, permissions kept.
+    Korv::CTempExportFile export_(m_state->target);
     {
-        Korv::CFile file(temporary.Name(), Korv::CFile::modeCreateWrite);
+        Korv::CFile file(export_.GetTempPath(), Korv::CFile::modeCreateWrite);
         if (!bytes.IsEmpty())
             file.Write(bytes.Bytes(), bytes.Length());
         file.Close();
     }
-    temporary.MakePermanent(m_state->target);
+    export_.Commit();
     m_committed = true;
 }
 } // namespace Ole

@@ -10,6 +10,8 @@
 #include <string_view>
 
 #include <link.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -163,6 +165,33 @@ TEST_F(CompoundFileTest, WriterThatFailsHalfWayLeavesTheTargetAlone)
         Korv::CUserException);
     EXPECT_EQ(ReadBytes(target), CString("the old content"));
     EXPECT_EQ(FilesInFolder(), 1) << "no temporary file is left behind";
+}
+
+// A written file looks like any other file written here: a new one takes 0666 less the umask, a
+// replaced one keeps its mode, and a link to the target stays a link.
+TEST_F(CompoundFileTest, CommittedFilesFollowTheExportPolicy)
+{
+    const mode_t mask = ::umask(022);
+    const CUnicodeString fresh = Path(u"new.doc");
+    MakeSample(fresh);
+    const CUnicodeString kept = Path(u"kept.doc");
+    WriteBytes(kept, "old");
+    ::chmod(kept.ToUtf8().c_str(), 0640);
+    MakeSample(kept);
+    const CUnicodeString link = Path(u"link.doc");
+    ASSERT_EQ(::symlink("kept.doc", link.ToUtf8().c_str()), 0);
+    MakeSample(link);
+    ::umask(mask);
+
+    struct stat st{};
+    ASSERT_EQ(::stat(fresh.ToUtf8().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+    ASSERT_EQ(::stat(kept.ToUtf8().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    ASSERT_EQ(::lstat(link.ToUtf8().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_TRUE(Ole::CCompoundReader::OpenFile(kept).Root().HasStream(u"WordDocument"));
+    EXPECT_EQ(FilesInFolder(), 2) << "no temporary file is left behind (the link is not listed)";
 }
 
 TEST_F(CompoundFileTest, FilesThatAreNoCompoundFilesAreRefused)
