@@ -87,7 +87,7 @@ void CHtmlOnLibxmlTagList::Start(Text::CCharFormat& charFormat, Text::CBlockForm
 {
     blockFormat.Mask |= Text::bfListType | Text::bfListLevel;
     // The block does not exist yet, so no list level is known.
-    blockFormat.ListLevel = Quillex::GetListNestingLevel(block.Get());
+    blockFormat.ListLevel = -1;
     blockFormat.ListType = defaultListType;
     const CUnicodeString type = item.GetAttributeValue(u"type");
     if (!type.IsEmpty())
