@@ -333,6 +333,15 @@ Korv::CPtr<CHtmlOnLibxmlTagStorage> CHtmlOnLibxmlTableExporter::CreateDefaultTag
     return table;
 }
 
+void CHtmlOnLibxmlTableExporter::WriteEnd(Korv::CArchive& ar)
+{
+    // A last row whose last cell did not reach the last column is still open.
+    if (currentRow != -1)
+        Html::WriteHtml(ar, u"</TR>");
+    currentRow = -1;
+    CHtmlOnLibxmlBlockExporter::WriteEnd(ar);
+}
+
 void CHtmlOnLibxmlTableExporter::BeginCell(Text::IBlock* cell, Korv::CArchive& ar)
 {
     auto* tableCell = dynamic_cast<Text::ITableCell*>(cell);

@@ -65,6 +65,7 @@ class CHtmlOnLibxmlTableExporter : public CHtmlOnLibxmlBlockExporter
 public:
     using CHtmlOnLibxmlBlockExporter::CHtmlOnLibxmlBlockExporter;
     Korv::CPtr<CHtmlOnLibxmlTagStorage> CreateDefaultTag() override;
+    void WriteEnd(Korv::CArchive& ar) override;
     // Rows open before a cell of a new grid row and close after a cell that reaches the last
     // column.
     void BeginCell(Text::IBlock* cell, Korv::CArchive& ar);

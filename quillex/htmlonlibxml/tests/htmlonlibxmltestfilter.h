@@ -60,8 +60,8 @@ inline std::string BodyText(Text::ITextDocument* document)
 }
 
 // The block tree: "T" table, "C(x,y,w,h)" cell, "L" list, "I" list item, "P" paragraph, "R" row,
-// "B" other block, children in brackets.
-inline std::string Tree(Text::IBlock* block)
+// "B" other block, children in brackets; without blanks, paragraphs of spaces alone are left out.
+inline std::string Tree(Text::IBlock* block, bool withoutBlanks = false)
 {
     std::string out;
     if (auto* cell = dynamic_cast<Text::ITableCell*>(block))
@@ -88,10 +88,20 @@ inline std::string Tree(Text::IBlock* block)
         out = "B";
     if (!block->GetFirstChild())
         return out;
-    out += "[";
+    std::string children;
     for (Text::IBlock* child = block->GetFirstChild(); child; child = child->GetNext())
-        out += (child == block->GetFirstChild() ? "" : " ") + Tree(child);
-    return out + "]";
+    {
+        if (withoutBlanks && dynamic_cast<Text::IParagraph*>(child))
+        {
+            Korv::CPtr<Text::ITextRange> range = child->GetRange();
+            const std::u16string text =
+                block->GetDocument()->GetText(range->GetStart(), range->GetEnd(), 0).Std();
+            if (text.find_first_not_of(u" \u2029") == std::u16string::npos)
+                continue;
+        }
+        children += (children.empty() ? "" : " ") + Tree(child, withoutBlanks);
+    }
+    return out + "[" + children + "]";
 }
 
 // The first table of the main body, depth first.
