@@ -22,7 +22,6 @@
 #include <korv/exportfile.h>
 #include <korv/filesystem.h>
 
-#include <cstdio>
 #include <utility>
 
 using Korv::CUnicodeString;
@@ -200,16 +199,7 @@ void CHtmlOnLibxmlFilter::Export(Text::ITextDocument* document, const CUnicodeSt
         ar.Close();
         file.Close();
     }
-    pictures.Commit();
-    try
-    {
-        output.Commit();
-    }
-    catch (...)
-    {
-        pictures.Revert();
-        throw;
-    }
+    pictures.CommitWithPage(output);
 }
 
 void CHtmlOnLibxmlFilter::ExportToFile(Text::ITextDocument* document, Korv::CBaseFile* file,
@@ -231,16 +221,7 @@ void CHtmlOnLibxmlFilter::ExportToFile(Text::ITextDocument* document, Korv::CBas
     Html::WriteHtml(ar, u"<!--EndFragment-->\r\n");
     const std::int64_t endHtml = ar.GetPosition();
     ar.Seek(0);
-    const std::pair<const char*, std::int64_t> lines[] = {
-        {"StartHTML:", startHtml}, {"EndHTML:", endHtml}, {"StartFragment:", startFragment}, {"EndFragment:", endFragment}};
-    for (const auto& [key, value] : lines)
-    {
-        char text[40];
-        const int n = std::snprintf(text, sizeof text, "%s%010u\r\n", key, static_cast<unsigned>(value & 0xFFFFFFFF));
-        ar.Write(text, n);
-    }
-    if (ar.GetPosition() != HtmlOnLibxml::clipboardHeaderSize)
-        KORV_INTERNAL_ERROR();
+    Html::WriteClipboardHeader(ar, startHtml, endHtml, startFragment, endFragment);
     ar.Close();
 }
 
