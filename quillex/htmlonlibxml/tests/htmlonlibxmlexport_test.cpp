@@ -8,6 +8,8 @@
 
 #include <html/htmlfilter.h>
 
+#include <text/attributeobjects.h>
+
 #include <korv/file.h>
 
 #include <libxml/HTMLparser.h>
@@ -163,6 +165,42 @@ TEST(HtmlOnLibxmlExport, PreWithEscapedMarkupRoundTrips)
     EXPECT_NE(BodyText(second.Get()).find("<script>alert(1)</script>\u2028line"), std::string::npos);
     EXPECT_EQ(page.find("<script>"), std::string::npos);
     EXPECT_EQ(page.find("<XMP>"), std::string::npos) << "an xmp is written as a pre";
+}
+
+TEST(HtmlOnLibxmlExport, HostileDocumentsStayInsideTheirFolder)
+{
+    TestSupport::CTempFolder outside("htmlonlibxml-outside");
+    outside.Write("secret.png", "\x89PNG\r\n\x1a\nnot really");
+    struct CCase
+    {
+        const char* what;
+        std::string page;
+    } cases[] = {
+        {"a picture outside the page's folder", "<html><body><p><img src='" + outside / "secret.png" + "'></p></body></html>"},
+        {"a picture up the folder tree", "<html><body><p><img src='../../../../../../etc/passwd'></p></body></html>"},
+    };
+    for (const CCase& c : cases)
+    {
+        Korv::CPtr<Text::ITextDocument> document = ImportBytes(c.page);
+        TestSupport::CTempFolder folder("htmlonlibxml-hostile");
+        Quillex::CHtmlOnLibxmlFilter().Export(document.Get(), CUnicodeString::FromUtf8(folder / "out.html"), nullptr,
+                                              nullptr);
+        EXPECT_EQ(folder.Names(), std::vector<std::string>{"out.html"}) << c.what << ": no picture file is copied";
+    }
+
+    // A link made elsewhere whose target may not be exported: its text alone.
+    Korv::CPtr<Text::ITextDocument> document = NewTextDocument();
+    document->CreateBody();
+    {
+        Quillex::CTextTreeWriter writer(document.Get());
+        writer.AppendText(u"click");
+    }
+    document->Normalize();
+    Korv::CPtr<Text::ITextPosition> end = document->CreateMovedPosition(document->GetStart().Get(), 5);
+    document->CreateHyperLink(document->GetStart().Get(), end.Get())->SetTarget(u"javascript:alert(1)");
+    const std::string page = ExportPage(document.Get());
+    EXPECT_EQ(page.find("javascript"), std::string::npos) << page;
+    EXPECT_NE(page.find("click"), std::string::npos);
 }
 
 TEST(HtmlOnLibxmlExport, ClipboardHtml)
