@@ -1,9 +1,9 @@
 // Imports a 300-page HTML page (pandoc's standalone page of generated Markdown: a heading, twelve
 // paragraphs with emphasis and strong words and a link a page, a list every fifth page, a table
-// every tenth) with its plain text written, and exports it back as HTML; beside soffice
-// --convert-to txt and pandoc -f html -t plain of the same page in one run. Every time is set
-// against the floor: the file's bytes read, decoded and parsed into the HTML engine's element
-// tree with nothing built. Reports the times, the ratios and their goals. The page is made once by
+// every tenth) with its plain text written, and exports it back as HTML, through both HTML
+// filters; beside soffice --convert-to txt and pandoc -f html -t plain of the same page in one
+// run. Every time is set against its filter's floor: the file's bytes read, decoded and parsed
+// into the HTML engine's element tree, or into libxml2's tree, with nothing built. Reports the times, the ratios and their goals. The page is made once by
 // pandoc in the working folder. Not part of ./test; reports when pandoc or soffice is absent.
 //
 // Run: build/bench/bench/bench_htmlimport [--cpu] [folder]; --cpu takes CPU seconds instead of
@@ -11,6 +11,8 @@
 #include "benchruns.h"
 
 #include "html/htmlfilter.h"
+#include "htmlonlibxml/htmlonlibxmlfilter.h"
+#include "htmlonlibxml/htmlonlibxmlplaintextimporter.h"
 #include "library/startup.h"
 #include "text/plaintextfilter.h"
 
@@ -122,29 +124,55 @@ int Compare(int argc, char** argv)
         elements = static_cast<int>(HtmlEngine::CPage::Parse(Korv::CUnicodeString::FromUtf8(bytes))->Elements().size());
     });
 
-    Quillex::CHTMLFilter filter;
+    // The libxml2 filter's floor: the bytes read, decoded and parsed by libxml2.
+    const double libxmlFloor = BestOf(runs, [&] {
+        Korv::CFile file(Korv::CUnicodeString::FromUtf8(html.string()), Korv::CFile::modeRead);
+        HtmlOnLibxml::CHtmlDocument parsed;
+        HtmlOnLibxml::LoadHtmlPage(file, 0, parsed);
+    });
+
     Quillex::CPlainTextFilter text;
     const Korv::CUnicodeString source = Korv::CUnicodeString::FromUtf8(html.string());
     const Korv::CUnicodeString target = Korv::CUnicodeString::FromUtf8((folder / "ours.txt").string());
     const Korv::CUnicodeString page = Korv::CUnicodeString::FromUtf8((folder / "ours.html").string());
-    double imported = std::numeric_limits<double>::max(), withText = imported, exported = imported;
-    int characters = 0;
-    for (int run = 0; run < runs; ++run)
+    struct CTimes
     {
-        Korv::CPtr<Text::ITextDocument> document = Korv::CreateObject<Text::ITextDocument>(Text::textDocumentClassName);
-        const double import = Elapsed([&] { filter.Import(document.Get(), source, nullptr, nullptr); });
-        const double written = Elapsed([&] { text.Export(document.Get(), target, nullptr, nullptr); });
-        exported = std::min(exported, Elapsed([&] { filter.Export(document.Get(), page, nullptr, nullptr); }));
-        imported = std::min(imported, import);
-        withText = std::min(withText, import + written);
-        characters = document->GetText(document->GetStart().Get(), document->GetEnd().Get(), 0).Length();
-    }
-    std::printf("%s: %lld bytes, %d elements, %d characters imported\n", html.c_str(),
-                static_cast<long long>(fs::file_size(html)), elements, characters);
-    std::printf("  floor (read, decode and parse, best of %d): %.4f s\n", runs, floor);
-    std::printf("  import (best of %d): %.3f s, %.1fx the floor\n", runs, imported, imported / floor);
-    std::printf("  import and plain text (best of %d): %.3f s, %.1fx the floor\n", runs, withText, withText / floor);
-    std::printf("  export as HTML (best of %d): %.3f s, %.1fx the floor\n", runs, exported, exported / floor);
+        double imported = std::numeric_limits<double>::max();
+        double withText = imported;
+        double exported = imported;
+        int characters = 0;
+    };
+    const auto measure = [&](Quillex::ITextFormatFilter& filter) {
+        CTimes best;
+        for (int run = 0; run < runs; ++run)
+        {
+            Korv::CPtr<Text::ITextDocument> document =
+                Korv::CreateObject<Text::ITextDocument>(Text::textDocumentClassName);
+            const double import = Elapsed([&] { filter.Import(document.Get(), source, nullptr, nullptr); });
+            const double written = Elapsed([&] { text.Export(document.Get(), target, nullptr, nullptr); });
+            best.exported = std::min(best.exported, Elapsed([&] { filter.Export(document.Get(), page, nullptr, nullptr); }));
+            best.imported = std::min(best.imported, import);
+            best.withText = std::min(best.withText, import + written);
+            best.characters = document->GetText(document->GetStart().Get(), document->GetEnd().Get(), 0).Length();
+        }
+        return best;
+    };
+    Quillex::CHTMLFilter engineFilter;
+    Quillex::CHtmlOnLibxmlFilter libxmlFilter;
+    const CTimes engine = measure(engineFilter);
+    const CTimes libxml = measure(libxmlFilter);
+    std::printf("%s: %lld bytes, %d elements\n", html.c_str(), static_cast<long long>(fs::file_size(html)), elements);
+    const auto report = [&](const char* name, const CTimes& t, double floor) {
+        std::printf("%s: %d characters imported\n", name, t.characters);
+        std::printf("  floor (read, decode and parse, best of %d): %.4f s\n", runs, floor);
+        std::printf("  import (best of %d): %.3f s, %.1fx the floor\n", runs, t.imported, t.imported / floor);
+        std::printf("  import and plain text (best of %d): %.3f s, %.1fx the floor\n", runs, t.withText,
+                    t.withText / floor);
+        std::printf("  export as HTML (best of %d): %.3f s, %.1fx the floor\n", runs, t.exported, t.exported / floor);
+    };
+    report("HtmlFilter", engine, floor);
+    report("HtmlOnLibxmlFilter", libxml, libxmlFloor);
+    const double withText = engine.withText;
 
     if (Bench::HasCommand("soffice"))
     {
@@ -152,7 +180,10 @@ int Compare(int argc, char** argv)
         if (TimeCommand("HOME=" + Bench::Quoted(folder / "home") + " soffice --headless --convert-to txt --outdir " +
                             Bench::Quoted(folder / "soffice-txt") + " " + Bench::Quoted(html),
                         theirs))
+        {
             Bench::ReportRatio("soffice --convert-to txt against import and plain text", theirs, withText, 20);
+            Bench::ReportRatio("soffice --convert-to txt against HtmlOnLibxmlFilter", theirs, libxml.withText, 20);
+        }
         else
             std::printf("soffice failed to convert %s\n", html.c_str());
     }
@@ -160,7 +191,10 @@ int Compare(int argc, char** argv)
         std::printf("soffice is not installed: no LibreOffice comparison.\n");
     double theirs = 0;
     if (TimeCommand("pandoc -f html -t plain -o " + Bench::Quoted(folder / "pandoc.txt") + " " + Bench::Quoted(html), theirs))
+    {
         Bench::ReportRatio("pandoc -f html -t plain against import and plain text", theirs, withText, 100);
+        Bench::ReportRatio("pandoc -f html -t plain against HtmlOnLibxmlFilter", theirs, libxml.withText, 100);
+    }
     else
         std::printf("pandoc failed to convert %s\n", html.c_str());
     return 0;

@@ -1,8 +1,12 @@
 // Runs arbitrary bytes through the libxml2 HTML import's stages: decoding, the guard and the
-// parse, the plain-text import in the mode the first byte picks, then the style collection with
-// the page's sheets, every element's computed style and kept tag.
+// parse, the plain-text import in the mode the first byte picks, the style collection with the
+// page's sheets, every element's computed style and kept tag; then the full import and the export
+// of what it made, as a page without picture files and as clipboard HTML.
 // Hostile input may only end as a damaged file or a damaged UTF-16 text file; an internal error
 // or any other exception is a finding.
+#include "htmlonlibxml/htmlonlibxmlexporter.h"
+#include "htmlonlibxml/htmlonlibxmlfilter.h"
+#include "htmlonlibxml/htmlonlibxmlimporter.h"
 #include "htmlonlibxml/htmlonlibxmlplaintextimporter.h"
 #include "htmlonlibxml/htmlonlibxmlstorages.h"
 #include "htmlonlibxml/htmlonlibxmlstylecollection.h"
@@ -14,6 +18,7 @@
 
 #include <text/document.h>
 
+#include <korv/archive.h>
 #include <korv/file.h>
 
 #include <cstdlib>
@@ -81,6 +86,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         HtmlOnLibxml::LoadHtmlPage(file, 0, page);
         HtmlOnLibxml::CHtmlOnLibxmlStyleCollection styles(page, document.Get(), true);
         ComputeStyles(page, styles);
+
+        file.Seek(0, Korv::CBaseFile::begin);
+        HtmlOnLibxml::CHtmlOnLibxmlImporter(document.Get(), &file, 0, nullptr).Import(nullptr);
+        Korv::CMemoryFile out(1024);
+        {
+            Korv::CArchive ar(&out, Korv::CArchive::store, 4096);
+            HtmlOnLibxml::CHtmlOnLibxmlExporter(document.Get(), ar, nullptr, false, nullptr).Run();
+            ar.Close();
+        }
+        Korv::CMemoryFile clip(1024);
+        Quillex::CHtmlOnLibxmlFilter().ExportToFile(document.Get(), &clip, nullptr, nullptr);
     });
     return 0;
 }

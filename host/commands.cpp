@@ -230,7 +230,11 @@ int Convert(const Arguments& args, std::string& subject)
     const std::string& out = parsed.positional[1];
     const bool toStandardOutput = out == "-";
     const auto quillex = CreateEntryObject();
-    const Quillex::ITextFormatFilterCollection& filters = *quillex->GetTextFormatFilters();
+    Quillex::ITextFormatFilterCollection& filters = *quillex->GetTextFormatFilters();
+    // The HTML filters share one place: the one named takes it, for import and export alike.
+    for (const char* option : {"--filter", "--to"})
+        if (const std::string* name = Option(parsed, option))
+            filters.SelectHtmlFilter(Path(*name));
 
     // Arguments first, so that a wrong name is a usage error before any file is looked at.
     Quillex::ITextFormatFilter* importFilter = nullptr;

@@ -99,3 +99,31 @@ TEST_F(HostTest, HtmlPagesComeBackThroughTheOwnFormatAndAgainAlike)
     EXPECT_EQ(TestSupport::ReadFile(File("again.html")), direct);
 }
 } // namespace
+
+// The libxml2 filter, chosen by name, reads the fixtures with LibreOffice's words into every
+// format that writes text, and writes HTML that the default filter reads back the same.
+TEST_F(HostTest, HtmlOnLibxmlFilterConvertsTheFixtures)
+{
+    for (const char* name : {"sample", "writer"})
+    {
+        SCOPED_TRACE(name);
+        const std::string source = Fixture(std::string("html/") + name + ".html");
+        const std::vector<std::string> expected =
+            WordsWithoutListLabels(TestSupport::ReadFile(Fixture(std::string("html/") + name + ".soffice.txt")));
+        const CRun text = Run("convert --filter HtmlOnLibxmlFilter " + Quote(source) + " -");
+        EXPECT_EQ(text.status, 0) << text.err;
+        EXPECT_EQ(WordsWithoutListLabels(text.out), expected);
+        for (const char* extension : {"txt", "rtf", "docx", "mltd", "html"})
+        {
+            SCOPED_TRACE(extension);
+            const std::string target = File(std::string("libxml.") + extension);
+            const CRun convert = Run("convert --filter HtmlOnLibxmlFilter " + Quote(source) + " " + Quote(target));
+            EXPECT_EQ(convert.status, 0) << convert.err;
+            EXPECT_EQ(convert.err, "");
+            const CRun back = Run("convert " + Quote(target) + " -");
+            EXPECT_EQ(back.status, 0) << back.err;
+            EXPECT_EQ(WordsWithoutListLabels(back.out), expected);
+        }
+    }
+    EXPECT_NE(Run("convert --filter NoSuchFilter " + Quote(Fixture("html/sample.html")) + " -").status, 0);
+}

@@ -109,16 +109,7 @@ void CHTMLFilter::Export(Text::ITextDocument* document, const Korv::CUnicodeStri
         tree.WriteToFile(&file, progress ? &stage : nullptr);
         file.Close();
     }
-    pictures.Commit();
-    try
-    {
-        output.Commit();
-    }
-    catch (...)
-    {
-        pictures.Revert();
-        throw;
-    }
+    pictures.CommitWithPage(output);
 }
 
 void CHTMLFilter::ExportToFile(Text::ITextDocument* document, Korv::CBaseFile* file, IProgressCallback* progress,
@@ -200,6 +191,14 @@ void WriteClipboardHtml(CHtmlDomTree& tree, Korv::CBaseFile& file, IProgressCall
     body->WriteEnd(ar);
     const std::int64_t endHtml = ar.GetPosition();
     ar.Seek(header);
+    WriteClipboardHeader(ar, startHtml, endHtml, startFragment, endFragment);
+    ar.Close();
+}
+
+void WriteClipboardHeader(Korv::CArchive& ar, std::int64_t startHtml, std::int64_t endHtml, std::int64_t startFragment,
+                          std::int64_t endFragment)
+{
+    const std::int64_t header = ar.GetPosition();
     const std::pair<const char*, std::int64_t> lines[] = {
         {"StartHTML:", startHtml}, {"EndHTML:", endHtml}, {"StartFragment:", startFragment}, {"EndFragment:", endFragment}};
     for (const auto& [key, value] : lines)
@@ -208,9 +207,8 @@ void WriteClipboardHtml(CHtmlDomTree& tree, Korv::CBaseFile& file, IProgressCall
         const int n = std::snprintf(text, sizeof text, "%s%010u\r\n", key, static_cast<unsigned>(value & 0xFFFFFFFF));
         ar.Write(text, n);
     }
-    if (ar.GetPosition() != clipboardHeaderSize)
+    if (ar.GetPosition() - header != clipboardHeaderSize)
         KORV_INTERNAL_ERROR();
-    ar.Close();
 }
 
 Korv::CString ReadClipboardHeaderValue(const Korv::CString& data, const Korv::CString& key)

@@ -5,7 +5,10 @@
 
 #include <quillex/filters.h>
 
+#include <korv/archive.h>
 #include <korv/file.h>
+
+#include <cstdint>
 #include <korv/string.h>
 
 namespace Quillex
@@ -43,6 +46,10 @@ class CHtmlDomTree;
 // The clipboard HTML format of the tree: the 92-byte header of offsets, the page, and the body's
 // content between the fragment markers. The file must stand at its start.
 void WriteClipboardHtml(CHtmlDomTree& tree, Korv::CBaseFile& file, IProgressCallback* progress);
+// The clipboard header's four offset lines, 92 bytes with their CR LF ends, at the archive's
+// position (anything else written is an internal error).
+void WriteClipboardHeader(Korv::CArchive& ar, std::int64_t startHtml, std::int64_t endHtml, std::int64_t startFragment,
+                          std::int64_t endFragment);
 // The HTML stretch of clipboard data, from the file's position: the page offsets, or the fragment
 // offsets when StartHTML is -1. ERR_QLX_HTML_INCORRECT_CLIPBOARD_FORMAT for anything else.
 Korv::CUnicodeString ReadClipboardHtml(Korv::CBaseFile& file);

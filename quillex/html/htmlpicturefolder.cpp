@@ -1,6 +1,7 @@
 #include "html/htmlpicturefolder.h"
 
 #include <korv/exception.h>
+#include <korv/exportfile.h>
 #include <korv/file.h>
 #include <korv/filesystem.h>
 
@@ -145,5 +146,18 @@ void CHtmlPictureFolder::Revert() noexcept
     }
     m_moved.clear();
     m_madeFolder = false;
+}
+void CHtmlPictureFolder::CommitWithPage(Korv::CTempExportFile& page)
+{
+    Commit();
+    try
+    {
+        page.Commit();
+    }
+    catch (...)
+    {
+        Revert();
+        throw;
+    }
 }
 } // namespace Html

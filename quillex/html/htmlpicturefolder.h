@@ -13,7 +13,8 @@
 namespace Korv
 {
 class CBaseFile;
-}
+class CTempExportFile;
+} // namespace Korv
 
 namespace Html
 {
@@ -52,6 +53,8 @@ public:
     void Commit();
     // Takes back what Commit moved in, when the page could not be committed after all.
     void Revert() noexcept;
+    // The pictures, then the page; a page that cannot be committed takes its pictures back.
+    void CommitWithPage(Korv::CTempExportFile& page);
 
 private:
     Korv::CUnicodeString NewName(const Korv::CUnicodeString& extension);

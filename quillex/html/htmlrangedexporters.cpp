@@ -221,34 +221,40 @@ int CImageExporter::GetSaveType(int imageType)
     }
 }
 
-Korv::CUnicodeString CImageExporter::BuildElement()
+Korv::CUnicodeString CImageExporter::BuildElement(Quillex::IImageFetcher* picture, CHtmlPictureFolder* folder,
+                                                 const Korv::CUnicodeString& name, bool writeFile)
 {
-    const int type = GetSaveType(m_picture->GetImageType());
+    const int type = GetSaveType(picture->GetImageType());
     if (type == Quillex::imageNone)
         return {};
-    if (!m_folder)
-        Korv::ThrowUserException();
-    const Korv::CUnicodeString extension = Quillex::ImageTypeToExtension(type == Quillex::imageDib ? Quillex::imageBmp : type);
-    const Korv::CUnicodeString url = m_folder->AddPicture(
-        extension,
-        [&](const Korv::CUnicodeString& path)
-        {
-            Korv::CFile file(path, Korv::CFile::modeCreateWrite);
-            if (type == Quillex::imageDib)
+    Korv::CUnicodeString url;
+    if (writeFile)
+    {
+        if (!folder)
+            Korv::ThrowUserException();
+        const Korv::CUnicodeString extension =
+            Quillex::ImageTypeToExtension(type == Quillex::imageDib ? Quillex::imageBmp : type);
+        url = folder->AddPicture(
+            extension,
+            [&](const Korv::CUnicodeString& path)
             {
-                Korv::CMemoryFile dib(1 << 16);
-                m_picture->WriteImage(type, &dib);
-                const std::string bmp = Quillex::DibToBmp(dib.ToString().Std());
-                file.Write(bmp.data(), static_cast<int>(bmp.size()));
-            }
-            else
-                m_picture->WriteImage(type, &file);
-            file.Close();
-        });
-    Korv::CUnicodeString element = u"<img src=\"" + EscapeHtmlText(url) + u"\"";
-    if (const int width = PixelsOf(m_picture->GetWidth()); width > 0)
+                Korv::CFile file(path, Korv::CFile::modeCreateWrite);
+                if (type == Quillex::imageDib)
+                {
+                    Korv::CMemoryFile dib(1 << 16);
+                    picture->WriteImage(type, &dib);
+                    const std::string bmp = Quillex::DibToBmp(dib.ToString().Std());
+                    file.Write(bmp.data(), static_cast<int>(bmp.size()));
+                }
+                else
+                    picture->WriteImage(type, &file);
+                file.Close();
+            });
+    }
+    Korv::CUnicodeString element = u"<" + name + u" src=\"" + EscapeHtmlText(url) + u"\"";
+    if (const int width = PixelsOf(picture->GetWidth()); width > 0)
         element += u" width=\"" + Korv::UnicodeStr(width) + u"\"";
-    if (const int height = PixelsOf(m_picture->GetHeight()); height > 0)
+    if (const int height = PixelsOf(picture->GetHeight()); height > 0)
         element += u" height=\"" + Korv::UnicodeStr(height) + u"\"";
     return element + u"/>";
 }
@@ -257,7 +263,7 @@ void CImageExporter::WriteStart(Korv::CArchive& ar)
 {
     // A picture that cannot be saved or measured is left out, and the warning hook hears of it.
     Korv::CUnicodeString element;
-    Korv::CallWarningOnException([&] { element = BuildElement(); });
+    Korv::CallWarningOnException([&] { element = BuildElement(m_picture, m_folder, u"img", true); });
     WriteHtml(ar, element);
 }
 

@@ -129,9 +129,13 @@ public:
     // The type the picture is saved in, 0 when it cannot be saved: PNG, GIF, JPEG and BMP files
     // as they are, TIFF as TIFF, device-independent bitmaps and WMF as BMP.
     static int GetSaveType(int imageType);
+    // The element "<" + name, src, width and height, "/>". With writeFile the picture's file goes
+    // into the folder (none is a user exception) and src names it; without, src is empty and no
+    // file is written. Empty for a picture that cannot be saved.
+    static Korv::CUnicodeString BuildElement(Quillex::IImageFetcher* picture, CHtmlPictureFolder* folder,
+                                             const Korv::CUnicodeString& name, bool writeFile);
 
 private:
-    Korv::CUnicodeString BuildElement();
 
     Quillex::IImageFetcher* m_picture;
     CHtmlPictureFolder* m_folder;

@@ -58,9 +58,10 @@ bool IsTableRowBlock(Text::IBlock* block)
     return tag && tag->tagName.CompareNoCase(u"TR");
 }
 
-CTableGridBuilder::CTableGridBuilder(Text::ITable* table) : m_table(table)
+CTableGridBuilder::CTableGridBuilder(Text::ITable* table, bool (*isRow)(Text::IBlock*))
+    : m_table(table), m_isRow(isRow)
 {
-    if (!table)
+    if (!table || !isRow)
         KORV_INTERNAL_ERROR();
 }
 
@@ -84,7 +85,7 @@ void CTableGridBuilder::WalkRows(Text::IBlock* block)
 {
     for (Text::IBlock* child = block->GetFirstChild(); child; child = child->GetNext())
     {
-        if (IsTableRowBlock(child))
+        if (m_isRow(child))
             PlaceRow(child);
         else if (dynamic_cast<Text::ITableCell*>(child))
             continue; // a cell outside any row gets no place

@@ -8,6 +8,7 @@
 
 namespace Text
 {
+class CBlockFormat;
 class IBlock;
 class ITable;
 class ITableCell;
@@ -24,12 +25,15 @@ inline constexpr int maxRowSpan = 65534;
 bool IsInHtmlTable(Text::IBlock* block);
 // A block made from a TR element.
 bool IsTableRowBlock(Text::IBlock* block);
+// The border sides that a table's frame or rules code selects, in the block format's mask:
+// 1 top, 2 bottom, 3 and 4 all, 5 top and bottom, 6 left, 7 right, 8 left and right, else none.
+void SetBorderSides(int value, Text::CBlockFormat& blockFormat);
 
 class CTableGridBuilder
 {
 public:
-    // A null table is an internal error.
-    explicit CTableGridBuilder(Text::ITable* table);
+    // A null table is an internal error. isRow tells the row blocks (TR elements by default).
+    explicit CTableGridBuilder(Text::ITable* table, bool (*isRow)(Text::IBlock*) = &IsTableRowBlock);
     // Positions every cell inside a row and sets the table's size; row spans end at the last row.
     void Build();
 
@@ -45,6 +49,7 @@ private:
     void PlaceCell(Text::ITableCell* cell);
 
     Korv::CPtr<Text::ITable> m_table;
+    bool (*m_isRow)(Text::IBlock*);
     int m_row = -1;
     std::vector<CRun> m_runs; // ascending by column
     std::vector<Text::ITableCell*> m_placed;

@@ -34,23 +34,6 @@ void SetBorderColor(const CNullableColor& color, Text::CBlockFormat& blockFormat
         blockFormat.Borders[side].Color = color.GetValue();
 }
 
-void SetBorderSides(int value, Text::CBlockFormat& blockFormat)
-{
-    std::uint32_t sides = 0;
-    switch (value)
-    {
-    case 1: sides = 0x10000; break;
-    case 2: sides = 0x20000; break;
-    case 3:
-    case 4: sides = 0xF0000; break;
-    case 5: sides = 0x30000; break;
-    case 6: sides = 0x40000; break;
-    case 7: sides = 0x80000; break;
-    case 8: sides = 0xC0000; break;
-    default: break;
-    }
-    blockFormat.Mask = (blockFormat.Mask & ~0xF0000u) | sides;
-}
 
 template <class T> std::unique_ptr<CHTMLTagImporter> Create(const CTagImportContext& context)
 {
@@ -155,6 +138,24 @@ private:
 
 using CHTMLImporter_Td = CHTMLCellFeatures<CTdBlock>;
 } // namespace
+
+void SetBorderSides(int value, Text::CBlockFormat& blockFormat)
+{
+    std::uint32_t sides = 0;
+    switch (value)
+    {
+    case 1: sides = 0x10000; break;
+    case 2: sides = 0x20000; break;
+    case 3:
+    case 4: sides = 0xF0000; break;
+    case 5: sides = 0x30000; break;
+    case 6: sides = 0x40000; break;
+    case 7: sides = 0x80000; break;
+    case 8: sides = 0xC0000; break;
+    default: break;
+    }
+    blockFormat.Mask = (blockFormat.Mask & ~0xF0000u) | sides;
+}
 
 // Frames of a frame set fill its grid row by row.
 class CHTMLImporter_FrameSet : public CHTMLNodeTag

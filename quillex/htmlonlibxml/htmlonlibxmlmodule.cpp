@@ -1,6 +1,7 @@
 #include "htmlonlibxml/htmlonlibxmlmodule.h"
 
 #include "htmlonlibxml/htmlonlibxmlcssselector.h"
+#include "htmlonlibxml/htmlonlibxmlfilter.h"
 #include "htmlonlibxml/htmlonlibxmlplaintextimporter.h"
 #include "htmlonlibxml/htmlonlibxmlstorages.h"
 #include "htmlonlibxml/htmlonlibxmltagstable.h"
@@ -16,8 +17,13 @@ const Korv::CStaticInitializer steps[] = {
     {"libxml2 HTML pseudo-classes", &InitPseudoClassTable, &TermPseudoClassTable},
     {"libxml2 HTML plain-text block tags", &InitPlainTextBlockTags, &TermPlainTextBlockTags},
     {"HtmlOnLibxmlTagStorage", &RegisterHtmlOnLibxmlStorages, &UnregisterHtmlOnLibxmlStorages},
+    {"Quillex.HtmlOnLibxmlFilterParameters", &RegisterHtmlOnLibxmlFilterClasses, &UnregisterHtmlOnLibxmlFilterClasses},
+};
+// Not in the collection until the host selects it in place of "HtmlFilter".
+const Quillex::CTextFilterEntry filters[] = {
+    {u"HtmlOnLibxmlFilter", &Quillex::CreateHtmlOnLibxmlFilter},
 };
 } // namespace
 
-const Quillex::CFormatModule htmlOnLibxmlModule{"htmlonlibxml", steps};
+const Quillex::CFormatModule htmlOnLibxmlModule{"htmlonlibxml", steps, filters};
 } // namespace HtmlOnLibxml

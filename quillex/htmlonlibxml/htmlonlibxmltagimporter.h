@@ -53,6 +53,9 @@ public:
     Quillex::CTextTreeWriter* writer;
     CHtmlItem item;
     Korv::CUnicodeString styleName;
+    // The folder of the imported page, the only one whose pictures are read; empty for a
+    // clipboard import. Set by the walk before Start.
+    Korv::CUnicodeString pageFolder;
 };
 
 // An element that becomes a block.

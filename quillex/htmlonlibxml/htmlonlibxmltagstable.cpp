@@ -1,5 +1,7 @@
 #include "htmlonlibxml/htmlonlibxmltagstable.h"
 
+#include "htmlonlibxml/htmlonlibxmltags.h"
+
 #include <korv/exception.h>
 
 #include <memory>
@@ -18,6 +20,28 @@ std::unique_ptr<CHtmlOnLibxmlTagImporter> Create(const CHtmlItem& item, int numb
     return std::make_unique<T>(item, number, writer, styles);
 }
 
+template <int Type>
+std::unique_ptr<CHtmlOnLibxmlTagImporter> CreateList(const CHtmlItem& item, int number, Quillex::CTextTreeWriter* writer,
+                                                     CHtmlOnLibxmlStyleCollection* styles)
+{
+    return std::make_unique<CHtmlOnLibxmlTagList>(item, number, writer, styles, Type);
+}
+
+template <bool Placeholder>
+std::unique_ptr<CHtmlOnLibxmlTagImporter> CreateListItem(const CHtmlItem& item, int number,
+                                                         Quillex::CTextTreeWriter* writer,
+                                                         CHtmlOnLibxmlStyleCollection* styles)
+{
+    return std::make_unique<CHtmlOnLibxmlTagListItem>(item, number, writer, styles, Placeholder);
+}
+
+template <bool Header>
+std::unique_ptr<CHtmlOnLibxmlTagImporter> CreateCell(const CHtmlItem& item, int number, Quillex::CTextTreeWriter* writer,
+                                                     CHtmlOnLibxmlStyleCollection* styles)
+{
+    return std::make_unique<CHtmlOnLibxmlTagCell>(item, number, writer, styles, Header);
+}
+
 template <std::uint32_t Bits>
 std::unique_ptr<CHtmlOnLibxmlTagImporter> CreateTextFormat(const CHtmlItem& item, int number,
                                                            Quillex::CTextTreeWriter* writer,
@@ -29,8 +53,6 @@ std::unique_ptr<CHtmlOnLibxmlTagImporter> CreateTextFormat(const CHtmlItem& item
 struct CTagEntry
 {
     const char16_t* name;
-    // Null while the element's own importer is not there: the element is then imported as an
-    // unrecognised one, its content kept inside its kept tag.
     TagImporterFactory create;
 };
 
@@ -38,16 +60,24 @@ constexpr TagImporterFactory commonBlock = &Create<CHtmlOnLibxmlTagCommonBlock>;
 
 const CTagEntry tagEntries[] = {
     // lists (ol: decimal; ul, dl: disc; dd with a leading U+FFFC)
-    {u"ol", nullptr}, {u"ul", nullptr}, {u"dl", nullptr}, {u"li", nullptr}, {u"dt", nullptr}, {u"dd", nullptr},
+    {u"ol", &CreateList<Text::listDecimal>}, {u"ul", &CreateList<Text::listBullet>},
+    {u"dl", &CreateList<Text::listBullet>}, {u"li", &CreateListItem<false>}, {u"dt", &CreateListItem<false>},
+    {u"dd", &CreateListItem<true>},
     // tables and plain blocks
-    {u"table", nullptr}, {u"thead", commonBlock}, {u"tbody", commonBlock}, {u"div", commonBlock},
-    {u"noscript", commonBlock}, {u"frame", commonBlock}, {u"iframe", commonBlock}, {u"form", commonBlock},
-    {u"button", commonBlock}, {u"label", commonBlock}, {u"select", commonBlock}, {u"option", commonBlock},
-    {u"id", commonBlock}, {u"tr", nullptr}, {u"td", nullptr}, {u"th", nullptr},
+    {u"table", &Create<CHtmlOnLibxmlTag_Table>}, {u"thead", commonBlock}, {u"tbody", commonBlock},
+    {u"div", commonBlock}, {u"noscript", commonBlock}, {u"frame", commonBlock}, {u"iframe", commonBlock},
+    {u"form", commonBlock}, {u"button", commonBlock}, {u"label", commonBlock}, {u"select", commonBlock},
+    {u"option", commonBlock}, {u"id", commonBlock}, {u"tr", &Create<CHtmlOnLibxmlTag_Tr>},
+    {u"td", &CreateCell<false>}, {u"th", &CreateCell<true>},
     // headings, paragraphs and other blocks
-    {u"h1", nullptr}, {u"h2", nullptr}, {u"h3", nullptr}, {u"h4", nullptr}, {u"h5", nullptr}, {u"h6", nullptr},
-    {u"a", nullptr}, {u"p", nullptr}, {u"input", &Create<CHtmlOnLibxmlTag_Input>}, {u"pre", nullptr},
-    {u"xmp", nullptr}, {u"br", nullptr}, {u"address", nullptr}, {u"center", nullptr}, {u"font", nullptr},
+    {u"h1", &Create<CHtmlOnLibxmlTag_Hn>}, {u"h2", &Create<CHtmlOnLibxmlTag_Hn>},
+    {u"h3", &Create<CHtmlOnLibxmlTag_Hn>}, {u"h4", &Create<CHtmlOnLibxmlTag_Hn>},
+    {u"h5", &Create<CHtmlOnLibxmlTag_Hn>}, {u"h6", &Create<CHtmlOnLibxmlTag_Hn>},
+    {u"a", &Create<CHtmlOnLibxmlTag_A>}, {u"p", &Create<CHtmlOnLibxmlTag_P>},
+    {u"input", &Create<CHtmlOnLibxmlTag_Input>}, {u"pre", &Create<CHtmlOnLibxmlTag_Pre>},
+    {u"xmp", &Create<CHtmlOnLibxmlTag_Pre>}, {u"br", &Create<CHtmlOnLibxmlTag_Br>},
+    {u"address", &Create<CHtmlOnLibxmlTag_Address>}, {u"center", &Create<CHtmlOnLibxmlTag_Center>},
+    {u"font", &Create<CHtmlOnLibxmlTag_Font>},
     // one style bit each
     {u"b", &CreateTextFormat<Text::cfBold>}, {u"strong", &CreateTextFormat<Text::cfBold>},
     {u"i", &CreateTextFormat<Text::cfItalic>}, {u"dfn", &CreateTextFormat<Text::cfItalic>},
@@ -57,9 +87,12 @@ const CTagEntry tagEntries[] = {
     {u"s", &CreateTextFormat<Text::cfStrikeThrough>}, {u"del", &CreateTextFormat<Text::cfStrikeThrough>},
     {u"sub", &CreateTextFormat<Text::cfSubscript>}, {u"sup", &CreateTextFormat<Text::cfSuperscript>},
     // fixed pitch, pictures and the document frame
-    {u"tt", nullptr}, {u"kbd", nullptr}, {u"code", nullptr}, {u"samp", nullptr}, {u"img", nullptr},
-    {u"title", nullptr}, {u"html", nullptr}, {u"link", &Create<CHtmlOnLibxmlTagNoTextImport>},
-    {u"meta", nullptr}, {u"body", nullptr}, {u"head", nullptr},
+    {u"tt", &Create<CHtmlOnLibxmlTag_Tt>}, {u"kbd", &Create<CHtmlOnLibxmlTag_Tt>},
+    {u"code", &Create<CHtmlOnLibxmlTag_Tt>}, {u"samp", &Create<CHtmlOnLibxmlTag_Tt>},
+    {u"img", &Create<CHtmlOnLibxmlTag_Img>}, {u"title", &Create<CHtmlOnLibxmlTag_Title>},
+    {u"html", &Create<CHtmlOnLibxmlTag_Html>}, {u"link", &Create<CHtmlOnLibxmlTagNoTextImport>},
+    {u"meta", &Create<CHtmlOnLibxmlTag_Meta>}, {u"body", &Create<CHtmlOnLibxmlTag_Body>},
+    {u"head", &Create<CHtmlOnLibxmlTag_Head>},
 };
 
 struct CKeptAttribute
@@ -107,7 +140,7 @@ CHtmlOnLibxmlTagsImportTable::CreateTagImporter(const CHtmlItem& item, int nodeN
     item.GetName(name);
     name.MakeLower();
     const CTagEntry* entry = FindEntry(name);
-    if (entry && entry->create)
+    if (entry)
         return entry->create(item, nodeNumber, writer, styles);
     return std::make_unique<CHtmlOnLibxmlUnknownTag>(item, nodeNumber, writer, styles);
 }

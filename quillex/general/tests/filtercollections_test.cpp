@@ -56,8 +56,18 @@ TEST(FilterTables, TheEntryObjectHoldsTheBuiltFiltersInTheirOrder)
     };
     check(Quillex::GetTextFilterSlots(), quillex->GetTextFormatFilters());
     check(Quillex::GetMetadataFilterSlots(), quillex->GetMetadataFormatFilters());
-    EXPECT_FALSE(quillex->GetTextFormatFilters()->SelectHtmlFilter(u"HtmlOnLibxmlFilter"))
-        << "no HTML filter is built to be swapped";
+    // The libxml2 filter is built: it takes the default HTML filter's place, and gives it back.
+    Quillex::ITextFormatFilterCollection* filters = quillex->GetTextFormatFilters();
+    int place = -1;
+    for (int i = 0; i < filters->GetCount(); ++i)
+        if (filters->GetFilter(i)->GetName() == u"HtmlFilter")
+            place = i;
+    ASSERT_GE(place, 0);
+    EXPECT_TRUE(filters->SelectHtmlFilter(u"HtmlOnLibxmlFilter"));
+    EXPECT_EQ(filters->GetFilter(place)->GetName(), u"HtmlOnLibxmlFilter");
+    EXPECT_EQ(filters->FindFilter(u"HtmlFilter"), nullptr);
+    EXPECT_TRUE(filters->SelectHtmlFilter(u"HtmlFilter"));
+    EXPECT_EQ(filters->GetFilter(place)->GetName(), u"HtmlFilter");
 }
 
 TEST(FilterCollection, AddRefusesNullDuplicatesAndRepeatedNames)

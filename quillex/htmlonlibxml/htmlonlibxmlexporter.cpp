@@ -1,0 +1,539 @@
+#include "htmlonlibxml/htmlonlibxmlexporter.h"
+
+#include "htmlonlibxml/htmlonlibxmlimporter.h"
+#include "htmlonlibxml/htmlonlibxmltagimporter.h"
+#include "htmlonlibxml/htmlonlibxmltagstable.h"
+#include "htmlonlibxml/htmlonlibxmlvalues.h"
+
+#include "general/imagefetcher.h"
+#include "general/storagefunctions.h"
+#include "general/texttools.h"
+
+#include <html/htmlexportcss.h>
+#include <html/htmlrangedexporters.h>
+#include <html/htmlstorages.h>
+
+#include <text/attributeobjects.h>
+#include <text/block.h>
+#include <text/body.h>
+#include <text/document.h>
+#include <text/list.h>
+#include <text/paragraph.h>
+#include <text/position.h>
+#include <text/style.h>
+#include <text/styletools.h>
+#include <text/table.h>
+
+#include <korv/archive.h>
+#include <korv/exception.h>
+
+using Korv::CUnicodeString;
+
+namespace HtmlOnLibxml
+{
+namespace
+{
+constexpr const char16_t* docType = u"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\"\r\n"
+                                    u"\t\"http://www.w3.org/TR/REC-html40/loose.dtd\">\r\n";
+constexpr const char16_t* pageStart =
+    u"<HTML><HEAD><META http-equiv=\"content-type\" content=\"text/html; charset=UTF-8\"></HEAD><BODY>";
+constexpr const char16_t* pageEnd = u"</BODY></HTML>";
+
+void WriteNewLineIndented(int level, Korv::CArchive& ar)
+{
+    if (level < 1)
+        return;
+    Html::WriteHtml(ar, u"\n" + CUnicodeString(std::u16string(static_cast<size_t>(level - 1), u'\t')));
+}
+
+CUnicodeString UpperName(const CHtmlOnLibxmlTagStorage& tag)
+{
+    CUnicodeString name = tag.tagName;
+    name.MakeUpper();
+    // An xmp's escaped content reads back the same only as a pre's.
+    return name == u"XMP" ? CUnicodeString(u"PRE") : name;
+}
+
+bool IsRawTextTag(const CHtmlOnLibxmlTagStorage& tag)
+{
+    return tag.tagName == u"pre" || tag.tagName == u"xmp";
+}
+
+Korv::CPtr<CHtmlOnLibxmlTagStorage> DefaultTag(const char16_t* name)
+{
+    Korv::CPtr<CHtmlOnLibxmlTagStorage> tag(new CHtmlOnLibxmlTagStorage());
+    tag->nodeKind = itemElement;
+    tag->tagName = name;
+    return tag;
+}
+
+void AddAttribute(CHtmlOnLibxmlTagStorage& tag, const char16_t* name, const CUnicodeString& value)
+{
+    tag.attributes.Add(CHtmlOnLibxmlAttributeStorage(name, value));
+}
+
+// Kept attributes, with alt, title and the element's extra kept ones taken from their aux
+// strings (as edited) when those hold text.
+template <class AuxLookup>
+CUnicodeString AttributeText(const CHtmlOnLibxmlTagStorage& tag, bool kept, bool altAndTitleOnly, AuxLookup lookup)
+{
+    Korv::CArray<CUnicodeString> extra;
+    if (kept && !altAndTitleOnly)
+        GetExtraKeptAttributes(tag.tagName, extra);
+    CUnicodeString text;
+    for (const CHtmlOnLibxmlAttributeStorage& attribute : tag.attributes)
+    {
+        if (kept)
+        {
+            bool fromAux = attribute.name == u"alt" || attribute.name == u"title";
+            for (const CUnicodeString& name : extra)
+                fromAux = fromAux || attribute.name == name;
+            if (fromAux)
+            {
+                const CUnicodeString value = lookup(MakeAuxStringName(tag.nodeNumber, attribute.name));
+                if (!value.IsEmpty())
+                {
+                    text += u" " + attribute.name + u"=\"" + Html::EscapeHtmlText(value) + u"\"";
+                    continue;
+                }
+            }
+        }
+        for (const CUnicodeString& piece : attribute.values)
+            text += u" " + attribute.name + u"=\"" + Html::EscapeHtmlText(piece) + u"\"";
+    }
+    return text;
+}
+
+// A kept inline element, comment or CDATA section.
+class CTagStorageExporter : public Quillex::CRangedExporter
+{
+public:
+    CTagStorageExporter(CHtmlOnLibxmlTagStorage* tag, Text::ITextPosition* position,
+                        CHtmlOnLibxmlParagraphExporter* paragraph)
+        : CRangedExporter(tag), m_tag(tag), m_position(position), m_paragraph(paragraph)
+    {
+        if (!tag || !position || !paragraph)
+            KORV_INTERNAL_ERROR();
+    }
+    void WriteStart(Korv::CArchive& ar) override
+    {
+        switch (m_tag->nodeKind)
+        {
+        case itemElement:
+        {
+            Text::ITextPosition* at = m_position.Get();
+            const CUnicodeString attributes = AttributeText(*m_tag, true, true, [at](const CUnicodeString& name) {
+                return Quillex::GetAuxStringText(at, name);
+            });
+            Html::WriteHtml(ar, u"<" + UpperName(*m_tag) + attributes + (m_tag->standAlone ? u"/>" : u">"));
+            m_previousBase = m_paragraph->baseFormat;
+            Text::ITextDocument* document = m_paragraph->block->GetDocument();
+            if (Text::IStyleCollection* styles = document ? document->GetBody()->GetStyleCollection() : nullptr)
+                if (Text::IStyle* style = styles->FindStyle(m_tag->styleName))
+                    m_paragraph->baseFormat = style->GetCharFormat(false);
+            m_opened = true;
+            break;
+        }
+        case itemComment: Html::WriteHtml(ar, u"<!--" + m_tag->text + u"-->"); break;
+        case itemCData: Html::WriteHtml(ar, m_tag->text); break;
+        default: break;
+        }
+    }
+    void WriteEnd(Korv::CArchive& ar) override
+    {
+        if (!m_opened)
+            return;
+        // What the element gave its text ends with it.
+        m_paragraph->baseFormat = m_previousBase;
+        if (!m_tag->standAlone)
+            Html::WriteHtml(ar, u"</" + UpperName(*m_tag) + u">");
+    }
+    bool MustNest() override { return true; }
+
+private:
+    CHtmlOnLibxmlTagStorage* m_tag;
+    Korv::CPtr<Text::ITextPosition> m_position;
+    CHtmlOnLibxmlParagraphExporter* m_paragraph;
+    Text::CCharFormat m_previousBase;
+    bool m_opened = false;
+};
+
+// A picture without kept markup: its file in the page's picture folder, or an empty src.
+class CImageExporter : public Quillex::CRangedExporter
+{
+public:
+    CImageExporter(Quillex::IImageFetcher* picture, bool writeFile, Html::CHtmlPictureFolder* pictures)
+        : CRangedExporter(picture), m_picture(picture), m_writeFile(writeFile && pictures), m_pictures(pictures)
+    {
+        if (!picture)
+            KORV_INTERNAL_ERROR();
+    }
+    void WriteStart(Korv::CArchive& ar) override
+    {
+        // A picture that cannot be saved or measured is left out.
+        CUnicodeString element;
+        Korv::CallWarningOnException(
+            [&] { element = Html::CImageExporter::BuildElement(m_picture, m_pictures, u"IMG", m_writeFile); });
+        Html::WriteHtml(ar, element);
+    }
+    void WriteEnd(Korv::CArchive&) override {}
+    bool MustNest() override { return true; }
+
+private:
+    Quillex::IImageFetcher* m_picture;
+    bool m_writeFile;
+    Html::CHtmlPictureFolder* m_pictures;
+};
+
+class CBodyExporter : public CHtmlOnLibxmlBlockExporter
+{
+public:
+    using CHtmlOnLibxmlBlockExporter::CHtmlOnLibxmlBlockExporter;
+    void WriteStart(Korv::CArchive& ar, bool& layout) override
+    {
+        if (kept)
+            CHtmlOnLibxmlBlockExporter::WriteStart(ar, layout);
+        else
+            Html::WriteHtml(ar, pageStart);
+    }
+    void WriteEnd(Korv::CArchive& ar) override
+    {
+        if (kept)
+            CHtmlOnLibxmlBlockExporter::WriteEnd(ar);
+        else
+            Html::WriteHtml(ar, pageEnd);
+    }
+};
+
+class CCellExporter : public CHtmlOnLibxmlBlockExporter
+{
+public:
+    CCellExporter(Text::IBlock* cell, CHtmlOnLibxmlTagStorage* keptTag, CHtmlOnLibxmlTableExporter* table)
+        : CHtmlOnLibxmlBlockExporter(cell, keptTag), m_table(table)
+    {
+        if (!table || !dynamic_cast<Text::ITableCell*>(cell))
+            KORV_INTERNAL_ERROR();
+    }
+    void WriteStart(Korv::CArchive& ar, bool& layout) override
+    {
+        m_table->BeginCell(block, ar);
+        CHtmlOnLibxmlBlockExporter::WriteStart(ar, layout);
+    }
+    void WriteEnd(Korv::CArchive& ar) override
+    {
+        CHtmlOnLibxmlBlockExporter::WriteEnd(ar);
+        m_table->EndCell(block, ar);
+    }
+    Korv::CPtr<CHtmlOnLibxmlTagStorage> CreateDefaultTag() override
+    {
+        auto* cell = dynamic_cast<Text::ITableCell*>(block);
+        const Korv::CSize span = cell->GetSpan();
+        Korv::CPtr<CHtmlOnLibxmlTagStorage> td = DefaultTag(u"td");
+        AddAttribute(*td, u"colspan", Korv::UnicodeStr(span.cx));
+        AddAttribute(*td, u"rowspan", Korv::UnicodeStr(span.cy));
+        const Text::CBlockFormat format = block->GetBlockFormat(true);
+        CUnicodeString style;
+        for (const CUnicodeString& part : {Html::BordersToCss(format), Html::GetCellPaddingStyle(format)})
+            if (!part.IsEmpty())
+                style += (style.IsEmpty() ? u"" : u"; ") + part;
+        AddAttribute(*td, u"style", style);
+        return td;
+    }
+
+private:
+    CHtmlOnLibxmlTableExporter* m_table;
+};
+
+class CListExporter : public CHtmlOnLibxmlBlockExporter
+{
+public:
+    using CHtmlOnLibxmlBlockExporter::CHtmlOnLibxmlBlockExporter;
+    Korv::CPtr<CHtmlOnLibxmlTagStorage> CreateDefaultTag() override
+    {
+        const int type = block->GetBlockFormat(true).ListType;
+        Korv::CPtr<CHtmlOnLibxmlTagStorage> list = DefaultTag(type >= 6 && type <= 8 ? u"ul" : u"ol");
+        AddAttribute(*list, u"type", GetListTypeText(type));
+        return list;
+    }
+};
+
+class CListItemExporter : public CHtmlOnLibxmlBlockExporter
+{
+public:
+    using CHtmlOnLibxmlBlockExporter::CHtmlOnLibxmlBlockExporter;
+    Korv::CPtr<CHtmlOnLibxmlTagStorage> CreateDefaultTag() override { return DefaultTag(u"li"); }
+};
+
+CHtmlOnLibxmlTagStorage* KeptTagOf(Text::IBlock* block)
+{
+    return dynamic_cast<CHtmlOnLibxmlTagStorage*>(block->GetAttribute(Quillex::rangedAttributeName));
+}
+} // namespace
+
+CUnicodeString EscapeLibxmlText(bool escape, const CUnicodeString& text)
+{
+    CUnicodeString out = Html::EscapeHtmlContent(text);
+    // Any "<BR>" here stands for a line separator: a "<" of the text is escaped.
+    if (!escape)
+        out.Replace(u"<BR>", u"\r");
+    return out;
+}
+
+bool IsRowTag(const CHtmlOnLibxmlTagStorage* tag)
+{
+    return tag && tag->tagName.CompareNoCase(u"tr");
+}
+
+// ---- block exporters
+
+CHtmlOnLibxmlBlockExporter::CHtmlOnLibxmlBlockExporter(Text::IBlock* exported, CHtmlOnLibxmlTagStorage* keptTag)
+    : block(exported), tag(keptTag), kept(keptTag != nullptr), row(IsRowTag(keptTag))
+{
+    if (!block)
+        KORV_INTERNAL_ERROR();
+}
+
+void CHtmlOnLibxmlBlockExporter::WriteStart(Korv::CArchive& ar, bool& layout)
+{
+    if (row)
+        return;
+    if (kept)
+    {
+        if (IsRawTextTag(*tag))
+            layout = false;
+    }
+    else
+        tag = CreateDefaultTag();
+    if (!tag)
+        return;
+    Text::IBlock* at = block;
+    const CUnicodeString name = UpperName(*tag);
+    CUnicodeString start = u"<" + name + AttributeText(*tag, kept, false, [at](const CUnicodeString& auxName) {
+                               return Quillex::GetAuxStringTextIn(at, auxName);
+                           }) + u">";
+    if (kept && name == u"TITLE")
+        start += Html::EscapeHtmlContent(
+            Quillex::GetAuxStringTextIn(block, MakeAuxStringName(tag->nodeNumber, u"documentTitle")));
+    Html::WriteHtml(ar, start);
+}
+
+void CHtmlOnLibxmlBlockExporter::WriteEnd(Korv::CArchive& ar)
+{
+    if (row || !tag)
+        return;
+    Html::WriteHtml(ar, u"</" + UpperName(*tag) + u">");
+}
+
+Korv::CPtr<CHtmlOnLibxmlTagStorage> CHtmlOnLibxmlTableExporter::CreateDefaultTag()
+{
+    Korv::CPtr<CHtmlOnLibxmlTagStorage> table = DefaultTag(u"table");
+    AddAttribute(*table, u"width", u"100%");
+    AddAttribute(*table, u"cellspacing", u"0");
+    AddAttribute(*table, u"style", u"border-collapse: collapse");
+    return table;
+}
+
+void CHtmlOnLibxmlTableExporter::WriteEnd(Korv::CArchive& ar)
+{
+    // A last row whose last cell did not reach the last column is still open.
+    if (currentRow != -1)
+        Html::WriteHtml(ar, u"</TR>");
+    currentRow = -1;
+    CHtmlOnLibxmlBlockExporter::WriteEnd(ar);
+}
+
+void CHtmlOnLibxmlTableExporter::BeginCell(Text::IBlock* cell, Korv::CArchive& ar)
+{
+    auto* tableCell = dynamic_cast<Text::ITableCell*>(cell);
+    if (!tableCell)
+        KORV_INTERNAL_ERROR();
+    const int cellRow = tableCell->GetPosition().y;
+    if (cellRow == currentRow)
+        return;
+    if (currentRow != -1)
+        Html::WriteHtml(ar, u"</TR>");
+    Html::WriteHtml(ar, u"<TR>");
+    currentRow = cellRow;
+}
+
+void CHtmlOnLibxmlTableExporter::EndCell(Text::IBlock* cell, Korv::CArchive& ar)
+{
+    auto* tableCell = dynamic_cast<Text::ITableCell*>(cell);
+    auto* table = dynamic_cast<Text::ITable*>(block);
+    if (!tableCell || !table)
+        KORV_INTERNAL_ERROR();
+    if (tableCell->GetPosition().x + tableCell->GetSpan().cx < table->GetSize().cx)
+        return;
+    Html::WriteHtml(ar, u"</TR>");
+    currentRow = -1;
+}
+
+// ---- paragraphs
+
+CHtmlOnLibxmlRangedExportersFactory::CHtmlOnLibxmlRangedExportersFactory(CHtmlOnLibxmlParagraphExporter* paragraph,
+                                                                         bool writePictureFiles,
+                                                                         Html::CHtmlPictureFolder* pictures)
+    : m_paragraph(paragraph), m_writePictureFiles(writePictureFiles), m_pictures(pictures)
+{
+    if (!paragraph)
+        KORV_INTERNAL_ERROR();
+}
+
+std::unique_ptr<Quillex::CRangedExporter> CHtmlOnLibxmlRangedExportersFactory::CreateExporter(Korv::IObject* object,
+                                                                                              Text::ITextPosition* place)
+{
+    if (auto* tag = dynamic_cast<CHtmlOnLibxmlTagStorage*>(object))
+        return std::make_unique<CTagStorageExporter>(tag, place, m_paragraph);
+    if (auto* link = dynamic_cast<Text::IHyperLink*>(object))
+        return std::make_unique<Html::CHyperlinkExporter>(link);
+    if (auto* bookmark = dynamic_cast<Text::IBookmark*>(object))
+        return std::make_unique<Html::CBookmarkExporter>(bookmark);
+    if (auto* picture = dynamic_cast<Quillex::IImageFetcher*>(object))
+        return std::make_unique<CImageExporter>(picture, m_writePictureFiles, m_pictures);
+    return nullptr;
+}
+
+CHtmlOnLibxmlParagraphExporter::CHtmlOnLibxmlParagraphExporter(Text::IBlock* paragraph, CHtmlOnLibxmlTagStorage* keptTag,
+                                                               bool writePictureFiles,
+                                                               Html::CHtmlPictureFolder* pictures)
+    : CHtmlOnLibxmlBlockExporter(paragraph, keptTag), m_writePictureFiles(writePictureFiles), m_pictures(pictures)
+{
+}
+
+Korv::CPtr<CHtmlOnLibxmlTagStorage> CHtmlOnLibxmlParagraphExporter::CreateDefaultTag()
+{
+    // Paragraphs of a page read by this filter had their P elements kept; the others had none.
+    Text::IBlock* root = block->GetRoot();
+    if (root && root->GetAttribute(importMarkAttributeName))
+        return {};
+    return DefaultTag(u"p");
+}
+
+void CHtmlOnLibxmlParagraphExporter::WriteStart(Korv::CArchive& ar, bool& layout)
+{
+    CHtmlOnLibxmlBlockExporter::WriteStart(ar, layout);
+    Korv::CPtr<Text::ITextRange> range = block->GetRange();
+    if (!range)
+        KORV_INTERNAL_ERROR();
+    CHtmlOnLibxmlRangedExportersFactory factory(this, m_writePictureFiles, m_pictures);
+    Quillex::CRangedExportState state(&factory);
+    baseFormat = block->GetCharFormat(true);
+    Korv::CPtr<Text::ITextPosition> end = range->GetEnd();
+    Korv::CPtr<Text::ITextPosition> start = range->GetStart();
+    while (start->Compare(end.Get()) < 0)
+    {
+        Korv::CPtr<Text::ITextPosition> next = Quillex::FindRangedObjectRun(start.Get(), &factory, {});
+        Korv::CPtr<Text::ITextPosition> stop = next ? Quillex::GetEarlierPosition(next.Get(), end.Get()) : end;
+        state.EnterParagraph(ar, start.Get());
+        WriteRun(ar, start.Get(), stop.Get(), layout);
+        // A run that does not move on ends the paragraph, so that no text is written twice.
+        if (stop->Compare(start.Get()) <= 0)
+            break;
+        start = stop;
+    }
+    state.CloseRanges(ar, nullptr);
+    state.CloseAll(ar, nullptr);
+}
+
+void CHtmlOnLibxmlParagraphExporter::WriteRun(Korv::CArchive& ar, Text::ITextPosition* start, Text::ITextPosition* end,
+                                              bool escape)
+{
+    Text::ITextDocument* document = block->GetDocument();
+    const CUnicodeString text = EscapeLibxmlText(escape, document->GetText(start, end, 0));
+    if (text.IsEmpty())
+        return;
+    Text::IStyleTools* tools = Quillex::GetStyleTools();
+    Text::CCharFormat run = document->GetCharFormatAt(start);
+    if ((run.Mask & baseFormat.Mask) != baseFormat.Mask)
+        tools->CombineCharFormats(run, baseFormat, Text::CCharFormat(run));
+    Text::CCharFormat difference;
+    tools->DiffCharFormats(difference, run, baseFormat);
+    const CUnicodeString css = difference.Mask ? Html::CharFormatToCss(difference) : CUnicodeString();
+    if (css.IsEmpty())
+        Html::WriteHtml(ar, text);
+    else
+        Html::WriteHtml(ar, u"<SPAN style=\"" + css + u"\">" + text + u"</SPAN>");
+}
+
+// ---- the walk
+
+CHtmlOnLibxmlExporter::CHtmlOnLibxmlExporter(Text::ITextDocument* document, Korv::CArchive& ar, IProgressCallback*,
+                                             bool writePictureFiles, Html::CHtmlPictureFolder* pictures)
+    : m_document(document), m_ar(ar), m_writePictureFiles(writePictureFiles), m_pictures(pictures)
+{
+    if (!document)
+        KORV_INTERNAL_ERROR();
+}
+
+void CHtmlOnLibxmlExporter::Run()
+{
+    Html::WriteHtml(m_ar, docType);
+    ExportBlocks(m_document->GetBody());
+}
+
+std::unique_ptr<CHtmlOnLibxmlBlockExporter> CHtmlOnLibxmlExporter::CreateBlockExporter(Text::IBlock* block)
+{
+    if (!block)
+        KORV_INTERNAL_ERROR();
+    CHtmlOnLibxmlTagStorage* kept = KeptTagOf(block);
+    if (dynamic_cast<Text::IParagraph*>(block))
+        return std::make_unique<CHtmlOnLibxmlParagraphExporter>(block, kept, m_writePictureFiles, m_pictures);
+    if (dynamic_cast<Text::ITable*>(block))
+    {
+        auto table = std::make_unique<CHtmlOnLibxmlTableExporter>(block, kept);
+        m_tables.push_back(table.get());
+        return table;
+    }
+    if (dynamic_cast<Text::ITableCell*>(block))
+        return std::make_unique<CCellExporter>(block, kept, m_tables.empty() ? nullptr : m_tables.back());
+    if (dynamic_cast<Text::IList*>(block))
+        return std::make_unique<CListExporter>(block, kept);
+    if (dynamic_cast<Text::IListItem*>(block))
+        return std::make_unique<CListItemExporter>(block, kept);
+    if (dynamic_cast<Text::IBody*>(block))
+        return std::make_unique<CBodyExporter>(block, kept);
+    return std::make_unique<CHtmlOnLibxmlBlockExporter>(block, kept);
+}
+
+// Depth first without recursion: each open block keeps its exporter, level and layout until its
+// children are written. With layout on, a block starts on a new line indented by its level - 1.
+void CHtmlOnLibxmlExporter::ExportBlocks(Text::IBlock* root)
+{
+    struct COpenBlock
+    {
+        std::unique_ptr<CHtmlOnLibxmlBlockExporter> exporter;
+        int level;
+        bool layout;
+        Text::IBlock* next;
+    };
+    std::vector<COpenBlock> open;
+    const auto enter = [&](Text::IBlock* block, int level, bool layout) {
+        std::unique_ptr<CHtmlOnLibxmlBlockExporter> exporter = CreateBlockExporter(block);
+        if (layout)
+            WriteNewLineIndented(level, m_ar);
+        exporter->WriteStart(m_ar, layout);
+        open.push_back({std::move(exporter), level, layout, block->GetFirstChild()});
+    };
+    enter(root, 0, true);
+    while (!open.empty())
+    {
+        COpenBlock& top = open.back();
+        if (Text::IBlock* child = top.next)
+        {
+            top.next = child->GetNext();
+            enter(child, top.level + 1, top.layout);
+            continue;
+        }
+        if (top.layout)
+            WriteNewLineIndented(top.level, m_ar);
+        top.exporter->WriteEnd(m_ar);
+        if (auto* table = dynamic_cast<CHtmlOnLibxmlTableExporter*>(top.exporter.get()))
+        {
+            if (m_tables.empty() || m_tables.back() != table)
+                KORV_INTERNAL_ERROR();
+            m_tables.pop_back();
+        }
+        open.pop_back();
+    }
+}
+} // namespace HtmlOnLibxml
