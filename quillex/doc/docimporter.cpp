@@ -747,6 +747,12 @@ void CImporter::ImportComments()
             anchors[at]->AddReply(anchor.Get());
             continue;
         }
+        // The reference character also carries the mark by which the other Word-family writers
+        // find the comment.
+        if (Korv::CPtr<Text::ITextPosition> reference = MarkPosition(references.cps[i]))
+            m_document->AddObjectAttribute(Quillex::commentAnchorAttributeName,
+                                           Korv::MakeObject<Quillex::CIntStorage>(i, false).Get(), reference.Get(),
+                                           m_document->CreateMovedPosition(reference.Get(), 1).Get());
         Korv::CPtr<Text::ITextPosition> start;
         Korv::CPtr<Text::ITextPosition> end;
         const auto tag = static_cast<std::int32_t>(GetLong(atrd + 26));

@@ -389,7 +389,8 @@ void CDocxExporter::CollectForeignStories()
         foreign.noteIds[{partKind, part->GetIndex()}] = id;
         m_foreignNotes.push_back({aux, storyKind, item});
     }
-    // Headers and footers hang at the top-level block of their section.
+    // Headers and footers hang at the top-level block of their section, or those of the whole
+    // document at the main body: they go with the final section properties.
     static constexpr struct
     {
         bool header;
@@ -397,10 +398,10 @@ void CDocxExporter::CollectForeignStories()
     } headerFooterKinds[] = {{true, u"even"},  {true, u"default"}, {false, u"even"},
                              {false, u"default"}, {true, u"first"}, {false, u"first"}};
     bool evenPages = false;
-    for (Text::IBlock* section = body->GetFirstChild(); section; section = section->GetNext())
-        for (int i = 0; i < section->GetAuxBodyCount(); ++i)
+    auto collect = [&](Text::IBlock* holder, Text::IBlock* section) {
+        for (int i = 0; i < holder->GetAuxBodyCount(); ++i)
         {
-            Text::IAuxBody* aux = section->GetAuxBody(i);
+            Text::IAuxBody* aux = holder->GetAuxBody(i);
             auto* index = aux ? dynamic_cast<Quillex::CIntStorage*>(aux->GetAttribute(headerFooterIndexName)) : nullptr;
             if (!index || index->value < 0 || index->value > 5 || !aux->GetFirstChild())
                 continue;
@@ -411,6 +412,11 @@ void CDocxExporter::CollectForeignStories()
             m_foreignHeadersFooters.push_back({aux, kind.header ? storyHeader : storyFooter, path});
             evenPages = evenPages || Korv::CUnicodeString(kind.type) == u"even";
         }
+    };
+    for (Text::IBlock* section = body->GetFirstChild(); section; section = section->GetNext())
+        collect(section, section);
+    if (body->GetLastChild())
+        collect(body, body->GetLastChild());
     m_evenAndOddHeaders = evenPages;
 }
 

@@ -3,6 +3,7 @@
 #include "general/storage.h"
 #include "general/texttoolsformats.h"
 #include "odf/odfnamespaces.h"
+#include "odf/wordmarks.h"
 
 #include <text/body.h>
 
@@ -86,6 +87,12 @@ void CAuxBlockList::MoveAuxBlocksToAuxBodies()
         aux->AppendChild(block.Get());
         aux->SetAttribute(auxIdAttributeName, block->GetAttribute(auxIdAttributeName));
         block->SetAttribute(auxIdAttributeName, nullptr);
+        for (const char16_t* name : wordBodyMarkNames)
+            if (Korv::IObject* mark = block->GetAttribute(name))
+            {
+                aux->SetAttribute(name, mark);
+                block->SetAttribute(name, nullptr);
+            }
     }
     m_blocks.RemoveAll();
 }

@@ -77,6 +77,8 @@ public:
     // Pending marks by base name and key, the latest last, so that an end closes the latest start.
     std::map<std::pair<Korv::CUnicodeString, Korv::CUnicodeString>, std::vector<CPendingMark>> PendingMarks;
     std::map<Korv::CUnicodeString, Korv::CUnicodeString> FontMap;
+    // The master page whose headers and footers carry the Word-family marks.
+    Korv::CPtr<Text::IBlock> WordHeadersMasterPage;
     IProgressCallback* Progress = nullptr;
 };
 

@@ -3,6 +3,7 @@
 #include "general/texttools.h"
 #include "odf/importtools.h"
 #include "odf/odfnamespaces.h"
+#include "odf/wordmarks.h"
 #include "oxml/oxmlcommon.h"
 
 #include <quillex/progress.h>
@@ -235,6 +236,8 @@ void CNoteImporter::OnElementStart()
     {
         Korv::CPtr<Text::ITextRange> range = AppendKeptCharacters(context, u"\uFFFC");
         context.Document->SetObjectAttribute(auxIdAttributeName, idObject.Get(), range->GetStart(), range->GetEnd());
+        // Only a note with a reference in the text is one that the other formats can hold.
+        MarkWordNote(context.Document.Get(), aux, *ElementData(), id, range->GetStart(), range->GetEnd());
     }
     else
         AddExtraChild(container, id);

@@ -4,6 +4,7 @@
 #include "general/texttoolsformats.h"
 #include "odf/importtools.h"
 #include "odf/odfnamespaces.h"
+#include "odf/wordmarks.h"
 #include "oxml/oxmlcommon.h"
 
 #include <text/body.h>
@@ -481,6 +482,13 @@ void CHeaderFooterImporter::OnElementStart()
         m_saved->SetAttribute(masterPageExtraDataAttributeName, data.Get());
     }
     data->HeaderFooterAuxIds[kind] = id;
+    // The other formats hold one page style: the first master page with a header or footer shown.
+    Korv::CUnicodeString display;
+    const bool shown = !KeptAttributes().FindAttribute(u"style:display", display) || display != u"false";
+    if (shown && !context.WordHeadersMasterPage)
+        context.WordHeadersMasterPage = m_saved;
+    if (shown && context.WordHeadersMasterPage == m_saved)
+        MarkWordHeaderFooter(context.Document.Get(), aux, kind);
     context.CurrentContainer = aux;
 }
 

@@ -6,18 +6,19 @@
 #include "doc/footnoteanchor.h"
 #include "general/auxbodyindex.h"
 #include "general/documentinfo.h"
+#include "word/wordstorages.h"
 
 #include <cstdint>
 
 namespace Rtf
 {
 inline constexpr const char16_t* rtfDocumentInfoClassName = u"ZVK.Qlx.Rtf.RtfDocumentInfoClass";
-inline constexpr const char16_t* headerIndexAttributeName = u"ZVK.Qlx.Doc.HdrIndex";
-inline constexpr const char16_t* rtfAuxAttributeName = u"ZVK.Qlx.Rtf.Aux";
-inline constexpr const char16_t* commentAnchorAttributeName = u"ZVK.Qlx.Rtf.Comment";
+inline constexpr const char16_t* headerIndexAttributeName = Quillex::headerFooterSlotAttributeName;
+inline constexpr const char16_t* rtfAuxAttributeName = Quillex::commentPartAttributeName;
+inline constexpr const char16_t* commentAnchorAttributeName = Quillex::commentAnchorAttributeName;
 // The footnote anchors are the .doc module's objects, attached under their class name.
 inline constexpr const char16_t* footnoteAnchorAttributeName = Doc::footnoteAnchorClassName;
-inline constexpr const char16_t* endnoteAnchorAttributeName = u"ZVK.Qlx.Doc.En";
+inline constexpr const char16_t* endnoteAnchorAttributeName = Quillex::endnoteAnchorAttributeName;
 
 // Part kinds of the aux bodies an RTF import makes.
 enum TAuxPartKind : int

@@ -115,6 +115,10 @@ void CDomRtfSection::WriteStart(Korv::CArchive& ar)
         Put(ar, "\\titlepg ");
     if (m_exporter && GetBlock())
         m_exporter->WriteHeadersFooters(GetBlock());
+    // The whole document's headers and footers hang at the main body; later sections inherit them.
+    if (m_exporter && GetParent() && GetParent()->GetFirstChild() == this &&
+        GetParent()->GetBlock() == m_exporter->GetDocument()->GetBody())
+        m_exporter->WriteHeadersFooters(m_exporter->GetDocument()->GetBody());
 }
 
 void CDomRtfSection::WriteEnd(Korv::CArchive& ar)

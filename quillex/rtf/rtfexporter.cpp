@@ -294,6 +294,9 @@ int GetCommentParent(Text::IBlock* body)
 void CExporter::WriteComment(int commentIndex)
 {
     Text::IAuxBody* body = FindPart(Rtf::rtfAuxAttributeName, commentIndex, commentPartKind);
+    // A .doc import marks its comments as it marks its notes.
+    if (!body)
+        body = FindPart(Quillex::auxPartStorageClassName, commentIndex, commentPartKind);
     if (!body)
         return;
     if (GetCommentParent(body) != -1)
@@ -328,6 +331,8 @@ void CExporter::WriteCommentProperty(Text::IAuxBody* body, const char16_t* name)
 int CExporter::GetCommentIndex(Text::IAuxBody* body)
 {
     auto* part = dynamic_cast<Quillex::CAuxPartStorage*>(body->GetAttribute(Rtf::rtfAuxAttributeName));
+    if (!part)
+        part = dynamic_cast<Quillex::CAuxPartStorage*>(body->GetAttribute(Quillex::auxPartStorageClassName));
     if (!part)
         KORV_INTERNAL_ERROR();
     return part->GetIndex();

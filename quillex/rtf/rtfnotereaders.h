@@ -4,6 +4,7 @@
 #pragma once
 
 #include "rtf/rtfstorage.h"
+#include "word/wordstorages.h"
 
 #include <korv/containers.h>
 #include <korv/string.h>
@@ -21,7 +22,7 @@ class CParser;
 class CFormatReader;
 struct CHandlerKey;
 
-inline constexpr const char16_t* automaticMarkAttributeName = u"ZVK.Qlx.Doc.SC";
+inline constexpr const char16_t* automaticMarkAttributeName = Quillex::noteMarkAttributeName;
 inline constexpr const char16_t* automaticMarkSpecAttributeName = u"ZVK.Qlx.Doc.CFSpec";
 inline constexpr const char16_t* commentPropertyAttributePrefix = u"ZVK.Qlx.Rtf.CommentProperty.";
 

@@ -26,6 +26,38 @@ inline constexpr const char16_t* auxPartStorageClassName = u"ZVK.Qlx.Doc.Aux";
 // The document attribute of a Word-family import whose headers and footers differ on facing pages.
 inline constexpr const char16_t* facingPagesAttributeName = u"ZVK.Qlx.Word.FP";
 
+// The marks by which the RTF and DOCX writers find the notes, comments, headers and footers of a
+// document that no importer of their own made. A note or comment is an aux body of the main body
+// marked with a CAuxPartStorage of its part kind and index (notes under auxPartStorageClassName,
+// comments under commentPartAttributeName); its reference character carries the same index, as a
+// Doc::CFootnoteAnchor (under Doc::footnoteAnchorClassName or endnoteAnchorAttributeName) or a
+// CIntStorage (commentAnchorAttributeName), and a numbered note's reference also a CCharStorage
+// of U+0002 under noteMarkAttributeName. A header or footer body carries a CIntStorage of its
+// slot under headerFooterSlotAttributeName, at the block of its section or, for the whole
+// document, at the main body.
+inline constexpr const char16_t* commentPartAttributeName = u"ZVK.Qlx.Rtf.Aux";
+inline constexpr const char16_t* commentAnchorAttributeName = u"ZVK.Qlx.Rtf.Comment";
+inline constexpr const char16_t* endnoteAnchorAttributeName = u"ZVK.Qlx.Doc.En";
+inline constexpr const char16_t* noteMarkAttributeName = u"ZVK.Qlx.Doc.SC";
+inline constexpr const char16_t* headerFooterSlotAttributeName = u"ZVK.Qlx.Doc.HdrIndex";
+
+enum TWordPartKind : int
+{
+    wordPartFootnote = 3,
+    wordPartComment = 4,
+    wordPartEndnote = 5,
+};
+
+enum TWordHeaderFooterSlot : int
+{
+    wordEvenHeader = 0,
+    wordHeader = 1,
+    wordEvenFooter = 2,
+    wordFooter = 3,
+    wordFirstHeader = 4,
+    wordFirstFooter = 5,
+};
+
 inline constexpr Korv::CError ERR_QLX_DOC_LIST_LEVELS_EXCEEDED{u"ERR_QLX_DOC_LIST_LEVELS_EXCEEDED"};
 // Word tables hold at most 63 columns.
 inline constexpr Korv::CError ERR_QLX_DOC_COLUMNS_EXCEEDED{u"ERR_QLX_DOC_COLUMNS_EXCEEDED"};

@@ -1,0 +1,54 @@
+#include "odf/wordmarks.h"
+
+#include "doc/footnoteanchor.h"
+#include "general/storage.h"
+#include "general/storagefunctions.h"
+#include "odf/elementdata.h"
+#include "word/wordstorages.h"
+
+#include <korv/exception.h>
+
+namespace Odf
+{
+const char16_t* const wordBodyMarkNames[wordBodyMarkCount] = {
+    Quillex::auxPartStorageClassName, Quillex::commentPartAttributeName, Quillex::headerFooterSlotAttributeName};
+
+void MarkWordNote(Text::ITextDocument* document, Text::IBlock* auxBlock, const CContainerElementData& element,
+                  int auxId, Text::ITextPosition* start, Text::ITextPosition* end)
+{
+    if (!document || !auxBlock || !start || !end)
+        KORV_INTERNAL_ERROR();
+    if (element.ElementName != u"text:note")
+    {
+        auxBlock->SetAttribute(Quillex::commentPartAttributeName,
+                               Korv::MakeObject<Quillex::CAuxPartStorage>(Quillex::wordPartComment, auxId).Get());
+        document->AddObjectAttribute(Quillex::commentAnchorAttributeName,
+                                     Korv::MakeObject<Quillex::CIntStorage>(auxId, false).Get(), start, end);
+        return;
+    }
+    Korv::CUnicodeString noteClass;
+    const bool endnote = element.Attributes.FindAttribute(u"text:note-class", noteClass) && noteClass == u"endnote";
+    auxBlock->SetAttribute(Quillex::auxPartStorageClassName,
+                           Korv::MakeObject<Quillex::CAuxPartStorage>(
+                               endnote ? Quillex::wordPartEndnote : Quillex::wordPartFootnote, auxId)
+                               .Get());
+    // The citation the file shows is kept with the element; the writers number the note themselves.
+    document->AddObjectAttribute(endnote ? Quillex::endnoteAnchorAttributeName : Doc::footnoteAnchorClassName,
+                                 Korv::MakeObject<Doc::CFootnoteAnchor>(auxId, 1).Get(), start, end);
+    document->AddObjectAttribute(Quillex::noteMarkAttributeName,
+                                 Korv::MakeObject<Quillex::CCharStorage>(u'\u0002', true).Get(), start, end);
+}
+
+void MarkWordHeaderFooter(Text::ITextDocument* document, Text::IBlock* auxBlock, int kind)
+{
+    // "style:header", "style:header-left", "style:footer", "style:footer-left".
+    static constexpr int slots[] = {Quillex::wordHeader, Quillex::wordEvenHeader, Quillex::wordFooter,
+                                    Quillex::wordEvenFooter};
+    if (!document || !auxBlock || kind < 0 || kind > 3)
+        KORV_INTERNAL_ERROR();
+    auxBlock->SetAttribute(Quillex::headerFooterSlotAttributeName,
+                           Korv::MakeObject<Quillex::CIntStorage>(slots[kind], true).Get());
+    if (kind == 1 || kind == 3)
+        Quillex::SetMarkAttribute(true, document, Quillex::facingPagesAttributeName);
+}
+} // namespace Odf
