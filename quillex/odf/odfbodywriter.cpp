@@ -52,21 +52,6 @@ CAtomElementData* AtomData(Text::IAttributedObject* object)
     return dynamic_cast<CAtomElementData*>(object->GetAttribute(elementDataAttributeName));
 }
 
-CUnicodeString EscapeAttribute(const CUnicodeString& text)
-{
-    std::u16string out;
-    for (char16_t c : text.Std())
-        switch (c)
-        {
-        case u'&': out += u"&amp;"; break;
-        case u'<': out += u"&lt;"; break;
-        case u'\'': out += u"&apos;"; break;
-        case u'"': out += u"&quot;"; break;
-        default: out += c;
-        }
-    return CUnicodeString(std::move(out));
-}
-
 CXMLAttributes KeptAttributes(CContainerElementData* data)
 {
     CXMLAttributes attributes(OdfNamespaces);
@@ -360,7 +345,14 @@ void COdfBodyWriter::CloseMark(Korv::IObject* mark)
     const auto it = m_openMarks.find(mark);
     if (it == m_openMarks.end())
         return;
-    if (!it->second.IsEmpty())
+    if (m_openBookmarks.erase(mark))
+    {
+        CXMLAttributes attributes(OdfNamespaces);
+        attributes.SetAttribute(u"text:name", dynamic_cast<Text::IBookmark*>(mark)->GetName());
+        m_writer.StartElement(u"text:bookmark-end", attributes);
+        m_writer.EndElement(u"text:bookmark-end");
+    }
+    else if (!it->second.IsEmpty())
         WriteKeptXml(m_writer, it->second);
     m_openMarks.erase(it);
 }
@@ -418,8 +410,8 @@ void COdfBodyWriter::WriteParagraphContent(Text::IParagraph* paragraph)
             attributes.SetAttribute(u"text:name", bookmark->GetName());
             m_writer.StartElement(u"text:bookmark-start", attributes);
             m_writer.EndElement(u"text:bookmark-start");
-            m_openMarks[bookmark] = u"<text:bookmark-end xmlns:text='urn:oasis:names:tc:opendocument:xmlns:text:1.0' "
-                                    u"text:name='" + EscapeAttribute(bookmark->GetName()) + u"'/>";
+            m_openMarks[bookmark] = {};
+            m_openBookmarks.insert(bookmark);
         }
         if (auto* aux = dynamic_cast<Quillex::CIntStorage*>(document->GetObjectAttribute(auxIdAttributeName, at.Get())))
         {

@@ -69,6 +69,7 @@ private:
     int m_flags;
     // Marks and bookmarks whose end is still to come, with their end element.
     std::map<Korv::IObject*, Korv::CUnicodeString> m_openMarks;
+    std::set<Korv::IObject*> m_openBookmarks;
 };
 
 // The element's start tag with the attributes given (the kept ones with the model's set over them),

@@ -31,6 +31,17 @@ CUnicodeString Decimal(int n)
     return Korv::UnicodeStr(n);
 }
 
+// A new element in the writer's scratch document that declares the prefixes its attributes and
+// children use, so that they declare nothing of their own; the writer drops the declarations.
+CXMLElement NewElement(CXMLWriter& writer, const CUnicodeString& name)
+{
+    return writer.GetDocument().LoadXml(
+        u"<" + name +
+        u" xmlns:style='urn:oasis:names:tc:opendocument:xmlns:style:1.0'"
+        u" xmlns:text='urn:oasis:names:tc:opendocument:xmlns:text:1.0'"
+        u" xmlns:fo='urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0'/>");
+}
+
 CAtomElementData* KeptStyleElement(Text::IStyle* style)
 {
     return dynamic_cast<CAtomElementData*>(style->GetAttribute(elementDataAttributeName));
@@ -541,11 +552,7 @@ void COdfStylesExporter::WriteTable(CXMLWriter& writer, const CStyleTable& table
                     properties.RemoveAttribute(name);
         }
         else
-            element = writer.GetDocument().LoadXml(entry.name == defaultStyleName
-                                                       ? u"<style:default-style xmlns:style='urn:oasis:names:tc:"
-                                                         u"opendocument:xmlns:style:1.0'/>"
-                                                       : u"<style:style xmlns:style='urn:oasis:names:tc:"
-                                                         u"opendocument:xmlns:style:1.0'/>");
+            element = NewElement(writer, entry.name == defaultStyleName ? u"style:default-style" : u"style:style");
         if (entry.name != defaultStyleName)
             element.SetAttribute(u"style:name", entry.name);
         element.SetAttribute(u"style:family", GetFamilyName(entry.family));
@@ -570,7 +577,7 @@ void COdfStylesExporter::WriteRecordSet(CXMLWriter& writer, const CStyleSection&
             writer.WriteElement(scratch.LoadXml(record.ElementData->Xml));
             continue;
         }
-        CXMLElement style = scratch.LoadXml(u"<text:list-style xmlns:text='urn:oasis:names:tc:opendocument:xmlns:text:1.0'/>");
+        CXMLElement style = NewElement(writer, u"text:list-style");
         style.SetAttribute(u"style:name", record.Name);
         for (const auto& [level, type] : record.LevelTypes)
         {
@@ -606,7 +613,7 @@ void COdfStylesExporter::WriteRecordSet(CXMLWriter& writer, const CStyleSection&
             writer.WriteElement(scratch.LoadXml(record.ElementData->Xml));
             continue;
         }
-        CXMLElement style = scratch.LoadXml(u"<style:style xmlns:style='urn:oasis:names:tc:opendocument:xmlns:style:1.0'/>");
+        CXMLElement style = NewElement(writer, u"style:style");
         style.SetAttribute(u"style:family", u"table-column");
         style.SetAttribute(u"style:name", record.Name);
         if (!record.ParentName.IsEmpty() && record.ParentName != defaultStyleName)
