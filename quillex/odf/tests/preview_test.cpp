@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 
 namespace
 {
@@ -144,6 +145,27 @@ TEST(OdfPreview, PackagesWithoutReadableContent)
         const CUnicodeString path = WriteZip(folder, u"p.odt", c.entries);
         FrameworkTests::ExpectCheck([&] { Odf::ReadPreviewText(path, 100); }, *c.error);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << c.what;
+    }
+}
+
+// The fuzz targets' kept inputs: each gives text or is refused, never an internal error.
+TEST(OdfPreview, KeptFuzzInputsAreRefusedOrRead)
+{
+    for (const auto& entry : std::filesystem::directory_iterator(FrameworkTests::Fixture("odf/fuzz").ToUtf8()))
+    {
+        if (entry.path().extension() == ".py")
+            continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        try
+        {
+            EXPECT_LE(Odf::ReadPreviewText(CUnicodeString::FromUtf8(entry.path().string()), 200).Length(), 200);
+        }
+        catch (const Korv::CCheckException&)
+        {
+        }
+        catch (const Korv::CFileException&)
+        {
+        }
     }
 }
 } // namespace
