@@ -134,6 +134,32 @@ TEST(OdfExport, ANewPackageHoldsOnlyItsParts)
     EXPECT_EQ(BodyText(*ImportOdt(target)), "one\ntwo\n\n");
 }
 
+TEST(OdfExport, ATableOfTheModelGetsItsGridAndColumns)
+{
+    CTempFolder folder;
+    const CUnicodeString rtf = folder.Write(
+        u"t.rtf", Korv::CString("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard x {\\b bold} y\\par"
+                                "\\trowd\\cellx2000\\cellx4000\\cellx7000 \\intbl a\\cell\\cell c\\cell\\row"
+                                "\\trowd\\cellx2000\\cellx4000\\cellx7000 \\intbl d\\cell e\\cell f\\cell\\row"
+                                "\\pard After\\par}"));
+    auto document = Import(*Filter(u"RtfFilter"), rtf);
+    const CUnicodeString target = folder.File(u"t.odt");
+    Filter(u"OdtFilter")->Export(document.Get(), target, nullptr, nullptr);
+    const std::string content = EntryData(ReadZip(target), "content.xml");
+    // Equal widths share one column style; a cell holding one empty paragraph is written empty.
+    for (const char* expected :
+         {"<table:table><table:table-column table:number-columns-repeated=\"2\" table:style-name=\"TCO0\"/>"
+          "<table:table-column table:style-name=\"TCO1\"/><table:table-row>",
+          "<table:table-cell table:style-name=\"TCE0\"/>",
+          "<style:style style:family=\"table-column\" style:name=\"TCO0\"><style:table-column-properties "
+          "style:column-width=\"100pt\"/></style:style>",
+          "<text:span text:style-name=\"T1\">bold</text:span>", "fo:font-weight=\"bold\""})
+        EXPECT_NE(content.find(expected), std::string::npos) << expected;
+    const std::regex row("<table:table-row>");
+    EXPECT_EQ(std::distance(std::sregex_iterator(content.begin(), content.end(), row), std::sregex_iterator()), 2);
+    EXPECT_EQ(BodyText(*ImportOdt(target)), BodyText(*document));
+}
+
 TEST(OdfExport, SpacesTabsAndBreaks)
 {
     struct
