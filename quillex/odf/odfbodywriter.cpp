@@ -493,26 +493,67 @@ void COdfBodyWriter::WriteTable(Text::ITable* table, CContainerElementData* data
         WriteBlock(block);
     int columns = 0;
     int rows = 0;
-    std::map<std::pair<int, int>, Text::ITableCell*> origins;
-    std::set<std::pair<int, int>> covered;
+    std::map<std::pair<int, int>, Text::ITableCell*> origins; // (row, column)
     for (Text::ITableCell* cell : cells)
     {
         const Korv::CPoint p = cell->GetPosition();
         const Korv::CSize span = cell->GetSpan();
-        const int cx = std::max(1, static_cast<int>(span.cx));
-        const int cy = std::max(1, static_cast<int>(span.cy));
         if (!origins.emplace(std::make_pair(p.y, p.x), cell).second)
             KORV_INTERNAL_ERROR();
-        for (int r = p.y; r < p.y + cy; ++r)
-            for (int c = p.x; c < p.x + cx; ++c)
-                if (r != p.y || c != p.x)
-                    covered.insert({r, c});
-        columns = std::max(columns, p.x + cx);
-        rows = std::max(rows, p.y + cy);
+        columns = std::max(columns, p.x + std::max(1, static_cast<int>(span.cx)));
+        rows = std::max(rows, p.y + std::max(1, static_cast<int>(span.cy)));
     }
+    // A kept row repeat and a kept cell repeat became spans at import: they are written as
+    // repeats again, the places they stand for not written a second time.
+    std::map<int, CContainerElementData*> rowData;
+    std::map<int, int> rowRepeats;
+    for (const auto& [place, cell] : origins)
+        if (CContainerElementData* parent = ContainerData(cell->GetParent());
+            parent && parent->ElementName == u"table:table-row" && !rowData.count(place.first))
+        {
+            rowData[place.first] = parent;
+            CUnicodeString text;
+            int repeat = 1;
+            if (parent->Attributes.FindAttribute(u"table:number-rows-repeated", text) && text.Value(repeat))
+                rowRepeats[place.first] = std::max(1, repeat);
+        }
+    const auto rowRepeat = [&](int r) {
+        const auto it = rowRepeats.find(r);
+        return it == rowRepeats.end() ? 1 : it->second;
+    };
+    const auto columnRepeat = [&](Text::ITableCell* cell) {
+        CContainerElementData* kept = ContainerData(cell);
+        CUnicodeString text;
+        int repeat = 1;
+        if (kept && kept->Attributes.FindAttribute(u"table:number-columns-repeated", text) && text.Value(repeat) &&
+            repeat > 1)
+            return std::max(1, static_cast<int>(cell->GetSpan().cx));
+        return 1;
+    };
+    std::set<std::pair<int, int>> covered;
+    for (const auto& [place, cell] : origins)
+    {
+        if (columnRepeat(cell) > 1)
+            continue;
+        const Korv::CSize span = cell->GetSpan();
+        for (int r = place.first; r < place.first + std::max(1, static_cast<int>(span.cy)); ++r)
+            for (int c = place.second; c < place.second + std::max(1, static_cast<int>(span.cx)); ++c)
+                if (r != place.first || c != place.second)
+                    covered.insert({r, c});
+    }
+    auto* extra = dynamic_cast<CTableExtraData*>(table->GetAttribute(tableExtraDataAttributeName));
+    const int leadingColumns = extra ? std::max(0, extra->OriginColumn) : 0;
+    const int leadingRows = extra ? std::max(0, extra->OriginRow) : 0;
+    const auto repeatedCell = [&](int count) {
+        CXMLAttributes attributes(OdfNamespaces);
+        if (count != 1)
+            attributes.SetAttribute(u"table:number-columns-repeated", Korv::UnicodeStr(count));
+        m_writer.StartElement(u"table:table-cell", attributes);
+        m_writer.EndElement(u"table:table-cell");
+    };
+
     const CUnicodeString name = data ? data->ElementName : CUnicodeString(u"table:table");
-    CXMLAttributes attributes = KeptAttributes(data);
-    StartKeptElement(m_writer, name, data, attributes);
+    StartKeptElement(m_writer, name, data, KeptAttributes(data));
     if (!data)
     {
         // One column element for each run of equal column styles.
@@ -539,44 +580,82 @@ void COdfBodyWriter::WriteTable(Text::ITable* table, CContainerElementData* data
             c = run;
         }
     }
-    for (int r = 0; r < rows; ++r)
+    // The empty rows and columns that the import cut off come back first.
+    if (leadingRows > 0)
     {
-        // A row kept at import keeps its attributes; its repeat became the cells' span.
-        CContainerElementData* rowData = nullptr;
-        for (int c = 0; c < columns && !rowData; ++c)
-            if (const auto it = origins.find({r, c}); it != origins.end())
-                if (CContainerElementData* parent = ContainerData(it->second->GetParent());
-                    parent && parent->ElementName == u"table:table-row")
-                    rowData = parent;
-        CXMLAttributes rowAttributes = KeptAttributes(rowData);
-        rowAttributes.RemoveAttribute(u"table:number-rows-repeated");
-        StartKeptElement(m_writer, u"table:table-row", rowData, rowAttributes);
-        for (int c = 0; c < columns; ++c)
+        CXMLAttributes attributes(OdfNamespaces);
+        if (leadingRows != 1)
+            attributes.SetAttribute(u"table:number-rows-repeated", Korv::UnicodeStr(leadingRows));
+        m_writer.StartElement(u"table:table-row", attributes);
+        repeatedCell(columns + leadingColumns);
+        m_writer.EndElement(u"table:table-row");
+    }
+    for (int r = 0; r < rows; r += rowRepeat(r))
+    {
+        CContainerElementData* kept = rowData.count(r) ? rowData[r] : nullptr;
+        StartKeptElement(m_writer, u"table:table-row", kept, KeptAttributes(kept));
+        if (leadingColumns > 0)
+            repeatedCell(leadingColumns);
+        for (int c = 0; c < columns;)
         {
             const auto it = origins.find({r, c});
             if (it == origins.end())
             {
-                const char16_t* cellName = covered.count({r, c}) ? u"table:covered-table-cell" : u"table:table-cell";
-                m_writer.StartElement(cellName);
-                m_writer.EndElement(cellName);
+                if (covered.count({r, c}))
+                    WriteCoveredCell(extra, leadingColumns + c, leadingRows + r);
+                else
+                    repeatedCell(1);
+                ++c;
                 continue;
             }
             Text::ITableCell* cell = it->second;
+            const int repeat = columnRepeat(cell);
             CContainerElementData* cellData = ContainerData(cell);
             CXMLAttributes cellAttributes = KeptAttributes(cellData);
-            cellAttributes.RemoveAttribute(u"table:number-columns-repeated");
             const Korv::CSize span = cell->GetSpan();
-            SetCount(cellAttributes, u"table:number-rows-spanned", std::max(1, static_cast<int>(span.cy)));
-            SetCount(cellAttributes, u"table:number-columns-spanned", std::max(1, static_cast<int>(span.cx)));
+            const int rowSpan = std::max(1, static_cast<int>(span.cy) - rowRepeat(r) + 1);
+            SetCount(cellAttributes, u"table:number-rows-spanned", repeat > 1 ? 1 : rowSpan);
+            SetCount(cellAttributes, u"table:number-columns-spanned", repeat > 1 ? 1 : std::max(1, static_cast<int>(span.cx)));
+            SetCount(cellAttributes, u"table:number-columns-repeated", repeat);
             SetStyleName(cellAttributes, u"table:style-name", m_styles.GetCellStyleName(cell));
             const CUnicodeString cellName = cellData ? cellData->ElementName : CUnicodeString(u"table:table-cell");
             StartKeptElement(m_writer, cellName, cellData, cellAttributes);
             if (!HoldsOnlyAnEmptyParagraph(cell))
                 WriteChildren(cell);
             EndKeptElement(m_writer, cellName, cellData);
+            c += repeat;
         }
-        EndKeptElement(m_writer, u"table:table-row", rowData);
+        EndKeptElement(m_writer, u"table:table-row", kept);
     }
     EndKeptElement(m_writer, name, data);
+}
+
+void COdfBodyWriter::WriteCoveredCell(CTableExtraData* extra, int column, int row)
+{
+    int id = -1;
+    if (extra)
+        if (const auto it = extra->CoveredCells.find({column, row}); it != extra->CoveredCells.end())
+            id = it->second;
+    if (id == -1)
+    {
+        m_writer.StartElement(u"table:covered-table-cell");
+        m_writer.EndElement(u"table:covered-table-cell");
+        return;
+    }
+    // The content the source kept in this covered cell, in the cell's own element.
+    Text::IBlock* block = m_context.GetAuxBody(id);
+    while (!ContainerData(block))
+    {
+        block = block->GetFirstChild();
+        if (!block || block->GetNext())
+            KORV_INTERNAL_ERROR();
+    }
+    CContainerElementData* data = ContainerData(block);
+    const int saved = m_flags;
+    m_flags = keptTablesOnly | keptListsOnly | noParagraphStyles;
+    StartKeptElement(m_writer, u"table:covered-table-cell", data, KeptAttributes(data));
+    WriteChildren(block);
+    EndKeptElement(m_writer, u"table:covered-table-cell", data);
+    m_flags = saved;
 }
 } // namespace Odf

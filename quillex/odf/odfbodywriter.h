@@ -23,6 +23,7 @@ class ITextDocument;
 namespace Odf
 {
 class CContainerElementData;
+class CTableExtraData;
 class COdfStylesExporter;
 
 // What every body writer of one export shares: the aux bodies by id and the named objects
@@ -58,6 +59,8 @@ private:
     void WriteParagraph(Text::IParagraph* paragraph, CContainerElementData* data);
     void WriteParagraphContent(Text::IParagraph* paragraph);
     void WriteTable(Text::ITable* table, CContainerElementData* data);
+    // At a place of the source's grid (before the import's cut).
+    void WriteCoveredCell(CTableExtraData* extra, int column, int row);
     void WriteText(const Korv::CUnicodeString& text);
     void CloseMark(Korv::IObject* mark);
     // Only one empty paragraph in it: written empty.

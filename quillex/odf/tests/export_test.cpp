@@ -160,6 +160,36 @@ TEST(OdfExport, ATableOfTheModelGetsItsGridAndColumns)
     EXPECT_EQ(BodyText(*ImportOdt(target)), BodyText(*document));
 }
 
+TEST(OdfExport, ASheetGetsItsRepeatsCutRowsAndCoveredContentBack)
+{
+    const std::string sheet =
+        "<table:table table:name='S'><table:table-column table:number-columns-repeated='4'/>"
+        "<table:table-row><table:table-cell table:number-columns-repeated='4'/></table:table-row>"
+        "<table:table-row><table:table-cell/><table:table-cell table:number-columns-spanned='2' "
+        "office:value-type='string'><text:p>wide</text:p></table:table-cell><table:covered-table-cell "
+        "office:value-type='string'><text:p>hidden</text:p></table:covered-table-cell><table:table-cell "
+        "office:value-type='string'><text:p>x</text:p></table:table-cell></table:table-row>"
+        "<table:table-row table:number-rows-repeated='3'><table:table-cell/><table:table-cell "
+        "table:number-columns-repeated='3' office:value-type='string'><text:p>r</text:p></table:table-cell>"
+        "</table:table-row></table:table>";
+    CTempFolder folder;
+    const CUnicodeString source = WritePackage(folder, Content(sheet, "", "office:spreadsheet"), {}, "",
+                                               "application/vnd.oasis.opendocument.spreadsheet");
+    Quillex::ITextFormatFilter* filter = Filter(u"OdsFilter");
+    auto document = Import(*filter, source);
+    const CUnicodeString target = folder.File(u"out.ods");
+    filter->Export(document.Get(), target, nullptr, nullptr);
+    const std::string content = EntryData(ReadZip(target), "content.xml");
+    for (const char* expected :
+         {"<table:table-row><table:table-cell table:number-columns-repeated=\"4\"/></table:table-row>",
+          "<table:table-row><table:table-cell/><table:table-cell table:number-columns-spanned=\"2\"",
+          "<table:covered-table-cell office:value-type=\"string\"><text:p>hidden</text:p></table:covered-table-cell>",
+          "<table:table-row table:number-rows-repeated=\"3\"><table:table-cell/><table:table-cell "
+          "table:number-columns-repeated=\"3\" office:value-type=\"string\""})
+        EXPECT_NE(content.find(expected), std::string::npos) << expected << "\n" << content;
+    EXPECT_EQ(BodyText(*Import(*filter, target)), BodyText(*document));
+}
+
 TEST(OdfExport, SpacesTabsAndBreaks)
 {
     struct
