@@ -1,9 +1,12 @@
 #include "odf/odfbodywriter.h"
 
+#include "general/imagetools.h"
 #include "general/storage.h"
 #include "general/texttoolsiterator.h"
 #include "odf/elementdata.h"
 #include "odf/odfnamespaces.h"
+#include "odf/odfpackage.h"
+#include "oxml/packagefiles.h"
 #include "odf/odfstylesexporter.h"
 
 #include <text/attributeobjects.h>
@@ -21,6 +24,7 @@
 #include <korv/exception.h>
 
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 namespace Odf
@@ -110,7 +114,8 @@ void EndKeptElement(CXMLWriter& writer, const CUnicodeString& name, CContainerEl
     writer.EndElement(name);
 }
 
-COdfExportContext::COdfExportContext(int exportKind, Text::ITextDocument* doc) : kind(exportKind), document(doc)
+COdfExportContext::COdfExportContext(int exportKind, Text::ITextDocument* doc, COdfPackage* odfPackage)
+    : kind(exportKind), document(doc), package(odfPackage)
 {
     if (!doc || !doc->GetBody())
         KORV_INTERNAL_ERROR();
@@ -425,6 +430,11 @@ void COdfBodyWriter::WriteParagraphContent(Text::IParagraph* paragraph)
                 WriteKeptXml(m_writer, atom->Xml);
             continue;
         }
+        if (Text::IPicture* picture = document->GetPicture(at.Get()); picture && !element)
+        {
+            WritePicture(picture->GetImage());
+            continue;
+        }
         const CUnicodeString text = document->GetTextByLength(at.Get(), end - start, 0);
         if (auto* container = dynamic_cast<CContainerElementData*>(element);
             container && m_context.TryMarkWritten(container))
@@ -466,6 +476,62 @@ void COdfBodyWriter::WriteParagraphContent(Text::IParagraph* paragraph)
             ended.push_back(open);
     for (Korv::IObject* open : ended)
         CloseMark(open);
+}
+
+CUnicodeString COdfBodyWriter::StorePicture(Korv::IObject* image, int& type)
+{
+    auto* fetcher = dynamic_cast<Quillex::IImageFetcher*>(image);
+    type = fetcher ? fetcher->GetImageType() : Quillex::imageNone;
+    if (type == Quillex::imageNone)
+        return {};
+    // A bitmap without its file header is written as a BMP file; every other type as itself.
+    const int written = type == Quillex::imageDib ? Quillex::imageBmp : type;
+    CUnicodeString name;
+    Korv::CallWarningOnException([&] {
+        Korv::CMemoryFile picture(1 << 16);
+        fetcher->WriteImage(type, &picture);
+        Korv::CString bytes = picture.ToString();
+        if (type == Quillex::imageDib)
+            bytes = Korv::CString(Quillex::DibToBmp(bytes.Std()));
+        const CUnicodeString extension = Quillex::ImageTypeToExtension(written);
+        CUnicodeString candidate;
+        do
+        {
+            if (m_context.pictureCounter == UINT_MAX)
+                KORV_INTERNAL_ERROR();
+            candidate = u"Pictures/" + Korv::UnicodeStr(m_context.pictureCounter++, 16) + extension;
+        } while (m_context.package->HasFile(candidate));
+        OXml::WritePartFile(m_context.package->GetFilePath(candidate), std::move(bytes));
+        name = candidate;
+    });
+    type = written;
+    return name;
+}
+
+void COdfBodyWriter::WritePicture(Korv::IObject* image)
+{
+    if (m_context.dryRun)
+        return;
+    int type = Quillex::imageNone;
+    const CUnicodeString name = StorePicture(image, type);
+    if (name.IsEmpty())
+        return;
+    m_context.package->Manifest->SetMediaType(name, Quillex::ImageTypeToMimeType(type));
+    auto* fetcher = dynamic_cast<Quillex::IImageFetcher*>(image);
+    CXMLAttributes frame(OdfNamespaces);
+    const CUnicodeString width = FormatOdfLength(fetcher->GetWidth());
+    const CUnicodeString height = FormatOdfLength(fetcher->GetHeight());
+    if (!width.IsEmpty())
+        frame.SetAttribute(u"svg:width", width);
+    if (!height.IsEmpty())
+        frame.SetAttribute(u"svg:height", height);
+    m_writer.StartElement(u"draw:frame", frame);
+    CXMLAttributes picture(OdfNamespaces);
+    picture.SetAttribute(u"xlink:href", name);
+    picture.SetAttribute(u"xlink:type", u"simple");
+    m_writer.StartElement(u"draw:image", picture);
+    m_writer.EndElement(u"draw:image");
+    m_writer.EndElement(u"draw:frame");
 }
 
 void COdfBodyWriter::WriteTable(Text::ITable* table, CContainerElementData* data)

@@ -24,13 +24,14 @@ namespace Odf
 {
 class CContainerElementData;
 class CTableExtraData;
+class COdfPackage;
 class COdfStylesExporter;
 
 // What every body writer of one export shares: the aux bodies by id and the named objects
 // written already, so that a named object is written once.
 struct COdfExportContext
 {
-    COdfExportContext(int kind, Text::ITextDocument* document);
+    COdfExportContext(int kind, Text::ITextDocument* document, COdfPackage* package);
     Text::IBlock* GetAuxBody(int id) const;
     // True for an unnamed object, and for a named one the first time.
     bool TryMarkWritten(Korv::IObject* object);
@@ -39,6 +40,11 @@ struct COdfExportContext
     Korv::CPtr<Text::ITextDocument> document;
     std::map<int, Korv::CPtr<Text::IBlock>> auxBodies;
     std::set<Korv::IObject*> written;
+    COdfPackage* package; // where new pictures go
+    // Set while a pass only names styles: no picture is stored.
+    bool dryRun = false;
+    // Numbers the pictures of this export: "Pictures/" + hexadecimal + extension.
+    unsigned pictureCounter = 0;
 };
 
 class COdfBodyWriter
@@ -63,6 +69,9 @@ private:
     void WriteCoveredCell(CTableExtraData* extra, int column, int row);
     void WriteText(const Korv::CUnicodeString& text);
     void CloseMark(Korv::IObject* mark);
+    void WritePicture(Korv::IObject* image);
+    // The picture's name in the package, or empty when it could not be written.
+    Korv::CUnicodeString StorePicture(Korv::IObject* image, int& type);
     // Only one empty paragraph in it: written empty.
     static bool HoldsOnlyAnEmptyParagraph(Text::IBlock* block);
 

@@ -57,7 +57,7 @@ void COdfExporter::Export()
         save(m_progress, 70, 100);
     OpenPackage();
     open.Done();
-    m_context = std::make_unique<COdfExportContext>(m_kind, m_document.Get());
+    m_context = std::make_unique<COdfExportContext>(m_kind, m_document.Get(), m_package.get());
     m_styles = std::make_unique<COdfStylesExporter>(m_document.Get());
     m_styles->CollectStyles();
     NameStyles();
@@ -105,6 +105,7 @@ void COdfExporter::WriteMasterPages(CXMLWriter& writer)
 
 void COdfExporter::NameStyles()
 {
+    m_context->dryRun = true;
     {
         CDryRun dry(*m_package);
         dry.Writer().StartElement(u"office:master-styles");
@@ -119,6 +120,7 @@ void COdfExporter::NameStyles()
     }
     // The real passes write every named object again.
     m_context->written.clear();
+    m_context->dryRun = false;
 }
 
 void COdfExporter::WriteStylesPart()

@@ -190,6 +190,36 @@ TEST(OdfExport, ASheetGetsItsRepeatsCutRowsAndCoveredContentBack)
     EXPECT_EQ(BodyText(*Import(*filter, target)), BodyText(*document));
 }
 
+TEST(OdfExport, PicturesGetNamesOfTheirExportAndTheirType)
+{
+    CTempFolder folder;
+    const std::string picture = "{\\pict\\pngblip\\picw10\\pich10\\picwgoal200\\pichgoal200 89504e470d0a1a0a30303030}";
+    const CUnicodeString rtf =
+        folder.Write(u"p.rtf", Korv::CString(("{\\rtf1\\ansi\\pard a" + picture + " b" + picture + "\\par}").c_str()));
+    auto document = Import(*Filter(u"RtfFilter"), rtf);
+    std::string first;
+    for (const char16_t* name : {u"one.odt", u"two.odt"})
+    {
+        const CUnicodeString target = folder.File(name);
+        Filter(u"OdtFilter")->Export(document.Get(), target, nullptr, nullptr);
+        const auto entries = ReadZip(target);
+        const std::string content = EntryData(entries, "content.xml");
+        for (const char* expected : {"<draw:image xlink:href=\"Pictures/0.png\" xlink:type=\"simple\"/>",
+                                     "<draw:image xlink:href=\"Pictures/1.png\" xlink:type=\"simple\"/>",
+                                     "<draw:frame svg:width=\"10pt\" svg:height=\"10pt\">"})
+            EXPECT_NE(content.find(expected), std::string::npos) << expected;
+        EXPECT_EQ(EntryData(entries, "Pictures/0.png").substr(0, 4), "\x89PNG");
+        EXPECT_NE(EntryData(entries, "META-INF/manifest.xml")
+                      .find("manifest:full-path=\"Pictures/1.png\" manifest:media-type=\"image/png\""),
+                  std::string::npos);
+        // Every export names its pictures alike.
+        if (first.empty())
+            first = content;
+        else
+            EXPECT_EQ(content, first);
+    }
+}
+
 TEST(OdfExport, SpacesTabsAndBreaks)
 {
     struct
