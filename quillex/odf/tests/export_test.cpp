@@ -220,6 +220,31 @@ TEST(OdfExport, PicturesGetNamesOfTheirExportAndTheirType)
     }
 }
 
+TEST(OdfExport, AListWhoseStyleIsNotKeptGetsAGeneratedOne)
+{
+    CTempFolder folder;
+    auto document = ImportContent(folder, "<text:list text:style-name='Missing'><text:list-item><text:p>a</text:p>"
+                                          "</text:list-item></text:list><text:list><text:list-item><text:p>b</text:p>"
+                                          "</text:list-item></text:list>");
+    const CUnicodeString target = folder.File(u"l.odt");
+    Filter(u"OdtFilter")->Export(document.Get(), target, nullptr, nullptr);
+    const std::string content = EntryData(ReadZip(target), "content.xml");
+    // Both lists are of one type and share the style.
+    const std::regex list("<text:list text:style-name=\"L0\"><text:list-item><text:p[^>]*>(a|b)</text:p>");
+    EXPECT_EQ(std::distance(std::sregex_iterator(content.begin(), content.end(), list), std::sregex_iterator()), 2)
+        << content;
+    const std::regex levels("<text:list-level-style-number style:num-format=\"1\" style:num-suffix=\".\" "
+                            "text:level=\"([0-9]+)\"><style:list-level-properties text:list-level-position-and-"
+                            "space-mode=\"label-alignment\"><style:list-level-label-alignment fo:margin-left=\"([^\"]+)\" "
+                            "fo:text-indent=\"-0.635cm\"/>");
+    std::vector<std::string> found;
+    for (auto it = std::sregex_iterator(content.begin(), content.end(), levels); it != std::sregex_iterator(); ++it)
+        found.push_back((*it)[1].str() + " " + (*it)[2].str());
+    ASSERT_EQ(found.size(), 10u) << content;
+    EXPECT_EQ(found.front(), "1 1.27cm");
+    EXPECT_EQ(found.back(), "10 6.985cm");
+}
+
 TEST(OdfExport, SpacesTabsAndBreaks)
 {
     struct
