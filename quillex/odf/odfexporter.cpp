@@ -53,8 +53,9 @@ COdfExporter::~COdfExporter()
 void COdfExporter::Export()
 {
     Korv::CheckExportTarget(m_path); // before any work: the package is written last
-    QlxUtils::CProgressStage open(m_progress, 0, 10), names(m_progress, 10, 40), parts(m_progress, 40, 70),
-        save(m_progress, 70, 100);
+    // Reopening the package, naming the styles and writing the two parts each take a share; nothing
+    // is reported once the save has begun: the target is in place by its end, too late for a cancel.
+    QlxUtils::CProgressStage open(m_progress, 0, 10), names(m_progress, 10, 40), parts(m_progress, 40, 80);
     OpenPackage();
     open.Done();
     m_context = std::make_unique<COdfExportContext>(m_kind, m_document.Get(), m_package.get());
@@ -67,7 +68,6 @@ void COdfExporter::Export()
     WriteContentPart();
     parts.Done();
     m_package->Save(m_path);
-    save.Done();
     m_styles.reset();
     m_context.reset();
     m_package.reset();

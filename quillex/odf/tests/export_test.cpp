@@ -245,6 +245,25 @@ TEST(OdfExport, AListWhoseStyleIsNotKeptGetsAGeneratedOne)
     EXPECT_EQ(found.back(), "10 6.985cm");
 }
 
+TEST(OdfExport, ACancelAtAnyReportWritesNothing)
+{
+    CTempFolder folder;
+    auto document = ImportOdt(FrameworkTests::Fixture("odf/sample.odt"));
+    FrameworkTests::CRecordingProgress whole;
+    Filter(u"OdtFilter")->Export(document.Get(), folder.File(u"whole.odt"), &whole, nullptr);
+    ASSERT_FALSE(whole.reported.empty());
+    EXPECT_TRUE(std::is_sorted(whole.reported.begin(), whole.reported.end()));
+    for (int at = 1; at <= static_cast<int>(whole.reported.size()); ++at)
+    {
+        SCOPED_TRACE(at);
+        FrameworkTests::CRecordingProgress progress(at);
+        const CUnicodeString target = folder.File(u"cancelled.odt");
+        EXPECT_THROW(Filter(u"OdtFilter")->Export(document.Get(), target, &progress, nullptr), Korv::CUserException);
+        EXPECT_FALSE(Korv::FileSystem::AccessFile(target, 0));
+    }
+    EXPECT_EQ(Shell("ls -A '" + folder.Path().ToUtf8() + "'"), "whole.odt\n");
+}
+
 TEST(OdfExport, SpacesTabsAndBreaks)
 {
     struct
