@@ -63,7 +63,7 @@ TEST_F(HostTest, FailuresNameTheFileAndExitWithOne)
         {"convert " + Quote(Fixture("text/sample.txt")) + " " + Quote(File("out.xyz")), File("out.xyz"),
          "not supported"},
         {"preview " + Quote(File("missing.txt")), File("missing.txt"), "not found"},
-        {"preview " + Quote(Fixture("detect/written.odt")), Fixture("detect/written.odt"), "not supported"},
+        {"preview " + Quote(Fixture("detect/word2003.xml")), Fixture("detect/word2003.xml"), "not supported"},
         {"metadata " + Quote(Fixture("text/sample.txt")), Fixture("text/sample.txt"), "not supported"},
     };
     for (const auto& c : cases)

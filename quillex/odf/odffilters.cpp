@@ -1,6 +1,7 @@
 #include "odf/odffilters.h"
 
 #include "odf/odfdocumentinfo.h"
+#include "odf/odfexporter.h"
 #include "odf/odfimporter.h"
 #include "odf/odfpackage.h"
 
@@ -48,9 +49,10 @@ void COdfFilter::Import(Text::ITextDocument* document, const Korv::CUnicodeStrin
     document->SetAttribute(u"Qlx.DocumentInfo.1", info.Get());
 }
 
-void COdfFilter::Export(Text::ITextDocument*, const Korv::CUnicodeString&, IProgressCallback*, Korv::IObject*)
+void COdfFilter::Export(Text::ITextDocument* document, const Korv::CUnicodeString& path, IProgressCallback* progress,
+                        Korv::IObject*)
 {
-    KORV_INTERNAL_ERROR();
+    Odf::COdfExporter(m_type, document, path, progress).Export();
 }
 
 COdtFilter::COdtFilter() : COdfFilter(u"OdtFilter", u"MSG_QLX_FILTER_ODT_NAME", Odf::odfText) {}

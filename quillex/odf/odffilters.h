@@ -18,7 +18,7 @@ public:
     // Attaches the document information under "Qlx.DocumentInfo.1"; a cancel leaves none.
     void Import(Text::ITextDocument* document, const Korv::CUnicodeString& path, IProgressCallback* progress,
                 Korv::IObject* parameters) override;
-    // The writer is not part of this module yet: an internal error.
+    // Writes the package of the filter's kind.
     void Export(Text::ITextDocument* document, const Korv::CUnicodeString& path, IProgressCallback* progress,
                 Korv::IObject* parameters) override;
 

@@ -6,6 +6,7 @@
 #include "odf/odfdocumentinfo.h"
 #include "odf/odffilters.h"
 #include "odf/odfnamespaces.h"
+#include "odf/odfpreviewreader.h"
 
 #include <korv/exception.h>
 
@@ -37,12 +38,18 @@ const Korv::CStaticInitializer steps[] = {
     {"OpenDocument element-name map", &BuildElementNameMap, &DestroyElementNameMap},
     {"ZVK.Qlx.Odf.OdfInfo", &RegisterOdfDocumentInfo, &UnregisterOdfDocumentInfo},
     {"MSG_QLX_FILTER_ODT_NAME", &AddFilterNameMessages, &RemoveFilterNameMessages},
+    {"OpenDocument preview element sets", &BuildPreviewElementSets, &DestroyPreviewElementSets},
 };
 
+Korv::CUnicodeString PreviewOdf(const Korv::CUnicodeString& path, int maxLength, Korv::IObject*)
+{
+    return ReadPreviewText(path, maxLength);
+}
+
 const Quillex::CTextFilterEntry filters[] = {
-    {u"OdtFilter", &Quillex::CreateOdtFilter},
-    {u"OdpFilter", &Quillex::CreateOdpFilter},
-    {u"OdsFilter", &Quillex::CreateOdsFilter},
+    {u"OdtFilter", &Quillex::CreateOdtFilter, &PreviewOdf},
+    {u"OdpFilter", &Quillex::CreateOdpFilter, &PreviewOdf},
+    {u"OdsFilter", &Quillex::CreateOdsFilter, &PreviewOdf},
 };
 const Quillex::CMetadataFilterEntry metadataFilters[] = {
     {u"OdtMetadataFilter", &Quillex::CreateOdtMetadataFilter},

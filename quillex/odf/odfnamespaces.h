@@ -21,6 +21,8 @@ inline constexpr const char16_t* defaultStyleName = u"default";
 inline constexpr const char16_t* lengthNumberCharacters = u"-0123456789.";
 inline constexpr const char16_t* markStartSuffix = u"-start";
 inline constexpr const char16_t* markEndSuffix = u"-end";
+// What the preview puts between blocks of text.
+inline constexpr const char16_t* lineSeparator = u"\r\n";
 
 // Attribute names the importers leave on what they build.
 inline constexpr const char16_t* elementDataAttributeName = u"ZVK.Qlx.Odf.ElementData";

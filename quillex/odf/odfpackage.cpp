@@ -4,6 +4,7 @@
 #include "odf/odfnamespaces.h"
 #include "oxml/oxmlcommon.h"
 #include "oxml/oxmlmarkuppreprocessor.h"
+#include "oxml/package.h"
 #include "oxml/packagefiles.h"
 
 #include <quillex/errors.h>
@@ -183,6 +184,17 @@ COdfPackage::COdfPackage(const Korv::CUnicodeString& path) : m_files(std::make_u
     const int fd = ::open(path.ToUtf8().c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         Korv::ThrowFileException(Korv::CFileException::fileNotFound, path, errno);
+    OpenSource(fd);
+}
+
+COdfPackage::COdfPackage(const void* zipBytes, size_t size) : m_files(std::make_unique<OXml::CPackageFiles>())
+{
+    Folder = m_files->GetFolder();
+    OpenSource(OXml::MemoryDescriptor(zipBytes, size));
+}
+
+void COdfPackage::OpenSource(int fd)
+{
     try
     {
         m_files->OpenSource(fd, nullptr);

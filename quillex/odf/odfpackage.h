@@ -72,6 +72,8 @@ public:
     // Opens the package at the path; zip damage is "ERR_QLX_FILE_CORRUPT", a missing file its
     // file error.
     explicit COdfPackage(const Korv::CUnicodeString& path);
+    // The same over zip bytes held in memory (the package an import kept).
+    COdfPackage(const void* zipBytes, size_t size);
     // A new, empty package.
     COdfPackage();
     ~COdfPackage();
@@ -92,6 +94,8 @@ public:
     std::unique_ptr<COdfManifest> Manifest;
 
 private:
+    void OpenSource(int descriptor);
+
     std::unique_ptr<OXml::CPackageFiles> m_files;
 };
 } // namespace Odf

@@ -51,6 +51,8 @@ bool IsPartFileDamage(const Korv::CUnicodeString& folder, const Korv::CFileExcep
     }
 }
 
+} // namespace
+
 // A descriptor over a copy of the bytes that lives in memory only, never on disk.
 int MemoryDescriptor(const void* data, size_t size)
 {
@@ -76,7 +78,6 @@ int MemoryDescriptor(const void* data, size_t size)
     }
     return fd;
 }
-} // namespace
 
 CPackage::CPackage(const Korv::CUnicodeString& path, int kind, IProgressCallback* progress)
 {

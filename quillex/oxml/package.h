@@ -21,6 +21,10 @@ class IProgressCallback;
 
 namespace OXml
 {
+// A descriptor over a copy of the bytes that lives in memory only, never on disk, for
+// CPackageFiles::OpenSource.
+int MemoryDescriptor(const void* data, size_t size);
+
 class CPackage
 {
 public:

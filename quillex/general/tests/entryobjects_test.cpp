@@ -28,8 +28,8 @@ TEST(PreviewReader, NamesWithoutAReaderAreUnsupported)
     for (const char16_t* name : {u"HtmlOnLibxmlFilter", u"MonolingualDocumentFilter", u"", u"rtffilter"})
         ExpectCheck([&] { reader->GetPreviewText(name, Fixture("detect/written.html"), 100, nullptr); },
                     Quillex::ERR_QLX_UNSUPPORTED_FILE_FORMAT);
-    ExpectCheck([&] { reader->DetectAndGetPreviewText(Fixture("detect/written.odt"), 100); },
-                Quillex::ERR_QLX_UNSUPPORTED_FILE_FORMAT);
+    // OpenDocument files have a reader now.
+    EXPECT_NO_THROW(reader->DetectAndGetPreviewText(Fixture("detect/written.odt"), 100));
     ExpectCheck([&] { reader->DetectAndGetPreviewText(Fixture("detect/word2003.xml"), 100); },
                 Quillex::ERR_QLX_XML_OFFICE_2003_UNSUPPORTED);
 }

@@ -1,0 +1,159 @@
+#include "odf/odfexporter.h"
+
+#include "general/storage.h"
+#include "odf/elementdata.h"
+#include "odf/odfbodywriter.h"
+#include "odf/odfnamespaces.h"
+#include "odf/odfpackage.h"
+#include "odf/odfstylesexporter.h"
+#include "oxml/packagepartwriter.h"
+
+#include <quillex/progress.h>
+#include <text/block.h>
+#include <text/document.h>
+#include <xmltools/xmlwriter.h>
+
+#include <korv/exception.h>
+#include <korv/exportfile.h>
+
+namespace Odf
+{
+namespace
+{
+using Korv::CUnicodeString;
+
+// Writes nothing: the events of a pass that only names styles stay in memory and are dropped.
+class CDryRun
+{
+public:
+    explicit CDryRun(COdfPackage& package) : m_writer(package.GetFilePath(u"dry-run.xml"), OdfNamespaces) {}
+    CXMLWriter& Writer() { return m_writer; }
+
+private:
+    OXml::CPackagePartWriter m_writer; // never closed
+};
+} // namespace
+
+COdfExporter::COdfExporter(int kind, Text::ITextDocument* document, const CUnicodeString& path,
+                           IProgressCallback* progress)
+    : m_kind(kind), m_document(document), m_path(path), m_progress(progress)
+{
+    GetMimeType(kind); // another kind is an internal error
+    if (!document || !document->GetBody())
+        KORV_INTERNAL_ERROR();
+}
+
+COdfExporter::~COdfExporter()
+{
+    m_styles.reset();
+    m_context.reset();
+    m_package.reset();
+}
+
+void COdfExporter::Export()
+{
+    Korv::CheckExportTarget(m_path); // before any work: the package is written last
+    // Reopening the package, naming the styles and writing the two parts each take a share; nothing
+    // is reported once the save has begun: the target is in place by its end, too late for a cancel.
+    QlxUtils::CProgressStage open(m_progress, 0, 10), names(m_progress, 10, 40), parts(m_progress, 40, 80);
+    OpenPackage();
+    open.Done();
+    m_context = std::make_unique<COdfExportContext>(m_kind, m_document.Get(), m_package.get());
+    m_styles = std::make_unique<COdfStylesExporter>(m_document.Get());
+    m_styles->CollectStyles();
+    NameStyles();
+    names.Done();
+    WriteStylesPart();
+    parts.ReportProgress(50);
+    WriteContentPart();
+    parts.Done();
+    m_package->Save(m_path);
+    m_styles.reset();
+    m_context.reset();
+    m_package.reset();
+}
+
+void COdfExporter::OpenPackage()
+{
+    Korv::IObject* kept = m_document->GetAttribute(packageAttributeName);
+    if (kept)
+    {
+        auto* storage = dynamic_cast<Quillex::CFileStorage*>(kept);
+        if (!storage)
+            KORV_INTERNAL_ERROR();
+        // Read in place from memory; nothing of it is unpacked to disk.
+        m_package = std::make_unique<COdfPackage>(storage->bytes.Data(), static_cast<size_t>(storage->bytes.GetSize()));
+    }
+    else
+        m_package = std::make_unique<COdfPackage>();
+    m_package->MimeType = GetMimeType(m_kind);
+    m_package->Manifest->SetMediaType(u"/", CUnicodeString::FromUtf8(m_package->MimeType.Str()));
+}
+
+void COdfExporter::WriteMasterPages(CXMLWriter& writer)
+{
+    auto* kept = dynamic_cast<CStylesExtraData*>(m_document->GetAttribute(stylesExtraDataAttributeName));
+    if (!kept)
+        return;
+    m_styles->SetStylesPlace(true);
+    COdfBodyWriter body(*m_context, *m_styles, writer);
+    for (int id : kept->MasterPageAuxIds)
+        body.WriteKeptBody(m_context->GetAuxBody(id));
+    body.CloseAllMarks();
+    m_styles->SetStylesPlace(false);
+}
+
+void COdfExporter::NameStyles()
+{
+    m_context->dryRun = true;
+    {
+        CDryRun dry(*m_package);
+        dry.Writer().StartElement(u"office:master-styles");
+        WriteMasterPages(dry.Writer());
+    }
+    {
+        CDryRun dry(*m_package);
+        dry.Writer().StartElement(u"office:body");
+        COdfBodyWriter body(*m_context, *m_styles, dry.Writer());
+        body.WriteMainBody();
+        body.CloseAllMarks();
+    }
+    // The real passes write every named object again.
+    m_context->written.clear();
+    m_context->dryRun = false;
+}
+
+void COdfExporter::WriteStylesPart()
+{
+    OXml::CPackagePartWriter writer(m_package->GetFilePath(u"styles.xml"), OdfNamespaces);
+    {
+        CXMLWriterElementScope root(writer, u"office:document-styles");
+        m_styles->WriteFontFaceDecls(writer);
+        m_styles->WriteCommonStyles(writer);
+        m_styles->WriteStylesAutomaticStyles(writer);
+        CXMLWriterElementScope masters(writer, u"office:master-styles");
+        WriteMasterPages(writer);
+        m_styles->WriteMasterRecords(writer);
+    }
+    writer.Close();
+    m_package->Manifest->SetMediaType(u"styles.xml", u"text/xml");
+}
+
+void COdfExporter::WriteContentPart()
+{
+    OXml::CPackagePartWriter writer(m_package->GetFilePath(u"content.xml"), OdfNamespaces);
+    {
+        CXMLWriterElementScope root(writer, u"office:document-content");
+        if (auto* scripts = dynamic_cast<CAtomElementData*>(m_document->GetAttribute(scriptsDataAttributeName)))
+            writer.WriteElement(writer.GetDocument().LoadXml(scripts->Xml));
+        m_styles->WriteFontFaceDecls(writer);
+        m_styles->WriteContentAutomaticStyles(writer);
+        CXMLWriterElementScope body(writer, u"office:body");
+        COdfBodyWriter bodyWriter(*m_context, *m_styles, writer);
+        bodyWriter.WriteMainBody();
+        bodyWriter.CloseAllMarks();
+    }
+    writer.Close();
+    m_package->Manifest->SetMediaType(u"content.xml", u"text/xml");
+}
+} // namespace Odf

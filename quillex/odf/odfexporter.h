@@ -1,0 +1,54 @@
+// Writes a document into an OpenDocument package: the package the import kept when there is one
+// (every entry but the two XML parts, the media type and the manifest stays as it was), else a new
+// one. The target is replaced only when the whole package is written.
+#pragma once
+
+#include <korv/object.h>
+#include <korv/string.h>
+
+#include <memory>
+
+class CXMLWriter;
+class IProgressCallback;
+
+namespace Text
+{
+class ITextDocument;
+}
+
+namespace Odf
+{
+class COdfPackage;
+class COdfStylesExporter;
+struct COdfExportContext;
+
+class COdfExporter
+{
+public:
+    // Kind 0 text, 1 presentation, 2 spreadsheet; another is an internal error.
+    COdfExporter(int kind, Text::ITextDocument* document, const Korv::CUnicodeString& path,
+                 IProgressCallback* progress);
+    ~COdfExporter();
+    COdfExporter(const COdfExporter&) = delete;
+    COdfExporter& operator=(const COdfExporter&) = delete;
+
+    void Export();
+
+private:
+    void OpenPackage();
+    // Names the automatic styles that the bodies need, writing nothing: content.xml's styles come
+    // before its body, styles.xml's before its master pages.
+    void NameStyles();
+    void WriteStylesPart();
+    void WriteContentPart();
+    void WriteMasterPages(CXMLWriter& writer);
+
+    int m_kind;
+    Korv::CPtr<Text::ITextDocument> m_document;
+    Korv::CUnicodeString m_path;
+    IProgressCallback* m_progress;
+    std::unique_ptr<COdfPackage> m_package;
+    std::unique_ptr<COdfExportContext> m_context;
+    std::unique_ptr<COdfStylesExporter> m_styles;
+};
+} // namespace Odf

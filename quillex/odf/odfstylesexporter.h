@@ -1,0 +1,105 @@
+// The style half of an OpenDocument export: the name every written element gives as its style,
+// the automatic styles the document's formatting needs (shared when equal), and the style sections
+// of styles.xml and content.xml with the styles, list and column styles that import kept.
+#pragma once
+
+#include "odf/elementdata.h"
+
+#include <text/formats.h>
+
+#include <korv/string.h>
+
+#include <map>
+#include <tuple>
+#include <vector>
+
+class CXMLWriter;
+class CXMLElement;
+
+namespace Text
+{
+class IBlock;
+class IStyle;
+class ITextDocument;
+class ITextPosition;
+} // namespace Text
+
+namespace Odf
+{
+struct CStyleEntry
+{
+    int family = 0;
+    Korv::CPtr<CAtomElementData> kept;
+    Text::CBlockFormat blockFormat;
+    Text::CCharFormat charFormat;
+    Korv::CUnicodeString name;
+    Korv::CUnicodeString displayName;
+    Korv::CUnicodeString parentName;
+    Korv::CUnicodeString nextName;
+};
+
+// Style entries in insertion order, indexed by (family, name).
+class CStyleTable
+{
+public:
+    void Add(const CStyleEntry& entry);
+    bool Contains(int family, const Korv::CUnicodeString& name) const;
+    // The newest equal entry's name, or empty.
+    Korv::CUnicodeString FindEquivalent(const CStyleEntry& entry) const;
+    const std::vector<CStyleEntry>& Entries() const { return m_entries; }
+
+private:
+    std::vector<CStyleEntry> m_entries;
+    std::map<std::pair<int, std::u16string>, size_t> m_index;
+};
+
+class COdfStylesExporter
+{
+public:
+    explicit COdfStylesExporter(Text::ITextDocument* document);
+
+    // Files every style of the document under its place.
+    void CollectStyles();
+    // While set, new automatic, list and column styles go to styles.xml.
+    void SetStylesPlace(bool stylesXml) { m_place = stylesXml ? 1 : 0; }
+
+    Korv::CUnicodeString GetParagraphStyleName(Text::IBlock* paragraph);
+    Korv::CUnicodeString GetCellStyleName(Text::IBlock* cell);
+    Korv::CUnicodeString GetTextStyleName(Text::ITextPosition* position);
+    Korv::CUnicodeString GetListStyleName(Text::IBlock* list, int level);
+    Korv::CUnicodeString GetColumnStyleName(const Text::measure& width);
+
+    void WriteFontFaceDecls(CXMLWriter& writer);
+    void WriteCommonStyles(CXMLWriter& writer);
+    void WriteStylesAutomaticStyles(CXMLWriter& writer);
+    // Only the kept records of the master section; the master pages come from the caller.
+    void WriteMasterRecords(CXMLWriter& writer);
+    void WriteContentAutomaticStyles(CXMLWriter& writer);
+
+private:
+    Korv::CUnicodeString GetAutomaticStyleName(int family, Text::IStyle* style, const Text::CCharFormat& charFormat,
+                                               const Text::CBlockFormat& blockFormat);
+    Korv::CUnicodeString MakeAutomaticName(int family);
+    bool IsListStyleNameTaken(const Korv::CUnicodeString& name) const;
+    bool IsColumnStyleNameTaken(const Korv::CUnicodeString& name) const;
+    CStyleEntry MakeStyleEntry(Text::IStyle* style);
+    CStyleTable& Table(int place);
+    void WriteTable(CXMLWriter& writer, const CStyleTable& table);
+    void WriteRecordSet(CXMLWriter& writer, const CStyleSection& section);
+
+    Korv::CPtr<Text::ITextDocument> m_document;
+    Korv::CPtr<CStylesExtraData> m_kept;
+    std::map<Text::IStyle*, COdfStyleKey> m_styleNames;
+    CStyleTable m_tables[3]; // content automatic, styles automatic, common
+    CStyleSection m_records[4];
+    int m_place = 0;
+    std::map<std::pair<int, int>, Korv::CUnicodeString> m_listStyleNames;
+    std::map<std::tuple<int, int, int>, Korv::CUnicodeString> m_columnStyleNames;
+    std::map<int, int> m_counters;
+    int m_listCounter = 0;
+    int m_columnCounter = 0;
+};
+
+// The property elements of one style entry, added to its element.
+void WriteStyleProperties(const CStyleEntry& entry, CXMLElement& element);
+} // namespace Odf

@@ -1,0 +1,412 @@
+// The writer: new packages from documents of other formats, the XML forms of text, round trips of
+// the fixtures through a kept package (with LibreOffice and xmllint as peers when installed), an
+// edit that shows after re-import, and a failed export that leaves the target as it was.
+#include "odftestsupport.h"
+
+#include <quillex/errors.h>
+#include <quillex/filters.h>
+#include <text/style.h>
+#include <xmltools/xmlcommonimpl.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+
+namespace
+{
+using namespace OdfTests;
+
+struct CZipEntry
+{
+    std::string name;
+    std::string data;
+    bool stored = false;
+};
+
+std::vector<CZipEntry> ReadZip(const CUnicodeString& path)
+{
+    std::vector<CZipEntry> entries;
+    int error = 0;
+    zip_t* zip = zip_open(path.ToUtf8().c_str(), ZIP_RDONLY, &error);
+    EXPECT_NE(zip, nullptr);
+    if (!zip)
+        return entries;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i)
+    {
+        zip_stat_t stat;
+        zip_stat_index(zip, static_cast<zip_uint64_t>(i), 0, &stat);
+        CZipEntry entry{stat.name, std::string(stat.size, '\0'), stat.comp_method == ZIP_CM_STORE};
+        zip_file_t* file = zip_fopen_index(zip, static_cast<zip_uint64_t>(i), 0);
+        zip_fread(file, entry.data.data(), stat.size);
+        zip_fclose(file);
+        entries.push_back(std::move(entry));
+    }
+    zip_close(zip);
+    return entries;
+}
+
+std::string EntryData(const std::vector<CZipEntry>& entries, const std::string& name)
+{
+    for (const CZipEntry& entry : entries)
+        if (entry.name == name)
+            return entry.data;
+    ADD_FAILURE() << "no entry " << name;
+    return {};
+}
+
+Quillex::ITextFormatFilter* Filter(const char16_t* name)
+{
+    static const auto entry = Korv::CreateObject<Quillex::IQuillex>(u"Quillex.1");
+    Quillex::ITextFormatFilter* filter = entry->GetTextFormatFilters()->FindFilter(name);
+    EXPECT_NE(filter, nullptr);
+    return filter;
+}
+
+Korv::CPtr<Text::ITextDocument> PlainText(const CTempFolder& folder, const std::string& text)
+{
+    const CUnicodeString path = folder.Write(u"in.txt", Korv::CString(text.c_str()));
+    return Import(*Filter(u"PlainTextFilter"), path);
+}
+
+// The inner XML of every text:p of the body, in order.
+std::vector<std::string> ParagraphContents(const std::string& content)
+{
+    std::vector<std::string> out;
+    const std::regex paragraph("<text:p[^>]*?(/>|>(.*?)</text:p>)");
+    const std::string body = content.substr(content.find("<office:body>"));
+    for (auto it = std::sregex_iterator(body.begin(), body.end(), paragraph); it != std::sregex_iterator(); ++it)
+        out.push_back((*it)[2]);
+    return out;
+}
+
+bool HasTool(const char* name)
+{
+    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string Shell(const std::string& command)
+{
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r"))
+    {
+        char buffer[4096];
+        while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
+            output.append(buffer, n);
+        pclose(pipe);
+    }
+    return output;
+}
+
+TEST(OdfExport, ANewPackageHoldsOnlyItsParts)
+{
+    CTempFolder folder;
+    auto document = PlainText(folder, "one\ntwo\n");
+    const CUnicodeString target = folder.File(u"out.odt");
+    Filter(u"OdtFilter")->Export(document.Get(), target, nullptr, nullptr);
+    const auto entries = ReadZip(target);
+    std::vector<std::string> names;
+    for (const CZipEntry& entry : entries)
+        names.push_back(entry.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"mimetype", "META-INF/manifest.xml", "content.xml", "styles.xml"}));
+    ASSERT_FALSE(entries.empty());
+    EXPECT_TRUE(entries[0].stored);
+    EXPECT_EQ(entries[0].data, textMimeType);
+    const std::string manifest = EntryData(entries, "META-INF/manifest.xml");
+    for (const char* expected : {"manifest:full-path=\"/\" manifest:media-type=\"application/vnd.oasis.opendocument.text\"",
+                                 "manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"",
+                                 "manifest:full-path=\"styles.xml\" manifest:media-type=\"text/xml\""})
+        EXPECT_NE(manifest.find(expected), std::string::npos) << expected;
+    const std::string content = EntryData(entries, "content.xml");
+    const std::string styles = EntryData(entries, "styles.xml");
+    EXPECT_EQ(content.find("office:version"), std::string::npos);
+    EXPECT_NE(content.find("<office:text text:use-soft-page-breaks=\"false\">"), std::string::npos);
+    EXPECT_NE(styles.find("<office:master-styles/>"), std::string::npos);
+    EXPECT_EQ(styles.find("office:font-face-decls"), std::string::npos);
+    // Both paragraphs have equal formats: one automatic style serves them.
+    EXPECT_EQ(ParagraphContents(content), (std::vector<std::string>{"one", "two", ""}));
+    EXPECT_NE(content.find("<text:p text:style-name=\"P0\">one</text:p><text:p text:style-name=\"P0\">two"),
+              std::string::npos);
+    EXPECT_EQ(content.find("\"P1\""), std::string::npos);
+    EXPECT_EQ(BodyText(*ImportOdt(target)), "one\ntwo\n\n");
+}
+
+TEST(OdfExport, ATableOfTheModelGetsItsGridAndColumns)
+{
+    CTempFolder folder;
+    const CUnicodeString rtf = folder.Write(
+        u"t.rtf", Korv::CString("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard x {\\b bold} y\\par"
+                                "\\trowd\\cellx2000\\cellx4000\\cellx7000 \\intbl a\\cell\\cell c\\cell\\row"
+                                "\\trowd\\cellx2000\\cellx4000\\cellx7000 \\intbl d\\cell e\\cell f\\cell\\row"
+                                "\\pard After\\par}"));
+    auto document = Import(*Filter(u"RtfFilter"), rtf);
+    const CUnicodeString target = folder.File(u"t.odt");
+    Filter(u"OdtFilter")->Export(document.Get(), target, nullptr, nullptr);
+    const std::string content = EntryData(ReadZip(target), "content.xml");
+    // Equal widths share one column style; a cell holding one empty paragraph is written empty.
+    for (const char* expected :
+         {"<table:table><table:table-column table:number-columns-repeated=\"2\" table:style-name=\"TCO0\"/>"
+          "<table:table-column table:style-name=\"TCO1\"/><table:table-row>",
+          "<table:table-cell table:style-name=\"TCE0\"/>",
+          "<style:style style:family=\"table-column\" style:name=\"TCO0\"><style:table-column-properties "
+          "style:column-width=\"100pt\"/></style:style>",
+          "<text:span text:style-name=\"T1\">bold</text:span>", "fo:font-weight=\"bold\""})
+        EXPECT_NE(content.find(expected), std::string::npos) << expected;
+    const std::regex row("<table:table-row>");
+    EXPECT_EQ(std::distance(std::sregex_iterator(content.begin(), content.end(), row), std::sregex_iterator()), 2);
+    EXPECT_EQ(BodyText(*ImportOdt(target)), BodyText(*document));
+}
+
+TEST(OdfExport, ASheetGetsItsRepeatsCutRowsAndCoveredContentBack)
+{
+    const std::string sheet =
+        "<table:table table:name='S'><table:table-column table:number-columns-repeated='4'/>"
+        "<table:table-row><table:table-cell table:number-columns-repeated='4'/></table:table-row>"
+        "<table:table-row><table:table-cell/><table:table-cell table:number-columns-spanned='2' "
+        "office:value-type='string'><text:p>wide</text:p></table:table-cell><table:covered-table-cell "
+        "office:value-type='string'><text:p>hidden</text:p></table:covered-table-cell><table:table-cell "
+        "office:value-type='string'><text:p>x</text:p></table:table-cell></table:table-row>"
+        "<table:table-row table:number-rows-repeated='3'><table:table-cell/><table:table-cell "
+        "table:number-columns-repeated='3' office:value-type='string'><text:p>r</text:p></table:table-cell>"
+        "</table:table-row></table:table>";
+    CTempFolder folder;
+    const CUnicodeString source = WritePackage(folder, Content(sheet, "", "office:spreadsheet"), {}, "",
+                                               "application/vnd.oasis.opendocument.spreadsheet");
+    Quillex::ITextFormatFilter* filter = Filter(u"OdsFilter");
+    auto document = Import(*filter, source);
+    const CUnicodeString target = folder.File(u"out.ods");
+    filter->Export(document.Get(), target, nullptr, nullptr);
+    const std::string content = EntryData(ReadZip(target), "content.xml");
+    for (const char* expected :
+         {"<table:table-row><table:table-cell table:number-columns-repeated=\"4\"/></table:table-row>",
+          "<table:table-row><table:table-cell/><table:table-cell table:number-columns-spanned=\"2\"",
+          "<table:covered-table-cell office:value-type=\"string\"><text:p>hidden</text:p></table:covered-table-cell>",
+          "<table:table-row table:number-rows-repeated=\"3\"><table:table-cell/><table:table-cell "
+          "table:number-columns-repeated=\"3\" office:value-type=\"string\""})
+        EXPECT_NE(content.find(expected), std::string::npos) << expected << "\n" << content;
+    EXPECT_EQ(BodyText(*Import(*filter, target)), BodyText(*document));
+}
+
+TEST(OdfExport, PicturesGetNamesOfTheirExportAndTheirType)
+{
+    CTempFolder folder;
+    const std::string picture = "{\\pict\\pngblip\\picw10\\pich10\\picwgoal200\\pichgoal200 89504e470d0a1a0a30303030}";
+    const CUnicodeString rtf =
+        folder.Write(u"p.rtf", Korv::CString(("{\\rtf1\\ansi\\pard a" + picture + " b" + picture + "\\par}").c_str()));
+    auto document = Import(*Filter(u"RtfFilter"), rtf);
+    std::string first;
+    for (const char16_t* name : {u"one.odt", u"two.odt"})
+    {
+        const CUnicodeString target = folder.File(name);
+        Filter(u"OdtFilter")->Export(document.Get(), target, nullptr, nullptr);
+        const auto entries = ReadZip(target);
+        const std::string content = EntryData(entries, "content.xml");
+        for (const char* expected : {"<draw:image xlink:href=\"Pictures/0.png\" xlink:type=\"simple\"/>",
+                                     "<draw:image xlink:href=\"Pictures/1.png\" xlink:type=\"simple\"/>",
+                                     "<draw:frame svg:width=\"10pt\" svg:height=\"10pt\">"})
+            EXPECT_NE(content.find(expected), std::string::npos) << expected;
+        EXPECT_EQ(EntryData(entries, "Pictures/0.png").substr(0, 4), "\x89PNG");
+        EXPECT_NE(EntryData(entries, "META-INF/manifest.xml")
+                      .find("manifest:full-path=\"Pictures/1.png\" manifest:media-type=\"image/png\""),
+                  std::string::npos);
+        // Every export names its pictures alike.
+        if (first.empty())
+            first = content;
+        else
+            EXPECT_EQ(content, first);
+    }
+}
+
+TEST(OdfExport, AListWhoseStyleIsNotKeptGetsAGeneratedOne)
+{
+    CTempFolder folder;
+    auto document = ImportContent(folder, "<text:list text:style-name='Missing'><text:list-item><text:p>a</text:p>"
+                                          "</text:list-item></text:list><text:list><text:list-item><text:p>b</text:p>"
+                                          "</text:list-item></text:list>");
+    const CUnicodeString target = folder.File(u"l.odt");
+    Filter(u"OdtFilter")->Export(document.Get(), target, nullptr, nullptr);
+    const std::string content = EntryData(ReadZip(target), "content.xml");
+    // Both lists are of one type and share the style.
+    const std::regex list("<text:list text:style-name=\"L0\"><text:list-item><text:p[^>]*>(a|b)</text:p>");
+    EXPECT_EQ(std::distance(std::sregex_iterator(content.begin(), content.end(), list), std::sregex_iterator()), 2)
+        << content;
+    const std::regex levels("<text:list-level-style-number style:num-format=\"1\" style:num-suffix=\".\" "
+                            "text:level=\"([0-9]+)\"><style:list-level-properties text:list-level-position-and-"
+                            "space-mode=\"label-alignment\"><style:list-level-label-alignment fo:margin-left=\"([^\"]+)\" "
+                            "fo:text-indent=\"-0.635cm\"/>");
+    std::vector<std::string> found;
+    for (auto it = std::sregex_iterator(content.begin(), content.end(), levels); it != std::sregex_iterator(); ++it)
+        found.push_back((*it)[1].str() + " " + (*it)[2].str());
+    ASSERT_EQ(found.size(), 10u) << content;
+    EXPECT_EQ(found.front(), "1 1.27cm");
+    EXPECT_EQ(found.back(), "10 6.985cm");
+}
+
+TEST(OdfExport, ACancelAtAnyReportWritesNothing)
+{
+    CTempFolder folder;
+    auto document = ImportOdt(FrameworkTests::Fixture("odf/sample.odt"));
+    FrameworkTests::CRecordingProgress whole;
+    Filter(u"OdtFilter")->Export(document.Get(), folder.File(u"whole.odt"), &whole, nullptr);
+    ASSERT_FALSE(whole.reported.empty());
+    EXPECT_TRUE(std::is_sorted(whole.reported.begin(), whole.reported.end()));
+    for (int at = 1; at <= static_cast<int>(whole.reported.size()); ++at)
+    {
+        SCOPED_TRACE(at);
+        FrameworkTests::CRecordingProgress progress(at);
+        const CUnicodeString target = folder.File(u"cancelled.odt");
+        EXPECT_THROW(Filter(u"OdtFilter")->Export(document.Get(), target, &progress, nullptr), Korv::CUserException);
+        EXPECT_FALSE(Korv::FileSystem::AccessFile(target, 0));
+    }
+    EXPECT_EQ(Shell("ls -A '" + folder.Path().ToUtf8() + "'"), "whole.odt\n");
+}
+
+TEST(OdfExport, SpacesTabsAndBreaks)
+{
+    struct
+    {
+        std::string line;
+        std::string xml;
+    } const cases[] = {
+        {"a  b", "a <text:s/>b"},
+        {"a    b", "a <text:s text:c=\"3\"/>b"},
+        {"   x", "<text:s text:c=\"3\"/>x"},
+        {"x  ", "x<text:s text:c=\"2\"/>"},
+        {"a\tb", "a<text:tab/>b"},
+        {"a & <b>", "a &amp; &lt;b&gt;"},
+    };
+    CTempFolder folder;
+    std::string text;
+    for (const auto& c : cases)
+        text += c.line + "\n";
+    const CUnicodeString target = folder.File(u"ws.odt");
+    Filter(u"OdtFilter")->Export(PlainText(folder, text).Get(), target, nullptr, nullptr);
+    const std::vector<std::string> paragraphs = ParagraphContents(EntryData(ReadZip(target), "content.xml"));
+    ASSERT_GE(paragraphs.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(paragraphs[i], cases[i].xml) << cases[i].line;
+    // And they read back as the same text.
+    EXPECT_EQ(BodyText(*ImportOdt(target)), text + "\n");
+}
+
+TEST(OdfExport, RoundTripsKeepTheSourcePackage)
+{
+    struct
+    {
+        const char* fixture;
+        const char16_t* filter;
+        const char16_t* target;
+        const char* peerFormat;
+    } const cases[] = {
+        {"odf/sample.odt", u"OdtFilter", u"out.odt", "txt"},
+        {"odf/sheets.ods", u"OdsFilter", u"out.ods", "csv"},
+        {"odf/slides.odp", u"OdpFilter", u"out.odp", nullptr},
+    };
+    const bool xmllint = HasTool("xmllint");
+    const bool soffice = HasTool("soffice");
+    if (!soffice)
+        std::cout << "soffice is not installed: LibreOffice does not read the exports\n";
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.fixture);
+        CTempFolder folder;
+        const CUnicodeString source = FrameworkTests::Fixture(c.fixture);
+        Quillex::ITextFormatFilter* filter = Filter(c.filter);
+        auto document = Import(*filter, source);
+        const CUnicodeString target = folder.File(c.target);
+        filter->Export(document.Get(), target, nullptr, nullptr);
+
+        const auto before = ReadZip(source);
+        const auto after = ReadZip(target);
+        ASSERT_FALSE(after.empty());
+        EXPECT_EQ(after[0].name, "mimetype");
+        EXPECT_TRUE(after[0].stored);
+        std::map<std::string, std::string> written;
+        for (const CZipEntry& entry : after)
+            written[entry.name] = entry.data;
+        for (const CZipEntry& entry : before)
+        {
+            if (entry.name == "mimetype" || entry.name == "META-INF/manifest.xml" || entry.name == "styles.xml" ||
+                entry.name == "content.xml" || entry.name.back() == '/')
+                continue; // folder entries hold nothing
+            ASSERT_TRUE(written.count(entry.name)) << entry.name;
+            EXPECT_EQ(written[entry.name], entry.data) << entry.name;
+        }
+        EXPECT_EQ(BodyText(*Import(*filter, target)), BodyText(*document));
+        if (xmllint)
+            for (const char* part : {"content.xml", "styles.xml"})
+            {
+                const CUnicodeString path = folder.Write(CUnicodeString::FromUtf8(part), Korv::CString(written[part].c_str()));
+                EXPECT_EQ(std::system(("xmllint --noout '" + path.ToUtf8() + "'").c_str()), 0) << part;
+            }
+        if (soffice && c.peerFormat)
+        {
+            const std::string base = folder.Path().ToUtf8();
+            const std::string convert = std::string("cd '") + base + "' && timeout 120 soffice -env:UserInstallation=file://" + base +
+                                        "/profile --headless --convert-to " +
+                                        c.peerFormat + " --outdir ";
+            Shell(convert + "theirs '" + source.ToUtf8() + "' >/dev/null 2>&1");
+            Shell(convert + "ours '" + target.ToUtf8() + "' >/dev/null 2>&1");
+            const std::string stem = std::string(c.fixture).substr(4, std::string(c.fixture).rfind('.') - 4);
+            const std::string theirs = Shell("cat '" + base + "/theirs/" + stem + "." + c.peerFormat + "'");
+            const std::string ours = Shell("cat '" + base + "/ours/out." + c.peerFormat + "'");
+            EXPECT_FALSE(ours.empty());
+            EXPECT_EQ(ours, theirs);
+        }
+    }
+}
+
+TEST(OdfExport, AnEditShowsAfterReimport)
+{
+    CTempFolder folder;
+    auto document = ImportOdt(FrameworkTests::Fixture("odf/sample.odt"));
+    // "Plain" at the start of the second paragraph becomes bold.
+    Text::IBlock* second = document->GetBody()->GetFirstChild();
+    while (second && BlockText(second).rfind("Plain", 0) != 0)
+        second = second->GetNext();
+    ASSERT_NE(second, nullptr);
+    auto* paragraph = dynamic_cast<Text::IParagraph*>(second);
+    ASSERT_NE(paragraph, nullptr);
+    Korv::CPtr<Text::ITextPosition> start = document->CreatePosition(paragraph, 0);
+    Korv::CPtr<Text::ITextPosition> end = document->CreatePosition(paragraph, 5);
+    Text::CCharFormat bold;
+    bold.Mask = bold.Flags = Text::cfBold;
+    document->ChangeCharFormat(bold, start.Get(), end.Get());
+    const CUnicodeString target = folder.File(u"edited.odt");
+    Filter(u"OdtFilter")->Export(document.Get(), target, nullptr, nullptr);
+
+    auto back = ImportOdt(target);
+    EXPECT_EQ(BodyText(*back), BodyText(*document));
+    Text::IBlock* block = back->GetBody()->GetFirstChild();
+    while (block && BlockText(block).rfind("Plain", 0) != 0)
+        block = block->GetNext();
+    ASSERT_NE(block, nullptr);
+    auto* backParagraph = dynamic_cast<Text::IParagraph*>(block);
+    for (const auto& [offset, isBold] : {std::pair{2, true}, {7, false}})
+    {
+        Korv::CPtr<Text::ITextPosition> at = back->CreatePosition(backParagraph, offset);
+        const Text::CCharFormat format = back->GetCharFormat(at.Get(), true);
+        EXPECT_EQ(format.Defines(Text::cfBold) && (format.Flags & Text::cfBold), isBold) << offset;
+    }
+}
+
+TEST(OdfExport, AFailedExportLeavesTheTargetAsItWas)
+{
+    CTempFolder folder;
+    auto document = PlainText(folder, "text\n");
+    // A kept style whose XML does not parse ends the export.
+    Text::IStyle* style = document->GetBody()->GetStyleCollection()->CreateStyle(u"odf:paragraph:Broken");
+    Korv::CPtr<Odf::CAtomElementData> kept(new Odf::CAtomElementData);
+    kept->ElementName = u"style:style";
+    kept->Xml = u"<style:style";
+    style->SetAttribute(Odf::elementDataAttributeName, kept.Get());
+    const CUnicodeString target = folder.Write(u"keep.odt", Korv::CString("old bytes"));
+    FrameworkTests::ExpectCheck([&] { Filter(u"OdtFilter")->Export(document.Get(), target, nullptr, nullptr); },
+                                ERR_XML_ERROR);
+    EXPECT_EQ(ReadText(target), "old bytes");
+    EXPECT_EQ(Shell("ls -A '" + folder.Path().ToUtf8() + "'"), "in.txt\nkeep.odt\n");
+}
+} // namespace
