@@ -87,6 +87,23 @@ bool PrepareDocxPages(int argc, char** argv, fs::path& folder, fs::path& docx, i
     return !docx.empty();
 }
 
+bool PrepareOdtPages(int argc, char** argv, fs::path& folder, fs::path& odt, std::string& home, int& status)
+{
+    fs::path docx;
+    if (!PrepareDocxPages(argc, argv, folder, docx, status))
+        return false;
+    odt = folder / (docx.stem().string() + ".odt");
+    home = "HOME=" + Quoted(folder / "home") + " ";
+    if (!fs::exists(odt) &&
+        !RunQuiet(home + "soffice --headless --convert-to odt --outdir " + Quoted(folder) + " " + Quoted(docx)))
+    {
+        std::printf("soffice failed to make %s\n", odt.c_str());
+        status = 1;
+        return false;
+    }
+    return true;
+}
+
 int RunReportingErrors(int (*compare)(int, char**), int argc, char** argv)
 {
     try

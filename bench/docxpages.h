@@ -24,6 +24,11 @@ std::filesystem::path MakeDocxPages(const std::filesystem::path& folder);
 bool PrepareDocxPages(int argc, char** argv, std::filesystem::path& folder, std::filesystem::path& docx,
                       int& status);
 
+// The same document as an OpenDocument text, made beside it by LibreOffice on the first call
+// (needs soffice); `home` is the HOME LibreOffice runs with, as a command prefix.
+bool PrepareOdtPages(int argc, char** argv, std::filesystem::path& folder, std::filesystem::path& odt,
+                     std::string& home, int& status);
+
 // Starts a new package at path: its content types (with the extra Default elements given) and the
 // relationships of the package and of word/document.xml (the Relationship elements given); the
 // caller adds the main part and what it relates, then closes the archive.

@@ -34,19 +34,11 @@ int Compare(int argc, char** argv)
         return 0;
     }
     fs::path folder;
-    fs::path docx;
+    fs::path odt;
+    std::string home;
     int status = 0;
-    if (!Bench::PrepareDocxPages(argc, argv, folder, docx, status))
+    if (!Bench::PrepareOdtPages(argc, argv, folder, odt, home, status))
         return status;
-    const fs::path odt = folder / (docx.stem().string() + ".odt");
-    const std::string home = "HOME=" + Bench::Quoted(folder / "home") + " ";
-    if (!fs::exists(odt) &&
-        !Bench::RunQuiet(home + "soffice --headless --convert-to odt --outdir " + Bench::Quoted(folder) + " " +
-                         Bench::Quoted(docx)))
-    {
-        std::printf("soffice failed to make %s\n", odt.c_str());
-        return 1;
-    }
     Korv::CPtr<Quillex::ITextFormatFilter> filter = Quillex::CreateOdtFilter();
     const Korv::CUnicodeString path = Korv::CUnicodeString::FromUtf8(odt.string());
     const Korv::CUnicodeString target = Korv::CUnicodeString::FromUtf8((folder / "ours-roundtrip.odt").string());
