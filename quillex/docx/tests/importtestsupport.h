@@ -37,10 +37,10 @@ inline std::string PlainText(Text::ITextDocument& document)
     return result.ToUtf8() + "\n";
 }
 
-// LibreOffice's text export: UTF-8 with a byte-order mark.
-inline std::string ReferenceText(const char* fixture)
+// LibreOffice's text export at the path (UTF-8 with a byte-order mark), with LF line ends.
+inline std::string OfficeText(const CUnicodeString& path)
 {
-    const Korv::CString bytes = FrameworkTests::ReadFile(FrameworkTests::Fixture(fixture));
+    const Korv::CString bytes = FrameworkTests::ReadFile(path);
     std::string text(reinterpret_cast<const char*>(bytes.Bytes()), static_cast<std::size_t>(bytes.Length()));
     if (text.rfind("\xEF\xBB\xBF", 0) == 0)
         text.erase(0, 3);
@@ -49,6 +49,12 @@ inline std::string ReferenceText(const char* fixture)
         if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
             normalized.push_back(text[i]);
     return normalized;
+}
+
+// The same for a fixture.
+inline std::string ReferenceText(const char* fixture)
+{
+    return OfficeText(FrameworkTests::Fixture(fixture));
 }
 
 inline Korv::CPtr<Text::ITextDocument> Import(Quillex::ITextFormatFilter& filter, const CUnicodeString& path,
