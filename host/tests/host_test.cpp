@@ -119,18 +119,27 @@ TEST_F(HostTest, ConvertsRtfToRtfAndText)
     EXPECT_EQ(back.status, 0) << back.err;
     EXPECT_NE(back.out.find("The first paragraph has bold words and plain ones."), std::string::npos) << back.out;
 }
-// A plain-text file becomes an RTF file that reads back as the same text.
-TEST_F(HostTest, ConvertsPlainTextToRtf)
+// A plain-text file becomes an RTF or a .doc file that reads back as the same text.
+TEST_F(HostTest, ConvertsPlainTextToRtfAndDoc)
 {
     const std::string sample = Fixture("text/sample.txt");
-    const CRun rtf = Run("convert " + Quote(sample) + " " + Quote(File("out.rtf")));
-    EXPECT_EQ(rtf.status, 0) << rtf.err;
-    EXPECT_EQ(rtf.out, "");
-    EXPECT_EQ(rtf.err, "");
-    EXPECT_EQ(ReadAll(File("out.rtf")).substr(0, 6), "{\\rtf1");
-    const CRun back = Run("convert " + Quote(File("out.rtf")) + " -");
-    EXPECT_EQ(back.status, 0) << back.err;
-    EXPECT_EQ(back.out, ReadAll(sample));
+    const struct
+    {
+        const char* name;
+        std::string start;
+    } formats[] = {{"out.rtf", "{\\rtf1"}, {"out.doc", "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"}};
+    for (const auto& format : formats)
+    {
+        SCOPED_TRACE(format.name);
+        const CRun converted = Run("convert " + Quote(sample) + " " + Quote(File(format.name)));
+        EXPECT_EQ(converted.status, 0) << converted.err;
+        EXPECT_EQ(converted.out, "");
+        EXPECT_EQ(converted.err, "");
+        EXPECT_EQ(ReadAll(File(format.name)).substr(0, format.start.size()), format.start);
+        const CRun back = Run("convert " + Quote(File(format.name)) + " -");
+        EXPECT_EQ(back.status, 0) << back.err;
+        EXPECT_EQ(back.out, ReadAll(sample));
+    }
 }
 // DOCX in and out through the host, and an RTF document into a new package.
 TEST_F(HostTest, ConvertsDocxToDocxAndText)
@@ -279,9 +288,9 @@ size_t CountOf(const std::string& text, const std::string& wanted)
     return count;
 }
 
-// A .doc file is detected by its content, converted into each writable format, and what those
-// hold converts back to the same text; its pictures reach the RTF and DOCX files; the preview is
-// the text's start.
+// A .doc file is detected by its content, converted into each writable format (its own too), and
+// what those hold converts back to the same text; its pictures reach the RTF, DOCX and .doc files;
+// the preview is the text's start.
 TEST_F(HostTest, ConvertsWordBinaryDocuments)
 {
     const struct
@@ -309,7 +318,7 @@ TEST_F(HostTest, ConvertsWordBinaryDocuments)
         ASSERT_EQ(Run("convert " + Quote(source) + " " + Quote(File("out.txt"))).status, 0);
         const std::string text = Utf16ToUtf8(ReadAll(File("out.txt")));
         EXPECT_TRUE(text.starts_with(c.start)) << text;
-        for (const char* format : {"rtf", "docx", "mltd"})
+        for (const char* format : {"rtf", "docx", "mltd", "doc"})
         {
             SCOPED_TRACE(format);
             const std::string converted = File(std::string("out.") + format);
@@ -319,6 +328,9 @@ TEST_F(HostTest, ConvertsWordBinaryDocuments)
             EXPECT_EQ(Utf16ToUtf8(ReadAll(File("back.txt"))), text);
         }
         EXPECT_EQ(CountOf(ReadAll(File("out.rtf")), "\\pict\\"), c.pictures);
+        // The written .doc's pictures, as its own RTF shows them.
+        ASSERT_EQ(Run("convert " + Quote(File("out.doc")) + " " + Quote(File("doc.rtf"))).status, 0);
+        EXPECT_EQ(CountOf(ReadAll(File("doc.rtf")), "\\pict\\"), c.pictures);
         // Each picture part's name stands uncompressed in the local header and the central directory.
         EXPECT_EQ(CountOf(ReadAll(File("out.docx")), "word/media/image") / 2, c.pictures);
         const CRun preview = Run("preview " + Quote(source) + " --max 11");

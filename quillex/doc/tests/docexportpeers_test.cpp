@@ -3,6 +3,7 @@
 // the fixtures, documents from the other formats, edited documents, and a write that fails
 // midway. The checks that need other software skip, with a message, when it is absent.
 #include "doctestsupport.h"
+#include "editstestsupport.h"
 #include "exportertestsupport.h"
 #include "frameworktestsupport.h"
 #include "importtestsupport.h"
@@ -303,17 +304,8 @@ TEST(DocExportPeers, OtherSourcesGiveThreeStreamFilesWithTheirText)
 
 namespace
 {
-Korv::CPtr<Text::ITextRange> Find(Text::ITextDocument& document, const CUnicodeString& text)
-{
-    Korv::CPtr<Text::ITextRange> found = document.Find(text, document.GetStart().Get(), 0, 0);
-    EXPECT_TRUE(found && !found->IsEmpty()) << text.ToUtf8();
-    return found;
-}
-
-Text::IParagraph* ParagraphOf(Text::ITextDocument& document, const CUnicodeString& text)
-{
-    return Find(document, text)->GetStart()->GetParagraph();
-}
+using DocxTests::Find;
+using DocxTests::ParagraphOf;
 
 // The nearest block above of the interface's kind.
 template <class I> I* Above(Text::IBlock* block)
@@ -326,18 +318,12 @@ template <class I> I* Above(Text::IBlock* block)
 
 void MakeBold(Text::ITextDocument& document)
 {
-    const auto word = Find(document, u"text");
-    Text::CCharFormat bold;
-    bold.Flags = bold.Mask = Text::cfBold;
-    document.SetCharFormat(bold, word->GetStart(), word->GetEnd(), false);
+    DocxTests::MakeBold(document, u"text");
 }
 
 void AddParagraph(Text::ITextDocument& document)
 {
-    const auto paragraph = Korv::CreateObject<Text::IParagraph>(Text::paragraphClassName);
-    ParagraphOf(document, u"Sample text")->InsertAfter(paragraph.Get());
-    const Korv::CPtr<Text::ITextPosition> start = document.CreatePosition(paragraph.Get(), 0);
-    document.ReplaceText(u"An added paragraph.", start.Get(), start.Get(), nullptr, 0);
+    DocxTests::AddParagraphAfter(document, u"Sample text", u"An added paragraph.");
 }
 
 // A third item at the end of the outer numbered list.
@@ -367,25 +353,17 @@ void AddRow(Text::ITextDocument& document)
 {
     auto* table = Above<Text::ITable>(ParagraphOf(document, u"across"));
     ASSERT_NE(table, nullptr);
-    const Korv::CSize size = table->GetSize();
     auto* above = dynamic_cast<Doc::CBlockStorage*>(table->GetLastChild()->GetAttribute(Doc::blockStorageClassName));
     ASSERT_NE(above, nullptr);
     const auto row = Korv::CreateObject<Text::IBlock>(u"ZVK.Text.Block");
     row->SetAttribute(Doc::blockStorageClassName,
                       Korv::CPtr<Doc::CBlockStorage>(new Doc::CBlockStorage(above->kind, &above->sprms)).Get());
-    table->AppendChild(row.Get());
     const std::vector<Text::measure> widths = ColumnWidths(*table);
-    table->SetSize(size.cx, size.cy + 1);
-    for (int x = 0; x < size.cx; ++x)
-    {
-        const auto cell = Korv::CreateObject<Text::ITableCell>(Text::tableCellClassName);
-        row->AppendChild(cell.Get());
-        cell->SetPosition(x, size.cy);
-        cell->SetSpan(1, 1);
-        ASSERT_NE(widths[static_cast<size_t>(x)].Unit, Text::unitNone);
-        cell->SetWidth(widths[static_cast<size_t>(x)].Unit, widths[static_cast<size_t>(x)].Value);
-        DocxTests::AppendParagraph(document, *cell, x == 0 ? u"Added row" : u"more");
-    }
+    DocxTests::AppendRow(document, *table, *row, {u"Added row", u"more"}, [&](Text::ITableCell& cell, int x) {
+        const Text::measure width = widths.at(static_cast<size_t>(x));
+        EXPECT_NE(width.Unit, Text::unitNone);
+        cell.SetWidth(width.Unit, width.Value);
+    });
 }
 
 void ChangeFootnote(Text::ITextDocument& document)
@@ -482,21 +460,6 @@ std::u16string Unended(std::u16string text)
     return text;
 }
 
-// The paragraphs without the added ones, which must be there, in order.
-std::vector<CReadParagraph> WithoutAdded(std::vector<CReadParagraph> paragraphs, const std::vector<std::u16string>& added)
-{
-    size_t next = 0;
-    for (auto p = paragraphs.begin(); p != paragraphs.end() && next < added.size();)
-        if (Unended(p->text) == added[next])
-        {
-            p = paragraphs.erase(p);
-            ++next;
-        }
-        else
-            ++p;
-    EXPECT_EQ(next, added.size()) << "an added paragraph is missing";
-    return paragraphs;
-}
 } // namespace
 
 // The edit reaches the written streams, every other character keeps the sprms an unchanged export
@@ -519,7 +482,8 @@ TEST(DocExportPeers, EditsReachTheFileAndOtherRunsKeepTheirSprms)
         ExportDoc(document.Get(), editedPath);
         outputs += " '" + editedPath.ToUtf8() + "'";
 
-        const std::vector<CReadParagraph> edited = WithoutAdded(ReadParagraphs(editedPath), edit.added);
+        const std::vector<CReadParagraph> edited = DocxTests::WithoutAdded(
+            ReadParagraphs(editedPath), edit.added, [](const CReadParagraph& p) { return Unended(p.text); });
         ASSERT_EQ(edited.size(), unchanged.size());
         for (size_t i = 0; i < unchanged.size(); ++i)
         {

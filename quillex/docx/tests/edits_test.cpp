@@ -1,6 +1,7 @@
 // Edited documents imported from real DOCX files (tests/fixtures/docx): the edit reaches the
 // output, every other run keeps the run properties an unchanged export gives it (compared in
 // canonical XML, character by character), and python3-docx and LibreOffice read the change.
+#include "editstestsupport.h"
 #include "exportertestsupport.h"
 
 #include "docx/docxfilters.h"
@@ -43,17 +44,8 @@ Korv::CPtr<Text::ITextDocument> Import(const CUnicodeString& path)
     return document;
 }
 
-Korv::CPtr<Text::ITextRange> Find(Text::ITextDocument& document, const CUnicodeString& text)
-{
-    Korv::CPtr<Text::ITextRange> found = document.Find(text, document.GetStart().Get(), 0, 0);
-    EXPECT_TRUE(found && !found->IsEmpty()) << text.ToUtf8();
-    return found;
-}
-
-Text::IParagraph* ParagraphOf(Text::ITextDocument& document, const CUnicodeString& text)
-{
-    return Find(document, text)->GetStart()->GetParagraph();
-}
+using DocxTests::Find;
+using DocxTests::ParagraphOf;
 
 template <class I> Korv::CPtr<I> Create(const char16_t* className)
 {
@@ -62,18 +54,12 @@ template <class I> Korv::CPtr<I> Create(const char16_t* className)
 
 void MakeBold(Text::ITextDocument& document)
 {
-    const auto word = Find(document, u"text");
-    Text::CCharFormat bold;
-    bold.Flags = bold.Mask = Text::cfBold;
-    document.SetCharFormat(bold, word->GetStart(), word->GetEnd(), false);
+    DocxTests::MakeBold(document, u"text");
 }
 
 void AddParagraph(Text::ITextDocument& document)
 {
-    const auto paragraph = Create<Text::IParagraph>(Text::paragraphClassName);
-    ParagraphOf(document, u"Plain text")->InsertAfter(paragraph.Get());
-    const Korv::CPtr<Text::ITextPosition> start = document.CreatePosition(paragraph.Get(), 0);
-    document.ReplaceText(u"An added paragraph.", start.Get(), start.Get(), nullptr, 0);
+    DocxTests::AddParagraphAfter(document, u"Plain text", u"An added paragraph.");
 }
 
 // A numbered list of two items at the end of the last section.
@@ -104,18 +90,8 @@ void AddRow(Text::ITextDocument& document)
     ASSERT_NE(lastRow, nullptr);
     ASSERT_EQ(dynamic_cast<Text::ITableCell*>(lastRow), nullptr) << "cells directly in the table";
     auto* table = dynamic_cast<Text::ITable*>(lastRow->GetParent());
-    const Korv::CSize size = table->GetSize();
     const auto row = Create<Text::IBlock>(u"ZVK.Text.Block");
-    table->AppendChild(row.Get());
-    table->SetSize(size.cx, size.cy + 1);
-    for (int x = 0; x < size.cx; ++x)
-    {
-        const auto added = Create<Text::ITableCell>(Text::tableCellClassName);
-        row->AppendChild(added.Get());
-        added->SetPosition(x, size.cy);
-        added->SetSpan(1, 1);
-        DocxTests::AppendParagraph(document, *added, x == 0 ? u"c" : u"3");
-    }
+    DocxTests::AppendRow(document, *table, *row, {u"c", u"3"});
 }
 
 void ChangeNote(Text::ITextDocument& document)
@@ -158,23 +134,6 @@ const std::vector<CEdit>& Edits()
     return edits;
 }
 
-// The paragraphs of the part without the added ones, which must be there, in order.
-std::vector<DocxTests::CWrittenParagraph> WithoutAdded(std::vector<DocxTests::CWrittenParagraph> paragraphs,
-                                                       const std::vector<std::u16string>& added)
-{
-    size_t next = 0;
-    for (auto p = paragraphs.begin(); p != paragraphs.end() && next < added.size();)
-        if (p->text == added[next])
-        {
-            p = paragraphs.erase(p);
-            ++next;
-        }
-        else
-            ++p;
-    EXPECT_EQ(next, added.size()) << "an added paragraph is missing";
-    return paragraphs;
-}
-
 TEST(DocxEdits, EditsReachTheOutputAndLeaveOtherRunsAlone)
 {
     for (const CEdit& edit : Edits())
@@ -198,7 +157,8 @@ TEST(DocxEdits, EditsReachTheOutputAndLeaveOtherRunsAlone)
             const std::vector<std::u16string> added =
                 part == std::u16string(edit.part) ? edit.added : std::vector<std::u16string>();
             const auto before = DocxTests::WrittenParagraphs(unchanged, part);
-            const auto after = WithoutAdded(DocxTests::WrittenParagraphs(edited, part), added);
+            const auto after = DocxTests::WithoutAdded(DocxTests::WrittenParagraphs(edited, part), added,
+                                                       [](const DocxTests::CWrittenParagraph& p) { return p.text; });
             ASSERT_EQ(after.size(), before.size()) << CUnicodeString(part).ToUtf8();
             for (size_t i = 0; i < before.size(); ++i)
             {

@@ -1,6 +1,6 @@
-// What each importer holds of notes, comments, headers and footers reaches the RTF and the DOCX
-// writer: every fixture that has them is written in both forms and read back, and the stories
-// are there with their texts. The properties travel too.
+// What each importer holds of notes, comments, headers and footers reaches the RTF, the DOCX and
+// the .doc writer: every fixture that has them is written in each form and read back, and the
+// stories are there with their texts. The properties travel too.
 #include "importtestsupport.h"
 #include "odftestsupport.h"
 #include "storiestestsupport.h"
@@ -30,15 +30,20 @@ struct CReachCase
     Korv::CPtr<Quillex::ITextFormatFilter> (*filter)();
     // Sorted as the story collectors sort them.
     std::vector<std::string> stories;
+    // Whether the .doc writer takes them: it writes the comments of its own anchors and the
+    // headers and footers hung at sections, and the OpenDocument import gives neither (its
+    // headers hang at the body, where .doc keeps the note separators).
+    bool throughDoc = true;
 };
 
 // Not here: the presentation imports hang slide comments and footers at the slide, with no place
 // in the text for a writer to put them, and the workbook and HTML imports keep none of these.
 const CReachCase reachCases[] = {
     {"odt", "odf/sample.odt", &Quillex::CreateOdtFilter,
-     {"comment: A comment on it.", "footer: Page footer", "footnote: The footnote text.", "header: Page header"}},
+     {"comment: A comment on it.", "footer: Page footer", "footnote: The footnote text.", "header: Page header"},
+     false},
     // Fields stand as object characters, which the story texts leave out.
-    {"ods", "odf/sheets.ods", &Quillex::CreateOdsFilter, {"footer: Page", "header: ???"}},
+    {"ods", "odf/sheets.ods", &Quillex::CreateOdsFilter, {"footer: Page", "header: ???"}, false},
     // LibreOffice gives the even and first pages footers of their own, and a PAGE result of 0.
     {"doc", "doc/sample.doc", &Quillex::CreateDocFilter,
      {"comment: Remark", "endnote: End note", "footer: ", "footer: Page 0", "footer: Page 0", "footnote: Foot note",
@@ -49,7 +54,7 @@ class Reach : public ::testing::TestWithParam<CReachCase>
 {
 };
 
-TEST_P(Reach, StoriesAndPropertiesReachRtfAndDocx)
+TEST_P(Reach, StoriesAndPropertiesReachTheWordWriters)
 {
     const CReachCase& c = GetParam();
     const CTempFolder folder;
@@ -77,6 +82,19 @@ TEST_P(Reach, StoriesAndPropertiesReachRtfAndDocx)
     const CStories fromDocx = DocxTests::DocxStories(*DocxTests::Import(*Quillex::CreateDocxFilter(), docx));
     EXPECT_EQ(fromDocx.stories, expected.stories) << "through DOCX";
     EXPECT_EQ(fromDocx.properties, expected.properties) << "through DOCX";
+
+    if (!c.throughDoc)
+        return;
+    // The .doc writer gives a document of another filter a file of its three text streams alone,
+    // so only a kept .doc brings its properties along.
+    const Korv::CUnicodeString doc = folder.File(u"out.doc");
+    Quillex::CreateDocFilter()->Export(source.Get(), doc, nullptr, nullptr);
+    const CStories fromDoc = DocxTests::RtfStories(*DocxTests::Import(*Quillex::CreateDocFilter(), doc));
+    EXPECT_EQ(fromDoc.stories, expected.stories) << "through .doc";
+    if (std::string(c.name) == "doc")
+    {
+        EXPECT_EQ(fromDoc.properties, expected.properties) << "through .doc";
+    }
 }
 
 // The header and footer texts by their Word slot (0 even header, 1 header, 2 even footer, 3
