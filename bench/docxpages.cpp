@@ -87,21 +87,27 @@ bool PrepareDocxPages(int argc, char** argv, fs::path& folder, fs::path& docx, i
     return !docx.empty();
 }
 
-bool PrepareOdtPages(int argc, char** argv, fs::path& folder, fs::path& odt, std::string& home, int& status)
+bool PrepareOfficePages(int argc, char** argv, const std::string& extension, fs::path& folder, fs::path& made,
+                        std::string& home, int& status)
 {
     fs::path docx;
     if (!PrepareDocxPages(argc, argv, folder, docx, status))
         return false;
-    odt = folder / (docx.stem().string() + ".odt");
+    made = folder / (docx.stem().string() + "." + extension);
     home = "HOME=" + Quoted(folder / "home") + " ";
-    if (!fs::exists(odt) &&
-        !RunQuiet(home + "soffice --headless --convert-to odt --outdir " + Quoted(folder) + " " + Quoted(docx)))
+    if (!fs::exists(made) &&
+        !RunQuiet(home + "soffice --headless --convert-to " + extension + " --outdir " + Quoted(folder) + " " + Quoted(docx)))
     {
-        std::printf("soffice failed to make %s\n", odt.c_str());
+        std::printf("soffice failed to make %s\n", made.c_str());
         status = 1;
         return false;
     }
     return true;
+}
+
+bool PrepareOdtPages(int argc, char** argv, fs::path& folder, fs::path& odt, std::string& home, int& status)
+{
+    return PrepareOfficePages(argc, argv, "odt", folder, odt, home, status);
 }
 
 int RunReportingErrors(int (*compare)(int, char**), int argc, char** argv)

@@ -24,8 +24,12 @@ std::filesystem::path MakeDocxPages(const std::filesystem::path& folder);
 bool PrepareDocxPages(int argc, char** argv, std::filesystem::path& folder, std::filesystem::path& docx,
                       int& status);
 
-// The same document as an OpenDocument text, made beside it by LibreOffice on the first call
-// (needs soffice); `home` is the HOME LibreOffice runs with, as a command prefix.
+// The same document converted by LibreOffice into the format of the extension ("odt", "doc"),
+// made beside it on the first call (needs soffice); `home` is the HOME LibreOffice runs with, as
+// a command prefix.
+bool PrepareOfficePages(int argc, char** argv, const std::string& extension, std::filesystem::path& folder,
+                        std::filesystem::path& made, std::string& home, int& status);
+// The same as an OpenDocument text.
 bool PrepareOdtPages(int argc, char** argv, std::filesystem::path& folder, std::filesystem::path& odt,
                      std::string& home, int& status);
 

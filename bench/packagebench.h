@@ -4,6 +4,7 @@
 #pragma once
 
 #include "benchruns.h"
+#include "docxpages.h"
 
 #include "text/plaintextfilter.h"
 
@@ -167,6 +168,50 @@ inline int RaceOffice(int argc, char** argv, const COfficeRace& race)
         return 1;
     }
     ReportRatio(peer, theirs, ours, 20);
+    return 0;
+}
+
+// The DOCX benchmarks' document made into the extension's format by LibreOffice, read and written
+// back in that format by the filter (best of `runs`), beside LibreOffice's conversion of it into
+// the same format, in one run: prints the file, both times, the floor (`floorName` says what
+// `floor` does to the file) and both ratios. The folder is the first argument. Says so and
+// measures nothing when soffice is missing.
+inline int RaceRoundTrip(int argc, char** argv, const std::string& extension, Quillex::ITextFormatFilter& filter,
+                         int runs, const char* floorName, const std::function<double(const Korv::CUnicodeString&)>& floor)
+{
+    namespace fs = std::filesystem;
+    if (!HasCommand("soffice"))
+    {
+        std::printf("soffice is not installed: it makes the document and is the peer; nothing measured.\n");
+        return 0;
+    }
+    fs::path folder;
+    fs::path file;
+    std::string home;
+    int status = 0;
+    if (!PrepareOfficePages(argc, argv, extension, folder, file, home, status))
+        return status;
+    const Korv::CUnicodeString path = Korv::CUnicodeString::FromUtf8(file.string());
+    const Korv::CUnicodeString target =
+        Korv::CUnicodeString::FromUtf8((folder / ("ours-roundtrip." + extension)).string());
+    std::printf("%s: %lld bytes, %d pages\n", file.c_str(), static_cast<long long>(fs::file_size(file)), docxPages);
+    const double ours = BestOf(runs, [&] {
+        auto document = Korv::CreateObject<Text::ITextDocument>(Text::textDocumentClassName);
+        filter.Import(document.Get(), path, nullptr, nullptr);
+        filter.Export(document.Get(), target, nullptr, nullptr);
+    });
+    const double floorTime = floor(path);
+    std::printf("ours (import and export): %.3f s; floor (%s): %.3f s, %.1fx the floor\n", ours, floorName, floorTime,
+                floorTime > 0 ? ours / floorTime : 0.0);
+    double soffice = 0;
+    if (!TimeCommand(home + "soffice --headless --convert-to " + extension + " --outdir " +
+                         Quoted(folder / ("soffice-" + extension)) + " " + Quoted(file),
+                     runs, soffice))
+    {
+        std::printf("soffice failed to convert %s\n", file.c_str());
+        return 1;
+    }
+    ReportRatio("soffice --convert-to " + extension, soffice, ours, 20);
     return 0;
 }
 } // namespace Bench

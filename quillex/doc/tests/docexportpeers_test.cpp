@@ -272,13 +272,13 @@ TEST(DocExportPeers, OtherSourcesGiveThreeStreamFilesWithTheirText)
         // Without list labels: a list that goes on after another one starts again at 1 in a new
         // file, where each list gets a list definition of its own. A cell that ends in a table
         // gets an empty paragraph after it, which .doc needs there.
-        EXPECT_EQ(BodyParagraphs(*ImportDoc(target)), BodyParagraphs(*document));
+        expected.push_back(BodyParagraphs(*document));
+        ASSERT_FALSE(expected.back().empty());
+        EXPECT_EQ(BodyParagraphs(*ImportDoc(target)), expected.back());
         if (olefile)
         {
             EXPECT_EQ(OlefileProblems("-", target), "");
         }
-        expected.push_back(BodyParagraphs(*document));
-        ASSERT_FALSE(expected.back().empty());
         files += " '" + target.ToUtf8() + "'";
     }
     if (!olefile)
