@@ -19,6 +19,7 @@
 
 #include <testsupport/bytes.h>
 #include <testsupport/command.h>
+#include <testsupport/tempfolder.h>
 #include <text/block.h>
 #include <text/body.h>
 #include <text/document.h>
@@ -34,14 +35,12 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <signal.h>
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <cctype>
 #include <functional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -131,18 +130,6 @@ std::vector<std::string> BodyParagraphs(Text::ITextDocument& document)
             texts.push_back(collapsed);
     }
     return texts;
-}
-
-std::set<std::string> FilesIn(const std::string& folder)
-{
-    std::set<std::string> names;
-    if (DIR* dir = opendir(folder.c_str()))
-    {
-        while (dirent* entry = readdir(dir))
-            names.insert(entry->d_name);
-        closedir(dir);
-    }
-    return names;
 }
 
 // Each written fixture's file, made from the fixture's unchanged import.
@@ -577,9 +564,9 @@ private:
 // bytes and nothing is left beside it.
 TEST(DocExportPeers, AWriteFailingMidwayLeavesTheTarget)
 {
-    const CTempFolder folder;
-    const CUnicodeString target = folder.Write(u"target.doc", Korv::CString(std::string("kept")));
-    const std::set<std::string> before = FilesIn(folder.Path().ToUtf8());
+    const TestSupport::CTempFolder folder;
+    const CUnicodeString target = CUnicodeString::FromUtf8(folder.Write("target.doc", "kept"));
+    const std::vector<std::string> before = folder.Names();
     struct
     {
         const char* name;
@@ -598,7 +585,7 @@ TEST(DocExportPeers, AWriteFailingMidwayLeavesTheTarget)
             document = ImportDoc(CUnicodeString::FromUtf8(FixturePath("sample.doc")));
         else
             document = DocxTests::Import(*Quillex::CreateRtfFilter(), FrameworkTests::Fixture("rtf/sample.rtf"));
-        const CUnicodeString whole = folder.File(u"whole.doc");
+        const CUnicodeString whole = CUnicodeString::FromUtf8(folder / "whole.doc");
         ExportDoc(document.Get(), whole);
         const double size = FrameworkTests::ReadFile(whole).Length();
         Korv::TempFile::Delete(whole);
@@ -609,6 +596,6 @@ TEST(DocExportPeers, AWriteFailingMidwayLeavesTheTarget)
             EXPECT_THROW(ExportDoc(document.Get(), target), Korv::CFileException);
         }
         EXPECT_EQ(FrameworkTests::ReadFile(target).Std(), "kept");
-        EXPECT_EQ(FilesIn(folder.Path().ToUtf8()), before);
+        EXPECT_EQ(folder.Names(), before);
     }
 }
