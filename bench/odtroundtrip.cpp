@@ -1,8 +1,10 @@
 // Reads a 300-page OpenDocument text with "OdtFilter" and writes it back as .odt (the kept package
-// with new styles.xml and content.xml), beside LibreOffice's --convert-to odt of the same file, in
-// one run; reports the times (best of 3 each), the floor (unzipping every XML part and parsing it
+// with new styles.xml and content.xml), beside LibreOffice's --convert-to odt of the same file, and
+// then a large spreadsheet with "OdsFilter" back to .ods beside --convert-to ods, in one run;
+// reports for each the times (best of 3 each), the floor (unzipping every XML part and parsing it
 // with a handler that does nothing) and both ratios. LibreOffice makes the ODT from the DOCX
-// benchmarks' 300-page document. Not part of ./test; says so and stops when soffice is missing.
+// benchmarks' 300-page document and the ODS from a generated CSV. Not part of ./test; says so and
+// stops when soffice is missing.
 //
 // Run: build/bench/bench/bench_odtroundtrip [folder]
 #include "benchruns.h"
@@ -16,6 +18,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -26,11 +29,57 @@ namespace fs = std::filesystem;
 constexpr int runs = 3;
 const char benchHandle = 0;
 
+constexpr int sheetRows = 20000;
+
+// Six columns a row: a name, a region, three numbers and a date, under a header row.
+bool WriteSheet(const fs::path& folder, const fs::path& ods, const std::string& home)
+{
+    const fs::path csv = folder / "rows.csv";
+    {
+        std::ofstream out(csv);
+        out << "Name,Region,Units,Price,Total,Date\n";
+        const char* const regions[] = {"North", "South", "East", "West"};
+        for (int i = 0; i < sheetRows; ++i)
+            out << "Item " << i << ',' << regions[i % 4] << ',' << i % 97 << ',' << (i % 13) * 1.25 << ','
+                << (i % 97) * (i % 13) * 1.25 << ",2020-" << 1 + i % 12 << '-' << 1 + i % 28 << '\n';
+    }
+    return Bench::RunQuiet(home + "soffice --headless --infilter=CSV:44,34,76 --convert-to ods --outdir " +
+                           Bench::Quoted(folder) + " " + Bench::Quoted(csv)) &&
+           fs::exists(ods);
+}
+
+// Our import and export of the file, its floor and LibreOffice's conversion to the same format.
+bool RoundTrip(Quillex::ITextFormatFilter& filter, const fs::path& source, const fs::path& folder,
+               const std::string& format, const std::string& home)
+{
+    const Korv::CUnicodeString path = Korv::CUnicodeString::FromUtf8(source.string());
+    const Korv::CUnicodeString target =
+        Korv::CUnicodeString::FromUtf8((folder / ("ours-roundtrip." + format)).string());
+    const double ours = Bench::BestOf(runs, [&] {
+        auto document = Korv::CreateObject<Text::ITextDocument>(Text::textDocumentClassName);
+        filter.Import(document.Get(), path, nullptr, nullptr);
+        filter.Export(document.Get(), target, nullptr, nullptr);
+    });
+    const double floor = Bench::PackageFloor(path, runs);
+    std::printf("ours (import and export): %.3f s; floor (unzip and parse every XML part): %.3f s, %.1fx the floor\n",
+                ours, floor, floor > 0 ? ours / floor : 0.0);
+    double soffice = 0;
+    if (!Bench::TimeCommand(home + "soffice --headless --convert-to " + format + " --outdir " +
+                                Bench::Quoted(folder / ("soffice-" + format)) + " " + Bench::Quoted(source),
+                            runs, soffice))
+    {
+        std::printf("soffice failed to convert %s\n", source.c_str());
+        return false;
+    }
+    Bench::ReportRatio("soffice --convert-to " + format, soffice, ours, 20);
+    return true;
+}
+
 int Compare(int argc, char** argv)
 {
     if (!Bench::HasCommand("soffice"))
     {
-        std::printf("soffice is not installed: it makes the document and is the peer; nothing measured.\n");
+        std::printf("soffice is not installed: it makes the documents and is the peer; nothing measured.\n");
         return 0;
     }
     fs::path folder;
@@ -39,29 +88,19 @@ int Compare(int argc, char** argv)
     int status = 0;
     if (!Bench::PrepareOdtPages(argc, argv, folder, odt, home, status))
         return status;
-    Korv::CPtr<Quillex::ITextFormatFilter> filter = Quillex::CreateOdtFilter();
-    const Korv::CUnicodeString path = Korv::CUnicodeString::FromUtf8(odt.string());
-    const Korv::CUnicodeString target = Korv::CUnicodeString::FromUtf8((folder / "ours-roundtrip.odt").string());
     std::printf("%s: %lld bytes, %d pages\n", odt.c_str(), static_cast<long long>(fs::file_size(odt)),
                 Bench::docxPages);
-    const double ours = Bench::BestOf(runs, [&] {
-        auto document = Korv::CreateObject<Text::ITextDocument>(Text::textDocumentClassName);
-        filter->Import(document.Get(), path, nullptr, nullptr);
-        filter->Export(document.Get(), target, nullptr, nullptr);
-    });
-    const double floor = Bench::PackageFloor(path, runs);
-    std::printf("ours (import and export): %.3f s; floor (unzip and parse every XML part): %.3f s, %.1fx the floor\n",
-                ours, floor, floor > 0 ? ours / floor : 0.0);
-    double soffice = 0;
-    if (!Bench::TimeCommand(home + "soffice --headless --convert-to odt --outdir " +
-                                Bench::Quoted(folder / "soffice-odt") + " " + Bench::Quoted(odt),
-                            runs, soffice))
+    if (!RoundTrip(*Quillex::CreateOdtFilter(), odt, folder, "odt", home))
+        return 1;
+
+    const fs::path ods = folder / "rows.ods";
+    if (!fs::exists(ods) && !WriteSheet(folder, ods, home))
     {
-        std::printf("soffice failed to convert %s\n", odt.c_str());
+        std::printf("soffice failed to make %s\n", ods.c_str());
         return 1;
     }
-    Bench::ReportRatio("soffice --convert-to odt", soffice, ours, 20);
-    return 0;
+    std::printf("%s: %lld bytes, %d rows\n", ods.c_str(), static_cast<long long>(fs::file_size(ods)), sheetRows + 1);
+    return RoundTrip(*Quillex::CreateOdsFilter(), ods, folder, "ods", home) ? 0 : 1;
 }
 
 int CompareWithLibrary(int argc, char** argv)
