@@ -255,29 +255,10 @@ TEST(OdfExport, RoundTripsKeepTheSourcePackage)
         const CUnicodeString target = folder.File(c.target);
         filter->Export(document.Get(), target, nullptr, nullptr);
 
-        const auto before = ReadZip(source);
-        const auto after = ReadZip(target);
-        ASSERT_FALSE(after.empty());
-        EXPECT_EQ(after[0].name, "mimetype");
-        EXPECT_TRUE(after[0].stored);
-        std::map<std::string, std::string> written;
-        for (const CZipEntry& entry : after)
-            written[entry.name] = entry.data;
-        for (const CZipEntry& entry : before)
-        {
-            if (entry.name == "mimetype" || entry.name == "META-INF/manifest.xml" || entry.name == "styles.xml" ||
-                entry.name == "content.xml" || entry.name.back() == '/')
-                continue; // folder entries hold nothing
-            ASSERT_TRUE(written.count(entry.name)) << entry.name;
-            EXPECT_EQ(written[entry.name], entry.data) << entry.name;
-        }
+        ExpectSourceEntriesKept(ReadZip(source), ReadZip(target));
         EXPECT_EQ(BodyText(*Import(*filter, target)), BodyText(*document));
         if (xmllint)
-            for (const char* part : {"content.xml", "styles.xml"})
-            {
-                const CUnicodeString path = folder.Write(CUnicodeString::FromUtf8(part), Korv::CString(written[part].c_str()));
-                EXPECT_EQ(std::system(("xmllint --noout '" + path.ToUtf8() + "'").c_str()), 0) << part;
-            }
+            ExpectPartsWellFormed(folder, ReadZip(target));
         if (soffice && c.peerFormat)
         {
             const std::string base = folder.Path().ToUtf8();

@@ -135,17 +135,6 @@ const std::vector<CPeerCase>& PeerCases()
     return cases;
 }
 
-// The entries the writer does not own, as the source holds them.
-std::map<std::string, std::string> KeptEntries(const std::vector<CZipEntry>& entries)
-{
-    std::map<std::string, std::string> kept;
-    for (const CZipEntry& entry : entries)
-        if (entry.name != "mimetype" && entry.name != "META-INF/manifest.xml" && entry.name != "styles.xml" &&
-            entry.name != "content.xml" && entry.name.back() != '/') // folder entries hold nothing
-            kept[entry.name] = entry.data;
-    return kept;
-}
-
 TEST(OdfPeers, LibreOfficeFilesComeBackAsTheyWere)
 {
     const bool xmllint = HasTool("xmllint");
@@ -167,26 +156,10 @@ TEST(OdfPeers, LibreOfficeFilesComeBackAsTheyWere)
         const CUnicodeString target = folder.File(c.target);
         filter->Export(document.Get(), target, nullptr, nullptr);
 
-        const auto before = ReadZip(source);
         const auto after = ReadZip(target);
-        ASSERT_FALSE(after.empty());
-        EXPECT_EQ(after[0].name, "mimetype");
-        EXPECT_TRUE(after[0].stored);
-        const std::map<std::string, std::string> written = KeptEntries(after);
-        for (const auto& [name, data] : KeptEntries(before))
-        {
-            const auto found = written.find(name);
-            ASSERT_NE(found, written.end()) << name;
-            EXPECT_EQ(found->second, data) << name;
-        }
+        ExpectSourceEntriesKept(ReadZip(source), after);
         if (xmllint)
-            for (const char* part : {"content.xml", "styles.xml"})
-            {
-                const CUnicodeString path =
-                    folder.Write(CUnicodeString::FromUtf8(part), Korv::CString(EntryData(after, part)));
-                EXPECT_EQ(std::system(("xmllint --noout '" + path.ToUtf8() + "'").c_str()), 0) << part;
-            }
-
+            ExpectPartsWellFormed(folder, after);
         if (c.notInContent)
         {
             EXPECT_EQ(EntryData(after, "content.xml").find(c.notInContent), std::string::npos) << c.notInContent;

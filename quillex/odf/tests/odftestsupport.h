@@ -25,6 +25,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -233,6 +234,25 @@ inline std::string EntryData(const std::vector<CZipEntry>& entries, const std::s
     return {};
 }
 
+// The written package starts with its mimetype, stored, and holds every entry of the source that
+// the writer does not own (all but mimetype, the manifest, styles.xml and content.xml) unchanged.
+inline void ExpectSourceEntriesKept(const std::vector<CZipEntry>& source, const std::vector<CZipEntry>& written)
+{
+    ASSERT_FALSE(written.empty());
+    EXPECT_EQ(written[0].name, "mimetype");
+    EXPECT_TRUE(written[0].stored);
+    for (const CZipEntry& entry : source)
+    {
+        if (entry.name == "mimetype" || entry.name == "META-INF/manifest.xml" || entry.name == "styles.xml" ||
+            entry.name == "content.xml" || entry.name.back() == '/')
+            continue; // folder entries hold nothing
+        const auto found = std::find_if(written.begin(), written.end(),
+                                        [&](const CZipEntry& e) { return e.name == entry.name; });
+        ASSERT_NE(found, written.end()) << entry.name;
+        EXPECT_EQ(found->data, entry.data) << entry.name;
+    }
+}
+
 inline Quillex::ITextFormatFilter* Filter(const char16_t* name)
 {
     static const auto entry = Korv::CreateObject<Quillex::IQuillex>(u"Quillex.1");
@@ -257,5 +277,16 @@ inline std::string Shell(const std::string& command)
         pclose(pipe);
     }
     return output;
+}
+
+// content.xml and styles.xml of the written package as xmllint reads them (the caller checks
+// that xmllint is there).
+inline void ExpectPartsWellFormed(const CTempFolder& folder, const std::vector<CZipEntry>& written)
+{
+    for (const char* part : {"content.xml", "styles.xml"})
+    {
+        const CUnicodeString path = folder.Write(CUnicodeString::FromUtf8(part), Korv::CString(EntryData(written, part)));
+        EXPECT_EQ(std::system(("xmllint --noout '" + path.ToUtf8() + "'").c_str()), 0) << part;
+    }
 }
 } // namespace OdfTests

@@ -2,23 +2,15 @@
 // PNG; a metafile that cannot be drawn here (EMF) stays what it is, typed to match.
 #include "odftestsupport.h"
 
+#include <testsupport/bytes.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <iomanip>
-#include <sstream>
 
 namespace
 {
 using namespace OdfTests;
-
-std::string Hex(const std::string& bytes)
-{
-    std::ostringstream out;
-    for (unsigned char c : bytes)
-        out << std::hex << std::setw(2) << std::setfill('0') << static_cast<int>(c);
-    return out.str();
-}
 
 std::uint32_t BigEndian(const std::string& bytes, std::size_t at)
 {
@@ -48,7 +40,7 @@ TEST(OdfPictures, MetafilesBecomePngWhereTheyRender)
         CTempFolder folder;
         const std::string bytes = ReadText(FrameworkTests::Fixture(c.fixture));
         const std::string rtf = std::string("{\\rtf1\\ansi\\pard a{\\pict") + c.keyword +
-                                "\\picw64\\pich32\\picwgoal960\\pichgoal480 " + Hex(bytes) + "}\\par}";
+                                "\\picw64\\pich32\\picwgoal960\\pichgoal480 " + TestSupport::Hex(bytes) + "}\\par}";
         auto document = Import(*Filter(u"RtfFilter"), folder.Write(u"p.rtf", Korv::CString(rtf.c_str())));
         const CUnicodeString target = folder.File(u"out.odt");
         Filter(u"OdtFilter")->Export(document.Get(), target, nullptr, nullptr);
