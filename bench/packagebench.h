@@ -171,11 +171,40 @@ inline int RaceOffice(int argc, char** argv, const COfficeRace& race)
     return 0;
 }
 
-// The DOCX benchmarks' document made into the extension's format by LibreOffice, read and written
-// back in that format by the filter (best of `runs`), beside LibreOffice's conversion of it into
-// the same format, in one run: prints the file, both times, the floor (`floorName` says what
-// `floor` does to the file) and both ratios. The folder is the first argument. Says so and
-// measures nothing when soffice is missing.
+// The file read and written back in its own format by the filter (best of `runs`), beside
+// LibreOffice's conversion of it into the same format: prints both times, the floor (`floorName`
+// says what `floor` does to the file) and both ratios. False when soffice fails.
+inline bool TimeRoundTrip(Quillex::ITextFormatFilter& filter, const std::filesystem::path& file,
+                          const std::filesystem::path& folder, const std::string& extension, const std::string& home,
+                          int runs, const char* floorName,
+                          const std::function<double(const Korv::CUnicodeString&)>& floor)
+{
+    const Korv::CUnicodeString path = Korv::CUnicodeString::FromUtf8(file.string());
+    const Korv::CUnicodeString target =
+        Korv::CUnicodeString::FromUtf8((folder / ("ours-roundtrip." + extension)).string());
+    const double ours = BestOf(runs, [&] {
+        auto document = Korv::CreateObject<Text::ITextDocument>(Text::textDocumentClassName);
+        filter.Import(document.Get(), path, nullptr, nullptr);
+        filter.Export(document.Get(), target, nullptr, nullptr);
+    });
+    const double floorTime = floor(path);
+    std::printf("ours (import and export): %.3f s; floor (%s): %.3f s, %.1fx the floor\n", ours, floorName, floorTime,
+                floorTime > 0 ? ours / floorTime : 0.0);
+    double soffice = 0;
+    if (!TimeCommand(home + "soffice --headless --convert-to " + extension + " --outdir " +
+                         Quoted(folder / ("soffice-" + extension)) + " " + Quoted(file),
+                     runs, soffice))
+    {
+        std::printf("soffice failed to convert %s\n", file.c_str());
+        return false;
+    }
+    ReportRatio("soffice --convert-to " + extension, soffice, ours, 20);
+    return true;
+}
+
+// The DOCX benchmarks' document made into the extension's format by LibreOffice and raced through
+// `TimeRoundTrip`, in one run. The folder is the first argument. Says so and measures nothing when
+// soffice is missing.
 inline int RaceRoundTrip(int argc, char** argv, const std::string& extension, Quillex::ITextFormatFilter& filter,
                          int runs, const char* floorName, const std::function<double(const Korv::CUnicodeString&)>& floor)
 {
@@ -191,27 +220,7 @@ inline int RaceRoundTrip(int argc, char** argv, const std::string& extension, Qu
     int status = 0;
     if (!PrepareOfficePages(argc, argv, extension, folder, file, home, status))
         return status;
-    const Korv::CUnicodeString path = Korv::CUnicodeString::FromUtf8(file.string());
-    const Korv::CUnicodeString target =
-        Korv::CUnicodeString::FromUtf8((folder / ("ours-roundtrip." + extension)).string());
     std::printf("%s: %lld bytes, %d pages\n", file.c_str(), static_cast<long long>(fs::file_size(file)), docxPages);
-    const double ours = BestOf(runs, [&] {
-        auto document = Korv::CreateObject<Text::ITextDocument>(Text::textDocumentClassName);
-        filter.Import(document.Get(), path, nullptr, nullptr);
-        filter.Export(document.Get(), target, nullptr, nullptr);
-    });
-    const double floorTime = floor(path);
-    std::printf("ours (import and export): %.3f s; floor (%s): %.3f s, %.1fx the floor\n", ours, floorName, floorTime,
-                floorTime > 0 ? ours / floorTime : 0.0);
-    double soffice = 0;
-    if (!TimeCommand(home + "soffice --headless --convert-to " + extension + " --outdir " +
-                         Quoted(folder / ("soffice-" + extension)) + " " + Quoted(file),
-                     runs, soffice))
-    {
-        std::printf("soffice failed to convert %s\n", file.c_str());
-        return 1;
-    }
-    ReportRatio("soffice --convert-to " + extension, soffice, ours, 20);
-    return 0;
+    return TimeRoundTrip(filter, file, folder, extension, home, runs, floorName, floor) ? 0 : 1;
 }
 } // namespace Bench

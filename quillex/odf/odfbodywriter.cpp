@@ -21,6 +21,7 @@
 #include <xmltools/xmlattributes.h>
 #include <xmltools/xmlwriter.h>
 
+#include <imageplatform/pngencoder.h>
 #include <korv/exception.h>
 
 #include <algorithm>
@@ -205,6 +206,18 @@ bool COdfBodyWriter::HoldsOnlyAnEmptyParagraph(Text::IBlock* block)
     auto* paragraph = dynamic_cast<Text::IParagraph*>(child);
     return paragraph && paragraph->GetLength() <= 1 && !AtomData(paragraph) &&
            !child->GetAttribute(extraChildrenAttributeName);
+}
+
+// In a sheet an empty paragraph is a text of no characters, which makes the cell part of the
+// sheet's used area: a cell whose content block (the import's, or none) holds only an empty
+// paragraph is written without it.
+bool COdfBodyWriter::IsEmptySheetCell(Text::IBlock* cell)
+{
+    if (m_context.kind != 2)
+        return false;
+    Text::IBlock* content = cell->GetFirstChild();
+    return content && !content->GetNext() && !dynamic_cast<Text::IParagraph*>(content) && !ContainerData(content) &&
+           !cell->GetAttribute(extraChildrenAttributeName) && HoldsOnlyAnEmptyParagraph(content);
 }
 
 void COdfBodyWriter::WriteBlock(Text::IBlock* block)
@@ -478,19 +491,53 @@ void COdfBodyWriter::WriteParagraphContent(Text::IParagraph* paragraph)
         CloseMark(open);
 }
 
+namespace
+{
+// The metafile drawn into a bitmap and that written as PNG; false when either step fails, so that
+// the picture can still be written as the metafile it is.
+bool RenderAsPng(Quillex::IImageFetcher* fetcher, Korv::CString& png)
+{
+    std::string encoded;
+    try
+    {
+        Korv::CMemoryFile dib(1 << 16);
+        Quillex::ConvertImage(fetcher, Quillex::imageDib, &dib);
+        if (!ImagePlatform::ConvertDibToPng(dib.Data(), static_cast<std::size_t>(dib.Size()), encoded))
+            return false;
+    }
+    catch (const Korv::CMemoryException&)
+    {
+        throw;
+    }
+    catch (const Korv::CException&)
+    {
+        return false;
+    }
+    png = Korv::CString(std::move(encoded));
+    return true;
+}
+} // namespace
+
 CUnicodeString COdfBodyWriter::StorePicture(Korv::IObject* image, int& type)
 {
     auto* fetcher = dynamic_cast<Quillex::IImageFetcher*>(image);
     type = fetcher ? fetcher->GetImageType() : Quillex::imageNone;
     if (type == Quillex::imageNone)
         return {};
-    // A bitmap without its file header is written as a BMP file; every other type as itself.
-    const int written = type == Quillex::imageDib ? Quillex::imageBmp : type;
+    // A bitmap without its file header is written as a BMP file, a metafile as PNG where it
+    // renders; every other type as itself.
+    int written = type == Quillex::imageDib ? Quillex::imageBmp : type;
     CUnicodeString name;
     Korv::CallWarningOnException([&] {
-        Korv::CMemoryFile picture(1 << 16);
-        fetcher->WriteImage(type, &picture);
-        Korv::CString bytes = picture.ToString();
+        Korv::CString bytes;
+        if ((type == Quillex::imageWmf || type == Quillex::imageEmf) && RenderAsPng(fetcher, bytes))
+            written = Quillex::imagePng;
+        else
+        {
+            Korv::CMemoryFile picture(1 << 16);
+            fetcher->WriteImage(type, &picture);
+            bytes = picture.ToString();
+        }
         if (type == Quillex::imageDib)
             bytes = Korv::CString(Quillex::DibToBmp(bytes.Std()));
         const CUnicodeString extension = Quillex::ImageTypeToExtension(written);
@@ -686,7 +733,7 @@ void COdfBodyWriter::WriteTable(Text::ITable* table, CContainerElementData* data
             SetStyleName(cellAttributes, u"table:style-name", m_styles.GetCellStyleName(cell));
             const CUnicodeString cellName = cellData ? cellData->ElementName : CUnicodeString(u"table:table-cell");
             StartKeptElement(m_writer, cellName, cellData, cellAttributes);
-            if (!HoldsOnlyAnEmptyParagraph(cell))
+            if (!HoldsOnlyAnEmptyParagraph(cell) && !IsEmptySheetCell(cell))
                 WriteChildren(cell);
             EndKeptElement(m_writer, cellName, cellData);
             c += repeat;

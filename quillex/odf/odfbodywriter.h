@@ -74,6 +74,8 @@ private:
     Korv::CUnicodeString StorePicture(Korv::IObject* image, int& type);
     // Only one empty paragraph in it: written empty.
     static bool HoldsOnlyAnEmptyParagraph(Text::IBlock* block);
+    // A sheet's cell that holds only the content block of the import around an empty paragraph.
+    bool IsEmptySheetCell(Text::IBlock* cell);
 
     COdfExportContext& m_context;
     COdfStylesExporter& m_styles;

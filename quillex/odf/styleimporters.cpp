@@ -229,13 +229,13 @@ Text::CBlockFormat ReadTableCellProperties(const CXMLElement& properties)
     }
     if (Has(properties, u"style:vertical-align", value))
     {
-        format.Mask |= 0xE;
+        format.Mask |= Text::bfCellVerticalAlignment;
         if (value == u"top")
-            format.Flags |= 0x2;
+            format.Flags |= Text::bfCellAlignTop;
         else if (value == u"middle")
-            format.Flags |= 0x4;
+            format.Flags |= Text::bfCellAlignMiddle;
         else if (value == u"bottom")
-            format.Flags |= 0x8;
+            format.Flags |= Text::bfCellAlignBottom;
     }
     ReadBorders(properties, format);
     return format;
@@ -384,13 +384,6 @@ void CStyleImporter::ImportTextStyle(const CXMLElement& element, int family, int
         cellProperties.IsEmpty() ? Text::CBlockFormat() : ReadTableCellProperties(cellProperties);
     Text::CBlockFormat blockFormat;
     Quillex::GetStyleTools()->CombineBlockFormats(blockFormat, cellFormat, paragraphFormat);
-    // The engine combines only its one on/off option; the cell's vertical alignment is carried here.
-    constexpr std::uint32_t verticalAlignment = 0xE;
-    if (!(paragraphFormat.Mask & verticalAlignment) && (cellFormat.Mask & verticalAlignment))
-    {
-        blockFormat.Mask |= verticalAlignment;
-        blockFormat.Flags = (blockFormat.Flags & ~verticalAlignment) | (cellFormat.Flags & verticalAlignment);
-    }
     style->SetBlockFormat(blockFormat);
     style->SetCharFormat(charFormat);
 }

@@ -282,3 +282,56 @@ TEST(FormatArithmetic, RandomRecordsKeepTheInvariants)
         EXPECT_TRUE(AreBlockFormatsEqual(self, bformat));
     }
 }
+
+// A cell's vertical alignment (top, middle, bottom) survives combination, difference and
+// intersection as one choice: the three bits are defined together and replace each other.
+TEST(FormatArithmetic, CellVerticalAlignmentIsKeptAsOneChoice)
+{
+    auto cell = [](std::uint32_t mask, std::uint32_t flags)
+    {
+        CBlockFormat f;
+        f.Mask = mask | bfAlignment;
+        f.Flags = flags;
+        return f;
+    };
+    constexpr std::uint32_t all = bfCellVerticalAlignment;
+    struct
+    {
+        const char* name;
+        CBlockFormat base, over;
+        std::uint32_t combinedMask, combinedFlags; // CombineBlockFormats(base, over)
+        std::uint32_t intersectedMask;             // IntersectBlockFormats(base, over), its alignment bits
+    } const cases[] = {
+        {"over undefined keeps base", cell(all, bfCellAlignBottom), cell(0, 0), all, bfCellAlignBottom, 0},
+        {"over replaces base", cell(all, bfCellAlignTop), cell(all, bfCellAlignMiddle), all, bfCellAlignMiddle, 0},
+        {"over automatic clears base", cell(all, bfCellAlignTop), cell(all, 0), all, 0, 0},
+        {"a part of the group replaces all", cell(all, bfCellAlignTop), cell(bfCellAlignMiddle, bfCellAlignMiddle), all,
+         bfCellAlignMiddle, 0},
+        {"equal choices intersect", cell(all, bfCellAlignBottom), cell(all, bfCellAlignBottom), all, bfCellAlignBottom,
+         all},
+        {"with the removable flag beside", cell(all | bfFlag10, bfCellAlignMiddle | bfFlag10), cell(all, bfCellAlignMiddle),
+         all | bfFlag10, bfCellAlignMiddle | bfFlag10, all},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CBlockFormat combined;
+        CombineBlockFormats(combined, c.base, c.over);
+        EXPECT_EQ(combined.Mask & ~bfAlignment, c.combinedMask);
+        EXPECT_EQ(combined.Flags, c.combinedFlags);
+
+        // The difference of the combination from base, applied to base, gives the combination back.
+        CBlockFormat diff, applied;
+        DiffBlockFormats(diff, combined, c.base);
+        CombineBlockFormats(applied, c.base, diff);
+        EXPECT_TRUE(AreBlockFormatsEqual(applied, combined));
+        EXPECT_EQ(diff.Flags & ~diff.Mask, 0u);
+
+        CBlockFormat intersected = c.base;
+        IntersectBlockFormats(intersected, c.over);
+        EXPECT_EQ(intersected.Mask & all, c.intersectedMask);
+        EXPECT_EQ(intersected.Flags & ~intersected.Mask, 0u);
+    }
+    EXPECT_FALSE(AreBlockFormatsEqual(cell(all, bfCellAlignTop), cell(all, bfCellAlignBottom)));
+    EXPECT_TRUE(AreBlockFormatsEqual(cell(all, bfCellAlignTop), cell(all, bfCellAlignTop | 0x1)));
+}

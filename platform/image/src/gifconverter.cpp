@@ -1,10 +1,10 @@
 // GIF decoding through giflib record by record, so that the frame's size is checked before any
-// pixel is allocated; libpng's simplified API writes the result.
+// pixel is allocated; the PNG encoder writes the result.
 #include <imageplatform/gifconverter.h>
 #include <imageplatform/limits.h>
+#include <imageplatform/pngencoder.h>
 
 #include <gif_lib.h>
-#include <png.h>
 
 #include <korv/exception.h>
 #include <korv/sharedlibrary.h>
@@ -27,8 +27,7 @@ namespace
     X(gif, DGifGetLine)                                                                                               \
     X(gif, DGifGetExtension)                                                                                          \
     X(gif, DGifGetExtensionNext)                                                                                      \
-    X(gif, DGifExtensionToGCB)                                                                                        \
-    X(png, png_image_write_to_memory)
+    X(gif, DGifExtensionToGCB)
 
 struct CGifLibraries
 {
@@ -43,7 +42,6 @@ const CGifLibraries* GifLibraries()
         try
         {
             static const Korv::CSharedLibrary gif(QUILLEX_GIF_LIBRARY);
-            static const Korv::CSharedLibrary png(QUILLEX_PNG_LIBRARY);
             auto loaded = std::make_unique<CGifLibraries>();
 #define QUILLEX_RESOLVE(library, name) library.Resolve(loaded->name, #name);
             QUILLEX_GIF_FUNCTIONS(QUILLEX_RESOLVE)
@@ -175,20 +173,6 @@ bool ConvertGifToPng(const void* bytes, std::size_t length, std::string& png)
     int height = 0;
     if (!DecodeFirstFrame(*libraries, file.get(), pixels, width, height))
         return false;
-
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    if (!libraries->png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr) || size == 0)
-        return false;
-    std::string written(size, '\0');
-    if (!libraries->png_image_write_to_memory(&image, written.data(), &size, 0, pixels.data(), 0, nullptr))
-        return false;
-    written.resize(size);
-    png = std::move(written);
-    return true;
+    return EncodePng(pixels.data(), width, height, true, png);
 }
 } // namespace ImagePlatform

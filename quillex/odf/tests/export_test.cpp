@@ -20,52 +20,6 @@ namespace
 {
 using namespace OdfTests;
 
-struct CZipEntry
-{
-    std::string name;
-    std::string data;
-    bool stored = false;
-};
-
-std::vector<CZipEntry> ReadZip(const CUnicodeString& path)
-{
-    std::vector<CZipEntry> entries;
-    int error = 0;
-    zip_t* zip = zip_open(path.ToUtf8().c_str(), ZIP_RDONLY, &error);
-    EXPECT_NE(zip, nullptr);
-    if (!zip)
-        return entries;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i)
-    {
-        zip_stat_t stat;
-        zip_stat_index(zip, static_cast<zip_uint64_t>(i), 0, &stat);
-        CZipEntry entry{stat.name, std::string(stat.size, '\0'), stat.comp_method == ZIP_CM_STORE};
-        zip_file_t* file = zip_fopen_index(zip, static_cast<zip_uint64_t>(i), 0);
-        zip_fread(file, entry.data.data(), stat.size);
-        zip_fclose(file);
-        entries.push_back(std::move(entry));
-    }
-    zip_close(zip);
-    return entries;
-}
-
-std::string EntryData(const std::vector<CZipEntry>& entries, const std::string& name)
-{
-    for (const CZipEntry& entry : entries)
-        if (entry.name == name)
-            return entry.data;
-    ADD_FAILURE() << "no entry " << name;
-    return {};
-}
-
-Quillex::ITextFormatFilter* Filter(const char16_t* name)
-{
-    static const auto entry = Korv::CreateObject<Quillex::IQuillex>(u"Quillex.1");
-    Quillex::ITextFormatFilter* filter = entry->GetTextFormatFilters()->FindFilter(name);
-    EXPECT_NE(filter, nullptr);
-    return filter;
-}
-
 Korv::CPtr<Text::ITextDocument> PlainText(const CTempFolder& folder, const std::string& text)
 {
     const CUnicodeString path = folder.Write(u"in.txt", Korv::CString(text.c_str()));
@@ -81,24 +35,6 @@ std::vector<std::string> ParagraphContents(const std::string& content)
     for (auto it = std::sregex_iterator(body.begin(), body.end(), paragraph); it != std::sregex_iterator(); ++it)
         out.push_back((*it)[2]);
     return out;
-}
-
-bool HasTool(const char* name)
-{
-    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string Shell(const std::string& command)
-{
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r"))
-    {
-        char buffer[4096];
-        while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
-            output.append(buffer, n);
-        pclose(pipe);
-    }
-    return output;
 }
 
 TEST(OdfExport, ANewPackageHoldsOnlyItsParts)
@@ -319,29 +255,10 @@ TEST(OdfExport, RoundTripsKeepTheSourcePackage)
         const CUnicodeString target = folder.File(c.target);
         filter->Export(document.Get(), target, nullptr, nullptr);
 
-        const auto before = ReadZip(source);
-        const auto after = ReadZip(target);
-        ASSERT_FALSE(after.empty());
-        EXPECT_EQ(after[0].name, "mimetype");
-        EXPECT_TRUE(after[0].stored);
-        std::map<std::string, std::string> written;
-        for (const CZipEntry& entry : after)
-            written[entry.name] = entry.data;
-        for (const CZipEntry& entry : before)
-        {
-            if (entry.name == "mimetype" || entry.name == "META-INF/manifest.xml" || entry.name == "styles.xml" ||
-                entry.name == "content.xml" || entry.name.back() == '/')
-                continue; // folder entries hold nothing
-            ASSERT_TRUE(written.count(entry.name)) << entry.name;
-            EXPECT_EQ(written[entry.name], entry.data) << entry.name;
-        }
+        ExpectSourceEntriesKept(ReadZip(source), ReadZip(target));
         EXPECT_EQ(BodyText(*Import(*filter, target)), BodyText(*document));
         if (xmllint)
-            for (const char* part : {"content.xml", "styles.xml"})
-            {
-                const CUnicodeString path = folder.Write(CUnicodeString::FromUtf8(part), Korv::CString(written[part].c_str()));
-                EXPECT_EQ(std::system(("xmllint --noout '" + path.ToUtf8() + "'").c_str()), 0) << part;
-            }
+            ExpectPartsWellFormed(folder, ReadZip(target));
         if (soffice && c.peerFormat)
         {
             const std::string base = folder.Path().ToUtf8();

@@ -1,6 +1,7 @@
 // What the OpenDocument tests share: packages written from a table of entries (raw, so that
 // hostile names and links can be written too), content.xml and styles.xml texts around a body,
-// documents imported through the filters, and the texts of their blocks.
+// documents imported through the filters, the texts of their blocks, the entries of written
+// packages, and the peer programs that read them.
 #pragma once
 
 #include "frameworktestsupport.h"
@@ -18,10 +19,15 @@
 #include <text/position.h>
 #include <text/table.h>
 
+#include <quillex/filters.h>
+
 #include <zip.h>
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -187,5 +193,100 @@ inline std::string ReadText(const CUnicodeString& path)
 {
     const Korv::CString bytes = FrameworkTests::ReadFile(path);
     return std::string(bytes.Str(), static_cast<size_t>(bytes.Length()));
+}
+
+// The entries of a zip file in their order, with their bytes and whether they are stored.
+struct CZipEntry
+{
+    std::string name;
+    std::string data;
+    bool stored = false;
+};
+
+inline std::vector<CZipEntry> ReadZip(const CUnicodeString& path)
+{
+    std::vector<CZipEntry> entries;
+    int error = 0;
+    zip_t* zip = zip_open(path.ToUtf8().c_str(), ZIP_RDONLY, &error);
+    EXPECT_NE(zip, nullptr);
+    if (!zip)
+        return entries;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i)
+    {
+        zip_stat_t stat;
+        zip_stat_index(zip, static_cast<zip_uint64_t>(i), 0, &stat);
+        CZipEntry entry{stat.name, std::string(stat.size, '\0'), stat.comp_method == ZIP_CM_STORE};
+        zip_file_t* file = zip_fopen_index(zip, static_cast<zip_uint64_t>(i), 0);
+        zip_fread(file, entry.data.data(), stat.size);
+        zip_fclose(file);
+        entries.push_back(std::move(entry));
+    }
+    zip_close(zip);
+    return entries;
+}
+
+inline std::string EntryData(const std::vector<CZipEntry>& entries, const std::string& name)
+{
+    for (const CZipEntry& entry : entries)
+        if (entry.name == name)
+            return entry.data;
+    ADD_FAILURE() << "no entry " << name;
+    return {};
+}
+
+// The written package starts with its mimetype, stored, and holds every entry of the source that
+// the writer does not own (all but mimetype, the manifest, styles.xml and content.xml) unchanged.
+inline void ExpectSourceEntriesKept(const std::vector<CZipEntry>& source, const std::vector<CZipEntry>& written)
+{
+    ASSERT_FALSE(written.empty());
+    EXPECT_EQ(written[0].name, "mimetype");
+    EXPECT_TRUE(written[0].stored);
+    for (const CZipEntry& entry : source)
+    {
+        if (entry.name == "mimetype" || entry.name == "META-INF/manifest.xml" || entry.name == "styles.xml" ||
+            entry.name == "content.xml" || entry.name.back() == '/')
+            continue; // folder entries hold nothing
+        const auto found = std::find_if(written.begin(), written.end(),
+                                        [&](const CZipEntry& e) { return e.name == entry.name; });
+        ASSERT_NE(found, written.end()) << entry.name;
+        EXPECT_EQ(found->data, entry.data) << entry.name;
+    }
+}
+
+inline Quillex::ITextFormatFilter* Filter(const char16_t* name)
+{
+    static const auto entry = Korv::CreateObject<Quillex::IQuillex>(u"Quillex.1");
+    Quillex::ITextFormatFilter* filter = entry->GetTextFormatFilters()->FindFilter(name);
+    EXPECT_NE(filter, nullptr);
+    return filter;
+}
+
+inline bool HasTool(const char* name)
+{
+    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+inline std::string Shell(const std::string& command)
+{
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r"))
+    {
+        char buffer[4096];
+        while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
+            output.append(buffer, n);
+        pclose(pipe);
+    }
+    return output;
+}
+
+// content.xml and styles.xml of the written package as xmllint reads them (the caller checks
+// that xmllint is there).
+inline void ExpectPartsWellFormed(const CTempFolder& folder, const std::vector<CZipEntry>& written)
+{
+    for (const char* part : {"content.xml", "styles.xml"})
+    {
+        const CUnicodeString path = folder.Write(CUnicodeString::FromUtf8(part), Korv::CString(EntryData(written, part)));
+        EXPECT_EQ(std::system(("xmllint --noout '" + path.ToUtf8() + "'").c_str()), 0) << part;
+    }
 }
 } // namespace OdfTests

@@ -128,7 +128,12 @@ enum TBorderSide : int
 };
 
 // Bits of CBlockFormat::Flags and CBlockFormat::Mask.
-inline constexpr std::uint32_t bfFlag10 = 0x10; // the one on/off feature; the block tree reads it
+inline constexpr std::uint32_t bfFlag10 = 0x10; // removable when emptied; the block tree reads it
+// A table cell's vertical alignment: three on/off features, defined together by the same three bits.
+inline constexpr std::uint32_t bfCellAlignTop = 0x2;
+inline constexpr std::uint32_t bfCellAlignMiddle = 0x4;
+inline constexpr std::uint32_t bfCellAlignBottom = 0x8;
+inline constexpr std::uint32_t bfCellVerticalAlignment = bfCellAlignTop | bfCellAlignMiddle | bfCellAlignBottom;
 inline constexpr std::uint32_t bfBackgroundColor = 0x1000;
 inline constexpr std::uint32_t bfPadding = 0x2000;
 inline constexpr std::uint32_t bfAlignment = 0x4000;

@@ -125,7 +125,17 @@ constexpr std::uint32_t OnOffBits(const CCharFormat&)
 }
 constexpr std::uint32_t OnOffBits(const CBlockFormat&)
 {
-    return bfFlag10;
+    return bfFlag10 | bfCellVerticalAlignment;
+}
+
+// The cell's vertical alignment is one choice spread over three bits: touching one touches all three.
+constexpr std::uint32_t WholeGroups(const CCharFormat&, std::uint32_t bits)
+{
+    return bits;
+}
+constexpr std::uint32_t WholeGroups(const CBlockFormat&, std::uint32_t bits)
+{
+    return (bits & bfCellVerticalAlignment) ? bits | bfCellVerticalAlignment : bits;
 }
 
 template <class Format> std::uint32_t DefinedFlags(const Format& f)
@@ -135,7 +145,7 @@ template <class Format> std::uint32_t DefinedFlags(const Format& f)
 
 template <class Format> void CombineFlags(Format& out, const Format& base, const Format& over)
 {
-    out.Flags = DefinedFlags(over) | (DefinedFlags(base) & ~over.Mask);
+    out.Flags = DefinedFlags(over) | (DefinedFlags(base) & ~WholeGroups(over, over.Mask));
     out.Mask = base.Mask | over.Mask;
 }
 
@@ -143,7 +153,7 @@ template <class Format> void DiffFlags(Format& out, const Format& format, const 
 {
     // base must not define anything that format leaves undefined
     KORV_ASSERT((base.Mask & ~format.Mask) == 0);
-    std::uint32_t d = DefinedFlags(format) ^ DefinedFlags(base);
+    std::uint32_t d = WholeGroups(format, DefinedFlags(format) ^ DefinedFlags(base)) & format.Mask;
     out.Mask = (format.Mask ^ base.Mask) | d;
     out.Flags = DefinedFlags(format) & d;
 }
@@ -280,8 +290,8 @@ CBlockFormat& IntersectBlockFormats(CBlockFormat& a, const CBlockFormat& b)
     for (std::uint32_t bit : blockFieldFeatures)
         if ((a.Mask & bit) && !SameBlockField(a, b, bit))
             a.Mask &= ~bit;
-    a.Mask &= ~((a.Flags ^ b.Flags) & bfFlag10);
-    a.Flags &= b.Flags & a.Mask & bfFlag10;
+    a.Mask &= ~WholeGroups(a, (a.Flags ^ b.Flags) & OnOffBits(a));
+    a.Flags &= b.Flags & a.Mask & OnOffBits(a);
     return a;
 }
 

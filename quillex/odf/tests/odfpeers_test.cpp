@@ -1,0 +1,190 @@
+// LibreOffice's documents written back through a kept package, with LibreOffice and xmllint as
+// the peers that read the result (each skipped, with a message, when it is not installed): what
+// the writer does not own stays byte for byte, the parts are well-formed, LibreOffice reads the
+// same text or grid from ours as from its own, and an edit in the model shows in what it reads.
+#include "odftestsupport.h"
+
+#include <quillex/filters.h>
+#include <text/formats.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <iostream>
+#include <map>
+#include <memory>
+
+namespace
+{
+using namespace OdfTests;
+
+// The block tree as letters: P paragraph, L list, I list item, T table with its size, C cell with
+// its place and span, B any other block; children in brackets. Then each auxiliary body's text.
+void AppendStructure(Text::IBlock* block, std::string& out)
+{
+    for (Text::IBlock* child : Children(block))
+    {
+        if (dynamic_cast<Text::IParagraph*>(child))
+            out += "P";
+        else if (auto* table = dynamic_cast<Text::ITable*>(child))
+            out += "T" + std::to_string(table->GetSize().cx) + "x" + std::to_string(table->GetSize().cy);
+        else if (auto* cell = dynamic_cast<Text::ITableCell*>(child))
+            out += "C" + std::to_string(cell->GetPosition().x) + "," + std::to_string(cell->GetPosition().y) + "+" +
+                   std::to_string(cell->GetSpan().cx) + "," + std::to_string(cell->GetSpan().cy);
+        else if (dynamic_cast<Text::IListItem*>(child))
+            out += "I";
+        else if (dynamic_cast<Text::IList*>(child))
+            out += "L";
+        else
+            out += "B";
+        if (child->GetFirstChild())
+        {
+            out += "[";
+            AppendStructure(child, out);
+            out += "]";
+        }
+    }
+}
+
+std::string Structure(Text::ITextDocument& document)
+{
+    std::string out;
+    AppendStructure(document.GetBody(), out);
+    for (int i = 0; i < document.GetAuxBodyCount(); ++i)
+        out += "\naux: " + AuxBodyText(document, i);
+    return out;
+}
+
+Korv::CPtr<Text::ITextRange> Find(Text::ITextDocument& document, const char16_t* text)
+{
+    Korv::CPtr<Text::ITextRange> found = document.Find(text, document.GetStart().Get(), Text::findMatchCase, 0);
+    EXPECT_TRUE(found) << CUnicodeString(text).ToUtf8();
+    return found;
+}
+
+void MakeBold(Text::ITextDocument& document, const char16_t* word)
+{
+    Korv::CPtr<Text::ITextRange> range = Find(document, word);
+    if (!range)
+        return;
+    Text::CCharFormat bold;
+    bold.Mask = bold.Flags = Text::cfBold;
+    document.ChangeCharFormat(bold, range->GetStart(), range->GetEnd());
+}
+
+void Replace(Text::ITextDocument& document, const char16_t* text, const char16_t* by)
+{
+    if (Korv::CPtr<Text::ITextRange> range = Find(document, text))
+        document.ReplaceText(by, range->GetStart(), range->GetEnd(), nullptr, 0);
+}
+
+// LibreOffice's reading of the file as the format (txt, csv or html), one text per file it
+// writes (a csv file per sheet), in the order of their names. One profile serves every call.
+class CPeer
+{
+public:
+    std::string Convert(const CUnicodeString& file, const std::string& format)
+    {
+        const std::string base = m_folder.Path().ToUtf8();
+        const std::string out = base + "/out" + std::to_string(m_runs++);
+        const std::string filter = format == "txt"   ? "'txt:Text (encoded):UTF8'"
+                                   : format == "csv" ? "'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1'"
+                                                     : format;
+        Shell("cd '" + base + "' && timeout 120 soffice -env:UserInstallation=file://" + base +
+              "/profile --headless --convert-to " + filter + " --outdir '" + out + "' '" + file.ToUtf8() +
+              "' >/dev/null 2>&1");
+        // A sheet's file is named after the source and the sheet: the sheet's name is what counts.
+        return Shell("cd '" + out + "' && for f in $(ls); do case $f in *-*) echo \"== ${f#*-}\";; *) echo ==;; esac; "
+                     "cat \"$f\"; done");
+    }
+
+private:
+    CTempFolder m_folder;
+    int m_runs = 0;
+};
+
+struct CPeerCase
+{
+    const char* fixture;
+    const char16_t* filter;
+    const char16_t* target;
+    const char* peerFormat;                             // what LibreOffice makes of both files
+    std::function<void(Text::ITextDocument&)> edit;      // an edit of the imported model, or none
+    const char* editFormat;                             // what LibreOffice makes of the edited file
+    std::vector<std::string> shown, gone;               // in that output after the edit, and no more
+    const char* notInContent = nullptr;                 // what our content.xml must not hold
+};
+
+const std::vector<CPeerCase>& PeerCases()
+{
+    static const std::vector<CPeerCase> cases = {
+        {"odf/sample.odt", u"OdtFilter", u"out.odt", "txt", {}, nullptr, {}, {}},
+        {"odf/sheets.ods", u"OdsFilter", u"out.ods", "csv", {}, nullptr, {}, {}},
+        {"odf/slides.odp", u"OdpFilter", u"out.odp", nullptr, {}, nullptr, {}, {}},
+        {"odf/peers.odt", u"OdtFilter", u"out.odt", "txt", {}, nullptr, {}, {}},
+        // An empty paragraph would make an empty cell a text of no characters, inside the used area.
+        {"odf/peers.ods", u"OdsFilter", u"out.ods", "csv", {}, nullptr, {}, {}, "<text:p/>"},
+        {"odf/peers.odt", u"OdtFilter", u"out.odt", "txt", [](Text::ITextDocument& d) { MakeBold(d, u"quote"); },
+         "html", {"<b>quote</b>"}, {}},
+        {"odf/peers.odt", u"OdtFilter", u"out.odt", "txt",
+         [](Text::ITextDocument& d) { Replace(d, u"Step two", u"Step two, edited"); }, "txt",
+         {"    2. Step two, edited\n"}, {"    2. Step two\n"}},
+        {"odf/peers.ods", u"OdsFilter", u"out.ods", "csv", [](Text::ITextDocument& d) { Replace(d, u"Cake", u"Pie"); },
+         "csv", {",,Pie,4,"}, {"Cake"}},
+    };
+    return cases;
+}
+
+TEST(OdfPeers, LibreOfficeFilesComeBackAsTheyWere)
+{
+    const bool xmllint = HasTool("xmllint");
+    const bool soffice = HasTool("soffice");
+    if (!xmllint)
+        std::cout << "xmllint is not installed: the parts are not checked for well-formedness\n";
+    if (!soffice)
+        std::cout << "soffice is not installed: LibreOffice does not read the exports\n";
+    std::unique_ptr<CPeer> peer(soffice ? new CPeer : nullptr);
+    for (const CPeerCase& c : PeerCases())
+    {
+        SCOPED_TRACE(c.fixture + std::string(c.edit ? " edited" : ""));
+        CTempFolder folder;
+        const CUnicodeString source = FrameworkTests::Fixture(c.fixture);
+        Quillex::ITextFormatFilter* filter = Filter(c.filter);
+        auto document = Import(*filter, source);
+        if (c.edit)
+            c.edit(*document);
+        const CUnicodeString target = folder.File(c.target);
+        filter->Export(document.Get(), target, nullptr, nullptr);
+
+        const auto after = ReadZip(target);
+        ExpectSourceEntriesKept(ReadZip(source), after);
+        if (xmllint)
+            ExpectPartsWellFormed(folder, after);
+        if (c.notInContent)
+        {
+            EXPECT_EQ(EntryData(after, "content.xml").find(c.notInContent), std::string::npos) << c.notInContent;
+        }
+
+        auto back = Import(*filter, target);
+        EXPECT_EQ(BodyText(*back), BodyText(*document));
+        EXPECT_EQ(Structure(*back), Structure(*document));
+
+        if (!peer)
+            continue;
+        if (c.peerFormat && !c.edit)
+        {
+            const std::string ours = peer->Convert(target, c.peerFormat);
+            EXPECT_NE(ours.find('\n'), std::string::npos) << "LibreOffice wrote nothing";
+            EXPECT_EQ(ours, peer->Convert(source, c.peerFormat));
+        }
+        if (c.edit)
+        {
+            const std::string ours = peer->Convert(target, c.editFormat);
+            for (const std::string& shown : c.shown)
+                EXPECT_NE(ours.find(shown), std::string::npos) << shown << " in\n" << ours;
+            for (const std::string& gone : c.gone)
+                EXPECT_EQ(ours.find(gone), std::string::npos) << gone << " in\n" << ours;
+        }
+    }
+}
+} // namespace
