@@ -7,6 +7,7 @@
 #include "odf/odfnamespaces.h"
 #include "odf/odfpackage.h"
 #include "oxml/packagefiles.h"
+#include "odf/odfexporttree.h"
 #include "odf/odfstylesexporter.h"
 
 #include <text/attributeobjects.h>
@@ -64,12 +65,6 @@ CXMLAttributes KeptAttributes(CContainerElementData* data)
     return attributes;
 }
 
-void SetStyleName(CXMLAttributes& attributes, const char16_t* name, const CUnicodeString& style)
-{
-    if (!style.IsEmpty() && style != defaultStyleName)
-        attributes.SetAttribute(name, style);
-}
-
 // A counted attribute is set only when it differs from what is there (1 when absent).
 void SetCount(CXMLAttributes& attributes, const char16_t* name, int value)
 {
@@ -86,15 +81,6 @@ void WriteKeptXml(CXMLWriter& writer, const CUnicodeString& xml)
     writer.WriteElement(writer.GetDocument().LoadXml(xml));
 }
 
-// Without paragraph marks and object characters, and for raw text without line separators.
-CUnicodeString CleanText(const CUnicodeString& text, bool raw)
-{
-    std::u16string out;
-    for (char16_t c : text.Std())
-        if (c != u'\u2029' && c != u'\uFFFC' && (!raw || c != u'\u2028'))
-            out += c;
-    return CUnicodeString(std::move(out));
-}
 } // namespace
 
 void StartKeptElement(CXMLWriter& writer, const CUnicodeString& name, CContainerElementData* data,
@@ -114,47 +100,14 @@ void EndKeptElement(CXMLWriter& writer, const CUnicodeString& name, CContainerEl
     writer.EndElement(name);
 }
 
-COdfExportContext::COdfExportContext(int exportKind, Text::ITextDocument* doc, COdfPackage* odfPackage)
-    : kind(exportKind), document(doc), package(odfPackage)
-{
-    if (!doc || !doc->GetBody())
-        KORV_INTERNAL_ERROR();
-    Text::IBody* body = doc->GetBody();
-    for (int i = 0; i < body->GetAuxBodyCount(); ++i)
-    {
-        Text::IAuxBody* aux = body->GetAuxBody(i);
-        if (!aux)
-            KORV_INTERNAL_ERROR();
-        Korv::IObject* id = aux->GetAttribute(auxIdAttributeName);
-        if (!id)
-            continue;
-        auto* storage = dynamic_cast<Quillex::CIntStorage*>(id);
-        if (!storage)
-            KORV_INTERNAL_ERROR();
-        auxBodies[storage->value] = Korv::CPtr<Text::IBlock>(aux);
-    }
-}
-
-Text::IBlock* COdfExportContext::GetAuxBody(int id) const
-{
-    const auto it = auxBodies.find(id);
-    if (it == auxBodies.end())
-        KORV_INTERNAL_ERROR();
-    return it->second.Get();
-}
-
-bool COdfExportContext::TryMarkWritten(Korv::IObject* object)
-{
-    if (!object)
-        KORV_INTERNAL_ERROR();
-    auto* attribute = dynamic_cast<Text::ITextAttribute*>(object);
-    if (!attribute || !attribute->IsNamed())
-        return true;
-    return written.insert(object).second;
-}
-
 COdfBodyWriter::COdfBodyWriter(COdfExportContext& context, COdfStylesExporter& styles, CXMLWriter& writer)
-    : m_context(context), m_styles(styles), m_writer(writer), m_flags(FlagsOfKind(context.kind))
+    : m_context(context), m_styles(styles), m_writer(writer), m_flags(FlagsOfKind(context.kind)),
+      m_paragraphs(
+          context, styles, [this](CXMLWriter&, Text::IBlock* body) { WriteKeptBody(body); },
+          [this](Korv::IObject* image, int& type) {
+              // A pass that only names styles stores no picture.
+              return m_context.dryRun ? CUnicodeString() : StorePicture(image, type);
+          })
 {
 }
 
@@ -234,7 +187,7 @@ void COdfBodyWriter::WriteBlock(Text::IBlock* block)
             for (Text::IBlock* parent = block->GetParent(); parent; parent = parent->GetParent())
                 if (dynamic_cast<Text::IList*>(parent))
                     ++level;
-            SetStyleName(attributes, u"text:style-name", m_styles.GetListStyleName(block, level));
+            SetStyleNameAttribute(attributes, u"text:style-name", m_styles.GetListStyleName(block, level));
         }
         StartKeptElement(m_writer, name, data, attributes);
         if (!HoldsOnlyAnEmptyParagraph(block))
@@ -277,205 +230,11 @@ void COdfBodyWriter::WriteBlock(Text::IBlock* block)
 
 void COdfBodyWriter::WriteParagraph(Text::IParagraph* paragraph, CContainerElementData* data)
 {
-    const CUnicodeString name = data ? data->ElementName : CUnicodeString(u"text:p");
-    CXMLAttributes attributes = KeptAttributes(data);
+    CParagraphExportItem item(data);
     if (!(m_flags & noParagraphStyles))
-        SetStyleName(attributes, u"text:style-name", m_styles.GetParagraphStyleName(paragraph));
-    StartKeptElement(m_writer, name, data, attributes);
-    WriteChildren(paragraph);
-    WriteParagraphContent(paragraph);
-    EndKeptElement(m_writer, name, data);
-}
-
-void COdfBodyWriter::WriteText(const CUnicodeString& raw)
-{
-    const std::u16string text = CleanText(raw, false).Std();
-    const auto spaces = [&](size_t count) {
-        CXMLAttributes attributes(OdfNamespaces);
-        if (count > 1)
-            attributes.SetAttribute(u"text:c", Korv::UnicodeStr(static_cast<int>(count)));
-        m_writer.StartElement(u"text:s", attributes);
-        m_writer.EndElement(u"text:s");
-    };
-    const auto empty = [&](const char16_t* name) {
-        m_writer.StartElement(name);
-        m_writer.EndElement(name);
-    };
-    size_t at = 0;
-    while (at < text.size() && text[at] == u' ')
-        ++at;
-    if (at > 0)
-        spaces(at);
-    while (at < text.size())
-    {
-        const char16_t c = text[at];
-        if (c == u'\t')
-        {
-            empty(u"text:tab");
-            ++at;
-        }
-        else if (c == u'\u2028')
-        {
-            empty(u"text:line-break");
-            ++at;
-        }
-        else if (c == u' ')
-        {
-            size_t end = at;
-            while (end < text.size() && text[end] == u' ')
-                ++end;
-            const size_t n = end - at;
-            if (end < text.size())
-            {
-                m_writer.Characters(u" ");
-                if (n >= 2)
-                    spaces(n - 1);
-            }
-            else
-                spaces(n);
-            at = end;
-        }
-        else
-        {
-            size_t end = at;
-            while (end < text.size() && text[end] != u' ' && text[end] != u'\t' && text[end] != u'\u2028')
-                ++end;
-            m_writer.Characters(CUnicodeString(text.substr(at, end - at)));
-            at = end;
-        }
-    }
-}
-void COdfBodyWriter::CloseMark(Korv::IObject* mark)
-{
-    const auto it = m_openMarks.find(mark);
-    if (it == m_openMarks.end())
-        return;
-    if (m_openBookmarks.erase(mark))
-    {
-        CXMLAttributes attributes(OdfNamespaces);
-        attributes.SetAttribute(u"text:name", dynamic_cast<Text::IBookmark*>(mark)->GetName());
-        m_writer.StartElement(u"text:bookmark-end", attributes);
-        m_writer.EndElement(u"text:bookmark-end");
-    }
-    else if (!it->second.IsEmpty())
-        WriteKeptXml(m_writer, it->second);
-    m_openMarks.erase(it);
-}
-
-void COdfBodyWriter::CloseAllMarks()
-{
-    while (!m_openMarks.empty())
-        CloseMark(m_openMarks.begin()->first);
-}
-
-void COdfBodyWriter::WriteParagraphContent(Text::IParagraph* paragraph)
-{
-    Text::ITextDocument* document = m_context.document.Get();
-    const int last = paragraph->GetLength() - 1; // the paragraph mark is never written
-    Korv::CPtr<Text::ITextRange> range = paragraph->GetRange();
-    if (!range || last <= 0)
-        return;
-    Quillex::CTextIterator pieces(range.Get(), Quillex::CTextIterator::breakCharFormat |
-                                                   Quillex::CTextIterator::breakCharStyle |
-                                                   Quillex::CTextIterator::breakHyperLink |
-                                                   Quillex::CTextIterator::breakBookmark |
-                                                   Quillex::CTextIterator::breakPicture);
-    for (const char16_t* name : {elementDataAttributeName, markDataAttributeName, auxIdAttributeName})
-        pieces.names.Add(name);
-    const auto offsetOf = [&](Text::ITextPosition* p, int otherwise) {
-        return p && p->GetParagraph() == paragraph ? std::min(p->GetOffset(), last) : otherwise;
-    };
-    while (Korv::CPtr<Text::ITextRange> piece = pieces.Next())
-    {
-        const int start = offsetOf(piece->GetStart(), 0);
-        const int end = offsetOf(piece->GetEnd(), last);
-        if (end <= start)
-            continue;
-        Korv::CPtr<Text::ITextPosition> at = document->CreatePosition(paragraph, start);
-        Korv::IObject* mark = document->GetObjectAttribute(markDataAttributeName, at.Get());
-        Text::IBookmark* bookmark = document->GetBookmark(at.Get());
-        // Marks that this piece no longer carries end before it.
-        std::vector<Korv::IObject*> ended;
-        for (const auto& [open, endXml] : m_openMarks)
-            if (open != mark && open != bookmark)
-                ended.push_back(open);
-        for (Korv::IObject* open : ended)
-            CloseMark(open);
-        if (auto* markData = dynamic_cast<CMarkData*>(mark);
-            markData && !m_openMarks.count(mark) && m_context.TryMarkWritten(mark))
-        {
-            if (markData->StartData)
-                WriteKeptXml(m_writer, markData->StartData->Xml);
-            if (markData->EndData)
-                m_openMarks[mark] = markData->EndData->Xml;
-        }
-        if (bookmark && !m_openMarks.count(bookmark) && m_context.TryMarkWritten(bookmark))
-        {
-            CXMLAttributes attributes(OdfNamespaces);
-            attributes.SetAttribute(u"text:name", bookmark->GetName());
-            m_writer.StartElement(u"text:bookmark-start", attributes);
-            m_writer.EndElement(u"text:bookmark-start");
-            m_openMarks[bookmark] = {};
-            m_openBookmarks.insert(bookmark);
-        }
-        if (auto* aux = dynamic_cast<Quillex::CIntStorage*>(document->GetObjectAttribute(auxIdAttributeName, at.Get())))
-        {
-            WriteKeptBody(m_context.GetAuxBody(aux->value));
-            continue;
-        }
-        Korv::IObject* element = document->GetObjectAttribute(elementDataAttributeName, at.Get());
-        if (auto* atom = dynamic_cast<CAtomElementData*>(element))
-        {
-            if (m_context.TryMarkWritten(atom))
-                WriteKeptXml(m_writer, atom->Xml);
-            continue;
-        }
-        if (Text::IPicture* picture = document->GetPicture(at.Get()); picture && !element)
-        {
-            WritePicture(picture->GetImage());
-            continue;
-        }
-        const CUnicodeString text = document->GetTextByLength(at.Get(), end - start, 0);
-        if (auto* container = dynamic_cast<CContainerElementData*>(element);
-            container && m_context.TryMarkWritten(container))
-        {
-            StartKeptElement(m_writer, container->ElementName, container, KeptAttributes(container));
-            m_writer.Characters(CleanText(text, true));
-            EndKeptElement(m_writer, container->ElementName, container);
-            continue;
-        }
-        const CUnicodeString style = m_styles.GetTextStyleName(at.Get());
-        const bool span = !style.IsEmpty() && style != defaultStyleName;
-        if (span)
-        {
-            CXMLAttributes attributes(OdfNamespaces);
-            attributes.SetAttribute(u"text:style-name", style);
-            m_writer.StartElement(u"text:span", attributes);
-        }
-        Text::IHyperLink* link = document->GetHyperLink(at.Get());
-        if (link)
-        {
-            CXMLAttributes attributes = KeptAttributes(ContainerData(link));
-            attributes.SetAttribute(u"xlink:href", link->GetTarget());
-            if (CUnicodeString type; !attributes.FindAttribute(u"xlink:type", type))
-                attributes.SetAttribute(u"xlink:type", u"simple");
-            m_writer.StartElement(u"text:a", attributes);
-        }
-        WriteText(text);
-        if (link)
-            m_writer.EndElement(u"text:a");
-        if (span)
-            m_writer.EndElement(u"text:span");
-    }
-    // A mark whose characters stop before the paragraph mark ends in this paragraph.
-    Korv::CPtr<Text::ITextPosition> markPosition = document->CreatePosition(paragraph, last);
-    std::vector<Korv::IObject*> ended;
-    for (const auto& [open, endXml] : m_openMarks)
-        if (document->GetObjectAttribute(markDataAttributeName, markPosition.Get()) != open &&
-            document->GetBookmark(markPosition.Get()) != open)
-            ended.push_back(open);
-    for (Korv::IObject* open : ended)
-        CloseMark(open);
+        item.styleName = m_styles.GetParagraphStyleName(paragraph);
+    m_paragraphs.BuildParagraph(paragraph, &item);
+    item.Write(m_writer);
 }
 
 CUnicodeString COdfBodyWriter::StorePicture(Korv::IObject* image, int& type)
@@ -506,32 +265,6 @@ CUnicodeString COdfBodyWriter::StorePicture(Korv::IObject* image, int& type)
     });
     type = written;
     return name;
-}
-
-void COdfBodyWriter::WritePicture(Korv::IObject* image)
-{
-    if (m_context.dryRun)
-        return;
-    int type = Quillex::imageNone;
-    const CUnicodeString name = StorePicture(image, type);
-    if (name.IsEmpty())
-        return;
-    m_context.package->Manifest->SetMediaType(name, Quillex::ImageTypeToMimeType(type));
-    auto* fetcher = dynamic_cast<Quillex::IImageFetcher*>(image);
-    CXMLAttributes frame(OdfNamespaces);
-    const CUnicodeString width = FormatOdfLength(fetcher->GetWidth());
-    const CUnicodeString height = FormatOdfLength(fetcher->GetHeight());
-    if (!width.IsEmpty())
-        frame.SetAttribute(u"svg:width", width);
-    if (!height.IsEmpty())
-        frame.SetAttribute(u"svg:height", height);
-    m_writer.StartElement(u"draw:frame", frame);
-    CXMLAttributes picture(OdfNamespaces);
-    picture.SetAttribute(u"xlink:href", name);
-    picture.SetAttribute(u"xlink:type", u"simple");
-    m_writer.StartElement(u"draw:image", picture);
-    m_writer.EndElement(u"draw:image");
-    m_writer.EndElement(u"draw:frame");
 }
 
 void COdfBodyWriter::WriteTable(Text::ITable* table, CContainerElementData* data)
@@ -683,7 +416,7 @@ void COdfBodyWriter::WriteTable(Text::ITable* table, CContainerElementData* data
             SetCount(cellAttributes, u"table:number-rows-spanned", repeat > 1 ? 1 : rowSpan);
             SetCount(cellAttributes, u"table:number-columns-spanned", repeat > 1 ? 1 : std::max(1, static_cast<int>(span.cx)));
             SetCount(cellAttributes, u"table:number-columns-repeated", repeat);
-            SetStyleName(cellAttributes, u"table:style-name", m_styles.GetCellStyleName(cell));
+            SetStyleNameAttribute(cellAttributes, u"table:style-name", m_styles.GetCellStyleName(cell));
             const CUnicodeString cellName = cellData ? cellData->ElementName : CUnicodeString(u"table:table-cell");
             StartKeptElement(m_writer, cellName, cellData, cellAttributes);
             if (!HoldsOnlyAnEmptyParagraph(cell))

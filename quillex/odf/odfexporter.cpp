@@ -99,7 +99,6 @@ void COdfExporter::WriteMasterPages(CXMLWriter& writer)
     COdfBodyWriter body(*m_context, *m_styles, writer);
     for (int id : kept->MasterPageAuxIds)
         body.WriteKeptBody(m_context->GetAuxBody(id));
-    body.CloseAllMarks();
     m_styles->SetStylesPlace(false);
 }
 
@@ -116,8 +115,7 @@ void COdfExporter::NameStyles()
         dry.Writer().StartElement(u"office:body");
         COdfBodyWriter body(*m_context, *m_styles, dry.Writer());
         body.WriteMainBody();
-        body.CloseAllMarks();
-    }
+        }
     // The real passes write every named object again.
     m_context->written.clear();
     m_context->dryRun = false;
@@ -151,7 +149,6 @@ void COdfExporter::WriteContentPart()
         CXMLWriterElementScope body(writer, u"office:body");
         COdfBodyWriter bodyWriter(*m_context, *m_styles, writer);
         bodyWriter.WriteMainBody();
-        bodyWriter.CloseAllMarks();
     }
     writer.Close();
     m_package->Manifest->SetMediaType(u"content.xml", u"text/xml");

@@ -47,24 +47,6 @@ CAtomElementData* KeptStyleElement(Text::IStyle* style)
     return dynamic_cast<CAtomElementData*>(style->GetAttribute(elementDataAttributeName));
 }
 
-const char16_t* const borderStyleNames[] = {
-    u"none",   u"solid",  u"dotted", u"dashed", u"dashed", u"dashed", u"dotted", u"double", u"solid",
-    u"double", u"double", u"double", u"double", u"double", u"double", u"double", u"double", u"double",
-    u"solid",  u"double", u"dashed", u"ridge",  u"groove", u"outset", u"inset",
-};
-
-CUnicodeString FormatBorder(const Text::CBorder& border)
-{
-    if (border.Style < 0 || border.Style >= static_cast<int>(std::size(borderStyleNames)))
-        KORV_INTERNAL_ERROR();
-    CUnicodeString width = FormatOdfLength(border.Width);
-    CUnicodeString text = (width.IsEmpty() ? CUnicodeString(u"medium") : width) + u" " + borderStyleNames[border.Style];
-    const CUnicodeString color = FormatOdfColor(border.Color);
-    if (!color.IsEmpty())
-        text += u" " + color;
-    return text;
-}
-
 void SetIfNotEmpty(CXMLElement& element, const char16_t* name, const CUnicodeString& value)
 {
     if (!value.IsEmpty())
@@ -100,13 +82,13 @@ void WriteTextProperties(CXMLElement& element, const Text::CCharFormat& f)
     if (f.Mask & Text::cfAllCaps)
         element.SetAttribute(u"fo:text-transform", on(Text::cfAllCaps) ? u"uppercase" : u"none");
     if (f.Mask & Text::cfBackgroundColor)
-        SetIfNotEmpty(element, u"fo:background-color", FormatOdfColor(f.BackgroundColor));
+        SetIfNotEmpty(element, u"fo:background-color", FormatColor(f.BackgroundColor));
     if (f.Mask & Text::cfFontName)
         element.SetAttribute(u"fo:font-family", f.FontName);
     if (f.Mask & Text::cfSize)
-        SetIfNotEmpty(element, u"fo:font-size", FormatOdfLength(f.Size));
+        SetIfNotEmpty(element, u"fo:font-size", FormatLength(f.Size));
     if (f.Mask & Text::cfTextColor)
-        SetIfNotEmpty(element, u"fo:color", FormatOdfColor(f.TextColor));
+        SetIfNotEmpty(element, u"fo:color", FormatColor(f.TextColor));
 }
 
 void WriteBorders(CXMLElement& element, const Text::CBlockFormat& f)
@@ -147,15 +129,15 @@ void WriteParagraphProperties(CXMLElement& element, const Text::CBlockFormat& f)
         element.SetAttribute(u"fo:text-align", names[f.Alignment]);
     }
     if (f.Mask & Text::bfBackgroundColor)
-        SetIfNotEmpty(element, u"fo:background-color", FormatOdfColor(f.BackgroundColor));
+        SetIfNotEmpty(element, u"fo:background-color", FormatColor(f.BackgroundColor));
     if (f.Mask & bfFirstLineIndent)
-        SetIfNotEmpty(element, u"fo:text-indent", FormatOdfLength(f.FirstLineIndent));
+        SetIfNotEmpty(element, u"fo:text-indent", FormatLength(f.FirstLineIndent));
     if (f.Mask & bfLineSpacing)
     {
         if (f.LineSpacingRule == Text::lineSpacingAtLeast)
-            SetIfNotEmpty(element, u"style:line-height-at-least", FormatOdfLength(f.LineSpacing));
+            SetIfNotEmpty(element, u"style:line-height-at-least", FormatLength(f.LineSpacing));
         else if (f.LineSpacingRule == Text::lineSpacingExactly)
-            SetIfNotEmpty(element, u"fo:line-height", FormatOdfLength(f.LineSpacing));
+            SetIfNotEmpty(element, u"fo:line-height", FormatLength(f.LineSpacing));
         else
             element.SetAttribute(u"fo:line-height", u"normal");
     }
@@ -174,7 +156,7 @@ void WriteTableCellProperties(CXMLElement& element, const Text::CBlockFormat& f)
                                                                    : u"automatic");
     }
     if (f.Mask & Text::bfBackgroundColor)
-        SetIfNotEmpty(element, u"fo:background-color", FormatOdfColor(f.BackgroundColor));
+        SetIfNotEmpty(element, u"fo:background-color", FormatColor(f.BackgroundColor));
     WriteBorders(element, f);
 }
 } // namespace
@@ -601,8 +583,8 @@ void COdfStylesExporter::WriteRecordSet(CXMLWriter& writer, const CStyleSection&
             CXMLElement properties = levelElement.AddChild(u"style:list-level-properties");
             properties.SetAttribute(u"text:list-level-position-and-space-mode", u"label-alignment");
             CXMLElement alignment = properties.AddChild(u"style:list-level-label-alignment");
-            SetIfNotEmpty(alignment, u"fo:margin-left", FormatOdfLength({Text::unitThousandthCm, 635 * (level + 1)}));
-            SetIfNotEmpty(alignment, u"fo:text-indent", FormatOdfLength({Text::unitThousandthCm, -635}));
+            SetIfNotEmpty(alignment, u"fo:margin-left", FormatLength({Text::unitThousandthCm, 635 * (level + 1)}));
+            SetIfNotEmpty(alignment, u"fo:text-indent", FormatLength({Text::unitThousandthCm, -635}));
         }
         writer.WriteElement(style);
     }
@@ -619,7 +601,7 @@ void COdfStylesExporter::WriteRecordSet(CXMLWriter& writer, const CStyleSection&
         if (!record.ParentName.IsEmpty() && record.ParentName != defaultStyleName)
             style.SetAttribute(u"style:parent-style-name", record.ParentName);
         CXMLElement properties = style.AddChild(u"style:table-column-properties");
-        SetIfNotEmpty(properties, u"style:column-width", FormatOdfLength(record.Width));
+        SetIfNotEmpty(properties, u"style:column-width", FormatLength(record.Width));
         writer.WriteElement(style);
     }
     for (const CUnicodeString& xml : section.KeptStyleXml)
