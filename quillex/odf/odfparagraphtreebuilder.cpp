@@ -263,6 +263,13 @@ void COdfParagraphTreeBuilder::AddBookmarks()
                     KORV_INTERNAL_ERROR();
             }
             const CRange at = GetOffsets(range.Get());
+            if (IsPlaceholder(range.Get(), at))
+            {
+                // Over its character, as a picture is, so that no span is made for that alone.
+                InsertItem(new CBookmarkerExportItem(CBookmarkerExportItem::bookmarkPoint, bookmark->GetName()),
+                           at.first, at.second);
+                continue;
+            }
             InsertItem(new CBookmarkerExportItem(CBookmarkerExportItem::bookmarkStart, bookmark->GetName()), at.first,
                        at.first);
             m_pendingBookmarks[bookmark] = range;
@@ -275,6 +282,17 @@ void COdfParagraphTreeBuilder::AddBookmarks()
             m_pendingBookmarks.erase(pending);
         }
     }
+}
+
+bool COdfParagraphTreeBuilder::IsPlaceholder(Text::ITextRange* range, const CRange& at) const
+{
+    if (range->GetStart()->GetParagraph() != m_paragraph.Get() || !EndsHere(range) || at.second != at.first + 1)
+        return false;
+    Text::ITextDocument* document = m_context.document.Get();
+    Text::ITextPosition* start = range->GetStart();
+    return document->GetTextByLength(start, 1, 0) == u"\uFFFC" && !document->GetPicture(start) &&
+           !document->GetObjectAttribute(auxIdAttributeName, start) &&
+           !document->GetObjectAttribute(elementDataAttributeName, start);
 }
 
 void COdfParagraphTreeBuilder::AddPictures()

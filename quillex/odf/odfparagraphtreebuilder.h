@@ -68,6 +68,9 @@ private:
     // Offsets in the current paragraph: a start elsewhere is 0, an end elsewhere the length.
     CRange GetOffsets(Text::ITextRange* range) const;
     bool EndsHere(Text::ITextRange* range) const;
+    // One object character that stands for nothing but the bookmark over it: a bookmark of no
+    // characters, as "text:bookmark" is read.
+    bool IsPlaceholder(Text::ITextRange* range, const CRange& at) const;
 
     COdfExportContext& m_context;
     COdfStylesExporter& m_styles;
