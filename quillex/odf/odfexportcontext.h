@@ -30,8 +30,6 @@ struct COdfExportContext
     std::map<int, Korv::CPtr<Text::IBlock>> auxBodies;
     std::set<Korv::IObject*> written;
     COdfPackage* package; // where new pictures go
-    // Set while a pass only names styles: no picture is stored.
-    bool dryRun = false;
     // Numbers the pictures of this export: "Pictures/" + hexadecimal + extension.
     unsigned pictureCounter = 0;
 };

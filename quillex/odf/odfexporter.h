@@ -7,8 +7,8 @@
 #include <korv/string.h>
 
 #include <memory>
+#include <vector>
 
-class CXMLWriter;
 class IProgressCallback;
 
 namespace Text
@@ -21,6 +21,7 @@ namespace Odf
 class COdfPackage;
 class COdfStylesExporter;
 struct COdfExportContext;
+class IExportItem;
 
 class COdfExporter
 {
@@ -36,12 +37,9 @@ public:
 
 private:
     void OpenPackage();
-    // Names the automatic styles that the bodies need, writing nothing: content.xml's styles come
-    // before its body, styles.xml's before its master pages.
-    void NameStyles();
+    void BuildMasterPages();
     void WriteStylesPart();
     void WriteContentPart();
-    void WriteMasterPages(CXMLWriter& writer);
 
     int m_kind;
     Korv::CPtr<Text::ITextDocument> m_document;
@@ -50,5 +48,7 @@ private:
     std::unique_ptr<COdfPackage> m_package;
     std::unique_ptr<COdfExportContext> m_context;
     std::unique_ptr<COdfStylesExporter> m_styles;
+    std::vector<std::unique_ptr<IExportItem>> m_masterPages;
+    std::unique_ptr<IExportItem> m_body;
 };
 } // namespace Odf

@@ -12,6 +12,8 @@
 
 #include <korv/exception.h>
 
+#include <algorithm>
+
 namespace Odf
 {
 using Korv::CUnicodeString;
@@ -91,6 +93,95 @@ void CContainerExportItem::Write(CXMLWriter& writer)
         for (const CUnicodeString& xml : elementData->EpilogueChildrenXml)
             WriteKeptXml(writer, xml);
     writer.EndElement(name);
+}
+
+namespace
+{
+// A counted attribute is set only when it differs from what is there (1 when absent).
+void SetCount(CXMLAttributes& attributes, const char16_t* name, int value)
+{
+    CUnicodeString text;
+    int kept = 1;
+    if (attributes.FindAttribute(name, text) && !text.Value(kept))
+        kept = 1;
+    if (kept != value)
+        attributes.SetAttribute(name, Korv::UnicodeStr(value));
+}
+} // namespace
+
+CUnicodeString CBodyExportItem::GetElementName() const
+{
+    return m_kind == 1 ? u"office:presentation" : m_kind == 2 ? u"office:spreadsheet" : u"office:text";
+}
+
+void CBodyExportItem::FillAttributes(CXMLAttributes& attributes)
+{
+    if (GetQualifiedName() == u"office:text")
+        attributes.SetAttribute(u"text:use-soft-page-breaks", u"false");
+}
+
+CTableExportItem::CTableExportItem(CContainerElementData* data, CTableExtraData* extra)
+    : CContainerExportItem(data), m_extra(extra)
+{
+}
+
+CTableExportItem::~CTableExportItem() = default;
+
+void CTableExportItem::SetColumnCount(int count)
+{
+    m_columns.resize(static_cast<size_t>(std::max(0, count)));
+}
+
+void CTableExportItem::SetColumnStyle(int column, const CUnicodeString& style)
+{
+    if (column < 0 || column >= GetColumnCount())
+        KORV_INTERNAL_ERROR();
+    m_columns[static_cast<size_t>(column)] = style;
+}
+
+void CTableExportItem::OnStartElement(CXMLWriter& writer)
+{
+    // A kept table brings its own column elements among its kept children.
+    if (elementData)
+        return;
+    for (size_t c = 0; c < m_columns.size();)
+    {
+        size_t run = c + 1;
+        while (run < m_columns.size() && m_columns[run] == m_columns[c])
+            ++run;
+        CXMLAttributes column(OdfNamespaces);
+        if (run - c != 1)
+            column.SetAttribute(u"table:number-columns-repeated", Korv::UnicodeStr(static_cast<int>(run - c)));
+        if (!m_columns[c].IsEmpty())
+            column.SetAttribute(u"table:style-name", m_columns[c]);
+        WriteEmpty(writer, u"table:table-column", &column);
+        c = run;
+    }
+}
+
+void CTableRowExportItem::FillAttributes(CXMLAttributes& attributes)
+{
+    SetCount(attributes, u"table:number-rows-repeated", rowsRepeated);
+}
+
+void CTableCellBaseExportItem::FillAttributes(CXMLAttributes& attributes)
+{
+    SetCount(attributes, u"table:number-columns-repeated", columnsRepeated);
+}
+
+void CTableCellExportItem::FillAttributes(CXMLAttributes& attributes)
+{
+    if ((span.cx != 1 || span.cy != 1) && columnsRepeated != 1)
+        KORV_INTERNAL_ERROR();
+    SetCount(attributes, u"table:number-rows-spanned", span.cy);
+    SetCount(attributes, u"table:number-columns-spanned", span.cx);
+    SetStyleNameAttribute(attributes, u"table:style-name", styleName);
+    CTableCellBaseExportItem::FillAttributes(attributes);
+}
+
+void CListExportItem::FillAttributes(CXMLAttributes& attributes)
+{
+    SetStyleNameAttribute(attributes, u"text:style-name", styleName);
 }
 
 void CParagraphExportItem::FillAttributes(CXMLAttributes& attributes)

@@ -5,11 +5,12 @@
 
 #include <text/formats.h>
 
+#include <korv/geometry.h>
 #include <korv/object.h>
 #include <korv/string.h>
 #include <korv/tree.h>
 
-#include <functional>
+#include <vector>
 
 class CXMLAttributes;
 class CXMLWriter;
@@ -84,6 +85,115 @@ protected:
     virtual void FillAttributes(CXMLAttributes& attributes);
     // Writes what stands right after the start tag, after the kept children before the content.
     virtual void OnStartElement(CXMLWriter& writer);
+};
+
+class CTableExtraData;
+
+// office:text, office:presentation or office:spreadsheet.
+class CBodyExportItem : public CContainerExportItem
+{
+public:
+    CBodyExportItem(CContainerElementData* data, int kind) : CContainerExportItem(data), m_kind(kind) {}
+    int GetKind() const override { return itemBody; }
+
+protected:
+    Korv::CUnicodeString GetElementName() const override;
+    void FillAttributes(CXMLAttributes& attributes) override;
+
+private:
+    int m_kind; // of the document: a body made in the model is named by it
+};
+
+class CTableExportItem : public CContainerExportItem
+{
+public:
+    CTableExportItem(CContainerElementData* data, CTableExtraData* extra);
+    ~CTableExportItem() override;
+    int GetKind() const override { return itemTable; }
+    CTableExtraData* GetExtraData() const { return m_extra.Get(); }
+    // New columns have no style name; fewer columns drop the last ones.
+    void SetColumnCount(int count);
+    int GetColumnCount() const { return static_cast<int>(m_columns.size()); }
+    void SetColumnStyle(int column, const Korv::CUnicodeString& style);
+
+protected:
+    Korv::CUnicodeString GetElementName() const override { return u"table:table"; }
+    // One table:table-column per run of equal style names, for a table made in the model.
+    void OnStartElement(CXMLWriter& writer) override;
+
+private:
+    Korv::CPtr<CTableExtraData> m_extra;
+    std::vector<Korv::CUnicodeString> m_columns;
+};
+
+class CTableRowExportItem : public CContainerExportItem
+{
+public:
+    using CContainerExportItem::CContainerExportItem;
+    int GetKind() const override { return itemTableRow; }
+    int rowsRepeated = 1;
+
+protected:
+    Korv::CUnicodeString GetElementName() const override { return u"table:table-row"; }
+    void FillAttributes(CXMLAttributes& attributes) override;
+};
+
+// What both kinds of cell have: their grid place and a columns repeat.
+class CTableCellBaseExportItem : public CContainerExportItem
+{
+public:
+    using CContainerExportItem::CContainerExportItem;
+    Korv::CPoint position;
+    int columnsRepeated = 1;
+
+protected:
+    void FillAttributes(CXMLAttributes& attributes) override;
+};
+
+class CTableCellExportItem : public CTableCellBaseExportItem
+{
+public:
+    using CTableCellBaseExportItem::CTableCellBaseExportItem;
+    int GetKind() const override { return itemTableCell; }
+    Korv::CSize span{1, 1};
+    Korv::CUnicodeString styleName;
+    Text::measure width;
+
+protected:
+    Korv::CUnicodeString GetElementName() const override { return u"table:table-cell"; }
+    void FillAttributes(CXMLAttributes& attributes) override;
+};
+
+class CTableCoveredCellExportItem : public CTableCellBaseExportItem
+{
+public:
+    using CTableCellBaseExportItem::CTableCellBaseExportItem;
+    int GetKind() const override { return itemCoveredCell; }
+
+protected:
+    Korv::CUnicodeString GetElementName() const override { return u"table:covered-table-cell"; }
+};
+
+class CListExportItem : public CContainerExportItem
+{
+public:
+    using CContainerExportItem::CContainerExportItem;
+    int GetKind() const override { return itemList; }
+    Korv::CUnicodeString styleName;
+
+protected:
+    Korv::CUnicodeString GetElementName() const override { return u"text:list"; }
+    void FillAttributes(CXMLAttributes& attributes) override;
+};
+
+class CListItemExportItem : public CContainerExportItem
+{
+public:
+    using CContainerExportItem::CContainerExportItem;
+    int GetKind() const override { return itemListItem; }
+
+protected:
+    Korv::CUnicodeString GetElementName() const override { return u"text:list-item"; }
 };
 
 class CParagraphExportItem : public CContainerExportItem
@@ -181,18 +291,6 @@ public:
 
 private:
     Korv::CUnicodeString m_text;
-};
-
-// Content that another writer produces when the tree is written (a body anchored at a character);
-// it holds no item of this tree and takes part in placement as an atom does.
-class CWrittenByCallbackExportItem : public CAtomExportItem
-{
-public:
-    explicit CWrittenByCallbackExportItem(std::function<void(CXMLWriter&)> write) : m_write(std::move(write)) {}
-    void Write(CXMLWriter& writer) override { m_write(writer); }
-
-private:
-    std::function<void(CXMLWriter&)> m_write;
 };
 
 // The text of a space run as ODF writes it: text:s for c spaces, with text:c only above 1.

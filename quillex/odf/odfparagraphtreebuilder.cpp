@@ -48,7 +48,7 @@ bool IsKeptElementItem(const IExportItem* item)
 } // namespace
 
 COdfParagraphTreeBuilder::COdfParagraphTreeBuilder(COdfExportContext& context, COdfStylesExporter& styles,
-                                                   CAnchoredWriter anchored, CPictureStore pictures)
+                                                   CAnchoredBuild anchored, CPictureStore pictures)
     : m_context(context), m_styles(styles), m_anchored(std::move(anchored)), m_pictures(std::move(pictures))
 {
 }
@@ -68,6 +68,7 @@ void COdfParagraphTreeBuilder::EndPlacement()
 {
     m_item = nullptr;
     m_ranges.clear();
+    m_anchoredRoots.clear();
 }
 
 std::pair<int, int> COdfParagraphTreeBuilder::GetItemRange(IExportItem* item) const
@@ -112,7 +113,8 @@ void COdfParagraphTreeBuilder::InsertItem(IExportItem* item, int s, int e)
     IExportItem* previous = nullptr;
     for (IExportItem* child = parent->GetFirstChild(); child;)
     {
-        const int kind = child->GetKind();
+        const bool anchored = m_anchoredRoots.count(child) != 0;
+        const int kind = anchored ? itemAtom : child->GetKind();
         if (kind < itemParagraph || kind == itemRawText)
             KORV_INTERNAL_ERROR();
         const auto [c, a] = GetItemRange(child);
@@ -126,7 +128,7 @@ void COdfParagraphTreeBuilder::InsertItem(IExportItem* item, int s, int e)
             continue;
         }
         // A start inside a kept element moves to its end: nothing is written into kept XML.
-        if (IsKeptElementItem(child) && c < s && s < a)
+        if ((anchored || IsKeptElementItem(child)) && c < s && s < a)
             s = a;
         if (a <= s)
         {
@@ -340,11 +342,10 @@ void COdfParagraphTreeBuilder::AddAnchoredContent()
         auto* id = dynamic_cast<Quillex::CIntStorage*>(values[i].Get());
         if (!id)
             KORV_INTERNAL_ERROR();
-        Korv::CPtr<Text::IBlock> body(m_context.GetAuxBody(id->value));
-        CAnchoredWriter anchored = m_anchored;
+        std::unique_ptr<IExportItem> root = m_anchored(m_context.GetAuxBody(id->value));
         const CRange at = GetOffsets(ranges[i].Get());
-        InsertItem(new CWrittenByCallbackExportItem([anchored, body](CXMLWriter& writer) { anchored(writer, body.Get()); }),
-                   at.first, at.second);
+        m_anchoredRoots.insert(root.get());
+        InsertItem(root.release(), at.first, at.second);
     }
 }
 
@@ -368,7 +369,7 @@ void COdfParagraphTreeBuilder::ApplySpans()
     std::vector<IExportItem*> spans;
     for (IExportItem* child = m_item->GetFirstChild(); child;)
     {
-        const int kind = child->GetKind();
+        const int kind = m_anchoredRoots.count(child) ? itemAtom : child->GetKind();
         if (kind < itemParagraph || kind == itemSpan || kind == itemWhitespacedText || kind == itemRawText)
             KORV_INTERNAL_ERROR();
         IExportItem* next = child->GetNext();
@@ -426,6 +427,8 @@ void COdfParagraphTreeBuilder::AddStyledRuns(IExportItem* parent, IExportItem* p
 void COdfParagraphTreeBuilder::AddTextItems(IExportItem* item)
 {
     Text::ITextDocument* document = m_context.document.Get();
+    if (m_anchoredRoots.count(item))
+        return;
     switch (item->GetKind())
     {
     case itemBookmarker:

@@ -9,9 +9,9 @@
 
 #include <functional>
 #include <map>
+#include <memory>
+#include <set>
 #include <utility>
-
-class CXMLWriter;
 
 namespace Text
 {
@@ -31,13 +31,13 @@ class CParagraphExportItem;
 class COdfParagraphTreeBuilder
 {
 public:
-    // Writes the body anchored at a character in place.
-    using CAnchoredWriter = std::function<void(CXMLWriter&, Text::IBlock*)>;
+    // Builds the export tree of a body anchored at a character.
+    using CAnchoredBuild = std::function<std::unique_ptr<IExportItem>(Text::IBlock* body)>;
     // Stores a picture's image in the package: its name there (empty when it could not be
     // written), with the image type written.
     using CPictureStore = std::function<Korv::CUnicodeString(Korv::IObject* image, int& type)>;
 
-    COdfParagraphTreeBuilder(COdfExportContext& context, COdfStylesExporter& styles, CAnchoredWriter anchored,
+    COdfParagraphTreeBuilder(COdfExportContext& context, COdfStylesExporter& styles, CAnchoredBuild anchored,
                              CPictureStore pictures);
     ~COdfParagraphTreeBuilder();
     COdfParagraphTreeBuilder(const COdfParagraphTreeBuilder&) = delete;
@@ -74,13 +74,15 @@ private:
 
     COdfExportContext& m_context;
     COdfStylesExporter& m_styles;
-    CAnchoredWriter m_anchored;
+    CAnchoredBuild m_anchored;
     CPictureStore m_pictures;
     Korv::CPtr<Text::IParagraph> m_paragraph;
     CParagraphExportItem* m_item = nullptr;
     int m_length = 0;
     Korv::CPtr<Text::IAttributedRange> m_copy;
     std::map<IExportItem*, CRange> m_ranges;
+    // The roots of anchored content: built elsewhere, placed here as a whole.
+    std::set<IExportItem*> m_anchoredRoots;
     // Ranges whose end is still to be written, for the builder's life; the objects are held by
     // the document.
     std::map<Korv::IObject*, Korv::CPtr<Text::ITextRange>> m_pendingBookmarks;

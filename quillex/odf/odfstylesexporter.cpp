@@ -425,11 +425,30 @@ CUnicodeString COdfStylesExporter::GetParagraphStyleName(Text::IBlock* paragraph
     return GetAutomaticStyleName(familyParagraph, paragraph->GetStyle(), charFormat, blockFormat);
 }
 
-CUnicodeString COdfStylesExporter::GetCellStyleName(Text::IBlock* cell)
+CUnicodeString COdfStylesExporter::GetCellStyleName(Text::IBlock* cell, bool withFirstParagraph)
 {
     Text::CBlockFormat blockFormat;
     Text::CCharFormat charFormat;
     GatherBlockFormats(cell, blockFormat, charFormat);
+    if (withFirstParagraph)
+    {
+        Text::IBlock* first = cell;
+        while (first->GetFirstChild())
+            first = first->GetFirstChild();
+        if (first != cell)
+        {
+            Text::CBlockFormat firstBlock;
+            Text::CCharFormat firstChars;
+            GatherBlockFormats(first, firstBlock, firstChars);
+            Text::IStyleTools* tools = Quillex::GetStyleTools();
+            Text::CBlockFormat block;
+            tools->CombineBlockFormats(block, blockFormat, firstBlock);
+            Text::CCharFormat chars;
+            tools->CombineCharFormats(chars, charFormat, firstChars);
+            blockFormat = block;
+            charFormat = chars;
+        }
+    }
     return GetAutomaticStyleName(familyTableCell, cell->GetStyle(), charFormat, blockFormat);
 }
 

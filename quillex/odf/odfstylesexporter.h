@@ -64,7 +64,9 @@ public:
     void SetStylesPlace(bool stylesXml) { m_place = stylesXml ? 1 : 0; }
 
     Korv::CUnicodeString GetParagraphStyleName(Text::IBlock* paragraph);
-    Korv::CUnicodeString GetCellStyleName(Text::IBlock* cell);
+    // With the first paragraph, the formats of the cell's deepest first descendant join the cell's
+    // (spreadsheets name no paragraph styles).
+    Korv::CUnicodeString GetCellStyleName(Text::IBlock* cell, bool withFirstParagraph = false);
     Korv::CUnicodeString GetTextStyleName(Text::ITextPosition* position);
     Korv::CUnicodeString GetListStyleName(Text::IBlock* list, int level);
     Korv::CUnicodeString GetColumnStyleName(const Text::measure& width);
