@@ -179,17 +179,7 @@ void CTableCellExportItem::FillAttributes(CXMLAttributes& attributes)
     CTableCellBaseExportItem::FillAttributes(attributes);
 }
 
-void CListExportItem::FillAttributes(CXMLAttributes& attributes)
-{
-    SetStyleNameAttribute(attributes, u"text:style-name", styleName);
-}
-
-void CParagraphExportItem::FillAttributes(CXMLAttributes& attributes)
-{
-    SetStyleNameAttribute(attributes, u"text:style-name", styleName);
-}
-
-void CSpanExportItem::FillAttributes(CXMLAttributes& attributes)
+void CStyledContainerExportItem::FillAttributes(CXMLAttributes& attributes)
 {
     SetStyleNameAttribute(attributes, u"text:style-name", styleName);
 }

@@ -174,16 +174,25 @@ protected:
     Korv::CUnicodeString GetElementName() const override { return u"table:covered-table-cell"; }
 };
 
-class CListExportItem : public CContainerExportItem
+// A list, paragraph or span: "text:style-name" names its style unless that is empty or "default".
+class CStyledContainerExportItem : public CContainerExportItem
 {
 public:
     using CContainerExportItem::CContainerExportItem;
-    int GetKind() const override { return itemList; }
     Korv::CUnicodeString styleName;
 
 protected:
-    Korv::CUnicodeString GetElementName() const override { return u"text:list"; }
     void FillAttributes(CXMLAttributes& attributes) override;
+};
+
+class CListExportItem : public CStyledContainerExportItem
+{
+public:
+    using CStyledContainerExportItem::CStyledContainerExportItem;
+    int GetKind() const override { return itemList; }
+
+protected:
+    Korv::CUnicodeString GetElementName() const override { return u"text:list"; }
 };
 
 class CListItemExportItem : public CContainerExportItem
@@ -196,16 +205,14 @@ protected:
     Korv::CUnicodeString GetElementName() const override { return u"text:list-item"; }
 };
 
-class CParagraphExportItem : public CContainerExportItem
+class CParagraphExportItem : public CStyledContainerExportItem
 {
 public:
-    using CContainerExportItem::CContainerExportItem;
+    using CStyledContainerExportItem::CStyledContainerExportItem;
     int GetKind() const override { return itemParagraph; }
-    Korv::CUnicodeString styleName;
 
 protected:
     Korv::CUnicodeString GetElementName() const override { return u"text:p"; }
-    void FillAttributes(CXMLAttributes& attributes) override;
 };
 
 class CHyperlinkExportItem : public CContainerExportItem
@@ -220,16 +227,14 @@ protected:
     void FillAttributes(CXMLAttributes& attributes) override;
 };
 
-class CSpanExportItem : public CContainerExportItem
+class CSpanExportItem : public CStyledContainerExportItem
 {
 public:
-    using CContainerExportItem::CContainerExportItem;
+    using CStyledContainerExportItem::CStyledContainerExportItem;
     int GetKind() const override { return itemSpan; }
-    Korv::CUnicodeString styleName;
 
 protected:
     Korv::CUnicodeString GetElementName() const override { return u"text:span"; }
-    void FillAttributes(CXMLAttributes& attributes) override;
 };
 
 // The start or the end of a bookmark, or a bookmark of no characters ("text:bookmark").
