@@ -43,13 +43,7 @@ std::unique_ptr<IExportItem> COdfBodyWriter::BuildMasterPage(Text::IBlock* body)
     const int flags = COdfExportTreeBuilder::FlagsOfKind(m_context.kind) | COdfExportTreeBuilder::keptTablesOnly |
                       COdfExportTreeBuilder::keptListsOnly;
     std::unique_ptr<IExportItem> page = BuildTree(body, flags);
-    Text::IBlock* block = body;
-    while (!block->GetAttribute(elementDataAttributeName))
-    {
-        block = block->GetFirstChild();
-        if (!block || block->GetNext())
-            KORV_INTERNAL_ERROR();
-    }
+    Text::IBlock* block = COdfExportTreeBuilder::FindKeptElementBlock(body);
     if (auto* master = dynamic_cast<CMasterPageExtraData*>(block->GetAttribute(masterPageExtraDataAttributeName)))
     {
         Korv::CArray<int> ids;

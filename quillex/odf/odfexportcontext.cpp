@@ -13,6 +13,27 @@
 
 namespace Odf
 {
+namespace
+{
+Korv::IObject* ElementData(Korv::IObject* object)
+{
+    if (!object)
+        KORV_INTERNAL_ERROR();
+    auto* attributed = dynamic_cast<Text::IAttributedObject*>(object);
+    return attributed ? attributed->GetAttribute(elementDataAttributeName) : nullptr;
+}
+} // namespace
+
+CAtomElementData* GetAtomElementData(Korv::IObject* object)
+{
+    return dynamic_cast<CAtomElementData*>(ElementData(object));
+}
+
+CContainerElementData* GetContainerElementData(Korv::IObject* object)
+{
+    return dynamic_cast<CContainerElementData*>(ElementData(object));
+}
+
 COdfExportContext::COdfExportContext(int exportKind, Text::ITextDocument* doc, COdfPackage* odfPackage)
     : kind(exportKind), document(doc), package(odfPackage)
 {

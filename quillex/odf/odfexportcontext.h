@@ -16,7 +16,13 @@ class ITextDocument;
 
 namespace Odf
 {
+class CAtomElementData;
+class CContainerElementData;
 class COdfPackage;
+
+// The object's kept element data of that kind, or null; a null object is an internal error.
+CAtomElementData* GetAtomElementData(Korv::IObject* object);
+CContainerElementData* GetContainerElementData(Korv::IObject* object);
 
 struct COdfExportContext
 {
@@ -33,5 +39,4 @@ struct COdfExportContext
     // Numbers the pictures of this export: "Pictures/" + hexadecimal + extension.
     unsigned pictureCounter = 0;
 };
-
 } // namespace Odf

@@ -19,16 +19,6 @@ namespace Odf
 {
 namespace
 {
-CContainerElementData* ContainerData(Text::IBlock* block)
-{
-    return dynamic_cast<CContainerElementData*>(block->GetAttribute(elementDataAttributeName));
-}
-
-CAtomElementData* AtomData(Text::IBlock* block)
-{
-    return dynamic_cast<CAtomElementData*>(block->GetAttribute(elementDataAttributeName));
-}
-
 // Lists that hold the list, the list itself counted: 1 for a list at the top.
 int ListLevel(Text::IBlock* list)
 {
@@ -39,6 +29,18 @@ int ListLevel(Text::IBlock* list)
     return level;
 }
 } // namespace
+
+Text::IBlock* COdfExportTreeBuilder::FindKeptElementBlock(Text::IBlock* body)
+{
+    Text::IBlock* block = body;
+    while (!block->GetAttribute(elementDataAttributeName))
+    {
+        block = block->GetFirstChild();
+        if (!block || block->GetNext())
+            KORV_INTERNAL_ERROR();
+    }
+    return block;
+}
 
 int COdfExportTreeBuilder::FlagsOfKind(int kind)
 {
@@ -78,17 +80,10 @@ std::unique_ptr<IExportItem> COdfExportTreeBuilder::Build()
     Text::IBlock* block = m_root.Get();
     std::unique_ptr<IExportItem> root;
     if (block == m_context.document->GetBody())
-        root = std::make_unique<CBodyExportItem>(ContainerData(block), m_context.kind);
+        root = std::make_unique<CBodyExportItem>(GetContainerElementData(block), m_context.kind);
     else
     {
-        // A body that holds one kept element (a frame, a note, a master page, a covered cell's
-        // content): the walk starts at that element.
-        while (!block->GetAttribute(elementDataAttributeName))
-        {
-            block = block->GetFirstChild();
-            if (!block || block->GetNext())
-                KORV_INTERNAL_ERROR();
-        }
+        block = FindKeptElementBlock(block);
         root.reset(CreateItem(block));
         if (!root)
             KORV_INTERNAL_ERROR();
@@ -137,7 +132,7 @@ std::vector<Text::IBlock*> COdfExportTreeBuilder::GetChildBlocks(Text::IBlock* b
 
 IExportItem* COdfExportTreeBuilder::CreateItem(Text::IBlock* block)
 {
-    CContainerElementData* data = ContainerData(block);
+    CContainerElementData* data = GetContainerElementData(block);
     if (auto* table = dynamic_cast<Text::ITable*>(block))
     {
         if ((m_flags & keptTablesOnly) && !data)
@@ -154,7 +149,7 @@ IExportItem* COdfExportTreeBuilder::CreateItem(Text::IBlock* block)
                 table = table->GetParent();
             if (!table)
                 KORV_INTERNAL_ERROR();
-            if (!data && !ContainerData(table))
+            if (!data && !GetContainerElementData(table))
                 return nullptr;
         }
         auto* item = new CTableCellExportItem(data);
@@ -180,7 +175,7 @@ IExportItem* COdfExportTreeBuilder::CreateItem(Text::IBlock* block)
     }
     if (auto* paragraph = dynamic_cast<Text::IParagraph*>(block))
     {
-        if (CAtomElementData* atom = AtomData(paragraph))
+        if (CAtomElementData* atom = GetAtomElementData(paragraph))
         {
             // The kept element stands in place of a paragraph of one placeholder.
             if (paragraph->GetLength() != 2)

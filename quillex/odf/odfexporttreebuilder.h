@@ -34,6 +34,10 @@ public:
     };
     // The flags of a document kind's bodies: 0 text, 1 presentation, 15 spreadsheet.
     static int FlagsOfKind(int kind);
+    // A body that holds one kept element (a frame, a note, a master page, a covered cell's
+    // content) is walked from that element: the first block down its only children that has
+    // element data.
+    static Text::IBlock* FindKeptElementBlock(Text::IBlock* body);
 
     COdfExportTreeBuilder(COdfExportContext& context, COdfStylesExporter& styles, Text::IBlock* root, int flags,
                           COdfParagraphTreeBuilder::CPictureStore pictures);

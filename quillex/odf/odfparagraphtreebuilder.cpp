@@ -34,13 +34,6 @@ template <class T> void CheckRuns(const Korv::CArray<T>& values, const Text::CTe
         KORV_INTERNAL_ERROR();
 }
 
-CContainerElementData* ContainerDataOf(Korv::IObject* object)
-{
-    auto* attributed = dynamic_cast<Text::IAttributedObject*>(object);
-    return attributed ? dynamic_cast<CContainerElementData*>(attributed->GetAttribute(elementDataAttributeName))
-                      : nullptr;
-}
-
 bool IsKeptElementItem(const IExportItem* item)
 {
     return item->GetKind() == itemAtom || item->GetKind() == itemContainer;
@@ -170,7 +163,7 @@ void COdfParagraphTreeBuilder::AddHyperlinks()
     CheckRuns(links, ranges);
     for (int i = 0; i < links.GetSize(); ++i)
     {
-        auto* item = new CHyperlinkExportItem(ContainerDataOf(links[i].Get()));
+        auto* item = new CHyperlinkExportItem(GetContainerElementData(links[i].Get()));
         item->target = links[i]->GetTarget();
         const CRange at = GetOffsets(ranges[i].Get());
         InsertItem(item, at.first, at.second);

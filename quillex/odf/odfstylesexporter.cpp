@@ -1,6 +1,7 @@
 #include "odf/odfstylesexporter.h"
 
 #include "general/texttools.h"
+#include "odf/odfexportcontext.h"
 #include "odf/odfnamespaces.h"
 
 #include <text/block.h>
@@ -40,11 +41,6 @@ CXMLElement NewElement(CXMLWriter& writer, const CUnicodeString& name)
         u" xmlns:style='urn:oasis:names:tc:opendocument:xmlns:style:1.0'"
         u" xmlns:text='urn:oasis:names:tc:opendocument:xmlns:text:1.0'"
         u" xmlns:fo='urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0'/>");
-}
-
-CAtomElementData* KeptStyleElement(Text::IStyle* style)
-{
-    return dynamic_cast<CAtomElementData*>(style->GetAttribute(elementDataAttributeName));
 }
 
 void SetIfNotEmpty(CXMLElement& element, const char16_t* name, const CUnicodeString& value)
@@ -282,7 +278,7 @@ CStyleEntry COdfStylesExporter::MakeStyleEntry(Text::IStyle* style)
     entry.family = key.family;
     entry.name = key.name;
     entry.displayName = style->GetDisplayName();
-    entry.kept = Korv::CPtr<CAtomElementData>(KeptStyleElement(style));
+    entry.kept = Korv::CPtr<CAtomElementData>(GetAtomElementData(style));
     if (!entry.kept)
     {
         entry.blockFormat = style->GetBlockFormat(false);
@@ -347,7 +343,7 @@ CUnicodeString COdfStylesExporter::GetAutomaticStyleName(int family, Text::IStyl
             }
             else
             {
-                entry.kept = Korv::CPtr<CAtomElementData>(KeptStyleElement(style));
+                entry.kept = Korv::CPtr<CAtomElementData>(GetAtomElementData(style));
                 if (!entry.kept)
                 {
                     Text::CBlockFormat block;
@@ -483,7 +479,7 @@ CUnicodeString COdfStylesExporter::GetListStyleName(Text::IBlock* list, int leve
         KORV_INTERNAL_ERROR();
     const Text::CBlockFormat format = list->GetBlockFormat(true);
     const int type = format.Defines(Text::bfListType) ? format.ListType : Text::listDecimal;
-    if (auto* kept = dynamic_cast<CContainerElementData*>(list->GetAttribute(elementDataAttributeName)))
+    if (CContainerElementData* kept = GetContainerElementData(list))
     {
         CUnicodeString name;
         if (kept->Attributes.FindAttribute(u"text:style-name", name))
