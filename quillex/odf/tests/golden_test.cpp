@@ -100,6 +100,7 @@ struct CGoldenCase
     const char* golden; // file stem under tests/fixtures/odf/golden/
     std::function<Korv::CPtr<Text::ITextDocument>(const CTempFolder&)> make;
     bool withStyles = false; // styles.xml too, as <stem>.styles.xml
+    const char16_t* filter = u"OdtFilter";
 };
 
 const std::string picture = "{\\pict\\pngblip\\picw10\\pich10\\picwgoal200\\pichgoal200 89504e470d0a1a0a30303030}";
@@ -175,6 +176,24 @@ const CGoldenCase goldenCases[] = {
          }
          return document;
      }},
+    // A table and a list of the model in a presentation: no table element, the cells' paragraphs
+    // in its place; the list stays.
+    {"presentation",
+     [](const CTempFolder& folder) {
+         return ImportText(folder, u"HtmlFilter", u"in.html",
+                           "<html><body><table><tr><td>a</td><td><b>b</b></td></tr></table><ul><li>item</li></ul>"
+                           "</body></html>");
+     },
+     false, u"OdpFilter"},
+    // The same in a spreadsheet: no table or list element of the model, and paragraphs without
+    // style names.
+    {"spreadsheet",
+     [](const CTempFolder& folder) {
+         return ImportText(folder, u"HtmlFilter", u"in.html",
+                           "<html><body><table><tr><td>a</td><td><b>b</b></td></tr></table><ul><li>item</li></ul>"
+                           "</body></html>");
+     },
+     false, u"OdsFilter"},
     // Two pictures: the names count from 0 in every export, whatever the image objects are.
     {"picturenames",
      [](const CTempFolder& folder) {
@@ -208,11 +227,11 @@ TEST(OdfGolden, DocumentsWithoutAKeptPackage)
     {
         SCOPED_TRACE(c.golden);
         CTempFolder folder;
-        const CUnicodeString target = folder.File(u"out.odt");
+        const CUnicodeString target = folder.File(u"out");
         try
         {
             auto document = c.make(folder);
-            Filter(u"OdtFilter")->Export(document.Get(), target, nullptr, nullptr);
+            Filter(c.filter)->Export(document.Get(), target, nullptr, nullptr);
         }
         catch (const Korv::CException& e)
         {
