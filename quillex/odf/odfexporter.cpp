@@ -34,7 +34,6 @@ COdfExporter::COdfExporter(int kind, Text::ITextDocument* document, const CUnico
 COdfExporter::~COdfExporter()
 {
     m_body.reset();
-    m_masterPages.clear();
     m_styles.reset();
     m_context.reset();
     m_package.reset();
@@ -53,8 +52,9 @@ void COdfExporter::Export()
     m_styles->CollectStyles();
     // The trees are built before anything is written: building names the automatic styles that
     // both parts write before their bodies.
-    BuildMasterPages();
-    m_body = COdfBodyWriter(*m_context, *m_styles).BuildMainBody();
+    COdfBodyWriter bodies(*m_context, *m_styles);
+    m_styles->BuildMasterPages(bodies, *m_context);
+    m_body = bodies.BuildMainBody();
     names.Done();
     WriteStylesPart();
     parts.ReportProgress(50);
@@ -62,7 +62,6 @@ void COdfExporter::Export()
     parts.Done();
     m_package->Save(m_path);
     m_body.reset();
-    m_masterPages.clear();
     m_styles.reset();
     m_context.reset();
     m_package.reset();
@@ -85,19 +84,6 @@ void COdfExporter::OpenPackage()
     m_package->Manifest->SetMediaType(u"/", CUnicodeString::FromUtf8(m_package->MimeType.Str()));
 }
 
-void COdfExporter::BuildMasterPages()
-{
-    auto* kept = dynamic_cast<CStylesExtraData*>(m_document->GetAttribute(stylesExtraDataAttributeName));
-    if (!kept)
-        return;
-    // Their automatic styles go to styles.xml.
-    m_styles->SetStylesPlace(true);
-    COdfBodyWriter bodies(*m_context, *m_styles);
-    for (int id : kept->MasterPageAuxIds)
-        m_masterPages.push_back(bodies.BuildMasterPage(m_context->GetAuxBody(id)));
-    m_styles->SetStylesPlace(false);
-}
-
 void COdfExporter::WriteStylesPart()
 {
     OXml::CPackagePartWriter writer(m_package->GetFilePath(u"styles.xml"), OdfNamespaces);
@@ -106,10 +92,7 @@ void COdfExporter::WriteStylesPart()
         m_styles->WriteFontFaceDecls(writer);
         m_styles->WriteCommonStyles(writer);
         m_styles->WriteStylesAutomaticStyles(writer);
-        CXMLWriterElementScope masters(writer, u"office:master-styles");
-        for (const auto& page : m_masterPages)
-            page->Write(writer);
-        m_styles->WriteMasterRecords(writer);
+        m_styles->WriteMasterStyles(writer);
     }
     writer.Close();
     m_package->Manifest->SetMediaType(u"styles.xml", u"text/xml");

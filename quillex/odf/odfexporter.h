@@ -7,7 +7,6 @@
 #include <korv/string.h>
 
 #include <memory>
-#include <vector>
 
 class IProgressCallback;
 
@@ -37,7 +36,6 @@ public:
 
 private:
     void OpenPackage();
-    void BuildMasterPages();
     void WriteStylesPart();
     void WriteContentPart();
 
@@ -48,7 +46,6 @@ private:
     std::unique_ptr<COdfPackage> m_package;
     std::unique_ptr<COdfExportContext> m_context;
     std::unique_ptr<COdfStylesExporter> m_styles;
-    std::vector<std::unique_ptr<IExportItem>> m_masterPages;
     std::unique_ptr<IExportItem> m_body;
 };
 } // namespace Odf

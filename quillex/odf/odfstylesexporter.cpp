@@ -1,7 +1,9 @@
 #include "odf/odfstylesexporter.h"
 
 #include "general/texttools.h"
+#include "odf/odfbodywriter.h"
 #include "odf/odfexportcontext.h"
+#include "odf/odfexporttree.h"
 #include "odf/odfnamespaces.h"
 
 #include <text/block.h>
@@ -637,8 +639,24 @@ void COdfStylesExporter::WriteStylesAutomaticStyles(CXMLWriter& writer)
     WriteRecordSet(writer, m_records[placeStylesAutomatic]);
 }
 
-void COdfStylesExporter::WriteMasterRecords(CXMLWriter& writer)
+void COdfStylesExporter::BuildMasterPages(COdfBodyWriter& bodies, const COdfExportContext& context)
 {
+    if (m_masterPagesBuilt)
+        KORV_INTERNAL_ERROR();
+    m_masterPagesBuilt = true;
+    if (!m_kept)
+        return;
+    m_place = placeStylesAutomatic;
+    for (int id : m_kept->MasterPageAuxIds)
+        m_masterPages.push_back(bodies.BuildMasterPage(context.GetAuxBody(id)));
+    m_place = placeContentAutomatic;
+}
+
+void COdfStylesExporter::WriteMasterStyles(CXMLWriter& writer)
+{
+    CXMLWriterElementScope scope(writer, u"office:master-styles");
+    for (const auto& page : m_masterPages)
+        page->Write(writer);
     WriteRecordSet(writer, m_records[3]);
 }
 
