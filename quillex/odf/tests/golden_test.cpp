@@ -105,6 +105,9 @@ struct CGoldenCase
 
 const std::string picture = "{\\pict\\pngblip\\picw10\\pich10\\picwgoal200\\pichgoal200 89504e470d0a1a0a30303030}";
 
+const std::string tableAndList =
+    "<html><body><table><tr><td>a</td><td><b>b</b></td></tr></table><ul><li>item</li></ul></body></html>";
+
 const CGoldenCase goldenCases[] = {
     // Spaces inside, at the start and at the end of a paragraph, tabs, markup characters.
     {"whitespace",
@@ -180,18 +183,14 @@ const CGoldenCase goldenCases[] = {
     // in its place; the list stays.
     {"presentation",
      [](const CTempFolder& folder) {
-         return ImportText(folder, u"HtmlFilter", u"in.html",
-                           "<html><body><table><tr><td>a</td><td><b>b</b></td></tr></table><ul><li>item</li></ul>"
-                           "</body></html>");
+         return ImportText(folder, u"HtmlFilter", u"in.html", tableAndList);
      },
      false, u"OdpFilter"},
     // The same in a spreadsheet: no table or list element of the model, and paragraphs without
     // style names.
     {"spreadsheet",
      [](const CTempFolder& folder) {
-         return ImportText(folder, u"HtmlFilter", u"in.html",
-                           "<html><body><table><tr><td>a</td><td><b>b</b></td></tr></table><ul><li>item</li></ul>"
-                           "</body></html>");
+         return ImportText(folder, u"HtmlFilter", u"in.html", tableAndList);
      },
      false, u"OdsFilter"},
     // Two pictures: the names count from 0 in every export, whatever the image objects are.
