@@ -3,6 +3,8 @@
 #include "general/storage.h"
 #include "odf/elementdata.h"
 #include "odf/odfbodywriter.h"
+#include "odf/odfexportcontext.h"
+#include "odf/odfexporttree.h"
 #include "odf/odfnamespaces.h"
 #include "odf/odfpackage.h"
 #include "odf/odfstylesexporter.h"
@@ -18,21 +20,7 @@
 
 namespace Odf
 {
-namespace
-{
 using Korv::CUnicodeString;
-
-// Writes nothing: the events of a pass that only names styles stay in memory and are dropped.
-class CDryRun
-{
-public:
-    explicit CDryRun(COdfPackage& package) : m_writer(package.GetFilePath(u"dry-run.xml"), OdfNamespaces) {}
-    CXMLWriter& Writer() { return m_writer; }
-
-private:
-    OXml::CPackagePartWriter m_writer; // never closed
-};
-} // namespace
 
 COdfExporter::COdfExporter(int kind, Text::ITextDocument* document, const CUnicodeString& path,
                            IProgressCallback* progress)
@@ -45,6 +33,7 @@ COdfExporter::COdfExporter(int kind, Text::ITextDocument* document, const CUnico
 
 COdfExporter::~COdfExporter()
 {
+    m_body.reset();
     m_styles.reset();
     m_context.reset();
     m_package.reset();
@@ -61,13 +50,18 @@ void COdfExporter::Export()
     m_context = std::make_unique<COdfExportContext>(m_kind, m_document.Get(), m_package.get());
     m_styles = std::make_unique<COdfStylesExporter>(m_document.Get());
     m_styles->CollectStyles();
-    NameStyles();
+    // The trees are built before anything is written: building names the automatic styles that
+    // both parts write before their bodies.
+    COdfBodyWriter bodies(*m_context, *m_styles);
+    m_styles->BuildMasterPages(bodies, *m_context);
+    m_body = bodies.BuildMainBody();
     names.Done();
     WriteStylesPart();
     parts.ReportProgress(50);
     WriteContentPart();
     parts.Done();
     m_package->Save(m_path);
+    m_body.reset();
     m_styles.reset();
     m_context.reset();
     m_package.reset();
@@ -90,39 +84,6 @@ void COdfExporter::OpenPackage()
     m_package->Manifest->SetMediaType(u"/", CUnicodeString::FromUtf8(m_package->MimeType.Str()));
 }
 
-void COdfExporter::WriteMasterPages(CXMLWriter& writer)
-{
-    auto* kept = dynamic_cast<CStylesExtraData*>(m_document->GetAttribute(stylesExtraDataAttributeName));
-    if (!kept)
-        return;
-    m_styles->SetStylesPlace(true);
-    COdfBodyWriter body(*m_context, *m_styles, writer);
-    for (int id : kept->MasterPageAuxIds)
-        body.WriteKeptBody(m_context->GetAuxBody(id));
-    body.CloseAllMarks();
-    m_styles->SetStylesPlace(false);
-}
-
-void COdfExporter::NameStyles()
-{
-    m_context->dryRun = true;
-    {
-        CDryRun dry(*m_package);
-        dry.Writer().StartElement(u"office:master-styles");
-        WriteMasterPages(dry.Writer());
-    }
-    {
-        CDryRun dry(*m_package);
-        dry.Writer().StartElement(u"office:body");
-        COdfBodyWriter body(*m_context, *m_styles, dry.Writer());
-        body.WriteMainBody();
-        body.CloseAllMarks();
-    }
-    // The real passes write every named object again.
-    m_context->written.clear();
-    m_context->dryRun = false;
-}
-
 void COdfExporter::WriteStylesPart()
 {
     OXml::CPackagePartWriter writer(m_package->GetFilePath(u"styles.xml"), OdfNamespaces);
@@ -131,9 +92,7 @@ void COdfExporter::WriteStylesPart()
         m_styles->WriteFontFaceDecls(writer);
         m_styles->WriteCommonStyles(writer);
         m_styles->WriteStylesAutomaticStyles(writer);
-        CXMLWriterElementScope masters(writer, u"office:master-styles");
-        WriteMasterPages(writer);
-        m_styles->WriteMasterRecords(writer);
+        m_styles->WriteMasterStyles(writer);
     }
     writer.Close();
     m_package->Manifest->SetMediaType(u"styles.xml", u"text/xml");
@@ -149,9 +108,7 @@ void COdfExporter::WriteContentPart()
         m_styles->WriteFontFaceDecls(writer);
         m_styles->WriteContentAutomaticStyles(writer);
         CXMLWriterElementScope body(writer, u"office:body");
-        COdfBodyWriter bodyWriter(*m_context, *m_styles, writer);
-        bodyWriter.WriteMainBody();
-        bodyWriter.CloseAllMarks();
+        m_body->Write(writer);
     }
     writer.Close();
     m_package->Manifest->SetMediaType(u"content.xml", u"text/xml");

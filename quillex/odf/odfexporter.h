@@ -8,7 +8,6 @@
 
 #include <memory>
 
-class CXMLWriter;
 class IProgressCallback;
 
 namespace Text
@@ -21,6 +20,7 @@ namespace Odf
 class COdfPackage;
 class COdfStylesExporter;
 struct COdfExportContext;
+class IExportItem;
 
 class COdfExporter
 {
@@ -36,12 +36,8 @@ public:
 
 private:
     void OpenPackage();
-    // Names the automatic styles that the bodies need, writing nothing: content.xml's styles come
-    // before its body, styles.xml's before its master pages.
-    void NameStyles();
     void WriteStylesPart();
     void WriteContentPart();
-    void WriteMasterPages(CXMLWriter& writer);
 
     int m_kind;
     Korv::CPtr<Text::ITextDocument> m_document;
@@ -50,5 +46,6 @@ private:
     std::unique_ptr<COdfPackage> m_package;
     std::unique_ptr<COdfExportContext> m_context;
     std::unique_ptr<COdfStylesExporter> m_styles;
+    std::unique_ptr<IExportItem> m_body;
 };
 } // namespace Odf

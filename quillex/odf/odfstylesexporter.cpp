@@ -1,6 +1,9 @@
 #include "odf/odfstylesexporter.h"
 
 #include "general/texttools.h"
+#include "odf/odfbodywriter.h"
+#include "odf/odfexportcontext.h"
+#include "odf/odfexporttree.h"
 #include "odf/odfnamespaces.h"
 
 #include <text/block.h>
@@ -42,29 +45,6 @@ CXMLElement NewElement(CXMLWriter& writer, const CUnicodeString& name)
         u" xmlns:fo='urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0'/>");
 }
 
-CAtomElementData* KeptStyleElement(Text::IStyle* style)
-{
-    return dynamic_cast<CAtomElementData*>(style->GetAttribute(elementDataAttributeName));
-}
-
-const char16_t* const borderStyleNames[] = {
-    u"none",   u"solid",  u"dotted", u"dashed", u"dashed", u"dashed", u"dotted", u"double", u"solid",
-    u"double", u"double", u"double", u"double", u"double", u"double", u"double", u"double", u"double",
-    u"solid",  u"double", u"dashed", u"ridge",  u"groove", u"outset", u"inset",
-};
-
-CUnicodeString FormatBorder(const Text::CBorder& border)
-{
-    if (border.Style < 0 || border.Style >= static_cast<int>(std::size(borderStyleNames)))
-        KORV_INTERNAL_ERROR();
-    CUnicodeString width = FormatOdfLength(border.Width);
-    CUnicodeString text = (width.IsEmpty() ? CUnicodeString(u"medium") : width) + u" " + borderStyleNames[border.Style];
-    const CUnicodeString color = FormatOdfColor(border.Color);
-    if (!color.IsEmpty())
-        text += u" " + color;
-    return text;
-}
-
 void SetIfNotEmpty(CXMLElement& element, const char16_t* name, const CUnicodeString& value)
 {
     if (!value.IsEmpty())
@@ -100,13 +80,13 @@ void WriteTextProperties(CXMLElement& element, const Text::CCharFormat& f)
     if (f.Mask & Text::cfAllCaps)
         element.SetAttribute(u"fo:text-transform", on(Text::cfAllCaps) ? u"uppercase" : u"none");
     if (f.Mask & Text::cfBackgroundColor)
-        SetIfNotEmpty(element, u"fo:background-color", FormatOdfColor(f.BackgroundColor));
+        SetIfNotEmpty(element, u"fo:background-color", FormatColor(f.BackgroundColor));
     if (f.Mask & Text::cfFontName)
         element.SetAttribute(u"fo:font-family", f.FontName);
     if (f.Mask & Text::cfSize)
-        SetIfNotEmpty(element, u"fo:font-size", FormatOdfLength(f.Size));
+        SetIfNotEmpty(element, u"fo:font-size", FormatLength(f.Size));
     if (f.Mask & Text::cfTextColor)
-        SetIfNotEmpty(element, u"fo:color", FormatOdfColor(f.TextColor));
+        SetIfNotEmpty(element, u"fo:color", FormatColor(f.TextColor));
 }
 
 void WriteBorders(CXMLElement& element, const Text::CBlockFormat& f)
@@ -147,15 +127,15 @@ void WriteParagraphProperties(CXMLElement& element, const Text::CBlockFormat& f)
         element.SetAttribute(u"fo:text-align", names[f.Alignment]);
     }
     if (f.Mask & Text::bfBackgroundColor)
-        SetIfNotEmpty(element, u"fo:background-color", FormatOdfColor(f.BackgroundColor));
+        SetIfNotEmpty(element, u"fo:background-color", FormatColor(f.BackgroundColor));
     if (f.Mask & bfFirstLineIndent)
-        SetIfNotEmpty(element, u"fo:text-indent", FormatOdfLength(f.FirstLineIndent));
+        SetIfNotEmpty(element, u"fo:text-indent", FormatLength(f.FirstLineIndent));
     if (f.Mask & bfLineSpacing)
     {
         if (f.LineSpacingRule == Text::lineSpacingAtLeast)
-            SetIfNotEmpty(element, u"style:line-height-at-least", FormatOdfLength(f.LineSpacing));
+            SetIfNotEmpty(element, u"style:line-height-at-least", FormatLength(f.LineSpacing));
         else if (f.LineSpacingRule == Text::lineSpacingExactly)
-            SetIfNotEmpty(element, u"fo:line-height", FormatOdfLength(f.LineSpacing));
+            SetIfNotEmpty(element, u"fo:line-height", FormatLength(f.LineSpacing));
         else
             element.SetAttribute(u"fo:line-height", u"normal");
     }
@@ -174,7 +154,7 @@ void WriteTableCellProperties(CXMLElement& element, const Text::CBlockFormat& f)
                                                                    : u"automatic");
     }
     if (f.Mask & Text::bfBackgroundColor)
-        SetIfNotEmpty(element, u"fo:background-color", FormatOdfColor(f.BackgroundColor));
+        SetIfNotEmpty(element, u"fo:background-color", FormatColor(f.BackgroundColor));
     WriteBorders(element, f);
 }
 } // namespace
@@ -300,7 +280,7 @@ CStyleEntry COdfStylesExporter::MakeStyleEntry(Text::IStyle* style)
     entry.family = key.family;
     entry.name = key.name;
     entry.displayName = style->GetDisplayName();
-    entry.kept = Korv::CPtr<CAtomElementData>(KeptStyleElement(style));
+    entry.kept = Korv::CPtr<CAtomElementData>(GetAtomElementData(style));
     if (!entry.kept)
     {
         entry.blockFormat = style->GetBlockFormat(false);
@@ -365,7 +345,7 @@ CUnicodeString COdfStylesExporter::GetAutomaticStyleName(int family, Text::IStyl
             }
             else
             {
-                entry.kept = Korv::CPtr<CAtomElementData>(KeptStyleElement(style));
+                entry.kept = Korv::CPtr<CAtomElementData>(GetAtomElementData(style));
                 if (!entry.kept)
                 {
                     Text::CBlockFormat block;
@@ -443,11 +423,30 @@ CUnicodeString COdfStylesExporter::GetParagraphStyleName(Text::IBlock* paragraph
     return GetAutomaticStyleName(familyParagraph, paragraph->GetStyle(), charFormat, blockFormat);
 }
 
-CUnicodeString COdfStylesExporter::GetCellStyleName(Text::IBlock* cell)
+CUnicodeString COdfStylesExporter::GetCellStyleName(Text::IBlock* cell, bool withFirstParagraph)
 {
     Text::CBlockFormat blockFormat;
     Text::CCharFormat charFormat;
     GatherBlockFormats(cell, blockFormat, charFormat);
+    if (withFirstParagraph)
+    {
+        Text::IBlock* first = cell;
+        while (first->GetFirstChild())
+            first = first->GetFirstChild();
+        if (first != cell)
+        {
+            Text::CBlockFormat firstBlock;
+            Text::CCharFormat firstChars;
+            GatherBlockFormats(first, firstBlock, firstChars);
+            Text::IStyleTools* tools = Quillex::GetStyleTools();
+            Text::CBlockFormat block;
+            tools->CombineBlockFormats(block, blockFormat, firstBlock);
+            Text::CCharFormat chars;
+            tools->CombineCharFormats(chars, charFormat, firstChars);
+            blockFormat = block;
+            charFormat = chars;
+        }
+    }
     return GetAutomaticStyleName(familyTableCell, cell->GetStyle(), charFormat, blockFormat);
 }
 
@@ -482,7 +481,7 @@ CUnicodeString COdfStylesExporter::GetListStyleName(Text::IBlock* list, int leve
         KORV_INTERNAL_ERROR();
     const Text::CBlockFormat format = list->GetBlockFormat(true);
     const int type = format.Defines(Text::bfListType) ? format.ListType : Text::listDecimal;
-    if (auto* kept = dynamic_cast<CContainerElementData*>(list->GetAttribute(elementDataAttributeName)))
+    if (CContainerElementData* kept = GetContainerElementData(list))
     {
         CUnicodeString name;
         if (kept->Attributes.FindAttribute(u"text:style-name", name))
@@ -601,8 +600,8 @@ void COdfStylesExporter::WriteRecordSet(CXMLWriter& writer, const CStyleSection&
             CXMLElement properties = levelElement.AddChild(u"style:list-level-properties");
             properties.SetAttribute(u"text:list-level-position-and-space-mode", u"label-alignment");
             CXMLElement alignment = properties.AddChild(u"style:list-level-label-alignment");
-            SetIfNotEmpty(alignment, u"fo:margin-left", FormatOdfLength({Text::unitThousandthCm, 635 * (level + 1)}));
-            SetIfNotEmpty(alignment, u"fo:text-indent", FormatOdfLength({Text::unitThousandthCm, -635}));
+            SetIfNotEmpty(alignment, u"fo:margin-left", FormatLength({Text::unitThousandthCm, 635 * (level + 1)}));
+            SetIfNotEmpty(alignment, u"fo:text-indent", FormatLength({Text::unitThousandthCm, -635}));
         }
         writer.WriteElement(style);
     }
@@ -619,7 +618,7 @@ void COdfStylesExporter::WriteRecordSet(CXMLWriter& writer, const CStyleSection&
         if (!record.ParentName.IsEmpty() && record.ParentName != defaultStyleName)
             style.SetAttribute(u"style:parent-style-name", record.ParentName);
         CXMLElement properties = style.AddChild(u"style:table-column-properties");
-        SetIfNotEmpty(properties, u"style:column-width", FormatOdfLength(record.Width));
+        SetIfNotEmpty(properties, u"style:column-width", FormatLength(record.Width));
         writer.WriteElement(style);
     }
     for (const CUnicodeString& xml : section.KeptStyleXml)
@@ -640,8 +639,24 @@ void COdfStylesExporter::WriteStylesAutomaticStyles(CXMLWriter& writer)
     WriteRecordSet(writer, m_records[placeStylesAutomatic]);
 }
 
-void COdfStylesExporter::WriteMasterRecords(CXMLWriter& writer)
+void COdfStylesExporter::BuildMasterPages(COdfBodyWriter& bodies, const COdfExportContext& context)
 {
+    if (m_masterPagesBuilt)
+        KORV_INTERNAL_ERROR();
+    m_masterPagesBuilt = true;
+    if (!m_kept)
+        return;
+    m_place = placeStylesAutomatic;
+    for (int id : m_kept->MasterPageAuxIds)
+        m_masterPages.push_back(bodies.BuildMasterPage(context.GetAuxBody(id)));
+    m_place = placeContentAutomatic;
+}
+
+void COdfStylesExporter::WriteMasterStyles(CXMLWriter& writer)
+{
+    CXMLWriterElementScope scope(writer, u"office:master-styles");
+    for (const auto& page : m_masterPages)
+        page->Write(writer);
     WriteRecordSet(writer, m_records[3]);
 }
 

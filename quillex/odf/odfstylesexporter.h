@@ -10,6 +10,7 @@
 #include <korv/string.h>
 
 #include <map>
+#include <memory>
 #include <tuple>
 #include <vector>
 
@@ -26,6 +27,10 @@ class ITextPosition;
 
 namespace Odf
 {
+class COdfBodyWriter;
+struct COdfExportContext;
+class IExportItem;
+
 struct CStyleEntry
 {
     int family = 0;
@@ -60,11 +65,14 @@ public:
 
     // Files every style of the document under its place.
     void CollectStyles();
-    // While set, new automatic, list and column styles go to styles.xml.
-    void SetStylesPlace(bool stylesXml) { m_place = stylesXml ? 1 : 0; }
+    // The kept master pages' trees, built once; their automatic, list and column styles go to
+    // styles.xml.
+    void BuildMasterPages(COdfBodyWriter& bodies, const COdfExportContext& context);
 
     Korv::CUnicodeString GetParagraphStyleName(Text::IBlock* paragraph);
-    Korv::CUnicodeString GetCellStyleName(Text::IBlock* cell);
+    // With the first paragraph, the formats of the cell's deepest first descendant join the cell's
+    // (spreadsheets name no paragraph styles).
+    Korv::CUnicodeString GetCellStyleName(Text::IBlock* cell, bool withFirstParagraph = false);
     Korv::CUnicodeString GetTextStyleName(Text::ITextPosition* position);
     Korv::CUnicodeString GetListStyleName(Text::IBlock* list, int level);
     Korv::CUnicodeString GetColumnStyleName(const Text::measure& width);
@@ -72,8 +80,8 @@ public:
     void WriteFontFaceDecls(CXMLWriter& writer);
     void WriteCommonStyles(CXMLWriter& writer);
     void WriteStylesAutomaticStyles(CXMLWriter& writer);
-    // Only the kept records of the master section; the master pages come from the caller.
-    void WriteMasterRecords(CXMLWriter& writer);
+    // The master pages, then the kept records of the master section.
+    void WriteMasterStyles(CXMLWriter& writer);
     void WriteContentAutomaticStyles(CXMLWriter& writer);
 
 private:
@@ -98,6 +106,8 @@ private:
     std::map<int, int> m_counters;
     int m_listCounter = 0;
     int m_columnCounter = 0;
+    std::vector<std::unique_ptr<IExportItem>> m_masterPages;
+    bool m_masterPagesBuilt = false;
 };
 
 // The property elements of one style entry, added to its element.

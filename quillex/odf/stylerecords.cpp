@@ -210,7 +210,7 @@ bool ParseOdfColor(const Korv::CUnicodeString& text, std::uint32_t& color)
     return Quillex::ParseHexColor(text.Mid(1), color);
 }
 
-Korv::CUnicodeString FormatOdfColor(std::uint32_t color)
+Korv::CUnicodeString FormatColor(std::uint32_t color)
 {
     if (color == 0xFFFFFFFF)
         return {};
@@ -245,7 +245,7 @@ bool ParseOdfLength(const Korv::CUnicodeString& text, Text::measure& length)
     return true;
 }
 
-Korv::CUnicodeString FormatOdfLength(const Text::measure& length)
+Korv::CUnicodeString FormatLength(const Text::measure& length)
 {
     if (length.Unit == Text::unitNone)
         return {};
@@ -284,12 +284,12 @@ void WriteOdfLengthAttribute(const Text::measure& length, CXMLAttributesBase& at
                              const Korv::CUnicodeString& name)
 {
     if (length.Value != 0)
-        attributes.SetAttribute(name, FormatOdfLength(length));
+        attributes.SetAttribute(name, FormatLength(length));
 }
 
 void WriteOdfColorAttribute(CXMLAttributesBase& attributes, const Korv::CUnicodeString& name, std::uint32_t color)
 {
-    const Korv::CUnicodeString text = FormatOdfColor(color);
+    const Korv::CUnicodeString text = FormatColor(color);
     if (!text.IsEmpty())
         attributes.SetAttribute(name, text);
 }
@@ -330,20 +330,25 @@ bool ReadOdfBorderAttribute(const CXMLAttributesBase& attributes, const Korv::CU
     return true;
 }
 
-void WriteOdfBorderAttribute(const Text::CBorder& border, CXMLAttributesBase& attributes,
-                             const Korv::CUnicodeString& name)
+Korv::CUnicodeString FormatBorder(const Text::CBorder& border)
 {
     if (border.Style < 0 || border.Style >= static_cast<int>(std::size(borderStylesWritten)))
         KORV_INTERNAL_ERROR();
-    Korv::CUnicodeString text = FormatOdfLength(border.Width);
+    Korv::CUnicodeString text = FormatLength(border.Width);
     if (text.IsEmpty())
         text = u"medium";
     text += u" ";
     text += borderStylesWritten[border.Style];
-    const Korv::CUnicodeString color = FormatOdfColor(border.Color);
+    const Korv::CUnicodeString color = FormatColor(border.Color);
     if (!color.IsEmpty())
         text += u" " + color;
-    attributes.SetAttribute(name, text);
+    return text;
+}
+
+void WriteOdfBorderAttribute(const Text::CBorder& border, CXMLAttributesBase& attributes,
+                             const Korv::CUnicodeString& name)
+{
+    attributes.SetAttribute(name, FormatBorder(border));
 }
 
 void SerializeIntMap(Korv::CArchive& ar, std::map<int, int>& map)

@@ -94,11 +94,14 @@ bool ParseFamilyName(const Korv::CUnicodeString& text, int& family);
 // "#" and six hexadecimal digits.
 bool ParseOdfColor(const Korv::CUnicodeString& text, std::uint32_t& color);
 // Empty for -1 (none).
-Korv::CUnicodeString FormatOdfColor(std::uint32_t color);
+Korv::CUnicodeString FormatColor(std::uint32_t color);
 // A number and a unit (points when it is missing or unknown). Centimetres, millimetres and inches
 // are kept in thousandths; a point or pica length that is not whole in twentieths of a point.
 bool ParseOdfLength(const Korv::CUnicodeString& text, Text::measure& length);
-Korv::CUnicodeString FormatOdfLength(const Text::measure& length);
+Korv::CUnicodeString FormatLength(const Text::measure& length);
+// The width (or "medium" without one), the line style's name and the colour when there is one.
+// A line style outside the table is an internal error.
+Korv::CUnicodeString FormatBorder(const Text::CBorder& border);
 // "thin", "medium", "thick".
 bool ParseOdfBorderWidth(const Korv::CUnicodeString& text, Text::measure& width);
 

@@ -216,9 +216,9 @@ TEST(OdfStyleValues, Lengths)
         else
             EXPECT_EQ(length, (Text::measure{77, 77})) << CUnicodeString(c.text).ToUtf8();
     }
-    EXPECT_EQ(Odf::FormatOdfLength({Text::unitThousandthCm, 2540}), u"2.54cm");
-    EXPECT_EQ(Odf::FormatOdfLength({Text::unitTwip, 210}), u"10.5pt");
-    EXPECT_EQ(Odf::FormatOdfLength({Text::unitNone, 5}), u"");
+    EXPECT_EQ(Odf::FormatLength({Text::unitThousandthCm, 2540}), u"2.54cm");
+    EXPECT_EQ(Odf::FormatLength({Text::unitTwip, 210}), u"10.5pt");
+    EXPECT_EQ(Odf::FormatLength({Text::unitNone, 5}), u"");
 }
 
 TEST(OdfStyleValues, StyleNamesAndFamilies)
@@ -240,7 +240,7 @@ TEST(OdfStyleValues, ColoursAndBorders)
     EXPECT_EQ(color, 0x00FEFFFFu);
     EXPECT_FALSE(Odf::ParseOdfColor(u"white", color));
     EXPECT_FALSE(Odf::ParseOdfColor(u"#fffff", color));
-    EXPECT_EQ(Odf::FormatOdfColor(0xFFFFFFFF), u"");
+    EXPECT_EQ(Odf::FormatColor(0xFFFFFFFF), u"");
 
     struct
     {

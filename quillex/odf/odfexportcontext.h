@@ -1,0 +1,42 @@
+// What every piece of one OpenDocument export shares: the kind, the document, the package, the aux
+// bodies by identifier, and the named objects already written, so that each is written once.
+#pragma once
+
+#include <korv/object.h>
+#include <korv/string.h>
+
+#include <map>
+#include <set>
+
+namespace Text
+{
+class IBlock;
+class ITextDocument;
+} // namespace Text
+
+namespace Odf
+{
+class CAtomElementData;
+class CContainerElementData;
+class COdfPackage;
+
+// The object's kept element data of that kind, or null; a null object is an internal error.
+CAtomElementData* GetAtomElementData(Korv::IObject* object);
+CContainerElementData* GetContainerElementData(Korv::IObject* object);
+
+struct COdfExportContext
+{
+    COdfExportContext(int kind, Text::ITextDocument* document, COdfPackage* package);
+    Text::IBlock* GetAuxBody(int id) const;
+    // True for an unnamed object, and for a named one the first time.
+    bool TryMarkWritten(Korv::IObject* object);
+
+    int kind;
+    Korv::CPtr<Text::ITextDocument> document;
+    std::map<int, Korv::CPtr<Text::IBlock>> auxBodies;
+    std::set<Korv::IObject*> written;
+    COdfPackage* package; // where new pictures go
+    // Numbers the pictures of this export: "Pictures/" + hexadecimal + extension.
+    unsigned pictureCounter = 0;
+};
+} // namespace Odf

@@ -1,0 +1,307 @@
+// The items that a body becomes before it is written: each item is one element or one piece of
+// character data. An item with kept element data writes its source element again, with the kept
+// attributes and children, and sets only the attributes that the model decides.
+#pragma once
+
+#include <text/formats.h>
+
+#include <korv/geometry.h>
+#include <korv/object.h>
+#include <korv/string.h>
+#include <korv/tree.h>
+
+#include <vector>
+
+class CXMLAttributes;
+class CXMLWriter;
+
+namespace Text
+{
+class IParagraph;
+}
+
+namespace Odf
+{
+class CAtomElementData;
+class CContainerElementData;
+
+enum TExportItemKind : int
+{
+    itemBody = 0,
+    itemTable = 1,
+    itemTableRow = 2,
+    itemTableCell = 3,
+    itemCoveredCell = 4,
+    itemList = 5,
+    itemListItem = 6,
+    itemParagraph = 7,
+    itemHyperlink = 8,
+    itemSpan = 9,
+    itemBookmarker = 10,
+    itemPicture = 11,
+    itemWhitespacedText = 12,
+    itemRawText = 13,
+    itemAtom = 14,
+    itemContainer = 15,
+};
+
+class IExportItem : public Korv::CTree<IExportItem>
+{
+public:
+    ~IExportItem() override = default;
+    virtual int GetKind() const = 0;
+    virtual void Write(CXMLWriter& writer) = 0;
+};
+
+// An element written whole; without element data its subclass names it.
+class CAtomExportItem : public IExportItem
+{
+public:
+    explicit CAtomExportItem(CAtomElementData* data = nullptr);
+    int GetKind() const override { return itemAtom; }
+    void Write(CXMLWriter& writer) override;
+
+    Korv::CPtr<CAtomElementData> elementData;
+
+protected:
+    // Writes the element of an item without element data.
+    virtual void WriteNew(CXMLWriter& writer);
+};
+
+// An element whose content is its child items.
+class CContainerExportItem : public IExportItem
+{
+public:
+    explicit CContainerExportItem(CContainerElementData* data = nullptr);
+    int GetKind() const override { return itemContainer; }
+    void Write(CXMLWriter& writer) override;
+    // The kept name when there is element data, else the kind's.
+    Korv::CUnicodeString GetQualifiedName() const;
+
+    Korv::CPtr<CContainerElementData> elementData;
+
+protected:
+    virtual Korv::CUnicodeString GetElementName() const;
+    virtual void FillAttributes(CXMLAttributes& attributes);
+    // Writes what stands right after the start tag, after the kept children before the content.
+    virtual void OnStartElement(CXMLWriter& writer);
+};
+
+class CTableExtraData;
+
+// office:text, office:presentation or office:spreadsheet.
+class CBodyExportItem : public CContainerExportItem
+{
+public:
+    CBodyExportItem(CContainerElementData* data, int kind) : CContainerExportItem(data), m_kind(kind) {}
+    int GetKind() const override { return itemBody; }
+
+protected:
+    Korv::CUnicodeString GetElementName() const override;
+    void FillAttributes(CXMLAttributes& attributes) override;
+
+private:
+    int m_kind; // of the document: a body made in the model is named by it
+};
+
+class CTableExportItem : public CContainerExportItem
+{
+public:
+    CTableExportItem(CContainerElementData* data, CTableExtraData* extra);
+    ~CTableExportItem() override;
+    int GetKind() const override { return itemTable; }
+    CTableExtraData* GetExtraData() const { return m_extra.Get(); }
+    // New columns have no style name; fewer columns drop the last ones.
+    void SetColumnCount(int count);
+    int GetColumnCount() const { return static_cast<int>(m_columns.size()); }
+    void SetColumnStyle(int column, const Korv::CUnicodeString& style);
+
+protected:
+    Korv::CUnicodeString GetElementName() const override { return u"table:table"; }
+    // One table:table-column per run of equal style names, for a table made in the model.
+    void OnStartElement(CXMLWriter& writer) override;
+
+private:
+    Korv::CPtr<CTableExtraData> m_extra;
+    std::vector<Korv::CUnicodeString> m_columns;
+};
+
+class CTableRowExportItem : public CContainerExportItem
+{
+public:
+    using CContainerExportItem::CContainerExportItem;
+    int GetKind() const override { return itemTableRow; }
+    int rowsRepeated = 1;
+
+protected:
+    Korv::CUnicodeString GetElementName() const override { return u"table:table-row"; }
+    void FillAttributes(CXMLAttributes& attributes) override;
+};
+
+// What both kinds of cell have: their grid place and a columns repeat.
+class CTableCellBaseExportItem : public CContainerExportItem
+{
+public:
+    using CContainerExportItem::CContainerExportItem;
+    Korv::CPoint position;
+    int columnsRepeated = 1;
+
+protected:
+    void FillAttributes(CXMLAttributes& attributes) override;
+};
+
+class CTableCellExportItem : public CTableCellBaseExportItem
+{
+public:
+    using CTableCellBaseExportItem::CTableCellBaseExportItem;
+    int GetKind() const override { return itemTableCell; }
+    Korv::CSize span{1, 1};
+    Korv::CUnicodeString styleName;
+    Text::measure width;
+
+protected:
+    Korv::CUnicodeString GetElementName() const override { return u"table:table-cell"; }
+    void FillAttributes(CXMLAttributes& attributes) override;
+};
+
+class CTableCoveredCellExportItem : public CTableCellBaseExportItem
+{
+public:
+    using CTableCellBaseExportItem::CTableCellBaseExportItem;
+    int GetKind() const override { return itemCoveredCell; }
+
+protected:
+    Korv::CUnicodeString GetElementName() const override { return u"table:covered-table-cell"; }
+};
+
+// A list, paragraph or span: "text:style-name" names its style unless that is empty or "default".
+class CStyledContainerExportItem : public CContainerExportItem
+{
+public:
+    using CContainerExportItem::CContainerExportItem;
+    Korv::CUnicodeString styleName;
+
+protected:
+    void FillAttributes(CXMLAttributes& attributes) override;
+};
+
+class CListExportItem : public CStyledContainerExportItem
+{
+public:
+    using CStyledContainerExportItem::CStyledContainerExportItem;
+    int GetKind() const override { return itemList; }
+
+protected:
+    Korv::CUnicodeString GetElementName() const override { return u"text:list"; }
+};
+
+class CListItemExportItem : public CContainerExportItem
+{
+public:
+    using CContainerExportItem::CContainerExportItem;
+    int GetKind() const override { return itemListItem; }
+
+protected:
+    Korv::CUnicodeString GetElementName() const override { return u"text:list-item"; }
+};
+
+class CParagraphExportItem : public CStyledContainerExportItem
+{
+public:
+    using CStyledContainerExportItem::CStyledContainerExportItem;
+    int GetKind() const override { return itemParagraph; }
+
+protected:
+    Korv::CUnicodeString GetElementName() const override { return u"text:p"; }
+};
+
+class CHyperlinkExportItem : public CContainerExportItem
+{
+public:
+    using CContainerExportItem::CContainerExportItem;
+    int GetKind() const override { return itemHyperlink; }
+    Korv::CUnicodeString target;
+
+protected:
+    Korv::CUnicodeString GetElementName() const override { return u"text:a"; }
+    void FillAttributes(CXMLAttributes& attributes) override;
+};
+
+class CSpanExportItem : public CStyledContainerExportItem
+{
+public:
+    using CStyledContainerExportItem::CStyledContainerExportItem;
+    int GetKind() const override { return itemSpan; }
+
+protected:
+    Korv::CUnicodeString GetElementName() const override { return u"text:span"; }
+};
+
+// The start or the end of a bookmark, or a bookmark of no characters ("text:bookmark").
+class CBookmarkerExportItem : public CAtomExportItem
+{
+public:
+    enum TBookmarker
+    {
+        bookmarkStart,
+        bookmarkEnd,
+        bookmarkPoint,
+    };
+    CBookmarkerExportItem(TBookmarker which, const Korv::CUnicodeString& bookmarkName)
+        : kind(which), name(bookmarkName)
+    {
+    }
+    int GetKind() const override { return itemBookmarker; }
+
+    TBookmarker kind;
+    Korv::CUnicodeString name;
+
+protected:
+    void WriteNew(CXMLWriter& writer) override;
+};
+
+class CPictureExportItem : public CAtomExportItem
+{
+public:
+    int GetKind() const override { return itemPicture; }
+
+    Korv::CUnicodeString path;
+    Text::measure width;
+    Text::measure height;
+
+protected:
+    void WriteNew(CXMLWriter& writer) override;
+};
+
+// Characters of a paragraph, with runs of spaces, tabs and line separators as their elements.
+class CWhitespacedTextExportItem : public IExportItem
+{
+public:
+    CWhitespacedTextExportItem(Text::IParagraph* paragraph, int start, int end);
+    int GetKind() const override { return itemWhitespacedText; }
+    void Write(CXMLWriter& writer) override;
+
+private:
+    Korv::CPtr<Text::IParagraph> m_paragraph;
+    int m_start;
+    int m_end;
+};
+
+class CRawTextExportItem : public IExportItem
+{
+public:
+    explicit CRawTextExportItem(const Korv::CUnicodeString& text) : m_text(text) {}
+    int GetKind() const override { return itemRawText; }
+    void Write(CXMLWriter& writer) override;
+
+private:
+    Korv::CUnicodeString m_text;
+};
+
+// The text of a space run as ODF writes it: text:s for c spaces, with text:c only above 1.
+void WriteSpacesElement(CXMLWriter& writer, int count);
+// Writes the characters with text:s, text:tab and text:line-break for what XML would fold.
+void WriteWhitespacedText(CXMLWriter& writer, const Korv::CUnicodeString& text);
+// Sets a style name unless it is empty or "default".
+void SetStyleNameAttribute(CXMLAttributes& attributes, const char16_t* name, const Korv::CUnicodeString& style);
+} // namespace Odf

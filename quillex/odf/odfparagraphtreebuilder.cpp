@@ -1,0 +1,478 @@
+#include "odf/odfparagraphtreebuilder.h"
+
+#include "general/imagetools.h"
+#include "general/storage.h"
+#include "general/texttoolsiterator.h"
+#include "odf/elementdata.h"
+#include "odf/odfexportcontext.h"
+#include "odf/odfexporttree.h"
+#include "odf/odfnamespaces.h"
+#include "odf/odfpackage.h"
+#include "odf/odfstylesexporter.h"
+
+#include <text/attributedrange.h>
+#include <text/attributeobjects.h>
+#include <text/document.h>
+#include <text/paragraph.h>
+#include <text/position.h>
+#include <text/textattribute.h>
+
+#include <korv/exception.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace Odf
+{
+using Korv::CUnicodeString;
+
+namespace
+{
+template <class T> void CheckRuns(const Korv::CArray<T>& values, const Text::CTextRanges& ranges)
+{
+    if (values.GetSize() != ranges.GetSize())
+        KORV_INTERNAL_ERROR();
+}
+
+bool IsKeptElementItem(const IExportItem* item)
+{
+    return item->GetKind() == itemAtom || item->GetKind() == itemContainer;
+}
+} // namespace
+
+COdfParagraphTreeBuilder::COdfParagraphTreeBuilder(COdfExportContext& context, COdfStylesExporter& styles,
+                                                   CAnchoredBuild anchored, CPictureStore pictures)
+    : m_context(context), m_styles(styles), m_anchored(std::move(anchored)), m_pictures(std::move(pictures))
+{
+}
+
+COdfParagraphTreeBuilder::~COdfParagraphTreeBuilder() = default;
+
+void COdfParagraphTreeBuilder::BeginPlacement(CParagraphExportItem* item, int length)
+{
+    if (!item || item->HasChildren() || !m_ranges.empty())
+        KORV_INTERNAL_ERROR();
+    m_item = item;
+    m_length = length;
+    m_ranges[item] = {0, length};
+}
+
+void COdfParagraphTreeBuilder::EndPlacement()
+{
+    m_item = nullptr;
+    m_ranges.clear();
+    m_anchoredRoots.clear();
+}
+
+std::pair<int, int> COdfParagraphTreeBuilder::GetItemRange(IExportItem* item) const
+{
+    const auto it = m_ranges.find(item);
+    if (it == m_ranges.end())
+        KORV_INTERNAL_ERROR();
+    return it->second;
+}
+
+void COdfParagraphTreeBuilder::BuildParagraph(Text::IParagraph* paragraph, CParagraphExportItem* item)
+{
+    if (!paragraph)
+        KORV_INTERNAL_ERROR();
+    Korv::CPtr<Text::ITextRange> range = paragraph->GetRange();
+    if (!range)
+        KORV_INTERNAL_ERROR();
+    m_paragraph = Korv::CPtr<Text::IParagraph>(paragraph);
+    m_copy = m_context.document->CopyAttributedRangeOf(range.Get());
+    if (!m_copy)
+        KORV_INTERNAL_ERROR();
+    BeginPlacement(item, paragraph->GetLength());
+    AddHyperlinks();
+    AddElementData();
+    AddMarks();
+    AddBookmarks();
+    AddPictures();
+    AddAnchoredContent();
+    ApplySpans();
+    AddTextItems(item);
+    EndPlacement();
+    m_copy = nullptr;
+    m_paragraph = nullptr;
+}
+
+void COdfParagraphTreeBuilder::InsertItem(IExportItem* item, int s, int e)
+{
+    if (!item)
+        KORV_INTERNAL_ERROR();
+    std::unique_ptr<IExportItem> owned(item);
+    IExportItem* parent = m_item;
+    IExportItem* previous = nullptr;
+    for (IExportItem* child = parent->GetFirstChild(); child;)
+    {
+        const bool anchored = m_anchoredRoots.count(child) != 0;
+        const int kind = anchored ? itemAtom : child->GetKind();
+        if (kind < itemParagraph || kind == itemRawText)
+            KORV_INTERNAL_ERROR();
+        const auto [c, a] = GetItemRange(child);
+        // Links may hold marks, frames and spans, as paragraphs and spans do.
+        if ((kind == itemParagraph || kind == itemSpan || kind == itemHyperlink) && c <= s && s < a)
+        {
+            parent = child;
+            previous = nullptr;
+            e = std::min(e, a);
+            child = parent->GetFirstChild();
+            continue;
+        }
+        // A start inside a kept element moves to its end: nothing is written into kept XML.
+        if ((anchored || IsKeptElementItem(child)) && c < s && s < a)
+            s = a;
+        if (a <= s)
+        {
+            previous = child;
+            child = child->GetNext();
+            continue;
+        }
+        e = std::min(e, c);
+        break;
+    }
+    e = std::max(e, s);
+    if (previous)
+        previous->InsertAfter(owned.get());
+    else
+        parent->InsertFirstChild(owned.get());
+    m_ranges[owned.release()] = {s, e};
+}
+
+COdfParagraphTreeBuilder::CRange COdfParagraphTreeBuilder::GetOffsets(Text::ITextRange* range) const
+{
+    if (!range || !range->GetStart() || !range->GetEnd())
+        KORV_INTERNAL_ERROR();
+    Text::ITextPosition* start = range->GetStart();
+    Text::ITextPosition* end = range->GetEnd();
+    return {start->GetParagraph() == m_paragraph.Get() ? start->GetOffset() : 0,
+            end->GetParagraph() == m_paragraph.Get() ? end->GetOffset() : m_length};
+}
+
+bool COdfParagraphTreeBuilder::EndsHere(Text::ITextRange* range) const
+{
+    return range->GetEnd() && range->GetEnd()->GetParagraph() == m_paragraph.Get();
+}
+
+void COdfParagraphTreeBuilder::AddHyperlinks()
+{
+    Korv::CArray<Korv::CPtr<Text::IHyperLink>> links;
+    Text::CTextRanges ranges;
+    m_copy->GetHyperLinks(links, ranges);
+    CheckRuns(links, ranges);
+    for (int i = 0; i < links.GetSize(); ++i)
+    {
+        auto* item = new CHyperlinkExportItem(GetContainerElementData(links[i].Get()));
+        item->target = links[i]->GetTarget();
+        const CRange at = GetOffsets(ranges[i].Get());
+        InsertItem(item, at.first, at.second);
+    }
+}
+
+void COdfParagraphTreeBuilder::AddElementData()
+{
+    Text::CObjectValues values;
+    Text::CTextRanges ranges;
+    m_copy->GetObjectAttributeRuns(elementDataAttributeName, values, ranges);
+    CheckRuns(values, ranges);
+    for (int i = 0; i < values.GetSize(); ++i)
+    {
+        auto* data = dynamic_cast<CElementData*>(values[i].Get());
+        if (!data)
+            KORV_INTERNAL_ERROR();
+        if (!m_context.TryMarkWritten(data))
+            continue;
+        IExportItem* item = nullptr;
+        if (auto* container = dynamic_cast<CContainerElementData*>(data))
+            item = new CContainerExportItem(container);
+        else if (auto* atom = dynamic_cast<CAtomElementData*>(data))
+            item = new CAtomExportItem(atom);
+        else
+            KORV_INTERNAL_ERROR();
+        const CRange at = GetOffsets(ranges[i].Get());
+        InsertItem(item, at.first, at.second);
+    }
+}
+
+void COdfParagraphTreeBuilder::AddMarks()
+{
+    Text::ITextDocument* document = m_context.document.Get();
+    Text::CObjectValues values;
+    Text::CTextRanges ranges;
+    m_copy->GetObjectAttributeRuns(markDataAttributeName, values, ranges);
+    CheckRuns(values, ranges);
+    for (int i = 0; i < values.GetSize(); ++i)
+    {
+        auto* mark = dynamic_cast<CMarkData*>(values[i].Get());
+        Text::ITextRange* run = ranges[i].Get();
+        if (!mark || !run || !run->GetStart() || !run->GetEnd())
+            KORV_INTERNAL_ERROR();
+        if (!m_pendingMarks.count(mark) && m_context.TryMarkWritten(mark))
+        {
+            // A reference mark's run may go on into later paragraphs.
+            Korv::CPtr<Text::ITextRange> range(run);
+            if (mark->StartData && mark->StartData->ElementName == u"text:reference-mark-start")
+            {
+                range = document->FindObjectRun(markDataAttributeName, mark, run->GetStart(), 0);
+                if (!range || !range->GetStart() || !range->GetEnd())
+                    KORV_INTERNAL_ERROR();
+            }
+            const CRange at = GetOffsets(range.Get());
+            if (mark->StartData)
+                InsertItem(new CAtomExportItem(mark->StartData.Get()), at.first, at.first);
+            if (mark->EndData)
+                m_pendingMarks[mark] = range;
+        }
+        const auto pending = m_pendingMarks.find(mark);
+        if (pending != m_pendingMarks.end() && EndsHere(pending->second.Get()))
+        {
+            const int end = GetOffsets(pending->second.Get()).second;
+            InsertItem(new CAtomExportItem(mark->EndData.Get()), end, end);
+            m_pendingMarks.erase(pending);
+        }
+    }
+}
+
+void COdfParagraphTreeBuilder::AddBookmarks()
+{
+    Korv::CArray<Korv::CPtr<Text::IBookmark>> bookmarks;
+    Text::CTextRanges ranges;
+    m_copy->GetBookmarks(bookmarks, ranges);
+    CheckRuns(bookmarks, ranges);
+    for (int i = 0; i < bookmarks.GetSize(); ++i)
+    {
+        Text::IBookmark* bookmark = bookmarks[i].Get();
+        Text::ITextRange* run = ranges[i].Get();
+        if (!bookmark || !run || !run->GetStart() || !run->GetEnd())
+            KORV_INTERNAL_ERROR();
+        if (!m_pendingBookmarks.count(bookmark) && m_context.TryMarkWritten(bookmark))
+        {
+            // A run that stops before the paragraph mark is the whole bookmark; otherwise the
+            // bookmark may end in a later paragraph.
+            Korv::CPtr<Text::ITextRange> range(run);
+            if (!EndsHere(run) || run->GetEnd()->GetOffset() >= m_length)
+            {
+                range = bookmark->GetRange();
+                if (!range || !range->GetStart() || !range->GetEnd())
+                    KORV_INTERNAL_ERROR();
+            }
+            const CRange at = GetOffsets(range.Get());
+            if (IsPlaceholder(range.Get(), at))
+            {
+                // Over its character, as a picture is, so that no span is made for that alone.
+                InsertItem(new CBookmarkerExportItem(CBookmarkerExportItem::bookmarkPoint, bookmark->GetName()),
+                           at.first, at.second);
+                continue;
+            }
+            InsertItem(new CBookmarkerExportItem(CBookmarkerExportItem::bookmarkStart, bookmark->GetName()), at.first,
+                       at.first);
+            m_pendingBookmarks[bookmark] = range;
+        }
+        const auto pending = m_pendingBookmarks.find(bookmark);
+        if (pending != m_pendingBookmarks.end() && EndsHere(pending->second.Get()))
+        {
+            const int end = GetOffsets(pending->second.Get()).second;
+            InsertItem(new CBookmarkerExportItem(CBookmarkerExportItem::bookmarkEnd, bookmark->GetName()), end, end);
+            m_pendingBookmarks.erase(pending);
+        }
+    }
+}
+
+bool COdfParagraphTreeBuilder::IsPlaceholder(Text::ITextRange* range, const CRange& at) const
+{
+    if (range->GetStart()->GetParagraph() != m_paragraph.Get() || !EndsHere(range) || at.second != at.first + 1)
+        return false;
+    Text::ITextDocument* document = m_context.document.Get();
+    Text::ITextPosition* start = range->GetStart();
+    return document->GetTextByLength(start, 1, 0) == u"\uFFFC" && !document->GetPicture(start) &&
+           !document->GetObjectAttribute(auxIdAttributeName, start) &&
+           !document->GetObjectAttribute(elementDataAttributeName, start);
+}
+
+void COdfParagraphTreeBuilder::AddPictures()
+{
+    Text::ITextDocument* document = m_context.document.Get();
+    Korv::CArray<Korv::CPtr<Text::IPicture>> pictures;
+    Text::CTextRanges ranges;
+    m_copy->GetPictures(pictures, ranges);
+    CheckRuns(pictures, ranges);
+    for (int i = 0; i < pictures.GetSize(); ++i)
+    {
+        Text::ITextRange* run = ranges[i].Get();
+        if (!run || !run->GetStart())
+            KORV_INTERNAL_ERROR();
+        // A picture of kept content is written with that content.
+        if (document->GetObjectAttribute(auxIdAttributeName, run->GetStart()) ||
+            document->GetObjectAttribute(elementDataAttributeName, run->GetStart()))
+            continue;
+        Korv::IObject* image = pictures[i] ? pictures[i]->GetImage() : nullptr;
+        auto* fetcher = dynamic_cast<Quillex::IImageFetcher*>(image);
+        if (!fetcher || fetcher->GetImageType() == Quillex::imageNone)
+            continue;
+        int type = Quillex::imageNone;
+        const CUnicodeString name = m_pictures(image, type);
+        if (name.IsEmpty())
+            continue;
+        m_context.package->Manifest->SetMediaType(name, Quillex::ImageTypeToMimeType(type));
+        auto* item = new CPictureExportItem;
+        item->path = name;
+        item->width = fetcher->GetWidth();
+        item->height = fetcher->GetHeight();
+        const CRange at = GetOffsets(run);
+        InsertItem(item, at.first, at.second);
+    }
+}
+
+void COdfParagraphTreeBuilder::AddAnchoredContent()
+{
+    Text::CObjectValues values;
+    Text::CTextRanges ranges;
+    m_copy->GetObjectAttributeRuns(auxIdAttributeName, values, ranges);
+    CheckRuns(values, ranges);
+    for (int i = 0; i < values.GetSize(); ++i)
+    {
+        auto* id = dynamic_cast<Quillex::CIntStorage*>(values[i].Get());
+        if (!id)
+            KORV_INTERNAL_ERROR();
+        std::unique_ptr<IExportItem> root = m_anchored(m_context.GetAuxBody(id->value));
+        const CRange at = GetOffsets(ranges[i].Get());
+        m_anchoredRoots.insert(root.get());
+        InsertItem(root.release(), at.first, at.second);
+    }
+}
+
+COdfParagraphTreeBuilder::CRange COdfParagraphTreeBuilder::GetGap(IExportItem* parent, IExportItem* previous,
+                                                                  IExportItem* next) const
+{
+    int start = previous ? GetItemRange(previous).second : GetItemRange(parent).first;
+    int end = next ? GetItemRange(next).first : GetItemRange(parent).second;
+    // The paragraph mark is never written.
+    if (end == m_length)
+    {
+        end = m_length - 1;
+        start = std::min(start, m_length - 1);
+    }
+    return {start, std::max(start, end)};
+}
+
+void COdfParagraphTreeBuilder::ApplySpans()
+{
+    Text::ITextDocument* document = m_context.document.Get();
+    std::vector<IExportItem*> spans;
+    for (IExportItem* child = m_item->GetFirstChild(); child;)
+    {
+        const int kind = m_anchoredRoots.count(child) ? itemAtom : child->GetKind();
+        if (kind < itemParagraph || kind == itemSpan || kind == itemWhitespacedText || kind == itemRawText)
+            KORV_INTERNAL_ERROR();
+        IExportItem* next = child->GetNext();
+        const CRange range = GetItemRange(child);
+        auto* span = new CSpanExportItem;
+        Korv::CPtr<Text::ITextPosition> at = document->CreatePosition(m_paragraph.Get(), range.first);
+        span->styleName = m_styles.GetTextStyleName(at.Get());
+        m_item->InsertChildBefore(span, child);
+        span->AppendChild(child->Detach());
+        m_ranges[span] = range;
+        spans.push_back(span);
+        child = next;
+    }
+    IExportItem* previous = nullptr;
+    for (IExportItem* span : spans)
+    {
+        AddStyledRuns(m_item, previous, span);
+        previous = span;
+    }
+    AddStyledRuns(m_item, previous, nullptr);
+}
+
+void COdfParagraphTreeBuilder::AddStyledRuns(IExportItem* parent, IExportItem* previous, IExportItem* next)
+{
+    const CRange gap = GetGap(parent, previous, next);
+    if (gap.first >= gap.second)
+        return;
+    Text::ITextDocument* document = m_context.document.Get();
+    Korv::CPtr<Text::ITextPosition> start = document->CreatePosition(m_paragraph.Get(), gap.first);
+    Korv::CPtr<Text::ITextPosition> end = document->CreatePosition(m_paragraph.Get(), gap.second);
+    Korv::CPtr<Text::ITextRange> range = document->CreateRange(start.Get(), end.Get());
+    Quillex::CTextIterator pieces(range.Get(), Quillex::CTextIterator::breakCharFormat |
+                                                   Quillex::CTextIterator::breakCharStyle);
+    while (Korv::CPtr<Text::ITextRange> piece = pieces.Next())
+    {
+        const CRange at = GetOffsets(piece.Get());
+        const int from = std::max(at.first, gap.first);
+        const int to = std::min(at.second, gap.second);
+        if (from >= to)
+            continue;
+        Korv::CPtr<Text::ITextPosition> position = document->CreatePosition(m_paragraph.Get(), from);
+        const CUnicodeString style = m_styles.GetTextStyleName(position.Get());
+        if (style.IsEmpty())
+            continue;
+        auto* span = new CSpanExportItem;
+        span->styleName = style;
+        if (next)
+            parent->InsertChildBefore(span, next);
+        else
+            parent->AppendChild(span);
+        m_ranges[span] = {from, to};
+    }
+}
+
+void COdfParagraphTreeBuilder::AddTextItems(IExportItem* item)
+{
+    Text::ITextDocument* document = m_context.document.Get();
+    if (m_anchoredRoots.count(item))
+        return;
+    switch (item->GetKind())
+    {
+    case itemBookmarker:
+    case itemPicture:
+    case itemAtom:
+        return;
+    case itemContainer:
+    {
+        if (item->HasChildren())
+            return;
+        const CRange range = GetItemRange(item);
+        Korv::CPtr<Text::ITextPosition> at = document->CreatePosition(m_paragraph.Get(), range.first);
+        const CUnicodeString kept = document->GetTextByLength(at.Get(), range.second - range.first, 0);
+        std::u16string text;
+        for (char16_t c : kept.Std())
+            if (c != u'\u2029' && c != u'\uFFFC' && c != u'\u2028')
+                text += c;
+        if (!text.empty())
+            item->AppendChild(new CRawTextExportItem(CUnicodeString(std::move(text))));
+        return;
+    }
+    case itemParagraph:
+    case itemHyperlink:
+    case itemSpan:
+    {
+        std::vector<IExportItem*> children;
+        for (IExportItem* child = item->GetFirstChild(); child; child = child->GetNext())
+            children.push_back(child);
+        for (IExportItem* child : children)
+            AddTextItems(child);
+        IExportItem* previous = nullptr;
+        const auto addGap = [&](IExportItem* next) {
+            const CRange gap = GetGap(item, previous, next);
+            if (gap.first >= gap.second)
+                return;
+            auto* text = new CWhitespacedTextExportItem(m_paragraph.Get(), gap.first, gap.second);
+            if (previous)
+                previous->InsertAfter(text);
+            else
+                item->InsertFirstChild(text);
+        };
+        for (IExportItem* child : children)
+        {
+            addGap(child);
+            previous = child;
+        }
+        addGap(nullptr);
+        return;
+    }
+    default:
+        KORV_INTERNAL_ERROR();
+    }
+}
+} // namespace Odf

@@ -1,0 +1,91 @@
+// Fills the item of one paragraph with the items of its content: hyperlinks, elements kept over
+// characters, marks, bookmarks, pictures, anchored content, spans for character styles and the
+// text. Each item covers a range of the paragraph's offsets and is placed by it, so that the
+// elements nest as their ranges do.
+#pragma once
+
+#include <korv/object.h>
+#include <korv/string.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <utility>
+
+namespace Text
+{
+class IAttributedRange;
+class IBlock;
+class IParagraph;
+class ITextRange;
+} // namespace Text
+
+namespace Odf
+{
+struct COdfExportContext;
+class COdfStylesExporter;
+class IExportItem;
+class CParagraphExportItem;
+
+class COdfParagraphTreeBuilder
+{
+public:
+    // Builds the export tree of a body anchored at a character.
+    using CAnchoredBuild = std::function<std::unique_ptr<IExportItem>(Text::IBlock* body)>;
+    // Stores a picture's image in the package: its name there (empty when it could not be
+    // written), with the image type written.
+    using CPictureStore = std::function<Korv::CUnicodeString(Korv::IObject* image, int& type)>;
+
+    COdfParagraphTreeBuilder(COdfExportContext& context, COdfStylesExporter& styles, CAnchoredBuild anchored,
+                             CPictureStore pictures);
+    ~COdfParagraphTreeBuilder();
+    COdfParagraphTreeBuilder(const COdfParagraphTreeBuilder&) = delete;
+    COdfParagraphTreeBuilder& operator=(const COdfParagraphTreeBuilder&) = delete;
+
+    // The item must have no children.
+    void BuildParagraph(Text::IParagraph* paragraph, CParagraphExportItem* item);
+
+    // Placement on its own, for the paragraph item given, which covers 0 to length.
+    void BeginPlacement(CParagraphExportItem* item, int length);
+    void EndPlacement();
+    // Takes the item and links it where its range belongs.
+    void InsertItem(IExportItem* item, int start, int end);
+    std::pair<int, int> GetItemRange(IExportItem* item) const;
+
+private:
+    using CRange = std::pair<int, int>;
+    void AddHyperlinks();
+    void AddElementData();
+    void AddMarks();
+    void AddBookmarks();
+    void AddPictures();
+    void AddAnchoredContent();
+    void ApplySpans();
+    void AddStyledRuns(IExportItem* parent, IExportItem* previous, IExportItem* next);
+    void AddTextItems(IExportItem* item);
+    CRange GetGap(IExportItem* parent, IExportItem* previous, IExportItem* next) const;
+    // Offsets in the current paragraph: a start elsewhere is 0, an end elsewhere the length.
+    CRange GetOffsets(Text::ITextRange* range) const;
+    bool EndsHere(Text::ITextRange* range) const;
+    // One object character that stands for nothing but the bookmark over it: a bookmark of no
+    // characters, as "text:bookmark" is read.
+    bool IsPlaceholder(Text::ITextRange* range, const CRange& at) const;
+
+    COdfExportContext& m_context;
+    COdfStylesExporter& m_styles;
+    CAnchoredBuild m_anchored;
+    CPictureStore m_pictures;
+    Korv::CPtr<Text::IParagraph> m_paragraph;
+    CParagraphExportItem* m_item = nullptr;
+    int m_length = 0;
+    Korv::CPtr<Text::IAttributedRange> m_copy;
+    std::map<IExportItem*, CRange> m_ranges;
+    // The roots of anchored content: built elsewhere, placed here as a whole.
+    std::set<IExportItem*> m_anchoredRoots;
+    // Ranges whose end is still to be written, for the builder's life; the objects are held by
+    // the document.
+    std::map<Korv::IObject*, Korv::CPtr<Text::ITextRange>> m_pendingBookmarks;
+    std::map<Korv::IObject*, Korv::CPtr<Text::ITextRange>> m_pendingMarks;
+};
+} // namespace Odf

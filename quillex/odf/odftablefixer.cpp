@@ -1,0 +1,290 @@
+#include "odf/odftablefixer.h"
+
+#include "odf/elementdata.h"
+#include "odf/odfexporttree.h"
+#include "odf/odfstylesexporter.h"
+
+#include <xmltools/xmlattributes.h>
+
+#include <korv/exception.h>
+
+#include <algorithm>
+
+namespace Odf
+{
+namespace
+{
+// A kept count attribute, 1 when absent or not a number.
+int KeptCount(const CContainerElementData* data, const char16_t* name)
+{
+    Korv::CUnicodeString text;
+    int value = 1;
+    if (!data || !data->Attributes.FindAttribute(name, text) || !text.Value(value))
+        return 1;
+    return value;
+}
+
+bool IsCell(const IExportItem* item)
+{
+    return item->GetKind() == itemTableCell;
+}
+} // namespace
+
+COdfTableFixer::COdfTableFixer(COdfStylesExporter& styles, CAuxBodies auxBodies, CTreeBuild build)
+    : m_styles(styles), m_auxBodies(std::move(auxBodies)), m_build(std::move(build))
+{
+}
+
+void COdfTableFixer::Fix(CTableExportItem* table)
+{
+    if (!table || m_table || !m_foreign.empty() || !m_rowTable.empty() || !m_cellTable.empty())
+        KORV_INTERNAL_ERROR();
+    m_table = table;
+    m_columns = m_rows = 0;
+    CollectRows(table);
+    // Content that stands in the table outside any cell is written before it.
+    for (IExportItem* item : m_foreign)
+        m_table->GetParent()->InsertChildBefore(item->Detach(), m_table);
+    InsertMissingRows();
+    AddCoveredCells();
+    FillMissingCells();
+    AddLeadingPadding();
+    SetColumnStyles();
+    m_table = nullptr;
+    m_foreign.clear();
+    m_rowTable.clear();
+    m_cellTable.clear();
+}
+
+void COdfTableFixer::CollectRows(IExportItem* container)
+{
+    for (IExportItem* child = container->GetFirstChild(); child;)
+    {
+        IExportItem* next = child->GetNext();
+        switch (child->GetKind())
+        {
+        case itemTableRow:
+            AddRow(static_cast<CTableRowExportItem*>(child));
+            break;
+        case itemTableCell:
+            AddCell(static_cast<CTableCellExportItem*>(child));
+            break;
+        case itemContainer: // kept row groups keep their rows inside them
+            CollectRows(child);
+            break;
+        default:
+            m_foreign.push_back(child);
+        }
+        child = next;
+    }
+}
+
+void COdfTableFixer::AddRow(CTableRowExportItem* row)
+{
+    if (!row || !row->elementData)
+        KORV_INTERNAL_ERROR();
+    IExportItem* first = row->GetFirstChild();
+    if (!first)
+    {
+        // A kept row whose cells were all covered holds nothing to place it by; the grid makes
+        // its row again.
+        delete row->Detach();
+        return;
+    }
+    if (!IsCell(first))
+        KORV_INTERNAL_ERROR();
+    const int r = static_cast<CTableCellExportItem*>(first)->position.y;
+    const int repeat = std::max(1, KeptCount(row->elementData.Get(), u"table:number-rows-repeated"));
+    row->rowsRepeated = repeat;
+    for (int i = r; i < r + repeat; ++i)
+        if (!m_rowTable.emplace(i, row).second)
+            KORV_INTERNAL_ERROR();
+    for (IExportItem* child = row->GetFirstChild(); child; child = child->GetNext())
+    {
+        if (!IsCell(child))
+            KORV_INTERNAL_ERROR();
+        auto* cell = static_cast<CTableCellExportItem*>(child);
+        AddCell(cell);
+        // The repeat writes the rows that the span stood for.
+        cell->span.cy = std::max(1, static_cast<int>(cell->span.cy) - repeat + 1);
+    }
+}
+
+void COdfTableFixer::AddCell(CTableCellExportItem* cell)
+{
+    if (!cell)
+        KORV_INTERNAL_ERROR();
+    const Korv::CPoint p = cell->position;
+    const int cx = std::max(1, static_cast<int>(cell->span.cx));
+    const int cy = std::max(1, static_cast<int>(cell->span.cy));
+    for (int c = p.x; c < p.x + cx; ++c)
+        for (int r = p.y; r < p.y + cy; ++r)
+            if (!m_cellTable.emplace(std::make_pair(c, r), cell).second)
+                KORV_INTERNAL_ERROR();
+    m_columns = std::max(m_columns, p.x + cx);
+    m_rows = std::max(m_rows, p.y + cy);
+    // Import made a span of a kept columns repeat: it becomes the repeat again.
+    if (KeptCount(cell->elementData.Get(), u"table:number-columns-repeated") > 1)
+    {
+        cell->columnsRepeated = cx;
+        cell->span = {1, 1};
+    }
+}
+
+CTableRowExportItem* COdfTableFixer::RowAt(int row) const
+{
+    const auto it = m_rowTable.find(row);
+    if (it == m_rowTable.end())
+        KORV_INTERNAL_ERROR();
+    return it->second;
+}
+
+CTableCellBaseExportItem* COdfTableFixer::CellAt(int column, int row) const
+{
+    const auto it = m_cellTable.find({column, row});
+    return it == m_cellTable.end() ? nullptr : it->second;
+}
+
+void COdfTableFixer::InsertMissingRows()
+{
+    for (int a = 0; a < m_rows;)
+    {
+        if (const auto it = m_rowTable.find(a); it != m_rowTable.end())
+        {
+            a += it->second->rowsRepeated;
+            continue;
+        }
+        auto* row = new CTableRowExportItem;
+        if (a == 0)
+            m_table->InsertFirstChild(row);
+        else
+            RowAt(a - 1)->InsertAfter(row);
+        m_rowTable[a] = row;
+        // The cells that start in this row move into it, in column order.
+        for (int i = 0; i < m_columns; ++i)
+            if (CTableCellBaseExportItem* cell = CellAt(i, a);
+                cell && cell->position.y == a && cell->GetParent() != row)
+                row->AppendChild(cell->Detach());
+        ++a;
+    }
+}
+
+void COdfTableFixer::AddCoveredCells()
+{
+    std::vector<CTableCellExportItem*> spanning;
+    for (int c = 0; c < m_columns; ++c)
+        for (int r = 0; r < m_rows; ++r)
+        {
+            CTableCellBaseExportItem* cell = CellAt(c, r);
+            if (!cell || cell->position.x != c || cell->position.y != r)
+                continue;
+            if (!IsCell(cell))
+                KORV_INTERNAL_ERROR();
+            auto* real = static_cast<CTableCellExportItem*>(cell);
+            if (real->span.cx != 1 || real->span.cy != 1)
+                spanning.push_back(real);
+        }
+    CTableExtraData* extra = m_table->GetExtraData();
+    for (CTableCellExportItem* cell : spanning)
+    {
+        const Korv::CPoint p = cell->position;
+        for (int c = p.x; c < p.x + cell->span.cx; ++c)
+            for (int r = p.y; r < p.y + cell->span.cy; ++r)
+            {
+                if (c == p.x && r == p.y)
+                    continue;
+                auto* covered = new CTableCoveredCellExportItem;
+                covered->position = {c, r};
+                PlaceCell(covered);
+                if (!extra)
+                    continue;
+                const auto kept = extra->CoveredCells.find({extra->OriginColumn + c, extra->OriginRow + r});
+                if (kept == extra->CoveredCells.end() || kept->second == -1)
+                    continue;
+                // The content the source kept in this covered cell, in the cell's own element.
+                std::unique_ptr<IExportItem> root = m_build(m_auxBodies(kept->second), 7);
+                auto* container = dynamic_cast<CContainerExportItem*>(root.get());
+                if (!container)
+                    KORV_INTERNAL_ERROR();
+                covered->elementData = container->elementData;
+                while (IExportItem* child = root->GetFirstChild())
+                    covered->AppendChild(child->Detach());
+            }
+    }
+}
+
+void COdfTableFixer::FillMissingCells()
+{
+    for (int r = 0; r < m_rows; ++r)
+        for (int c = 0; c < m_columns; ++c)
+            if (!CellAt(c, r))
+            {
+                auto* cell = new CTableCellExportItem;
+                cell->position = {c, r};
+                PlaceCell(cell);
+            }
+}
+
+void COdfTableFixer::PlaceCell(CTableCellBaseExportItem* cell)
+{
+    if (!cell || !cell->IsRoot())
+        KORV_INTERNAL_ERROR();
+    const Korv::CPoint p = cell->position;
+    CTableRowExportItem* row = RowAt(p.y);
+    for (int r = p.y; r < p.y + row->rowsRepeated; ++r)
+        m_cellTable[{p.x, r}] = cell;
+    for (int c = p.x - 1; c >= 0; --c)
+        if (CTableCellBaseExportItem* left = CellAt(c, p.y); left && left->position.y == p.y)
+        {
+            left->InsertAfter(cell);
+            return;
+        }
+    row->InsertFirstChild(cell);
+}
+
+void COdfTableFixer::AddLeadingPadding()
+{
+    CTableExtraData* extra = m_table->GetExtraData();
+    if (!extra)
+        return;
+    const int leadingColumns = std::max(0, extra->OriginColumn);
+    const int leadingRows = std::max(0, extra->OriginRow);
+    if (leadingColumns > 0)
+        for (int a = 0; a < m_rows;)
+        {
+            CTableRowExportItem* row = RowAt(a);
+            auto* cell = new CTableCellExportItem;
+            cell->columnsRepeated = leadingColumns;
+            row->InsertFirstChild(cell);
+            a += row->rowsRepeated;
+        }
+    if (leadingRows > 0)
+    {
+        auto* row = new CTableRowExportItem;
+        row->rowsRepeated = leadingRows;
+        auto* cell = new CTableCellExportItem;
+        cell->columnsRepeated = m_columns + leadingColumns;
+        row->AppendChild(cell);
+        m_table->InsertFirstChild(row);
+    }
+}
+
+void COdfTableFixer::SetColumnStyles()
+{
+    CTableExtraData* extra = m_table->GetExtraData();
+    const int leadingColumns = extra ? std::max(0, extra->OriginColumn) : 0;
+    m_table->SetColumnCount(m_columns + leadingColumns);
+    // A kept table writes its kept column elements.
+    if (m_table->elementData)
+        return;
+    for (int c = 0; c < m_columns; ++c)
+        for (int r = 0; r < m_rows; ++r)
+            if (CTableCellBaseExportItem* cell = CellAt(c, r);
+                cell && IsCell(cell) && static_cast<CTableCellExportItem*>(cell)->span.cx == 1)
+            {
+                m_table->SetColumnStyle(leadingColumns + c,
+                                        m_styles.GetColumnStyleName(static_cast<CTableCellExportItem*>(cell)->width));
+                break;
+            }
+}
+} // namespace Odf

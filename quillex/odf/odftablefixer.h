@@ -1,0 +1,66 @@
+// Makes the items of one table a complete grid as OpenDocument writes it: every grid place once,
+// a spanned-over place as a covered cell (with the content the source kept there), repeats that
+// import turned into spans as repeats again, the empty leading rows and columns that import cut
+// off, and the column styles of a table made in the model.
+#pragma once
+
+#include <korv/geometry.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace Text
+{
+class IBlock;
+}
+
+namespace Odf
+{
+class COdfStylesExporter;
+class IExportItem;
+class CTableExportItem;
+class CTableRowExportItem;
+class CTableCellBaseExportItem;
+class CTableCellExportItem;
+
+class COdfTableFixer
+{
+public:
+    // Builds the export tree of a body with the builder flags given.
+    using CTreeBuild = std::function<std::unique_ptr<IExportItem>(Text::IBlock* body, int flags)>;
+    // Gives the aux body of an identifier.
+    using CAuxBodies = std::function<Text::IBlock*(int id)>;
+
+    COdfTableFixer(COdfStylesExporter& styles, CAuxBodies auxBodies, CTreeBuild build);
+
+    // Completes the table item in place; its subtree is built.
+    void Fix(CTableExportItem* table);
+
+private:
+    void CollectRows(IExportItem* container);
+    void AddRow(CTableRowExportItem* row);
+    void AddCell(CTableCellExportItem* cell);
+    void InsertMissingRows();
+    void AddCoveredCells();
+    void FillMissingCells();
+    void AddLeadingPadding();
+    void SetColumnStyles();
+    // Links a new cell into the row of its grid place, after the nearest cell to its left.
+    void PlaceCell(CTableCellBaseExportItem* cell);
+    CTableRowExportItem* RowAt(int row) const;
+    CTableCellBaseExportItem* CellAt(int column, int row) const;
+
+    COdfStylesExporter& m_styles;
+    CAuxBodies m_auxBodies;
+    CTreeBuild m_build;
+    CTableExportItem* m_table = nullptr;
+    std::vector<IExportItem*> m_foreign;
+    int m_columns = 0;
+    int m_rows = 0;
+    std::map<int, CTableRowExportItem*> m_rowTable;
+    std::map<std::pair<int, int>, CTableCellBaseExportItem*> m_cellTable; // (column, row)
+};
+} // namespace Odf
