@@ -4,6 +4,9 @@
 #include "docexportdump.h"
 #include "exporttree_fakes.h"
 #include "frameworktestsupport.h"
+#include "importtestsupport.h"
+#include "exportertestsupport.h"
+#include "doc/docfilter.h"
 
 #include "doc/docblockstorage.h"
 #include "doc/docexporter.h"
@@ -468,4 +471,28 @@ TEST(DocExportGolden, RowOf64CellsHasNoDocForm)
     FrameworkTests::ExpectCheck([&] { Doc::CExporter(documents.document.Get()).Export(path, nullptr); },
                                 Quillex::ERR_QLX_DOC_COLUMNS_EXCEEDED);
     EXPECT_FALSE(Korv::FileSystem::AccessFile(path));
+}
+
+// Our file imported and exported again settles after one round: the kept sprms of the re-import
+// and the conversion agree, so a third export writes what the second did.
+TEST(DocExportGolden, ExportOfTheReimportSettles)
+{
+    for (const CGoldenCase& c : goldenCases)
+    {
+        SCOPED_TRACE(c.name);
+        CDocuments documents;
+        c.build(documents);
+        CTempFolder folder;
+        Quillex::CDocFilter filter;
+        filter.Export(documents.document.Get(), folder.File(u"a.doc"), nullptr, nullptr);
+        auto again = DocxTests::Import(filter, folder.File(u"a.doc"), nullptr);
+        filter.Export(again.Get(), folder.File(u"b.doc"), nullptr, nullptr);
+        auto third = DocxTests::Import(filter, folder.File(u"b.doc"), nullptr);
+        filter.Export(third.Get(), folder.File(u"c.doc"), nullptr, nullptr);
+        const auto load = [&](const char16_t* name) {
+            const Ole::CCompoundReader file = Ole::CCompoundReader::OpenFile(folder.File(name));
+            return DumpStreams(ReadStream(file.Root(), u"WordDocument"), ReadStream(file.Root(), u"0Table"), ReadStream(file.Root(), u"Data"));
+        };
+        EXPECT_EQ(load(u"b.doc"), load(u"c.doc"));
+    }
 }
