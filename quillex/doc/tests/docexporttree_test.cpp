@@ -1,9 +1,12 @@
 #include "doc/docblockstorage.h"
 #include "doc/docexporter.h"
+#include "doc/docpropertyconversion.h"
+#include "rtf/rtffilter.h"
 
 #include "doctestsupport.h"
 #include "exporttree_fakes.h"
 #include "frameworktestsupport.h"
+#include "importtestsupport.h"
 
 #include <text/body.h>
 #include <text/document.h>
@@ -142,4 +145,39 @@ TEST_F(DocExportTree, OversizedKeptParagraphSprmsGiveWayToTheConversion)
     ASSERT_EQ(written.paragraphs.GetRunCount(), 1);
     EXPECT_LT(written.paragraphs.runs[0].list.GetSize(), 484);
     EXPECT_EQ(Str(written.paragraphs.runs[0].list).find(sprms.substr(0, 30)), std::string::npos);
+}
+
+TEST(DocExportTreeSources, RtfSectionsAndRowsKeepTheirBlocks)
+{
+    const auto import = [](const char* name) {
+        Quillex::CRtfFilter filter;
+        return DocxTests::Import(filter, Korv::CUnicodeString::FromUtf8(std::string(QUILLEX_FIXTURES) + "/rtf/" + name), nullptr);
+    };
+    // Two sections stay two, the first ending in a section break.
+    const CWrittenDoc sections = ExportAndRead(import("abiword.rtf").Get());
+    Doc::CSectionTable table;
+    CReader tableIn(sections.table);
+    CReader mainIn(sections.main);
+    tableIn.ar.Seek(sections.fib.GetFc(Doc::pairPlcfSed));
+    table.Read(tableIn.ar, mainIn.ar, sections.fib.GetLcb(Doc::pairPlcfSed));
+    EXPECT_EQ(table.GetCount(), 2);
+    EXPECT_NE(sections.text.find(u'\x0C'), std::u16string::npos);
+
+    // Both rows of the 2x2 table end with a row mark whose cells have the source's widths.
+    const CWrittenDoc rows = ExportAndRead(import("sample.rtf").Get());
+    int rowEnds = 0;
+    for (const Doc::CPapx& papx : rows.paragraphs.runs)
+    {
+        Doc::CParagraphProperties properties;
+        Doc::CStyleSheet styles;
+        Doc::ApplyParagraphSprms(papx.list, styles, properties);
+        if (!properties.rowEnd)
+            continue;
+        ++rowEnds;
+        const Doc::CTableRowProperties row = Doc::ReadTableRowProperties(papx.list);
+        ASSERT_EQ(row.cells.size(), 2u);
+        EXPECT_EQ(row.cells[0].width, 1440);
+        EXPECT_EQ(row.cells[1].width, 4320);
+    }
+    EXPECT_EQ(rowEnds, 2);
 }
