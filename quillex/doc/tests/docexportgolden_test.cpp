@@ -41,39 +41,16 @@ using FrameworkTests::CTempFolder;
 
 namespace
 {
-std::string GoldenPath(const std::string& name)
+// Below the fixtures folder.
+std::string GoldenName(const std::string& name)
 {
-    return std::string(QUILLEX_FIXTURES) + "/doc/golden/" + name;
+    return "doc/golden/" + name;
 }
 
-std::string ReadFile(const std::string& path)
+std::string FixtureFile(const std::string& name)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
+    return std::string(QUILLEX_FIXTURES) + "/" + name;
 }
-
-// A picture in its own type, as a filter's picture object hands it over.
-class CBytesPicture : public Quillex::IImageFetcher
-{
-public:
-    CBytesPicture(int type, std::string bytes) : m_type(type), m_bytes(std::move(bytes)) {}
-    int GetImageType() override { return m_type; }
-    Text::measure GetWidth() override { return {Text::unitTwip, 960}; }
-    Text::measure GetHeight() override { return {Text::unitTwip, 480}; }
-    void WriteImage(int type, Korv::CBaseFile* file) override
-    {
-        if (type != m_type)
-            KORV_INTERNAL_ERROR();
-        file->Write(m_bytes.data(), static_cast<int>(m_bytes.size()));
-    }
-    void Serialize(Korv::CArchive&) override {}
-
-private:
-    int m_type;
-    std::string m_bytes;
-};
 
 // The documents of the cases, built as importers leave them.
 class CDocuments : public ExportTreeFakes::CBlockMaker
@@ -137,19 +114,6 @@ void Picture(CDocuments& d, int type, const std::string& bytes)
     Text::IParagraph* p = d.Paragraph(d.body, u"ab");
     Text::IPicture* picture = d.document->InsertPicture(d.document->CreatePosition(p, 1).Get());
     picture->SetImage(Korv::CPtr<CBytesPicture>(new CBytesPicture(type, bytes)).Get());
-}
-
-std::string Bmp()
-{
-    // A 1x1 24-bit bitmap.
-    std::string dib(40, '\0');
-    dib[0] = 40;
-    dib[4] = 1;
-    dib[8] = 1;
-    dib[12] = 1;
-    dib[14] = 24;
-    dib += std::string(4, '\x7F');
-    return Quillex::DibToBmp(dib);
 }
 
 void Row(CDocuments& d, int cells)
@@ -258,9 +222,9 @@ const CGoldenCase goldenCases[] = {
          d.Paragraph(d.body, u"after");
      }},
     {"row-of-63-cells", [](CDocuments& d) { Row(d, 63); }},
-    {"picture-gif", [](CDocuments& d) { Picture(d, Quillex::imageGif, ReadFile(std::string(QUILLEX_FIXTURES) + "/images/quadrant.gif")); }},
-    {"picture-bmp", [](CDocuments& d) { Picture(d, Quillex::imageBmp, Bmp()); }},
-    {"picture-wmf", [](CDocuments& d) { Picture(d, Quillex::imageWmf, ReadFile(std::string(QUILLEX_FIXTURES) + "/images/quadrant.wmf")); }},
+    {"picture-gif", [](CDocuments& d) { Picture(d, Quillex::imageGif, ReadFixture("images/quadrant.gif")); }},
+    {"picture-bmp", [](CDocuments& d) { Picture(d, Quillex::imageBmp, OnePixelBmp()); }},
+    {"picture-wmf", [](CDocuments& d) { Picture(d, Quillex::imageWmf, ReadFixture("images/quadrant.wmf")); }},
     {"kept-400-converted-100",
      [](CDocuments& d) {
          Text::IParagraph* p = d.Paragraph(d.body, u"a");
@@ -390,23 +354,23 @@ TEST(DocExportGolden, StreamsMatchTheirGoldens)
         const CExported exported = Export(c);
         const DocFuzzing::CInput written{exported.streams.main, exported.streams.table, exported.streams.data};
         const std::string bytes = DocFuzzing::Join(written);
-        const std::string binPath = GoldenPath(std::string(c.name) + ".bin");
-        const std::string dumpPath = GoldenPath(std::string(c.name) + ".txt");
+        const std::string binName = GoldenName(std::string(c.name) + ".bin");
+        const std::string dumpName = GoldenName(std::string(c.name) + ".txt");
         if (update)
         {
-            std::ofstream(binPath, std::ios::binary) << bytes;
-            std::ofstream(dumpPath, std::ios::binary) << Dump(written) << std::flush;
+            std::ofstream(FixtureFile(binName), std::ios::binary) << bytes;
+            std::ofstream(FixtureFile(dumpName), std::ios::binary) << Dump(written) << std::flush;
         }
-        const std::string golden = ReadFile(binPath);
-        ASSERT_FALSE(golden.empty()) << binPath;
+        const std::string golden = ReadFixture(binName);
+        ASSERT_FALSE(golden.empty()) << binName;
         const DocFuzzing::CInput expected = DocFuzzing::Split(reinterpret_cast<const std::uint8_t*>(golden.data()), golden.size());
         // The committed dump is the golden's own.
-        EXPECT_EQ(ReadFile(dumpPath), Dump(expected));
+        EXPECT_EQ(ReadFixture(dumpName), Dump(expected));
         if (bytes != golden)
         {
             // A difference the dump cannot show is still a difference.
             EXPECT_EQ(Dump(written), Dump(expected));
-            ADD_FAILURE() << "the streams differ from " << binPath;
+            ADD_FAILURE() << "the streams differ from " << binName;
         }
     }
 }

@@ -57,6 +57,16 @@ CWrittenDoc ExportAndRead(Text::ITextDocument* document)
     return written;
 }
 
+Doc::CSectionTable ReadSections(const CWrittenDoc& written)
+{
+    Doc::CSectionTable sections;
+    CReader table(written.table);
+    CReader main(written.main);
+    table.ar.Seek(written.fib.GetFc(Doc::pairPlcfSed));
+    sections.Read(table.ar, main.ar, written.fib.GetLcb(Doc::pairPlcfSed));
+    return sections;
+}
+
 class DocExportTree : public testing::Test, protected ExportTreeFakes::CBlockMaker
 {
 protected:
@@ -120,11 +130,7 @@ TEST_F(DocExportTree, SectionsEndWithSectionBreaks)
     const CWrittenDoc written = ExportAndRead(document.Get());
     EXPECT_EQ(written.text, std::u16string(u"one\x0Ctwo\r"));
     // The section table: two sections, the second with its kept sprms.
-    Doc::CSectionTable sections;
-    CReader table(written.table);
-    CReader main(written.main);
-    table.ar.Seek(written.fib.GetFc(Doc::pairPlcfSed));
-    sections.Read(table.ar, main.ar, written.fib.GetLcb(Doc::pairPlcfSed));
+    const Doc::CSectionTable sections = ReadSections(written);
     ASSERT_EQ(sections.GetCount(), 2);
     EXPECT_EQ(sections.GetCps()[1], 4);
     ASSERT_TRUE(sections.GetSepx(1).has_value());
@@ -155,12 +161,7 @@ TEST(DocExportTreeSources, RtfSectionsAndRowsKeepTheirBlocks)
     };
     // Two sections stay two, the first ending in a section break.
     const CWrittenDoc sections = ExportAndRead(import("abiword.rtf").Get());
-    Doc::CSectionTable table;
-    CReader tableIn(sections.table);
-    CReader mainIn(sections.main);
-    tableIn.ar.Seek(sections.fib.GetFc(Doc::pairPlcfSed));
-    table.Read(tableIn.ar, mainIn.ar, sections.fib.GetLcb(Doc::pairPlcfSed));
-    EXPECT_EQ(table.GetCount(), 2);
+    EXPECT_EQ(ReadSections(sections).GetCount(), 2);
     EXPECT_NE(sections.text.find(u'\x0C'), std::u16string::npos);
 
     // Both rows of the 2x2 table end with a row mark whose cells have the source's widths.
