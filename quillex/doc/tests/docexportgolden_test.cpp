@@ -10,6 +10,7 @@
 
 #include "doc/docblockstorage.h"
 #include "doc/docexporter.h"
+#include "doc/docartcontent.h"
 #include "doc/docstorage.h"
 #include "doc/footnoteanchor.h"
 
@@ -225,6 +226,17 @@ const CGoldenCase goldenCases[] = {
     {"picture-gif", [](CDocuments& d) { Picture(d, Quillex::imageGif, ReadFixture("images/quadrant.gif")); }},
     {"picture-bmp", [](CDocuments& d) { Picture(d, Quillex::imageBmp, OnePixelBmp()); }},
     {"picture-wmf", [](CDocuments& d) { Picture(d, Quillex::imageWmf, ReadFixture("images/quadrant.wmf")); }},
+    {"shape-with-its-picture",
+     [](CDocuments& d) {
+         Text::IParagraph* p = d.Paragraph(d.body, u"ab");
+         std::uint8_t fspa[Doc::CShapeAnchor::fspaSize] = {};
+         Doc::SetLong(fspa, 1025);
+         Korv::CPtr<Doc::CShapeAnchor> shape(new Doc::CShapeAnchor(fspa, nullptr));
+         const std::string png = ReadFixture("images/quadrant.png");
+         shape->SetPictureData(std::make_unique<Doc::CPictureData>(
+             std::make_unique<Quillex::CBlipRecord>(0xF01E, png.data(), static_cast<int>(png.size())), 1025, 960, 480));
+         d.document->InsertPicture(d.document->CreatePosition(p, 1).Get())->SetImage(shape.Get());
+     }},
     {"kept-400-converted-100",
      [](CDocuments& d) {
          Text::IParagraph* p = d.Paragraph(d.body, u"a");
