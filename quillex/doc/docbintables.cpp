@@ -346,7 +346,16 @@ void ResolveDataReferences(CPapx& papx, Korv::CArchive* data)
         fc = GetFirstSprmLongOperand(fetched);
         if (FirstCode(papx.list) == sprmPHugePapx)
         {
-            // The huge list replaces the PAPX's list; the istd stays.
+            // The huge list replaces the PAPX's list. A leading sprmPIstd, as the page writer
+            // puts there, is the paragraph's istd: kept in the list it would be kept sprms on
+            // import and be written once more at every export.
+            if (FirstCode(fetched) == sprmPIstd && fetched.GetSize() >= 4)
+            {
+                papx.istd = GetWord(&fetched[2]);
+                fetched = RestAfterFirst(fetched);
+                code = FirstCode(fetched);
+                fc = GetFirstSprmLongOperand(fetched);
+            }
             papx.list = std::move(fetched);
             continue;
         }

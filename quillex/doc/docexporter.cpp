@@ -217,6 +217,13 @@ void CExporter::WriteStories(Korv::CArchive& main, Korv::CArchive& data, IProgre
     Quillex::CExportTreeBuilder builder(*this);
     builder.BuildSubtree(m_root.get(), m_document->GetBody());
     builder.NormalizeSections(m_root.get());
+    // A body without blocks still gets a section and its paragraph mark: a file without text,
+    // section or property pages is one that no reader (ours included) opens.
+    if (!m_root->GetFirstChild())
+    {
+        Quillex::CDomItem* section = m_root->AppendChild(CreateItem(Quillex::domSection).release());
+        builder.NormalizeSection(section);
+    }
 
     main.Seek(textStart);
     m_header.BeginStory(storyMain);

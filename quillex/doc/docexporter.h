@@ -36,6 +36,9 @@ public:
     std::unique_ptr<Quillex::CDomItem> CreateItem(int kind) override;
     std::unique_ptr<Quillex::CDomItem> CreateItemForBlock(Text::IBlock* block) override;
 
+    // What the stories recorded, for checks of the written file against it.
+    const CFileHeader& GetHeader() const { return m_header; }
+
 private:
     void WriteStories(Korv::CArchive& main, Korv::CArchive& data, IProgressCallback* progress);
     std::unique_ptr<Quillex::CDomItem> BuildPart(Text::IBlock* body);

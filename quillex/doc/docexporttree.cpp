@@ -11,6 +11,7 @@
 #include "general/storagefunctions.h"
 #include "general/texttools.h"
 #include "general/texttoolsformats.h"
+#include "word/wordstorages.h"
 
 #include <text/block.h>
 #include <text/document.h>
@@ -382,6 +383,13 @@ std::unique_ptr<Quillex::CDomItem> CreateDocItemForBlock(CDocExportContext& cont
         if (kept->kind < Quillex::domSection || kept->kind > Quillex::domParagraph)
             KORV_INTERNAL_ERROR();
         return CreateDocItem(context, kept->kind, block);
+    }
+    // An RTF import keeps its sections and rows as blocks of their own.
+    if (auto* rtf = dynamic_cast<Quillex::IKeptBlockKind*>(block->GetAttribute(rtfBlockStorageName)))
+    {
+        const int kind = rtf->GetKeptBlockKind();
+        if (kind == Quillex::domSection || kind == Quillex::domRow)
+            return CreateDocItem(context, kind, block);
     }
     return nullptr;
 }

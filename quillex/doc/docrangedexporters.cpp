@@ -2,6 +2,7 @@
 
 #include "doc/docartcontent.h"
 #include "doc/docfileheader.h"
+#include "doc/docimporter.h"
 #include "doc/docproperties.h"
 #include "doc/docstorage.h"
 
@@ -119,9 +120,11 @@ public:
             if (auto* kept = dynamic_cast<CDocFieldStorage*>(m_field))
             {
                 WriteChar(ar, 0x14);
+                // The kept sprms hold the source's own sprmCFSpec: written after ours, it would
+                // gain one more at every round trip.
                 CByteList sprms;
                 AppendSprm(sprms, sprmCFSpec, 1);
-                for (std::uint8_t b : kept->separatorSprms)
+                for (std::uint8_t b : FilterCharSprms(kept->separatorSprms, false, true))
                     sprms.Add(b);
                 m_header.AddCharRun(ar.GetPosition(), std::move(sprms));
             }

@@ -49,13 +49,14 @@ enum TBlockKind : std::int32_t
     bkParagraph = 5
 };
 
-class CBlockStorage : public CKeptAttribute
+class CBlockStorage : public CKeptAttribute, public Quillex::IKeptBlockKind
 {
 public:
     CBlockStorage() = default;
     CBlockStorage(std::int32_t kind, const CPropertySet& properties);
     void Serialize(Korv::CArchive& ar) override;
     void Transfer(Korv::CArchive& ar);
+    int GetKeptBlockKind() const override { return kind; }
 
     std::int32_t kind = 0;
     CStoredProperties properties;

@@ -108,6 +108,15 @@ private:
     Korv::CUnicodeString m_name;
 };
 
+// A block record kept by a Word-family importer that names its block's kind in the export tree's
+// numbering (1 section, 3 row, ...), so that a writer of another Word-family format can give the
+// block its item without knowing the importer's record class.
+class IKeptBlockKind : public virtual Text::ITextAttribute
+{
+public:
+    virtual int GetKeptBlockKind() const = 0;
+};
+
 // Marks an aux body with the source story (part kind) and item it came from. Not carried into
 // copied text.
 class CAuxPartStorage : public virtual Text::ITextAttribute

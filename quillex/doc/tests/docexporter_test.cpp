@@ -136,13 +136,8 @@ TEST(DocExporter, UnchangedRoundTripKeepsTheSource)
         ExportFile(again.Get(), second);
         const auto one = Entries(first);
         const auto two = Entries(second);
-        // Not yet for sample.doc and nesting.doc: some of their paragraphs write their properties
-        // anew on the second export (left open; the text and every kept entry still agree).
-        if (std::string(fixture) != "sample.doc" && std::string(fixture) != "nesting.doc")
-        {
-            for (const char16_t* name : writtenStreams)
-                EXPECT_EQ(one.at(CUnicodeString(name).ToUtf8()), two.at(CUnicodeString(name).ToUtf8()));
-        }
+        for (const char16_t* name : writtenStreams)
+            EXPECT_EQ(one.at(CUnicodeString(name).ToUtf8()), two.at(CUnicodeString(name).ToUtf8())) << CUnicodeString(name).ToUtf8();
 
         // Every FIB pair lies inside the table stream.
         CReader in(one.at("WordDocument"));

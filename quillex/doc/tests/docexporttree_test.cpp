@@ -1,9 +1,12 @@
 #include "doc/docblockstorage.h"
 #include "doc/docexporter.h"
+#include "doc/docpropertyconversion.h"
+#include "rtf/rtffilter.h"
 
 #include "doctestsupport.h"
 #include "exporttree_fakes.h"
 #include "frameworktestsupport.h"
+#include "importtestsupport.h"
 
 #include <text/body.h>
 #include <text/document.h>
@@ -52,6 +55,16 @@ CWrittenDoc ExportAndRead(Text::ITextDocument* document)
     table.ar.Seek(written.fib.GetFc(Doc::pairPlcfBtePapx));
     written.paragraphs.Read(main.ar, table.ar, &dataIn.ar, written.fib.GetLcb(Doc::pairPlcfBtePapx));
     return written;
+}
+
+Doc::CSectionTable ReadSections(const CWrittenDoc& written)
+{
+    Doc::CSectionTable sections;
+    CReader table(written.table);
+    CReader main(written.main);
+    table.ar.Seek(written.fib.GetFc(Doc::pairPlcfSed));
+    sections.Read(table.ar, main.ar, written.fib.GetLcb(Doc::pairPlcfSed));
+    return sections;
 }
 
 class DocExportTree : public testing::Test, protected ExportTreeFakes::CBlockMaker
@@ -117,11 +130,7 @@ TEST_F(DocExportTree, SectionsEndWithSectionBreaks)
     const CWrittenDoc written = ExportAndRead(document.Get());
     EXPECT_EQ(written.text, std::u16string(u"one\x0Ctwo\r"));
     // The section table: two sections, the second with its kept sprms.
-    Doc::CSectionTable sections;
-    CReader table(written.table);
-    CReader main(written.main);
-    table.ar.Seek(written.fib.GetFc(Doc::pairPlcfSed));
-    sections.Read(table.ar, main.ar, written.fib.GetLcb(Doc::pairPlcfSed));
+    const Doc::CSectionTable sections = ReadSections(written);
     ASSERT_EQ(sections.GetCount(), 2);
     EXPECT_EQ(sections.GetCps()[1], 4);
     ASSERT_TRUE(sections.GetSepx(1).has_value());
@@ -142,4 +151,34 @@ TEST_F(DocExportTree, OversizedKeptParagraphSprmsGiveWayToTheConversion)
     ASSERT_EQ(written.paragraphs.GetRunCount(), 1);
     EXPECT_LT(written.paragraphs.runs[0].list.GetSize(), 484);
     EXPECT_EQ(Str(written.paragraphs.runs[0].list).find(sprms.substr(0, 30)), std::string::npos);
+}
+
+TEST(DocExportTreeSources, RtfSectionsAndRowsKeepTheirBlocks)
+{
+    const auto import = [](const char* name) {
+        Quillex::CRtfFilter filter;
+        return DocxTests::Import(filter, Korv::CUnicodeString::FromUtf8(std::string(QUILLEX_FIXTURES) + "/rtf/" + name), nullptr);
+    };
+    // Two sections stay two, the first ending in a section break.
+    const CWrittenDoc sections = ExportAndRead(import("abiword.rtf").Get());
+    EXPECT_EQ(ReadSections(sections).GetCount(), 2);
+    EXPECT_NE(sections.text.find(u'\x0C'), std::u16string::npos);
+
+    // Both rows of the 2x2 table end with a row mark whose cells have the source's widths.
+    const CWrittenDoc rows = ExportAndRead(import("sample.rtf").Get());
+    int rowEnds = 0;
+    for (const Doc::CPapx& papx : rows.paragraphs.runs)
+    {
+        Doc::CParagraphProperties properties;
+        Doc::CStyleSheet styles;
+        Doc::ApplyParagraphSprms(papx.list, styles, properties);
+        if (!properties.rowEnd)
+            continue;
+        ++rowEnds;
+        const Doc::CTableRowProperties row = Doc::ReadTableRowProperties(papx.list);
+        ASSERT_EQ(row.cells.size(), 2u);
+        EXPECT_EQ(row.cells[0].width, 1440);
+        EXPECT_EQ(row.cells[1].width, 4320);
+    }
+    EXPECT_EQ(rowEnds, 2);
 }

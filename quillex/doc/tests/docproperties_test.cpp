@@ -329,8 +329,9 @@ TEST(DocBinTables, LargeListsGoToTheDataStream)
     EXPECT_EQ(pages.data.substr(0, 8), Le16({604, 0x4600, 5}) + Bytes({0x03, 0x24}));
     const Doc::CPapxBinTable back = ReadPapxTable(pages);
     ASSERT_EQ(back.GetRunCount(), 2);
-    EXPECT_EQ(back.runs[0].istd, 0);
-    EXPECT_EQ(Str(back.runs[0].list), Le16({0x4600, 5}) + Str(large.list));
+    // Read back, the sprmPIstd in front of the list is the run's istd again.
+    EXPECT_EQ(back.runs[0].istd, 5);
+    EXPECT_EQ(Str(back.runs[0].list), Str(large.list));
     EXPECT_EQ(back.runs[1].istd, 6);
     EXPECT_EQ(Str(back.runs[1].list), Str(table.list));
     // The large run's PapxInFkp: cb 0, cb' 4, istd 0, sprmPHugePapx and its offset 0.

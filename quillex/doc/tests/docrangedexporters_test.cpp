@@ -15,8 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -119,34 +117,6 @@ Korv::CPtr<Quillex::CFieldStorage> Field(const char16_t* code, bool separated = 
     return field;
 }
 
-// A picture of a fixture file in its own type.
-class CBytesPicture : public Quillex::IImageFetcher
-{
-public:
-    CBytesPicture(int type, std::string bytes) : m_type(type), m_bytes(std::move(bytes)) {}
-    int GetImageType() override { return m_type; }
-    Text::measure GetWidth() override { return {Text::unitTwip, 960}; }
-    Text::measure GetHeight() override { return {Text::unitTwip, 480}; }
-    void WriteImage(int type, Korv::CBaseFile* file) override
-    {
-        if (type != m_type)
-            KORV_INTERNAL_ERROR();
-        file->Write(m_bytes.data(), static_cast<int>(m_bytes.size()));
-    }
-    void Serialize(Korv::CArchive&) override {}
-
-private:
-    int m_type;
-    std::string m_bytes;
-};
-
-std::string ReadFixture(const std::string& name)
-{
-    std::ifstream in(std::string(QUILLEX_FIXTURES) + "/" + name, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 } // namespace
 
 TEST(DocRangedExporters, FieldTableIsExactAndCaseSensitive)
@@ -267,18 +237,7 @@ TEST(DocRangedExporters, CommentWithTwoRepliesMarksAndEndsAll)
 
 TEST(DocRangedExporters, PicturesByType)
 {
-    std::string bmp;
-    {
-        // A 1×1 bitmap header: width, height, planes and bit count.
-        std::string dib(40, '\0');
-        dib[0] = 40;
-        dib[4] = 1;
-        dib[8] = 1;
-        dib[12] = 1;
-        dib[14] = 24;
-        dib += std::string(4, '\x7F');
-        bmp = Quillex::DibToBmp(dib);
-    }
+    const std::string bmp = OnePixelBmp();
     const struct
     {
         int type;

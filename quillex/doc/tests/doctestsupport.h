@@ -7,6 +7,8 @@
 #include "doc/docfib.h"
 #include "doc/docstrings.h"
 
+#include "general/imagefetcher.h"
+#include "general/imagetools.h"
 #include "general/memoryfilebuffer.h"
 
 #include <ole/compoundfile.h>
@@ -14,9 +16,11 @@
 #include <korv/archive.h>
 #include <korv/file.h>
 
+#include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <sstream>
 #include <string>
 
 namespace DocTests
@@ -51,6 +55,50 @@ inline CDocStreams LoadFixture(const std::string& name)
     streams.table = ReadStream(file.Root(), streams.fib.UsesTable1() ? u"1Table" : u"0Table");
     streams.data = ReadStream(file.Root(), u"Data");
     return streams;
+}
+
+// A file of the fixtures folder, by its path below it.
+inline std::string ReadFixture(const std::string& name)
+{
+    std::ifstream in(std::string(QUILLEX_FIXTURES) + "/" + name, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// A picture of given bytes in its own type, 960 x 480 twips, as a filter's picture object hands
+// it over.
+class CBytesPicture : public Quillex::IImageFetcher
+{
+public:
+    CBytesPicture(int type, std::string bytes) : m_type(type), m_bytes(std::move(bytes)) {}
+    int GetImageType() override { return m_type; }
+    Text::measure GetWidth() override { return {Text::unitTwip, 960}; }
+    Text::measure GetHeight() override { return {Text::unitTwip, 480}; }
+    void WriteImage(int type, Korv::CBaseFile* file) override
+    {
+        if (type != m_type)
+            KORV_INTERNAL_ERROR();
+        file->Write(m_bytes.data(), static_cast<int>(m_bytes.size()));
+    }
+    void Serialize(Korv::CArchive&) override {}
+
+private:
+    int m_type;
+    std::string m_bytes;
+};
+
+// A BMP file of one 24-bit pixel.
+inline std::string OnePixelBmp()
+{
+    std::string dib(40, '\0');
+    dib[0] = 40;
+    dib[4] = 1;
+    dib[8] = 1;
+    dib[12] = 1;
+    dib[14] = 24;
+    dib += std::string(4, '\x7F');
+    return Quillex::DibToBmp(dib);
 }
 
 using CReader = DocFuzzing::CIn;
