@@ -1,7 +1,8 @@
 // The pictures of one exported page. They are written into a fresh private folder while the page
 // is written and only moved beside the page when the page itself is committed: page.html gets
 // them in page/ (or a folder of another name beside it), a folder made when it is missing and
-// never emptied or deleted, under names no file there has. A cancelled or failed export leaves neither folder nor picture behind.
+// never emptied or deleted, under names no file there has. A cancelled or failed export leaves
+// neither folder nor picture behind.
 #pragma once
 
 #include <korv/string.h>

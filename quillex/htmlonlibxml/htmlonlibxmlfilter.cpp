@@ -209,7 +209,8 @@ void CHtmlOnLibxmlFilter::Export(Text::ITextDocument* document, const CUnicodeSt
         writePictureFiles = options->GetPictureExport(pictureFolder);
     Korv::CTempExportFile output(path);
     // The pictures wait in a folder of their own until the page is complete.
-    Html::CHtmlPictureFolder pictures(output.GetTargetPath(), HtmlOnLibxml::PictureFolderName(pictureFolder, output.GetTargetPath()));
+    Html::CHtmlPictureFolder pictures(output.GetTargetPath(),
+                                      HtmlOnLibxml::PictureFolderName(pictureFolder, output.GetTargetPath()));
     {
         Korv::CFile file(output.GetTempPath(), Korv::CFile::modeCreateWrite);
         Korv::CArchive ar(&file, Korv::CArchive::store, 4096);

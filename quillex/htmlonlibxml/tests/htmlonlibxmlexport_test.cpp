@@ -139,7 +139,8 @@ Korv::CPtr<Text::ITextDocument> TableDocument(int columns, int rows, std::initia
 
 Text::IBlock* BlockWithKeptTag(Text::IBlock* block, const char16_t* name)
 {
-    if (auto* kept = dynamic_cast<HtmlOnLibxml::CHtmlOnLibxmlTagStorage*>(block->GetAttribute(Quillex::rangedAttributeName)))
+    Korv::IObject* attribute = block->GetAttribute(Quillex::rangedAttributeName);
+    if (auto* kept = dynamic_cast<HtmlOnLibxml::CHtmlOnLibxmlTagStorage*>(attribute))
         if (kept->tagName == name)
             return block;
     for (Text::IBlock* child = block->GetFirstChild(); child; child = child->GetNext())
@@ -335,8 +336,8 @@ TEST(HtmlOnLibxmlExport, AnElementOverSeveralParagraphsGivesItsIdOnce)
 {
     // An element the tag table does not know is an inline one: around a heading it covers the
     // paragraphs before, of and after it, and is written in each.
-    const std::string page =
-        ExportPage(ImportBytes("<html><body><header id=\"top\" class=\"c\">\n<h1>Title</h1>\n</header></body></html>").Get());
+    const std::string page = ExportPage(
+        ImportBytes("<html><body><header id=\"top\" class=\"c\">\n<h1>Title</h1>\n</header></body></html>").Get());
     size_t pieces = 0;
     for (size_t at = page.find("<HEADER"); at != std::string::npos; at = page.find("<HEADER", at + 1))
         ++pieces;
