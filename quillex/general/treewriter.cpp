@@ -60,12 +60,12 @@ Korv::CPtr<Text::ITextPosition> CTextTreeWriter::GetEndPosition()
 
 Korv::CPtr<Text::ITextPosition> CTextTreeWriter::BeforeMark()
 {
-    Korv::CPtr<Text::ITextRange> range = paragraph->GetRange();
-    if (!range || !range->GetEnd())
+    // The mark is the paragraph's last character; a position made there directly costs one
+    // object instead of a range of two and a move.
+    const int length = paragraph->GetLength();
+    if (length < 1)
         KORV_INTERNAL_ERROR();
-    Korv::CPtr<Text::ITextPosition> end(range->GetEnd());
-    end->Move(-1, 0);
-    return end;
+    return document->CreatePosition(paragraph.Get(), length - 1);
 }
 
 void CTextTreeWriter::AppendText(const Korv::CUnicodeString& text)

@@ -45,12 +45,23 @@ void MoveInAsNewFile(const Korv::CUnicodeString& from, const Korv::CUnicodeStrin
 }
 } // namespace
 
-CHtmlPictureFolder::CHtmlPictureFolder(const Korv::CUnicodeString& target)
+CHtmlPictureFolder::CHtmlPictureFolder(const Korv::CUnicodeString& target, const Korv::CUnicodeString& folderName)
 {
-    // A page without an extension, or one that is all extension (".html"), would name the page
-    // itself or its parent folder.
-    const Korv::CUnicodeString name = FS::GetName(target);
-    m_folderName = name.IsEmpty() || FS::GetExt(target).IsEmpty() ? FS::GetNameExt(target) + u".files" : name;
+    if (!folderName.IsEmpty())
+    {
+        // Only a folder directly beside the page.
+        if (folderName == u"." || folderName == u".." || folderName.Find(u'/') >= 0 || folderName.Find(u'\\') >= 0 ||
+            folderName.Find(u'\0') >= 0)
+            KORV_INTERNAL_ERROR();
+        m_folderName = folderName;
+    }
+    else
+    {
+        // A page without an extension, or one that is all extension (".html"), would name the page
+        // itself or its parent folder.
+        const Korv::CUnicodeString name = FS::GetName(target);
+        m_folderName = name.IsEmpty() || FS::GetExt(target).IsEmpty() ? FS::GetNameExt(target) + u".files" : name;
+    }
     m_folder = FS::CombinePath(FS::GetDrivePath(target), m_folderName);
 }
 

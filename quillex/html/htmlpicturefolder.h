@@ -1,7 +1,8 @@
 // The pictures of one exported page. They are written into a fresh private folder while the page
 // is written and only moved beside the page when the page itself is committed: page.html gets
-// them in page/, a folder made when it is missing and never emptied or deleted, under names no
-// file there has. A cancelled or failed export leaves neither folder nor picture behind.
+// them in page/ (or a folder of another name beside it), a folder made when it is missing and
+// never emptied or deleted, under names no file there has. A cancelled or failed export leaves
+// neither folder nor picture behind.
 #pragma once
 
 #include <korv/string.h>
@@ -21,8 +22,9 @@ namespace Html
 class CHtmlPictureFolder
 {
 public:
-    // target: the page's final path.
-    explicit CHtmlPictureFolder(const Korv::CUnicodeString& target);
+    // target: the page's final path. folderName, when not empty, names the folder beside the page
+    // instead: one plain name (no separator, not "." or ".."), or an internal error.
+    explicit CHtmlPictureFolder(const Korv::CUnicodeString& target, const Korv::CUnicodeString& folderName = {});
     ~CHtmlPictureFolder();
     CHtmlPictureFolder(const CHtmlPictureFolder&) = delete;
     CHtmlPictureFolder& operator=(const CHtmlPictureFolder&) = delete;

@@ -425,25 +425,52 @@ std::unique_ptr<CHtmlOnLibxmlCssRuleItem> CHtmlOnLibxmlCssRuleItem::Parse(const 
     }
     if (!item->StorePart(part, gathered))
         return nullptr;
+    if (item->elementName != u"*")
+        item->lowerElementName = Lower(item->elementName);
     return item;
+}
+
+CCssElementFacts::CCssElementFacts(const CHtmlItem& node) : element(node), isElement(IsElement(node))
+{
+    if (isElement)
+        lowerName = Lower(ElementName(element));
+}
+
+const CUnicodeString& CCssElementFacts::Id() const
+{
+    if (!m_id)
+        m_id = element.GetAttributeValue(u"id");
+    return *m_id;
+}
+
+const CUnicodeString& CCssElementFacts::Class() const
+{
+    if (!m_class)
+        m_class = element.GetAttributeValue(u"class");
+    return *m_class;
 }
 
 bool CHtmlOnLibxmlCssRuleItem::MatchElement(const CHtmlItem& element) const
 {
-    if (!IsElement(element))
+    return MatchElement(CCssElementFacts(element));
+}
+
+bool CHtmlOnLibxmlCssRuleItem::MatchElement(const CCssElementFacts& facts) const
+{
+    if (!facts.isElement)
         return false;
-    const CUnicodeString name = ElementName(element);
-    if (!elementName.IsEmpty() && elementName != u"*" && !elementName.CompareNoCase(name))
+    // Both names are lower case: equal names are equal ignoring case.
+    if (!lowerElementName.IsEmpty() && lowerElementName != facts.lowerName)
         return false;
-    if (!id.IsEmpty() && !id.CompareNoCase(element.GetAttributeValue(u"id")))
+    if (!id.IsEmpty() && !id.CompareNoCase(facts.Id()))
         return false;
-    if (!className.IsEmpty() && !className.CompareNoCase(element.GetAttributeValue(u"class")))
+    if (!className.IsEmpty() && !className.CompareNoCase(facts.Class()))
         return false;
     for (const auto& condition : attributes)
-        if (!condition->Match(element))
+        if (!condition->Match(facts.element))
             return false;
     for (const auto& pseudo : pseudoClasses)
-        if (!pseudo->Match(element))
+        if (!pseudo->Match(facts.element))
             return false;
     return true;
 }
@@ -524,11 +551,17 @@ std::unique_ptr<CHtmlOnLibxmlCssRule> CHtmlOnLibxmlCssRule::Parse(const CUnicode
 
 bool CHtmlOnLibxmlCssRule::Match(const CHtmlItem& element) const
 {
+    return Match(CCssElementFacts(element));
+}
+
+bool CHtmlOnLibxmlCssRule::Match(const CCssElementFacts& subject) const
+{
     if (items.empty())
         KORV_INTERNAL_ERROR();
     size_t index = items.size() - 1;
-    if (!items[index]->MatchElement(element))
+    if (!items[index]->MatchElement(subject))
         return false;
+    const CHtmlItem& element = subject.element;
     // The elements that match the items from index to the subject, as a chain ending at the
     // element; each step finds those related to them by the item's combinator that match the
     // item before it. A node reached once is not walked again in the same step.
@@ -617,10 +650,15 @@ std::unique_ptr<CHtmlOnLibxmlCssSelector> CHtmlOnLibxmlCssSelector::Parse(const 
 
 bool CHtmlOnLibxmlCssSelector::Match(const CHtmlItem& element) const
 {
+    return Match(CCssElementFacts(element));
+}
+
+bool CHtmlOnLibxmlCssSelector::Match(const CCssElementFacts& subject) const
+{
     if (rules.empty())
         KORV_INTERNAL_ERROR();
     for (const auto& rule : rules)
-        if (rule->Match(element))
+        if (rule->Match(subject))
             return true;
     return false;
 }

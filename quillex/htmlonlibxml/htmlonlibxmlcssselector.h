@@ -11,6 +11,7 @@
 #include <korv/string.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace HtmlOnLibxml
@@ -61,15 +62,38 @@ public:
     Korv::CUnicodeString argument; // empty without parentheses
 };
 
+// What the items ask of one element, read from it once however many rules are tried on it: its
+// name in lower case, its id and its class.
+class CCssElementFacts
+{
+public:
+    explicit CCssElementFacts(const CHtmlItem& node);
+    CCssElementFacts(const CCssElementFacts&) = delete;
+    CCssElementFacts& operator=(const CCssElementFacts&) = delete;
+
+    const Korv::CUnicodeString& Id() const;
+    const Korv::CUnicodeString& Class() const;
+
+    const CHtmlItem element;
+    const bool isElement;
+    Korv::CUnicodeString lowerName; // empty for other nodes
+
+private:
+    mutable std::optional<Korv::CUnicodeString> m_id;
+    mutable std::optional<Korv::CUnicodeString> m_class;
+};
+
 class CHtmlOnLibxmlCssRuleItem
 {
 public:
     static std::unique_ptr<CHtmlOnLibxmlCssRuleItem> Parse(const Korv::CUnicodeString& text, int combinator);
     // The element alone: name, id, class, attribute conditions and pseudo-classes.
     bool MatchElement(const CHtmlItem& element) const;
+    bool MatchElement(const CCssElementFacts& facts) const;
 
     int combinator = combinatorFirst;
     Korv::CUnicodeString elementName; // empty or "*": any element
+    Korv::CUnicodeString lowerElementName; // empty for any element
     Korv::CUnicodeString className;
     Korv::CUnicodeString id;
     std::vector<std::unique_ptr<CHtmlOnLibxmlCssAttribute>> attributes;
@@ -93,6 +117,7 @@ class CHtmlOnLibxmlCssRule
 public:
     static std::unique_ptr<CHtmlOnLibxmlCssRule> Parse(const Korv::CUnicodeString& text);
     bool Match(const CHtmlItem& element) const;
+    bool Match(const CCssElementFacts& subject) const;
 
     std::vector<std::unique_ptr<CHtmlOnLibxmlCssRuleItem>> items;
 
@@ -106,6 +131,7 @@ public:
     // The text must be trimmed and not empty; null when no rule of the group parses.
     static std::unique_ptr<CHtmlOnLibxmlCssSelector> Parse(const Korv::CUnicodeString& text);
     bool Match(const CHtmlItem& element) const;
+    bool Match(const CCssElementFacts& subject) const;
 
     std::vector<std::unique_ptr<CHtmlOnLibxmlCssRule>> rules;
 };

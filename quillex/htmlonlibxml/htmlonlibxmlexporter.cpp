@@ -73,9 +73,10 @@ void AddAttribute(CHtmlOnLibxmlTagStorage& tag, const char16_t* name, const CUni
 }
 
 // Kept attributes, with alt, title and the element's extra kept ones taken from their aux
-// strings (as edited) when those hold text.
+// strings (as edited) when those hold text; without the id when withId is false.
 template <class AuxLookup>
-CUnicodeString AttributeText(const CHtmlOnLibxmlTagStorage& tag, bool kept, bool altAndTitleOnly, AuxLookup lookup)
+CUnicodeString AttributeText(const CHtmlOnLibxmlTagStorage& tag, bool kept, bool altAndTitleOnly, AuxLookup lookup,
+                             bool withId = true)
 {
     Korv::CArray<CUnicodeString> extra;
     if (kept && !altAndTitleOnly)
@@ -83,6 +84,8 @@ CUnicodeString AttributeText(const CHtmlOnLibxmlTagStorage& tag, bool kept, bool
     CUnicodeString text;
     for (const CHtmlOnLibxmlAttributeStorage& attribute : tag.attributes)
     {
+        if (!withId && attribute.name.CompareNoCase(u"id"))
+            continue;
         if (kept)
         {
             bool fromAux = attribute.name == u"alt" || attribute.name == u"title";
@@ -122,9 +125,12 @@ public:
         case itemElement:
         {
             Text::ITextPosition* at = m_position.Get();
-            const CUnicodeString attributes = AttributeText(*m_tag, true, true, [at](const CUnicodeString& name) {
-                return Quillex::GetAuxStringText(at, name);
-            });
+            // An element over several paragraphs is written once in each; its id only in the
+            // first, since a page may give an id to one element alone.
+            const bool first = !m_paragraph->writtenElements || m_paragraph->writtenElements->insert(m_tag).second;
+            const CUnicodeString attributes = AttributeText(
+                *m_tag, true, true, [at](const CUnicodeString& name) { return Quillex::GetAuxStringText(at, name); },
+                first);
             Html::WriteHtml(ar, u"<" + UpperName(*m_tag) + attributes + (m_tag->standAlone ? u"/>" : u">"));
             m_previousBase = m_paragraph->baseFormat;
             Text::ITextDocument* document = m_paragraph->block->GetDocument();
@@ -477,7 +483,11 @@ std::unique_ptr<CHtmlOnLibxmlBlockExporter> CHtmlOnLibxmlExporter::CreateBlockEx
         KORV_INTERNAL_ERROR();
     CHtmlOnLibxmlTagStorage* kept = KeptTagOf(block);
     if (dynamic_cast<Text::IParagraph*>(block))
-        return std::make_unique<CHtmlOnLibxmlParagraphExporter>(block, kept, m_writePictureFiles, m_pictures);
+    {
+        auto paragraph = std::make_unique<CHtmlOnLibxmlParagraphExporter>(block, kept, m_writePictureFiles, m_pictures);
+        paragraph->writtenElements = &m_writtenElements;
+        return paragraph;
+    }
     if (dynamic_cast<Text::ITable*>(block))
     {
         auto table = std::make_unique<CHtmlOnLibxmlTableExporter>(block, kept);

@@ -14,6 +14,7 @@
 #include <korv/string.h>
 
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 class IProgressCallback;
@@ -101,6 +102,9 @@ public:
 
     // What the open kept inline elements give: no CSS of the runs'.
     Text::CCharFormat baseFormat;
+    // The kept inline elements of the page that a paragraph before has written a piece of; null
+    // when no one keeps count.
+    std::unordered_set<const CHtmlOnLibxmlTagStorage*>* writtenElements = nullptr;
 
 private:
     void WriteRun(Korv::CArchive& ar, Text::ITextPosition* start, Text::ITextPosition* end, bool escape);
@@ -127,5 +131,6 @@ private:
     Html::CHtmlPictureFolder* m_pictures;
     // The open tables, innermost last.
     std::vector<CHtmlOnLibxmlTableExporter*> m_tables;
+    std::unordered_set<const CHtmlOnLibxmlTagStorage*> m_writtenElements;
 };
 } // namespace HtmlOnLibxml

@@ -22,6 +22,7 @@
 #include <korv/exportfile.h>
 #include <korv/filesystem.h>
 
+#include <algorithm>
 #include <utility>
 
 using Korv::CUnicodeString;
@@ -42,6 +43,25 @@ void AppendBody(Text::IAuxBody* body, Korv::CArray<Korv::CPtr<Text::IAuxBody>>& 
     if (!body)
         KORV_INTERNAL_ERROR();
     bodies.Add(Korv::CPtr<Text::IAuxBody>(body));
+}
+
+// The picture folder the parameters ask for, as a folder beside the page: only its last name
+// counts, so that no parameter steers files into another folder ("/tmp/pics" and "../pics" give
+// "pics"). Nothing usable left, or the page's own name, gives the folder named after the page
+// (empty).
+CUnicodeString PictureFolderName(const CUnicodeString& requested, const CUnicodeString& page)
+{
+    std::u16string name = requested.Std();
+    while (!name.empty() && (name.back() == u'/' || name.back() == u'\\'))
+        name.pop_back();
+    const size_t separator = name.find_last_of(u"/\\");
+    if (separator != std::u16string::npos)
+        name.erase(0, separator + 1);
+    const bool control =
+        std::any_of(name.begin(), name.end(), [](char16_t c) { return c < 0x20 || c == 0x7F; });
+    if (control || name == u"." || name == u".." || name == Korv::FileSystem::GetNameExt(page).Std())
+        return {};
+    return CUnicodeString(name);
 }
 
 void AttachDocumentInfo(Text::ITextDocument* document)
@@ -189,7 +209,8 @@ void CHtmlOnLibxmlFilter::Export(Text::ITextDocument* document, const CUnicodeSt
         writePictureFiles = options->GetPictureExport(pictureFolder);
     Korv::CTempExportFile output(path);
     // The pictures wait in a folder of their own until the page is complete.
-    Html::CHtmlPictureFolder pictures(output.GetTargetPath());
+    Html::CHtmlPictureFolder pictures(output.GetTargetPath(),
+                                      HtmlOnLibxml::PictureFolderName(pictureFolder, output.GetTargetPath()));
     {
         Korv::CFile file(output.GetTempPath(), Korv::CFile::modeCreateWrite);
         Korv::CArchive ar(&file, Korv::CArchive::store, 4096);

@@ -11,6 +11,7 @@
 
 #include <text/body.h>
 #include <text/document.h>
+#include <text/position.h>
 
 #include <korv/exception.h>
 
@@ -163,7 +164,12 @@ void CHtmlOnLibxmlImporter::ImportText(const CHtmlItem& textNode)
         return;
     if (m_instructions.CollapsesWhitespace())
         CollapseWhitespace(text);
-    m_writer->AppendText(text);
+    // What the writer's AppendText leaves, in one call of the engine instead of two: most of a
+    // page's text comes this way.
+    Korv::CPtr<Text::ITextPosition> at = m_writer->GetEndPosition();
+    if (!at)
+        KORV_INTERNAL_ERROR();
+    m_document->InsertTextWithFormat(text, at.Get(), Text::CCharFormat(), m_writer->charStyle.Get());
 }
 
 void CHtmlOnLibxmlImporter::AttachImportMark()

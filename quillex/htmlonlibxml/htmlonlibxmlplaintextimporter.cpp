@@ -150,11 +150,19 @@ void CollapseDoubledTabs(CUnicodeString& text)
 
 void CollapseWhitespace(CUnicodeString& text)
 {
-    for (char16_t& c : text.Std())
-        if (c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f')
-            c = u'\t';
-    CollapseDoubledTabs(text);
-    text.Replace(u'\t', u' ');
+    // In place, in one pass: each run of tabs and line ends becomes one space.
+    std::u16string& s = text.Std();
+    size_t out = 0;
+    bool inRun = false;
+    for (size_t i = 0; i < s.size(); ++i)
+    {
+        const char16_t c = s[i];
+        const bool collapsed = c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
+        if (!collapsed || !inRun)
+            s[out++] = collapsed ? u' ' : c;
+        inRun = collapsed;
+    }
+    s.resize(out);
 }
 
 void LoadHtmlPage(Korv::CBaseFile& file, int codePage, CHtmlDocument& page)

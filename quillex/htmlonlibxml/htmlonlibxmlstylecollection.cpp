@@ -321,8 +321,9 @@ Korv::CPtr<Text::IStyle> CHtmlOnLibxmlStyleCollection::PushElementStyle(const CH
     std::vector<Text::IStyle*> list;
     if (m_styleStack.GetSize() > 0)
         list.push_back(m_styleStack.Last().Get());
+    const CCssElementFacts facts(element);
     for (const auto& rule : m_rules)
-        if (rule->selector->Match(element))
+        if (rule->selector->Match(facts))
             list.push_back(rule->style.Get());
     Text::CCharFormat chars = attributeChars;
     Text::CBlockFormat block = attributeBlock;
@@ -348,9 +349,11 @@ Korv::CPtr<Text::IStyle> CHtmlOnLibxmlStyleCollection::PushElementStyle(const CH
             block = b;
         }
     }
-    Text::IStyle* attributes = m_bodyStyles->FindStyle(u"AttributesAndInline");
-    if (!attributes)
-        attributes = m_bodyStyles->CreateStyle(u"AttributesAndInline");
+    if (!m_attributesStyle)
+        m_attributesStyle = m_bodyStyles->FindStyle(u"AttributesAndInline");
+    if (!m_attributesStyle)
+        m_attributesStyle = m_bodyStyles->CreateStyle(u"AttributesAndInline");
+    Text::IStyle* attributes = m_attributesStyle;
     if (!attributes)
         KORV_INTERNAL_ERROR();
     attributes->SetCharFormat(chars);

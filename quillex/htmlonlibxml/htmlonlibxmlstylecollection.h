@@ -78,6 +78,8 @@ private:
     bool m_parseStyles;
     Korv::CArray<Korv::CPtr<Text::IStyle>> m_styleStack;
     Korv::CPtr<Text::IStyleCollection> m_bodyStyles;
+    // "AttributesAndInline" once found or made; the body's collection holds it.
+    Text::IStyle* m_attributesStyle = nullptr;
     std::vector<std::unique_ptr<CHtmlOnLibxmlStyleRule>> m_rules;
     int m_styleCounter = 0;
     int m_nodeCount = 0;

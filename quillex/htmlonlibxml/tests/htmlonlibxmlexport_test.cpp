@@ -4,7 +4,10 @@
 
 #include "frameworktestsupport.h"
 
+#include "general/storage.h"
+#include "general/storagefunctions.h"
 #include "general/treewriter.h"
+#include "htmlonlibxml/htmlonlibxmlstorages.h"
 
 #include <html/htmlfilter.h>
 
@@ -17,22 +20,31 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 using namespace HtmlOnLibxmlTests;
 using Korv::CUnicodeString;
 
 namespace
 {
-const std::string docType = "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\"\r\n"
-                            "\t\"http://www.w3.org/TR/REC-html40/loose.dtd\">\r\n";
+// The page as out.html of the folder.
+std::string ExportPage(Text::ITextDocument* document, Korv::IObject* parameters, const TestSupport::CTempFolder& folder)
+{
+    const CUnicodeString path = CUnicodeString::FromUtf8(folder / "out.html");
+    Quillex::CHtmlOnLibxmlFilter().Export(document, path, nullptr, parameters);
+    return FrameworkTests::ReadFile(path).Std();
+}
 
 std::string ExportPage(Text::ITextDocument* document, Korv::IObject* parameters = nullptr)
 {
     TestSupport::CTempFolder folder("htmlonlibxml-export");
-    const CUnicodeString path = CUnicodeString::FromUtf8(folder / "out.html");
-    Quillex::CHtmlOnLibxmlFilter().Export(document, path, nullptr, parameters);
-    return FrameworkTests::ReadFile(path).Std();
+    return ExportPage(document, parameters, folder);
 }
 
 // The text libxml2's own HTML parser reads from the page, whitespace runs as one space.
@@ -75,45 +87,232 @@ std::string Squeezed(const std::string& text)
     return out;
 }
 
-TEST(HtmlOnLibxmlExport, EmptyParagraphPage)
+// A document of another importer: one paragraph of the text.
+Korv::CPtr<Text::ITextDocument> PlainDocument(const CUnicodeString& text)
 {
     Korv::CPtr<Text::ITextDocument> document = NewTextDocument();
     document->CreateBody();
+    if (!text.IsEmpty())
+    {
+        Quillex::CTextTreeWriter writer(document.Get());
+        writer.AppendText(text);
+    }
     document->Normalize();
-    EXPECT_EQ(ExportPage(document.Get()),
-              docType + "<HTML><HEAD><META http-equiv=\"content-type\" content=\"text/html; charset=UTF-8\"></HEAD>"
-                        "<BODY>\n<P>\n</P></BODY></HTML>");
+    return document;
 }
 
-TEST(HtmlOnLibxmlExport, DefaultTableRows)
+Korv::CPtr<Text::ITextPosition> At(Text::ITextDocument* document, int offset)
 {
-    // A table from outside this filter: default tags, rows written around the cells.
+    return document->CreateMovedPosition(document->GetStart().Get(), offset);
+}
+
+struct CGridCell
+{
+    int x, y, width, height;
+};
+
+// A table without kept markup of that many columns and rows, holding the cells given, a letter each.
+Korv::CPtr<Text::ITextDocument> TableDocument(int columns, int rows, std::initializer_list<CGridCell> cells)
+{
     Korv::CPtr<Text::ITextDocument> document = NewTextDocument();
     document->CreateBody();
     {
         Quillex::CTextTreeWriter writer(document.Get());
         Korv::CPtr<Text::IBlock> table = Korv::CreateObject<Text::IBlock>(Text::tableClassName);
         writer.AppendChild(table.Get());
-        dynamic_cast<Text::ITable*>(table.Get())->SetSize(2, 2);
-        const int cells[][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
-        for (const auto& at : cells)
+        dynamic_cast<Text::ITable*>(table.Get())->SetSize(columns, rows);
+        char16_t letter = u'a';
+        for (const CGridCell& at : cells)
         {
             Korv::CPtr<Text::IBlock> cell = Korv::CreateObject<Text::IBlock>(Text::tableCellClassName);
             writer.SetContainer(table.Get());
             writer.AppendChild(cell.Get());
-            dynamic_cast<Text::ITableCell*>(cell.Get())->SetPosition(at[0], at[1]);
-            writer.AppendText(CUnicodeString(std::u16string(1, u'a' + static_cast<char16_t>(at[0] + 2 * at[1]))));
+            auto* tableCell = dynamic_cast<Text::ITableCell*>(cell.Get());
+            tableCell->SetPosition(at.x, at.y);
+            tableCell->SetSpan(at.width, at.height);
+            writer.AppendText(CUnicodeString(std::u16string(1, letter++)));
         }
     }
     document->Normalize();
-    const std::string page = ExportPage(document.Get());
-    const std::string td = "<TD colspan=\"1\" rowspan=\"1\" style=\"\">";
-    const auto cell = [&](const char* text) { return td + "\n\t\t<P>" + text + "\n\t\t</P>\n\t</TD>"; };
-    EXPECT_NE(page.find("<BODY>\n<TABLE width=\"100%\" cellspacing=\"0\" style=\"border-collapse: collapse\">\n\t<TR>" +
-                        cell("a") + "\n\t" + cell("b") + "</TR>\n\t<TR>" + cell("c") + "\n\t" + cell("d") +
-                        "</TR>\n</TABLE></BODY>"),
-              std::string::npos)
-        << page;
+    return document;
+}
+
+Text::IBlock* BlockWithKeptTag(Text::IBlock* block, const char16_t* name)
+{
+    Korv::IObject* attribute = block->GetAttribute(Quillex::rangedAttributeName);
+    if (auto* kept = dynamic_cast<HtmlOnLibxml::CHtmlOnLibxmlTagStorage*>(attribute))
+        if (kept->tagName == name)
+            return block;
+    for (Text::IBlock* child = block->GetFirstChild(); child; child = child->GetNext())
+        if (Text::IBlock* found = BlockWithKeptTag(child, name))
+            return found;
+    return nullptr;
+}
+
+// Gives the block's aux string whose name ends with the suffix the text, as an edit would.
+void EditAuxStringIn(Text::IBlock* block, const std::string& suffix, const std::string& text)
+{
+    ASSERT_TRUE(block) << suffix;
+    Korv::CArray<CUnicodeString> names;
+    Quillex::GetAuxStringNamesIn(block, names);
+    for (const CUnicodeString& name : names)
+        if (name.EndsWith(CUnicodeString::FromUtf8(suffix)))
+        {
+            Text::IAuxBody* body = Quillex::FindAuxStringIn(block, name);
+            ASSERT_TRUE(body);
+            Korv::CPtr<Text::ITextRange> range = body->GetRange();
+            Korv::CPtr<Text::ITextPosition> end = block->GetDocument()->CreateMovedPosition(range->GetEnd(), -1);
+            block->GetDocument()->ReplaceText(CUnicodeString::FromUtf8(text), range->GetStart(), end.Get(), nullptr, 0);
+            return;
+        }
+    ADD_FAILURE() << "no aux string " << suffix;
+}
+
+Korv::CPtr<HtmlOnLibxml::CHtmlOnLibxmlTagStorage> KeptNode(int kind, const char16_t* name, const char16_t* text)
+{
+    Korv::CPtr<HtmlOnLibxml::CHtmlOnLibxmlTagStorage> tag(new HtmlOnLibxml::CHtmlOnLibxmlTagStorage);
+    tag->nodeKind = kind;
+    tag->tagName = name;
+    tag->text = text;
+    tag->standAlone = kind == HtmlOnLibxml::itemElement;
+    return tag;
+}
+
+// A paragraph holding a picture of 2 by 1 inches.
+Korv::CPtr<Text::ITextDocument> PictureDocument()
+{
+    Korv::CPtr<Text::ITextDocument> document = PlainDocument(u"see ");
+    Text::IPicture* picture = document->InsertPicture(At(document.Get(), 4).Get());
+    Korv::CPtr<Quillex::CImageStorage> image(new Quillex::CImageStorage);
+    const Korv::CString png = FrameworkTests::ReadFile(FrameworkTests::Fixture("images/quadrant.png"));
+    Korv::CMemoryFile source(png.Std().data(), static_cast<int>(png.Std().size()));
+    image->Load(Quillex::imagePng, source);
+    image->width = {Text::unitThousandthInch, 2000};
+    image->height = {Text::unitThousandthInch, 1000};
+    picture->SetImage(image.Get());
+    return document;
+}
+
+// The bytes against the committed file; QUILLEX_UPDATE_GOLDENS=1 writes the file first.
+void ExpectGolden(const std::string& name, const std::string& actual)
+{
+    const std::string path = std::string(QUILLEX_FIXTURES) + "/htmlonlibxml/golden/" + name + ".html";
+    if (std::getenv("QUILLEX_UPDATE_GOLDENS"))
+        TestSupport::WriteFile(path, actual);
+    ASSERT_TRUE(std::filesystem::exists(path)) << path;
+    EXPECT_EQ(actual, TestSupport::ReadFile(path)) << name;
+}
+
+TEST(HtmlOnLibxmlExport, PagesMatchTheirGoldens)
+{
+    const struct
+    {
+        const char* name;
+        std::function<Korv::CPtr<Text::ITextDocument>()> make;
+        bool writePictureFiles = true;
+    } cases[] = {
+        {"empty-paragraph", [] { return PlainDocument({}); }},
+        // Rows open before the first cell of a grid row and close after a cell at the last column.
+        {"table-2x2", [] { return TableDocument(2, 2, {{0, 0, 1, 1}, {1, 0, 1, 1}, {0, 1, 1, 1}, {1, 1, 1, 1}}); }},
+        // Row 1 holds only the first column, the second being row 0's tall cell: the next row
+        // closes it.
+        {"row-closed-early",
+         [] { return TableDocument(2, 3, {{0, 0, 1, 1}, {1, 0, 1, 2}, {0, 1, 1, 1}, {0, 2, 2, 1}}); }},
+        {"kept-title-summary",
+         []
+         {
+             Korv::CPtr<Text::ITextDocument> d = ImportBytes(
+                 "<html><head><title>Draft</title></head><body><table summary=\"Old\"><tr><td>x</td></tr></table>"
+                 "</body></html>");
+             EditAuxStringIn(BlockWithKeptTag(d->GetBody(), u"title"), "documentTitle", "Report");
+             EditAuxStringIn(BlockWithKeptTag(d->GetBody(), u"table"), "summary", "Prices");
+             return d;
+         }},
+        {"br-and-comment",
+         []
+         {
+             // Kept nodes over the object characters their import puts in the text.
+             Korv::CPtr<Text::ITextDocument> d = PlainDocument(u"a\uFFFCb\uFFFCc");
+             d->AddObjectAttribute(Quillex::rangedAttributeName,
+                                   KeptNode(HtmlOnLibxml::itemElement, u"br", u"").Get(), At(d.Get(), 1).Get(),
+                                   At(d.Get(), 2).Get());
+             d->AddObjectAttribute(Quillex::rangedAttributeName,
+                                   KeptNode(HtmlOnLibxml::itemComment, u"", u" note ").Get(), At(d.Get(), 3).Get(),
+                                   At(d.Get(), 4).Get());
+             return d;
+         }},
+        {"bold-then-bold-italic",
+         []
+         {
+             Korv::CPtr<Text::ITextDocument> d = PlainDocument(u"strong and slanted");
+             Text::CCharFormat bold;
+             bold.Flags = bold.Mask = Text::cfBold;
+             d->ChangeCharFormat(bold, At(d.Get(), 0).Get(), At(d.Get(), 18).Get());
+             Text::CCharFormat italic;
+             italic.Flags = italic.Mask = Text::cfItalic;
+             d->ChangeCharFormat(italic, At(d.Get(), 7).Get(), At(d.Get(), 18).Get());
+             return d;
+         }},
+        {"picture-files-off", [] { return PictureDocument(); }, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Korv::CPtr<Quillex::IHtmlOnLibxmlFilterParameters> parameters = NewParameters();
+        parameters->SetPictureExport(c.writePictureFiles, {});
+        TestSupport::CTempFolder folder("htmlonlibxml-golden");
+        ExpectGolden(c.name, ExportPage(c.make().Get(), parameters.Get(), folder));
+        EXPECT_EQ(folder.Names(), std::vector<std::string>{"out.html"}) << "no picture files";
+    }
+
+    // The clipboard form of an empty document: the header, the markers and the whole page.
+    Korv::CMemoryFile clip(1024);
+    Quillex::CHtmlOnLibxmlFilter().ExportToFile(PlainDocument({}).Get(), &clip, nullptr, nullptr);
+    const std::string bytes = clip.ToString().Std();
+    ExpectGolden("clipboard-empty", bytes);
+    EXPECT_EQ(bytes.substr(0, 20), "StartHTML:0000000092");
+    EXPECT_EQ(bytes.substr(42, 26), "StartFragment:0000000114\r\n");
+}
+
+TEST(HtmlOnLibxmlExport, PictureFolderOfTheParametersStaysBesideThePage)
+{
+    TestSupport::CTempFolder elsewhere("htmlonlibxml-elsewhere");
+    const std::string png = FrameworkTests::ReadFile(FrameworkTests::Fixture("images/quadrant.png")).Std();
+    const struct
+    {
+        std::string requested;
+        const char* folder; // beside out.html
+        const char* src;
+    } cases[] = {
+        {"", "out", "out/image1.png"},
+        {"pics", "pics", "pics/image1.png"},
+        {"my pics", "my pics", "my%20pics/image1.png"},
+        // Only the last name of a path counts, so nothing is written anywhere else.
+        {elsewhere / "pics", "pics", "pics/image1.png"},
+        {"../pics", "pics", "pics/image1.png"},
+        {"sub/pics/", "pics", "pics/image1.png"},
+        {"sub\\pics", "pics", "pics/image1.png"},
+        // Nothing usable is left: the folder named after the page.
+        {"..", "out", "out/image1.png"},
+        {"/", "out", "out/image1.png"},
+        {"out.html", "out", "out/image1.png"},
+        {"a\tb", "out", "out/image1.png"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.requested);
+        Korv::CPtr<Quillex::IHtmlOnLibxmlFilterParameters> parameters = NewParameters();
+        parameters->SetPictureExport(true, CUnicodeString::FromUtf8(c.requested));
+        TestSupport::CTempFolder folder("htmlonlibxml-pictures");
+        const std::string page = ExportPage(PictureDocument().Get(), parameters.Get(), folder);
+        EXPECT_NE(page.find(std::string("<IMG src=\"") + c.src + "\" width=\"192\" height=\"96\"/>"), std::string::npos)
+            << page;
+        std::vector<std::string> expected{c.folder, "out.html"};
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(folder.Names(), expected);
+        EXPECT_EQ(TestSupport::ReadFile(folder / (std::string(c.folder) + "/image1.png")), png);
+        EXPECT_TRUE(elsewhere.Names().empty());
+    }
 }
 
 TEST(HtmlOnLibxmlExport, KeptMarkupWrittenBack)
@@ -131,6 +330,21 @@ TEST(HtmlOnLibxmlExport, KeptMarkupWrittenBack)
           "<META http-equiv=\"content-type\" content=\"text/html; charset=UTF-8\"/>"})
         EXPECT_NE(page.find(expected), std::string::npos) << expected << "\n" << page;
     EXPECT_EQ(page.find("<script>"), std::string::npos) << "kept text never turns into markup";
+}
+
+TEST(HtmlOnLibxmlExport, AnElementOverSeveralParagraphsGivesItsIdOnce)
+{
+    // An element the tag table does not know is an inline one: around a heading it covers the
+    // paragraphs before, of and after it, and is written in each.
+    const std::string page = ExportPage(
+        ImportBytes("<html><body><header id=\"top\" class=\"c\">\n<h1>Title</h1>\n</header></body></html>").Get());
+    size_t pieces = 0;
+    for (size_t at = page.find("<HEADER"); at != std::string::npos; at = page.find("<HEADER", at + 1))
+        ++pieces;
+    EXPECT_GT(pieces, 1u) << page;
+    EXPECT_EQ(page.find("id=\"top\""), page.rfind("id=\"top\"")) << page;
+    EXPECT_NE(page.find("<HEADER id=\"top\" class=\"c\">"), std::string::npos) << page;
+    EXPECT_NE(page.find("<HEADER class=\"c\">"), std::string::npos) << "the other attributes stay";
 }
 
 TEST(HtmlOnLibxmlExport, RoundTrips)
@@ -203,20 +417,8 @@ TEST(HtmlOnLibxmlExport, HostileDocumentsStayInsideTheirFolder)
     EXPECT_NE(page.find("click"), std::string::npos);
 }
 
-TEST(HtmlOnLibxmlExport, ClipboardHtml)
+TEST(HtmlOnLibxmlExport, ClipboardHtmlReadsBackThroughBothFilters)
 {
-    Korv::CPtr<Text::ITextDocument> empty = NewTextDocument();
-    empty->CreateBody();
-    empty->Normalize();
-    Korv::CMemoryFile file(1024);
-    Quillex::CHtmlOnLibxmlFilter().ExportToFile(empty.Get(), &file, nullptr, nullptr);
-    const std::string data = file.ToString().Std();
-    EXPECT_EQ(data.substr(0, 92), "StartHTML:0000000092\r\nEndHTML:" + data.substr(30, 10) +
-                                      "\r\nStartFragment:0000000114\r\nEndFragment:" + data.substr(80, 10) + "\r\n");
-    EXPECT_EQ(data.substr(92, 22), "<!--StartFragment-->\r\n");
-    EXPECT_EQ(data.substr(114, docType.size()), docType);
-
-    // Our clipboard HTML reads back through both filters.
     Korv::CPtr<Text::ITextDocument> source = ImportBytes("<html><body><p>one</p><p>two &amp; three</p></body></html>");
     Korv::CMemoryFile clip(1024);
     Quillex::CHtmlOnLibxmlFilter().ExportToFile(source.Get(), &clip, nullptr, nullptr);
