@@ -27,7 +27,7 @@ namespace
 constexpr int maxColumns = 256;
 constexpr int shapeContainerType = 0xF004;
 
-void SetIntAttribute(Text::IAttributedObject* object, const char16_t* name, std::int64_t value, bool copyable)
+void SetIntAttribute(Text::IAttributedObject* object, const CUnicodeString& name, std::int64_t value, bool copyable)
 {
     Korv::CPtr<Quillex::CObjectStorage<int>> storage(new Quillex::CObjectStorage<int>(static_cast<int>(value), copyable));
     object->SetAttribute(name, storage.Get());
@@ -354,7 +354,7 @@ void CImporter::BuildGrid(std::int64_t position)
     const int height = m_bottom - m_top;
     m_table->SetSize(width, height);
     m_defaultCellFormat = GetXfBlockFormat(defaultCellXf, *m_formats);
-    m_cells.assign(static_cast<size_t>(width) * static_cast<size_t>(height), nullptr);
+    m_cells.assign(static_cast<size_t>(width) * static_cast<size_t>(height), CGridCell{});
     for (int y = 0; y < height; ++y)
     {
         Korv::CPtr<Text::IBlock> row = OXml::CreateChildBlock(u"ZVK.Text.Block", m_table.Get());
@@ -364,8 +364,9 @@ void CImporter::BuildGrid(std::int64_t position)
             cell->SetSpan(1, 1);
             cell->SetPosition(x, y);
             cell->SetBlockFormat(m_defaultCellFormat);
-            OXml::CreateChildParagraph(u"ZVK.Text.Paragraph", cell.Get());
-            m_cells[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] = cell.Get();
+            Korv::CPtr<Text::IParagraph> paragraph = OXml::CreateChildParagraph(u"ZVK.Text.Paragraph", cell.Get());
+            m_cells[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] = {cell.Get(),
+                                                                                                      paragraph.Get()};
         }
         ReportPosition(position);
     }
@@ -376,15 +377,17 @@ Text::IParagraph* CImporter::GetCellParagraph(int row, int column, int xfIndex, 
     CheckData(column < maxColumns);
     if (row < m_top || row >= m_bottom || column < m_left || column >= m_right || m_cells.empty())
         return nullptr;
-    Text::ITableCell* cell =
+    const CGridCell& grid =
         m_cells[static_cast<size_t>(row - m_top) * static_cast<size_t>(m_right - m_left) + static_cast<size_t>(column - m_left)];
     const CCellFormats& formats = GetCellFormats(xfIndex == 0 ? defaultCellXf : xfIndex);
-    SetIntAttribute(cell, cellXfAttributeName, xfIndex, false);
+    static const CUnicodeString xfName(cellXfAttributeName);
+    static const CUnicodeString keyName(cellKeyAttributeName);
+    SetIntAttribute(grid.cell, xfName, xfIndex, false);
     if (key)
-        SetIntAttribute(cell, cellKeyAttributeName, *key, false);
-    cell->SetBlockFormat(formats.block);
-    cell->SetCharFormat(formats.chars);
-    return dynamic_cast<Text::IParagraph*>(cell->GetFirstChild());
+        SetIntAttribute(grid.cell, keyName, *key, false);
+    grid.cell->SetBlockFormat(formats.block);
+    grid.cell->SetCharFormat(formats.chars);
+    return grid.paragraph;
 }
 
 const CImporter::CCellFormats& CImporter::GetCellFormats(int xf)
