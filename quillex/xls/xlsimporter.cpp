@@ -495,8 +495,10 @@ void CImporter::ReadLabelSst(Korv::CArchive& ar, int size)
     Korv::CPtr<Text::ITextRange> range = InsertRichText(paragraph, entry.text, entry.runs);
     if (range && !range->IsEmpty())
     {
-        const int font = GetXf(cell.xf == 0 ? defaultCellXf : cell.xf, *m_formats).GetFontIndex();
-        m_document->ChangeCharFormat(FontToCharFormat(font, *m_formats), range->GetStart(), range->GetEnd());
+        const int xf = cell.xf == 0 ? defaultCellXf : cell.xf;
+        const int font = GetXf(xf, *m_formats).GetFontIndex();
+        // The cell's own character format is its font's.
+        m_document->ChangeCharFormat(GetCellFormats(xf).chars, range->GetStart(), range->GetEnd());
         Korv::CPtr<Quillex::CObjectStorage<int>> storage(new Quillex::CObjectStorage<int>(font, false));
         m_document->AddObjectAttribute(cellFontAttributeName, storage.Get(), range->GetStart(), range->GetEnd());
     }
