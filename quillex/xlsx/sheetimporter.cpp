@@ -14,6 +14,7 @@
 
 #include <text/attributeobjects.h>
 #include <text/body.h>
+#include <text/cachedcast.h>
 #include <text/document.h>
 #include <text/paragraph.h>
 #include <text/position.h>
@@ -408,7 +409,7 @@ Text::IBlock* CSheetImporter::GetCellContentBlock(Text::ITableCell* cell)
 
 Text::IParagraph* CSheetImporter::GetCellParagraph(Text::ITableCell* cell)
 {
-    auto* paragraph = dynamic_cast<Text::IParagraph*>(GetCellContentBlock(cell)->GetFirstChild());
+    auto* paragraph = Text::CachedCast<Text::IParagraph>(GetCellContentBlock(cell)->GetFirstChild());
     if (!paragraph)
         KORV_INTERNAL_ERROR();
     return paragraph;
