@@ -509,7 +509,11 @@ Korv::CPtr<Text::ITextRange> CImporter::InsertRichText(Text::IParagraph* paragra
 {
     if (!text.IsEmpty())
         InsertAtStart(paragraph, WithLineSeparators(text));
-    Korv::CPtr<Text::ITextRange> range = paragraph->GetRange();
+    // The paragraph's characters, its mark included: the same pieces as its block range, whose
+    // end would first be moved to the next paragraph and back again by every change over it.
+    const Korv::CPtr<Text::ITextPosition> start = m_document->CreatePosition(paragraph, 0);
+    const Korv::CPtr<Text::ITextPosition> end = m_document->CreatePosition(paragraph, paragraph->GetLength());
+    Korv::CPtr<Text::ITextRange> range = m_document->CreateRange(start.Get(), end.Get());
     if (!range)
         KORV_INTERNAL_ERROR();
     int limit = text.Length();
