@@ -2,7 +2,6 @@
 #include "engine/objectcollection.h"
 
 #include <text/cachedcast.h>
-
 #include <text/textattribute.h>
 
 namespace Text
