@@ -50,6 +50,12 @@ void InsertAtStart(Text::IParagraph* paragraph, const CUnicodeString& text)
     document->ReplaceText(text, start.Get(), start.Get(), nullptr, 0);
 }
 
+const CUnicodeString& CellFontName()
+{
+    static const CUnicodeString name(cellFontAttributeName);
+    return name;
+}
+
 CUnicodeString WithLineSeparators(const CUnicodeString& text)
 {
     CUnicodeString result = text;
@@ -352,19 +358,23 @@ void CImporter::BuildGrid(std::int64_t position)
 {
     const int width = m_right - m_left;
     const int height = m_bottom - m_top;
+    // Made once for the whole grid rather than once per block.
+    static const CUnicodeString blockName(u"ZVK.Text.Block");
+    static const CUnicodeString cellName(u"ZVK.Text.TableCell");
+    static const CUnicodeString paragraphName(u"ZVK.Text.Paragraph");
     m_table->SetSize(width, height);
     m_defaultCellFormat = GetXfBlockFormat(defaultCellXf, *m_formats);
     m_cells.assign(static_cast<size_t>(width) * static_cast<size_t>(height), CGridCell{});
     for (int y = 0; y < height; ++y)
     {
-        Korv::CPtr<Text::IBlock> row = OXml::CreateChildBlock(u"ZVK.Text.Block", m_table.Get());
+        Korv::CPtr<Text::IBlock> row = OXml::CreateChildBlock(blockName, m_table.Get());
         for (int x = 0; x < width; ++x)
         {
-            Korv::CPtr<Text::ITableCell> cell = OXml::CreateChildTableCell(u"ZVK.Text.TableCell", row.Get());
+            Korv::CPtr<Text::ITableCell> cell = OXml::CreateChildTableCell(cellName, row.Get());
             cell->SetSpan(1, 1);
             cell->SetPosition(x, y);
             cell->SetBlockFormat(m_defaultCellFormat);
-            Korv::CPtr<Text::IParagraph> paragraph = OXml::CreateChildParagraph(u"ZVK.Text.Paragraph", cell.Get());
+            Korv::CPtr<Text::IParagraph> paragraph = OXml::CreateChildParagraph(paragraphName, cell.Get());
             m_cells[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] = {cell.Get(),
                                                                                                       paragraph.Get()};
         }
@@ -500,7 +510,7 @@ void CImporter::ReadLabelSst(Korv::CArchive& ar, int size)
         // The cell's own character format is its font's.
         m_document->ChangeCharFormat(GetCellFormats(xf).chars, range->GetStart(), range->GetEnd());
         Korv::CPtr<Quillex::CObjectStorage<int>> storage(new Quillex::CObjectStorage<int>(font, false));
-        m_document->AddObjectAttribute(cellFontAttributeName, storage.Get(), range->GetStart(), range->GetEnd());
+        m_document->AddObjectAttribute(CellFontName(), storage.Get(), range->GetStart(), range->GetEnd());
     }
 }
 
@@ -525,7 +535,7 @@ Korv::CPtr<Text::ITextRange> CImporter::InsertRichText(Text::IParagraph* paragra
         Korv::CPtr<Text::ITextPosition> position = m_document->CreateMovedPosition(range->GetStart(), run->ich);
         m_document->ChangeCharFormat(FontToCharFormat(run->ifnt, *m_formats), position.Get(), range->GetEnd());
         Korv::CPtr<Quillex::CObjectStorage<int>> storage(new Quillex::CObjectStorage<int>(run->ifnt, false));
-        m_document->AddObjectAttribute(cellFontAttributeName, storage.Get(), position.Get(), range->GetEnd());
+        m_document->AddObjectAttribute(CellFontName(), storage.Get(), position.Get(), range->GetEnd());
         range->GetEnd()->Assign(position.Get());
         limit = run->ich;
     }
