@@ -27,7 +27,7 @@ namespace
 constexpr int maxColumns = 256;
 constexpr int shapeContainerType = 0xF004;
 
-void SetIntAttribute(Text::IAttributedObject* object, const char16_t* name, std::int64_t value, bool copyable)
+void SetIntAttribute(Text::IAttributedObject* object, const CUnicodeString& name, std::int64_t value, bool copyable)
 {
     Korv::CPtr<Quillex::CObjectStorage<int>> storage(new Quillex::CObjectStorage<int>(static_cast<int>(value), copyable));
     object->SetAttribute(name, storage.Get());
@@ -48,6 +48,12 @@ void InsertAtStart(Text::IParagraph* paragraph, const CUnicodeString& text)
     Text::ITextDocument* document = paragraph->GetDocument();
     Korv::CPtr<Text::ITextPosition> start = document->CreatePosition(paragraph, 0);
     document->ReplaceText(text, start.Get(), start.Get(), nullptr, 0);
+}
+
+const CUnicodeString& CellFontName()
+{
+    static const CUnicodeString name(cellFontAttributeName);
+    return name;
 }
 
 CUnicodeString WithLineSeparators(const CUnicodeString& text)
@@ -352,20 +358,25 @@ void CImporter::BuildGrid(std::int64_t position)
 {
     const int width = m_right - m_left;
     const int height = m_bottom - m_top;
+    // Made once for the whole grid rather than once per block.
+    static const CUnicodeString blockName(u"ZVK.Text.Block");
+    static const CUnicodeString cellName(u"ZVK.Text.TableCell");
+    static const CUnicodeString paragraphName(u"ZVK.Text.Paragraph");
     m_table->SetSize(width, height);
     m_defaultCellFormat = GetXfBlockFormat(defaultCellXf, *m_formats);
-    m_cells.assign(static_cast<size_t>(width) * static_cast<size_t>(height), nullptr);
+    m_cells.assign(static_cast<size_t>(width) * static_cast<size_t>(height), CGridCell{});
     for (int y = 0; y < height; ++y)
     {
-        Korv::CPtr<Text::IBlock> row = OXml::CreateChildBlock(u"ZVK.Text.Block", m_table.Get());
+        Korv::CPtr<Text::IBlock> row = OXml::CreateChildBlock(blockName, m_table.Get());
         for (int x = 0; x < width; ++x)
         {
-            Korv::CPtr<Text::ITableCell> cell = OXml::CreateChildTableCell(u"ZVK.Text.TableCell", row.Get());
+            Korv::CPtr<Text::ITableCell> cell = OXml::CreateChildTableCell(cellName, row.Get());
             cell->SetSpan(1, 1);
             cell->SetPosition(x, y);
             cell->SetBlockFormat(m_defaultCellFormat);
-            OXml::CreateChildParagraph(u"ZVK.Text.Paragraph", cell.Get());
-            m_cells[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] = cell.Get();
+            Korv::CPtr<Text::IParagraph> paragraph = OXml::CreateChildParagraph(paragraphName, cell.Get());
+            m_cells[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] = {cell.Get(),
+                                                                                                      paragraph.Get()};
         }
         ReportPosition(position);
     }
@@ -376,15 +387,17 @@ Text::IParagraph* CImporter::GetCellParagraph(int row, int column, int xfIndex, 
     CheckData(column < maxColumns);
     if (row < m_top || row >= m_bottom || column < m_left || column >= m_right || m_cells.empty())
         return nullptr;
-    Text::ITableCell* cell =
+    const CGridCell& grid =
         m_cells[static_cast<size_t>(row - m_top) * static_cast<size_t>(m_right - m_left) + static_cast<size_t>(column - m_left)];
     const CCellFormats& formats = GetCellFormats(xfIndex == 0 ? defaultCellXf : xfIndex);
-    SetIntAttribute(cell, cellXfAttributeName, xfIndex, false);
+    static const CUnicodeString xfName(cellXfAttributeName);
+    static const CUnicodeString keyName(cellKeyAttributeName);
+    SetIntAttribute(grid.cell, xfName, xfIndex, false);
     if (key)
-        SetIntAttribute(cell, cellKeyAttributeName, *key, false);
-    cell->SetBlockFormat(formats.block);
-    cell->SetCharFormat(formats.chars);
-    return dynamic_cast<Text::IParagraph*>(cell->GetFirstChild());
+        SetIntAttribute(grid.cell, keyName, *key, false);
+    grid.cell->SetBlockFormat(formats.block);
+    grid.cell->SetCharFormat(formats.chars);
+    return grid.paragraph;
 }
 
 const CImporter::CCellFormats& CImporter::GetCellFormats(int xf)
@@ -492,10 +505,12 @@ void CImporter::ReadLabelSst(Korv::CArchive& ar, int size)
     Korv::CPtr<Text::ITextRange> range = InsertRichText(paragraph, entry.text, entry.runs);
     if (range && !range->IsEmpty())
     {
-        const int font = GetXf(cell.xf == 0 ? defaultCellXf : cell.xf, *m_formats).GetFontIndex();
-        m_document->ChangeCharFormat(FontToCharFormat(font, *m_formats), range->GetStart(), range->GetEnd());
+        const int xf = cell.xf == 0 ? defaultCellXf : cell.xf;
+        const int font = GetXf(xf, *m_formats).GetFontIndex();
+        // The cell's own character format is its font's.
+        m_document->ChangeCharFormat(GetCellFormats(xf).chars, range->GetStart(), range->GetEnd());
         Korv::CPtr<Quillex::CObjectStorage<int>> storage(new Quillex::CObjectStorage<int>(font, false));
-        m_document->AddObjectAttribute(cellFontAttributeName, storage.Get(), range->GetStart(), range->GetEnd());
+        m_document->AddObjectAttribute(CellFontName(), storage.Get(), range->GetStart(), range->GetEnd());
     }
 }
 
@@ -504,7 +519,11 @@ Korv::CPtr<Text::ITextRange> CImporter::InsertRichText(Text::IParagraph* paragra
 {
     if (!text.IsEmpty())
         InsertAtStart(paragraph, WithLineSeparators(text));
-    Korv::CPtr<Text::ITextRange> range = paragraph->GetRange();
+    // The paragraph's characters, its mark included: the same pieces as its block range, whose
+    // end would first be moved to the next paragraph and back again by every change over it.
+    const Korv::CPtr<Text::ITextPosition> start = m_document->CreatePosition(paragraph, 0);
+    const Korv::CPtr<Text::ITextPosition> end = m_document->CreatePosition(paragraph, paragraph->GetLength());
+    Korv::CPtr<Text::ITextRange> range = m_document->CreateRange(start.Get(), end.Get());
     if (!range)
         KORV_INTERNAL_ERROR();
     int limit = text.Length();
@@ -516,7 +535,7 @@ Korv::CPtr<Text::ITextRange> CImporter::InsertRichText(Text::IParagraph* paragra
         Korv::CPtr<Text::ITextPosition> position = m_document->CreateMovedPosition(range->GetStart(), run->ich);
         m_document->ChangeCharFormat(FontToCharFormat(run->ifnt, *m_formats), position.Get(), range->GetEnd());
         Korv::CPtr<Quillex::CObjectStorage<int>> storage(new Quillex::CObjectStorage<int>(run->ifnt, false));
-        m_document->AddObjectAttribute(cellFontAttributeName, storage.Get(), position.Get(), range->GetEnd());
+        m_document->AddObjectAttribute(CellFontName(), storage.Get(), position.Get(), range->GetEnd());
         range->GetEnd()->Assign(position.Get());
         limit = run->ich;
     }

@@ -61,7 +61,13 @@ private:
     int m_left = 0, m_top = 0, m_right = 0, m_bottom = 0;
     Korv::CPtr<Text::ITable> m_table;       // the last worksheet's
     Korv::CPtr<Text::IBlock> m_container;   // where text boxes and drawings hang
-    std::vector<Text::ITableCell*> m_cells; // the grid of the last worksheet, row by row
+    // The grid of the last worksheet, row by row: each cell with its paragraph.
+    struct CGridCell
+    {
+        Text::ITableCell* cell = nullptr;
+        Text::IParagraph* paragraph = nullptr;
+    };
+    std::vector<CGridCell> m_cells;
     Text::CBlockFormat m_defaultCellFormat;
     // The block and character formats of each XF, made when a cell first uses it.
     struct CCellFormats

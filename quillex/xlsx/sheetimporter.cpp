@@ -14,6 +14,7 @@
 
 #include <text/attributeobjects.h>
 #include <text/body.h>
+#include <text/cachedcast.h>
 #include <text/document.h>
 #include <text/paragraph.h>
 #include <text/position.h>
@@ -136,17 +137,21 @@ void CSheetImporter::BuildGrid()
 {
     if (m_usedRange.IsEmpty())
         KORV_INTERNAL_ERROR();
+    // Made once for the whole grid rather than once per block.
+    static const CUnicodeString blockName(u"ZVK.Text.Block");
+    static const CUnicodeString cellName(u"ZVK.Text.TableCell");
+    static const CUnicodeString paragraphName(u"ZVK.Text.Paragraph");
     m_table->SetSize(m_usedRange.Width(), m_usedRange.Height());
     for (int y = m_usedRange.top; y < m_usedRange.bottom; ++y)
     {
-        Korv::CPtr<Text::IBlock> row = CreateChildBlock(u"ZVK.Text.Block", m_table.Get());
+        Korv::CPtr<Text::IBlock> row = CreateChildBlock(blockName, m_table.Get());
         bool hasCell = false;
         for (int x = m_usedRange.left; x < m_usedRange.right; ++x)
         {
             const int merged = FindMergedRange(m_mergedRanges, {x, y});
             if (merged >= 0 && m_mergedRanges[static_cast<size_t>(merged)].TopLeft() != Korv::CPoint(x, y))
                 continue;
-            Korv::CPtr<Text::ITableCell> cell = CreateChildTableCell(u"ZVK.Text.TableCell", row.Get());
+            Korv::CPtr<Text::ITableCell> cell = CreateChildTableCell(cellName, row.Get());
             cell->SetPosition(x - m_usedRange.left, y - m_usedRange.top);
             if (merged >= 0)
             {
@@ -156,8 +161,8 @@ void CSheetImporter::BuildGrid()
             else
                 cell->SetSpan(1, 1);
             m_cells[{x, y}] = cell;
-            Korv::CPtr<Text::IBlock> content = CreateChildBlock(u"ZVK.Text.Block", cell.Get());
-            CreateChildParagraph(u"ZVK.Text.Paragraph", content.Get());
+            Korv::CPtr<Text::IBlock> content = CreateChildBlock(blockName, cell.Get());
+            CreateChildParagraph(paragraphName, content.Get());
             hasCell = true;
         }
         if (hasCell)
@@ -408,7 +413,7 @@ Text::IBlock* CSheetImporter::GetCellContentBlock(Text::ITableCell* cell)
 
 Text::IParagraph* CSheetImporter::GetCellParagraph(Text::ITableCell* cell)
 {
-    auto* paragraph = dynamic_cast<Text::IParagraph*>(GetCellContentBlock(cell)->GetFirstChild());
+    auto* paragraph = Text::CachedCast<Text::IParagraph>(GetCellContentBlock(cell)->GetFirstChild());
     if (!paragraph)
         KORV_INTERNAL_ERROR();
     return paragraph;

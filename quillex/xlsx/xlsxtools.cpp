@@ -3,6 +3,7 @@
 #include "oxml/oxmlcommon.h"
 
 #include <text/block.h>
+#include <text/cachedcast.h>
 #include <text/paragraph.h>
 #include <text/table.h>
 #include <xmltools/xmlattributes.h>
@@ -34,7 +35,9 @@ template <class T> Korv::CPtr<T> CreateChild(const CUnicodeString& name, Text::I
 {
     if (!parent)
         KORV_INTERNAL_ERROR();
-    Korv::CPtr<T> block = Korv::CreateObject<T>(name);
+    // One creation per cell of a sheet: the cast is the cached one.
+    const Korv::CPtr<Korv::IObject> object = Korv::DoCreateObject(name);
+    Korv::CPtr<T> block(Text::CachedCast<T>(object.Get()));
     if (!block)
         KORV_INTERNAL_ERROR();
     parent->AppendChild(block.Get());

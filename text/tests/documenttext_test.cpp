@@ -247,6 +247,38 @@ TEST_F(DocumentText, AnEndInAnotherBodyCutsAtTheStartsBody)
     aux->DetachFrom(*document);
 }
 
+TEST_F(DocumentText, TextAtAParagraphsStartTakesItsFirstCharacter)
+{
+    Add(u"ab");
+    CParagraph* p = Add(u"cd");
+    const Korv::CUnicodeString link = U(u"L");
+    CPtr<Korv::IObject> object(new Korv::IObject());
+    doc->SetObjectAttribute(link, object.Get(), At(p, 0).Get(), At(p, 1).Get());
+    CCharFormat bold;
+    bold.Mask = bold.Flags = cfBold;
+    doc->SetCharFormat(bold, At(p, 0).Get(), At(p, 1).Get(), false);
+
+    CPtr<ITextPosition> after = doc->ReplaceText(U(u"xy"), At(p, 0).Get(), At(p, 0).Get(), nullptr, 0);
+    EXPECT_EQ(Everything(), Marked(u"ab|xycd|"));
+    EXPECT_EQ(after->GetParagraph(), p);
+    EXPECT_EQ(after->GetOffset(), 2);
+    for (int i : {0, 1, 2})
+    {
+        EXPECT_EQ(p->GetOwnCharFormatAt(i).Flags & cfBold, cfBold) << i;
+        EXPECT_EQ(p->GetObjectAt(link, i), object.Get()) << i;
+    }
+    EXPECT_EQ(p->GetObjectAt(link, 3), nullptr);
+
+    // The given format replaces the first character's; its values stay.
+    CCharFormat italic;
+    italic.Mask = italic.Flags = cfItalic;
+    doc->ReplaceTextWithFormat(U(u"z"), At(p, 0).Get(), At(p, 0).Get(), nullptr, 0, italic, nullptr);
+    EXPECT_EQ(Everything(), Marked(u"ab|zxycd|"));
+    EXPECT_EQ(p->GetOwnCharFormatAt(0).Mask, cfItalic);
+    EXPECT_EQ(p->GetObjectAt(link, 0), object.Get());
+    EXPECT_EQ(p->GetOwnCharFormatAt(1).Flags & cfBold, cfBold);
+}
+
 TEST_F(DocumentText, TheNewCharactersInheritOrTakeTheGivenFormat)
 {
     CParagraph* p = Add(u"abcd");

@@ -346,6 +346,33 @@ TEST(RleArray, StoredEqualNeighboursLoadUnjoined)
     EXPECT_EQ(a.GetValueAt(2), 7);
 }
 
+// A set that changes no value leaves the runs as any set does: an equal neighbour that a loaded
+// array kept apart joins where the edit meets it.
+TEST(RleArray, SettingTheHeldValueJoinsStoredEqualNeighbours)
+{
+    const std::string bytes = Bytes({2, 0, 0, 0, 1, 0, 0, 0, 7, 0, 0, 0, 2, 0, 0, 0, 7, 0, 0, 0});
+    struct Case
+    {
+        const char* name;
+        int position;
+        int count;
+        int runs;
+    } cases[] = {
+        {"the whole second run", 1, 2, 1},
+        {"the head of the second run", 1, 1, 1},
+        {"the tail of the second run, which joins only its own head", 2, 1, 2},
+        {"the whole first run", 0, 1, 1},
+    };
+    for (const Case& c : cases)
+    {
+        CIntRuns a;
+        LoadBytes(bytes, [&](Korv::CArchive& ar) { a.Serialize(ar, 3); });
+        a.SetValue(7, c.position, c.count);
+        EXPECT_EQ(a.GetRunCount(), c.runs) << c.name;
+        EXPECT_EQ(a.GetLength(), 3) << c.name;
+    }
+}
+
 TEST(RleArray, DamagedArchivesRaiseBadArchive)
 {
     struct Case

@@ -4,6 +4,7 @@
 #include "engine/repeatobjectcollection.h"
 #include "engine/sortedentries.h"
 
+#include <text/cachedcast.h>
 #include <text/textattribute.h>
 
 #include <korv/archive.h>
@@ -100,7 +101,7 @@ void CAttributedObject::FollowDocument(bool attach)
     for (auto& [name, holder] : *m_attributes)
     {
         holder.SetCollection(target);
-        if (auto* nested = dynamic_cast<CAttributedObject*>(holder.Get()))
+        if (auto* nested = CachedCast<CAttributedObject>(holder.Get()))
             nested->FollowDocument(attach);
     }
 }
@@ -113,7 +114,7 @@ void CAttributedObject::ClearFollowMarks()
     if (!m_attributes)
         return;
     for (auto& [name, holder] : *m_attributes)
-        if (auto* nested = dynamic_cast<CAttributedObject*>(holder.Get()))
+        if (auto* nested = CachedCast<CAttributedObject>(holder.Get()))
             nested->ClearFollowMarks();
 }
 

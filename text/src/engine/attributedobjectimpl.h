@@ -18,8 +18,10 @@
 
 #include <functional>
 #include <memory>
-#include <unordered_map>
+#include <algorithm>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace Text
 {
@@ -62,7 +64,39 @@ private:
     void FollowDocument(bool attach);
     void ClearFollowMarks();
 
-    using CBag = std::unordered_map<Korv::CUnicodeString, CNamedCollectionRef>;
+    // Blocks carry a few attributes each, so a short list searched in order costs less than a
+    // hash table per block.
+    class CBag
+    {
+    public:
+        using value_type = std::pair<Korv::CUnicodeString, CNamedCollectionRef>;
+        using iterator = std::vector<value_type>::iterator;
+        using const_iterator = std::vector<value_type>::const_iterator;
+
+        iterator begin() { return m_entries.begin(); }
+        iterator end() { return m_entries.end(); }
+        const_iterator begin() const { return m_entries.begin(); }
+        const_iterator end() const { return m_entries.end(); }
+        size_t size() const { return m_entries.size(); }
+        const_iterator find(const Korv::CUnicodeString& name) const
+        {
+            return std::find_if(begin(), end(), [&](const value_type& entry) { return entry.first == name; });
+        }
+        void erase(const Korv::CUnicodeString& name)
+        {
+            const auto found = find(name);
+            if (found != end())
+                m_entries.erase(found);
+        }
+        // The name is not in the bag.
+        void emplace(const Korv::CUnicodeString& name, CNamedCollectionRef&& holder)
+        {
+            m_entries.emplace_back(name, std::move(holder));
+        }
+
+    private:
+        std::vector<value_type> m_entries;
+    };
     // Most blocks carry no attribute, so the bag is made with the first.
     const CBag& Bag() const;
     CBag& MutableBag();

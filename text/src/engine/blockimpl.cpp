@@ -412,7 +412,11 @@ void CBlock::SetCharFormat(const CCharFormat& format)
         return;
     RequireDocumentForChange();
     RecordBlockSetCharFormatUndo(m_document, this);
-    m_charFormat = std::make_unique<CCharFormat>(format);
+    // A format the block holds is overwritten in place: a block of an import is often formatted twice.
+    if (m_charFormat)
+        *m_charFormat = format;
+    else
+        m_charFormat = std::make_unique<CCharFormat>(format);
     Notify(&IBlockNotification::OnFormatChanged, static_cast<IBlock*>(this));
 }
 
@@ -455,7 +459,10 @@ void CBlock::SetBlockFormat(const CBlockFormat& format)
         return;
     RequireDocumentForChange();
     RecordBlockSetBlockFormatUndo(m_document, this);
-    m_blockFormat = std::make_unique<CBlockFormat>(format);
+    if (m_blockFormat)
+        *m_blockFormat = format;
+    else
+        m_blockFormat = std::make_unique<CBlockFormat>(format);
     Notify(&IBlockNotification::OnFormatChanged, static_cast<IBlock*>(this));
 }
 

@@ -7,6 +7,9 @@
 
 #include <text/formats.h>
 
+#include <cstddef>
+#include <typeinfo>
+
 namespace Text
 {
 
@@ -33,6 +36,14 @@ CTextDocument::~CTextDocument()
 
 CTextDocument& CTextDocument::FromInterface(ITextDocument* document)
 {
+    // Asked on nearly every edit: an object of exactly this class has the engine class at one
+    // fixed distance from its interface, found with the first one.
+    if (document && typeid(*document) == typeid(CTextDocument))
+    {
+        static const std::ptrdiff_t offset =
+            reinterpret_cast<char*>(dynamic_cast<CTextDocument*>(document)) - reinterpret_cast<char*>(document);
+        return *reinterpret_cast<CTextDocument*>(reinterpret_cast<char*>(document) + offset);
+    }
     auto* engine = CachedCast<CTextDocument>(document);
     KORV_ASSERT(engine);
     return *engine;

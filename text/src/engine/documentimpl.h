@@ -280,6 +280,12 @@ public:
                                                        IAttributePattern* base, bool collectAll);
     // The range a pattern is made from: an empty one becomes the characters beside it.
     Korv::CPtr<ITextRange> GetPatternRange(ITextPosition* start, ITextPosition* end);
+    // An insertion of the text at the start of the paragraph, as the replacement would make it;
+    // adjust, when given, changes the pattern before the text takes it.
+    Korv::CPtr<ITextPosition> InsertAtParagraphStart(CParagraph* paragraph, const Korv::CUnicodeString& text,
+                                                     ITextPosition* start, ITextPosition* end,
+                                                     IAttributePattern* format,
+                                                     const std::function<void(CAttributePattern&)>& adjust);
 
     // Copies the ranges of this document, in list order, into the target, whose main body must
     // be empty, in one repeat-object operation: the containers between the body and each range's

@@ -299,12 +299,56 @@ Korv::CUnicodeString CTextDocument::GetText(ITextPosition* start, ITextPosition*
     return text;
 }
 
+namespace
+{
+// The paragraph when the replacement inserts the text at its start, in a document: the common
+// step of an import filling fresh paragraphs, which needs none of the joins and removals of the
+// general replacement.
+CParagraph* InsertionAtParagraphStart(const Korv::CUnicodeString& text, ITextPosition* start, ITextPosition* end,
+                                      int flags)
+{
+    if (text.IsEmpty() || (flags & replaceBreakMarkers))
+        return nullptr;
+    const CTextPosition& from = CTextPosition::FromInterface(start);
+    const CTextPosition& to = CTextPosition::FromInterface(end);
+    CParagraph* paragraph = from.GetParagraphObject();
+    if (!paragraph || paragraph != to.GetParagraphObject() || from.GetOffset() != 0 || to.GetOffset() != 0 ||
+        !paragraph->IsInDocument() || end->IsAtEnd())
+        return nullptr;
+    return paragraph;
+}
+} // namespace
+
+// What MakeAttributePattern and ReplaceTextCore do for such an insertion: the pattern is the
+// paragraph's first character's, the text goes in before it.
+Korv::CPtr<ITextPosition> CTextDocument::InsertAtParagraphStart(CParagraph* paragraph, const Korv::CUnicodeString& text,
+                                                                ITextPosition* start, ITextPosition* end,
+                                                                IAttributePattern* format,
+                                                                const std::function<void(CAttributePattern&)>& adjust)
+{
+    Korv::CPtr<CAttributePattern> pattern = paragraph->CreateAttributePattern(0, 1, 0, false);
+    if (format)
+        pattern->Merge(*CAttributePattern::FromInterface(format), this);
+    pattern->RebindObjectValues(this, start, end, 0);
+    if (adjust)
+        adjust(*pattern);
+    Korv::CPtr<CParagraph> keep(paragraph);
+    CheckParagraphRoom(0);
+    CAuxBatch batch(*this);
+    paragraph->ReplaceText(0, 0, text, pattern.Get(), 0);
+    Korv::CPtr<ITextPosition> result = CreatePosition(paragraph, 0);
+    result->Move(text.Length(), 0);
+    return result;
+}
+
 Korv::CPtr<ITextPosition> CTextDocument::ReplaceText(const Korv::CUnicodeString& text, ITextPosition* start,
                                                      ITextPosition* end, IAttributePattern* format, int flags)
 {
     KORV_ASSERT(start && end && !start->IsAtEnd());
     if (start->IsEqual(end) && text.IsEmpty())
         return start->Clone();
+    if (CParagraph* paragraph = InsertionAtParagraphStart(text, start, end, flags))
+        return InsertAtParagraphStart(paragraph, text, start, end, format, nullptr);
     Korv::CPtr<IAttributePattern> pattern;
     if (!text.IsEmpty())
         pattern = MakeAttributePattern(start, end, format, false);
@@ -318,15 +362,20 @@ Korv::CPtr<ITextPosition> CTextDocument::ReplaceTextWithFormat(const Korv::CUnic
                                                                IStyle* charStyle)
 {
     KORV_ASSERT(start && end);
+    const auto withFormat = [&](CAttributePattern& engine)
+    {
+        engine.StyleSet = true;
+        engine.Style = charStyle;
+        engine.CharFormatSet = true;
+        engine.CharFormat = charFormat;
+    };
+    if (CParagraph* paragraph = InsertionAtParagraphStart(text, start, end, flags))
+        return InsertAtParagraphStart(paragraph, text, start, end, format, withFormat);
     Korv::CPtr<IAttributePattern> pattern;
     if (!text.IsEmpty())
     {
         pattern = MakeAttributePattern(start, end, format, false);
-        CAttributePattern* engine = CAttributePattern::FromInterface(pattern.Get());
-        engine->StyleSet = true;
-        engine->Style = charStyle;
-        engine->CharFormatSet = true;
-        engine->CharFormat = charFormat;
+        withFormat(*CAttributePattern::FromInterface(pattern.Get()));
     }
     return ReplaceTextCore(*this, text, start, end, pattern.Get(), flags);
 }

@@ -1,6 +1,7 @@
 // The named collection and its holder.
 #include "engine/objectcollection.h"
 
+#include <text/cachedcast.h>
 #include <text/textattribute.h>
 
 namespace Text
@@ -118,7 +119,8 @@ void CNamedObjectCollection::Serialize(Korv::CArchive& ar)
 
 bool CNamedCollectionRef::IsNamedAttribute(Korv::IObject* object)
 {
-    auto* attribute = dynamic_cast<ITextAttribute*>(object);
+    // Asked of every value a block or a paragraph takes.
+    auto* attribute = CachedCast<ITextAttribute>(object);
     return attribute && attribute->IsNamed();
 }
 
@@ -128,9 +130,11 @@ CNamedCollectionRef::CNamedCollectionRef(Korv::IObject* object, CNamedObjectColl
     Register();
 }
 
+// The other holds a collection only for a named attribute, so its choice stands.
 CNamedCollectionRef::CNamedCollectionRef(const CNamedCollectionRef& other)
-    : CNamedCollectionRef(other.m_object.Get(), other.m_collection)
+    : m_object(other.m_object), m_collection(other.m_collection)
 {
+    Register();
 }
 
 CNamedCollectionRef& CNamedCollectionRef::operator=(const CNamedCollectionRef& other)

@@ -131,14 +131,20 @@ void CParagraph::ChangeCharFormat(const CCharFormat& changes, int begin, int end
 {
     CheckRange(begin, end);
     KORV_ASSERT(begin < end);
+    // Only a styled run needs the formats of the blocks above, so they are read once one is met.
     CCharFormat inherited;
-    GetInheritedCharFormat(inherited, this);
+    bool inheritedRead = false;
     for (int start = begin; start < end;)
     {
         const int stop = std::min(end, GetCharFormatRunEnd(start));
         CCharFormat base;
         if (IStyle* style = GetCharStyleAt(start))
+        {
+            if (!inheritedRead)
+                GetInheritedCharFormat(inherited, this);
+            inheritedRead = true;
             CombineCharFormats(base, inherited, StyleFormat(style));
+        }
         CCharFormat f = changes;
         if (base.Mask != 0)
             DiffCharFormats(f, changes, base);

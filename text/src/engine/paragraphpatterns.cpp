@@ -4,8 +4,10 @@
 #include "engine/documentimpl.h"
 #include "engine/paragraphimpl.h"
 #include "engine/patternundo.h"
+
 #include "format/formatarithmetic.h"
 
+#include <text/cachedcast.h>
 #include <text/textattribute.h>
 
 namespace Text
@@ -14,7 +16,7 @@ namespace
 {
 CFormatPattern* EngineFormatPattern(IFormatPattern* pattern)
 {
-    auto* engine = dynamic_cast<CFormatPattern*>(pattern);
+    auto* engine = CachedCast<CFormatPattern>(pattern);
     KORV_ASSERT(engine);
     return engine;
 }

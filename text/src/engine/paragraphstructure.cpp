@@ -7,6 +7,7 @@
 #include "engine/paragraphiterator.h"
 #include "engine/repeatobjectcollection.h"
 
+#include <text/cachedcast.h>
 #include <text/style.h>
 #include <text/textattribute.h>
 
@@ -229,7 +230,7 @@ void CParagraph::OnDetach()
         for (int k = 0; k < strips.GetStripCount(); ++k)
         {
             int b, e;
-            if (auto* bag = dynamic_cast<CAttributedObject*>(strips.GetStrip(k, b, e).Get()))
+            if (auto* bag = CachedCast<CAttributedObject>(strips.GetStrip(k, b, e).Get()))
                 bag->DetachFromDocument();
         }
     }

@@ -279,6 +279,6 @@ void CTextRange::NormalizeEnd()
     CParagraph* paragraph;
     int offset;
     end.NormalizeForward(paragraph, offset);
-    end.Set(paragraph, offset);
+    end.SetNormalized(paragraph, offset);
 }
 } // namespace Text

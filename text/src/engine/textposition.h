@@ -45,6 +45,13 @@ public:
     // (crossing bodies); the mirror turns offset 0 into the previous paragraph's end.
     void NormalizeForward(CParagraph*& paragraph, int& offset) const;
     void NormalizeBackward(CParagraph*& paragraph, int& offset) const;
+    // Takes a place that NormalizeForward gave, which Set would only normalize again.
+    void SetNormalized(CParagraph* paragraph, int offset)
+    {
+        KORV_ASSERT(paragraph);
+        m_paragraph = paragraph;
+        m_offset = offset;
+    }
 
 private:
     // The document both positions belong to; a position outside any document, or of another

@@ -317,6 +317,11 @@ public:
         int d, f, e, h;
         FindRun(position, d, f);
         FindRun(end - 1, e, h);
+        // Inside one run that holds the value already and that no equal neighbour could join,
+        // every edit below would put the same run back.
+        if (d == e && Traits::Equal(Run(d).Value, value) && (d == 0 || !Traits::Equal(Run(d - 1).Value, value)) &&
+            (d + 1 == GetRunCount() || !Traits::Equal(Run(d + 1).Value, value)))
+            return;
         ResetCursor();
         int g;
         if (d == e)
