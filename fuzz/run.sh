@@ -16,7 +16,11 @@ runs=${FUZZ_RUNS:-$build/runs}/$target
 binary=$build/fuzz/fuzz_$target
 [ -x "$binary" ] || { echo "no $binary: build the fuzz tree first (see fuzz/CMakeLists.txt)" >&2; exit 1; }
 
-# Seeds: the target's kept inputs and the documents made by other software for its format.
+# Seeds: the target's kept inputs and the documents made by other software for its format, those
+# of at most FUZZ_SEED_MAX bytes (16 KB): a large document takes many times as long per run as a
+# small one, and the fuzzer starts its length limit at the largest seed, so a few big documents
+# would slow the whole run. The kept inputs go in whatever their size.
+seed_max=${FUZZ_SEED_MAX:-16384}
 seeds=("$root/fuzz/fixtures/$target")
 case $target in
   rtf) seeds+=("$root/tests/fixtures/rtf") ;;
@@ -45,7 +49,7 @@ for dir in "${seeds[@]}"; do
     find "$dir" -maxdepth 1 -type f ! -name README.md ! -name '*.py' -exec cp -n {} "$runs/corpus/" \;
   else
     for pattern in ${wanted[$target]:-*}; do
-      find "$dir" -maxdepth 1 -type f -name "$pattern" -exec cp -n {} "$runs/corpus/" \;
+      find "$dir" -maxdepth 1 -type f -name "$pattern" -size -$((seed_max + 1))c -exec cp -n {} "$runs/corpus/" \;
     done
   fi
 done
