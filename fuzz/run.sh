@@ -3,8 +3,9 @@
 #   fuzz/run.sh TARGET [SECONDS] [WORKERS] [libFuzzer options...]
 # e.g. fuzz/run.sh rtf 360 8. The tree is build/fuzz (FUZZ_BUILD overrides it); the corpus and
 # the findings (crash-*, leak-*, timeout-*, oom-*) go to build/fuzz/runs/TARGET (FUZZ_RUNS
-# overrides it). A finding worth keeping is copied by hand into fuzz/fixtures/TARGET/, named for
-# what it shows, so that ./test replays it.
+# overrides it); FUZZ_SEED_MAX caps the size of the documents taken as seeds. A finding worth
+# keeping is copied by hand into fuzz/fixtures/TARGET/, named for what it shows, so that ./test
+# replays it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 target=${1:?usage: fuzz/run.sh TARGET [SECONDS] [WORKERS] [options...]}
