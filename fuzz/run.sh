@@ -3,8 +3,9 @@
 #   fuzz/run.sh TARGET [SECONDS] [WORKERS] [libFuzzer options...]
 # e.g. fuzz/run.sh rtf 360 8. The tree is build/fuzz (FUZZ_BUILD overrides it); the corpus and
 # the findings (crash-*, leak-*, timeout-*, oom-*) go to build/fuzz/runs/TARGET (FUZZ_RUNS
-# overrides it). A finding worth keeping is copied by hand into fuzz/fixtures/TARGET/, named for
-# what it shows, so that ./test replays it.
+# overrides it); FUZZ_SEED_MAX caps the size of the documents taken as seeds. A finding worth
+# keeping is copied by hand into fuzz/fixtures/TARGET/, named for what it shows, so that ./test
+# replays it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 target=${1:?usage: fuzz/run.sh TARGET [SECONDS] [WORKERS] [options...]}
@@ -16,7 +17,11 @@ runs=${FUZZ_RUNS:-$build/runs}/$target
 binary=$build/fuzz/fuzz_$target
 [ -x "$binary" ] || { echo "no $binary: build the fuzz tree first (see fuzz/CMakeLists.txt)" >&2; exit 1; }
 
-# Seeds: the target's kept inputs and the documents made by other software for its format.
+# Seeds: the target's kept inputs and the documents made by other software for its format, those
+# of at most FUZZ_SEED_MAX bytes (16 KB): a large document takes many times as long per run as a
+# small one, and the fuzzer starts its length limit at the largest seed, so a few big documents
+# would slow the whole run. The kept inputs go in whatever their size.
+seed_max=${FUZZ_SEED_MAX:-16384}
 seeds=("$root/fuzz/fixtures/$target")
 case $target in
   rtf) seeds+=("$root/tests/fixtures/rtf") ;;
@@ -45,7 +50,7 @@ for dir in "${seeds[@]}"; do
     find "$dir" -maxdepth 1 -type f ! -name README.md ! -name '*.py' -exec cp -n {} "$runs/corpus/" \;
   else
     for pattern in ${wanted[$target]:-*}; do
-      find "$dir" -maxdepth 1 -type f -name "$pattern" -exec cp -n {} "$runs/corpus/" \;
+      find "$dir" -maxdepth 1 -type f -name "$pattern" -size -$((seed_max + 1))c -exec cp -n {} "$runs/corpus/" \;
     done
   fi
 done

@@ -13,13 +13,11 @@ CSimplePackage::CSimplePackage(const Korv::CUnicodeString& path)
     m_archive.Open(GetPath(), Zlib::CZipArchive::openRead);
     Korv::CArray<Korv::CUnicodeString> names;
     m_archive.GetContents(names);
+    // An entry without a name (damage the archive reader lets through) names no file, like a
+    // folder entry.
     for (int i = 0; i < names.Count(); ++i)
-    {
-        if (names[i].IsEmpty())
-            KORV_INTERNAL_ERROR();
-        if (!names[i].EndsWith(u"/"))
+        if (!names[i].IsEmpty() && !names[i].EndsWith(u"/"))
             m_entries.Add(names[i]);
-    }
 }
 
 CSimplePackage::~CSimplePackage() = default;

@@ -22,7 +22,7 @@ CUnicodeString MakeZip(const CTempFolder& folder, const char16_t* name, const st
     EXPECT_NE(zip, nullptr);
     for (const auto& [entry, data] : entries)
     {
-        if (entry.back() == '/')
+        if (!entry.empty() && entry.back() == '/')
         {
             zip_dir_add(zip, entry.c_str(), ZIP_FL_ENC_UTF_8);
             continue;
@@ -65,6 +65,16 @@ TEST(SimplePackage, UnpacksOnlyInsideItsOwnFolder)
         FrameworkTests::ExpectCheck([&] { package.ExtractEntry(name); }, Quillex::ERR_QLX_FILE_CORRUPT);
     EXPECT_FALSE(Korv::FileSystem::AccessFile(Korv::FileSystem::MergePath(package.GetTempFolder(), u"../escaped.txt")));
     EXPECT_NE(package.ExtractEntry(u"good.txt"), u"");
+}
+
+TEST(SimplePackage, AnEntryWithoutANameIsLeftOut)
+{
+    CTempFolder folder;
+    const CUnicodeString path = MakeZip(folder, u"unnamed.docx", {{"", "x"}, {"word/document.xml", "<w/>"}});
+    Quillex::CSimplePackage package(path);
+    ASSERT_EQ(package.GetEntries().Count(), 1);
+    EXPECT_EQ(package.GetEntries()[0], u"word/document.xml");
+    EXPECT_NE(package.ExtractEntry(u"word/document.xml"), u"");
 }
 
 TEST(SimplePackage, AFileThatIsNoZipLeavesNoFolderBehind)
