@@ -2,6 +2,7 @@
 
 #include "doc/docblockstorage.h"
 #include "doc/docfileheader.h"
+#include "doc/docforeignstories.h"
 #include "doc/docproperties.h"
 #include "doc/docpropertyconversion.h"
 #include "doc/docstorage.h"
@@ -300,6 +301,8 @@ private:
                 KORV_INTERNAL_ERROR();
             header.AddEndnoteReference(ar.GetPosition(), anchor);
         }
+        if (m_context.foreign)
+            m_context.foreign->WriteReference(header, ar, start);
         const Korv::CUnicodeString text = document->GetText(start, end, 0);
         Korv::CUnicodeString written;
         for (int i = 0; i < text.Length(); ++i)
@@ -383,6 +386,8 @@ std::unique_ptr<Quillex::CDomItem> CreateDocItemForBlock(CDocExportContext& cont
             KORV_INTERNAL_ERROR();
         return CreateDocItem(context, kept->kind, block);
     }
+    if (IsForeignSection(block))
+        return CreateDocItem(context, Quillex::domSection, block);
     return nullptr;
 }
 

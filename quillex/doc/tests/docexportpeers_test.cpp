@@ -353,6 +353,15 @@ void AddRow(Text::ITextDocument& document)
     });
 }
 
+// The same row as an edit builds it: a plain block, cells without widths.
+void AddPlainRow(Text::ITextDocument& document)
+{
+    auto* table = Above<Text::ITable>(ParagraphOf(document, u"across"));
+    ASSERT_NE(table, nullptr);
+    const auto row = Korv::CreateObject<Text::IBlock>(u"ZVK.Text.Block");
+    DocxTests::AppendRow(document, *table, *row, {u"Added row", u"more"});
+}
+
 void ChangeFootnote(Text::ITextDocument& document)
 {
     const auto text = Find(document, u"Foot note");
@@ -434,6 +443,7 @@ const std::vector<CEdit>& Edits()
         {"list item added", AddListItem, {u"Three"}, u"", u"", u"", "Three"},
         // Three cells and the row's own end mark.
         {"table row added", AddRow, {u"Added row", u"more", u"more", u""}, u"", u"", u"", "Added row"},
+        {"plain table row added", AddPlainRow, {u"Added row", u"more", u"more", u""}, u"", u"", u"", "Added row"},
         {"footnote changed", ChangeFootnote, {}, u"", u"Foot note", u"A changed note.", "A changed note."},
     };
     return edits;
