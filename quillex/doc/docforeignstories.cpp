@@ -27,19 +27,6 @@ namespace
 constexpr const char16_t* rtfBlockStorageName = u"ZVK.Qlx.Rtf.Block";
 constexpr int headerSlots = 6;
 
-// The int an importer stored at a position, false when there is none.
-bool GetIntAt(Text::ITextDocument* document, const char16_t* name, Text::ITextPosition* position, int& value)
-{
-    Korv::IObject* object = document->GetObjectAttribute(name, position);
-    if (!object)
-        return false;
-    auto* stored = dynamic_cast<Quillex::CIntStorage*>(object);
-    if (!stored)
-        KORV_INTERNAL_ERROR();
-    value = stored->value;
-    return true;
-}
-
 // A comment of no .doc source: no author, no range.
 Korv::CPtr<CCommentAnchor> NewComment(int index)
 {
@@ -71,8 +58,7 @@ int GetHeaderFooterSlot(Text::IAuxBody* body)
 }
 
 CForeignStories::CForeignStories(Text::ITextDocument* document)
-    : m_document(document), m_comments(document->GetBody(), Quillex::commentPartAttributeName),
-      m_docxStories(document)
+    : m_comments(document->GetBody(), Quillex::commentPartAttributeName), m_docxStories(document)
 {
 }
 
@@ -81,7 +67,7 @@ bool CForeignStories::WriteReference(CFileHeader& header, Korv::CArchive& ar, Te
     int index = 0;
     // The .doc importer marks its own comments so too, but their bodies carry its part mark: they
     // are not found here and are written by their anchors.
-    if (GetIntAt(m_document, Quillex::commentAnchorAttributeName, start, index))
+    if (Quillex::TryGetIntStorageAt(start, Quillex::commentAnchorAttributeName, index))
     {
         Text::IAuxBody* body = m_comments.Find(index, Quillex::wordPartComment);
         if (!body)
@@ -93,8 +79,8 @@ bool CForeignStories::WriteReference(CFileHeader& header, Korv::CArchive& ar, Te
         return true;
     }
     int story = 0, id = 0;
-    if (!GetIntAt(m_document, Quillex::docxStoryTypeAttributeName, start, story) ||
-        !GetIntAt(m_document, Quillex::docxNoteIdAttributeName, start, id))
+    if (!Quillex::TryGetIntStorageAt(start, Quillex::docxStoryTypeAttributeName, story) ||
+        !Quillex::TryGetIntStorageAt(start, Quillex::docxNoteIdAttributeName, id))
         return false;
     Text::IAuxBody* body = m_docxStories.Find(story, id);
     if (!body)

@@ -45,7 +45,6 @@ public:
     Text::IAuxBody* FindBody(const Korv::IObject* anchor) const;
 
 private:
-    Text::ITextDocument* m_document;
     Quillex::CAuxPartIndex m_comments;
     Quillex::CDocxStoryIndex m_docxStories;
     // The anchors are held by the header writer as long as the export runs.

@@ -196,6 +196,14 @@ TEST(ReachOpenDocument, PageSidesMasterPagesAndNoteClasses)
                                                                          {"header even", "Left head"}}));
     EXPECT_EQ(DocxTests::DocxStories(*fromDocx).stories, stories);
     EXPECT_NE(DocxTests::ZipEntries(docx, false)["word/settings.xml"].find("<w:evenAndOddHeaders/>"), std::string::npos);
+
+    // The .doc importer marks a section's slots as the RTF importer does.
+    const Korv::CUnicodeString doc = folder.File(u"out.doc");
+    Quillex::CreateDocFilter()->Export(source.Get(), doc, nullptr, nullptr);
+    const Korv::CPtr<Text::ITextDocument> fromDoc = DocxTests::Import(*Quillex::CreateDocFilter(), doc);
+    EXPECT_EQ(RtfSlots(*fromDoc),
+              (std::map<int, std::string>{{0, "Left head"}, {1, "Right head"}, {2, "Left foot"}, {3, "Right foot"}}));
+    EXPECT_EQ(DocxTests::RtfStories(*fromDoc).stories, stories);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, Reach, ::testing::ValuesIn(reachCases),
