@@ -1,5 +1,6 @@
 #include "doc/docexporter.h"
 
+#include "doc/docforeignstories.h"
 #include "doc/docproperties.h"
 #include "doc/docrangedexporters.h"
 #include "doc/docstorage.h"
@@ -29,7 +30,6 @@ namespace Doc
 {
 namespace
 {
-constexpr const char16_t* headerIndexName = u"ZVK.Qlx.Doc.HdrIndex";
 constexpr int headerSlots = 6;
 constexpr int maxTextboxIndex = 65535;
 constexpr std::uint16_t sprmCFSpec = 0x0855;
@@ -88,7 +88,10 @@ void CExporter::WriteNotes(int kind, Korv::CArchive& main, IProgressCallback* pr
     m_header.BeginStory(kind);
     for (const auto& anchor : notes)
     {
-        if (Text::IAuxBody* body = parts.Find(anchor->GetNoteNumber(), kind))
+        Text::IAuxBody* body = m_foreign->FindBody(anchor.Get());
+        if (!body)
+            body = parts.Find(anchor->GetNoteNumber(), kind);
+        if (body)
         {
             auto root = BuildPart(body);
             WriteStoryTree(*root, main, progress);
@@ -101,28 +104,35 @@ void CExporter::WriteNotes(int kind, Korv::CArchive& main, IProgressCallback* pr
 
 void CExporter::WriteHeaders(Korv::CArchive& main, IProgressCallback* progress)
 {
-    std::vector<Text::IBlock*> groups{m_document->GetBody()};
+    // A kept .doc holds its note separators at the main body (group 0); the other importers hang
+    // the whole document's headers and footers there, which the first section takes where it has
+    // none of its own.
+    const bool separatorsAtBody = m_document->GetAttribute(fileStorageClassName) != nullptr;
+    std::vector<Text::IBlock*> groups{separatorsAtBody ? m_document->GetBody() : nullptr};
     for (Quillex::CDomItem* item = m_root->GetFirstChild(); item; item = item->GetNext())
         if (item->GetKind() == Quillex::domSection)
             groups.push_back(item->GetBlock());
     std::vector<Text::IBlock*> slots(groups.size() * headerSlots, nullptr);
     bool any = false;
-    for (size_t group = 0; group < groups.size(); ++group)
-    {
-        Text::IBlock* block = groups[group];
-        if (!block)
-            continue;
-        for (int i = 0; i < block->GetAuxBodyCount(); ++i)
+    auto take = [&](Text::IBlock* block, size_t group, bool keepFound) {
+        for (int i = 0; block && i < block->GetAuxBodyCount(); ++i)
         {
-            Text::IBlock* body = block->GetAuxBody(i);
-            int index = -1;
+            Text::IAuxBody* body = block->GetAuxBody(i);
             // Only the six slots of a group exist: another index leaves the body out.
-            if (!Quillex::TryGetIntAttribute(body, headerIndexName, index) || index < 0 || index >= headerSlots)
+            const int index = GetHeaderFooterSlot(body);
+            if (index < 0)
                 continue;
-            slots[group * headerSlots + static_cast<size_t>(index)] = body;
+            Text::IBlock*& slot = slots[group * headerSlots + static_cast<size_t>(index)];
+            if (keepFound && slot)
+                continue;
+            slot = body;
             any = true;
         }
-    }
+    };
+    for (size_t group = 0; group < groups.size(); ++group)
+        take(groups[group], group, false);
+    if (!separatorsAtBody && groups.size() > 1)
+        take(m_document->GetBody(), 1, true);
     if (!any)
         return;
     m_header.BeginStory(storyHeaders);
@@ -149,7 +159,10 @@ void CExporter::WriteComments(Korv::CArchive& main, IProgressCallback* progress)
     m_header.BeginStory(storyComments);
     for (const auto& comment : comments)
     {
-        if (Text::IAuxBody* body = parts.Find(comment->index, storyComments))
+        Text::IAuxBody* body = m_foreign->FindBody(comment.Get());
+        if (!body)
+            body = parts.Find(comment->index, storyComments);
+        if (body)
         {
             main << std::uint16_t{0x0005};
             CByteList sprms;
@@ -212,6 +225,8 @@ void CExporter::WriteStories(Korv::CArchive& main, Korv::CArchive& data, IProgre
     m_factory = std::make_unique<CRangedExporterFactory>(m_header, data);
     m_state = std::make_unique<Quillex::CRangedExportState>(m_factory.get());
     m_context.state = m_state.get();
+    m_foreign = std::make_unique<CForeignStories>(m_document.Get());
+    m_context.foreign = m_foreign.get();
 
     m_root = std::make_unique<Quillex::CDomItem>(m_document->GetBody());
     Quillex::CExportTreeBuilder builder(*this);

@@ -54,5 +54,6 @@ private:
     std::unique_ptr<Quillex::CDomItem> m_root;
     std::unique_ptr<Quillex::IRangedExporterFactory> m_factory;
     std::unique_ptr<Quillex::CRangedExportState> m_state;
+    std::unique_ptr<CForeignStories> m_foreign;
 };
 } // namespace Doc

@@ -2,6 +2,7 @@
 
 #include "doc/docblockstorage.h"
 #include "doc/docfileheader.h"
+#include "doc/docforeignstories.h"
 #include "doc/docproperties.h"
 #include "doc/docpropertyconversion.h"
 #include "doc/docstorage.h"
@@ -301,6 +302,8 @@ private:
                 KORV_INTERNAL_ERROR();
             header.AddEndnoteReference(ar.GetPosition(), anchor);
         }
+        if (m_context.foreign)
+            m_context.foreign->WriteReference(header, ar, start);
         const Korv::CUnicodeString text = document->GetText(start, end, 0);
         Korv::CUnicodeString written;
         for (int i = 0; i < text.Length(); ++i)
@@ -391,6 +394,8 @@ std::unique_ptr<Quillex::CDomItem> CreateDocItemForBlock(CDocExportContext& cont
         if (kind == Quillex::domSection || kind == Quillex::domRow)
             return CreateDocItem(context, kind, block);
     }
+    if (IsForeignSection(block))
+        return CreateDocItem(context, Quillex::domSection, block);
     return nullptr;
 }
 

@@ -22,12 +22,15 @@ class CRangedExportState;
 namespace Doc
 {
 class CFileHeader;
+class CForeignStories;
 
-// What the items share: the header writer and the ranged export state of the export.
+// What the items share: the header writer, the ranged export state of the export, and the
+// notes and comments of other importers.
 struct CDocExportContext
 {
     CFileHeader& header;
     Quillex::CRangedExportState* state = nullptr;
+    CForeignStories* foreign = nullptr;
 };
 
 // The item of a Text block, or null when the block gets none; kinds 1 to 5 without block.

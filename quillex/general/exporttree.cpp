@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
+#include <utility>
 #include <vector>
 
 namespace Quillex
@@ -59,6 +61,27 @@ std::vector<CDomItem*> ChildrenOf(CDomItem* node)
     for (CDomItem* c = node->GetFirstChild(); c; c = c->GetNext())
         children.push_back(c);
     return children;
+}
+
+bool HoldsRows(CDomItem* table)
+{
+    for (CDomItem* child = table->GetFirstChild(); child; child = child->GetNext())
+        if (child->GetKind() == domRow)
+            return true;
+    return false;
+}
+
+// The width a top-level table spreads over its columns, or that of the cell holding it.
+std::int64_t AvailableWidth(CDomItem* table)
+{
+    CDomItem* parent = table->GetParent();
+    if (parent && parent->GetKind() == domCell)
+    {
+        const std::int64_t available = CellNode(parent)->GetWidth();
+        KORV_ASSERT(available != -1);
+        return available;
+    }
+    return defaultAvailableWidth;
 }
 
 std::int64_t TextLength(Text::IBlock* block)
@@ -198,11 +221,12 @@ void CExportTreeBuilder::NormalizeTable(CDomItem* table)
 {
     KORV_ASSERT(table && table->GetKind() == domTable);
     TableOf(table);
-    CDomItem* first = table->GetFirstChild();
-    if (first && first->GetKind() == domRow)
+    if (HoldsRows(table))
     {
+        GatherLooseCells(table);
         RestoreMissingRows(table);
         AddContinuationsAndOrder(table);
+        SetMissingWidths(table);
     }
     else
     {
@@ -211,6 +235,27 @@ void CExportTreeBuilder::NormalizeTable(CDomItem* table)
         SetColumnWidths(table);
     }
     FinishCells(table);
+}
+
+// A row that an edit added as a plain block gets no item of its own, and its cells land among the
+// table's rows: each run of them on one grid row becomes a new row.
+void CExportTreeBuilder::GatherLooseCells(CDomItem* table)
+{
+    const Korv::CSize grid = TableOf(table)->GetSize();
+    CDomItem* gathered = nullptr;
+    for (CDomItem* child : ChildrenOf(table))
+    {
+        if (child->GetKind() == domRow)
+        {
+            gathered = nullptr;
+            continue;
+        }
+        KORV_ASSERT(child->GetKind() == domCell);
+        const int y = PlaceOf(child, grid).y;
+        if (!gathered || PlaceOf(gathered->GetFirstChild(), grid).y != y)
+            gathered = table->InsertChildBefore(Create(domRow).release(), child);
+        gathered->AppendChild(child->Detach());
+    }
 }
 
 // Tables of the Word-family importers hold rows; a grid row in which no cell begins has none.
@@ -227,7 +272,8 @@ void CExportTreeBuilder::RestoreMissingRows(CDomItem* table)
         KORV_ASSERT(y <= expected);
         for (int i = y; i < expected; ++i)
         {
-            std::unique_ptr<CDomItem> added = m_factory.CreateItemForBlock(row->GetBlock());
+            std::unique_ptr<CDomItem> added =
+                row->GetBlock() ? m_factory.CreateItemForBlock(row->GetBlock()) : Create(domRow);
             KORV_ASSERT(added && added->GetKind() == domRow);
             row->InsertAfter(added.release());
         }
@@ -313,18 +359,38 @@ void CExportTreeBuilder::AddContinuationsAndOrder(CDomItem* table)
     }
 }
 
+// Cells that an edit added have no width: that of a cell on the same columns in another row, or
+// their share of the table's width.
+void CExportTreeBuilder::SetMissingWidths(CDomItem* table)
+{
+    const Korv::CSize grid = TableOf(table)->GetSize();
+    std::map<std::pair<int, int>, int> known;
+    for (CDomItem* row = table->GetFirstChild(); row; row = row->GetNext())
+        for (CDomItem* node = row->GetFirstChild(); node; node = node->GetNext())
+            if (const int width = CellNode(node)->GetWidth(); width >= 0)
+            {
+                const CGridPlace place = PlaceOf(node, grid);
+                known.emplace(std::pair{place.x, place.cx}, width);
+            }
+    for (CDomItem* row = table->GetFirstChild(); row; row = row->GetNext())
+        for (CDomItem* node = row->GetFirstChild(); node; node = node->GetNext())
+        {
+            if (CellNode(node)->GetWidth() >= 0)
+                continue;
+            const CGridPlace place = PlaceOf(node, grid);
+            const auto found = known.find({place.x, place.cx});
+            const std::int64_t width = found != known.end() ? found->second
+                                                            : AvailableWidth(table) * place.cx / std::max(1, grid.cx);
+            CellNode(node)->SetWidth(static_cast<int>(width));
+        }
+}
+
 void CExportTreeBuilder::SetColumnWidths(CDomItem* table)
 {
     const Korv::CSize grid = TableOf(table)->GetSize();
     if (grid.cx <= 0)
         return;
-    std::int64_t available = defaultAvailableWidth;
-    CDomItem* parent = table->GetParent();
-    if (parent && parent->GetKind() == domCell)
-    {
-        available = CellNode(parent)->GetWidth();
-        KORV_ASSERT(available != -1);
-    }
+    const std::int64_t available = AvailableWidth(table);
     // Lengths times weights pass 2^31 for long cells: 64 bits throughout.
     const size_t n = static_cast<size_t>(grid.cx);
     std::vector<std::int64_t> weights(n, 0);

@@ -116,11 +116,13 @@ public:
 
 private:
     std::unique_ptr<CDomItem> Create(int kind);
+    void GatherLooseCells(CDomItem* table);
     void RestoreMissingRows(CDomItem* table);
     void CollectGridCells(CDomItem* table);
     void SearchCells(CDomItem* node, std::vector<std::unique_ptr<CDomItem>>& cells);
     void AddContinuationsAndOrder(CDomItem* table);
     void SetColumnWidths(CDomItem* table);
+    void SetMissingWidths(CDomItem* table);
     void FinishCells(CDomItem* table);
     void EndWithParagraph(CDomItem* node);
 

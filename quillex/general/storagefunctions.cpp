@@ -26,6 +26,18 @@ Text::ITextDocument* GetPositionDocument(Text::ITextPosition* position)
     return document;
 }
 
+bool TryGetIntStorageAt(Text::ITextPosition* position, const Korv::CUnicodeString& name, int& value)
+{
+    Korv::IObject* object = GetPositionDocument(position)->GetObjectAttribute(name, position);
+    if (!object)
+        return false;
+    auto* stored = dynamic_cast<CIntStorage*>(object);
+    if (!stored)
+        KORV_INTERNAL_ERROR();
+    value = stored->value;
+    return true;
+}
+
 namespace
 {
 // Called for each anchored body that carries an aux-string name, in body order, until it answers true.

@@ -45,6 +45,9 @@ template <class T> bool TryGetStoredValue(Text::IAttributedObject* object, const
 
 // The document of the position's paragraph; a position without one is an internal error.
 Text::ITextDocument* GetPositionDocument(Text::ITextPosition* position);
+// The value of the int storage that the position carries under the name; false when it carries
+// none there.
+bool TryGetIntStorageAt(Text::ITextPosition* position, const Korv::CUnicodeString& name, int& value);
 
 // False when nothing is stored under the name.
 bool TryGetStringAttribute(Text::IAttributedObject* object, const Korv::CUnicodeString& name,

@@ -12,6 +12,7 @@
 #include "rtf/rtfstorage.h"
 
 #include "general/storage.h"
+#include "general/storagefunctions.h"
 #include "general/texttools.h"
 #include "general/texttoolsformats.h"
 
@@ -90,14 +91,7 @@ CBlockStorage* GetRtfBlockStorage(const Quillex::CDomItem* item)
 
 bool GetIntStorageAttribute(Text::ITextPosition* position, const Korv::CUnicodeString& name, int& value)
 {
-    Korv::IObject* object = position->GetParagraph()->GetDocument()->GetObjectAttribute(name, position);
-    if (!object)
-        return false;
-    auto* stored = dynamic_cast<Quillex::CIntStorage*>(object);
-    if (!stored)
-        KORV_INTERNAL_ERROR();
-    value = stored->value;
-    return true;
+    return Quillex::TryGetIntStorageAt(position, name, value);
 }
 
 void WriteInTableMark(const Quillex::CDomItem* item, Korv::CArchive& ar)

@@ -12,6 +12,7 @@
 #include "general/progresscallbacks.h"
 #include "general/storage.h"
 #include "general/storagefunctions.h"
+#include "word/docxstorymarks.h"
 #include "word/wordstorages.h"
 
 #include <quillex/progress.h>
@@ -64,65 +65,12 @@ bool HasFacingPages(Text::ITextDocument* document)
     return document->GetAttribute(Quillex::facingPagesAttributeName) != nullptr || HasDocxEvenHeaderFooter(document);
 }
 
-// The name under which the DOCX importer keeps an element's XML.
-Korv::CUnicodeString KeptXmlName(const char16_t* element)
-{
-    return Korv::CUnicodeString(u"ZVK.Qlx.OXml.") + element + u".XmlData";
-}
-
 bool GetStoredInt(Text::IAttributedObject* object, const char16_t* name, int& value)
 {
     return Quillex::TryGetStoredValue(object, name, value);
 }
 
-// A block of the DOCX importer that stands for a section: a plain block of the main body with the
-// section's kept properties or its headers and footers.
-bool IsDocxSection(Text::IBlock* block)
-{
-    Text::IBlock* parent = block->GetParent();
-    if (!parent || parent != block->GetDocument()->GetBody() || dynamic_cast<Text::IList*>(block) ||
-        dynamic_cast<Text::IListItem*>(block) || dynamic_cast<Text::IFrame*>(block))
-        return false;
-    if (block->GetAttribute(KeptXmlName(u"w:sectPr")))
-        return true;
-    for (int i = 0; i < block->GetAuxBodyCount(); ++i)
-        if (int kind = 0; GetStoredInt(block->GetAuxBody(i), OXml::storyTypeAttributeName, kind) &&
-                          (kind == docxHeader || kind == docxFooter))
-            return true;
-    return false;
-}
-
-long long StoryKey(int storyKind, int id)
-{
-    return (static_cast<long long>(storyKind) << 32) + static_cast<std::uint32_t>(id);
-}
 } // namespace
-
-bool HasDocxEvenHeaderFooter(Text::ITextDocument* document)
-{
-    for (Text::IBlock* section = document->GetBody()->GetFirstChild(); section; section = section->GetNext())
-        for (int i = 0; i < section->GetAuxBodyCount(); ++i)
-            if (int type = 0; GetStoredInt(section->GetAuxBody(i), OXml::headerFooterTypeAttributeName, type) &&
-                              type == OXml::headerFooterEven)
-                return true;
-    return false;
-}
-
-bool HasDocxTitlePage(Text::IBlock* section)
-{
-    Korv::CUnicodeString xml;
-    if (!Quillex::TryGetStringAttribute(section, KeptXmlName(u"w:sectPr"), xml))
-        return false;
-    const int at = xml.Find(u"<w:titlePg");
-    if (at < 0)
-        return false;
-    const int end = xml.Find(u">", at);
-    const Korv::CUnicodeString element = end < 0 ? xml.Mid(at) : xml.Mid(at, end - at);
-    for (const char16_t* off : {u"w:val=\"0\"", u"w:val=\"false\"", u"w:val=\"off\""})
-        if (element.Find(off) >= 0)
-            return false;
-    return true;
-}
 
 CExporter::CExporter(Text::ITextDocument* document)
     : m_document(document), m_header(document),
@@ -203,7 +151,7 @@ std::unique_ptr<Quillex::CDomItem> CExporter::CreateItemForBlock(Text::IBlock* b
             return std::make_unique<CDomRtfRow>(block);
         return nullptr;
     }
-    if (IsDocxSection(block))
+    if (Quillex::IsDocxSection(block))
         return std::make_unique<CDomRtfSection>(this, block);
     return nullptr;
 }
@@ -363,20 +311,8 @@ void CExporter::WriteCommentBody(Text::IAuxBody* body, int index)
 Text::IAuxBody* CExporter::FindDocxStory(int storyKind, int id)
 {
     if (!m_docxStories)
-    {
-        m_docxStories = std::make_unique<Korv::CHashMap<long long, Text::IAuxBody*>>(31);
-        Text::IBody* main = m_document->GetBody();
-        for (int i = 0; i < main->GetAuxBodyCount(); ++i)
-        {
-            Text::IAuxBody* body = main->GetAuxBody(i);
-            int kind = 0, item = 0;
-            if (GetStoredInt(body, OXml::storyTypeAttributeName, kind) &&
-                GetStoredInt(body, OXml::noteIdAttributeName, item) && !m_docxStories->FindValue(StoryKey(kind, item)))
-                m_docxStories->SetAt(StoryKey(kind, item), body);
-        }
-    }
-    Text::IAuxBody* const* found = m_docxStories->FindValue(StoryKey(storyKind, id));
-    return found ? *found : nullptr;
+        m_docxStories = std::make_unique<Quillex::CDocxStoryIndex>(m_document.Get());
+    return m_docxStories->Find(storyKind, id);
 }
 
 const Korv::CHashMap<int, std::vector<Text::IAuxBody*>>& CExporter::GetReplies()

@@ -8,6 +8,7 @@
 
 #include "general/exporttree.h"
 #include "general/rangedexport.h"
+#include "word/docxstorymarks.h"
 
 #include <korv/archive.h>
 #include <korv/containers.h>
@@ -100,25 +101,19 @@ private:
     Korv::CHashSet<int> m_writtenComments{31};
     std::unique_ptr<Korv::CHashMap<int, std::vector<Text::IAuxBody*>>> m_replies;
     // The DOCX note and comment bodies by story kind and id, found once.
-    std::unique_ptr<Korv::CHashMap<long long, Text::IAuxBody*>> m_docxStories;
+    std::unique_ptr<Quillex::CDocxStoryIndex> m_docxStories;
     std::unique_ptr<Quillex::CAuxPartIndex> m_noteParts;
     std::unique_ptr<Quillex::CAuxPartIndex> m_rtfParts;
 };
 
 // The DOCX importer's story kinds of aux bodies and reference characters.
-enum TDocxStory
-{
-    docxComment = 1,
-    docxEndnote = 2,
-    docxFootnote = 3,
-    docxFooter = 4,
-    docxHeader = 5,
-};
-// Whether a header or footer that the DOCX importer tagged has the even-page kind somewhere in the
-// document's sections: such a document has facing pages.
-bool HasDocxEvenHeaderFooter(Text::ITextDocument* document);
-// Whether a section of a DOCX import asks for a first page of its own (w:titlePg).
-bool HasDocxTitlePage(Text::IBlock* section);
+using Quillex::docxComment;
+using Quillex::docxEndnote;
+using Quillex::docxFooter;
+using Quillex::docxFootnote;
+using Quillex::docxHeader;
+using Quillex::HasDocxEvenHeaderFooter;
+using Quillex::HasDocxTitlePage;
 
 // The -1 (no parent) or the index of the comment an aux body answers.
 int GetCommentParent(Text::IBlock* body);

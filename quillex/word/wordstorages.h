@@ -34,7 +34,7 @@ inline constexpr const char16_t* facingPagesAttributeName = u"ZVK.Qlx.Word.FP";
 // CIntStorage (commentAnchorAttributeName), and a numbered note's reference also a CCharStorage
 // of U+0002 under noteMarkAttributeName. A header or footer body carries a CIntStorage of its
 // slot under headerFooterSlotAttributeName, at the block of its section or, for the whole
-// document, at the main body.
+// document, at the main body (where a kept .doc has its note separators under the same name).
 inline constexpr const char16_t* commentPartAttributeName = u"ZVK.Qlx.Rtf.Aux";
 inline constexpr const char16_t* commentAnchorAttributeName = u"ZVK.Qlx.Rtf.Comment";
 inline constexpr const char16_t* endnoteAnchorAttributeName = u"ZVK.Qlx.Doc.En";

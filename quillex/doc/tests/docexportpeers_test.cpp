@@ -112,8 +112,9 @@ std::string OfficeOutput(const CTempFolder& folder, const std::string& name)
 }
 
 // The text of each body paragraph, object characters left out, white space collapsed; empty
-// paragraphs are left out.
-std::vector<std::string> BodyParagraphs(Text::ITextDocument& document)
+// paragraphs are left out. Split at its object characters, a paragraph gives a text for each
+// piece between them: other software shows a note's reference there as its number.
+std::vector<std::string> BodyParagraphs(Text::ITextDocument& document, bool splitAtObjects = false)
 {
     Korv::CArray<Korv::CPtr<Text::IParagraph>> paragraphs;
     Quillex::CollectParagraphs(document.GetBody(), paragraphs);
@@ -122,12 +123,21 @@ std::vector<std::string> BodyParagraphs(Text::ITextDocument& document)
     {
         Korv::CPtr<Text::ITextRange> range = paragraphs[i]->GetRange();
         CUnicodeString text = document.GetText(range->GetStart(), range->GetEnd(), 0);
-        text.Remove(u'\uFFFC');
-        for (const char16_t* end : {u"\u2028", u"\u2029", u"\t"})
-            text.Replace(end, u" ");
-        const std::string collapsed = Collapsed(text.ToUtf8());
-        if (!collapsed.empty())
-            texts.push_back(collapsed);
+        CUnicodeString piece;
+        for (int c = 0; c <= text.Length(); ++c)
+        {
+            const char16_t ch = c < text.Length() ? text[c] : u'\u2029';
+            if (ch == u'\uFFFC' && !splitAtObjects)
+                continue;
+            if (ch != u'\uFFFC' && ch != u'\u2029')
+            {
+                piece += ch == u'\u2028' || ch == u'\t' ? u' ' : ch;
+                continue;
+            }
+            if (const std::string collapsed = Collapsed(piece.ToUtf8()); !collapsed.empty())
+                texts.push_back(collapsed);
+            piece = CUnicodeString();
+        }
     }
     return texts;
 }
@@ -259,9 +269,9 @@ TEST(DocExportPeers, OtherSourcesGiveThreeStreamFilesWithTheirText)
         // Without list labels: a list that goes on after another one starts again at 1 in a new
         // file, where each list gets a list definition of its own. A cell that ends in a table
         // gets an empty paragraph after it, which .doc needs there.
-        expected.push_back(BodyParagraphs(*document));
+        expected.push_back(BodyParagraphs(*document, true));
         ASSERT_FALSE(expected.back().empty());
-        EXPECT_EQ(BodyParagraphs(*ImportDoc(target)), expected.back());
+        EXPECT_EQ(BodyParagraphs(*ImportDoc(target)), BodyParagraphs(*document));
         if (olefile)
         {
             EXPECT_EQ(OlefileProblems("-", target), "");
@@ -353,6 +363,15 @@ void AddRow(Text::ITextDocument& document)
     });
 }
 
+// The same row as an edit builds it: a plain block, cells without widths.
+void AddPlainRow(Text::ITextDocument& document)
+{
+    auto* table = Above<Text::ITable>(ParagraphOf(document, u"across"));
+    ASSERT_NE(table, nullptr);
+    const auto row = Korv::CreateObject<Text::IBlock>(u"ZVK.Text.Block");
+    DocxTests::AppendRow(document, *table, *row, {u"Added row", u"more"});
+}
+
 void ChangeFootnote(Text::ITextDocument& document)
 {
     const auto text = Find(document, u"Foot note");
@@ -434,6 +453,7 @@ const std::vector<CEdit>& Edits()
         {"list item added", AddListItem, {u"Three"}, u"", u"", u"", "Three"},
         // Three cells and the row's own end mark.
         {"table row added", AddRow, {u"Added row", u"more", u"more", u""}, u"", u"", u"", "Added row"},
+        {"plain table row added", AddPlainRow, {u"Added row", u"more", u"more", u""}, u"", u"", u"", "Added row"},
         {"footnote changed", ChangeFootnote, {}, u"", u"Foot note", u"A changed note.", "A changed note."},
     };
     return edits;

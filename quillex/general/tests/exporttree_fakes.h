@@ -64,6 +64,9 @@ public:
     }
 };
 
+// Marks a plain block under a table that gets no row node.
+inline constexpr const char16_t* addedRowAttributeName = u"ZVK.Qlx.Test.AddedRow";
+
 // Paragraphs, tables and cells by interface; a plain block is a section under the body and a
 // row under a table; anything else writes no node.
 class CLogFactory : public IDomItemFactory
@@ -96,7 +99,8 @@ public:
         Text::IBlock* parent = block->GetParent();
         if (dynamic_cast<Text::IBody*>(parent))
             return std::make_unique<CLogNode>(domSection, block, "sec");
-        if (dynamic_cast<Text::ITable*>(parent))
+        // A row that an edit added gets none, as in the Word-family writers.
+        if (dynamic_cast<Text::ITable*>(parent) && !block->GetAttribute(addedRowAttributeName))
             return std::make_unique<CLogNode>(domRow, block, "row");
         return nullptr;
     }

@@ -1,5 +1,7 @@
 #include "exporttree_fakes.h"
 
+#include "general/storage.h"
+
 #include <quillex/progress.h>
 
 #include <text/block.h>
@@ -156,6 +158,35 @@ TEST_F(ExportTree, RowTablesRestoreMissingRows)
                         "<row><c1 w=1000><p/></c><c1 w=2000><p/></c></row>"
                         "<row><c2 w=1000></c><c2 w=2000></c></row>"
                         "<row><c2 w=1000></c><c0 w=2000><p/></c></row>"
+                        "</table><p/></sec>");
+}
+
+// Rows that an edit added as plain blocks, which get no node, among kept rows: their cells form
+// rows of their own and take the widths of the same columns' cells or a share of the table's.
+TEST_F(ExportTree, RowTablesTakeRowsAddedWithoutNodes)
+{
+    Text::IBlock* section = Append(body, u"ZVK.Text.Block");
+    auto* table = Append<Text::ITable>(section, Text::tableClassName);
+    table->SetSize(2, 4);
+    auto added = [&] {
+        Text::IBlock* row = Append(table, u"ZVK.Text.Block");
+        row->SetAttribute(addedRowAttributeName, Korv::MakeObject<CIntStorage>(1, false).Get());
+        return row;
+    };
+    Text::IBlock* first = added();
+    Cell(first, 0, 0, 1, 1);
+    Cell(first, 1, 0, 1, 1);
+    Text::IBlock* kept = Append(table, u"ZVK.Text.Block");
+    Cell(kept, 0, 1, 1, 1, {}, 1000);
+    Cell(kept, 1, 1, 1, 1, {}, 2000);
+    // Two added rows one after the other: a row each.
+    Cell(added(), 0, 2, 2, 1);
+    Cell(added(), 1, 3, 1, 1);
+    EXPECT_EQ(Export(), "<sec><table>"
+                        "<row><c0 w=1000><p/></c><c0 w=2000><p/></c></row>"
+                        "<row><c0 w=1000><p/></c><c0 w=2000><p/></c></row>"
+                        "<row><c0 w=9463><p/></c></row>"
+                        "<row><c0 w=2000><p/></c></row>"
                         "</table><p/></sec>");
 }
 

@@ -26,29 +26,58 @@ using FrameworkTests::CTempFolder;
 struct CReachCase
 {
     const char* name;
+    // A fixture, or with "inline:" the RTF text of a source written here.
     const char* fixture;
     Korv::CPtr<Quillex::ITextFormatFilter> (*filter)();
     // Sorted as the story collectors sort them.
     std::vector<std::string> stories;
-    // Whether the .doc writer takes them: it writes the comments of its own anchors and the
-    // headers and footers hung at sections, and the OpenDocument import gives neither (its
-    // headers hang at the body, where .doc keeps the note separators).
-    bool throughDoc = true;
 };
+
+// No RTF fixture has a comment: a source of each story, written here.
+const char* const storiesRtf =
+    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}{\\info{\\title Reach title}{\\author Ann Author}}"
+    "\\titlepg{\\header\\pard Plain header\\par}{\\footer\\pard Plain footer\\par}{\\headerf\\pard First header\\par}"
+    "\\pard Body{\\super\\chftn}{\\footnote\\pard{\\super\\chftn} Foot note text\\par} more.\\par"
+    "\\pard Ending{\\super\\chftn}{\\footnote\\ftnalt\\pard{\\super\\chftn} End note text\\par}.\\par"
+    "\\pard Commented{\\*\\atnid AA}{\\*\\atnauthor Ann}\\chatn{\\*\\annotation\\pard Comment text\\par}.\\par}";
 
 // Not here: the presentation imports hang slide comments and footers at the slide, with no place
 // in the text for a writer to put them, and the workbook and HTML imports keep none of these.
 const CReachCase reachCases[] = {
     {"odt", "odf/sample.odt", &Quillex::CreateOdtFilter,
-     {"comment: A comment on it.", "footer: Page footer", "footnote: The footnote text.", "header: Page header"},
-     false},
+     {"comment: A comment on it.", "footer: Page footer", "footnote: The footnote text.", "header: Page header"}},
     // Fields stand as object characters, which the story texts leave out.
-    {"ods", "odf/sheets.ods", &Quillex::CreateOdsFilter, {"footer: Page", "header: ???"}, false},
+    {"ods", "odf/sheets.ods", &Quillex::CreateOdsFilter, {"footer: Page", "header: ???"}},
     // LibreOffice gives the even and first pages footers of their own, and a PAGE result of 0.
+    {"rtf", "inline:", &Quillex::CreateRtfFilter,
+     {"comment: Comment text", "endnote: End note text", "footer: Plain footer", "footnote: Foot note text",
+      "header: First header", "header: Plain header"}},
+    {"docx", "docx/structure.docx", &Quillex::CreateDocxFilter,
+     {"comment: A comment on a word.", "endnote: \u2020\tThe endnote text.", "footnote: *\tThe footnote text."}},
+    // Headers and footers of two sections, the second with even and first pages of its own.
+    {"docxsections", "docx/sections.docx", &Quillex::CreateDocxFilter,
+     {"footer: ", "footer: Footer of the first section", "footer: Footer of the second section",
+      "footer: Footer of the second section", "header: Even header of the second section",
+      "header: First header of the second section", "header: Header of the first section",
+      "header: Header of the second section"}},
     {"doc", "doc/sample.doc", &Quillex::CreateDocFilter,
      {"comment: Remark", "endnote: End note", "footer: ", "footer: Page 0", "footer: Page 0", "footnote: Foot note",
       "header: Even header", "header: First header", "header: Odd header"}},
 };
+
+// RTF times hold whole minutes: the times of a source that has seconds, as RTF keeps them.
+std::vector<std::string> InWholeMinutes(std::vector<std::string> properties)
+{
+    constexpr long long minute = 600000000; // in the 100 ns steps of the stored times
+    for (std::string& property : properties)
+        for (const std::string key : {"created=", "lastsaved="})
+            if (property.rfind(key, 0) == 0)
+            {
+                const long long time = std::stoll(property.substr(key.size()));
+                property = key + std::to_string(time - time % minute);
+            }
+    return properties;
+}
 
 class Reach : public ::testing::TestWithParam<CReachCase>
 {
@@ -58,7 +87,10 @@ TEST_P(Reach, StoriesAndPropertiesReachTheWordWriters)
 {
     const CReachCase& c = GetParam();
     const CTempFolder folder;
-    const Korv::CPtr<Text::ITextDocument> source = DocxTests::Import(*c.filter(), FrameworkTests::Fixture(c.fixture));
+    const std::string fixture = c.fixture;
+    const Korv::CPtr<Text::ITextDocument> source = DocxTests::Import(
+        *c.filter(), fixture == "inline:" ? folder.Write(u"source.rtf", Korv::CString(storiesRtf))
+                                          : FrameworkTests::Fixture(c.fixture));
     CStories expected{c.stories, {}};
     DocxTests::AddProperties(*source, expected);
     ASSERT_FALSE(expected.properties.empty()) << "every fixture here has properties";
@@ -75,7 +107,7 @@ TEST_P(Reach, StoriesAndPropertiesReachTheWordWriters)
     std::sort(fromRtf.properties.begin(), fromRtf.properties.end());
     std::vector<std::string> sorted = expected.properties;
     std::sort(sorted.begin(), sorted.end());
-    EXPECT_EQ(fromRtf.properties, sorted) << "through RTF";
+    EXPECT_EQ(InWholeMinutes(fromRtf.properties), InWholeMinutes(sorted)) << "through RTF";
 
     const Korv::CUnicodeString docx = folder.File(u"out.docx");
     Quillex::CreateDocxFilter()->Export(source.Get(), docx, nullptr, nullptr);
@@ -83,8 +115,6 @@ TEST_P(Reach, StoriesAndPropertiesReachTheWordWriters)
     EXPECT_EQ(fromDocx.stories, expected.stories) << "through DOCX";
     EXPECT_EQ(fromDocx.properties, expected.properties) << "through DOCX";
 
-    if (!c.throughDoc)
-        return;
     // The .doc writer gives a document of another filter a file of its three text streams alone,
     // so only a kept .doc brings its properties along.
     const Korv::CUnicodeString doc = folder.File(u"out.doc");
@@ -166,6 +196,14 @@ TEST(ReachOpenDocument, PageSidesMasterPagesAndNoteClasses)
                                                                          {"header even", "Left head"}}));
     EXPECT_EQ(DocxTests::DocxStories(*fromDocx).stories, stories);
     EXPECT_NE(DocxTests::ZipEntries(docx, false)["word/settings.xml"].find("<w:evenAndOddHeaders/>"), std::string::npos);
+
+    // The .doc importer marks a section's slots as the RTF importer does.
+    const Korv::CUnicodeString doc = folder.File(u"out.doc");
+    Quillex::CreateDocFilter()->Export(source.Get(), doc, nullptr, nullptr);
+    const Korv::CPtr<Text::ITextDocument> fromDoc = DocxTests::Import(*Quillex::CreateDocFilter(), doc);
+    EXPECT_EQ(RtfSlots(*fromDoc),
+              (std::map<int, std::string>{{0, "Left head"}, {1, "Right head"}, {2, "Left foot"}, {3, "Right foot"}}));
+    EXPECT_EQ(DocxTests::RtfStories(*fromDoc).stories, stories);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, Reach, ::testing::ValuesIn(reachCases),

@@ -1,0 +1,114 @@
+#include "word/docxstorymarks.h"
+
+#include "general/storagefunctions.h"
+#include "word/wordstorages.h"
+
+#include <text/block.h>
+#include <text/body.h>
+#include <text/document.h>
+#include <text/list.h>
+#include <text/paragraph.h>
+
+#include <korv/exception.h>
+
+namespace Quillex
+{
+namespace
+{
+bool GetStoredInt(Text::IAttributedObject* object, const char16_t* name, int& value)
+{
+    return TryGetStoredValue(object, name, value);
+}
+} // namespace
+
+Korv::CUnicodeString DocxKeptXmlName(const char16_t* element)
+{
+    return Korv::CUnicodeString(u"ZVK.Qlx.OXml.") + element + u".XmlData";
+}
+
+bool IsDocxSection(Text::IBlock* block)
+{
+    Text::IBlock* parent = block->GetParent();
+    if (!parent || parent != block->GetDocument()->GetBody() || dynamic_cast<Text::IList*>(block) ||
+        dynamic_cast<Text::IListItem*>(block) || dynamic_cast<Text::IFrame*>(block))
+        return false;
+    if (block->GetAttribute(DocxKeptXmlName(u"w:sectPr")))
+        return true;
+    for (int i = 0; i < block->GetAuxBodyCount(); ++i)
+        if (int kind = 0; GetStoredInt(block->GetAuxBody(i), docxStoryTypeAttributeName, kind) &&
+                          (kind == docxHeader || kind == docxFooter))
+            return true;
+    return false;
+}
+
+bool HasDocxEvenHeaderFooter(Text::ITextDocument* document)
+{
+    for (Text::IBlock* section = document->GetBody()->GetFirstChild(); section; section = section->GetNext())
+        for (int i = 0; i < section->GetAuxBodyCount(); ++i)
+            if (int type = 0; GetStoredInt(section->GetAuxBody(i), docxHeaderFooterTypeAttributeName, type) &&
+                              type == docxHeaderFooterEven)
+                return true;
+    return false;
+}
+
+bool HasDocxTitlePage(Text::IBlock* section)
+{
+    Korv::CUnicodeString xml;
+    if (!TryGetStringAttribute(section, DocxKeptXmlName(u"w:sectPr"), xml))
+        return false;
+    const int at = xml.Find(u"<w:titlePg");
+    if (at < 0)
+        return false;
+    const int end = xml.Find(u">", at);
+    const Korv::CUnicodeString element = end < 0 ? xml.Mid(at) : xml.Mid(at, end - at);
+    for (const char16_t* off : {u"w:val=\"0\"", u"w:val=\"false\"", u"w:val=\"off\""})
+        if (element.Find(off) >= 0)
+            return false;
+    return true;
+}
+
+int GetDocxHeaderFooterSlot(Text::IAuxBody* body)
+{
+    int kind = 0, type = 0;
+    if (!body || !GetStoredInt(body, docxStoryTypeAttributeName, kind) || (kind != docxHeader && kind != docxFooter) ||
+        !GetStoredInt(body, docxHeaderFooterTypeAttributeName, type))
+        return -1;
+    const bool header = kind == docxHeader;
+    switch (type)
+    {
+    case docxHeaderFooterDefault:
+        return header ? wordHeader : wordFooter;
+    case docxHeaderFooterEven:
+        return header ? wordEvenHeader : wordEvenFooter;
+    case docxHeaderFooterFirst:
+        return header ? wordFirstHeader : wordFirstFooter;
+    default:
+        return -1;
+    }
+}
+
+CDocxStoryIndex::CDocxStoryIndex(Text::ITextDocument* document)
+{
+    if (!document)
+        KORV_INTERNAL_ERROR();
+    Text::IBody* main = document->GetBody();
+    for (int i = 0; i < main->GetAuxBodyCount(); ++i)
+    {
+        Text::IAuxBody* body = main->GetAuxBody(i);
+        int kind = 0, item = 0;
+        if (GetStoredInt(body, docxStoryTypeAttributeName, kind) && GetStoredInt(body, docxNoteIdAttributeName, item))
+            m_stories.emplace(Key(kind, item), body);
+    }
+}
+
+Text::IAuxBody* CDocxStoryIndex::Find(int storyKind, int id) const
+{
+    const auto found = m_stories.find(Key(storyKind, id));
+    return found == m_stories.end() ? nullptr : found->second;
+}
+
+std::uint64_t CDocxStoryIndex::Key(int storyKind, int id)
+{
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(storyKind)) << 32) | static_cast<std::uint32_t>(id);
+}
+} // namespace Quillex
