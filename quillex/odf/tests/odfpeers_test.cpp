@@ -104,6 +104,21 @@ private:
     int m_runs = 0;
 };
 
+// LibreOffice as a peer, or none when it is not installed; whether xmllint is. Each one missing
+// is said once.
+std::unique_ptr<CPeer> PeersAtHand(bool& xmllint)
+{
+    xmllint = HasTool("xmllint");
+    if (!xmllint)
+        std::cout << "xmllint is not installed: the parts are not checked for well-formedness\n";
+    if (!HasTool("soffice"))
+    {
+        std::cout << "soffice is not installed: LibreOffice does not read the exports\n";
+        return nullptr;
+    }
+    return std::make_unique<CPeer>();
+}
+
 struct CPeerCase
 {
     const char* fixture;
@@ -138,13 +153,8 @@ const std::vector<CPeerCase>& PeerCases()
 
 TEST(OdfPeers, LibreOfficeFilesComeBackAsTheyWere)
 {
-    const bool xmllint = HasTool("xmllint");
-    const bool soffice = HasTool("soffice");
-    if (!xmllint)
-        std::cout << "xmllint is not installed: the parts are not checked for well-formedness\n";
-    if (!soffice)
-        std::cout << "soffice is not installed: LibreOffice does not read the exports\n";
-    std::unique_ptr<CPeer> peer(soffice ? new CPeer : nullptr);
+    bool xmllint = false;
+    std::unique_ptr<CPeer> peer = PeersAtHand(xmllint);
     for (const CPeerCase& c : PeerCases())
     {
         SCOPED_TRACE(c.fixture + std::string(c.edit ? " edited" : ""));
@@ -251,13 +261,8 @@ TEST(OdfPeers, ModelDocumentsShowAsSheetsAndSlides)
         // One empty sheet, which LibreOffice writes as one empty line and our reader as no table.
         {"nothing", u"PlainTextFilter", u"in.txt", "", {}, "== Sheet1.csv\n\n"},
     };
-    const bool xmllint = HasTool("xmllint");
-    const bool soffice = HasTool("soffice");
-    if (!xmllint)
-        std::cout << "xmllint is not installed: the parts are not checked for well-formedness\n";
-    if (!soffice)
-        std::cout << "soffice is not installed: LibreOffice does not read the exports\n";
-    std::unique_ptr<CPeer> peer(soffice ? new CPeer : nullptr);
+    bool xmllint = false;
+    std::unique_ptr<CPeer> peer = PeersAtHand(xmllint);
     for (const auto& c : cases)
         for (const char16_t* to : {u"OdsFilter", u"OdpFilter"})
         {
