@@ -4,6 +4,7 @@
 #include "odf/elementdata.h"
 #include "odf/odfexporttree.h"
 #include "odf/odfexporttreebuilder.h"
+#include "odf/odfmodelbody.h"
 #include "odf/odfnamespaces.h"
 #include "odf/odfpackage.h"
 #include "oxml/packagefiles.h"
@@ -35,7 +36,19 @@ std::unique_ptr<IExportItem> COdfBodyWriter::BuildTree(Text::IBlock* body, int f
 
 std::unique_ptr<IExportItem> COdfBodyWriter::BuildMainBody()
 {
-    return BuildTree(m_context.document->GetBody(), COdfExportTreeBuilder::FlagsOfKind(m_context.kind));
+    Text::IBlock* body = m_context.document->GetBody();
+    int flags = COdfExportTreeBuilder::FlagsOfKind(m_context.kind);
+    // A body made in the model has no slides or sheets of its own: it is given them, and a
+    // spreadsheet's model tables become sheets rather than loose paragraphs.
+    const bool made = !GetContainerElementData(body);
+    if (made && m_context.kind == 2)
+        flags &= ~COdfExportTreeBuilder::keptTablesOnly;
+    std::unique_ptr<IExportItem> tree = BuildTree(body, flags);
+    if (made && m_context.kind == 2)
+        FrameSpreadsheetBody(*tree);
+    else if (made && m_context.kind == 1)
+        FramePresentationBody(*tree);
+    return tree;
 }
 
 std::unique_ptr<IExportItem> COdfBodyWriter::BuildMasterPage(Text::IBlock* body)

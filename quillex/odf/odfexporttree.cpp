@@ -139,6 +139,12 @@ void CTableExportItem::SetColumnStyle(int column, const CUnicodeString& style)
     m_columns[static_cast<size_t>(column)] = style;
 }
 
+void CTableExportItem::FillAttributes(CXMLAttributes& attributes)
+{
+    if (!name.IsEmpty())
+        attributes.SetAttribute(u"table:name", name);
+}
+
 void CTableExportItem::OnStartElement(CXMLWriter& writer)
 {
     // A kept table brings its own column elements among its kept children.

@@ -116,8 +116,12 @@ public:
     int GetColumnCount() const { return static_cast<int>(m_columns.size()); }
     void SetColumnStyle(int column, const Korv::CUnicodeString& style);
 
+    // "table:name" of a table made in the model, where its reader needs one (a sheet).
+    Korv::CUnicodeString name;
+
 protected:
     Korv::CUnicodeString GetElementName() const override { return u"table:table"; }
+    void FillAttributes(CXMLAttributes& attributes) override;
     // One table:table-column per run of equal style names, for a table made in the model.
     void OnStartElement(CXMLWriter& writer) override;
 

@@ -179,15 +179,15 @@ const CGoldenCase goldenCases[] = {
          }
          return document;
      }},
-    // A table and a list of the model in a presentation: no table element, the cells' paragraphs
-    // in its place; the list stays.
+    // A table and a list of the model in a presentation: all on one slide, in one text box; no
+    // table element, the cells' paragraphs in its place; the list stays.
     {"presentation",
      [](const CTempFolder& folder) {
          return ImportText(folder, u"HtmlFilter", u"in.html", tableAndList);
      },
      false, u"OdpFilter"},
-    // The same in a spreadsheet: no table or list element of the model, and paragraphs without
-    // style names.
+    // The same in a spreadsheet: the table is a sheet of its own, the list's paragraph a row of a
+    // second sheet; no list element, and paragraphs without style names.
     {"spreadsheet",
      [](const CTempFolder& folder) {
          return ImportText(folder, u"HtmlFilter", u"in.html", tableAndList);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -103,6 +104,21 @@ private:
     int m_runs = 0;
 };
 
+// LibreOffice as a peer, or none when it is not installed; whether xmllint is. Each one missing
+// is said once.
+std::unique_ptr<CPeer> PeersAtHand(bool& xmllint)
+{
+    xmllint = HasTool("xmllint");
+    if (!xmllint)
+        std::cout << "xmllint is not installed: the parts are not checked for well-formedness\n";
+    if (!HasTool("soffice"))
+    {
+        std::cout << "soffice is not installed: LibreOffice does not read the exports\n";
+        return nullptr;
+    }
+    return std::make_unique<CPeer>();
+}
+
 struct CPeerCase
 {
     const char* fixture;
@@ -137,13 +153,8 @@ const std::vector<CPeerCase>& PeerCases()
 
 TEST(OdfPeers, LibreOfficeFilesComeBackAsTheyWere)
 {
-    const bool xmllint = HasTool("xmllint");
-    const bool soffice = HasTool("soffice");
-    if (!xmllint)
-        std::cout << "xmllint is not installed: the parts are not checked for well-formedness\n";
-    if (!soffice)
-        std::cout << "soffice is not installed: LibreOffice does not read the exports\n";
-    std::unique_ptr<CPeer> peer(soffice ? new CPeer : nullptr);
+    bool xmllint = false;
+    std::unique_ptr<CPeer> peer = PeersAtHand(xmllint);
     for (const CPeerCase& c : PeerCases())
     {
         SCOPED_TRACE(c.fixture + std::string(c.edit ? " edited" : ""));
@@ -186,5 +197,106 @@ TEST(OdfPeers, LibreOfficeFilesComeBackAsTheyWere)
                 EXPECT_EQ(ours.find(gone), std::string::npos) << gone << " in\n" << ours;
         }
     }
+}
+
+// What LibreOffice keeps of a presentation: the characters inside its body, tags left out.
+std::string SlideText(const std::string& flat)
+{
+    std::string text;
+    bool inTag = false;
+    for (char c : flat.substr(std::min(flat.size(), flat.find("<office:body"))))
+    {
+        if (c == '<' || c == '>')
+            inTag = c == '<';
+        else if (!inTag)
+            text += c;
+    }
+    return text;
+}
+
+// Every body's text: a slide's content comes back from a frame, in a body of its own.
+std::string AllText(Text::ITextDocument& document)
+{
+    std::string text = BodyText(document);
+    for (int i = 0; i < document.GetAuxBodyCount(); ++i)
+        text += AuxBodyText(document, i);
+    return text;
+}
+
+int TopLevelTables(Text::ITextDocument& document)
+{
+    int tables = 0;
+    for (Text::IBlock* child : Children(document.GetBody()))
+        tables += dynamic_cast<Text::ITable*>(child) != nullptr;
+    return tables;
+}
+
+// Documents made in the model, with no package of their own, written as a spreadsheet and as a
+// presentation: the text has to stand in sheets and on a slide, or readers show an empty file.
+TEST(OdfPeers, ModelDocumentsShowAsSheetsAndSlides)
+{
+    struct
+    {
+        const char* name;
+        const char16_t* from;
+        const char16_t* file;
+        const char* source;
+        std::vector<std::string> texts; // on the slide, and found again by our reader
+        std::string sheets;             // LibreOffice's csv of every sheet
+    } const cases[] = {
+        {"plain text", u"PlainTextFilter", u"in.txt", "first line\nsecond, with comma\n\nlast\n",
+         {"first line", "second, with comma", "last"}, "== Sheet1.csv\nfirst line\n\"second, with comma\"\n\nlast\n"},
+        // A table between paragraphs: the text sheet first, where its first paragraph stands.
+        {"table among paragraphs", u"HtmlFilter", u"in.html",
+         "<html><body><p>before</p><table><tr><td>a</td><td>b</td></tr><tr><td>c</td><td>d, e</td></tr></table>"
+         "<p>after</p></body></html>",
+         {"before", "a", "b", "c", "d, e", "after"}, "== Sheet1.csv\nbefore\nafter\n== Sheet2.csv\na,b\nc,\"d, e\"\n"},
+        // Only a table and the empty paragraph after it: no sheet of empty rows.
+        {"table alone", u"RtfFilter", u"in.rtf",
+         "{\\rtf1\\ansi\\trowd\\cellx1000\\cellx2000\\intbl one\\cell two\\cell\\row\\pard\\par}", {"one", "two"},
+         "== Sheet1.csv\none,two\n"},
+        {"nested list", u"HtmlFilter", u"in.html",
+         "<html><body><ul><li>one</li><li>two<ul><li>nested</li></ul></li></ul></body></html>",
+         {"one", "two", "nested"}, "== Sheet1.csv\none\ntwo\nnested\n"},
+        // One empty sheet, which LibreOffice writes as one empty line and our reader as no table.
+        {"nothing", u"PlainTextFilter", u"in.txt", "", {}, "== Sheet1.csv\n\n"},
+    };
+    bool xmllint = false;
+    std::unique_ptr<CPeer> peer = PeersAtHand(xmllint);
+    for (const auto& c : cases)
+        for (const char16_t* to : {u"OdsFilter", u"OdpFilter"})
+        {
+            const bool sheet = CUnicodeString(to) == u"OdsFilter";
+            SCOPED_TRACE(std::string(c.name) + (sheet ? " as a spreadsheet" : " as a presentation"));
+            CTempFolder folder;
+            auto document = Import(*Filter(c.from), folder.Write(c.file, Korv::CString(c.source)));
+            const CUnicodeString target = folder.File(sheet ? u"out.ods" : u"out.odp");
+            Filter(to)->Export(document.Get(), target, nullptr, nullptr);
+            if (xmllint)
+                ExpectPartsWellFormed(folder, ReadZip(target));
+
+            auto back = Import(*Filter(to), target);
+            const std::string found = AllText(*back);
+            for (const std::string& text : c.texts)
+                EXPECT_NE(found.find(text), std::string::npos) << text << " in\n" << found;
+            if (sheet && !c.texts.empty())
+            {
+                int sheets = 0;
+                for (size_t at = c.sheets.find("== "); at != std::string::npos; at = c.sheets.find("== ", at + 1))
+                    ++sheets;
+                EXPECT_EQ(TopLevelTables(*back), sheets);
+            }
+
+            if (!peer)
+                continue;
+            if (sheet)
+                EXPECT_EQ(peer->Convert(target, "csv"), c.sheets);
+            else
+            {
+                const std::string shown = SlideText(peer->Convert(target, "fodp"));
+                for (const std::string& text : c.texts)
+                    EXPECT_NE(shown.find(text), std::string::npos) << text << " in\n" << shown;
+            }
+        }
 }
 } // namespace
