@@ -129,9 +129,9 @@ template <class Container, class Part> bool IsDirectlyIn(Text::IBlock* block)
         KORV_INTERNAL_ERROR();
     for (Text::IBlock* b = block; b; b = b->GetParent())
     {
-        if (dynamic_cast<Container*>(b))
+        if (Text::CachedCast<Container>(b))
             return true;
-        if (dynamic_cast<Part*>(b))
+        if (Text::CachedCast<Part>(b))
             return false;
     }
     return false;

@@ -6,6 +6,7 @@
 #include "odf/elementdata.h"
 
 #include <text/block.h>
+#include <text/cachedcast.h>
 #include <text/document.h>
 #include <text/paragraph.h>
 #include <text/style.h>
@@ -85,7 +86,7 @@ public:
 // The object under the attribute name when it is a T, else null.
 template <class T> Korv::CPtr<T> GetAttributeAs(Text::IAttributedObject* object, const Korv::CUnicodeString& name)
 {
-    return Korv::CPtr<T>(object ? dynamic_cast<T*>(object->GetAttribute(name)) : nullptr);
+    return Korv::CPtr<T>(object ? Text::CachedCast<T>(object->GetAttribute(name)) : nullptr);
 }
 
 // "odf.obj." and a process-wide number.

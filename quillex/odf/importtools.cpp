@@ -6,6 +6,8 @@
 
 #include <quillex/errors.h>
 
+#include <text/cachedcast.h>
+
 #include <korv/exception.h>
 
 namespace Odf
@@ -87,7 +89,7 @@ bool HasKeptContent(Text::IBlock* block)
         KORV_INTERNAL_ERROR();
     for (Text::IBlock* child = block->GetFirstChild(); child; child = child->GetNext())
     {
-        auto* paragraph = dynamic_cast<Text::IParagraph*>(child);
+        auto* paragraph = Text::CachedCast<Text::IParagraph>(child);
         if (child->GetFirstChild() || !paragraph)
         {
             if (child->GetAttribute(elementDataAttributeName) || child->GetAttribute(extraChildrenAttributeName) ||

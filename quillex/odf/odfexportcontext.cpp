@@ -5,6 +5,7 @@
 #include "odf/odfnamespaces.h"
 
 #include <text/block.h>
+#include <text/cachedcast.h>
 #include <text/body.h>
 #include <text/document.h>
 #include <text/textattribute.h>
@@ -19,19 +20,19 @@ Korv::IObject* ElementData(Korv::IObject* object)
 {
     if (!object)
         KORV_INTERNAL_ERROR();
-    auto* attributed = dynamic_cast<Text::IAttributedObject*>(object);
+    auto* attributed = Text::CachedCast<Text::IAttributedObject>(object);
     return attributed ? attributed->GetAttribute(elementDataAttributeName) : nullptr;
 }
 } // namespace
 
 CAtomElementData* GetAtomElementData(Korv::IObject* object)
 {
-    return dynamic_cast<CAtomElementData*>(ElementData(object));
+    return Text::CachedCast<CAtomElementData>(ElementData(object));
 }
 
 CContainerElementData* GetContainerElementData(Korv::IObject* object)
 {
-    return dynamic_cast<CContainerElementData*>(ElementData(object));
+    return Text::CachedCast<CContainerElementData>(ElementData(object));
 }
 
 COdfExportContext::COdfExportContext(int exportKind, Text::ITextDocument* doc, COdfPackage* odfPackage)

@@ -7,6 +7,7 @@
 #include "odf/odfstylesexporter.h"
 
 #include <text/block.h>
+#include <text/cachedcast.h>
 #include <text/body.h>
 #include <text/document.h>
 #include <text/list.h>
@@ -24,7 +25,7 @@ int ListLevel(Text::IBlock* list)
 {
     int level = 1;
     for (Text::IBlock* parent = list->GetParent(); parent; parent = parent->GetParent())
-        if (dynamic_cast<Text::IList*>(parent))
+        if (Text::CachedCast<Text::IList>(parent))
             ++level;
     return level;
 }
@@ -98,7 +99,7 @@ void COdfExportTreeBuilder::BuildChildren(Text::IBlock* block, IExportItem* item
         KORV_INTERNAL_ERROR();
     if (item->GetKind() == itemParagraph)
     {
-        auto* paragraph = dynamic_cast<Text::IParagraph*>(block);
+        auto* paragraph = Text::CachedCast<Text::IParagraph>(block);
         if (!paragraph)
             KORV_INTERNAL_ERROR();
         m_paragraphs.BuildParagraph(paragraph, static_cast<CParagraphExportItem*>(item));
@@ -133,19 +134,19 @@ std::vector<Text::IBlock*> COdfExportTreeBuilder::GetChildBlocks(Text::IBlock* b
 IExportItem* COdfExportTreeBuilder::CreateItem(Text::IBlock* block)
 {
     CContainerElementData* data = GetContainerElementData(block);
-    if (auto* table = dynamic_cast<Text::ITable*>(block))
+    if (auto* table = Text::CachedCast<Text::ITable>(block))
     {
         if ((m_flags & keptTablesOnly) && !data)
             return nullptr;
         return new CTableExportItem(data,
                                     dynamic_cast<CTableExtraData*>(table->GetAttribute(tableExtraDataAttributeName)));
     }
-    if (auto* cell = dynamic_cast<Text::ITableCell*>(block))
+    if (auto* cell = Text::CachedCast<Text::ITableCell>(block))
     {
         if (m_flags & keptTablesOnly)
         {
             Text::IBlock* table = cell->GetParent();
-            while (table && !dynamic_cast<Text::ITable*>(table))
+            while (table && !Text::CachedCast<Text::ITable>(table))
                 table = table->GetParent();
             if (!table)
                 KORV_INTERNAL_ERROR();
@@ -159,7 +160,7 @@ IExportItem* COdfExportTreeBuilder::CreateItem(Text::IBlock* block)
         item->span = cell->GetSpan();
         return item;
     }
-    if (dynamic_cast<Text::IList*>(block))
+    if (Text::CachedCast<Text::IList>(block))
     {
         if ((m_flags & keptListsOnly) && !data)
             return nullptr;
@@ -167,13 +168,13 @@ IExportItem* COdfExportTreeBuilder::CreateItem(Text::IBlock* block)
         item->styleName = m_styles.GetListStyleName(block, ListLevel(block));
         return item;
     }
-    if (dynamic_cast<Text::IListItem*>(block))
+    if (Text::CachedCast<Text::IListItem>(block))
     {
         if ((m_flags & keptListsOnly) && !data)
             return nullptr;
         return new CListItemExportItem(data);
     }
-    if (auto* paragraph = dynamic_cast<Text::IParagraph*>(block))
+    if (auto* paragraph = Text::CachedCast<Text::IParagraph>(block))
     {
         if (CAtomElementData* atom = GetAtomElementData(paragraph))
         {

@@ -253,7 +253,9 @@ void COdfParagraphTreeBuilder::AddBookmarks()
             Korv::CPtr<Text::ITextRange> range(run);
             if (!EndsHere(run) || run->GetEnd()->GetOffset() >= m_length)
             {
-                range = bookmark->GetRange();
+                // Searched from here rather than from the document's start: the run here is the
+                // bookmark's first, and a search from its start extends it to the whole bookmark.
+                range = m_context.document->FindObjectRun(Text::bookmarkClassName, bookmark, run->GetStart(), 0);
                 if (!range || !range->GetStart() || !range->GetEnd())
                     KORV_INTERNAL_ERROR();
             }

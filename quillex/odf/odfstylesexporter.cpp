@@ -7,6 +7,7 @@
 #include "odf/odfnamespaces.h"
 
 #include <text/block.h>
+#include <text/cachedcast.h>
 #include <text/body.h>
 #include <text/document.h>
 #include <text/style.h>
@@ -403,10 +404,10 @@ void GatherBlockFormats(Text::IBlock* block, Text::CBlockFormat& blockFormat, Te
             charFormat = c;
         }
         Text::IBlock* parent = at->GetParent();
-        if (!parent || dynamic_cast<Text::ITableCell*>(parent) ||
+        if (!parent || Text::CachedCast<Text::ITableCell>(parent) ||
             (parent->GetStyle() && parent->GetStyle()->GetAttribute(elementDataAttributeName)) ||
             (parent->GetRoot() == parent &&
-             (parent->GetAttribute(elementDataAttributeName) || dynamic_cast<Text::IAuxBody*>(parent))))
+             (parent->GetAttribute(elementDataAttributeName) || Text::CachedCast<Text::IAuxBody>(parent))))
             break;
         at = parent;
     }

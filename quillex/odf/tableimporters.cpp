@@ -6,6 +6,8 @@
 #include "odf/paragraphimporters.h"
 #include "oxml/oxmlcommon.h"
 
+#include <text/cachedcast.h>
+
 #include <korv/exception.h>
 
 #include <algorithm>
@@ -72,7 +74,7 @@ CCellRect BoundingRect(const std::vector<Text::ITableCell*>& cells, bool onlyCel
 
 Text::ITableCell* AsCell(Text::IBlock* block)
 {
-    return dynamic_cast<Text::ITableCell*>(block);
+    return Text::CachedCast<Text::ITableCell>(block);
 }
 } // namespace
 
@@ -120,7 +122,7 @@ void CollectTableCells(Text::IBlock* table, std::vector<Text::ITableCell*>& cell
             cells.push_back(cell);
         else if (child->GetFirstChild())
         {
-            if (dynamic_cast<Text::ITable*>(child))
+            if (Text::CachedCast<Text::ITable>(child))
                 KORV_INTERNAL_ERROR();
             CollectTableCells(child, cells, stray);
         }
