@@ -8,7 +8,6 @@
 //
 // Run: build/bench/bench/bench_odtroundtrip [folder]
 #include "benchruns.h"
-#include "docxpages.h"
 #include "packagebench.h"
 
 #include "library/startup.h"
@@ -53,30 +52,19 @@ double Floor(const Korv::CUnicodeString& path)
 
 int Compare(int argc, char** argv)
 {
-    if (!Bench::HasCommand("soffice"))
-    {
-        std::printf("soffice is not installed: it makes the documents and is the peer; nothing measured.\n");
-        return 0;
-    }
-    fs::path folder;
-    fs::path odt;
-    std::string home;
-    int status = 0;
-    if (!Bench::PrepareOdtPages(argc, argv, folder, odt, home, status))
-        return status;
-    std::printf("%s: %lld bytes, %d pages\n", odt.c_str(), static_cast<long long>(fs::file_size(odt)),
-                Bench::docxPages);
-    if (!Bench::TimeRoundTrip(*Quillex::CreateOdtFilter(), odt, folder, "odt", home, runs, floorName, Floor))
-        return 1;
-
-    const fs::path ods = folder / "rows.ods";
-    if (!fs::exists(ods) && !WriteSheet(folder, ods, home))
-    {
-        std::printf("soffice failed to make %s\n", ods.c_str());
-        return 1;
-    }
-    std::printf("%s: %lld bytes, %d rows\n", ods.c_str(), static_cast<long long>(fs::file_size(ods)), sheetRows + 1);
-    return Bench::TimeRoundTrip(*Quillex::CreateOdsFilter(), ods, folder, "ods", home, runs, floorName, Floor) ? 0 : 1;
+    return Bench::RaceRoundTrip(argc, argv, "odt", *Quillex::CreateOdtFilter(), runs, floorName, Floor,
+                                [](const fs::path& folder, const std::string& home) {
+                                    const fs::path ods = folder / "rows.ods";
+                                    if (!fs::exists(ods) && !WriteSheet(folder, ods, home))
+                                    {
+                                        std::printf("soffice failed to make %s\n", ods.c_str());
+                                        return false;
+                                    }
+                                    std::printf("%s: %lld bytes, %d rows\n", ods.c_str(),
+                                                static_cast<long long>(fs::file_size(ods)), sheetRows + 1);
+                                    return Bench::TimeRoundTrip(*Quillex::CreateOdsFilter(), ods, folder, "ods", home,
+                                                                runs, floorName, Floor);
+                                });
 }
 
 int CompareWithLibrary(int argc, char** argv)

@@ -203,15 +203,17 @@ inline bool TimeRoundTrip(Quillex::ITextFormatFilter& filter, const std::filesys
 }
 
 // The DOCX benchmarks' document made into the extension's format by LibreOffice and raced through
-// `TimeRoundTrip`, in one run. The folder is the first argument. Says so and measures nothing when
-// soffice is missing.
-inline int RaceRoundTrip(int argc, char** argv, const std::string& extension, Quillex::ITextFormatFilter& filter,
-                         int runs, const char* floorName, const std::function<double(const Korv::CUnicodeString&)>& floor)
+// `TimeRoundTrip`, in one run, then `more` (when given) in the same folder. The folder is the first
+// argument. Says so and measures nothing when soffice is missing.
+inline int RaceRoundTrip(
+    int argc, char** argv, const std::string& extension, Quillex::ITextFormatFilter& filter, int runs,
+    const char* floorName, const std::function<double(const Korv::CUnicodeString&)>& floor,
+    const std::function<bool(const std::filesystem::path& folder, const std::string& home)>& more = {})
 {
     namespace fs = std::filesystem;
     if (!HasCommand("soffice"))
     {
-        std::printf("soffice is not installed: it makes the document and is the peer; nothing measured.\n");
+        std::printf("soffice is not installed: it makes the documents and is the peer; nothing measured.\n");
         return 0;
     }
     fs::path folder;
@@ -221,6 +223,8 @@ inline int RaceRoundTrip(int argc, char** argv, const std::string& extension, Qu
     if (!PrepareOfficePages(argc, argv, extension, folder, file, home, status))
         return status;
     std::printf("%s: %lld bytes, %d pages\n", file.c_str(), static_cast<long long>(fs::file_size(file)), docxPages);
-    return TimeRoundTrip(filter, file, folder, extension, home, runs, floorName, floor) ? 0 : 1;
+    if (!TimeRoundTrip(filter, file, folder, extension, home, runs, floorName, floor))
+        return 1;
+    return !more || more(folder, home) ? 0 : 1;
 }
 } // namespace Bench
