@@ -17,6 +17,8 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace Text
@@ -163,6 +165,8 @@ private:
                                     CPlc{fldSize}, CPlc{fldSize}, CPlc{fldSize}};
     CPlc m_mainShapes{fspaSize};
     CPlc m_headerShapes{fspaSize};
+    // The list override of each source count, for outer lists that go on counting.
+    std::map<std::u16string, int> m_counterOverrides;
     int m_fieldDepth = 0;
     std::int32_t m_lastCp = 0; // E of the PLCs being written
 };
