@@ -214,9 +214,12 @@ int CFileHeader::AddListLevel(Text::IList* list, int level)
     KORV_ASSERT(list);
     if (level <= 0)
     {
-        // Outer lists of one source count share one list, so that a later one goes on counting.
+        // Outer lists of one source count share one list, so that a later one goes on counting;
+        // the first list of a source instance that restarts the count starts a new one.
         const Korv::CUnicodeString counter = Quillex::GetStringAttribute(list, Quillex::listCounterAttributeName);
-        if (!counter.IsEmpty())
+        const Korv::CUnicodeString restart = Quillex::GetStringAttribute(list, Quillex::listRestartAttributeName);
+        const bool restarts = !restart.IsEmpty() && m_restarts.insert(restart.Std()).second;
+        if (!counter.IsEmpty() && !restarts)
             if (const auto found = m_counterOverrides.find(counter.Std()); found != m_counterOverrides.end())
                 return found->second;
         std::int32_t largest = 0;
@@ -234,7 +237,7 @@ int CFileHeader::AddListLevel(Text::IList* list, int level)
         m_tables.listOverrides.push_back(std::move(override));
         const int number = static_cast<int>(m_tables.listOverrides.size());
         if (!counter.IsEmpty())
-            m_counterOverrides.emplace(counter.Std(), number);
+            m_counterOverrides[counter.Std()] = number;
         return number;
     }
     Text::IList* parent = Quillex::GetParentList(list->GetParent());

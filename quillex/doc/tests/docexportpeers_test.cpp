@@ -15,6 +15,8 @@
 #include "doc/docproperties.h"
 #include "docx/docxfilters.h"
 #include "general/exporttree.h"
+#include "general/listnumbering.h"
+#include "general/storagefunctions.h"
 #include "general/texttools.h"
 #include "mltd/mltdfilter.h"
 #include "rtf/rtffilter.h"
@@ -718,24 +720,52 @@ TEST(DocExportPeers, FirstPagesOfOtherSourcesKeepTheirOwnHeaders)
     }
 }
 
-// A list that goes on after another one of the same source count keeps counting, and the labels
-// keep the full stop after the number.
+// A list that goes on after another one of the same source count keeps counting, unless a new
+// source instance restarts the count there; the labels keep the full stop after the number.
 TEST(DocExportPeers, AListGoingOnAfterAnotherKeepsCountingWithItsLabels)
 {
     const CTempFolder folder;
-    const CUnicodeString target = folder.File(u"notes.doc");
-    ExportDoc(DocxTests::Import(*Quillex::CreateDocxFilter(), FrameworkTests::Fixture("docx/notes.docx")).Get(), target);
-    const Korv::CPtr<Text::ITextDocument> back = ImportDoc(target);
-    // Whole paragraphs: "One" alone is found in the text before the list too.
-    const int first = KeptSprm(ParagraphOf(*back, u"One\u2029"), sprmPIlfo);
-    EXPECT_GT(first, 0);
-    EXPECT_EQ(KeptSprm(ParagraphOf(*back, u"Two\u2029"), sprmPIlfo), first);
-    EXPECT_NE(KeptSprm(ParagraphOf(*back, u"Two and a bullet"), sprmPIlfo), first);
-    EXPECT_EQ(KeptSprm(ParagraphOf(*back, u"Three\u2029"), sprmPIlfo), first) << "the third item of the first list";
+    struct
+    {
+        const char* name;
+        bool restarted; // the list of "Three" made the first of another instance
+        const char* labels[3];
+    } cases[] = {
+        {"goes-on", false, {"1. One", "2. Two", "3. Three"}},
+        {"restarted", true, {"1. One", "2. Two", "1. Three"}},
+    };
+    std::string files;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const Korv::CPtr<Text::ITextDocument> source =
+            DocxTests::Import(*Quillex::CreateDocxFilter(), FrameworkTests::Fixture("docx/notes.docx"));
+        if (c.restarted)
+        {
+            Text::IList* list = Above<Text::IList>(ParagraphOf(*source, u"Three\u2029"));
+            ASSERT_TRUE(list);
+            Quillex::SetListNumbering(*list, Quillex::GetStringAttribute(list, Quillex::listCounterAttributeName), 1,
+                                      u"another instance");
+        }
+        const CUnicodeString target = folder.File(CUnicodeString::FromUtf8(std::string(c.name) + ".doc"));
+        ExportDoc(source.Get(), target);
+        const Korv::CPtr<Text::ITextDocument> back = ImportDoc(target);
+        // Whole paragraphs: "One" alone is found in the text before the list too.
+        const int first = KeptSprm(ParagraphOf(*back, u"One\u2029"), sprmPIlfo);
+        EXPECT_GT(first, 0);
+        EXPECT_EQ(KeptSprm(ParagraphOf(*back, u"Two\u2029"), sprmPIlfo), first);
+        EXPECT_NE(KeptSprm(ParagraphOf(*back, u"Two and a bullet"), sprmPIlfo), first);
+        EXPECT_EQ(KeptSprm(ParagraphOf(*back, u"Three\u2029"), sprmPIlfo) == first, !c.restarted);
+        files += " '" + target.ToUtf8() + "'";
+    }
     if (!HaveLibreOffice())
-        GTEST_SKIP() << "LibreOffice is not installed: output not opened with it";
-    ConvertWithLibreOffice(folder, "'txt:Text (encoded):UTF8'", " 'notes.doc'");
-    const std::string text = Collapsed(OfficeOutput(folder, "notes.txt"));
-    for (const char* label : {"1. One", "2. Two", "3. Three"})
-        EXPECT_NE(text.find(label), std::string::npos) << label << " in " << text;
+        GTEST_SKIP() << "LibreOffice is not installed: outputs not opened with it";
+    ConvertWithLibreOffice(folder, "'txt:Text (encoded):UTF8'", files);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string text = Collapsed(OfficeOutput(folder, std::string(c.name) + ".txt"));
+        for (const char* label : c.labels)
+            EXPECT_NE(text.find(label), std::string::npos) << label << " in " << text;
+    }
 }
