@@ -29,12 +29,12 @@ namespace Doc
 {
 namespace
 {
-constexpr const char16_t* rtfBlockStorageName = u"ZVK.Qlx.Rtf.Block";
 constexpr const char16_t* footnoteAttributeName = u"ZVK.Qlx.Doc.Fn";
 constexpr const char16_t* endnoteAttributeName = u"ZVK.Qlx.Doc.En";
 constexpr const char16_t* specialCharName = u"ZVK.Qlx.Doc.SC";
 constexpr const char16_t* specialRunName = u"ZVK.Qlx.Doc.CFSpec";
 constexpr std::uint16_t sprmCFSpec = 0x0855;
+constexpr std::uint16_t sprmSFTitlePage = 0x300A;
 // A paragraph's properties must fit a PAPX of a page.
 constexpr int maxParagraphSprms = 484;
 
@@ -144,7 +144,10 @@ public:
         if (!GetLastChild() || GetLastChild()->GetKind() != Quillex::domParagraph)
             KORV_INTERNAL_ERROR();
         CBlockStorage* kept = GetKeptBlock(GetBlock());
-        m_context.header.AddSectionEnd(GetFileCp(ar.GetPosition()), kept ? &kept->sprms : nullptr);
+        CByteList sprms;
+        if (!kept && HasForeignTitlePage(GetBlock()))
+            AppendSprm(sprms, sprmSFTitlePage, 1);
+        m_context.header.AddSectionEnd(GetFileCp(ar.GetPosition()), kept ? &kept->sprms : sprms.GetSize() ? &sprms : nullptr);
     }
 
 private:

@@ -4,6 +4,7 @@
 #include "doc/docpropertyconversion.h"
 #include "doc/docstorage.h"
 
+#include "general/listnumbering.h"
 #include "general/storagefunctions.h"
 #include "general/texttools.h"
 #include "general/texttoolsformats.h"
@@ -188,10 +189,14 @@ CListLevel CFileHeader::BuildListLevel(Text::IList* list, int level) const
     }
     else
     {
-        SetLong(&built.lvlf[0], 1);
+        int start = 1;
+        if (!Quillex::TryGetIntAttribute(list, Quillex::listStartAttributeName, start))
+            start = 1;
+        SetLong(&built.lvlf[0], static_cast<std::uint32_t>(Quillex::ClampListStart(start)));
         built.lvlf[6] = 1;
-        const char16_t placeholder[2] = {static_cast<char16_t>(level), 0};
-        built.numberText = Korv::CUnicodeString(placeholder, 1);
+        // The level's number and then the full stop that the other Word writers put after it.
+        const char16_t placeholder[3] = {static_cast<char16_t>(level), u'.', 0};
+        built.numberText = Korv::CUnicodeString(placeholder, 2);
         font.FontName = timesFontName;
     }
     font.Mask |= Text::cfFontName;
@@ -209,6 +214,14 @@ int CFileHeader::AddListLevel(Text::IList* list, int level)
     KORV_ASSERT(list);
     if (level <= 0)
     {
+        // Outer lists of one source count share one list, so that a later one goes on counting;
+        // the first list of a source instance that restarts the count starts a new one.
+        const Korv::CUnicodeString counter = Quillex::GetStringAttribute(list, Quillex::listCounterAttributeName);
+        const Korv::CUnicodeString restart = Quillex::GetStringAttribute(list, Quillex::listRestartAttributeName);
+        const bool restarts = !restart.IsEmpty() && m_restarts.insert(restart.Std()).second;
+        if (!counter.IsEmpty() && !restarts)
+            if (const auto found = m_counterOverrides.find(counter.Std()); found != m_counterOverrides.end())
+                return found->second;
         std::int32_t largest = 0;
         for (const auto& definition : m_tables.lists)
             largest = std::max(largest, definition->GetLsid());
@@ -222,7 +235,10 @@ int CFileHeader::AddListLevel(Text::IList* list, int level)
         SetLong(&override->lfo[0], static_cast<std::uint32_t>(largest + 1));
         m_tables.lists.push_back(std::move(definition));
         m_tables.listOverrides.push_back(std::move(override));
-        return static_cast<int>(m_tables.listOverrides.size());
+        const int number = static_cast<int>(m_tables.listOverrides.size());
+        if (!counter.IsEmpty())
+            m_counterOverrides[counter.Std()] = number;
+        return number;
     }
     Text::IList* parent = Quillex::GetParentList(list->GetParent());
     const int* number = parent ? GetLists().FindValue(parent) : nullptr;

@@ -17,6 +17,9 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace Text
@@ -163,6 +166,10 @@ private:
                                     CPlc{fldSize}, CPlc{fldSize}, CPlc{fldSize}};
     CPlc m_mainShapes{fspaSize};
     CPlc m_headerShapes{fspaSize};
+    // The list override of each source count, for outer lists that go on counting.
+    std::map<std::u16string, int> m_counterOverrides;
+    // The source instances whose first list has restarted its count.
+    std::set<std::u16string> m_restarts;
     int m_fieldDepth = 0;
     std::int32_t m_lastCp = 0; // E of the PLCs being written
 };

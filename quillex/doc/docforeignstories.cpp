@@ -43,6 +43,15 @@ bool IsForeignSection(Text::IBlock* block)
     return Quillex::IsDocxSection(block);
 }
 
+bool HasForeignTitlePage(Text::IBlock* section)
+{
+    if (!section)
+        return false;
+    if (auto* kept = dynamic_cast<Quillex::IKeptBlockKind*>(section->GetAttribute(rtfBlockStorageName)))
+        return kept->HasTitlePage();
+    return Quillex::HasDocxTitlePage(section);
+}
+
 int GetHeaderFooterSlot(Text::IAuxBody* body)
 {
     int slot = -1;

@@ -27,8 +27,14 @@ namespace Doc
 {
 class CFileHeader;
 
+// The name of the block records that the RTF importer keeps.
+inline constexpr const char16_t* rtfBlockStorageName = u"ZVK.Qlx.Rtf.Block";
+
 // A block that the DOCX importer made a section of (the RTF importer names its own kinds).
 bool IsForeignSection(Text::IBlock* block);
+
+// Whether a section of another importer shows a first-page header and footer on its first page.
+bool HasForeignTitlePage(Text::IBlock* section);
 
 // The Word slot (0 to 5) of a section's header or footer body, by either mark; -1 for another body.
 int GetHeaderFooterSlot(Text::IAuxBody* body);

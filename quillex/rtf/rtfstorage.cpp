@@ -61,6 +61,16 @@ CBlockStorage::CBlockStorage(std::int32_t kind, const CPropertySet& set) : kind(
     properties.Assign(set);
 }
 
+bool CBlockStorage::HasTitlePage() const
+{
+    // The last of repeated words counts, as when the section was read; "\titlepg0" turns it off.
+    bool on = false;
+    for (int i = 0; i < properties.names.GetSize(); ++i)
+        if (properties.names[i] == u"titlepg")
+            on = properties.values[i].GetType() != VT_Integer || properties.values[i].GetInteger() != 0;
+    return kind == bkSection && on;
+}
+
 void CBlockStorage::Serialize(Korv::CArchive& ar)
 {
     Korv::LoadOrBadArchive(ar, [&] { Transfer(ar); });

@@ -57,6 +57,7 @@ public:
     void Serialize(Korv::CArchive& ar) override;
     void Transfer(Korv::CArchive& ar);
     int GetKeptBlockKind() const override { return kind; }
+    bool HasTitlePage() const override;
 
     std::int32_t kind = 0;
     CStoredProperties properties;

@@ -110,11 +110,13 @@ private:
 
 // A block record kept by a Word-family importer that names its block's kind in the export tree's
 // numbering (1 section, 3 row, ...), so that a writer of another Word-family format can give the
-// block its item without knowing the importer's record class.
+// block its item without knowing the importer's record class. A section's record also tells
+// whether its first page has a header and footer of its own.
 class IKeptBlockKind : public virtual Text::ITextAttribute
 {
 public:
     virtual int GetKeptBlockKind() const = 0;
+    virtual bool HasTitlePage() const { return false; }
 };
 
 // Marks an aux body with the source story (part kind) and item it came from. Not carried into

@@ -10,8 +10,13 @@
 
 #include "doc/docblockstorage.h"
 #include "doc/docfilter.h"
+#include "doc/docforeignstories.h"
 #include "doc/docparser.h"
+#include "doc/docproperties.h"
 #include "docx/docxfilters.h"
+#include "general/exporttree.h"
+#include "general/listnumbering.h"
+#include "general/storagefunctions.h"
 #include "general/texttools.h"
 #include "mltd/mltdfilter.h"
 #include "rtf/rtffilter.h"
@@ -266,8 +271,7 @@ TEST(DocExportPeers, OtherSourcesGiveThreeStreamFilesWithTheirText)
         const Korv::CPtr<Text::ITextDocument> document = ImportOtherSource(source, folder);
         const CUnicodeString target = folder.File(CUnicodeString::FromUtf8(StemOf(source) + ".doc"));
         ExportDoc(document.Get(), target);
-        // Without list labels: a list that goes on after another one starts again at 1 in a new
-        // file, where each list gets a list definition of its own. A cell that ends in a table
+        // Without list labels: those are checked with the lists that go on after another. A cell that ends in a table
         // gets an empty paragraph after it, which .doc needs there.
         expected.push_back(BodyParagraphs(*document, true));
         ASSERT_FALSE(expected.back().empty());
@@ -617,5 +621,151 @@ TEST(DocExportPeers, AWriteFailingMidwayLeavesTheTarget)
         }
         EXPECT_EQ(FrameworkTests::ReadFile(target).Std(), "kept");
         EXPECT_EQ(folder.Names(), before);
+    }
+}
+
+namespace
+{
+constexpr std::uint16_t sprmSFTitlePage = 0x300A;
+constexpr std::uint16_t sprmPIlfo = 0x460B;
+
+// The operand of the code in a kept record's sprms, -1 when the list has none.
+int KeptSprm(Text::IBlock* block, std::uint16_t code)
+{
+    auto* kept = block ? dynamic_cast<Doc::CBlockStorage*>(block->GetAttribute(Doc::blockStorageClassName)) : nullptr;
+    int value = -1;
+    if (kept)
+        Doc::ForEachSprm(kept->sprms, [&](std::uint16_t found, const std::uint8_t* operand, int size) {
+            if (found == code)
+                value = Doc::GetSprmOperandValue(operand, size);
+        });
+    return value;
+}
+
+// For each section that our reader finds in a .doc, whether it has a first page of its own.
+std::vector<bool> DocTitlePages(Text::ITextDocument& document)
+{
+    std::vector<bool> pages;
+    for (Text::IBlock* block = document.GetBody()->GetFirstChild(); block; block = block->GetNext())
+        if (auto* kept = dynamic_cast<Doc::CBlockStorage*>(block->GetAttribute(Doc::blockStorageClassName));
+            kept && kept->kind == Quillex::domSection)
+            pages.push_back(KeptSprm(block, sprmSFTitlePage) == 1);
+    return pages;
+}
+
+// The same for a .docx that LibreOffice wrote.
+std::vector<bool> DocxTitlePages(Text::ITextDocument& document)
+{
+    std::vector<bool> pages;
+    for (Text::IBlock* block = document.GetBody()->GetFirstChild(); block; block = block->GetNext())
+        if (Doc::IsForeignSection(block))
+            pages.push_back(Quillex::HasDocxTitlePage(block));
+    return pages;
+}
+
+constexpr const char* titlePageRtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Times;}}\\sectd\\titlepg{\\headerf First head\\par}"
+                                     "{\\header Other head\\par}\\pard Page text\\par}";
+constexpr const char* noTitlePageRtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Times;}}\\sectd{\\headerf First head\\par}"
+                                       "{\\header Other head\\par}\\pard Page text\\par}";
+constexpr const char* titlePageOffRtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Times;}}\\sectd\\titlepg\\titlepg0{\\headerf "
+                                        "First head\\par}{\\header Other head\\par}\\pard Page text\\par}";
+} // namespace
+
+// A section that shows its first-page header on its first page keeps doing so in our .doc, as
+// our reader and LibreOffice see it; one that only has such a header gets no first page.
+TEST(DocExportPeers, FirstPagesOfOtherSourcesKeepTheirOwnHeaders)
+{
+    const CTempFolder folder;
+    struct
+    {
+        const char* name;
+        Korv::CPtr<Quillex::ITextFormatFilter> (*filter)();
+        const char* fixture; // below the fixtures, else the RTF text
+        const char* rtf;
+        std::vector<bool> pages;
+    } cases[] = {
+        {"rtf titlepg", &Quillex::CreateRtfFilter, nullptr, titlePageRtf, {true}},
+        {"rtf first header only", &Quillex::CreateRtfFilter, nullptr, noTitlePageRtf, {false}},
+        {"rtf titlepg turned off", &Quillex::CreateRtfFilter, nullptr, titlePageOffRtf, {false}},
+        {"docx second section", &Quillex::CreateDocxFilter, "docx/sections.docx", nullptr, {false, true}},
+    };
+    std::string files;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string stem = c.name;
+        std::replace(stem.begin(), stem.end(), ' ', '-');
+        const CUnicodeString source =
+            c.fixture ? FrameworkTests::Fixture(c.fixture) : folder.Write(CUnicodeString::FromUtf8(stem + ".rtf"), c.rtf);
+        const CUnicodeString target = folder.File(CUnicodeString::FromUtf8(stem + ".doc"));
+        ExportDoc(DocxTests::Import(*c.filter(), source).Get(), target);
+        EXPECT_EQ(DocTitlePages(*ImportDoc(target)), c.pages);
+        files += " '" + target.ToUtf8() + "'";
+    }
+    if (!HaveLibreOffice())
+        GTEST_SKIP() << "LibreOffice is not installed: outputs not opened with it";
+    ConvertWithLibreOffice(folder, "docx:'MS Word 2007 XML'", files);
+    for (const auto& c : cases)
+    {
+        // LibreOffice takes the two sections of the DOCX case's file for one, so only the
+        // one-section files are compared.
+        if (c.pages.size() != 1)
+            continue;
+        SCOPED_TRACE(c.name);
+        std::string stem = c.name;
+        std::replace(stem.begin(), stem.end(), ' ', '-');
+        const auto office = DocxTests::Import(*Quillex::CreateDocxFilter(),
+                                              folder.File(CUnicodeString::FromUtf8("office/" + stem + ".docx")));
+        EXPECT_EQ(DocxTitlePages(*office), c.pages);
+    }
+}
+
+// A list that goes on after another one of the same source count keeps counting, unless a new
+// source instance restarts the count there; the labels keep the full stop after the number.
+TEST(DocExportPeers, AListGoingOnAfterAnotherKeepsCountingWithItsLabels)
+{
+    const CTempFolder folder;
+    struct
+    {
+        const char* name;
+        bool restarted; // the list of "Three" made the first of another instance
+        const char* labels[3];
+    } cases[] = {
+        {"goes-on", false, {"1. One", "2. Two", "3. Three"}},
+        {"restarted", true, {"1. One", "2. Two", "1. Three"}},
+    };
+    std::string files;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const Korv::CPtr<Text::ITextDocument> source =
+            DocxTests::Import(*Quillex::CreateDocxFilter(), FrameworkTests::Fixture("docx/notes.docx"));
+        if (c.restarted)
+        {
+            Text::IList* list = Above<Text::IList>(ParagraphOf(*source, u"Three\u2029"));
+            ASSERT_TRUE(list);
+            Quillex::SetListNumbering(*list, Quillex::GetStringAttribute(list, Quillex::listCounterAttributeName), 1,
+                                      u"another instance");
+        }
+        const CUnicodeString target = folder.File(CUnicodeString::FromUtf8(std::string(c.name) + ".doc"));
+        ExportDoc(source.Get(), target);
+        const Korv::CPtr<Text::ITextDocument> back = ImportDoc(target);
+        // Whole paragraphs: "One" alone is found in the text before the list too.
+        const int first = KeptSprm(ParagraphOf(*back, u"One\u2029"), sprmPIlfo);
+        EXPECT_GT(first, 0);
+        EXPECT_EQ(KeptSprm(ParagraphOf(*back, u"Two\u2029"), sprmPIlfo), first);
+        EXPECT_NE(KeptSprm(ParagraphOf(*back, u"Two and a bullet"), sprmPIlfo), first);
+        EXPECT_EQ(KeptSprm(ParagraphOf(*back, u"Three\u2029"), sprmPIlfo) == first, !c.restarted);
+        files += " '" + target.ToUtf8() + "'";
+    }
+    if (!HaveLibreOffice())
+        GTEST_SKIP() << "LibreOffice is not installed: outputs not opened with it";
+    ConvertWithLibreOffice(folder, "'txt:Text (encoded):UTF8'", files);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string text = Collapsed(OfficeOutput(folder, std::string(c.name) + ".txt"));
+        for (const char* label : c.labels)
+            EXPECT_NE(text.find(label), std::string::npos) << label << " in " << text;
     }
 }

@@ -183,7 +183,7 @@ TEST_F(FileHeader, ListLevels)
     ASSERT_EQ(decimal.levels.size(), 9u);
     EXPECT_TRUE(decimal.levels[1].numberText.IsEmpty());
     const Doc::CListLevel& third = decimal.levels[2];
-    EXPECT_EQ(third.numberText, Korv::CUnicodeString(u"\x0002"));
+    EXPECT_EQ(third.numberText, Korv::CUnicodeString(u"\x0002."));
     EXPECT_EQ(third.lvlf[4], 0);
     EXPECT_EQ(Doc::GetLong(&third.lvlf[0]), 1u);
     EXPECT_EQ(Str(third.paragraphList), Le16({0x845E, 1080}));
