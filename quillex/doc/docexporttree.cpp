@@ -236,22 +236,11 @@ public:
         if (!block)
             return;
         Text::ITextDocument* document = block->GetDocument();
-        Korv::CPtr<Text::ITextRange> range = block->GetRange();
-        Korv::CPtr<Text::ITextPosition> start = range->GetStart()->Clone();
-        for (;;)
-        {
-            Korv::CPtr<Text::ITextPosition> end = document->FindFormatRunEnd(start.Get(), 1);
-            end = end ? Quillex::GetEarlierPosition(end.Get(), range->GetEnd()) : range->GetEnd()->Clone();
-            // A run end that does not move on would never finish the paragraph.
-            if (end->Compare(start.Get()) <= 0)
-                end = range->GetEnd()->Clone();
+        Quillex::ForEachFormatRun(block, [&](Text::ITextPosition* start, Text::ITextPosition* end) {
             if (m_context.state)
-                m_context.state->EnterParagraph(ar, start.Get());
-            WriteRun(document, start.Get(), end.Get(), ar);
-            if (end->IsEqual(range->GetEnd()))
-                break;
-            start = end;
-        }
+                m_context.state->EnterParagraph(ar, start);
+            WriteRun(document, start, end, ar);
+        });
     }
 
     void WriteEnd(Korv::CArchive& ar) override

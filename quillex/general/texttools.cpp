@@ -2,6 +2,7 @@
 
 #include <text/block.h>
 #include <text/cachedcast.h>
+#include <text/document.h>
 #include <text/list.h>
 #include <text/paragraph.h>
 #include <text/position.h>
@@ -209,5 +210,24 @@ Korv::CPtr<Text::ITextPosition> GetEarlierPosition(Text::ITextPosition* a, Text:
     if (!a || !b)
         KORV_INTERNAL_ERROR();
     return Korv::CPtr<Text::ITextPosition>(a->Compare(b) < 0 ? a : b);
+}
+
+void ForEachFormatRun(Text::IBlock* block, const std::function<void(Text::ITextPosition*, Text::ITextPosition*)>& run)
+{
+    Text::ITextDocument* document = block->GetDocument();
+    Korv::CPtr<Text::ITextRange> range = block->GetRange();
+    Korv::CPtr<Text::ITextPosition> start = range->GetStart()->Clone();
+    for (;;)
+    {
+        Korv::CPtr<Text::ITextPosition> end = document->FindFormatRunEnd(start.Get(), 1);
+        end = end ? GetEarlierPosition(end.Get(), range->GetEnd()) : range->GetEnd()->Clone();
+        // A run end that does not move on would never finish the paragraph.
+        if (end->Compare(start.Get()) <= 0)
+            end = range->GetEnd()->Clone();
+        run(start.Get(), end.Get());
+        if (end->IsEqual(range->GetEnd()))
+            break;
+        start = end;
+    }
 }
 } // namespace Quillex

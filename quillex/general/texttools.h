@@ -10,6 +10,7 @@
 #include <korv/string.h>
 
 #include <cstdint>
+#include <functional>
 
 namespace Text
 {
@@ -60,4 +61,7 @@ bool IsDirectlyInTable(Text::IBlock* block);
 void CollectParagraphs(Text::IBlock* block, Korv::CArray<Korv::CPtr<Text::IParagraph>>& paragraphs);
 // a when it comes before b, else b.
 Korv::CPtr<Text::ITextPosition> GetEarlierPosition(Text::ITextPosition* a, Text::ITextPosition* b);
+// Calls run(start, end) for each format run of the block's range, in order; the last run ends at
+// the range's end.
+void ForEachFormatRun(Text::IBlock* block, const std::function<void(Text::ITextPosition*, Text::ITextPosition*)>& run);
 } // namespace Quillex

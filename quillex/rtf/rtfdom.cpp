@@ -266,21 +266,8 @@ void CDomRtfParagraph::WriteChildren(Korv::CArchive& ar, IProgressCallback*)
     Text::IBlock* block = GetBlock();
     if (!block)
         return;
-    Text::ITextDocument* document = DocumentOf(block);
-    Korv::CPtr<Text::ITextRange> range = block->GetRange();
-    Korv::CPtr<Text::ITextPosition> start = range->GetStart()->Clone();
-    for (;;)
-    {
-        Korv::CPtr<Text::ITextPosition> end = document->FindFormatRunEnd(start.Get(), 1);
-        end = end ? Quillex::GetEarlierPosition(end.Get(), range->GetEnd()) : range->GetEnd()->Clone();
-        // A run end that does not move on would never finish the paragraph.
-        if (end->Compare(start.Get()) <= 0)
-            end = range->GetEnd()->Clone();
-        WriteTextPiece(start.Get(), end.Get(), ar);
-        if (end->IsEqual(range->GetEnd()))
-            break;
-        start = end;
-    }
+    Quillex::ForEachFormatRun(block,
+                              [&](Text::ITextPosition* start, Text::ITextPosition* end) { WriteTextPiece(start, end, ar); });
 }
 
 void CDomRtfParagraph::WriteTextPiece(Text::ITextPosition* start, Text::ITextPosition* end, Korv::CArchive& ar)
