@@ -370,6 +370,7 @@ void CImporter::BuildGrid(std::int64_t position)
     m_table->SetSize(width, height);
     m_defaultCellFormat = GetXfBlockFormat(defaultCellXf, *m_formats);
     m_cells.assign(m_positions.size(), CGridCell{});
+    m_lastCell = static_cast<size_t>(-1);
     size_t next = 0;
     for (int y = m_top; y < m_bottom;)
     {
@@ -414,11 +415,15 @@ Text::IParagraph* CImporter::GetCellParagraph(int row, int column, int xfIndex, 
 {
     CheckData(column < maxColumns);
     const CPosition at{row, column};
-    const auto found = std::lower_bound(m_positions.begin(), m_positions.end(), at);
-    // A blank position outside every value's cell has no cell of its own: its record is dropped.
-    if (found == m_positions.end() || !(*found == at) || m_cells.empty())
+    // Cell records mostly come in the order of their places: the one after the last is tried first.
+    size_t index = m_lastCell + 1;
+    if (index >= m_positions.size() || !(m_positions[index] == at))
+        index = static_cast<size_t>(std::lower_bound(m_positions.begin(), m_positions.end(), at) - m_positions.begin());
+    // A blank place has no cell of its own: its record is dropped.
+    if (index >= m_positions.size() || !(m_positions[index] == at) || m_cells.empty())
         return nullptr;
-    const CGridCell& grid = m_cells[static_cast<size_t>(found - m_positions.begin())];
+    m_lastCell = index;
+    const CGridCell& grid = m_cells[index];
     const CCellFormats& formats = GetCellFormats(xfIndex == 0 ? defaultCellXf : xfIndex);
     static const CUnicodeString xfName(cellXfAttributeName);
     static const CUnicodeString keyName(cellKeyAttributeName);
@@ -442,7 +447,7 @@ const CImporter::CCellFormats& CImporter::GetCellFormats(int xf)
     return *formats;
 }
 
-Quillex::CCellNumberFormat CImporter::GetNumberFormat(int xfIndex) const
+const Quillex::CCellNumberFormat& CImporter::GetNumberFormat(int xfIndex) const
 {
     return m_globals.GetNumberFormat(xfIndex == 0 ? defaultCellXf : xfIndex);
 }

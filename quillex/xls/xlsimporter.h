@@ -42,7 +42,7 @@ private:
     void AttachSheetAttributes(Text::IBlock* block, std::int64_t bofOffset);
 
     Text::IParagraph* GetCellParagraph(int row, int column, int xfIndex, std::optional<std::int64_t> key);
-    Quillex::CCellNumberFormat GetNumberFormat(int xfIndex) const;
+    const Quillex::CCellNumberFormat& GetNumberFormat(int xfIndex) const;
     void ReadCellValue(Korv::CArchive& ar, const CRecordHeader& header);
     void ReadMulRk(Korv::CArchive& ar, int size);
     void ReadMulBlank(Korv::CArchive& ar, int size);
@@ -80,6 +80,7 @@ private:
     };
     std::vector<CPosition> m_positions;
     std::vector<CGridCell> m_cells;
+    size_t m_lastCell = static_cast<size_t>(-1); // the place a cell record last named
     CGridCell AddGridCell(Text::IBlock* row, int x, int y, int columns, int rows);
     Text::CBlockFormat m_defaultCellFormat;
     // The block and character formats of each XF, made when a cell first uses it.
