@@ -178,14 +178,6 @@ TEST(XlsFixturesTest, ImportHoldsWhatXlrdAndLibreOfficeRead)
     ExpectWorkbook("chart");
 }
 
-int CountCells(Text::IBlock* block)
-{
-    int count = 0;
-    for (Text::IBlock* child = block->GetFirstChild(); child; child = child->GetNext())
-        count += dynamic_cast<Text::ITableCell*>(child) ? 1 : CountCells(child);
-    return count;
-}
-
 // LibreOffice files patched by patch.py: formatted blank cells up to IV65536 and DIMENSIONS
 // naming the whole sheet cost no cells; the grid is the values' own.
 TEST(XlsFixturesTest, FormattedBlankCellsUpToTheLastCellCostNothing)

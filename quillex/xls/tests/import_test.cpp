@@ -59,15 +59,6 @@ std::string SimpleWorkbook(const std::string& sheetRecords, const std::vector<st
     return Workbook(StandardFormats() + Sst(strings), {{u"A", sheetRecords}, {u"B", ""}});
 }
 
-// Cells of a table, grouping blocks walked through.
-int CountCells(Text::IBlock* block)
-{
-    int count = 0;
-    for (Text::IBlock* child = block->GetFirstChild(); child; child = child->GetNext())
-        count += dynamic_cast<Text::ITableCell*>(child) ? 1 : CountCells(child);
-    return count;
-}
-
 TEST(XlsImportTest, TheGridSpansTheUsedRangeWithOneCellPerRunOfBlanks)
 {
     CTempFolder folder;
