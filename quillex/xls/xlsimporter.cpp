@@ -293,7 +293,12 @@ void CImporter::ReadWorksheet(Korv::CArchive& ar, int depth, std::int64_t bofOff
             ar.Seek(end);
         ReportPosition(ar);
         if (header.type == RecordType::EOF_)
+        {
+            // The sheet's places are not needed any more: they go before the next sheet grows.
+            m_positions = {};
+            m_cells = {};
             return;
+        }
     }
 }
 
