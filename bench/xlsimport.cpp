@@ -1,11 +1,13 @@
 // Imports a 50,000-row binary workbook with "XlsFilter" and writes its plain text, and has
 // LibreOffice convert the same file to CSV, in one run; reports the times (best of 3 each), the
-// floor (opening the compound file and reading every stream) and both ratios. LibreOffice makes
-// the workbook once in the working folder, out of a CSV file written here. Not part of ./test;
-// says so and stops when soffice is missing.
+// floor (opening the compound file and reading every stream) and both ratios, and the peak memory
+// of one import in a process of its own, per cell. LibreOffice makes the workbook once in the
+// working folder, out of a CSV file written here. Not part of ./test; says so and stops when
+// soffice is missing.
 //
 // Run: build/bench/bench/bench_xlsimport [folder]
 #include "benchruns.h"
+#include "childrun.h"
 #include "docxpages.h"
 #include "packagebench.h"
 
@@ -27,6 +29,7 @@ namespace
 namespace fs = std::filesystem;
 
 constexpr int rows = 50000;
+constexpr int columns = 6;
 constexpr int runs = 3;
 const char benchHandle = 0;
 
@@ -94,7 +97,27 @@ int Compare(int argc, char** argv)
         std::printf("soffice failed to convert %s\n", xls.c_str());
         return 1;
     }
-    Bench::ReportRatio("soffice --convert-to csv", theirs, ours, 20);
+    Bench::ReportRatio("soffice --convert-to csv", theirs, ours, 10);
+    // The header row and the rows, every cell holding a value.
+    const long cells = static_cast<long>(rows + 1) * columns;
+    // Every child so far was a LibreOffice run (and its shell): the largest of them is its peak.
+    rusage soffice{};
+    getrusage(RUSAGE_CHILDREN, &soffice);
+    int characters = 0;
+    long peakKb = 0;
+    const bool measured = Bench::RunInChild<int>(
+        [&] {
+            auto document = Korv::CreateObject<Text::ITextDocument>(Text::textDocumentClassName);
+            filter->Import(document.Get(), path, nullptr, nullptr);
+            return document->GetText(document->GetStart().Get(), document->GetEnd().Get(), 0).Length();
+        },
+        characters, peakKb);
+    if (measured)
+        std::printf("peak memory of one import in a process of its own: %.1f MB, %.0f bytes a cell (%ld cells)\n",
+                    static_cast<double>(peakKb) / 1024, static_cast<double>(peakKb) * 1024 / static_cast<double>(cells), cells);
+    else
+        std::printf("the import in a process of its own failed: no memory figure\n");
+    std::printf("peak memory of soffice --convert-to csv: %.1f MB\n", static_cast<double>(soffice.ru_maxrss) / 1024);
     return 0;
 }
 

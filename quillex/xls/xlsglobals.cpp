@@ -10,6 +10,8 @@ bool CWorkbookGlobals::ReadRecord(const CRecordHeader& header, Korv::CArchive& a
 {
     const std::int64_t end = ar.GetPosition() + header.size;
     int remaining = header.size;
+    if (header.type == RecordType::DATE1904 || header.type == RecordType::XF || header.type == RecordType::FORMAT)
+        m_numberFormats.clear();
     switch (header.type)
     {
     case RecordType::DATE1904:
@@ -60,16 +62,22 @@ bool CWorkbookGlobals::ReadRecord(const CRecordHeader& header, Korv::CArchive& a
     return true;
 }
 
-Quillex::CCellNumberFormat CWorkbookGlobals::GetNumberFormat(int xfIndex) const
+const Quillex::CCellNumberFormat& CWorkbookGlobals::GetNumberFormat(int xfIndex) const
 {
     CheckData(xfIndex >= 0 && static_cast<size_t>(xfIndex) < xfs.size());
-    Quillex::CCellNumberFormat format;
-    format.formatId = xfs[static_cast<size_t>(xfIndex)].GetFormatId();
-    auto code = numberFormats.find(format.formatId);
-    if (code != numberFormats.end())
-        format.formatCode = code->second;
-    format.dateSystem1904 = dateSystem1904;
-    return format;
+    if (m_numberFormats.size() != xfs.size())
+        m_numberFormats.assign(xfs.size(), std::nullopt);
+    std::optional<Quillex::CCellNumberFormat>& format = m_numberFormats[static_cast<size_t>(xfIndex)];
+    if (!format)
+    {
+        format.emplace();
+        format->formatId = xfs[static_cast<size_t>(xfIndex)].GetFormatId();
+        auto code = numberFormats.find(format->formatId);
+        if (code != numberFormats.end())
+            format->formatCode = code->second;
+        format->dateSystem1904 = dateSystem1904;
+    }
+    return *format;
 }
 
 const Korv::CUnicodeString& CWorkbookGlobals::GetSheetName(std::int64_t bofOffset) const

@@ -6,6 +6,7 @@
 #include "xls/xlsrecords.h"
 
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace Xls
@@ -22,9 +23,14 @@ struct CWorkbookGlobals
     // the record's end, an SST's at the end of its last CONTINUE; false, reading nothing, for
     // another record. An encrypted workbook raises "ERR_QLX_ENCRYPTION_NOT_SUPPORTED".
     bool ReadRecord(const CRecordHeader& header, Korv::CArchive& ar);
-    // The number format of an XF (the index as it is); one outside the table is damage.
-    Quillex::CCellNumberFormat GetNumberFormat(int xfIndex) const;
+    // The number format of an XF (the index as it is); one outside the table is damage. Made once
+    // per XF: cells look it up rather than copy its format string.
+    const Quillex::CCellNumberFormat& GetNumberFormat(int xfIndex) const;
     // The name of the sheet whose BOF is at the offset; none is damage.
     const Korv::CUnicodeString& GetSheetName(std::int64_t bofOffset) const;
+
+private:
+    // By XF index; emptied when an XF, FORMAT or DATE1904 record changes what they are made of.
+    mutable std::vector<std::optional<Quillex::CCellNumberFormat>> m_numberFormats;
 };
 } // namespace Xls

@@ -18,6 +18,8 @@
 #include <korv/exception.h>
 #include <korv/file.h>
 
+#include <algorithm>
+
 namespace Xls
 {
 using Korv::CUnicodeString;
@@ -161,10 +163,12 @@ void CImporter::ReadSubstream(Korv::CArchive& ar, int depth)
     std::uint8_t bof[bofBodySize];
     ar.Read(bof, bofBodySize);
     const int kind = bof[2] | bof[3] << 8;
-    // The body is taken as 16 bytes whatever its size; a longer one ends where its header says.
+    // Some writers make the body longer than 16 bytes: the records start where its header says,
+    // and the sheet is named by where the header starts.
     ar.Seek(bodyStart - 2);
     std::uint16_t size = 0;
     ar >> size;
+    const std::int64_t bofOffset = bodyStart - recordHeaderSize;
     ar.Seek(bodyStart + size);
     switch (kind)
     {
@@ -172,10 +176,10 @@ void CImporter::ReadSubstream(Korv::CArchive& ar, int depth)
         ReadGlobals(ar);
         break;
     case substreamWorksheet:
-        ReadWorksheet(ar, depth);
+        ReadWorksheet(ar, depth, bofOffset);
         break;
     case substreamChart:
-        ReadChart(ar, depth);
+        ReadChart(ar, depth, bofOffset);
         break;
     default:
         SkipSubstream(ar, depth);
@@ -232,16 +236,15 @@ void CImporter::AttachSheetAttributes(Text::IBlock* block, std::int64_t bofOffse
     block->SetAttribute(sheetNameAttributeName, storage.Get());
 }
 
-void CImporter::ReadWorksheet(Korv::CArchive& ar, int depth)
+void CImporter::ReadWorksheet(Korv::CArchive& ar, int depth, std::int64_t bofOffset)
 {
-    const std::int64_t bofOffset = ar.GetPosition() - recordHeaderSize - bofBodySize;
     m_table = OXml::CreateChildTable(u"ZVK.Text.Table", m_document->GetBody());
     m_container = m_table.Get();
     AttachSheetAttributes(m_table.Get(), bofOffset);
     m_cells.clear();
     const std::int64_t start = ar.GetPosition();
     GetUsedRange(ar, depth);
-    if (m_right > m_left)
+    if (!m_positions.empty())
         BuildGrid(start);
     ar.Seek(start);
     for (;;)
@@ -290,29 +293,23 @@ void CImporter::ReadWorksheet(Korv::CArchive& ar, int depth)
             ar.Seek(end);
         ReportPosition(ar);
         if (header.type == RecordType::EOF_)
+        {
+            // The sheet's places are not needed any more: they go before the next sheet grows.
+            m_positions = {};
+            m_cells = {};
             return;
+        }
     }
 }
 
 void CImporter::GetUsedRange(Korv::CArchive& ar, int depth)
 {
     m_left = m_top = m_right = m_bottom = 0;
-    bool empty = true;
-    auto widen = [&](int row, int first, int last) {
+    m_positions.clear();
+    auto add = [&](int row, int first, int last) {
         CheckData(last < maxColumns && first <= last);
-        if (empty)
-        {
-            m_left = first;
-            m_right = last + 1;
-            m_top = row;
-            m_bottom = row + 1;
-            empty = false;
-            return;
-        }
-        m_left = std::min(m_left, first);
-        m_right = std::max(m_right, last + 1);
-        m_top = std::min(m_top, row);
-        m_bottom = std::max(m_bottom, row + 1);
+        for (int column = first; column <= last; ++column)
+            m_positions.push_back({row, column});
     };
     for (;;)
     {
@@ -329,7 +326,7 @@ void CImporter::GetUsedRange(Korv::CArchive& ar, int depth)
         {
             const int row = ReadU16(ar, remaining);
             const int column = ReadU16(ar, remaining);
-            widen(row, column, column);
+            add(row, column, column);
             break;
         }
         case RecordType::MULRK:
@@ -338,7 +335,7 @@ void CImporter::GetUsedRange(Korv::CArchive& ar, int depth)
             const int first = ReadU16(ar, remaining);
             const int count = (header.size - 6) / 6;
             if (count > 0)
-                widen(row, first, first + count - 1);
+                add(row, first, first + count - 1);
             break;
         }
         case RecordType::BOF:
@@ -350,45 +347,88 @@ void CImporter::GetUsedRange(Korv::CArchive& ar, int depth)
         }
         ar.Seek(end);
         if (header.type == RecordType::EOF_)
-            return;
+            break;
+    }
+    std::sort(m_positions.begin(), m_positions.end());
+    m_positions.erase(std::unique(m_positions.begin(), m_positions.end()), m_positions.end());
+    if (m_positions.empty())
+        return;
+    m_top = m_positions.front().row;
+    m_bottom = m_positions.back().row + 1;
+    m_left = maxColumns;
+    for (const CPosition& p : m_positions)
+    {
+        m_left = std::min(m_left, p.column);
+        m_right = std::max(m_right, p.column + 1);
     }
 }
 
+// A cell for each position that holds a value; the blank positions between them are covered by
+// one cell per run of a row, and a run of rows without values by one cell over all its rows, so
+// that blank cells cost nothing however far apart the values lie.
 void CImporter::BuildGrid(std::int64_t position)
 {
     const int width = m_right - m_left;
     const int height = m_bottom - m_top;
     // Made once for the whole grid rather than once per block.
     static const CUnicodeString blockName(u"ZVK.Text.Block");
-    static const CUnicodeString cellName(u"ZVK.Text.TableCell");
-    static const CUnicodeString paragraphName(u"ZVK.Text.Paragraph");
     m_table->SetSize(width, height);
     m_defaultCellFormat = GetXfBlockFormat(defaultCellXf, *m_formats);
-    m_cells.assign(static_cast<size_t>(width) * static_cast<size_t>(height), CGridCell{});
-    for (int y = 0; y < height; ++y)
+    m_cells.assign(m_positions.size(), CGridCell{});
+    m_lastCell = static_cast<size_t>(-1);
+    size_t next = 0;
+    for (int y = m_top; y < m_bottom;)
     {
         Korv::CPtr<Text::IBlock> row = OXml::CreateChildBlock(blockName, m_table.Get());
-        for (int x = 0; x < width; ++x)
+        if (m_positions[next].row != y)
         {
-            Korv::CPtr<Text::ITableCell> cell = OXml::CreateChildTableCell(cellName, row.Get());
-            cell->SetSpan(1, 1);
-            cell->SetPosition(x, y);
-            cell->SetBlockFormat(m_defaultCellFormat);
-            Korv::CPtr<Text::IParagraph> paragraph = OXml::CreateChildParagraph(paragraphName, cell.Get());
-            m_cells[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] = {cell.Get(),
-                                                                                                      paragraph.Get()};
+            const int valuesRow = m_positions[next].row;
+            AddGridCell(row.Get(), 0, y - m_top, width, valuesRow - y);
+            y = valuesRow;
+            ReportPosition(position);
+            continue;
         }
+        int x = m_left;
+        for (; next < m_positions.size() && m_positions[next].row == y; ++next)
+        {
+            const int column = m_positions[next].column;
+            if (column > x)
+                AddGridCell(row.Get(), x - m_left, y - m_top, column - x, 1);
+            m_cells[next] = AddGridCell(row.Get(), column - m_left, y - m_top, 1, 1);
+            x = column + 1;
+        }
+        if (x < m_right)
+            AddGridCell(row.Get(), x - m_left, y - m_top, m_right - x, 1);
+        ++y;
         ReportPosition(position);
     }
+}
+
+CImporter::CGridCell CImporter::AddGridCell(Text::IBlock* row, int x, int y, int columns, int rows)
+{
+    static const CUnicodeString cellName(u"ZVK.Text.TableCell");
+    static const CUnicodeString paragraphName(u"ZVK.Text.Paragraph");
+    Korv::CPtr<Text::ITableCell> cell = OXml::CreateChildTableCell(cellName, row);
+    cell->SetSpan(columns, rows);
+    cell->SetPosition(x, y);
+    cell->SetBlockFormat(m_defaultCellFormat);
+    Korv::CPtr<Text::IParagraph> paragraph = OXml::CreateChildParagraph(paragraphName, cell.Get());
+    return {cell.Get(), paragraph.Get()};
 }
 
 Text::IParagraph* CImporter::GetCellParagraph(int row, int column, int xfIndex, std::optional<std::int64_t> key)
 {
     CheckData(column < maxColumns);
-    if (row < m_top || row >= m_bottom || column < m_left || column >= m_right || m_cells.empty())
+    const CPosition at{row, column};
+    // Cell records mostly come in the order of their places: the one after the last is tried first.
+    size_t index = m_lastCell + 1;
+    if (index >= m_positions.size() || !(m_positions[index] == at))
+        index = static_cast<size_t>(std::lower_bound(m_positions.begin(), m_positions.end(), at) - m_positions.begin());
+    // A blank place has no cell of its own: its record is dropped.
+    if (index >= m_positions.size() || !(m_positions[index] == at) || m_cells.empty())
         return nullptr;
-    const CGridCell& grid =
-        m_cells[static_cast<size_t>(row - m_top) * static_cast<size_t>(m_right - m_left) + static_cast<size_t>(column - m_left)];
+    m_lastCell = index;
+    const CGridCell& grid = m_cells[index];
     const CCellFormats& formats = GetCellFormats(xfIndex == 0 ? defaultCellXf : xfIndex);
     static const CUnicodeString xfName(cellXfAttributeName);
     static const CUnicodeString keyName(cellKeyAttributeName);
@@ -412,7 +452,7 @@ const CImporter::CCellFormats& CImporter::GetCellFormats(int xf)
     return *formats;
 }
 
-Quillex::CCellNumberFormat CImporter::GetNumberFormat(int xfIndex) const
+const Quillex::CCellNumberFormat& CImporter::GetNumberFormat(int xfIndex) const
 {
     return m_globals.GetNumberFormat(xfIndex == 0 ? defaultCellXf : xfIndex);
 }
@@ -594,10 +634,8 @@ void CImporter::AddShapeTexts(const Quillex::CRecord& record, Text::IAuxBody* bo
         AddShapeTexts(*child, body);
 }
 
-void CImporter::ReadChart(Korv::CArchive& ar, int depth)
+void CImporter::ReadChart(Korv::CArchive& ar, int depth, std::int64_t bofOffset)
 {
-    (void)depth;
-    const std::int64_t bofOffset = ar.GetPosition() - recordHeaderSize - bofBodySize;
     if (m_globals.sheetNames.count(bofOffset))
     {
         Korv::CPtr<Text::IBlock> block = OXml::CreateChildBlock(u"ZVK.Text.Block", m_document->GetBody());

@@ -35,14 +35,14 @@ private:
     void ReadWorkbook(Korv::CArchive& ar);
     void ReadSubstream(Korv::CArchive& ar, int depth);
     void ReadGlobals(Korv::CArchive& ar);
-    void ReadWorksheet(Korv::CArchive& ar, int depth);
+    void ReadWorksheet(Korv::CArchive& ar, int depth, std::int64_t bofOffset);
     void GetUsedRange(Korv::CArchive& ar, int depth);
     void BuildGrid(std::int64_t position);
-    void ReadChart(Korv::CArchive& ar, int depth);
+    void ReadChart(Korv::CArchive& ar, int depth, std::int64_t bofOffset);
     void AttachSheetAttributes(Text::IBlock* block, std::int64_t bofOffset);
 
     Text::IParagraph* GetCellParagraph(int row, int column, int xfIndex, std::optional<std::int64_t> key);
-    Quillex::CCellNumberFormat GetNumberFormat(int xfIndex) const;
+    const Quillex::CCellNumberFormat& GetNumberFormat(int xfIndex) const;
     void ReadCellValue(Korv::CArchive& ar, const CRecordHeader& header);
     void ReadMulRk(Korv::CArchive& ar, int size);
     void ReadMulBlank(Korv::CArchive& ar, int size);
@@ -61,13 +61,27 @@ private:
     int m_left = 0, m_top = 0, m_right = 0, m_bottom = 0;
     Korv::CPtr<Text::ITable> m_table;       // the last worksheet's
     Korv::CPtr<Text::IBlock> m_container;   // where text boxes and drawings hang
-    // The grid of the last worksheet, row by row: each cell with its paragraph.
+    // The positions of the last worksheet that hold a value, in row and column order, and the
+    // cell of each with its paragraph.
+    struct CPosition
+    {
+        int row = 0;
+        int column = 0;
+        bool operator<(const CPosition& other) const
+        {
+            return row != other.row ? row < other.row : column < other.column;
+        }
+        bool operator==(const CPosition& other) const { return row == other.row && column == other.column; }
+    };
     struct CGridCell
     {
         Text::ITableCell* cell = nullptr;
         Text::IParagraph* paragraph = nullptr;
     };
+    std::vector<CPosition> m_positions;
     std::vector<CGridCell> m_cells;
+    size_t m_lastCell = static_cast<size_t>(-1); // the place a cell record last named
+    CGridCell AddGridCell(Text::IBlock* row, int x, int y, int columns, int rows);
     Text::CBlockFormat m_defaultCellFormat;
     // The block and character formats of each XF, made when a cell first uses it.
     struct CCellFormats

@@ -97,27 +97,43 @@ std::string XlrdReading(const CUnicodeString& path)
 
 TEST(XlsExportTest, AnUnchangedExportCopiesAllButTheRewrittenRecords)
 {
-    CTempFolder folder;
-    const CUnicodeString source = FrameworkTests::Fixture("xls/sample.xls");
-    auto document = ImportXls(source);
-    const CUnicodeString target = folder.File(u"out.xls");
-    Export(document.Get(), target);
-    EXPECT_EQ(CopiedRecords(Stream(target)), CopiedRecords(Stream(source)));
-    for (const char16_t* name : {u"\x05SummaryInformation", u"\x05" u"DocumentSummaryInformation", u"\x01" u"CompObj"})
-        EXPECT_EQ(Stream(target, name), Stream(source, name));
-    // Unchanged text boxes and shared strings read back the same.
-    auto again = ImportXls(target);
-    const auto before = Tables(*document);
-    const auto after = Tables(*again);
-    ASSERT_EQ(after.size(), before.size());
-    for (size_t t = 0; t < before.size(); ++t)
-        EXPECT_EQ(TextOf(after[t]), TextOf(before[t]));
+    // The patched fixtures: formatted blank cells with no cell of their own still have their
+    // BLANK and MULBLANK records written back; a 20-byte BOF.
+    const struct
+    {
+        const char* name;
+        bool xlrd; // lastcell's sheet reaches IV65536: xlrd's reading is left to the others
+    } cases[] = {{"sample", true}, {"blanks", true}, {"lastcell", false}, {"bof20", true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CTempFolder folder;
+        const CUnicodeString source = FrameworkTests::Fixture(("xls/" + std::string(c.name) + ".xls").c_str());
+        auto document = ImportXls(source);
+        const CUnicodeString target = folder.File(u"out.xls");
+        Export(document.Get(), target);
+        EXPECT_EQ(CopiedRecords(Stream(target)), CopiedRecords(Stream(source)));
+        for (const char16_t* name : {u"\x05SummaryInformation", u"\x05" u"DocumentSummaryInformation", u"\x01" u"CompObj"})
+            EXPECT_EQ(Stream(target, name), Stream(source, name));
+        // Unchanged text boxes and shared strings read back the same.
+        auto again = ImportXls(target);
+        const auto before = Tables(*document);
+        const auto after = Tables(*again);
+        ASSERT_EQ(after.size(), before.size());
+        for (size_t t = 0; t < before.size(); ++t)
+            EXPECT_EQ(TextOf(after[t]), TextOf(before[t]));
+        const CUnicodeString second = folder.File(u"again.xls");
+        Export(again.Get(), second);
+        EXPECT_EQ(Stream(second), Stream(target)) << "our own workbook round trips byte for byte";
+        if (!HasXlrd() || !c.xlrd)
+            continue;
+        EXPECT_EQ(XlrdReading(target), XlrdReading(source));
+        const std::string olefile = CommandOutput("/usr/bin/python3 -c \"import sys, olefile; o = olefile.OleFileIO(sys.argv[1]); "
+                                         "print(sorted('/'.join(e) for e in o.listdir()))\" '" + target.ToUtf8() + "'");
+        EXPECT_NE(olefile.find("Workbook"), std::string::npos) << olefile;
+    }
     if (!HasXlrd())
         GTEST_SKIP() << "python3-xlrd is not installed: the peer's reading is not compared";
-    EXPECT_EQ(XlrdReading(target), XlrdReading(source));
-    const std::string olefile = CommandOutput("/usr/bin/python3 -c \"import sys, olefile; o = olefile.OleFileIO(sys.argv[1]); "
-                                     "print(sorted('/'.join(e) for e in o.listdir()))\" '" + target.ToUtf8() + "'");
-    EXPECT_NE(olefile.find("Workbook"), std::string::npos) << olefile;
 }
 
 TEST(XlsExportTest, EditsReachTheFile)

@@ -178,6 +178,47 @@ TEST(XlsFixturesTest, ImportHoldsWhatXlrdAndLibreOfficeRead)
     ExpectWorkbook("chart");
 }
 
+// LibreOffice files patched by patch.py: formatted blank cells up to IV65536 and DIMENSIONS
+// naming the whole sheet cost no cells; the grid is the values' own.
+TEST(XlsFixturesTest, FormattedBlankCellsUpToTheLastCellCostNothing)
+{
+    const struct
+    {
+        const char* name;
+        Korv::CSize size;
+        std::string text;
+    } cases[] = {{"blanks", {2, 2}, "north\u20293\u2029south\u20294.5"}, {"lastcell", {1, 1}, "first"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ExpectWorkbook(c.name);
+        auto document = ImportXls(FrameworkTests::Fixture(("xls/" + std::string(c.name) + ".xls").c_str()));
+        Text::ITable* table = Tables(*document).at(0);
+        EXPECT_EQ(table->GetSize(), c.size);
+        EXPECT_EQ(CountCells(table), c.size.cx * c.size.cy);
+        EXPECT_EQ(TextOf(table), c.text);
+    }
+}
+
+// sample.xls with every worksheet's BOF record 20 bytes long (patch.py).
+TEST(XlsFixturesTest, ABofLongerThanSixteenBytesIsReadByTheLengthItGives)
+{
+    auto sample = ImportXls(FrameworkTests::Fixture("xls/sample.xls"));
+    const CUnicodeString path = FrameworkTests::Fixture("xls/bof20.xls");
+    auto patched = ImportXls(path);
+    const std::vector<Text::ITable*> expected = Tables(*sample);
+    const std::vector<Text::ITable*> tables = Tables(*patched);
+    ASSERT_EQ(tables.size(), expected.size());
+    Xls::CDocumentInfo info;
+    for (size_t t = 0; t < tables.size(); ++t)
+    {
+        EXPECT_EQ(info.GetSheetName(tables[t]), info.GetSheetName(expected[t]));
+        EXPECT_EQ(TextOf(tables[t]), TextOf(expected[t]));
+    }
+    EXPECT_EQ(Xls::CPreviewReader().ReadPreviewText(path, 100000),
+              Xls::CPreviewReader().ReadPreviewText(FrameworkTests::Fixture("xls/sample.xls"), 100000));
+}
+
 TEST(XlsFixturesTest, AChartInAWorksheetGivesItsTitleAsASeriesTextOfTheBody)
 {
     auto document = ImportXls(FrameworkTests::Fixture("xls/chart.xls"));

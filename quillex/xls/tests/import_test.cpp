@@ -59,30 +59,50 @@ std::string SimpleWorkbook(const std::string& sheetRecords, const std::vector<st
     return Workbook(StandardFormats() + Sst(strings), {{u"A", sheetRecords}, {u"B", ""}});
 }
 
-TEST(XlsImportTest, TheGridSpansTheUsedRange)
+TEST(XlsImportTest, TheGridSpansTheUsedRangeWithOneCellPerRunOfBlanks)
 {
     CTempFolder folder;
-    // C3 and E4 hold values; a BLANK inside and one outside the range.
+    // C3 and E4 hold values; a BLANK inside the range, one at a value's place and one outside it.
     const std::string records = Number(2, 2, 1.5) + Record(RT::BLANK, U16(3) + U16(3) + U16(3)) + LabelSst(3, 4, 0, 0) +
-                                Record(RT::BLANK, U16(9) + U16(9) + U16(0));
+                                Record(RT::BLANK, U16(2) + U16(2) + U16(4)) + Record(RT::BLANK, U16(9) + U16(9) + U16(0));
     auto document = ImportXls(WriteCompoundFile(folder, SimpleWorkbook(records)));
     const std::vector<Text::ITable*> tables = Tables(*document);
     ASSERT_EQ(tables.size(), 2u);
     EXPECT_EQ(tables[0]->GetSize(), Korv::CSize(3, 2));
     EXPECT_EQ(TextOf(CellAt(tables[0], 0, 0)), "1.5");
     EXPECT_EQ(TextOf(CellAt(tables[0], 2, 1)), "x");
-    for (const auto& [x, y] : {std::pair{1, 0}, {2, 0}, {0, 1}, {1, 1}})
+    EXPECT_EQ(IntAttribute(CellAt(tables[0], 0, 0), Xls::cellXfAttributeName), 4) << "a BLANK at a value's place keeps its XF";
+    // The blanks of each row are one cell: D3:E3 and C4:D4.
+    EXPECT_EQ(CountCells(tables[0]), 4);
+    for (const auto& [x, y] : {std::pair{1, 0}, {0, 1}})
     {
         Text::ITableCell* cell = CellAt(tables[0], x, y);
         ASSERT_TRUE(cell);
         EXPECT_EQ(TextOf(cell), "");
-        EXPECT_EQ(cell->GetSpan(), Korv::CSize(1, 1));
+        EXPECT_EQ(cell->GetSpan(), Korv::CSize(2, 1));
+        EXPECT_EQ(IntAttribute(cell, Xls::cellXfAttributeName), -1) << "a blank has no cell record of its own";
     }
-    EXPECT_EQ(IntAttribute(CellAt(tables[0], 1, 1), Xls::cellXfAttributeName), 3) << "the BLANK keeps its XF";
-    EXPECT_EQ(IntAttribute(CellAt(tables[0], 0, 1), Xls::cellXfAttributeName), -1);
     EXPECT_EQ(tables[1]->GetSize(), Korv::CSize(0, 0)) << "a sheet without values";
     EXPECT_EQ(CellAt(tables[1], 0, 0), nullptr) << "no cells (the engine gives the empty table a paragraph)";
     EXPECT_EQ(Quillex::GetStringAttribute(tables[1], Xls::sheetNameAttributeName), u"B");
+}
+
+TEST(XlsImportTest, ValuesFarApartCostOnlyTheirCells)
+{
+    CTempFolder folder;
+    // A1 and IV16001: a grid of 256 x 16001 places, four million of them blank.
+    const std::string records = Number(0, 0, 1) + Record(RT::MULRK, U16(8000) + U16(3) + U16(0) + U32(6) + U16(0) + U32(10) + U16(4)) +
+                                Number(16000, 255, 2);
+    auto document = ImportXls(WriteCompoundFile(folder, SimpleWorkbook(records)));
+    Text::ITable* table = Tables(*document).at(0);
+    EXPECT_EQ(table->GetSize(), Korv::CSize(256, 16001));
+    EXPECT_EQ(TextOf(CellAt(table, 0, 0)), "1");
+    EXPECT_EQ(TextOf(CellAt(table, 3, 8000)), "1");
+    EXPECT_EQ(TextOf(CellAt(table, 4, 8000)), "2");
+    EXPECT_EQ(TextOf(CellAt(table, 255, 16000)), "2");
+    // Per row with values: the values and the runs around them; the rows between: one cell each run.
+    EXPECT_EQ(CountCells(table), 2 + 1 + 4 + 1 + 2);
+    EXPECT_EQ(CellAt(table, 0, 1)->GetSpan(), Korv::CSize(256, 7999));
 }
 
 TEST(XlsImportTest, CellValues)

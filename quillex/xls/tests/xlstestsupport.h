@@ -185,6 +185,15 @@ inline Text::ITableCell* CellAt(Text::ITable* table, int column, int row)
     return nullptr;
 }
 
+// The cells of a table, counted through the engine (grouping blocks walked through).
+inline int CountCells(Text::IBlock* block)
+{
+    int count = 0;
+    for (Text::IBlock* child = block->GetFirstChild(); child; child = child->GetNext())
+        count += dynamic_cast<Text::ITableCell*>(child) ? 1 : CountCells(child);
+    return count;
+}
+
 // Reads bytes through a loading archive, as the readers see the stream.
 class CBytesArchive
 {
