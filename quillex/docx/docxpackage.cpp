@@ -515,7 +515,7 @@ void WriteDocumentPropertiesPart(CDocxPackage& package, const Quillex::IMetadata
             Korv::CUnicodeString name = element, key, value;
             if (core != part.core || !info || !MetadataFormats::OfficeXPropertyNameMap ||
                 !MetadataFormats::FindPropertyKey(*MetadataFormats::OfficeXPropertyNameMap, name.MakeLower(), key) ||
-                !info->GetValue(key, value) || value.IsEmpty() || !FormatPropertyValue(key, value))
+                !Quillex::GetWrittenMetadataValue(*info, key, value) || !FormatPropertyValue(key, value))
                 continue;
             values.emplace_back(element, value);
         }

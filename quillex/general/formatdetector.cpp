@@ -137,6 +137,9 @@ CFormatDetector::CSniff CFormatDetector::SniffCompoundFile(const Korv::CUnicodeS
         return std::nullopt;
     }
     const CCompoundFile& root = *file;
+    // An encrypted package is refused as encrypted whatever else its container holds or its name says.
+    if (root.HasStream(encryptedPackageStream))
+        Korv::GenerateCheck(ERR_QLX_ENCRYPTION_NOT_SUPPORTED);
     if (root.HasStream(wordStream))
         return Korv::CUnicodeString(u"WordDocFilter");
     if (root.HasStream(powerPointStream))
@@ -145,8 +148,6 @@ CFormatDetector::CSniff CFormatDetector::SniffCompoundFile(const Korv::CUnicodeS
         return Korv::CUnicodeString(u"XlsFilter");
     if (root.HasStream(oldWorkbookStream))
         Korv::GenerateCheck(ERR_QLX_MSOFFICE_UNSUPPORTED_VERSION);
-    if (root.HasStream(encryptedPackageStream))
-        Korv::GenerateCheck(ERR_QLX_ENCRYPTION_NOT_SUPPORTED);
     return Korv::CUnicodeString();
 }
 

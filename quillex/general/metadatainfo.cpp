@@ -177,6 +177,18 @@ const char16_t* FindMetadataKeyMessage(const Korv::CUnicodeString& key)
 
 CMetadataInfo::CMetadataInfo() : m_values(initialBuckets) {}
 
+bool GetWrittenMetadataValue(const IMetadataInfo& info, const Korv::CUnicodeString& key, Korv::CUnicodeString& value)
+{
+    if (info.GetValue(key, value) && !value.IsEmpty())
+        return true;
+    if (key != u"description")
+        return false;
+    for (const char16_t* alias : {u"comments", u"doccomm"})
+        if (info.GetValue(alias, value) && !value.IsEmpty())
+            return true;
+    return false;
+}
+
 void CMetadataInfo::SetValue(const Korv::CUnicodeString& key, const Korv::CUnicodeString& value)
 {
     m_values.RemoveKey(key);

@@ -32,6 +32,10 @@ private:
 int GetMetadataKeyCount();
 const char16_t* FindMetadataKeyMessage(const Korv::CUnicodeString& key);
 
+// A key's value for a writer: "description" falls back to the comments the OLE property sets
+// ("comments") and RTF ("doccomm") name differently, so a description reaches every format.
+bool GetWrittenMetadataValue(const IMetadataInfo& info, const Korv::CUnicodeString& key, Korv::CUnicodeString& value);
+
 // The decimal tick count of the time; a time before the origin gives the empty text and false.
 bool FormatTimeAsNumber(const Korv::CTime& time, Korv::CUnicodeString& text);
 // An ISO 8601 duration ("P1Y2M3DT4H5M6.5S") as a span counted from the zero time. False for

@@ -95,6 +95,10 @@ Korv::CUnicodeString PropertyValueToText(const Ole::CPropertyValue& value, int c
 
 int ReadPropertySetCodePage(const Ole::CPropertySection& section)
 {
+    // A set without its code page (or with 0, the ANSI page) is read in the system's ANSI page, as
+    // property-set readers do; some writers leave the property out.
+    if (section.codePage == 0)
+        return static_cast<int>(CodePages::GetSystemCodePageId(cptWindows));
     return section.codePage;
 }
 } // namespace MetadataFormats

@@ -18,6 +18,9 @@ const char16_t* const corePropertiesRelationshipType =
 // The type some writers (LibreOffice among them) give the same relationship.
 const char16_t* const corePropertiesRelationshipTypeVariant =
     u"http://schemas.openxmlformats.org/officedocument/2006/relationships/metadata/core-properties";
+// The type some writers (pandoc's presentations) give the extended properties, beside the core ones.
+const char16_t* const extendedPropertiesRelationshipTypeVariant =
+    u"http://schemas.openxmlformats.org/package/2006/relationships/metadata/extended-properties";
 
 // A fixed-width run of decimal digits at pos within [low, high].
 bool ReadDigits(const Korv::CUnicodeString& text, int pos, int width, int low, int high, int& value)
@@ -148,6 +151,12 @@ Korv::CUnicodeString FindCorePropertiesTarget(const OXml::CRelationships& packag
     return target.IsEmpty() ? packageRelationships.FindTargetByType(corePropertiesRelationshipTypeVariant) : target;
 }
 
+Korv::CUnicodeString FindExtendedPropertiesTarget(const OXml::CRelationships& packageRelationships)
+{
+    const Korv::CUnicodeString target = packageRelationships.FindTargetByType(extendedPropertiesRelationshipType);
+    return target.IsEmpty() ? packageRelationships.FindTargetByType(extendedPropertiesRelationshipTypeVariant) : target;
+}
+
 Korv::CPtr<Quillex::CMetadataInfo> COfficeXMetadata::ReadOfficeXPropertiesFromPackage(const Korv::CUnicodeString& packagePath)
 {
     Quillex::CSimplePackage package(packagePath);
@@ -155,7 +164,7 @@ Korv::CPtr<Quillex::CMetadataInfo> COfficeXMetadata::ReadOfficeXPropertiesFromPa
     Korv::CUnicodeString extendedPart, corePart;
     {
         const OXml::CRelationships relationships(package.GetTempFolder(), OXml::CRelationships::packageLevel);
-        extendedPart = relationships.FindTargetByType(extendedPropertiesRelationshipType);
+        extendedPart = FindExtendedPropertiesTarget(relationships);
         corePart = FindCorePropertiesTarget(relationships);
     }
     CheckFileData(!extendedPart.IsEmpty() && !corePart.IsEmpty());

@@ -17,6 +17,8 @@ namespace MetadataFormats
 // The target of the package's core-properties relationship under either type writers give it
 // (LibreOffice writes "officedocument" in place of "package"); empty when there is none.
 Korv::CUnicodeString FindCorePropertiesTarget(const OXml::CRelationships& packageRelationships);
+// The extended-properties part's target under either type writers use; empty when there is none.
+Korv::CUnicodeString FindExtendedPropertiesTarget(const OXml::CRelationships& packageRelationships);
 
 class COfficeXMetadata
 {

@@ -263,11 +263,13 @@ CTextCFException ConvertCharFormatToCF(const CTextCFException& stored, const Tex
     {
         if (!fontCollection)
             KORV_INTERNAL_ERROR();
-        if (!(format.FontName == GetTypeface(stored, fontCollection)))
+        // The collection holds names cut to its field, so a long name is looked up as it is stored.
+        const Korv::CUnicodeString name = format.FontName.Left(CFontEntityAtom::faceNameUnits - 1);
+        if (!(name == GetTypeface(stored, fontCollection)))
         {
-            int index = FindFontEntity(*fontCollection, format.FontName);
+            int index = FindFontEntity(*fontCollection, name);
             if (index < 0)
-                index = AddFontEntity(*fontCollection, format.FontName);
+                index = AddFontEntity(*fontCollection, name);
             cf.masks |= CTextCFException::typefaceMask;
             cf.fontRef = static_cast<std::uint16_t>(index);
         }

@@ -18,14 +18,6 @@
 
 namespace OXml
 {
-namespace
-{
-constexpr const char16_t* extendedPropertiesType =
-    u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/extended-properties";
-constexpr const char16_t* corePropertiesType =
-    u"http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties";
-} // namespace
-
 CPptxImporter::CPptxImporter(const Korv::CUnicodeString& path, int kind, Text::ITextDocument* document,
                              IProgressCallback* progress)
     : m_path(path), m_kind(kind), m_document(document), m_progress(progress)
@@ -117,8 +109,8 @@ void CPptxImporter::ImportMasters(CPptxPackage& package)
 void CPptxImporter::ImportMetadata(CPptxPackage& package)
 {
     const CRelationships& relationships = package.GetPackageRelationships();
-    const Korv::CUnicodeString extended = relationships.FindTargetByType(extendedPropertiesType);
-    const Korv::CUnicodeString core = relationships.FindTargetByType(corePropertiesType);
+    const Korv::CUnicodeString extended = MetadataFormats::FindExtendedPropertiesTarget(relationships);
+    const Korv::CUnicodeString core = MetadataFormats::FindCorePropertiesTarget(relationships);
     if (extended.IsEmpty() || core.IsEmpty())
         return;
     Korv::CPtr<Quillex::CMetadataInfo> info = MetadataFormats::COfficeXMetadata().ReadOfficeXProperties(extended, core);

@@ -38,7 +38,8 @@ constexpr CKeptDestination keptDestinations[] = {{u"fonttbl", false},
                                                  {u"xmlnstbl", true},
                                                  {u"mailmerge", true},
                                                  {u"latentstyles", true},
-                                                 {u"pgptbl", true}};
+                                                 {u"pgptbl", true},
+                                                 {u"userprops", true}};
 
 Korv::CHashMap<Korv::CUnicodeString, bool>& KeptDestinations()
 {

@@ -434,7 +434,7 @@ void CFileHeader::WriteInfo(int codePage, Korv::CArchive& ar) const
     for (const CInfoWord& word : infoWords)
     {
         Korv::CUnicodeString value;
-        if (!info->GetValue(word.key, value))
+        if (!Quillex::GetWrittenMetadataValue(*info, word.key, value))
             continue;
         if (!open)
             Put(ar, "{\\info");

@@ -219,7 +219,10 @@ void CRtfImporter::Import(Korv::CBaseFile* file, IProgressCallback* progress)
         const int infoStart = m_destinationSkipper.InfoStart();
         const int infoEnd = m_destinationSkipper.InfoEnd();
         if (infoStart >= 0 && infoEnd >= 0 && infoStart < infoEnd)
+        {
+            m_metadata.SetDocumentCodePage(m_parser.GetDocumentCodePage());
             m_metadata.ReadRange(file, infoStart, infoEnd - infoStart);
+        }
         document->SetAttribute(Quillex::metadataInfoClassName, m_metadata.GetMetadataInfo().Get());
         AttachPendingTags();
         m_generator.Finish(this);

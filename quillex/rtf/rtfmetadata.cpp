@@ -64,10 +64,13 @@ void CRtfMetadata::OnInfo(const Rtf::CHandlerKey&, Rtf::CParser& parser)
 {
     parser.AddHandler(Rtf::CHandlerKey(Rtf::ET_GroupEndAtDepth), this, &CRtfMetadata::OnInfoEnd);
     RegisterPropertyHandlers(parser);
+    // Property texts are in the document's code page, whatever the default font's charset says.
+    parser.SetFixedTextCodePage(parser.GetDocumentCodePage());
 }
 
 void CRtfMetadata::OnInfoEnd(const Rtf::CHandlerKey&, Rtf::CParser& parser)
 {
+    parser.SetFixedTextCodePage(std::nullopt);
     OnInfoGroupEnd(parser);
 }
 
@@ -88,6 +91,8 @@ void CRtfMetadata::UnregisterPropertyHandlers(Rtf::CParser& parser)
 void CRtfMetadata::OnGroupClose(const Rtf::CHandlerKey&, Rtf::CParser& parser)
 {
     OnPropertyEnd(parser);
+    if (m_unicodeFormDepth && parser.GetDepth() < *m_unicodeFormDepth)
+        m_unicodeFormDepth.reset();
 }
 
 void CRtfMetadata::OnText(const Rtf::CHandlerKey& event, Rtf::CParser&)
@@ -95,9 +100,11 @@ void CRtfMetadata::OnText(const Rtf::CHandlerKey& event, Rtf::CParser&)
     m_property.text += event.keyword;
 }
 
-void CRtfMetadata::OnControlWord(const Rtf::CHandlerKey& event, Rtf::CParser&)
+void CRtfMetadata::OnControlWord(const Rtf::CHandlerKey& event, Rtf::CParser& parser)
 {
     const Korv::CUnicodeString& word = event.keyword;
+    if (word == u"ud")
+        m_unicodeFormDepth = parser.GetDepth();
     if (IsIgnoredWord(word))
         return;
     // An escaped brace or backslash arrives as text too; it names no property.
@@ -151,6 +158,10 @@ void CRtfMetadata::OnPropertyEnd(Rtf::CParser&)
     Korv::CUnicodeString key;
     if (!RtfInfoNameMap || !FindPropertyKey(*RtfInfoNameMap, property.name, key))
         key = property.name;
+    // LibreOffice writes \author twice, the second time for whoever saved last: the first is the
+    // author. Only the Unicode form of a \upr group replaces it.
+    if (Korv::CUnicodeString first; property.name == u"author" && !m_unicodeFormDepth && m_info->GetValue(key, first))
+        return;
     m_info->SetValue(key, property.text);
 }
 
@@ -172,6 +183,7 @@ void CRtfMetadataOnParserImport::ReadRange(Korv::CBaseFile* file, std::int64_t s
     {
         Rtf::CParser parser;
         RegisterPropertyHandlers(parser);
+        parser.SetFixedTextCodePage(m_documentCodePage);
         parser.ParseFragment(&range);
     }
     catch (const Korv::CUserException&)

@@ -56,6 +56,8 @@ private:
 
     Korv::CPtr<Quillex::CMetadataInfo> m_info;
     CProperty m_property;
+    // The group depth of the \ud group being read: its properties replace the 8-bit ones.
+    std::optional<int> m_unicodeFormDepth;
 };
 
 // The importer's reader: the byte range of the info group, after the document was read.
@@ -64,6 +66,8 @@ class CRtfMetadataOnParserImport : public CRtfMetadata
 public:
     // The file's position is kept. A range outside the file reads nothing.
     void ReadRange(Korv::CBaseFile* file, std::int64_t start, std::int64_t length);
+    // The code page the range's text is in: the document's, as the whole file's parse found it.
+    void SetDocumentCodePage(int codePage) { m_documentCodePage = codePage; }
 
 protected:
     void OnInfoGroupEnd(Rtf::CParser&) override {}
@@ -71,6 +75,7 @@ protected:
 
 private:
     std::int64_t m_end = 0;
+    std::optional<int> m_documentCodePage;
 };
 
 // The metadata filter's reader: a whole file, up to the end of its info group.

@@ -633,6 +633,8 @@ void CParser::OnTextWord(const CHandlerKey&, CParser&)
 
 int CParser::TextCodePage() const
 {
+    if (m_fixedCodePage)
+        return *m_fixedCodePage;
     if (m_inFontTable)
         return m_documentCodePage;
     int font = m_font.Current();

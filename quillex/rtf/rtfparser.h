@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -187,6 +188,11 @@ public:
     int GetFallbackCount() const { return m_fallbackCount.Current(); }
     // The code page that text bytes read now are decoded with.
     int GetTextCodePage() const { return TextCodePage(); }
+    // The code page of \ansi, \mac, \pc or \ansicpg (the system's ANSI page until one is read).
+    int GetDocumentCodePage() const { return m_documentCodePage; }
+    // While set, text bytes are decoded with this page whatever the font says (the info group is
+    // written in the document's code page); kept across inputs, cleared by an empty value.
+    void SetFixedTextCodePage(std::optional<int> codePage) { m_fixedCodePage = codePage; }
 
 private:
     using TCallers = Korv::CArray<Korv::CPtr<IHandlerCaller>>;
@@ -248,6 +254,7 @@ private:
     Korv::CHashMap<int, int> m_fontCodePages;
     int m_defaultFont = 0;
     int m_documentCodePage = 0;
+    std::optional<int> m_fixedCodePage;
     bool m_inFontTable = false;
     // The control token being dispatched, for the handlers that read what follows it.
     Korv::CString m_controlText;

@@ -184,11 +184,15 @@ TEST(Detection, CompoundFilesByTheirStreams)
         EXPECT_EQ(none.filter, nullptr);
     }
     ExpectCheck([&] { detector.Detect(make(u"excel5.xls", {u"Book"})); }, Quillex::ERR_QLX_MSOFFICE_UNSUPPORTED_VERSION);
-    // What Office writes for a password-protected Office Open XML document.
-    ExpectCheck([&] { detector.Detect(make(u"secret.docx", {u"EncryptionInfo", u"EncryptedPackage"})); },
-                Quillex::ERR_QLX_ENCRYPTION_NOT_SUPPORTED);
+    // What Office writes for a password-protected Office Open XML document: encrypted, whatever the
+    // name and whatever other stream the container holds.
+    for (const char16_t* name : {u"secret.docx", u"secret.doc", u"secret.pptx", u"secret.bin"})
+        ExpectCheck([&] { detector.Detect(make(name, {u"EncryptionInfo", u"EncryptedPackage"})); },
+                    Quillex::ERR_QLX_ENCRYPTION_NOT_SUPPORTED);
     ExpectCheck([&] { detector.Detect(make(u"secret.xlsx", {u"EncryptedPackage", u"Book"})); },
-                Quillex::ERR_QLX_MSOFFICE_UNSUPPORTED_VERSION);
+                Quillex::ERR_QLX_ENCRYPTION_NOT_SUPPORTED);
+    ExpectCheck([&] { detector.Detect(make(u"secret2.doc", {u"EncryptionInfo", u"EncryptedPackage", u"WordDocument"})); },
+                Quillex::ERR_QLX_ENCRYPTION_NOT_SUPPORTED);
 }
 
 TEST(Detection, Office2003XmlHasItsOwnError)

@@ -142,8 +142,10 @@ TEST(CompoundMetadata, SetsThatContributeNothing)
     } cases[] = {
         {"no stream", "", {}},
         {"section of another format", CPropertySetBuilder().Add(1, I2(1252)).Add(2, Lpstr("t")).Build(), {}},
-        {"no code page", CPropertySetBuilder().Section(summaryInformationFormatId).Add(2, Lpstr("t")).Build(), {}},
-        {"code page 0", Summary(0).Add(2, Lpstr("t")).Build(), {}},
+        // Without a code page (or with 0) the strings are in the system's ANSI page.
+        {"no code page", CPropertySetBuilder().Section(summaryInformationFormatId).Add(2, Lpstr("t")).Build(),
+         {{"title", "t"}}},
+        {"code page 0", Summary(0).Add(2, Lpstr("t")).Build(), {{"title", "t"}}},
         {"empty title", Summary().Add(2, Lpstr("")).Add(3, Lpstr("s")).Build(), {{"subject", "s"}}},
         {"empty section", CPropertySetBuilder().Section(summaryInformationFormatId).Build(), {}},
         {"thumbnail", Summary().Add(17, Value(Ole::vtClipboard, U32(4) + "abcd")).Build(), {}},

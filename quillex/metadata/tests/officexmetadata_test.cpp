@@ -236,3 +236,17 @@ TEST(OfficeXMetadata, PackagesLackingAPropertyPartAreRejected)
                                                        {"docProps/core.xml", core}})); },
                 ERR_XML_ERROR);
 }
+
+// Presentations written by pandoc name their extended properties with the package's metadata path,
+// as the core properties' relationship is named.
+TEST(OfficeXMetadata, ExtendedPropertiesUnderThePackagesMetadataTypeAreRead)
+{
+    std::string rels = packageRels;
+    const std::string official = "officeDocument/2006/relationships/extended-properties";
+    rels.replace(rels.find(official), official.size(), "package/2006/relationships/metadata/extended-properties");
+    CTempFolder folder;
+    const auto values = ReadPackage(MakePackage(folder, {{"_rels/.rels", rels},
+                                                         {"docProps/app.xml", App("<Slides>3</Slides>")},
+                                                         {"docProps/core.xml", Core("<dc:title>Deck</dc:title>")}}));
+    EXPECT_EQ(values, (std::map<std::string, std::string>{{"slidecount", "3"}, {"title", "Deck"}}));
+}

@@ -147,6 +147,18 @@ TEST(PptFormats, CharacterFormatsConvertBothWays)
     EXPECT_EQ(fonts->GetChildCount(), 3);
     EXPECT_EQ(Ppt::FindFontEntity(*fonts, u"Mono"), 2);
     EXPECT_EQ(Ppt::FindFontEntity(*fonts, u"mono"), -1);
+
+    // A name longer than the stored field is cut once and then found again, for every run.
+    Text::CCharFormat longName = apply(Text::cfFontName, 0);
+    longName.FontName = u"An Extraordinarily Long Typeface Name Beyond Thirty-One";
+    for (int run = 0; run < 3; ++run)
+        EXPECT_EQ(Ppt::ConvertCharFormatToCF(Cf(0), longName, fonts.get()).fontRef, 3);
+    EXPECT_EQ(fonts->GetChildCount(), 4);
+    // A run already in that typeface needs no typeface of its own.
+    Ppt::CTextCFException inLong = Cf(0x10000);
+    inLong.fontRef = 3;
+    EXPECT_EQ(Ppt::ConvertCharFormatToCF(inLong, longName, fonts.get()).fontRef, 3);
+    EXPECT_EQ(fonts->GetChildCount(), 4);
 }
 
 TEST(PptFormats, ParagraphFormatsConvertBothWays)

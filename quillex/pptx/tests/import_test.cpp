@@ -4,6 +4,7 @@
 #include "pptxtestsupport.h"
 
 #include "general/storage.h"
+#include "metadata/officexmetadataformatfilter.h"
 #include "pptx/pptxdocumentinfo.h"
 
 #include <quillex/errors.h>
@@ -36,6 +37,26 @@ TEST(PptxImport, FlatFormGivesTheSameDocument)
     ASSERT_NE(kept, nullptr);
     ASSERT_GT(kept->bytes.GetSize(), 4);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&kept->bytes[0]), 4), "PK\x03\x04");
+}
+
+// pandoc types the extended properties' relationship differently: the import and the metadata
+// filter both read the package's properties.
+TEST(PptxImport, PandocsPropertiesReachTheDocumentAndTheMetadataFilter)
+{
+    const auto path = FrameworkTests::Fixture("pptx/pandoc.pptx");
+    auto document = ImportPptx(path);
+    auto* imported = dynamic_cast<Quillex::IMetadataInfo*>(document->GetAttribute(u"ZVK.Qlx.MetadataInfo"));
+    ASSERT_NE(imported, nullptr);
+    Korv::CPtr<Quillex::IMetadataInfo> filtered = Quillex::CreatePptxMetadataFilter()->ReadMetadata(path);
+    ASSERT_NE(filtered.Get(), nullptr);
+    for (Quillex::IMetadataInfo* info : {imported, filtered.Get()})
+    {
+        CUnicodeString title, creator;
+        info->GetValue(u"title", title);
+        info->GetValue(u"creator", creator);
+        EXPECT_EQ(title, CUnicodeString(u"Pandoc deck"));
+        EXPECT_EQ(creator, CUnicodeString(u"Jane Doe"));
+    }
 }
 
 TEST(PptxImport, SampleStructure)

@@ -317,6 +317,20 @@ TEST_F(RtfInfoGroup, PropertiesWithoutSourceAreWrittenAsInfo)
     EXPECT_EQ(title.ToUtf8(), "Caf\xc3\xa9 {notes}");
 }
 
+// A description reaches \doccomm whichever key its reader gave it: the OLE sets' comments and
+// RTF's own doccomm.
+TEST_F(RtfInfoGroup, CommentsOfOtherReadersAreWrittenAsTheDescription)
+{
+    for (const char16_t* key : {u"description", u"comments", u"doccomm"})
+    {
+        Korv::CPtr<Quillex::CMetadataInfo> info(new Quillex::CMetadataInfo);
+        info->SetValue(key, u"Notes");
+        document->SetAttribute(u"ZVK.Qlx.MetadataInfo", info.Get());
+        EXPECT_NE(ExportToRtf(document.Get()).find("{\\info{\\doccomm Notes}}"), std::string::npos)
+            << Korv::CUnicodeString(key).ToUtf8();
+    }
+}
+
 // An RTF source's own info group is given back as it was read, and not a second time from the
 // properties the import made of it.
 TEST_F(RtfInfoGroup, KeptInfoGroupIsWrittenOnce)

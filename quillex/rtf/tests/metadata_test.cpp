@@ -62,6 +62,9 @@ TEST(RtfMetadata, InfoGroupsBecomeKeysOfTheVocabulary)
         {R"({\edmins-5})", {{"edittime", ""}}},
         // The Unicode form after the 8-bit one replaces it; a starred company group is read.
         {R"({\upr{\title Old}{\*\ud{\title New}}}{\*\company Acme})", {{"title", "New"}, {"company", "Acme"}}},
+        // LibreOffice names its last saver with a second \author: the first is the author.
+        {R"({\author Ann}{\creatim\yr2024}{\author Bob})", {{"creator", "Ann"}, {"created", Ticks(2024, 1, 1, 0, 0)}}},
+        {R"({\upr{\author Old}{\*\ud{\author New}}}{\author Later})", {{"creator", "New"}}},
         {R"({\title})", {}},
         {R"(\uc1)", {}},
     };
@@ -91,6 +94,23 @@ TEST(RtfMetadata, AWholeFileIsReadUpToTheEndOfItsInfoGroup)
     EXPECT_EQ(ValuesOf(MetadataFormats::CRtfMetadataFileParseImport().ReadFile(none).Get()), TValues{});
     const auto bad = Korv::CUnicodeString::FromUtf8(folder.Write("b.rtf", "{\\rtx1 a}"));
     EXPECT_TRUE(RtfTest::RaisesCheck([&] { MetadataFormats::CRtfMetadataFileParseImport().ReadFile(bad); }));
+}
+
+// Info texts are in the document's code page, not the default font's: a Japanese title under a
+// Western default font, as bytes and as Unicode escapes, through the import and the whole-file read.
+TEST(RtfMetadata, InfoTextsTakeTheDocumentsCodePage)
+{
+    const std::string rtf = "{\\rtf1\\ansi\\ansicpg932\\deff0{\\fonttbl{\\f0\\fcharset0 Arial;}}"
+                            "{\\info{\\title \\'83^\\'83C\\'83g\\'83\\'8b}{\\subject \\uc1\\u12479?\\u12452?}}"
+                            "\\f0 body}";
+    const TValues expected{{"title", "\xE3\x82\xBF\xE3\x82\xA4\xE3\x83\x88\xE3\x83\xAB"},
+                           {"subject", "\xE3\x82\xBF\xE3\x82\xA4"}};
+    RtfTest::CImportedDocument imported(rtf);
+    EXPECT_EQ(ValuesOf(imported.document->GetAttribute(u"ZVK.Qlx.MetadataInfo")), expected);
+
+    TestSupport::CTempFolder folder;
+    const auto path = Korv::CUnicodeString::FromUtf8(folder.Write("j.rtf", rtf));
+    EXPECT_EQ(ValuesOf(MetadataFormats::CRtfMetadataFileParseImport().ReadFile(path).Get()), expected);
 }
 
 // LibreOffice writes its unset dates as year 0, before the origin: they store the empty text.

@@ -113,7 +113,6 @@ TEST(RtfRoundTrip, SampleComesBackInTheWritersOwnForm)
         {"the override table is written as an ignorable destination", "}{\\listoverridetable{",
          "}\n{\\*\\listoverridetable {"},
         {"destinations that the reader skips are not written", "{\\*\\generator LibreOffice", nullptr},
-        {"destinations that the reader skips are not written", "{\\*\\userprops}", nullptr},
         {"destinations that the reader skips are not written", "{\\*\\pgdsctbl", nullptr},
         {"the footnote separator, read after \\sectd, goes with the header's kept destinations",
          "\\aftnnrlc\n{\\*\\ftnsep\\chftnsep}\\pgndec", "}{\\*\\ftnsep \\chftnsep}\\deftab709"},
@@ -144,5 +143,7 @@ TEST(RtfRoundTrip, SampleComesBackInTheWritersOwnForm)
         }
     }
     EXPECT_TRUE(written.ends_with("\\fs24 \\par\\pard}"));
+    // User-defined properties are kept with the header's destinations.
+    EXPECT_NE(written.find("{\\*\\userprops"), std::string::npos);
 }
 } // namespace
