@@ -341,4 +341,14 @@ TEST_F(RtfInfoGroup, KeptInfoGroupIsWrittenOnce)
     EXPECT_NE(rtf.find("{\\info {\\title Kept}{\\author Ann}}"), std::string::npos) << rtf;
     EXPECT_EQ(rtf.find("{\\info"), rtf.rfind("{\\info")) << rtf;
 }
+
+// User-defined properties, as LibreOffice writes them, come back with the header.
+TEST_F(RtfInfoGroup, UserPropertiesAreKept)
+{
+    const char* userProperties = "{\\*\\userprops{\\propname Project}\\proptype30{\\staticval Apollo}}";
+    RtfTest::CImportedDocument imported(std::string("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\info{\\title T}}") +
+                                        userProperties + "\\pard Text\\par}");
+    const std::string rtf = ExportToRtf(imported.document.Get());
+    EXPECT_NE(rtf.find("{\\*\\userprops {\\propname Project}\\proptype30{\\staticval Apollo}}"), std::string::npos) << rtf;
+}
 } // namespace
