@@ -327,3 +327,64 @@ TEST(OdfExport, AFailedExportLeavesTheTargetAsItWas)
     EXPECT_EQ(Shell("ls -A '" + folder.Path().ToUtf8() + "'"), "in.txt\nkeep.odt\n");
 }
 } // namespace
+
+namespace
+{
+// A kept part whose prolog declares a document type is not carried on unread: its entities could
+// expand without end or name files outside the package. LibreOffice's Basic parts name a DTD by
+// a bare file name and declare nothing: they stay.
+TEST(OdfExport, KeptPartsWithADocumentTypeAreDropped)
+{
+    const std::string settings =
+        "<office:document-settings xmlns:office='urn:oasis:names:tc:opendocument:xmlns:office:1.0'/>";
+    const std::string basic = "<?xml version='1.0' encoding='UTF-8'?>\n"
+                              "<!DOCTYPE script:module PUBLIC \"-//OpenOffice.org//DTD OfficeDocument 1.0//EN\" "
+                              "\"module.dtd\">\n<script:module xmlns:script='http://openoffice.org/2000/script'/>";
+    struct
+    {
+        const char* name;
+        std::string prolog; // before settings.xml's root
+        bool kept;
+    } const cases[] = {
+        {"no declaration", "<?xml version='1.0'?>\n<!-- a comment -->\n", true},
+        {"entities inline", "<!DOCTYPE lol [<!ENTITY a 'aaaa'><!ENTITY b '&a;&a;&a;&a;'>]>", false},
+        {"a system file", "<?xml version='1.0'?><!DOCTYPE office:document-settings SYSTEM 'file:///etc/passwd'>", false},
+        {"a public id with a path", "<!DOCTYPE x PUBLIC 'id' '../x.dtd'>", false},
+        {"UTF-16", "", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CTempFolder folder;
+        std::string part = c.prolog + settings;
+        if (std::string(c.name) == "UTF-16")
+        {
+            // "<!DOCTYPE x [...]>" in UTF-16 with its byte-order mark.
+            const std::string text = "<!DOCTYPE x [<!ENTITY a 'b'>]>" + settings;
+            part = "\xFF\xFE";
+            for (char ch : text)
+                part += std::string{ch, '\0'};
+        }
+        const std::string manifest =
+            Manifest(FileEntry("/", textMimeType) + FileEntry("content.xml", "text/xml") +
+                     FileEntry("settings.xml", "text/xml") + FileEntry("Basic/Standard/Module1.xml", "text/xml"));
+        const CUnicodeString source = WriteZip(folder, u"in.odt",
+                                               {{"mimetype", textMimeType, true},
+                                                {"META-INF/manifest.xml", manifest},
+                                                {"content.xml", Content("<text:p>Text</text:p>")},
+                                                {"settings.xml", part},
+                                                {"Basic/Standard/Module1.xml", basic}});
+        auto document = ImportOdt(source);
+        const CUnicodeString target = folder.File(u"out.odt");
+        Filter(u"OdtFilter")->Export(document.Get(), target, nullptr, nullptr);
+        const auto written = ReadZip(target);
+        const bool hasSettings = std::any_of(written.begin(), written.end(),
+                                             [](const CZipEntry& e) { return e.name == "settings.xml"; });
+        EXPECT_EQ(hasSettings, c.kept);
+        const std::string writtenManifest = EntryData(written, "META-INF/manifest.xml");
+        EXPECT_EQ(writtenManifest.find("\"settings.xml\"") != std::string::npos, c.kept);
+        EXPECT_EQ(EntryData(written, "Basic/Standard/Module1.xml"), basic);
+        EXPECT_EQ(BodyText(*ImportOdt(target)), "Text\n");
+    }
+}
+} // namespace
