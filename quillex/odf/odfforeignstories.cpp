@@ -169,6 +169,19 @@ CUnicodeString COdfForeignStories::NextCitation(int kind)
     KORV_INTERNAL_ERROR();
 }
 
+bool COdfForeignStories::BeginStory(Text::IAuxBody* body)
+{
+    constexpr size_t maxNesting = 8;
+    if (!body)
+        KORV_INTERNAL_ERROR();
+    return m_open.size() < maxNesting && m_open.insert(body).second;
+}
+
+void COdfForeignStories::EndStory(Text::IAuxBody* body)
+{
+    m_open.erase(body);
+}
+
 void COdfForeignStories::GetCommentProperties(Text::IAuxBody* body, CUnicodeString& author, CUnicodeString& date)
 {
     if (!body)

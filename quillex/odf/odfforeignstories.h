@@ -11,6 +11,7 @@
 
 #include <array>
 #include <memory>
+#include <set>
 
 namespace Text
 {
@@ -52,6 +53,11 @@ public:
     // The citation the next note of the kind shows: 1, 2, ... for footnotes, i, ii, ... for
     // endnotes, as the readers number them by default.
     Korv::CUnicodeString NextCitation(int kind);
+    // Brackets the building of a story's body: false for a body that is being built already (a
+    // note whose body refers to itself) or beyond a nesting that real documents never reach; the
+    // reference is then left out.
+    bool BeginStory(Text::IAuxBody* body);
+    void EndStory(Text::IAuxBody* body);
     // The author and the date (ISO 8601, UTC) of a comment, empty where the source has none.
     void GetCommentProperties(Text::IAuxBody* body, Korv::CUnicodeString& author, Korv::CUnicodeString& date);
 
@@ -71,5 +77,6 @@ private:
     int m_footnotes = 0;
     int m_endnotes = 0;
     std::unique_ptr<CDocxComments> m_docxComments;
+    std::set<Text::IAuxBody*> m_open;
 };
 } // namespace Odf

@@ -364,8 +364,14 @@ void COdfParagraphTreeBuilder::AddForeignStories()
             if (!run || !run->GetStart())
                 KORV_INTERNAL_ERROR();
             const CForeignReference reference = foreign->FindReference(run->GetStart());
-            if (reference.kind == foreignNone)
+            if (reference.kind == foreignNone || !foreign->BeginStory(reference.body))
                 continue;
+            struct CEnd
+            {
+                COdfForeignStories* stories;
+                Text::IAuxBody* body;
+                ~CEnd() { stories->EndStory(body); }
+            } const end{foreign, reference.body};
             std::unique_ptr<IExportItem> root;
             if (reference.kind == foreignComment)
             {
