@@ -4,6 +4,7 @@
 #include "odf/elementdata.h"
 #include "odf/odfexporttree.h"
 #include "odf/odfexporttreebuilder.h"
+#include "odf/odfforeignstories.h"
 #include "odf/odfmodelbody.h"
 #include "odf/odfnamespaces.h"
 #include "odf/odfpackage.h"
@@ -72,6 +73,36 @@ std::unique_ptr<IExportItem> COdfBodyWriter::BuildMasterPage(Text::IBlock* body)
                 page->InsertFirstChild(part);
             previous = part;
         }
+    }
+    return page;
+}
+
+std::unique_ptr<IExportItem> COdfBodyWriter::BuildForeignMasterPage(const CUnicodeString& pageLayout)
+{
+    if (!m_context.foreign)
+        return nullptr;
+    const COdfForeignStories::CHeaderFooterSlots slots = m_context.foreign->FindHeadersFooters();
+    // In the order the master page holds them: headers before footers, each for all (or right)
+    // pages, left pages and the first page.
+    static constexpr std::pair<int, const char16_t*> elements[] = {
+        {Quillex::wordHeader, u"style:header"},      {Quillex::wordEvenHeader, u"style:header-left"},
+        {Quillex::wordFirstHeader, u"style:header-first"}, {Quillex::wordFooter, u"style:footer"},
+        {Quillex::wordEvenFooter, u"style:footer-left"},   {Quillex::wordFirstFooter, u"style:footer-first"}};
+    std::unique_ptr<IExportItem> page;
+    for (const auto& [slot, element] : elements)
+    {
+        Text::IAuxBody* body = slots[static_cast<size_t>(slot)];
+        if (!body)
+            continue;
+        if (!page)
+            page = std::make_unique<CNamedExportItem>(
+                u"style:master-page",
+                CNamedExportItem::CAttributeValues{{u"style:name", u"Standard"}, {u"style:page-layout-name", pageLayout}});
+        auto* part = new CNamedExportItem(element);
+        page->AppendChild(part);
+        COdfExportTreeBuilder builder(m_context, m_styles, body, COdfExportTreeBuilder::FlagsOfKind(m_context.kind),
+                                      [this](Korv::IObject* image, int& type) { return StorePicture(image, type); });
+        builder.BuildInto(*part);
     }
     return page;
 }

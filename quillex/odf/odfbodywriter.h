@@ -29,6 +29,9 @@ public:
     // A master page's body: its kept element with its headers and footers first, in the order
     // they are listed (header before footer, as readers expect).
     std::unique_ptr<IExportItem> BuildMasterPage(Text::IBlock* body);
+    // The master page "Standard" of the page layout named, holding the headers and footers that
+    // another importer left; null when there are none.
+    std::unique_ptr<IExportItem> BuildForeignMasterPage(const Korv::CUnicodeString& pageLayout);
 
 private:
     std::unique_ptr<IExportItem> BuildTree(Text::IBlock* body, int flags);

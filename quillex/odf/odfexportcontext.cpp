@@ -2,6 +2,7 @@
 
 #include "general/storage.h"
 #include "odf/elementdata.h"
+#include "odf/odfforeignstories.h"
 #include "odf/odfnamespaces.h"
 
 #include <text/block.h>
@@ -54,7 +55,11 @@ COdfExportContext::COdfExportContext(int exportKind, Text::ITextDocument* doc, C
             KORV_INTERNAL_ERROR();
         auxBodies[storage->value] = Korv::CPtr<Text::IBlock>(aux);
     }
+    if (kind == 0)
+        foreign = std::make_unique<COdfForeignStories>(doc);
 }
+
+COdfExportContext::~COdfExportContext() = default;
 
 Text::IBlock* COdfExportContext::GetAuxBody(int id) const
 {

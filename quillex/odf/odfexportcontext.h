@@ -6,6 +6,7 @@
 #include <korv/string.h>
 
 #include <map>
+#include <memory>
 #include <set>
 
 namespace Text
@@ -18,6 +19,7 @@ namespace Odf
 {
 class CAtomElementData;
 class CContainerElementData;
+class COdfForeignStories;
 class COdfPackage;
 
 // The object's kept element data of that kind, or null; a null object is an internal error.
@@ -27,6 +29,7 @@ CContainerElementData* GetContainerElementData(Korv::IObject* object);
 struct COdfExportContext
 {
     COdfExportContext(int kind, Text::ITextDocument* document, COdfPackage* package);
+    ~COdfExportContext();
     Text::IBlock* GetAuxBody(int id) const;
     // True for an unnamed object, and for a named one the first time.
     bool TryMarkWritten(Korv::IObject* object);
@@ -38,5 +41,8 @@ struct COdfExportContext
     COdfPackage* package; // where new pictures go
     // Numbers the pictures of this export: "Pictures/" + hexadecimal + extension.
     unsigned pictureCounter = 0;
+    // The notes, comments, headers and footers that another importer left; null for the kinds
+    // that have no place for them (presentations and spreadsheets).
+    std::unique_ptr<COdfForeignStories> foreign;
 };
 } // namespace Odf

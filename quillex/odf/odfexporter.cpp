@@ -5,6 +5,7 @@
 #include "odf/odfbodywriter.h"
 #include "odf/odfexportcontext.h"
 #include "odf/odfexporttree.h"
+#include "odf/odfmetawriter.h"
 #include "odf/odfnamespaces.h"
 #include "odf/odfpackage.h"
 #include "odf/odfstylesexporter.h"
@@ -59,6 +60,7 @@ void COdfExporter::Export()
     WriteStylesPart();
     parts.ReportProgress(50);
     WriteContentPart();
+    WriteMetaPart(*m_package, m_document.Get());
     parts.Done();
     m_package->Save(m_path);
     m_body.reset();
@@ -77,6 +79,7 @@ void COdfExporter::OpenPackage()
             KORV_INTERNAL_ERROR();
         // Read in place from memory; nothing of it is unpacked to disk.
         m_package = std::make_unique<COdfPackage>(storage->bytes.Data(), static_cast<size_t>(storage->bytes.GetSize()));
+        m_package->DropPartsWithDocumentType();
     }
     else
         m_package = std::make_unique<COdfPackage>();

@@ -114,6 +114,12 @@ CUnicodeString CBodyExportItem::GetElementName() const
     return m_kind == 1 ? u"office:presentation" : m_kind == 2 ? u"office:spreadsheet" : u"office:text";
 }
 
+void CNamedExportItem::FillAttributes(CXMLAttributes& attributes)
+{
+    for (const auto& [name, value] : m_attributes)
+        attributes.SetAttribute(name, value);
+}
+
 void CBodyExportItem::FillAttributes(CXMLAttributes& attributes)
 {
     if (GetQualifiedName() == u"office:text")

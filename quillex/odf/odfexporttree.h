@@ -10,6 +10,7 @@
 #include <korv/string.h>
 #include <korv/tree.h>
 
+#include <utility>
 #include <vector>
 
 class CXMLAttributes;
@@ -289,6 +290,26 @@ private:
     Korv::CPtr<Text::IParagraph> m_paragraph;
     int m_start;
     int m_end;
+};
+
+// An element that the writer makes, named here with fixed attributes: the frames of a body made in
+// the model, the notes and comments of another importer.
+class CNamedExportItem : public CContainerExportItem
+{
+public:
+    using CAttributeValues = std::vector<std::pair<Korv::CUnicodeString, Korv::CUnicodeString>>;
+    CNamedExportItem(const char16_t* name, CAttributeValues attributes = {})
+        : m_name(name), m_attributes(std::move(attributes))
+    {
+    }
+
+protected:
+    Korv::CUnicodeString GetElementName() const override { return m_name; }
+    void FillAttributes(CXMLAttributes& attributes) override;
+
+private:
+    Korv::CUnicodeString m_name;
+    CAttributeValues m_attributes;
 };
 
 class CRawTextExportItem : public IExportItem

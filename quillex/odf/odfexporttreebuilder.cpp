@@ -66,6 +66,10 @@ COdfExportTreeBuilder::COdfExportTreeBuilder(COdfExportContext& context, COdfSty
 {
     if (!root)
         KORV_INTERNAL_ERROR();
+    m_paragraphs.SetStoryBuild([this](Text::IBlock* body, IExportItem& item) {
+        COdfExportTreeBuilder nested(m_context, m_styles, body, FlagsOfKind(m_context.kind), m_pictures);
+        nested.BuildInto(item);
+    });
 }
 
 COdfExportTreeBuilder::~COdfExportTreeBuilder() = default;
@@ -91,6 +95,11 @@ std::unique_ptr<IExportItem> COdfExportTreeBuilder::Build()
     }
     BuildChildren(block, root.get());
     return root;
+}
+
+void COdfExportTreeBuilder::BuildInto(IExportItem& item)
+{
+    BuildChildren(m_root.Get(), &item);
 }
 
 void COdfExportTreeBuilder::BuildChildren(Text::IBlock* block, IExportItem* item)

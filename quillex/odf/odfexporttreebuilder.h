@@ -47,6 +47,9 @@ public:
 
     // The root item of the new tree; the caller owns it.
     std::unique_ptr<IExportItem> Build();
+    // The items of the root's children appended to the item given: a body made in the model has
+    // no kept element to stand for it.
+    void BuildInto(IExportItem& item);
 
 private:
     void BuildChildren(Text::IBlock* block, IExportItem* item);

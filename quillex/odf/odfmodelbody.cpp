@@ -3,9 +3,6 @@
 #include "odf/elementdata.h"
 #include "odf/odfexporttree.h"
 
-#include <xmltools/xmlattributes.h>
-
-#include <utility>
 #include <vector>
 
 namespace Odf
@@ -14,28 +11,6 @@ using Korv::CUnicodeString;
 
 namespace
 {
-// An element of the frame, named here with fixed attributes.
-class CFrameExportItem : public CContainerExportItem
-{
-public:
-    CFrameExportItem(const char16_t* name, std::vector<std::pair<const char16_t*, const char16_t*>> attributes)
-        : m_name(name), m_attributes(std::move(attributes))
-    {
-    }
-
-protected:
-    CUnicodeString GetElementName() const override { return m_name; }
-    void FillAttributes(CXMLAttributes& attributes) override
-    {
-        for (const auto& [name, value] : m_attributes)
-            attributes.SetAttribute(name, value);
-    }
-
-private:
-    const char16_t* m_name;
-    std::vector<std::pair<const char16_t*, const char16_t*>> m_attributes;
-};
-
 bool IsSheet(const IExportItem* item)
 {
     return item->GetKind() == itemTable;
@@ -121,10 +96,10 @@ void FrameSpreadsheetBody(IExportItem& body)
 
 void FramePresentationBody(IExportItem& body)
 {
-    auto* page = new CFrameExportItem(u"draw:page", {{u"draw:name", u"page1"}, {u"draw:master-page-name", u"Default"}});
-    auto* frame = new CFrameExportItem(
+    auto* page = new CNamedExportItem(u"draw:page", {{u"draw:name", u"page1"}, {u"draw:master-page-name", u"Default"}});
+    auto* frame = new CNamedExportItem(
         u"draw:frame", {{u"svg:width", u"24cm"}, {u"svg:height", u"12cm"}, {u"svg:x", u"2cm"}, {u"svg:y", u"2cm"}});
-    auto* box = new CFrameExportItem(u"draw:text-box", {});
+    auto* box = new CNamedExportItem(u"draw:text-box", {});
     while (IExportItem* child = body.GetFirstChild())
         box->AppendChild(child->Detach());
     frame->AppendChild(box);

@@ -43,6 +43,40 @@ const CDocumentKind& Kind(int type)
     return documentKinds[type];
 }
 
+// "<!DOCTYPE name PUBLIC "id" "file.dtd">" with a bare file name and no internal subset: nothing
+// in it can expand, and a reader that loads the DTD finds it beside the part, if anywhere.
+bool IsInertDocumentType(const std::string& declaration)
+{
+    size_t at = 9; // after "<!DOCTYPE"
+    auto skipSpaces = [&] {
+        const size_t start = at;
+        at = declaration.find_first_not_of(" \t\r\n", at);
+        return at != std::string::npos && at > start;
+    };
+    auto literal = [&](std::string& value) {
+        if (at >= declaration.size() || (declaration[at] != '"' && declaration[at] != '\''))
+            return false;
+        const size_t end = declaration.find(declaration[at], at + 1);
+        if (end == std::string::npos)
+            return false;
+        value = declaration.substr(at + 1, end - at - 1);
+        at = end + 1;
+        return true;
+    };
+    if (!skipSpaces())
+        return false;
+    at = declaration.find_first_of(" \t\r\n", at); // the root's name
+    std::string publicId, system;
+    if (at == std::string::npos || !skipSpaces() || declaration.compare(at, 6, "PUBLIC") != 0)
+        return false;
+    at += 6;
+    if (!skipSpaces() || !literal(publicId) || !skipSpaces() || !literal(system))
+        return false;
+    at = declaration.find_first_not_of(" \t\r\n", at);
+    return at != std::string::npos && declaration[at] == '>' && !system.empty() &&
+           system.find_first_of(":/\\%&") == std::string::npos && system[0] != '.';
+}
+
 bool ByFullPath(const CManifestEntry& a, const CManifestEntry& b)
 {
     return a.FullPath.Std() < b.FullPath.Std();
@@ -236,6 +270,28 @@ Korv::CString COdfPackage::ReadFile(const Korv::CUnicodeString& name) const
 void COdfPackage::RemoveFile(const Korv::CUnicodeString& name)
 {
     m_files->Remove(GetFilePath(name));
+}
+
+void COdfPackage::DropPartsWithDocumentType()
+{
+    const Korv::CUnicodeString manifestPath = GetFilePath(manifestEntryName);
+    for (const Korv::CUnicodeString& part : m_files->List())
+    {
+        if (part == manifestPath)
+            continue; // read and written anew by the package itself
+        const Korv::CUnicodeString name = OXml::MakePartName(Folder, part, false);
+        Korv::CUnicodeString extension = Korv::FileSystem::GetExt(name);
+        extension.MakeLower();
+        const bool xml = extension == u".xml" || extension == u".rdf" || Manifest->GetMediaType(name).Right(3) == u"xml";
+        if (!xml)
+            continue;
+        if (const std::string declaration = OXml::FindPartDocumentType(part);
+            declaration.empty() || IsInertDocumentType(declaration))
+            continue;
+        m_files->Remove(part);
+        if (const int index = Manifest->FindEntry(name); index >= 0)
+            Manifest->Entries.RemoveAt(index);
+    }
 }
 
 void COdfPackage::Save(const Korv::CUnicodeString& path)

@@ -88,6 +88,11 @@ public:
     bool HasFile(const Korv::CUnicodeString& name) const;
     Korv::CString ReadFile(const Korv::CUnicodeString& name) const;
     void RemoveFile(const Korv::CUnicodeString& name);
+    // Removes every XML entry whose prolog holds a document type declaration, with its manifest
+    // entry: a kept part is copied unread, and its entities must not travel on. The declaration
+    // that LibreOffice gives its Basic and dialog parts (a public identifier and a DTD named in
+    // the package's own folder, nothing declared inline) declares nothing and stays.
+    void DropPartsWithDocumentType();
 
     Korv::CUnicodeString Folder; // stands for the package; no such folder exists on disk
     Korv::CString MimeType;

@@ -6,12 +6,14 @@
 #include "odf/elementdata.h"
 #include "odf/odfexportcontext.h"
 #include "odf/odfexporttree.h"
+#include "odf/odfforeignstories.h"
 #include "odf/odfnamespaces.h"
 #include "odf/odfpackage.h"
 #include "odf/odfstylesexporter.h"
 
 #include <text/attributedrange.h>
 #include <text/attributeobjects.h>
+#include <text/body.h>
 #include <text/document.h>
 #include <text/paragraph.h>
 #include <text/position.h>
@@ -90,6 +92,7 @@ void COdfParagraphTreeBuilder::BuildParagraph(Text::IParagraph* paragraph, CPara
     AddBookmarks();
     AddPictures();
     AddAnchoredContent();
+    AddForeignStories();
     ApplySpans();
     AddTextItems(item);
     EndPlacement();
@@ -341,6 +344,69 @@ void COdfParagraphTreeBuilder::AddAnchoredContent()
         const CRange at = GetOffsets(ranges[i].Get());
         m_anchoredRoots.insert(root.get());
         InsertItem(root.release(), at.first, at.second);
+    }
+}
+
+void COdfParagraphTreeBuilder::AddForeignStories()
+{
+    COdfForeignStories* foreign = m_context.foreign.get();
+    if (!foreign || !m_stories)
+        return;
+    for (const char16_t* mark : foreignReferenceMarks)
+    {
+        Text::CObjectValues values;
+        Text::CTextRanges ranges;
+        m_copy->GetObjectAttributeRuns(mark, values, ranges);
+        CheckRuns(values, ranges);
+        for (int i = 0; i < ranges.GetSize(); ++i)
+        {
+            Text::ITextRange* run = ranges[i].Get();
+            if (!run || !run->GetStart())
+                KORV_INTERNAL_ERROR();
+            const CForeignReference reference = foreign->FindReference(run->GetStart());
+            if (reference.kind == foreignNone || !foreign->BeginStory(reference.body))
+                continue;
+            struct CEnd
+            {
+                COdfForeignStories* stories;
+                Text::IAuxBody* body;
+                ~CEnd() { stories->EndStory(body); }
+            } const end{foreign, reference.body};
+            std::unique_ptr<IExportItem> root;
+            if (reference.kind == foreignComment)
+            {
+                root = std::make_unique<CNamedExportItem>(u"office:annotation");
+                CUnicodeString author, date;
+                foreign->GetCommentProperties(reference.body, author, date);
+                for (const auto& [element, value] : {std::pair{u"dc:creator", author}, std::pair{u"dc:date", date}})
+                    if (!value.IsEmpty())
+                    {
+                        auto* property = new CNamedExportItem(element);
+                        property->AppendChild(new CRawTextExportItem(value));
+                        root->AppendChild(property);
+                    }
+                m_stories(reference.body, *root);
+            }
+            else
+            {
+                const bool endnote = reference.kind == foreignEndnote;
+                const CUnicodeString citation = foreign->NextCitation(reference.kind);
+                root = std::make_unique<CNamedExportItem>(
+                    u"text:note", CNamedExportItem::CAttributeValues{
+                                      {u"text:id", (endnote ? u"edn" : u"ftn") + citation},
+                                      {u"text:note-class", endnote ? u"endnote" : u"footnote"}});
+                auto* mark = new CNamedExportItem(u"text:note-citation");
+                mark->AppendChild(new CRawTextExportItem(citation));
+                root->AppendChild(mark);
+                auto* body = new CNamedExportItem(u"text:note-body");
+                root->AppendChild(body);
+                m_stories(reference.body, *body);
+            }
+            // The note or comment stands in place of its reference character.
+            const CRange at = GetOffsets(run);
+            m_anchoredRoots.insert(root.get());
+            InsertItem(root.release(), at.first, std::min(at.second, at.first + 1));
+        }
     }
 }
 

@@ -36,12 +36,18 @@ public:
     // Stores a picture's image in the package: its name there (empty when it could not be
     // written), with the image type written.
     using CPictureStore = std::function<Korv::CUnicodeString(Korv::IObject* image, int& type)>;
+    // Builds the items of a body without a kept element of its own (a note or comment of another
+    // importer) into the item given.
+    using CStoryBuild = std::function<void(Text::IBlock* body, IExportItem& item)>;
 
     COdfParagraphTreeBuilder(COdfExportContext& context, COdfStylesExporter& styles, CAnchoredBuild anchored,
                              CPictureStore pictures);
     ~COdfParagraphTreeBuilder();
     COdfParagraphTreeBuilder(const COdfParagraphTreeBuilder&) = delete;
     COdfParagraphTreeBuilder& operator=(const COdfParagraphTreeBuilder&) = delete;
+
+    // Without one, the notes and comments of other importers are left out.
+    void SetStoryBuild(CStoryBuild build) { m_stories = std::move(build); }
 
     // The item must have no children.
     void BuildParagraph(Text::IParagraph* paragraph, CParagraphExportItem* item);
@@ -61,6 +67,8 @@ private:
     void AddBookmarks();
     void AddPictures();
     void AddAnchoredContent();
+    // text:note and office:annotation for the references of other importers' notes and comments.
+    void AddForeignStories();
     void ApplySpans();
     void AddStyledRuns(IExportItem* parent, IExportItem* previous, IExportItem* next);
     void AddTextItems(IExportItem* item);
@@ -76,6 +84,7 @@ private:
     COdfStylesExporter& m_styles;
     CAnchoredBuild m_anchored;
     CPictureStore m_pictures;
+    CStoryBuild m_stories;
     Korv::CPtr<Text::IParagraph> m_paragraph;
     CParagraphExportItem* m_item = nullptr;
     int m_length = 0;

@@ -29,6 +29,7 @@ using Korv::CUnicodeString;
 constexpr int placeContentAutomatic = 0;
 constexpr int placeStylesAutomatic = 1;
 constexpr int placeCommon = 2;
+constexpr const char16_t* foreignPageLayoutName = u"pm1";
 
 CUnicodeString Decimal(int n)
 {
@@ -638,6 +639,15 @@ void COdfStylesExporter::WriteStylesAutomaticStyles(CXMLWriter& writer)
     CXMLWriterElementScope scope(writer, u"office:automatic-styles");
     WriteTable(writer, m_tables[placeStylesAutomatic]);
     WriteRecordSet(writer, m_records[placeStylesAutomatic]);
+    if (m_foreignPageLayout)
+    {
+        CXMLElement layout = NewElement(writer, u"style:page-layout");
+        layout.SetAttribute(u"style:name", foreignPageLayoutName);
+        layout.AddChild(u"style:page-layout-properties");
+        layout.AddChild(u"style:header-style");
+        layout.AddChild(u"style:footer-style");
+        writer.WriteElement(layout);
+    }
 }
 
 void COdfStylesExporter::BuildMasterPages(COdfBodyWriter& bodies, const COdfExportContext& context)
@@ -645,11 +655,16 @@ void COdfStylesExporter::BuildMasterPages(COdfBodyWriter& bodies, const COdfExpo
     if (m_masterPagesBuilt)
         KORV_INTERNAL_ERROR();
     m_masterPagesBuilt = true;
-    if (!m_kept)
-        return;
     m_place = placeStylesAutomatic;
-    for (int id : m_kept->MasterPageAuxIds)
-        m_masterPages.push_back(bodies.BuildMasterPage(context.GetAuxBody(id)));
+    if (m_kept)
+        for (int id : m_kept->MasterPageAuxIds)
+            m_masterPages.push_back(bodies.BuildMasterPage(context.GetAuxBody(id)));
+    if (m_masterPages.empty())
+        if (std::unique_ptr<IExportItem> page = bodies.BuildForeignMasterPage(foreignPageLayoutName))
+        {
+            m_masterPages.push_back(std::move(page));
+            m_foreignPageLayout = true;
+        }
     m_place = placeContentAutomatic;
 }
 

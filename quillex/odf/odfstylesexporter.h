@@ -66,7 +66,8 @@ public:
     // Files every style of the document under its place.
     void CollectStyles();
     // The kept master pages' trees, built once; their automatic, list and column styles go to
-    // styles.xml.
+    // styles.xml. A document with none gets one master page for the headers and footers that
+    // another importer left.
     void BuildMasterPages(COdfBodyWriter& bodies, const COdfExportContext& context);
 
     Korv::CUnicodeString GetParagraphStyleName(Text::IBlock* paragraph);
@@ -108,6 +109,8 @@ private:
     int m_columnCounter = 0;
     std::vector<std::unique_ptr<IExportItem>> m_masterPages;
     bool m_masterPagesBuilt = false;
+    // The master page made for another importer's headers and footers names this layout.
+    bool m_foreignPageLayout = false;
 };
 
 // The property elements of one style entry, added to its element.

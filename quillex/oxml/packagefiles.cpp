@@ -375,6 +375,37 @@ Korv::CString ReadPartFilePrefix(const Korv::CUnicodeString& path, std::int64_t 
     return Korv::CString(std::move(bytes));
 }
 
+std::string FindPartDocumentType(const Korv::CUnicodeString& path)
+{
+    // Only the prolog is read: the declaration cannot stand after the root's start. UTF-16 text
+    // is looked at through its low bytes.
+    constexpr int window = 65536;
+    const std::string bytes = ReadPartFilePrefix(path, window).Std();
+    size_t start = 0;
+    if (bytes.size() >= 2 && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF')))
+        start = 2;
+    std::string text;
+    for (size_t i = start; i < bytes.size(); ++i)
+        if (bytes[i] != '\0')
+            text += bytes[i];
+    size_t at = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    while (true)
+    {
+        at = text.find_first_not_of(" \t\r\n", at);
+        if (at == std::string::npos)
+            return bytes.size() == window ? "<!DOCTYPE" : "";
+        if (text.compare(at, 9, "<!DOCTYPE") == 0)
+            return text.substr(at);
+        const char* end = text.compare(at, 2, "<?") == 0 ? "?>" : text.compare(at, 4, "<!--") == 0 ? "-->" : nullptr;
+        if (!end)
+            return {};
+        at = text.find(end, at);
+        if (at == std::string::npos)
+            return bytes.size() == window ? "<!DOCTYPE" : "";
+        at += std::char_traits<char>::length(end);
+    }
+}
+
 void WritePartFile(const Korv::CUnicodeString& path, Korv::CString bytes)
 {
     if (CPackageFiles* files = FindPackageFiles(path))

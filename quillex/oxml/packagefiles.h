@@ -127,6 +127,11 @@ bool PartFolderExists(const Korv::CUnicodeString& path);
 std::int64_t GetPartFileSize(const Korv::CUnicodeString& path);
 Korv::CString ReadPartFile(const Korv::CUnicodeString& path);
 Korv::CString ReadPartFilePrefix(const Korv::CUnicodeString& path, std::int64_t maxBytes);
+// The document type declaration of the part's prolog, from "<!DOCTYPE" to the end of the
+// prolog's window (64 KiB), or empty when there is none; a writer does not carry one on unread,
+// since its entities could expand or name files. A prolog too long to look through gives
+// "<!DOCTYPE" alone, so that it counts as holding one.
+std::string FindPartDocumentType(const Korv::CUnicodeString& path);
 // Makes the missing folders of a file on disk.
 void WritePartFile(const Korv::CUnicodeString& path, Korv::CString bytes);
 // A part or file that is not there is no error.

@@ -3,6 +3,8 @@
 // edit that shows after re-import, and a failed export that leaves the target as it was.
 #include "odftestsupport.h"
 
+#include "general/metadatainfo.h"
+
 #include <quillex/errors.h>
 #include <quillex/filters.h>
 #include <text/style.h>
@@ -325,5 +327,118 @@ TEST(OdfExport, AFailedExportLeavesTheTargetAsItWas)
                                 ERR_XML_ERROR);
     EXPECT_EQ(ReadText(target), "old bytes");
     EXPECT_EQ(Shell("ls -A '" + folder.Path().ToUtf8() + "'"), "in.txt\nkeep.odt\n");
+}
+} // namespace
+
+namespace
+{
+// A kept part whose prolog declares a document type is not carried on unread: its entities could
+// expand without end or name files outside the package. LibreOffice's Basic parts name a DTD by
+// a bare file name and declare nothing: they stay.
+TEST(OdfExport, KeptPartsWithADocumentTypeAreDropped)
+{
+    const std::string settings =
+        "<office:document-settings xmlns:office='urn:oasis:names:tc:opendocument:xmlns:office:1.0'/>";
+    const std::string basic = "<?xml version='1.0' encoding='UTF-8'?>\n"
+                              "<!DOCTYPE script:module PUBLIC \"-//OpenOffice.org//DTD OfficeDocument 1.0//EN\" "
+                              "\"module.dtd\">\n<script:module xmlns:script='http://openoffice.org/2000/script'/>";
+    struct
+    {
+        const char* name;
+        std::string prolog; // before settings.xml's root
+        bool kept;
+    } const cases[] = {
+        {"no declaration", "<?xml version='1.0'?>\n<!-- a comment -->\n", true},
+        {"entities inline", "<!DOCTYPE lol [<!ENTITY a 'aaaa'><!ENTITY b '&a;&a;&a;&a;'>]>", false},
+        {"a system file", "<?xml version='1.0'?><!DOCTYPE office:document-settings SYSTEM 'file:///etc/passwd'>", false},
+        {"a public id with a path", "<!DOCTYPE x PUBLIC 'id' '../x.dtd'>", false},
+        {"UTF-16", "", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CTempFolder folder;
+        std::string part = c.prolog + settings;
+        if (std::string(c.name) == "UTF-16")
+        {
+            // "<!DOCTYPE x [...]>" in UTF-16 with its byte-order mark.
+            const std::string text = "<!DOCTYPE x [<!ENTITY a 'b'>]>" + settings;
+            part = "\xFF\xFE";
+            for (char ch : text)
+                part += std::string{ch, '\0'};
+        }
+        const std::string manifest =
+            Manifest(FileEntry("/", textMimeType) + FileEntry("content.xml", "text/xml") +
+                     FileEntry("settings.xml", "text/xml") + FileEntry("Basic/Standard/Module1.xml", "text/xml"));
+        const CUnicodeString source = WriteZip(folder, u"in.odt",
+                                               {{"mimetype", textMimeType, true},
+                                                {"META-INF/manifest.xml", manifest},
+                                                {"content.xml", Content("<text:p>Text</text:p>")},
+                                                {"settings.xml", part},
+                                                {"Basic/Standard/Module1.xml", basic}});
+        auto document = ImportOdt(source);
+        const CUnicodeString target = folder.File(u"out.odt");
+        Filter(u"OdtFilter")->Export(document.Get(), target, nullptr, nullptr);
+        const auto written = ReadZip(target);
+        const bool hasSettings = std::any_of(written.begin(), written.end(),
+                                             [](const CZipEntry& e) { return e.name == "settings.xml"; });
+        EXPECT_EQ(hasSettings, c.kept);
+        const std::string writtenManifest = EntryData(written, "META-INF/manifest.xml");
+        EXPECT_EQ(writtenManifest.find("\"settings.xml\"") != std::string::npos, c.kept);
+        EXPECT_EQ(EntryData(written, "Basic/Standard/Module1.xml"), basic);
+        EXPECT_EQ(BodyText(*ImportOdt(target)), "Text\n");
+    }
+}
+} // namespace
+
+namespace
+{
+// A document of another format gets meta.xml from its properties, under the names the meta reader
+// takes back: times as dates, the editing time as a duration, user fields by name; the program
+// and the counts of the file read, and times the source does not have (zero), stay out.
+TEST(OdfExport, PropertiesOfANewPackageGoToMetaXml)
+{
+    CTempFolder folder;
+    auto document = PlainText(folder, "text\n");
+    Korv::CPtr<Quillex::CMetadataInfo> info(new Quillex::CMetadataInfo);
+    const std::pair<const char16_t*, const char16_t*> values[] = {
+        {u"title", u"A <title>"},          {u"creator", u"Ann"},       {u"lastauthor", u"Bob"},
+        {u"keywords", u"one two"},         {u"description", u"About"}, {u"created", u"133514784000000000"},
+        {u"lastsaved", u"0"},              {u"edittime", u"37230000000"}, {u"appname", u"Other program"},
+        {u"wordcount", u"12"},             {u"user:Project", u"Quill"}};
+    for (const auto& [key, value] : values)
+        info->SetValue(key, value);
+    document->SetAttribute(Quillex::metadataInfoClassName, info.Get());
+    const CUnicodeString target = folder.File(u"out.odt");
+    Filter(u"OdtFilter")->Export(document.Get(), target, nullptr, nullptr);
+
+    const auto written = ReadZip(target);
+    const std::string meta = EntryData(written, "meta.xml");
+    for (const char* expected : {"<dc:title>A &lt;title&gt;</dc:title>", "<meta:initial-creator>Ann</meta:initial-creator>",
+                                 "<dc:creator>Bob</dc:creator>", "<meta:creation-date>2024-02-04T00:00:00Z</meta:creation-date>",
+                                 "<meta:editing-duration>PT1H2M3S</meta:editing-duration>",
+                                 "<meta:user-defined meta:name=\"Project\">Quill</meta:user-defined>"})
+        EXPECT_NE(meta.find(expected), std::string::npos) << expected;
+    for (const char* absent : {"dc:date", "meta:generator", "Other program", "word-count"})
+        EXPECT_EQ(meta.find(absent), std::string::npos) << absent;
+    EXPECT_NE(EntryData(written, "META-INF/manifest.xml").find("manifest:full-path=\"meta.xml\" manifest:media-type=\"text/xml\""),
+              std::string::npos);
+
+    auto back = ImportOdt(target);
+    auto* read = dynamic_cast<Quillex::IMetadataInfo*>(back->GetAttribute(Quillex::metadataInfoClassName));
+    ASSERT_NE(read, nullptr);
+    for (const auto& [key, value] :
+         {std::pair{u"title", u"A <title>"}, std::pair{u"creator", u"Ann"}, std::pair{u"keywords", u"one two"},
+          std::pair{u"created", u"133514784000000000"}, std::pair{u"edittime", u"37230000000"},
+          std::pair{u"user:Project", u"Quill"}})
+    {
+        CUnicodeString got;
+        EXPECT_TRUE(read->GetValue(key, got)) << CUnicodeString(key).ToUtf8();
+        EXPECT_EQ(got.ToUtf8(), CUnicodeString(value).ToUtf8());
+    }
+    // Written again from the kept package, the meta part is the one it keeps.
+    const CUnicodeString again = folder.File(u"again.odt");
+    Filter(u"OdtFilter")->Export(back.Get(), again, nullptr, nullptr);
+    EXPECT_EQ(EntryData(ReadZip(again), "meta.xml"), meta);
 }
 } // namespace

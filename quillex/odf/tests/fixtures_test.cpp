@@ -288,6 +288,26 @@ TEST(OdfFixtures, NotesCommentsAndBoxesAreAuxBodiesAnchoredAtTheirCharacter)
     EXPECT_EQ(BodyText(*document).find("Page header"), std::string::npos);
 }
 
+// A picture's caption as LibreOffice and pandoc write it: a paragraph-anchored frame whose text box
+// holds the picture's own frame and the caption text. The caption is the text box's: it reaches
+// the document in the frame's body, anchored at the frame's character, picture and all.
+TEST(OdfFixtures, APictureCaptionInAFramesTextBoxReachesTheDocument)
+{
+    auto document = ImportOdt(FrameworkTests::Fixture("odf/caption.odt"));
+    EXPECT_EQ(BodyText(*document), "Before the figure.\n\uFFFC\nAfter the figure.\n");
+    Korv::CPtr<Text::ITextPosition> at = FindText(*document, u"\uFFFC");
+    ASSERT_TRUE(at);
+    const std::vector<std::string> texts = AnchoredTexts(*document, at.Get());
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0], "\uFFFC\u2028Figure 1: Red and blue halves\n");
+    Korv::CArray<Korv::CPtr<Text::IAuxBody>> bodies;
+    Info(*document).GetAnchoredAuxBodies(at.Get(), bodies, nullptr);
+    ASSERT_EQ(bodies.GetSize(), 1);
+    Korv::CPtr<Text::ITextRange> box = bodies[0]->GetRange();
+    ASSERT_TRUE(box);
+    EXPECT_NE(document->GetPicture(box->GetStart()), nullptr);
+}
+
 TEST(OdfFixtures, MasterPageHeadersAndFootersBelongToTheBody)
 {
     auto document = Sample();

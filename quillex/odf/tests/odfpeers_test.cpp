@@ -79,31 +79,6 @@ void Replace(Text::ITextDocument& document, const char16_t* text, const char16_t
         document.ReplaceText(by, range->GetStart(), range->GetEnd(), nullptr, 0);
 }
 
-// LibreOffice's reading of the file as the format (txt, csv or html), one text per file it
-// writes (a csv file per sheet), in the order of their names. One profile serves every call.
-class CPeer
-{
-public:
-    std::string Convert(const CUnicodeString& file, const std::string& format)
-    {
-        const std::string base = m_folder.Path().ToUtf8();
-        const std::string out = base + "/out" + std::to_string(m_runs++);
-        const std::string filter = format == "txt"   ? "'txt:Text (encoded):UTF8'"
-                                   : format == "csv" ? "'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1'"
-                                                     : format;
-        Shell("cd '" + base + "' && timeout 120 soffice -env:UserInstallation=file://" + base +
-              "/profile --headless --convert-to " + filter + " --outdir '" + out + "' '" + file.ToUtf8() +
-              "' >/dev/null 2>&1");
-        // A sheet's file is named after the source and the sheet: the sheet's name is what counts.
-        return Shell("cd '" + out + "' && for f in $(ls); do case $f in *-*) echo \"== ${f#*-}\";; *) echo ==;; esac; "
-                     "cat \"$f\"; done");
-    }
-
-private:
-    CTempFolder m_folder;
-    int m_runs = 0;
-};
-
 // LibreOffice as a peer, or none when it is not installed; whether xmllint is. Each one missing
 // is said once.
 std::unique_ptr<CPeer> PeersAtHand(bool& xmllint)
