@@ -42,8 +42,9 @@ const CCommand commands[] = {
      "OUT '-' writes the converted text to standard output (UTF-8, LF line ends) and\n"
      "takes, with --to, only the filters that write text (PlainTextFilter, RtfFilter,\n"
      "DocxXmlFilter, PptxXmlFilter, HtmlFilter, HtmlOnLibxmlFilter).\n"
-     "Presentations and spreadsheets are written only into the package or file they were\n"
-     "read from; these pairs are refused with status 2 before IN is read:\n",
+     "Some filters write only documents of their own kind (presentations and spreadsheets\n"
+     "only into the package or file they were read from); these pairs are refused with\n"
+     "status 2 before IN is read:\n",
      &Host::ConvertHelp},
     {"preview", &Host::Preview, "preview FILE [--max N]",
      "print the beginning of FILE's text, at most N characters (default 1000)\n"},
