@@ -232,16 +232,21 @@ int Convert(const Arguments& args, std::string& subject)
         candidates = FiltersForOutput(filters, out);
 
     subject = in;
-    RequireReadable(Path(in));
     if (!importFilter)
+    {
+        RequireReadable(Path(in));
         importFilter = quillex->DetectFilter(Path(in));
-    if (!importFilter)
-        Korv::GenerateCheck(Quillex::ERR_QLX_UNSUPPORTED_FILE_FORMAT);
-
+        if (!importFilter)
+            Korv::GenerateCheck(Quillex::ERR_QLX_UNSUPPORTED_FILE_FORMAT);
+    }
     subject = out;
     if (!exportFilter)
         exportFilter = &ChooseByKind(candidates, *importFilter);
+    // Known from the two filters alone: with --filter, before IN is even looked at.
     RequireWritableFrom(filters, *exportFilter, *importFilter, in, out);
+    subject = in;
+    RequireReadable(Path(in));
+    subject = out;
     // An output that cannot be written is told before the whole import is spent on it.
     if (!toStandardOutput)
         Korv::CheckExportTarget(Path(out));

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace
@@ -15,14 +13,6 @@ using HostTests::CRun;
 using HostTests::Fixture;
 using HostTests::HostTest;
 using HostTests::Quote;
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 bool Has(const std::string& text, const std::string& part)
 {
@@ -56,6 +46,7 @@ TEST_F(HostTest, RefusalsKnownFromTheArgumentsAreUsageErrors)
         {"convert " + docx + " o.xyz", {"the output's extension '.xyz' is not known", ".docx, .xml, .txt", ".mltd"}},
         {"convert " + docx + " noextension", {"the output 'noextension' has no extension", "--to"}},
         {"convert missing.docx o.xyz", {"'.xyz' is not known"}},
+        {"convert missing.docx o.xlsx --filter WordDocXFilter", {"a .xlsx (XlsxFilter) can only", "missing.docx is read by WordDocXFilter"}},
         {"convert missing.docx - --to XlsFilter", {"OUT '-' takes text only, and XlsFilter writes a binary or package file"}},
         {"convert missing.docx - --to=WordDocXFilter", {"WordDocXFilter writes a binary or package file"}},
         {"convert missing.docx - --to MonolingualDocumentFilter", {"MonolingualDocumentFilter writes a binary"}},
@@ -93,7 +84,7 @@ TEST_F(HostTest, OutputExtensionOfSeveralFiltersFollowsTheSourcesKind)
         SCOPED_TRACE(c.arguments);
         const CRun run = Run(c.arguments);
         ASSERT_EQ(run.status, 0) << run.err;
-        const std::string written = ReadAll(File(c.output));
+        const std::string written = TestSupport::ReadFile(File(c.output));
         EXPECT_TRUE(Has(written, std::string("application/vnd.openxmlformats-officedocument.") + c.mark)) << written.substr(0, 400);
         const CRun detect = Run("detect " + Quote(File(c.output)));
         EXPECT_EQ(detect.out, std::string(c.mark) == "presentationml" ? "PptxXmlFilter\n" : "DocxXmlFilter\n");
@@ -118,7 +109,7 @@ TEST_F(HostTest, PreviewOfFormatsWithoutAReaderGoesThroughTheImport)
 {
     const std::string sample = Fixture("text/sample.txt");
     ASSERT_EQ(Run("convert " + Quote(sample) + " sample.mltd").status, 0);
-    const std::string text = ReadAll(sample);
+    const std::string text = TestSupport::ReadFile(sample);
     const CRun mltd = Run("preview sample.mltd");
     EXPECT_EQ(mltd.status, 0) << mltd.err;
     EXPECT_EQ(mltd.out, text.substr(0, text.find_last_not_of('\n') + 1) + (text.size() > 1000 ? "" : "\n"))
