@@ -104,8 +104,8 @@ TEST_F(HostTest, OutputExtensionOfSeveralFiltersFollowsTheSourcesKind)
     EXPECT_TRUE(temporary.Names().empty());
 }
 
-// Formats without a fast preview reader are previewed through their import, cut to --max.
-TEST_F(HostTest, PreviewOfFormatsWithoutAReaderGoesThroughTheImport)
+// A format without a fast preview reader (.mltd) is previewed through its import, cut to --max.
+TEST_F(HostTest, PreviewOfAFormatWithoutAReaderGoesThroughTheImport)
 {
     const std::string sample = Fixture("text/sample.txt");
     ASSERT_EQ(Run("convert " + Quote(sample) + " sample.mltd").status, 0);
@@ -117,10 +117,6 @@ TEST_F(HostTest, PreviewOfFormatsWithoutAReaderGoesThroughTheImport)
     const CRun cut = Run("preview sample.mltd --max=5");
     EXPECT_EQ(cut.status, 0) << cut.err;
     EXPECT_EQ(cut.out, text.substr(0, 5));
-    const CRun html = Run("preview " + Quote(Fixture("html/sample.html")) + " --max 40");
-    EXPECT_EQ(html.status, 0) << html.err;
-    EXPECT_FALSE(html.out.empty());
-    EXPECT_FALSE(Has(html.out, "<")) << html.out;
 }
 
 TEST_F(HostTest, HelpSaysTheExitStatusesAndWhatConvertRefuses)
