@@ -15,3 +15,13 @@ function(quillex_load_at_first_use target module define)
   target_compile_options(${target} PRIVATE ${${module}_CFLAGS_OTHER})
   target_compile_definitions(${target} PRIVATE ${define}="${CMAKE_MATCH_1}")
 endfunction()
+
+# quillex_link_registered(<target>)
+# For a program that reaches a library of ours only through the class registry (libtext and
+# libquillex register their classes when loaded, and the program names none of their symbols).
+# Debian's gcc links with --as-needed unless -fsanitize is given, which would drop such a library
+# from the program's NEEDED list in a build without the sanitizers, so that nothing registers its
+# classes. Every library the program links is kept, in every configuration.
+function(quillex_link_registered target)
+  target_link_options(${target} PRIVATE "LINKER:--no-as-needed")
+endfunction()

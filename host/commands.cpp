@@ -1,5 +1,7 @@
 #include "commands.h"
 
+#include "exportchoice.h"
+#include "metadatajson.h"
 #include "terminal.h"
 
 #include <quillex/errors.h>
@@ -50,12 +52,16 @@ CParsed Parse(const Arguments& args, std::initializer_list<const char*> known, s
             throw CHelpRequest();
         if (arg.size() > 2 && arg.starts_with("--"))
         {
-            if (std::find_if(known.begin(), known.end(), [&](const char* k) { return arg == k; }) == known.end())
-                throw CUsageError("unknown option '" + arg + "'");
-            if (i + 1 == args.size())
-                throw CUsageError("option '" + arg + "' needs a value");
-            if (!parsed.options.emplace(arg, args[++i]).second)
-                throw CUsageError("option '" + arg + "' given twice");
+            // "--to NAME" or "--to=NAME"
+            const size_t equals = arg.find('=');
+            const std::string option = arg.substr(0, equals);
+            if (std::find_if(known.begin(), known.end(), [&](const char* k) { return option == k; }) == known.end())
+                throw CUsageError("unknown option '" + option + "'");
+            if (equals == std::string::npos && i + 1 == args.size())
+                throw CUsageError("option '" + option + "' needs a value");
+            const std::string value = equals == std::string::npos ? args[++i] : arg.substr(equals + 1);
+            if (!parsed.options.emplace(option, value).second)
+                throw CUsageError("option '" + option + "' given twice");
         }
         else
             parsed.positional.push_back(arg);
@@ -103,79 +109,50 @@ Quillex::ITextFormatFilter* NamedFilter(const Quillex::ITextFormatFilterCollecti
     return filter;
 }
 
-// The first filter, in collection order, that lists the path's extension.
-Quillex::ITextFormatFilter* FilterByExtension(const Quillex::ITextFormatFilterCollection& filters,
-                                              const Korv::CUnicodeString& path)
+void Import(Quillex::ITextFormatFilter& filter, Text::ITextDocument* document, const Korv::CUnicodeString& path,
+            IProgressCallback& progress)
 {
-    Korv::CUnicodeString extension = Korv::FileSystem::GetExt(path);
-    if (extension.StartsWith(u"."))
-        extension = extension.Mid(1);
-    if (extension.IsEmpty())
-        return nullptr;
-    for (int i = 0; i < filters.GetCount(); ++i)
-    {
-        Korv::CArray<Korv::CUnicodeString> extensions;
-        filters.GetFilter(i)->GetExtensions(extensions);
-        for (int e = 0; e < extensions.Count(); ++e)
-            if (extensions[e].CmpNoCase(extension) == 0)
-                return filters.GetFilter(i);
-    }
-    return nullptr;
+    filter.Import(document, path, &progress, nullptr);
+    if (IsCancelRequested())
+        Korv::ThrowUserException();
 }
 
-// The plain text filter writes UTF-16LE behind FF FE; standard output gets it as UTF-8.
-std::string PlainTextForTerminal(const Korv::CString& bytes)
+// The text of a document as the plain text filter writes it (UTF-16LE behind FF FE).
+Korv::CUnicodeString PlainTextOf(const Korv::CString& bytes)
 {
     const unsigned char* data = bytes.Bytes();
     int at = bytes.Length() >= 2 && data[0] == 0xFF && data[1] == 0xFE ? 2 : 0;
-    std::u16string units;
-    units.reserve(static_cast<size_t>(bytes.Length() / 2));
+    Korv::CUnicodeString text;
+    text.Std().reserve(static_cast<size_t>(bytes.Length() / 2));
     for (; at + 1 < bytes.Length(); at += 2)
-        units += static_cast<char16_t>(data[at] | data[at + 1] << 8);
-    std::string text = ToTerminalText(units);
-    if (!text.empty() && text.back() != '\n')
-        text += '\n';
+        text.Std() += static_cast<char16_t>(data[at] | data[at + 1] << 8);
     return text;
+}
+
+// The export's file, written into a private folder that goes with everything the filter put
+// beside the file (the HTML filters' picture folder).
+Korv::CString ExportToMemory(Quillex::ITextFormatFilter& filter, Text::ITextDocument* document,
+                             IProgressCallback& progress)
+{
+    const Korv::CTemporaryFolder folder(u"quillex-output");
+    const Korv::CUnicodeString file = folder.Path() + u"/output." + filter.GetDefaultExtension();
+    filter.Export(document, file, &progress, nullptr);
+    if (IsCancelRequested())
+        Korv::ThrowUserException();
+    return Korv::CFile(file, Korv::CFile::modeRead).ReadAll();
 }
 
 void ExportToStandardOutput(Quillex::ITextFormatFilter& filter, Text::ITextDocument* document,
                             IProgressCallback& progress, CProgressBar& bar)
 {
-    const Korv::CTemporaryFileName temp(filter.GetDefaultExtension());
-    filter.Export(document, temp.Name(), &progress, nullptr);
-    if (IsCancelRequested())
-        Korv::ThrowUserException();
-    const Korv::CString bytes = Korv::CFile(temp.Name(), Korv::CFile::modeRead).ReadAll();
+    const Korv::CString bytes = ExportToMemory(filter, document, progress);
     bar.Clear();
-    WriteStandardOutput(filter.GetName() == plainTextFilterName ? PlainTextForTerminal(bytes) : bytes.Std());
-}
-
-std::string JsonString(const Korv::CUnicodeString& text)
-{
-    std::string utf8;
-    Korv::Utf16ToUtf8Lenient(text.Std(), utf8);
-    std::string out = "\"";
-    for (const char c : utf8)
-    {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\')
-            (out += '\\') += c;
-        else if (c == '\n')
-            out += "\\n";
-        else if (c == '\r')
-            out += "\\r";
-        else if (c == '\t')
-            out += "\\t";
-        else if (u < 0x20)
-        {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", u);
-            out += escaped;
-        }
-        else
-            out += c;
-    }
-    return out + "\"";
+    if (filter.GetName() != plainTextFilterName)
+        return WriteStandardOutput(bytes.Std());
+    std::string text = ToTerminalText(PlainTextOf(bytes));
+    if (!text.empty() && text.back() != '\n')
+        text += '\n';
+    WriteStandardOutput(text);
 }
 
 void PrintFilter(int index, const Quillex::IFormatFilter& filter)
@@ -236,26 +213,40 @@ int Convert(const Arguments& args, std::string& subject)
         if (const std::string* name = Option(parsed, option))
             filters.SelectHtmlFilter(Path(*name));
 
-    // Arguments first, so that a wrong name is a usage error before any file is looked at.
+    // Arguments first, so that a wrong name or output is a usage error before any file is looked at.
     Quillex::ITextFormatFilter* importFilter = nullptr;
     if (const std::string* name = Option(parsed, "--filter"))
         importFilter = NamedFilter(filters, *name, "--filter");
     Quillex::ITextFormatFilter* exportFilter = nullptr;
+    std::vector<Quillex::ITextFormatFilter*> candidates;
     if (const std::string* name = Option(parsed, "--to"))
+    {
         exportFilter = NamedFilter(filters, *name, "--to");
+        if (toStandardOutput && !WritesText(*exportFilter))
+            throw CUsageError("OUT '-' takes text only, and " + *name +
+                              " writes a binary or package file: name an output file");
+    }
+    else if (toStandardOutput)
+        exportFilter = filters.FindFilter(plainTextFilterName);
+    else
+        candidates = FiltersForOutput(filters, out);
 
     subject = in;
-    RequireReadable(Path(in));
     if (!importFilter)
+    {
+        RequireReadable(Path(in));
         importFilter = quillex->DetectFilter(Path(in));
-    if (!importFilter)
-        Korv::GenerateCheck(Quillex::ERR_QLX_UNSUPPORTED_FILE_FORMAT);
-
+        if (!importFilter)
+            Korv::GenerateCheck(Quillex::ERR_QLX_UNSUPPORTED_FILE_FORMAT);
+    }
     subject = out;
     if (!exportFilter)
-        exportFilter = toStandardOutput ? filters.FindFilter(plainTextFilterName) : FilterByExtension(filters, Path(out));
-    if (!exportFilter || !exportFilter->CanExportDocumentFrom(importFilter->GetName()))
-        Korv::GenerateCheck(Quillex::ERR_QLX_UNSUPPORTED_FILE_FORMAT);
+        exportFilter = &ChooseByKind(candidates, *importFilter);
+    // Known from the two filters alone: with --filter, before IN is even looked at.
+    RequireWritableFrom(filters, *exportFilter, *importFilter, in, out);
+    subject = in;
+    RequireReadable(Path(in));
+    subject = out;
     // An output that cannot be written is told before the whole import is spent on it.
     if (!toStandardOutput)
         Korv::CheckExportTarget(Path(out));
@@ -266,9 +257,7 @@ int Convert(const Arguments& args, std::string& subject)
     // The import takes the first half of the bar, the export the second.
     QlxUtils::CProgressStage importStage(&bar, 0, 50), exportStage(&bar, 50, 100);
     subject = in;
-    importFilter->Import(document.Get(), Path(in), &importStage, nullptr);
-    if (IsCancelRequested())
-        Korv::ThrowUserException();
+    Import(*importFilter, document.Get(), Path(in), importStage);
 
     subject = out;
     if (toStandardOutput)
@@ -286,9 +275,42 @@ int Preview(const Arguments& args, std::string& subject)
         if (!Path(*max).Value(maxLength) || maxLength < 0)
             throw CUsageError("--max needs a number of characters, 0 or more");
     subject = parsed.positional[0];
-    RequireReadable(Path(subject));
-    const auto reader = Korv::CreateObject<Quillex::IPreviewReader>(u"PreviewReader.1");
-    WriteStandardOutput(ToTerminalText(reader->DetectAndGetPreviewText(Path(subject), maxLength)));
+    const Korv::CUnicodeString path = Path(subject);
+    RequireReadable(path);
+    const auto quillex = CreateEntryObject();
+    Quillex::ITextFormatFilter* filter = quillex->DetectFilter(path);
+    if (!filter)
+        Korv::GenerateCheck(Quillex::ERR_QLX_UNSUPPORTED_FILE_FORMAT);
+    try
+    {
+        const auto reader = Korv::CreateObject<Quillex::IPreviewReader>(u"PreviewReader.1");
+        WriteStandardOutput(ToTerminalText(reader->GetPreviewText(filter->GetName(), path, maxLength, nullptr)));
+        return 0;
+    }
+    catch (const Korv::CCheckException& e)
+    {
+        // The answer for a filter that has no preview reader (the detected filter exists).
+        if (!e.Is(Quillex::ERR_QLX_UNSUPPORTED_FILE_FORMAT))
+            throw;
+    }
+    // A format without a fast reader of its own is previewed through its import.
+    Quillex::ITextFormatFilter* plainText = quillex->GetTextFormatFilters()->FindFilter(plainTextFilterName);
+    const auto document = Korv::CreateObject<Text::ITextDocument>(Text::textDocumentClassName);
+    CProgressBar bar;
+    const CCancellable cancellable;
+    QlxUtils::CProgressStage importStage(&bar, 0, 90), exportStage(&bar, 90, 100);
+    Import(*filter, document.Get(), path, importStage);
+    Korv::CUnicodeString text = PlainTextOf(ExportToMemory(*plainText, document.Get(), exportStage));
+    bar.Clear();
+    if (text.Length() > maxLength)
+    {
+        // Never half a surrogate pair.
+        int length = maxLength;
+        if (length > 0 && text[length - 1] >= 0xD800 && text[length - 1] <= 0xDBFF)
+            --length;
+        text = text.Left(length);
+    }
+    WriteStandardOutput(ToTerminalText(text));
     return 0;
 }
 
@@ -306,27 +328,13 @@ int Metadata(const Arguments& args, std::string& subject)
             filter = filters.GetFilter(i);
     if (!filter)
         Korv::GenerateCheck(Quillex::ERR_QLX_UNSUPPORTED_FILE_FORMAT);
-
-    const Korv::CPtr<Quillex::IMetadataInfo> info = filter->ReadMetadata(path);
-    Korv::CArray<Korv::CUnicodeString> keys;
-    info->GetKeys(keys);
-    std::vector<Korv::CUnicodeString> sorted;
-    for (int i = 0; i < keys.Count(); ++i)
-        sorted.push_back(keys[i]);
-    std::sort(sorted.begin(), sorted.end(),
-              [](const Korv::CUnicodeString& a, const Korv::CUnicodeString& b) { return a.Std() < b.Std(); });
-    std::string json = "{\"file\": " + JsonString(path) + ", \"filter\": " + JsonString(filter->GetName()) +
-                       ", \"properties\": {";
-    for (size_t i = 0; i < sorted.size(); ++i)
-    {
-        Korv::CUnicodeString value, name;
-        info->GetValue(sorted[i], value);
-        json += (i ? ", " : "") + JsonString(sorted[i]) + ": {\"value\": " + JsonString(value);
-        if (info->GetKeyDisplayName(sorted[i], name))
-            json += ", \"name\": " + JsonString(name);
-        json += "}";
-    }
-    WriteStandardOutput(json + "}}\n");
+    WriteStandardOutput(MetadataJson(path, filter->GetName(), *filter->ReadMetadata(path)));
     return 0;
+}
+
+std::string ConvertHelp()
+{
+    const auto quillex = CreateEntryObject();
+    return WritableFromHelp(*quillex->GetTextFormatFilters());
 }
 } // namespace Host

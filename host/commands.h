@@ -28,4 +28,7 @@ int Detect(const Arguments& args, std::string& subject);
 int Convert(const Arguments& args, std::string& subject);
 int Preview(const Arguments& args, std::string& subject);
 int Metadata(const Arguments& args, std::string& subject);
+
+// What `convert --help` adds from the filters: which sources each writes.
+std::string ConvertHelp();
 } // namespace Host

@@ -2,8 +2,8 @@
 //
 // Exit status: 0 success, 1 the command failed (the catalogue's message, naming the file), 2 wrong
 // arguments, 128 + the signal's number when a signal stopped it (130 Ctrl-C, 143 SIGTERM), 141 when
-// standard output was closed by its reader (quietly, as a program killed by SIGPIPE). Standard output carries only what was asked for; progress and
-// messages go to standard error.
+// standard output was closed by its reader (quietly, as a program killed by SIGPIPE). Standard
+// output carries only what was asked for; progress and messages go to standard error.
 #include "commands.h"
 #include "terminal.h"
 
@@ -28,14 +28,24 @@ struct CCommand
     const char* synopsis;
     // Lines of its own, each ending in "\n"; the usage indents them.
     const char* description;
+    // Lines made from the filters, shown by the command's own --help.
+    std::string (*filterHelp)() = nullptr;
 };
 
 const CCommand commands[] = {
     {"convert", &Host::Convert, "convert IN OUT [--filter NAME] [--to NAME]",
      "convert IN into OUT; the import filter is detected unless --filter names it,\n"
-     "the export filter follows OUT's extension unless --to names it. A .txt OUT is\n"
-     "UTF-16 with a byte-order mark and CR LF line ends; OUT '-' writes the converted\n"
-     "text to standard output (UTF-8, LF line ends)\n"},
+     "the export filter follows OUT's extension unless --to names it (--to=NAME works\n"
+     "too). Where several filters take OUT's extension (.xml), the one of IN's kind is\n"
+     "used (PptxXmlFilter for a presentation, DocxXmlFilter for a text); --to chooses\n"
+     "among them. A .txt OUT is UTF-16 with a byte-order mark and CR LF line ends;\n"
+     "OUT '-' writes the converted text to standard output (UTF-8, LF line ends) and\n"
+     "takes, with --to, only the filters that write text (PlainTextFilter, RtfFilter,\n"
+     "DocxXmlFilter, PptxXmlFilter, HtmlFilter, HtmlOnLibxmlFilter).\n"
+     "Some filters write only documents of their own kind (presentations and spreadsheets\n"
+     "only into the package or file they were read from); these pairs are refused with\n"
+     "status 2 before IN is read:\n",
+     &Host::ConvertHelp},
     {"preview", &Host::Preview, "preview FILE [--max N]",
      "print the beginning of FILE's text, at most N characters (default 1000)\n"},
     {"metadata", &Host::Metadata, "metadata FILE", "print FILE's document properties as JSON\n"},
@@ -46,7 +56,7 @@ const CCommand commands[] = {
 };
 
 const char* const exitStatus = "Exit status: 0 done, 1 the conversion failed, 2 wrong arguments, 130 cancelled (Ctrl-C),\n"
-                                "143 stopped by SIGTERM.\n";
+                                "143 stopped by SIGTERM, 141 the reader of standard output went away.\n";
 
 std::string Indented(const char* lines, const char* indent)
 {
@@ -76,8 +86,8 @@ std::string Usage()
 
 std::string CommandUsage(const CCommand& command)
 {
-    return std::string("Usage: quillex ") + command.synopsis + "\n\n" + Indented(command.description, "") + "\n" +
-           exitStatus;
+    return std::string("Usage: quillex ") + command.synopsis + "\n\n" + Indented(command.description, "") +
+           (command.filterHelp ? command.filterHelp() : std::string()) + "\n" + exitStatus;
 }
 
 // Whether the exception's text names the file: file errors carry their file, and a check error

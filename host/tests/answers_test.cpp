@@ -39,9 +39,8 @@ const CAnswer answers[] = {
     {"FolderToDetect", "detect file", 1, {"\"file\" is a folder"}},
     {"DeviceAsInput", "convert /dev/null out.txt", 1, {"\"/dev/null\" is a device"}},
     {"PipeAsInput", "metadata pipe.rtf", 1, {"\"pipe.rtf\" is a device, pipe"}},
-    {"UnknownExtension", "convert " + text + " out.xyz", 1, {"not supported", "(out.xyz)"}},
-    // The message's own words hold the name ("o" in "format"): the file is still named.
-    {"UnknownExtensionOfAShortName", "convert " + text + " o", 1, {"not supported", "(o)"}},
+    {"UnknownExtension", "convert " + text + " out.xyz", 2, {"the output's extension '.xyz' is not known", ".txt"}},
+    {"UnknownExtensionOfAShortName", "convert " + text + " o", 2, {"the output 'o' has no extension"}},
     {"MissingOutputFolder", "convert " + rtf + " missing/out.docx", 1, {"not found", "missing"}},
     {"MissingOutputFolderOfText", "convert " + rtf + " missing/out.txt", 1, {"not found", "missing"}},
     {"FullDiskOnStandardOutput", "convert " + text + " -", 1, {"disk is full"}, " >/dev/full"},

@@ -19,6 +19,7 @@ namespace
 using HostTests::CRun;
 using HostTests::Fixture;
 using HostTests::HostTest;
+using HostTests::PrintsProperty;
 using HostTests::Quote;
 
 std::string ReadAll(const std::string& path)
@@ -60,8 +61,6 @@ TEST_F(HostTest, FailuresNameTheFileAndExitWithOne)
     } cases[] = {
         {"convert " + Quote(File("missing.txt")) + " " + Quote(File("out.txt")), File("missing.txt"), "not found"},
         {"convert " + Quote(Fixture("detect/word2003.xml")) + " -", Fixture("detect/word2003.xml"), "not supported"},
-        {"convert " + Quote(Fixture("text/sample.txt")) + " " + Quote(File("out.xyz")), File("out.xyz"),
-         "not supported"},
         {"preview " + Quote(File("missing.txt")), File("missing.txt"), "not found"},
         {"preview " + Quote(Fixture("detect/word2003.xml")), Fixture("detect/word2003.xml"), "not supported"},
         {"metadata " + Quote(Fixture("text/sample.txt")), Fixture("text/sample.txt"), "not supported"},
@@ -243,7 +242,7 @@ TEST_F(HostTest, MetadataPrintsWhatAnIndependentReaderSees)
         SCOPED_TRACE(file + " " + key);
         const CRun run = Run("metadata " + Quote(Fixture("metadata/" + file)));
         EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_NE(run.out.find("\"" + key + "\": {\"value\": \"" + value + "\""), std::string::npos) << run.out;
+        EXPECT_TRUE(PrintsProperty(run.out, key, value)) << run.out;
         ++checked;
     }
     EXPECT_GT(checked, 0);
@@ -366,7 +365,7 @@ TEST_F(HostTest, MetadataOfWordBinaryFilesIsWhatOlefileReads)
         const CRun run = Run("metadata " + Quote(Fixture("metadata/" + file)));
         ASSERT_EQ(run.status, 0) << run.err;
         for (const auto& [key, value] : properties)
-            EXPECT_NE(run.out.find("\"" + key + "\": {\"value\": \"" + value + "\""), std::string::npos) << key << " in " << run.out;
+            EXPECT_TRUE(PrintsProperty(run.out, key, value)) << key << " in " << run.out;
         size_t printed = 0;
         for (size_t at = run.out.find("\"value\""); at != std::string::npos; at = run.out.find("\"value\"", at + 1))
             ++printed;

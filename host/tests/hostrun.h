@@ -31,6 +31,18 @@ inline std::string Fixture(const std::string& relative)
     return std::string(QUILLEX_FIXTURES) + "/" + relative;
 }
 
+// Whether `quillex metadata` printed the value for the key: as the value, or, for a time or a
+// duration, as the FILETIME count beside its ISO 8601 form.
+inline bool PrintsProperty(const std::string& json, const std::string& key, const std::string& value)
+{
+    const size_t at = json.find("\"" + key + "\": {");
+    if (at == std::string::npos)
+        return false;
+    const std::string entry = json.substr(at, json.find('}', at) - at);
+    return entry.find("\"value\": \"" + value + "\"") != std::string::npos ||
+           entry.find("\"filetime\": \"" + value + "\"") != std::string::npos;
+}
+
 class HostTest : public ::testing::Test
 {
 protected:

@@ -66,8 +66,7 @@ TEST_F(HostTest, WorkbookPropertiesAreThoseOlefileReads)
         {
             const std::string key = line.substr(0, line.find('\t'));
             const std::string value = line.substr(line.find('\t') + 1);
-            EXPECT_NE(run.out.find("\"" + key + "\": {\"value\": \"" + value + "\""), std::string::npos)
-                << key << " in " << run.out;
+            EXPECT_TRUE(HostTests::PrintsProperty(run.out, key, value)) << key << " in " << run.out;
         }
     }
 }

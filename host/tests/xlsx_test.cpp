@@ -77,13 +77,14 @@ TEST_P(XlsxHostTest, DetectsConvertsAndPreviews)
     EXPECT_EQ(previewLines[1].rfind(Lines(text.out, false)[0], 0), 0u) << preview.out;
 }
 
-// Our keys and values out of the metadata JSON: "key": {"value": "V", ...}.
+// Our keys and values out of the metadata JSON: "key": {"value": "V", ...}, and for times the
+// FILETIME count beside the ISO form: "key": {"value": "2021-…Z", "filetime": "V", ...}.
 std::map<std::string, std::string> PrintedProperties(const std::string& json)
 {
     std::map<std::string, std::string> properties;
-    static const std::regex property(R"re("(\w+)": \{"value": "([^"]*)")re");
+    static const std::regex property(R"re("(\w+)": \{"value": "([^"]*)"(, "filetime": "([^"]*)")?)re");
     for (auto it = std::sregex_iterator(json.begin(), json.end(), property); it != std::sregex_iterator(); ++it)
-        properties[(*it)[1]] = (*it)[2];
+        properties[(*it)[1]] = (*it)[4].matched ? (*it)[4] : (*it)[2];
     return properties;
 }
 
