@@ -296,8 +296,7 @@ void CHtmlDomBody::WriteStart(Korv::CArchive& ar)
 {
     WriteHtml(ar, u"<HTML>\n<HEAD>\n<META http-equiv=\"content-type\" content=\"text/html; charset=UTF-8\">");
     if (m_tree->IsForeign())
-        if (const Korv::CUnicodeString head = ForeignHeadMarkup(m_tree->GetDocument()); !head.IsEmpty())
-            WriteHtml(ar, u"\n" + head);
+        WriteHtml(ar, ForeignHeadMarkup(m_tree->GetDocument(), u"\n"));
     WriteHtml(ar, u"\n</HEAD>\n<BODY>");
 }
 

@@ -292,19 +292,36 @@ void WriteWithReferences(const CForeignStories* stories, Korv::CArchive& ar, Tex
             return;
         }
         writeText(at.Get(), reference.Get());
-        WriteHtml(ar, ForeignReferenceMarkup(*story));
         Korv::CPtr<Text::ITextPosition> after = Quillex::GetPositionDocument(start)->CreateMovedPosition(reference.Get(), 1);
         if (!after || after->Compare(end) > 0 || after->Compare(reference.Get()) <= 0)
             after = end->Clone();
-        writeText(reference.Get(), after.Get());
+        // A mark of the source's own (a custom note mark) is the link; a numbered note's
+        // reference character shows nothing, and the link shows the story's number.
+        const Korv::CUnicodeString mark = Quillex::GetPositionDocument(start)->GetText(reference.Get(), after.Get(), 0);
+        const bool ownMark = !mark.IsEmpty() && mark.Std().find_first_not_of(u"\uFFFC\u0002\u2029") != std::u16string::npos;
+        if (ownMark)
+        {
+            WriteHtml(ar, ForeignReferenceStart(*story));
+            writeText(reference.Get(), after.Get());
+            WriteHtml(ar, u"</A>");
+        }
+        else
+        {
+            WriteHtml(ar, ForeignReferenceMarkup(*story));
+            writeText(reference.Get(), after.Get());
+        }
         at = after;
     }
 }
 
+Korv::CUnicodeString ForeignReferenceStart(const CForeignStory& story)
+{
+    return u"<A id=\"" + ReferenceId(story) + u"\" href=\"#" + StoryId(story) + u"\">";
+}
+
 Korv::CUnicodeString ForeignReferenceMarkup(const CForeignStory& story)
 {
-    return u"<A id=\"" + ReferenceId(story) + u"\" href=\"#" + StoryId(story) + u"\"><SUP>" + Label(story) +
-           u"</SUP></A>";
+    return ForeignReferenceStart(story) + u"<SUP>" + Label(story) + u"</SUP></A>";
 }
 
 Korv::CUnicodeString ForeignStoryStartMarkup(const CForeignStory& story)
@@ -319,7 +336,7 @@ Korv::CUnicodeString ForeignStoryEndMarkup(const CForeignStory& story)
     return story.kind == foreignComment ? u"</ASIDE>" : u"</DIV>";
 }
 
-Korv::CUnicodeString ForeignHeadMarkup(Text::ITextDocument* document)
+Korv::CUnicodeString ForeignHeadMarkup(Text::ITextDocument* document, const Korv::CUnicodeString& separator)
 {
     auto* info =
         document ? dynamic_cast<Quillex::IMetadataInfo*>(document->GetAttribute(Quillex::metadataInfoClassName)) : nullptr;
@@ -336,7 +353,7 @@ Korv::CUnicodeString ForeignHeadMarkup(Text::ITextDocument* document)
     Korv::CUnicodeString markup;
     Korv::CUnicodeString title;
     if (info->GetValue(u"title", title) && !title.IsEmpty())
-        markup += u"<TITLE>" + EscapeHtmlText(title) + u"</TITLE>";
+        markup += separator + u"<TITLE>" + EscapeHtmlText(title) + u"</TITLE>";
     for (const Korv::CUnicodeString& key : sorted)
     {
         Korv::CUnicodeString value;
@@ -352,7 +369,7 @@ Korv::CUnicodeString ForeignHeadMarkup(Text::ITextDocument* document)
             name = u"description";
         if (long long ticks = 0; IsTimeKey(key) && value.Value(ticks) && ticks >= 0)
             value = Korv::CTime::CreateFromFileTime(ticks).Format(u"%Y-%m-%dT%H:%M:%SZ");
-        markup += u"<META name=\"" + EscapeHtmlText(name) + u"\" content=\"" + EscapeHtmlText(value) + u"\">";
+        markup += separator + u"<META name=\"" + EscapeHtmlText(name) + u"\" content=\"" + EscapeHtmlText(value) + u"\">";
     }
     return markup;
 }

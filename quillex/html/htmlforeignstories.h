@@ -74,7 +74,9 @@ void WriteWithReferences(const CForeignStories* stories, Korv::CArchive& ar, Tex
                          Text::ITextPosition* end,
                          const std::function<void(Text::ITextPosition*, Text::ITextPosition*)>& writeText);
 
-// The link in the running text: to the story, under an id the story links back to.
+// The link in the running text: to the story, under an id the story links back to; the start
+// tag alone, or the whole link showing the story's number.
+Korv::CUnicodeString ForeignReferenceStart(const CForeignStory& story);
 Korv::CUnicodeString ForeignReferenceMarkup(const CForeignStory& story);
 // Around a story's blocks: its element with the link back to the reference, and the element's end.
 Korv::CUnicodeString ForeignStoryStartMarkup(const CForeignStory& story);
@@ -87,6 +89,6 @@ inline constexpr const char16_t* sectionEnd = u"</DIV>";
 
 // The TITLE element and one META element (name and content) for each property of the document's
 // metadata, times in ISO 8601; empty without properties. Those kept from an HTML page's own meta
-// elements are left out: that page's markup keeps them.
-Korv::CUnicodeString ForeignHeadMarkup(Text::ITextDocument* document);
+// elements are left out: that page's markup keeps them. The separator goes before each element.
+Korv::CUnicodeString ForeignHeadMarkup(Text::ITextDocument* document, const Korv::CUnicodeString& separator);
 } // namespace Html

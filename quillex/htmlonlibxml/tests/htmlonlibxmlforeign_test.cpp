@@ -8,6 +8,7 @@
 #include "storiestestsupport.h"
 
 #include "docx/docxfilters.h"
+#include "odf/odffilters.h"
 #include "general/metadatainfo.h"
 #include "general/rangedexport.h"
 #include "htmlonlibxml/htmlonlibxmlstorages.h"
@@ -61,6 +62,8 @@ const CSource sources[] = {
     {"docx notes and comments", "docx/structure.docx", &Quillex::CreateDocxFilter,
      {"comment: A comment on a word.", "endnote: \u2020\tThe endnote text.", "footnote: *\tThe footnote text."},
      nullptr},
+    {"odt", "odf/sample.odt", &Quillex::CreateOdtFilter,
+     {"comment: A comment on it.", "footer: Page footer", "footnote: The footnote text.", "header: Page header"}, nullptr},
     {"docx sections", "docx/sections.docx", &Quillex::CreateDocxFilter,
      {"footer: Footer of the first section", "header: Header of the first section"}, nullptr},
 };
