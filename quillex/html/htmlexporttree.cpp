@@ -302,6 +302,8 @@ void CHtmlDomBody::WriteStart(Korv::CArchive& ar)
 
 void CHtmlStoryItem::WriteStart(Korv::CArchive& ar)
 {
+    // What the running text left open ends before the story: no markup spans into it.
+    m_tree->CloseAllRanges(ar);
     WriteNewLine(ar, Level());
     WriteHtml(ar, m_start);
 }

@@ -141,7 +141,7 @@ public:
     void WriteEnd(Korv::CArchive& ar) override { m_tree->CloseAllRanges(ar); }
 };
 
-// Markup around what its children write, every range closed at its end: the header, the
+// Markup around what its children write, every range closed at both ends: the header, the
 // footer, the notes section and each note and comment of another importer's document.
 class CHtmlStoryItem : public CHtmlDomItem
 {

@@ -564,7 +564,9 @@ std::unique_ptr<CHtmlOnLibxmlBlockExporter> CHtmlOnLibxmlExporter::CreateBlockEx
         return std::make_unique<CListItemExporter>(block, kept);
     if (dynamic_cast<Text::IBody*>(block))
         return std::make_unique<CBodyExporter>(block, kept,
-                                               m_foreign ? Html::ForeignHeadMarkup(m_document.Get(), {}) : CUnicodeString());
+                                               m_foreign && block == m_document->GetBody()
+                                                   ? Html::ForeignHeadMarkup(m_document.Get(), {})
+                                                   : CUnicodeString());
     return std::make_unique<CHtmlOnLibxmlBlockExporter>(block, kept);
 }
 
