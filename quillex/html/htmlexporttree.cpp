@@ -202,20 +202,19 @@ void CHtmlDomTreeBuilder::AddBlock(Text::IBlock* block)
         m_current = made->GetParent();
 }
 
-void CHtmlDomTreeBuilder::AddStory(Text::IBlock* story, const Korv::CUnicodeString& start,
-                                   const Korv::CUnicodeString& end)
+void CHtmlDomTreeBuilder::AddStory(Text::IBlock* story, std::unique_ptr<CHtmlStoryItem> item)
 {
-    Quillex::CDomItem* item = m_current->AppendChild(new CHtmlStoryItem(m_tree, start, end));
-    m_current = item;
+    Quillex::CDomItem* added = m_current->AppendChild(item.release());
+    m_current = added;
     for (Text::IBlock* child = story->GetFirstChild(); child; child = child->GetNext())
         AddBlock(child);
-    m_current = item->GetParent();
+    m_current = added->GetParent();
 }
 
 void CHtmlDomTreeBuilder::AddHeader()
 {
     if (Text::IAuxBody* header = m_tree->GetForeignStories()->GetHeader())
-        AddStory(header, headerStart, sectionEnd);
+        AddStory(header, std::make_unique<CHtmlStoryItem>(m_tree, headerStart, sectionEnd));
 }
 
 void CHtmlDomTreeBuilder::AddStoriesAtEnd()
@@ -229,11 +228,11 @@ void CHtmlDomTreeBuilder::AddStoriesAtEnd()
             m_current = m_current->AppendChild(new CHtmlStoryItem(m_tree, notesSectionStart, sectionEnd));
         if (story.kind == foreignComment)
             m_current = body;
-        AddStory(story.body, ForeignStoryStartMarkup(story), ForeignStoryEndMarkup(story));
+        AddStory(story.body, std::make_unique<CHtmlStoryItem>(m_tree, &story));
     }
     m_current = body;
     if (Text::IAuxBody* footer = stories->GetFooter())
-        AddStory(footer, footerStart, sectionEnd);
+        AddStory(footer, std::make_unique<CHtmlStoryItem>(m_tree, footerStart, sectionEnd));
 }
 
 void CHtmlDomTreeBuilder::AddMarkedAuxBodies(Text::IBlock* block)
@@ -305,14 +304,14 @@ void CHtmlStoryItem::WriteStart(Korv::CArchive& ar)
     // What the running text left open ends before the story: no markup spans into it.
     m_tree->CloseAllRanges(ar);
     WriteNewLine(ar, Level());
-    WriteHtml(ar, m_start);
+    WriteHtml(ar, m_story ? ForeignStoryStartMarkup(*m_story) : m_start);
 }
 
 void CHtmlStoryItem::WriteEnd(Korv::CArchive& ar)
 {
     m_tree->CloseAllRanges(ar);
     WriteNewLine(ar, Level());
-    WriteHtml(ar, m_end);
+    WriteHtml(ar, m_story ? ForeignStoryEndMarkup(*m_story) : m_end);
 }
 
 void CHtmlDomBody::WriteEnd(Korv::CArchive& ar)

@@ -30,6 +30,7 @@ class ITextRange;
 namespace Html
 {
 class CForeignStories;
+struct CForeignStory;
 class CHtmlPictureFolder;
 class CTagStorage;
 class CTagStorageList;
@@ -81,6 +82,8 @@ private:
     std::vector<CTagStorage*> m_openTags;
 };
 
+class CHtmlStoryItem;
+
 class CHtmlDomTreeBuilder
 {
 public:
@@ -93,8 +96,8 @@ private:
     // Another importer's stories: the header first in the body, notes, comments and footer last.
     void AddHeader();
     void AddStoriesAtEnd();
-    // An item with the markup around the blocks of the story, under the current item.
-    void AddStory(Text::IBlock* story, const Korv::CUnicodeString& start, const Korv::CUnicodeString& end);
+    // The item, under the current one, with the blocks of the story.
+    void AddStory(Text::IBlock* story, std::unique_ptr<CHtmlStoryItem> item);
 
     Text::ITextDocument* m_document;
     CHtmlDomTree* m_tree;
@@ -150,10 +153,13 @@ public:
         : CHtmlDomItem(nullptr, tree), m_start(std::move(start)), m_end(std::move(end))
     {
     }
+    // A note or comment, whose start markup is known once the running text has been written.
+    CHtmlStoryItem(CHtmlDomTree* tree, const CForeignStory* story) : CHtmlDomItem(nullptr, tree), m_story(story) {}
     void WriteStart(Korv::CArchive& ar) override;
     void WriteEnd(Korv::CArchive& ar) override;
 
 private:
+    const CForeignStory* m_story = nullptr;
     Korv::CUnicodeString m_start;
     Korv::CUnicodeString m_end;
 };

@@ -208,7 +208,7 @@ CForeignStories::CForeignStories(Text::ITextDocument* document)
         // One body for each mark: the first.
         if (!m_byMark.emplace(f.key, m_stories.size()).second)
             continue;
-        m_stories.push_back({f.kind, f.body, ++numbers[f.kind]});
+        m_stories.push_back({f.kind, f.body, ++numbers[f.kind], false});
     }
 }
 
@@ -298,6 +298,7 @@ void WriteWithReferences(const CForeignStories* stories, Korv::CArchive& ar, Tex
         // A mark of the source's own (a custom note mark) is the link; a numbered note's
         // reference character shows nothing, and the link shows the story's number.
         const Korv::CUnicodeString mark = Quillex::GetPositionDocument(start)->GetText(reference.Get(), after.Get(), 0);
+        story->referenced = true;
         const bool ownMark = !mark.IsEmpty() && mark.Std().find_first_not_of(u"\uFFFC\u0002\u2029") != std::u16string::npos;
         if (ownMark)
         {
@@ -327,8 +328,10 @@ Korv::CUnicodeString ForeignReferenceMarkup(const CForeignStory& story)
 Korv::CUnicodeString ForeignStoryStartMarkup(const CForeignStory& story)
 {
     const Korv::CUnicodeString element = story.kind == foreignComment ? u"ASIDE" : u"DIV";
-    return u"<" + element + u" class=\"" + IdPrefix(story.kind) + u"\" id=\"" + StoryId(story) + u"\"><A href=\"#" +
-           ReferenceId(story) + u"\">" + Label(story) + u"</A>";
+    Korv::CUnicodeString markup = u"<" + element + u" class=\"" + IdPrefix(story.kind) + u"\" id=\"" + StoryId(story) + u"\">";
+    if (story.referenced)
+        markup += u"<A href=\"#" + ReferenceId(story) + u"\">" + Label(story) + u"</A>";
+    return markup;
 }
 
 Korv::CUnicodeString ForeignStoryEndMarkup(const CForeignStory& story)

@@ -40,6 +40,9 @@ struct CForeignStory
     Text::IAuxBody* body;
     // From 1 within its kind, in the order of the marks' indices.
     int number;
+    // Whether the running text has written its reference: a story without one (a reply to a
+    // comment, a note no text refers to) gets no link back.
+    mutable bool referenced = false;
 };
 
 class CForeignStories
@@ -78,7 +81,8 @@ void WriteWithReferences(const CForeignStories* stories, Korv::CArchive& ar, Tex
 // tag alone, or the whole link showing the story's number.
 Korv::CUnicodeString ForeignReferenceStart(const CForeignStory& story);
 Korv::CUnicodeString ForeignReferenceMarkup(const CForeignStory& story);
-// Around a story's blocks: its element with the link back to the reference, and the element's end.
+// Around a story's blocks: its element with the link back to a written reference, and the
+// element's end.
 Korv::CUnicodeString ForeignStoryStartMarkup(const CForeignStory& story);
 Korv::CUnicodeString ForeignStoryEndMarkup(const CForeignStory& story);
 // Around the notes, the header and the footer.

@@ -39,7 +39,9 @@ const char* const storiesRtf =
     "\\titlepg{\\header\\pard Plain header\\par}{\\footer\\pard Plain footer\\par}{\\headerf\\pard First header\\par}"
     "\\pard Body{\\super\\chftn}{\\footnote\\pard{\\super\\chftn} Foot note text\\par} more.\\par"
     "\\pard Ending{\\super\\chftn}{\\footnote\\ftnalt\\pard{\\super\\chftn} End note text\\par}.\\par"
-    "\\pard Commented{\\*\\atnid AA}{\\*\\atnauthor Ann}\\chatn{\\*\\annotation\\pard Comment text\\par}.\\par}";
+    "\\pard Commented{\\*\\atnid AA}{\\*\\atnauthor Ann}\\chatn{\\*\\annotation\\pard Comment text\\par}"
+    // A reply, which no text refers to.
+    "{\\*\\atnid BB}{\\*\\atnauthor Bob}\\chatn{\\*\\annotation{\\*\\atnparent -1}\\pard Reply text\\par}.\\par}";
 
 struct CSource
 {
@@ -56,8 +58,8 @@ struct CSource
 
 const CSource sources[] = {
     {"rtf", "inline:", &Quillex::CreateRtfFilter,
-     {"comment: Comment text", "endnote: End note text", "footer: Plain footer", "footnote: Foot note text",
-      "header: Plain header"},
+     {"comment: Comment text", "comment: Reply text", "endnote: End note text", "footer: Plain footer",
+      "footnote: Foot note text", "header: Plain header"},
      "Body"},
     {"docx notes and comments", "docx/structure.docx", &Quillex::CreateDocxFilter,
      {"comment: A comment on a word.", "endnote: \u2020\tThe endnote text.", "footnote: *\tThe footnote text."},
@@ -202,13 +204,23 @@ TEST(HtmlOnLibxmlForeign, StoriesAndPropertiesReachBothWriters)
             }
             for (const std::string& target : facts.internalLinks)
                 EXPECT_TRUE(facts.ids.contains(target)) << "a link to #" << target;
-            for (const char* kind : {"footnote", "endnote", "comment"})
-                for (int n = 1; facts.ids.contains(kind + std::to_string(n)); ++n)
+            // Each reference links to its story, which links back; a story no text refers to (a
+            // reply) links nowhere.
+            std::set<std::string> referenced;
+            for (const std::string& id : facts.ids)
+                for (const char* kind : {"footnote", "endnote", "comment"})
+                    if (const std::string prefix = kind + std::string("ref"); id.rfind(prefix, 0) == 0)
+                    {
+                        const std::string story = kind + id.substr(prefix.size());
+                        EXPECT_TRUE(facts.ids.contains(story)) << id;
+                        EXPECT_EQ(std::count(facts.internalLinks.begin(), facts.internalLinks.end(), story), 1) << id;
+                        EXPECT_EQ(std::count(facts.internalLinks.begin(), facts.internalLinks.end(), id), 1) << id;
+                        referenced.insert(kind);
+                    }
+            for (const std::string& story : source.stories)
+                if (const std::string kind = story.substr(0, story.find(':')); kind != "header" && kind != "footer")
                 {
-                    const std::string id = kind + std::to_string(n), ref = kind + std::string("ref") + std::to_string(n);
-                    EXPECT_TRUE(facts.ids.contains(ref)) << id;
-                    EXPECT_EQ(std::count(facts.internalLinks.begin(), facts.internalLinks.end(), id), 1) << id;
-                    EXPECT_EQ(std::count(facts.internalLinks.begin(), facts.internalLinks.end(), ref), 1) << ref;
+                    EXPECT_TRUE(referenced.contains(kind)) << "a reference to a " << kind;
                 }
 
             // Read back by this filter: the stories' texts are there, outside the running text.
