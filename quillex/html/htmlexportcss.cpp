@@ -41,35 +41,42 @@ Korv::CUnicodeString BlockFormatToCss(const Text::CBlockFormat& format)
     return css;
 }
 
-Korv::CUnicodeString CharFormatToCss(const Text::CCharFormat& difference)
+Korv::CUnicodeString CharFormatToCss(const Text::CCharFormat& difference, const CCssValueTexts& values)
 {
     const std::uint32_t mask = difference.Mask;
     if (mask == 0 || (difference.Flags & ~mask & Text::cfEffects) != 0)
         KORV_INTERNAL_ERROR();
     const std::uint32_t on = difference.Flags & mask;
     Korv::CUnicodeString css;
+    const auto append = [&css](const char16_t* name, const Korv::CUnicodeString& value) {
+        if (!value.IsEmpty())
+            AppendStyleDeclaration(css, name, value);
+    };
     if (mask & Text::cfFontName)
-        AppendStyleDeclaration(css, u"font-family", u"'" + difference.FontName + u"'");
+        append(u"font-family", u"'" + difference.FontName + u"'");
     if ((mask & Text::cfSize) && difference.Size.Unit != Text::unitNone)
-        if (const Korv::CUnicodeString size = LengthText(difference.Size); !size.IsEmpty())
-            AppendStyleDeclaration(css, u"font-size", size);
+        append(u"font-size", values.length(difference.Size));
     if ((mask & Text::cfTextColor) && difference.TextColor != Text::automaticColor)
-        AppendStyleDeclaration(css, u"color", ColorText(difference.TextColor));
+        append(u"color", values.color(difference.TextColor));
     if ((mask & Text::cfBackgroundColor) && difference.BackgroundColor != Text::automaticColor)
-        AppendStyleDeclaration(css, u"background-color", ColorText(difference.BackgroundColor));
+        append(u"background-color", values.color(difference.BackgroundColor));
     if (mask & Text::cfBold)
-        AppendStyleDeclaration(css, u"font-weight", on & Text::cfBold ? u"bold" : u"normal");
+        append(u"font-weight", on & Text::cfBold ? u"bold" : u"normal");
     if (mask & Text::cfItalic)
-        AppendStyleDeclaration(css, u"font-style", on & Text::cfItalic ? u"italic" : u"normal");
+        append(u"font-style", on & Text::cfItalic ? u"italic" : u"normal");
     if (mask & cfDecoration)
-        AppendStyleDeclaration(css, u"text-decoration",
-                               on & Text::cfUnderline ? u"underline" : on & Text::cfStrikeThrough ? u"line-through" : u"none");
+        append(u"text-decoration",
+               on & Text::cfUnderline ? u"underline" : on & Text::cfStrikeThrough ? u"line-through" : u"none");
     if (mask & cfVerticalPosition)
-        AppendStyleDeclaration(css, u"vertical-align",
-                               on & Text::cfSubscript ? u"sub" : on & Text::cfSuperscript ? u"super" : u"baseline");
+        append(u"vertical-align", on & Text::cfSubscript ? u"sub" : on & Text::cfSuperscript ? u"super" : u"baseline");
     if (mask & Text::cfAllCaps)
-        AppendStyleDeclaration(css, u"text-transform", on & Text::cfAllCaps ? u"uppercase" : u"none");
+        append(u"text-transform", on & Text::cfAllCaps ? u"uppercase" : u"none");
     return css;
+}
+
+Korv::CUnicodeString CharFormatToCss(const Text::CCharFormat& difference)
+{
+    return CharFormatToCss(difference, {LengthText, ColorText});
 }
 
 Korv::CUnicodeString BorderToCss(const Text::CBorder& border)
@@ -86,6 +93,12 @@ Korv::CUnicodeString BorderToCss(const Text::CBorder& border)
 
 Korv::CUnicodeString BordersToCss(const Text::CBlockFormat& format)
 {
+    return BordersToCss(format, BorderToCss);
+}
+
+Korv::CUnicodeString BordersToCss(const Text::CBlockFormat& format,
+                                  Korv::CUnicodeString (*sideText)(const Text::CBorder&))
+{
     static const char16_t* const names[] = {u"border-top", u"border-bottom", u"border-left", u"border-right"};
     const std::uint32_t four = Text::BorderMaskBit(Text::borderTop) | Text::BorderMaskBit(Text::borderBottom) |
                                Text::BorderMaskBit(Text::borderLeft) | Text::BorderMaskBit(Text::borderRight);
@@ -93,12 +106,12 @@ Korv::CUnicodeString BordersToCss(const Text::CBlockFormat& format)
     Korv::CUnicodeString css;
     if (format.Defines(four) && borders[0] == borders[1] && borders[0] == borders[2] && borders[0] == borders[3])
     {
-        AppendStyleDeclaration(css, u"border", BorderToCss(borders[Text::borderTop]));
+        AppendStyleDeclaration(css, u"border", sideText(borders[Text::borderTop]));
         return css;
     }
     for (int side = Text::borderTop; side <= Text::borderRight; ++side)
         if (format.Defines(Text::BorderMaskBit(side)))
-            AppendStyleDeclaration(css, names[side], BorderToCss(borders[side]));
+            AppendStyleDeclaration(css, names[side], sideText(borders[side]));
     return css;
 }
 

@@ -2,6 +2,7 @@
 
 #include "html/htmldocumentinfo.h"
 #include "html/htmlexportcss.h"
+#include "html/htmlforeignstories.h"
 #include "html/htmlmarkupimporter.h"
 #include "html/htmlnullabletypes.h"
 #include "html/htmlstorages.h"
@@ -65,6 +66,11 @@ CHtmlDomTree::CHtmlDomTree(Text::ITextDocument* document, CHtmlPictureFolder* pi
         KORV_INTERNAL_ERROR();
     auto* declarations = dynamic_cast<CTagStorageList*>(document->GetBody()->GetAttribute(htmlTagListName));
     AppendChild(new CHtmlDeclarationItem(declarations));
+    // This filter's import always leaves its declarations on the body.
+    m_foreign = !declarations;
+    if (m_foreign)
+        if (auto stories = std::make_unique<CForeignStories>(document); !stories->IsEmpty())
+            m_stories = std::move(stories);
 }
 
 CHtmlDomTree::~CHtmlDomTree() = default;
@@ -185,10 +191,48 @@ void CHtmlDomTreeBuilder::AddBlock(Text::IBlock* block)
         m_current = made;
     }
     AddMarkedAuxBodies(block);
+    const bool main = made && m_tree->GetForeignStories() && block == m_document->GetBody();
+    if (main)
+        AddHeader();
     for (Text::IBlock* child = block->GetFirstChild(); child; child = child->GetNext())
         AddBlock(child);
+    if (main)
+        AddStoriesAtEnd();
     if (made)
         m_current = made->GetParent();
+}
+
+void CHtmlDomTreeBuilder::AddStory(Text::IBlock* story, std::unique_ptr<CHtmlStoryItem> item)
+{
+    Quillex::CDomItem* added = m_current->AppendChild(item.release());
+    m_current = added;
+    for (Text::IBlock* child = story->GetFirstChild(); child; child = child->GetNext())
+        AddBlock(child);
+    m_current = added->GetParent();
+}
+
+void CHtmlDomTreeBuilder::AddHeader()
+{
+    if (Text::IAuxBody* header = m_tree->GetForeignStories()->GetHeader())
+        AddStory(header, std::make_unique<CHtmlStoryItem>(m_tree, headerStart, sectionEnd));
+}
+
+void CHtmlDomTreeBuilder::AddStoriesAtEnd()
+{
+    const CForeignStories* stories = m_tree->GetForeignStories();
+    Quillex::CDomItem* body = m_current;
+    for (const CForeignStory& story : stories->GetStories())
+    {
+        // The notes come first and share a section.
+        if (story.kind != foreignComment && m_current == body)
+            m_current = m_current->AppendChild(new CHtmlStoryItem(m_tree, notesSectionStart, sectionEnd));
+        if (story.kind == foreignComment)
+            m_current = body;
+        AddStory(story.body, std::make_unique<CHtmlStoryItem>(m_tree, &story));
+    }
+    m_current = body;
+    if (Text::IAuxBody* footer = stories->GetFooter())
+        AddStory(footer, std::make_unique<CHtmlStoryItem>(m_tree, footerStart, sectionEnd));
 }
 
 void CHtmlDomTreeBuilder::AddMarkedAuxBodies(Text::IBlock* block)
@@ -249,7 +293,25 @@ void CHtmlDeclarationItem::WriteStart(Korv::CArchive& ar)
 
 void CHtmlDomBody::WriteStart(Korv::CArchive& ar)
 {
-    WriteHtml(ar, u"<HTML>\n<HEAD>\n<META http-equiv=\"content-type\" content=\"text/html; charset=UTF-8\">\n</HEAD>\n<BODY>");
+    WriteHtml(ar, u"<HTML>\n<HEAD>\n<META http-equiv=\"content-type\" content=\"text/html; charset=UTF-8\">");
+    if (m_tree->IsForeign())
+        WriteHtml(ar, ForeignHeadMarkup(m_tree->GetDocument(), u"\n"));
+    WriteHtml(ar, u"\n</HEAD>\n<BODY>");
+}
+
+void CHtmlStoryItem::WriteStart(Korv::CArchive& ar)
+{
+    // What the running text left open ends before the story: no markup spans into it.
+    m_tree->CloseAllRanges(ar);
+    WriteNewLine(ar, Level());
+    WriteHtml(ar, m_story ? ForeignStoryStartMarkup(*m_story) : m_start);
+}
+
+void CHtmlStoryItem::WriteEnd(Korv::CArchive& ar)
+{
+    m_tree->CloseAllRanges(ar);
+    WriteNewLine(ar, Level());
+    WriteHtml(ar, m_story ? ForeignStoryEndMarkup(*m_story) : m_end);
 }
 
 void CHtmlDomBody::WriteEnd(Korv::CArchive& ar)
@@ -343,7 +405,8 @@ void CParagraphDomItem::WriteChildren(Korv::CArchive& ar, IProgressCallback*)
         Korv::CPtr<Text::ITextPosition> stop =
             next ? Quillex::GetEarlierPosition(next.Get(), end) : end->Clone();
         m_tree->GetRangedState().EnterParagraph(ar, start.Get());
-        WriteTextRun(ar, start.Get(), stop.Get());
+        WriteWithReferences(m_tree->GetForeignStories(), ar, start.Get(), stop.Get(),
+                            [&](Text::ITextPosition* from, Text::ITextPosition* to) { WriteTextRun(ar, from, to); });
         // A run that does not move on ends the paragraph, so that no text is written twice.
         if (stop->Compare(end) >= 0 || stop->Compare(start.Get()) <= 0)
             break;

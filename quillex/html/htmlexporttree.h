@@ -16,6 +16,7 @@
 #include <korv/object.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace Text
@@ -28,6 +29,8 @@ class ITextRange;
 
 namespace Html
 {
+class CForeignStories;
+struct CForeignStory;
 class CHtmlPictureFolder;
 class CTagStorage;
 class CTagStorageList;
@@ -62,15 +65,24 @@ public:
 
     Text::ITextDocument* GetDocument() const { return m_document.Get(); }
     Quillex::CRangedExportState& GetRangedState() { return m_state; }
+    // Whether another importer made the document: a page this filter read keeps its own head,
+    // notes and all in its markup.
+    bool IsForeign() const { return m_foreign; }
+    // Null without notes, comments, header or footer of another importer.
+    const CForeignStories* GetForeignStories() const { return m_stories.get(); }
 
 private:
     Text::IStyle* FindTagStyle(const CTagStorage* tag);
 
     Korv::CPtr<Text::ITextDocument> m_document;
+    bool m_foreign = false;
+    std::unique_ptr<CForeignStories> m_stories;
     CHtmlPictureFolder* m_pictures;
     Quillex::CRangedExportState m_state;
     std::vector<CTagStorage*> m_openTags;
 };
+
+class CHtmlStoryItem;
 
 class CHtmlDomTreeBuilder
 {
@@ -81,6 +93,11 @@ public:
 private:
     void AddBlock(Text::IBlock* block);
     void AddMarkedAuxBodies(Text::IBlock* block);
+    // Another importer's stories: the header first in the body, notes, comments and footer last.
+    void AddHeader();
+    void AddStoriesAtEnd();
+    // The item, under the current one, with the blocks of the story.
+    void AddStory(Text::IBlock* story, std::unique_ptr<CHtmlStoryItem> item);
 
     Text::ITextDocument* m_document;
     CHtmlDomTree* m_tree;
@@ -125,6 +142,26 @@ class CHtmlGuardItem : public CHtmlDomItem
 public:
     explicit CHtmlGuardItem(CHtmlDomTree* tree) : CHtmlDomItem(nullptr, tree) {}
     void WriteEnd(Korv::CArchive& ar) override { m_tree->CloseAllRanges(ar); }
+};
+
+// Markup around what its children write, every range closed at both ends: the header, the
+// footer, the notes section and each note and comment of another importer's document.
+class CHtmlStoryItem : public CHtmlDomItem
+{
+public:
+    CHtmlStoryItem(CHtmlDomTree* tree, Korv::CUnicodeString start, Korv::CUnicodeString end)
+        : CHtmlDomItem(nullptr, tree), m_start(std::move(start)), m_end(std::move(end))
+    {
+    }
+    // A note or comment, whose start markup is known once the running text has been written.
+    CHtmlStoryItem(CHtmlDomTree* tree, const CForeignStory* story) : CHtmlDomItem(nullptr, tree), m_story(story) {}
+    void WriteStart(Korv::CArchive& ar) override;
+    void WriteEnd(Korv::CArchive& ar) override;
+
+private:
+    const CForeignStory* m_story = nullptr;
+    Korv::CUnicodeString m_start;
+    Korv::CUnicodeString m_end;
 };
 
 class CDomStoredObject : public CHtmlDomItem

@@ -44,6 +44,9 @@ CHtmlMarkupImporter::CHtmlMarkupImporter(const HtmlEngine::CPage* page, Text::IT
 {
     if (!page || !document)
         KORV_INTERNAL_ERROR();
+    // Once per page: the folder never changes within it, and canonicalising asks the system.
+    if (m_frames)
+        m_pictureFolder = Korv::FileSystem::GetDrivePath(Korv::FileSystem::CanonicalizePath(m_path));
 }
 
 CHtmlMarkupImporter::~CHtmlMarkupImporter()
@@ -120,8 +123,7 @@ void CHtmlMarkupImporter::Step(const HtmlEngine::CMarkupEvent& event)
     context.writer = m_writer.get();
     context.framesetSlot = &m_frameSet;
     // A page from the clipboard has no folder of its own.
-    if (m_frames)
-        context.pictureFolder = Korv::FileSystem::GetDrivePath(Korv::FileSystem::CanonicalizePath(m_path));
+    context.pictureFolder = m_pictureFolder;
     switch (event.context)
     {
     case HtmlEngine::contextEnterScope:

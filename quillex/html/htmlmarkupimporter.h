@@ -85,6 +85,8 @@ private:
     CHTMLImporter_FrameSet* m_frameSet = nullptr;
     IProgressCallback* m_progress;
     CFrameLoading* m_frames;
+    // The page's folder, for the pictures beside it; empty for a page from the clipboard.
+    Korv::CUnicodeString m_pictureFolder;
     std::vector<int> m_removed;
 };
 } // namespace Html

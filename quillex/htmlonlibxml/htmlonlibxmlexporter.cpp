@@ -1,5 +1,6 @@
 #include "htmlonlibxml/htmlonlibxmlexporter.h"
 
+#include "htmlonlibxml/htmlonlibxmlexportcss.h"
 #include "htmlonlibxml/htmlonlibxmlimporter.h"
 #include "htmlonlibxml/htmlonlibxmltagimporter.h"
 #include "htmlonlibxml/htmlonlibxmltagstable.h"
@@ -10,6 +11,7 @@
 #include "general/texttools.h"
 
 #include <html/htmlexportcss.h>
+#include <html/htmlforeignstories.h>
 #include <html/htmlrangedexporters.h>
 #include <html/htmlstorages.h>
 
@@ -27,6 +29,9 @@
 #include <korv/archive.h>
 #include <korv/exception.h>
 
+#include <algorithm>
+#include <utility>
+
 using Korv::CUnicodeString;
 
 namespace HtmlOnLibxml
@@ -35,8 +40,9 @@ namespace
 {
 constexpr const char16_t* docType = u"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\"\r\n"
                                     u"\t\"http://www.w3.org/TR/REC-html40/loose.dtd\">\r\n";
-constexpr const char16_t* pageStart =
-    u"<HTML><HEAD><META http-equiv=\"content-type\" content=\"text/html; charset=UTF-8\"></HEAD><BODY>";
+constexpr const char16_t* headStart =
+    u"<HTML><HEAD><META http-equiv=\"content-type\" content=\"text/html; charset=UTF-8\">";
+constexpr const char16_t* headEnd = u"</HEAD><BODY>";
 constexpr const char16_t* pageEnd = u"</BODY></HTML>";
 
 void WriteNewLineIndented(int level, Korv::CArchive& ar)
@@ -194,13 +200,17 @@ private:
 class CBodyExporter : public CHtmlOnLibxmlBlockExporter
 {
 public:
-    using CHtmlOnLibxmlBlockExporter::CHtmlOnLibxmlBlockExporter;
+    // head: the title and properties of another importer's document.
+    CBodyExporter(Text::IBlock* body, CHtmlOnLibxmlTagStorage* keptTag, CUnicodeString head)
+        : CHtmlOnLibxmlBlockExporter(body, keptTag), m_head(std::move(head))
+    {
+    }
     void WriteStart(Korv::CArchive& ar, bool& layout) override
     {
         if (kept)
             CHtmlOnLibxmlBlockExporter::WriteStart(ar, layout);
         else
-            Html::WriteHtml(ar, pageStart);
+            Html::WriteHtml(ar, headStart + m_head + headEnd);
     }
     void WriteEnd(Korv::CArchive& ar) override
     {
@@ -209,6 +219,9 @@ public:
         else
             Html::WriteHtml(ar, pageEnd);
     }
+
+private:
+    CUnicodeString m_head;
 };
 
 class CCellExporter : public CHtmlOnLibxmlBlockExporter
@@ -239,7 +252,7 @@ public:
         AddAttribute(*td, u"rowspan", Korv::UnicodeStr(span.cy));
         const Text::CBlockFormat format = block->GetBlockFormat(true);
         CUnicodeString style;
-        for (const CUnicodeString& part : {Html::BordersToCss(format), Html::GetCellPaddingStyle(format)})
+        for (const CUnicodeString& part : {BordersToCssLibxml(format), Html::GetCellPaddingStyle(format)})
             if (!part.IsEmpty())
                 style += (style.IsEmpty() ? u"" : u"; ") + part;
         AddAttribute(*td, u"style", style);
@@ -431,7 +444,8 @@ void CHtmlOnLibxmlParagraphExporter::WriteStart(Korv::CArchive& ar, bool& layout
         Korv::CPtr<Text::ITextPosition> next = Quillex::FindRangedObjectRun(start.Get(), &factory, {});
         Korv::CPtr<Text::ITextPosition> stop = next ? Quillex::GetEarlierPosition(next.Get(), end.Get()) : end;
         state.EnterParagraph(ar, start.Get());
-        WriteRun(ar, start.Get(), stop.Get(), layout);
+        Html::WriteWithReferences(stories, ar, start.Get(), stop.Get(),
+                                  [&](Text::ITextPosition* from, Text::ITextPosition* to) { WriteRun(ar, from, to, layout); });
         // A run that does not move on ends the paragraph, so that no text is written twice.
         if (stop->Compare(start.Get()) <= 0)
             break;
@@ -454,7 +468,7 @@ void CHtmlOnLibxmlParagraphExporter::WriteRun(Korv::CArchive& ar, Text::ITextPos
         tools->CombineCharFormats(run, baseFormat, Text::CCharFormat(run));
     Text::CCharFormat difference;
     tools->DiffCharFormats(difference, run, baseFormat);
-    const CUnicodeString css = difference.Mask ? Html::CharFormatToCss(difference) : CUnicodeString();
+    const CUnicodeString css = difference.Mask ? CharFormatToCssLibxml(difference) : CUnicodeString();
     if (css.IsEmpty())
         Html::WriteHtml(ar, text);
     else
@@ -469,12 +483,59 @@ CHtmlOnLibxmlExporter::CHtmlOnLibxmlExporter(Text::ITextDocument* document, Korv
 {
     if (!document)
         KORV_INTERNAL_ERROR();
+    Text::IBody* body = document->GetBody();
+    m_foreign = body && !body->GetAttribute(importMarkAttributeName);
+    if (m_foreign)
+        if (auto stories = std::make_unique<Html::CForeignStories>(document); !stories->IsEmpty())
+            m_stories = std::move(stories);
 }
+
+CHtmlOnLibxmlExporter::~CHtmlOnLibxmlExporter() = default;
 
 void CHtmlOnLibxmlExporter::Run()
 {
     Html::WriteHtml(m_ar, docType);
-    ExportBlocks(m_document->GetBody());
+    ExportBlocks(m_document->GetBody(), 0, true);
+}
+
+void CHtmlOnLibxmlExporter::ExportStory(Text::IBlock* story, const CUnicodeString& start, const CUnicodeString& end)
+{
+    WriteNewLineIndented(1, m_ar);
+    Html::WriteHtml(m_ar, start);
+    for (Text::IBlock* child = story->GetFirstChild(); child; child = child->GetNext())
+        ExportBlocks(child, 2, false);
+    WriteNewLineIndented(1, m_ar);
+    Html::WriteHtml(m_ar, end);
+}
+
+void CHtmlOnLibxmlExporter::ExportStoriesAtEnd()
+{
+    const std::vector<Html::CForeignStory>& stories = m_stories->GetStories();
+    const auto notes = std::find_if(stories.begin(), stories.end(),
+                                    [](const Html::CForeignStory& s) { return s.kind != Html::foreignComment; });
+    if (notes != stories.end())
+    {
+        WriteNewLineIndented(1, m_ar);
+        Html::WriteHtml(m_ar, Html::notesSectionStart);
+    }
+    bool inNotes = notes != stories.end();
+    for (const Html::CForeignStory& story : stories)
+    {
+        if (inNotes && story.kind == Html::foreignComment)
+        {
+            WriteNewLineIndented(1, m_ar);
+            Html::WriteHtml(m_ar, Html::sectionEnd);
+            inNotes = false;
+        }
+        ExportStory(story.body, Html::ForeignStoryStartMarkup(story), Html::ForeignStoryEndMarkup(story));
+    }
+    if (inNotes)
+    {
+        WriteNewLineIndented(1, m_ar);
+        Html::WriteHtml(m_ar, Html::sectionEnd);
+    }
+    if (Text::IAuxBody* footer = m_stories->GetFooter())
+        ExportStory(footer, Html::footerStart, Html::sectionEnd);
 }
 
 std::unique_ptr<CHtmlOnLibxmlBlockExporter> CHtmlOnLibxmlExporter::CreateBlockExporter(Text::IBlock* block)
@@ -486,6 +547,7 @@ std::unique_ptr<CHtmlOnLibxmlBlockExporter> CHtmlOnLibxmlExporter::CreateBlockEx
     {
         auto paragraph = std::make_unique<CHtmlOnLibxmlParagraphExporter>(block, kept, m_writePictureFiles, m_pictures);
         paragraph->writtenElements = &m_writtenElements;
+        paragraph->stories = m_stories.get();
         return paragraph;
     }
     if (dynamic_cast<Text::ITable*>(block))
@@ -501,13 +563,16 @@ std::unique_ptr<CHtmlOnLibxmlBlockExporter> CHtmlOnLibxmlExporter::CreateBlockEx
     if (dynamic_cast<Text::IListItem*>(block))
         return std::make_unique<CListItemExporter>(block, kept);
     if (dynamic_cast<Text::IBody*>(block))
-        return std::make_unique<CBodyExporter>(block, kept);
+        return std::make_unique<CBodyExporter>(block, kept,
+                                               m_foreign && block == m_document->GetBody()
+                                                   ? Html::ForeignHeadMarkup(m_document.Get(), {})
+                                                   : CUnicodeString());
     return std::make_unique<CHtmlOnLibxmlBlockExporter>(block, kept);
 }
 
 // Depth first without recursion: each open block keeps its exporter, level and layout until its
 // children are written. With layout on, a block starts on a new line indented by its level - 1.
-void CHtmlOnLibxmlExporter::ExportBlocks(Text::IBlock* root)
+void CHtmlOnLibxmlExporter::ExportBlocks(Text::IBlock* root, int level, bool main)
 {
     struct COpenBlock
     {
@@ -524,7 +589,10 @@ void CHtmlOnLibxmlExporter::ExportBlocks(Text::IBlock* root)
         exporter->WriteStart(m_ar, layout);
         open.push_back({std::move(exporter), level, layout, block->GetFirstChild()});
     };
-    enter(root, 0, true);
+    enter(root, level, true);
+    if (main && m_stories)
+        if (Text::IAuxBody* header = m_stories->GetHeader())
+            ExportStory(header, Html::headerStart, Html::sectionEnd);
     while (!open.empty())
     {
         COpenBlock& top = open.back();
@@ -534,6 +602,8 @@ void CHtmlOnLibxmlExporter::ExportBlocks(Text::IBlock* root)
             enter(child, top.level + 1, top.layout);
             continue;
         }
+        if (main && m_stories && open.size() == 1)
+            ExportStoriesAtEnd();
         if (top.layout)
             WriteNewLineIndented(top.level, m_ar);
         top.exporter->WriteEnd(m_ar);

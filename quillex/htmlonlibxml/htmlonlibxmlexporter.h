@@ -31,8 +31,9 @@ class ITextPosition;
 } // namespace Text
 namespace Html
 {
+class CForeignStories;
 class CHtmlPictureFolder;
-}
+} // namespace Html
 
 namespace HtmlOnLibxml
 {
@@ -105,6 +106,8 @@ public:
     // The kept inline elements of the page that a paragraph before has written a piece of; null
     // when no one keeps count.
     std::unordered_set<const CHtmlOnLibxmlTagStorage*>* writtenElements = nullptr;
+    // The notes and comments of another importer's document, whose references link to them.
+    const Html::CForeignStories* stories = nullptr;
 
 private:
     void WriteRun(Korv::CArchive& ar, Text::ITextPosition* start, Text::ITextPosition* end, bool escape);
@@ -119,11 +122,19 @@ public:
     // pictures: where picture files go; null writes none (every picture gets an empty src).
     CHtmlOnLibxmlExporter(Text::ITextDocument* document, Korv::CArchive& ar, IProgressCallback* progress,
                           bool writePictureFiles, Html::CHtmlPictureFolder* pictures);
+    ~CHtmlOnLibxmlExporter();
+    CHtmlOnLibxmlExporter(const CHtmlOnLibxmlExporter&) = delete;
+    CHtmlOnLibxmlExporter& operator=(const CHtmlOnLibxmlExporter&) = delete;
     void Run();
 
 private:
     std::unique_ptr<CHtmlOnLibxmlBlockExporter> CreateBlockExporter(Text::IBlock* block);
-    void ExportBlocks(Text::IBlock* root);
+    // The block and what it holds; at the main body of another importer's document also its
+    // header first and its notes, comments and footer last.
+    void ExportBlocks(Text::IBlock* root, int level, bool main);
+    // The blocks of an aux body inside the markup around them.
+    void ExportStory(Text::IBlock* story, const Korv::CUnicodeString& start, const Korv::CUnicodeString& end);
+    void ExportStoriesAtEnd();
 
     Korv::CPtr<Text::ITextDocument> m_document;
     Korv::CArchive& m_ar;
@@ -132,5 +143,10 @@ private:
     // The open tables, innermost last.
     std::vector<CHtmlOnLibxmlTableExporter*> m_tables;
     std::unordered_set<const CHtmlOnLibxmlTagStorage*> m_writtenElements;
+    // Whether another importer made the document: a page this filter read keeps its own head,
+    // notes and all in its markup.
+    bool m_foreign = false;
+    // Null without notes, comments, header or footer of another importer.
+    std::unique_ptr<Html::CForeignStories> m_stories;
 };
 } // namespace HtmlOnLibxml

@@ -207,6 +207,11 @@ void CHtmlOnLibxmlFormatTag::KeepAttributes(Text::ITextPosition* end)
         KORV_INTERNAL_ERROR();
     if (!start)
         KORV_INTERNAL_ERROR();
+    // An element that kept no markup and held no text (an empty anchor without a target, a meta
+    // element that declares the character set) covers no character: nothing would carry its
+    // texts, and nothing writes them back.
+    if (start->IsEqual(end))
+        return;
     for (const char16_t* name : {u"alt", u"title"})
     {
         const CUnicodeString value = item.GetAttributeValue(name);

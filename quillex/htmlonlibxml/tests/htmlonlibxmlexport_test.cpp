@@ -7,6 +7,7 @@
 #include "general/storage.h"
 #include "general/storagefunctions.h"
 #include "general/treewriter.h"
+#include "htmlonlibxml/htmlonlibxmlexportcss.h"
 #include "htmlonlibxml/htmlonlibxmlstorages.h"
 
 #include <html/htmlfilter.h>
@@ -272,6 +273,65 @@ TEST(HtmlOnLibxmlExport, PagesMatchTheirGoldens)
     ExpectGolden("clipboard-empty", bytes);
     EXPECT_EQ(bytes.substr(0, 20), "StartHTML:0000000092");
     EXPECT_EQ(bytes.substr(42, 26), "StartFragment:0000000114\r\n");
+}
+
+TEST(HtmlOnLibxmlExport, InlineCssOfItsOwn)
+{
+    const auto border = [](int style, Text::measure width, std::uint32_t color) {
+        Text::CBlockFormat format;
+        format.Mask = Text::BorderMaskBit(Text::borderTop);
+        format.Borders[Text::borderTop] = {style, width, color};
+        return format;
+    };
+    const struct
+    {
+        const char* name;
+        Text::CBlockFormat format;
+        const char* css;
+    } borders[] = {
+        {"without a width", border(Text::borderSingle, {}, Text::automaticColor), "border-top: solid"},
+        {"width, style, colour", border(Text::borderDashed, {Text::unitPoint, 2}, 0x0000FF), "border-top: 2pt dashed #FF0000"},
+        {"no style", border(Text::borderNone, {Text::unitPoint, 2}, 0x0000FF), "border-top: none"},
+        {"a step outside the keywords", border(Text::borderDotted, {Text::unitFontSizeStep, 9}, Text::automaticColor),
+         "border-top: dotted"},
+    };
+    for (const auto& c : borders)
+        EXPECT_EQ(HtmlOnLibxml::BordersToCssLibxml(c.format).ToUtf8(), c.css) << c.name;
+    Text::CBlockFormat four;
+    for (int side = Text::borderTop; side <= Text::borderRight; ++side)
+    {
+        four.Mask |= Text::BorderMaskBit(side);
+        four.Borders[side] = {Text::borderSingle, {}, Text::automaticColor};
+    }
+    EXPECT_EQ(HtmlOnLibxml::BordersToCssLibxml(four).ToUtf8(), "border: solid") << "four equal sides";
+
+    const auto size = [](Text::measure value) {
+        Text::CCharFormat format;
+        format.Mask = Text::cfSize | Text::cfBold;
+        format.Flags = Text::cfBold;
+        format.Size = value;
+        return format;
+    };
+    const struct
+    {
+        const char* name;
+        Text::CCharFormat difference;
+        const char* css;
+    } runs[] = {
+        {"a step keyword", size({Text::unitFontSizeStep, 3}), "font-size: small; font-weight: bold"},
+        {"step 0", size({Text::unitFontSizeStep, 0}), "font-weight: bold"},
+        {"step 8", size({Text::unitFontSizeStep, 8}), "font-weight: bold"},
+        {"points", size({Text::unitPoint, 12}), "font-size: 12pt; font-weight: bold"},
+        {"a percentage, which has no points", size({Text::unitPercent, 150}), "font-weight: bold"},
+    };
+    for (const auto& c : runs)
+        EXPECT_EQ(HtmlOnLibxml::CharFormatToCssLibxml(c.difference).ToUtf8(), c.css) << c.name;
+    EXPECT_THROW(HtmlOnLibxml::CharFormatToCssLibxml(Text::CCharFormat()), Korv::CInternalError) << "an empty mask";
+
+    // Through the whole export: a run sized outside the keywords keeps its other declarations.
+    Korv::CPtr<Text::ITextDocument> d = PlainDocument(u"huge");
+    d->ChangeCharFormat(size({Text::unitFontSizeStep, 12}), At(d.Get(), 0).Get(), At(d.Get(), 4).Get());
+    EXPECT_NE(ExportPage(d.Get()).find("<SPAN style=\"font-weight: bold\">huge</SPAN>"), std::string::npos);
 }
 
 TEST(HtmlOnLibxmlExport, PictureFolderOfTheParametersStaysBesideThePage)

@@ -343,3 +343,43 @@ TEST(HtmlOnLibxmlImport, ReadsFilesByExtensionOnly)
     EXPECT_EQ(filter.GetName(), u"HtmlOnLibxmlFilter");
 }
 } // namespace
+
+// Elements with an alt or title that hold no text and keep no markup of their own have nothing to
+// hang those texts on: the page still imports and exports; where an element keeps markup its
+// texts stay with it.
+TEST(HtmlOnLibxmlImport, TitlesOfElementsWithoutText)
+{
+    const struct
+    {
+        const char* body;
+        bool keepsTitle;
+    } cases[] = {
+        {"<meta http-equiv=\"refresh\" content=\"5\" title=\"x\">", false},
+        {"<a title=\"x\"></a>", false},
+        {"<a title=\"x\" href=\"#a\"></a>", true},
+        {"<span title=\"x\"></span>", true},
+        {"<b title=\"x\"><p></p></b>", true},
+        {"<ul><li><b title=\"x\"></li><li>b</b></ul>", true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.body);
+        Korv::CPtr<Text::ITextDocument> document;
+        try
+        {
+            document = ImportBytes(std::string("<html><body>") + c.body + "</body></html>");
+        }
+        catch (const Korv::CException& e)
+        {
+            ADD_FAILURE() << e.Describe();
+            continue;
+        }
+        bool kept = false;
+        for (int i = 0; i < document->GetAuxBodyCount(); ++i)
+            kept = kept || Quillex::GetStringAttribute(document->GetAuxBody(i), Quillex::auxStringAttributeName).EndsWith(u"title");
+        EXPECT_EQ(kept, c.keepsTitle);
+        TestSupport::CTempFolder folder("htmlonlibxml-import");
+        EXPECT_NO_THROW(Quillex::CHtmlOnLibxmlFilter().Export(
+            document.Get(), Korv::CUnicodeString::FromUtf8(folder / "out.html"), nullptr, nullptr));
+    }
+}
