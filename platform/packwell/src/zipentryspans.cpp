@@ -22,6 +22,7 @@ constexpr size_t zip64EndRecordSize = 56;
 constexpr size_t centralHeaderSize = 46;
 constexpr size_t localHeaderSize = 30;
 constexpr std::uint64_t maxCommentLength = 0xFFFF;
+constexpr int maxEndRecordsTried = 16;
 constexpr std::uint32_t saturated32 = 0xFFFFFFFF;
 constexpr std::uint16_t zip64ExtraId = 0x0001;
 
@@ -107,8 +108,17 @@ bool ApplyZip64Extra(const unsigned char* extra, size_t length, std::uint32_t un
     return !wantsCompressed && !wantsOffset;
 }
 
-// The central directory that the end record at `end` describes, when it holds `count` whole records.
-std::optional<std::vector<CRecord>> ReadDirectory(const CBytes& bytes, std::uint64_t end, std::uint64_t count)
+// Whether the record is the one libzip listed at that index: the same name. libzip hands out names
+// as C strings, so a name with a NUL inside compares up to it.
+bool IsLibzipsRecord(zip_t* zip, zip_uint64_t index, const CRecord& record)
+{
+    const char* name = zip_get_name(zip, index, ZIP_FL_ENC_RAW);
+    return name && std::string_view(name) == std::string_view(record.rawName.c_str());
+}
+
+// The central directory that the end record at `end` describes, when it holds the records that
+// libzip listed, all of them whole.
+std::optional<std::vector<CRecord>> ReadDirectory(zip_t* zip, const CBytes& bytes, std::uint64_t end, std::uint64_t count)
 {
     std::vector<unsigned char> buffer;
     if (!bytes.Read(end, endRecordSize, buffer))
@@ -153,27 +163,17 @@ std::optional<std::vector<CRecord>> ReadDirectory(const CBytes& bytes, std::uint
         if ((uncompressed == saturated32 || record.compressedSize == saturated32 || record.localHeader == saturated32) &&
             !ApplyZip64Extra(buffer.data() + nameLength, extraLength, uncompressed, record))
             return std::nullopt;
+        if (!IsLibzipsRecord(zip, i, record))
+            return std::nullopt;
         records.push_back(std::move(record));
         at += recordSize;
     }
     return records;
 }
 
-// Whether the records are the ones libzip listed: the same names in the same order.
-bool IsLibzipsDirectory(zip_t* zip, const std::vector<CRecord>& records)
-{
-    for (size_t i = 0; i < records.size(); ++i)
-    {
-        const char* name = zip_get_name(zip, i, ZIP_FL_ENC_RAW);
-        // libzip hands out names as C strings, so a name with a NUL inside compares up to it.
-        if (!name || std::string_view(name) != std::string_view(records[i].rawName.c_str()))
-            return false;
-    }
-    return true;
-}
-
 // The central directory that libzip read: of the end records in the archive's tail, the one
-// whose directory lists the same entries.
+// whose directory lists the same entries. Only the last few are tried, so that a tail full of
+// signatures costs little; no writer puts one in an archive's comment.
 std::optional<std::vector<CRecord>> FindDirectory(zip_t* zip, const CBytes& bytes, std::uint64_t count)
 {
     if (bytes.Size() < endRecordSize)
@@ -182,12 +182,13 @@ std::optional<std::vector<CRecord>> FindDirectory(zip_t* zip, const CBytes& byte
     std::vector<unsigned char> tail;
     if (!bytes.Read(lowest, static_cast<size_t>(bytes.Size() - lowest), tail))
         return std::nullopt;
-    for (std::uint64_t end = bytes.Size() - endRecordSize + 1; end-- > lowest;)
+    int tried = 0;
+    for (std::uint64_t end = bytes.Size() - endRecordSize + 1; end-- > lowest && tried < maxEndRecordsTried;)
     {
         if (!HasSignature(&tail[static_cast<size_t>(end - lowest)], 5, 6))
             continue;
-        std::optional<std::vector<CRecord>> records = ReadDirectory(bytes, end, count);
-        if (records && IsLibzipsDirectory(zip, *records))
+        ++tried;
+        if (std::optional<std::vector<CRecord>> records = ReadDirectory(zip, bytes, end, count))
             return records;
     }
     return std::nullopt;
