@@ -106,7 +106,7 @@ void ImportWmlHeaderFooterStory(CWmlImportContext& context, Text::IAuxBody* aux,
     const Korv::CUnicodeString id = GetStringAttribute(aux, headerFooterRelationshipIdAttributeName);
     if (id.IsEmpty())
         KORV_INTERNAL_ERROR();
-    const Korv::CUnicodeString path = context.GetRelationships().GetTarget(
+    const Korv::CUnicodeString path = context.GetRelationships().GetPartTarget(
         id, kind == wmlStoryFooter ? footerRelationshipType : headerRelationshipType);
     // The resolver answers empty for a target outside the package folder.
     CheckFileData(!path.IsEmpty() && PartFileExists(path));

@@ -51,7 +51,7 @@ Korv::CUnicodeString GetGraphicPartPath(const CXMLElement& graphic, const CRelat
     }
     else
         KORV_INTERNAL_ERROR();
-    return RequirePartFile(relationships.GetTarget(id, type), id);
+    return RequirePartFile(relationships.GetPartTarget(id, type), id);
 }
 
 CGraphicObjectImporter::CGraphicObjectImporter(const CXMLElement& graphic, Text::IBlock* target,

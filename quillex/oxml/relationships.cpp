@@ -69,6 +69,21 @@ Korv::CUnicodeString CRelationships::GetTarget(const Korv::CUnicodeString& id, c
     return record.Target;
 }
 
+Korv::CUnicodeString CRelationships::GetPartTarget(const Korv::CUnicodeString& id,
+                                                   const Korv::CUnicodeString& type) const
+{
+    const CRelationship record = GetRelationship(id);
+    CheckFileData(record.Type == type && !record.external);
+    return record.Target;
+}
+
+Korv::CUnicodeString CRelationships::GetPartTarget(const Korv::CUnicodeString& id) const
+{
+    const CRelationship record = GetRelationship(id);
+    CheckFileData(!record.external);
+    return record.Target;
+}
+
 Korv::CUnicodeString CRelationships::FindTargetByType(const Korv::CUnicodeString& type) const
 {
     for (const CRelationship& record : m_records)

@@ -37,6 +37,11 @@ public:
     CRelationship GetRelationship(const Korv::CUnicodeString& id) const;
     // "ERR_QLX_FILE_CORRUPT" when no record has the id or its type differs.
     Korv::CUnicodeString GetTarget(const Korv::CUnicodeString& id, const Korv::CUnicodeString& type) const;
+    // The file of a part the source needs: as GetTarget, and an external target, which names no
+    // part of the package, is "ERR_QLX_FILE_CORRUPT" too. Empty when the target lies outside the
+    // package folder. Without a type, a record of any type will do.
+    Korv::CUnicodeString GetPartTarget(const Korv::CUnicodeString& id, const Korv::CUnicodeString& type) const;
+    Korv::CUnicodeString GetPartTarget(const Korv::CUnicodeString& id) const;
     // The target of the first internal record of the type that names a file, or empty: the
     // answer is always a part file, never an external target.
     Korv::CUnicodeString FindTargetByType(const Korv::CUnicodeString& type) const;

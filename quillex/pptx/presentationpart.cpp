@@ -36,7 +36,7 @@ std::vector<Korv::CUnicodeString> ListTargets(const CXMLElement& list, const CRe
     {
         const Korv::CUnicodeString id = entry.GetRequiredValue(u"r:id");
         // A target outside the package is a part that is not there.
-        targets.push_back(RequirePartFile(relationships.GetTarget(id, type), id));
+        targets.push_back(RequirePartFile(relationships.GetPartTarget(id, type), id));
     }
     return targets;
 }

@@ -39,7 +39,7 @@ void CWorkbookPart::Read()
         if (sheet.GetName() != u"sheet")
             continue;
         CWorkbookSheet record;
-        record.Target = m_relationships.GetRelationship(sheet.GetRequiredValue(u"r:id")).Target;
+        record.Target = m_relationships.GetPartTarget(sheet.GetRequiredValue(u"r:id"));
         record.SheetId = sheet.GetRequiredInt64Attribute(u"sheetId");
         CheckFileData(record.SheetId >= 0);
         record.Name = sheet.GetRequiredValue(u"name");

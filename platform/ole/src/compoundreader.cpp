@@ -98,7 +98,8 @@ void CheckFileStructure(const std::string& utf8, const Korv::CUnicodeString& pat
     }
     const bool sound = IsCompoundStructureSound(
         [&](std::int64_t offset, void* buffer, int count) {
-            return fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0 &&
+            return offset >= 0 && count >= 0 && offset <= size - count &&
+                   fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0 &&
                    std::fread(buffer, 1, static_cast<size_t>(count), file) == static_cast<size_t>(count);
         },
         size);
@@ -111,7 +112,7 @@ void CheckMemoryStructure(const Korv::CString& bytes, const Korv::CUnicodeString
 {
     const bool sound = IsCompoundStructureSound(
         [&](std::int64_t offset, void* buffer, int count) {
-            if (offset < 0 || offset + count > bytes.Length())
+            if (offset < 0 || count < 0 || offset > bytes.Length() - count)
                 return false;
             std::memcpy(buffer, bytes.Bytes() + offset, static_cast<size_t>(count));
             return true;

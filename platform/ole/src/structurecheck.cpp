@@ -40,7 +40,9 @@ public:
         if ((sectorShift != 9 && sectorShift != 12) || miniShift != 6)
             return false;
         m_sectorSize = 1 << sectorShift;
-        m_sectorCount = (m_fileSize - m_sectorSize) / m_sectorSize + ((m_fileSize - m_sectorSize) % m_sectorSize ? 1 : 0);
+        // The header fills the first sector; a file no longer than that holds no sector at all.
+        const std::int64_t body = m_fileSize - m_sectorSize;
+        m_sectorCount = body > 0 ? (body + m_sectorSize - 1) / m_sectorSize : 0;
         const std::uint32_t fatSectors = Long(header + 44);
         const std::uint32_t directoryStart = Long(header + 48);
         m_miniCutoff = Long(header + 56);
@@ -66,10 +68,12 @@ private:
     {
         if (id >= m_sectorCount)
             return false;
-        bytes.resize(static_cast<size_t>(m_sectorSize));
         const std::int64_t offset = (std::int64_t{id} + 1) * m_sectorSize;
+        if (offset >= m_fileSize)
+            return false;
+        // The last sector may end early; what it lacks reads as zeros.
         const int available = static_cast<int>(std::min<std::int64_t>(m_sectorSize, m_fileSize - offset));
-        std::fill(bytes.begin(), bytes.end(), 0);
+        bytes.assign(static_cast<size_t>(m_sectorSize), 0);
         return m_read(offset, bytes.data(), available);
     }
 
@@ -145,29 +149,39 @@ private:
     }
     std::uint32_t EntryCount() const { return static_cast<std::uint32_t>(m_directory.size() / directoryEntrySize); }
 
-    // Every entry is reached once from the root, through sibling and child links.
+    // Every entry is reached once from the root, through sibling and child links, storages nest
+    // no deeper than maxStorageDepth, and no entry lies more than maxDirectoryLinkDepth links below
+    // the root: readers walk these links recursively, and a long chain of siblings would take
+    // them as deep as the chain is long.
     bool CheckTree()
     {
+        struct CPending
+        {
+            std::uint32_t index;
+            int storageDepth;
+            int linkDepth;
+        };
         std::vector<bool> seen(EntryCount());
-        std::vector<std::pair<std::uint32_t, int>> pending{{0, 0}};
+        std::vector<CPending> pending{{0, 0, 0}};
         while (!pending.empty())
         {
-            const auto [index, depth] = pending.back();
+            const CPending next = pending.back();
             pending.pop_back();
-            if (index == noStream)
+            if (next.index == noStream)
                 continue;
-            if (index >= EntryCount() || seen[index] || depth > maxStorageDepth)
+            if (next.index >= EntryCount() || seen[next.index] || next.storageDepth > maxStorageDepth ||
+                next.linkDepth > maxDirectoryLinkDepth)
                 return false;
-            seen[index] = true;
-            const unsigned char* entry = Entry(index);
-            m_reached.push_back(index);
-            if (index != 0)
+            seen[next.index] = true;
+            const unsigned char* entry = Entry(next.index);
+            m_reached.push_back(next.index);
+            if (next.index != 0)
             {
-                pending.push_back({Long(entry + 68), depth});
-                pending.push_back({Long(entry + 72), depth});
+                pending.push_back({Long(entry + 68), next.storageDepth, next.linkDepth + 1});
+                pending.push_back({Long(entry + 72), next.storageDepth, next.linkDepth + 1});
             }
             if (entry[66] == 1 || entry[66] == 5)
-                pending.push_back({Long(entry + 76), depth + 1});
+                pending.push_back({Long(entry + 76), next.storageDepth + 1, next.linkDepth + 1});
         }
         return true;
     }

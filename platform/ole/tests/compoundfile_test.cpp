@@ -1,4 +1,5 @@
 #include <ole/compoundfile.h>
+#include <ole/limits.h>
 
 #include <korv/file.h>
 #include <korv/filesystem.h>
@@ -6,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string_view>
 
@@ -401,4 +403,107 @@ TEST_F(CompoundFileTest, DamagedChainsAndDirectoriesAreCorrupt)
             }
         }
     }
+}
+
+namespace
+{
+// A compound file with 4096-byte sectors whose root storage holds `streams` empty streams, each
+// the right sibling of the one before: a legal red-black tree, but as deep as it is long.
+std::string ChainedDirectory(int streams)
+{
+    constexpr size_t sector = 4096;
+    constexpr std::uint32_t endOfChain = 0xFFFFFFFE, noStream = 0xFFFFFFFF, fatSector = 0xFFFFFFFD;
+    const size_t entries = static_cast<size_t>(streams) + 1;
+    const size_t directorySectors = (entries * 128 + sector - 1) / sector;
+    size_t fatSectors = 1;
+    while (fatSectors * (sector / 4) < fatSectors + directorySectors)
+        ++fatSectors;
+    std::string file((1 + fatSectors + directorySectors) * sector, '\0');
+    auto put16 = [&](size_t at, std::uint16_t v) {
+        file[at] = static_cast<char>(v);
+        file[at + 1] = static_cast<char>(v >> 8);
+    };
+    auto put32 = [&](size_t at, std::uint32_t v) {
+        put16(at, static_cast<std::uint16_t>(v));
+        put16(at + 2, static_cast<std::uint16_t>(v >> 16));
+    };
+    file.replace(0, 8, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    put16(24, 0x3E);
+    put16(26, 4);
+    put16(28, 0xFFFE);
+    put16(30, 12);
+    put16(32, 6);
+    put32(40, static_cast<std::uint32_t>(directorySectors));
+    put32(44, static_cast<std::uint32_t>(fatSectors));
+    put32(48, static_cast<std::uint32_t>(fatSectors));
+    put32(56, 4096);
+    put32(60, endOfChain);
+    put32(68, endOfChain);
+    for (size_t i = 0; i < 109; ++i)
+        put32(76 + 4 * i, i < fatSectors ? static_cast<std::uint32_t>(i) : noStream);
+    // The FAT: its own sectors, then the directory's chain; the rest is free.
+    for (size_t id = 0; id < fatSectors * (sector / 4); ++id)
+    {
+        std::uint32_t next = noStream;
+        if (id < fatSectors)
+            next = fatSector;
+        else if (id < fatSectors + directorySectors)
+            next = id + 1 < fatSectors + directorySectors ? static_cast<std::uint32_t>(id + 1) : endOfChain;
+        put32(sector + 4 * id, next);
+    }
+    const size_t directory = (1 + fatSectors) * sector;
+    for (size_t i = 0; i < directorySectors * sector / 128; ++i)
+    {
+        const size_t e = directory + 128 * i;
+        put32(e + 68, noStream);
+        put32(e + 72, noStream);
+        put32(e + 76, noStream);
+        if (i >= entries)
+            continue;
+        char name[32];
+        const int length = i == 0 ? std::snprintf(name, sizeof name, "Root Entry") : std::snprintf(name, sizeof name, "S%07zu", i);
+        for (int k = 0; k < length; ++k)
+            put16(e + 2 * static_cast<size_t>(k), static_cast<unsigned char>(name[k]));
+        put16(e + 64, static_cast<std::uint16_t>(2 * (length + 1)));
+        file[e + 66] = i == 0 ? 5 : 2;
+        file[e + 67] = 1;
+        if (i == 0)
+            put32(e + 76, 1);
+        else if (i + 1 < entries)
+            put32(e + 72, static_cast<std::uint32_t>(i + 1));
+        put32(e + 116, endOfChain);
+    }
+    return file;
+}
+} // namespace
+
+// Directory links are followed recursively by the reader beneath us, so a directory deeper than
+// any real file's is refused before it is read, from a file and from memory alike.
+TEST_F(CompoundFileTest, DirectoryDeeperThanAnyRealFileIsCorrupt)
+{
+    const CString sound(ChainedDirectory(Ole::maxDirectoryLinkDepth));
+    const CUnicodeString path = Path(u"chained.xls");
+    WriteBytes(path, sound);
+    EXPECT_EQ(Ole::CCompoundReader::OpenFile(path).Root().GetEntries().size(), size_t(Ole::maxDirectoryLinkDepth));
+    EXPECT_EQ(Ole::CCompoundReader::OpenMemory(sound, u"chained").Root().GetEntries().size(),
+              size_t(Ole::maxDirectoryLinkDepth));
+
+    for (int streams : {Ole::maxDirectoryLinkDepth + 1, 60000})
+    {
+        SCOPED_TRACE(streams);
+        const CString chained(ChainedDirectory(streams));
+        WriteBytes(path, chained);
+        ExpectCorrupt([&] { Ole::CCompoundReader::OpenFile(path); });
+        ExpectCorrupt([&] { Ole::CCompoundReader::OpenMemory(chained, u"chained"); });
+    }
+}
+
+// A header that promises 4096-byte sectors in a file of 512 bytes holds no sector at all.
+TEST_F(CompoundFileTest, HeaderLongerThanTheFileIsCorrupt)
+{
+    const CString header(ChainedDirectory(1).substr(0, 512));
+    const CUnicodeString path = Path(u"header.doc");
+    WriteBytes(path, header);
+    ExpectCorrupt([&] { Ole::CCompoundReader::OpenFile(path); });
+    ExpectCorrupt([&] { Ole::CCompoundReader::OpenMemory(header, u"header"); });
 }

@@ -1,6 +1,10 @@
 // Opening, creating, closing and listing.
 #include "zipsupport.h"
 
+#include <korv/descriptor.h>
+
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace Zlib
@@ -38,6 +42,10 @@ void CZipArchive::Open(const Korv::CUnicodeString& path, int openFlags, const CZ
     {
         m_impl->zip = OpenZip(path, ZIP_RDONLY);
         List(path);
+        Korv::CFileDescriptor fd(::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC));
+        if (fd.fd < 0)
+            RaiseErrno(errno, path);
+        CheckEntriesApart(m_impl->zip, fd.fd, path);
     }
     catch (...)
     {
@@ -58,6 +66,7 @@ void CZipArchive::OpenMemory(const void* data, size_t size, const Korv::CUnicode
             return zip_source_buffer_create(size ? data : nullptr, size, 0, error);
         });
         List(name);
+        CheckEntriesApart(m_impl->zip, data, size, name);
     }
     catch (...)
     {

@@ -99,5 +99,14 @@ void WriteEmptyArchive(int fd, const Korv::CUnicodeString& path);
 zip_source_t* FileSource(const Korv::CUnicodeString& path, time_t& mtime);
 zip_source_t* DataSource(const Korv::CString& data);
 void SetMethod(zip_t* zip, zip_uint64_t index, int method, const Korv::CUnicodeString& archive);
+
+// Reads count bytes at offset of an archive that holds them; false when reading fails.
+using CArchiveReader = std::function<bool(std::uint64_t offset, void* buffer, size_t count)>;
+// Refuses the archive that zip was opened on (ERR_QLX_FILE_CORRUPT) when two of its entries claim
+// the same bytes, or when the central directory libzip listed cannot be found in it again.
+void CheckEntriesApart(zip_t* zip, std::uint64_t size, const CArchiveReader& read, const Korv::CUnicodeString& archive);
+// The same over the archive's file, read through the descriptor, or over its bytes in memory.
+void CheckEntriesApart(zip_t* zip, int fd, const Korv::CUnicodeString& archive);
+void CheckEntriesApart(zip_t* zip, const void* data, size_t size, const Korv::CUnicodeString& archive);
 } // namespace ZipSupport
 } // namespace Zlib

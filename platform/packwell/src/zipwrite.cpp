@@ -213,6 +213,7 @@ void CZipArchive::CopyWithChanges(const CUnicodeString& source, const CUnicodeSt
     const zip_int64_t count = zip_get_num_entries(zip, 0);
     if (count < 0 || count > limits.maxEntries)
         RaiseCorrupt(source, {}, tooManyEntriesReason);
+    CheckEntriesApart(zip, in.fd, source);
     for (const CZipChanges::CChange& change : changes.Changes())
     {
         if (change.remove)

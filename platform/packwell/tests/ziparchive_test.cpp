@@ -327,6 +327,84 @@ TEST(ZipArchive, DamagedHeadersAreCorruptArchives)
     }
 }
 
+namespace
+{
+std::uint32_t Get32(const std::string& bytes, size_t at)
+{
+    std::uint32_t value = 0;
+    for (int k = 3; k >= 0; --k)
+        value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<size_t>(k)]);
+    return value;
+}
+
+void Put32(std::string& bytes, size_t at, std::uint32_t value)
+{
+    for (int k = 0; k < 4; ++k)
+        bytes[at + static_cast<size_t>(k)] = static_cast<char>(value >> (8 * k));
+}
+
+// The central directory record of the entry at that index.
+size_t CentralRecord(const std::string& zip, int index)
+{
+    size_t at = zip.find(std::string("PK\1\2", 4));
+    for (int i = 0; i < index && at != std::string::npos; ++i)
+        at = zip.find(std::string("PK\1\2", 4), at + 4);
+    EXPECT_NE(at, std::string::npos);
+    return at;
+}
+} // namespace
+
+// Each entry owns its bytes. An archive whose directory names one entry's data twice, or an entry
+// inside another's data, lets a few kilobytes stand for any number of large entries: it is refused
+// as it is opened, from a file or from memory, and it is not copied either.
+TEST(ZipArchive, EntriesSharingBytesAreRefused)
+{
+    CTempDir dir;
+    const std::string content = TextBytes(20000);
+    BuildZip(dir / "twins.zip", {{"a.xml", content}, {"b.xml", content}});
+    std::string twins = ReadFile(dir / "twins.zip");
+    // Both entries have the same bytes, so the second record fits the first entry's data exactly.
+    Put32(twins, CentralRecord(twins, 1) + 42, Get32(twins, CentralRecord(twins, 0) + 42));
+
+    // An entry whose whole local header and data are the stored content of another entry.
+    BuildZip(dir / "inner.zip", {{"b.txt", "inner data", true}});
+    const std::string inner = ReadFile(dir / "inner.zip");
+    const std::string innerEntry = inner.substr(0, CentralRecord(inner, 0));
+    BuildZip(dir / "nested.zip", {{"a.bin", innerEntry, true}, {"b.txt", "inner data", true}});
+    std::string nested = ReadFile(dir / "nested.zip");
+    const size_t aData = 30 + 5 + (static_cast<unsigned char>(nested[28]) | static_cast<unsigned char>(nested[29]) << 8);
+    Put32(nested, CentralRecord(nested, 1) + 42, static_cast<std::uint32_t>(aData));
+
+    for (const auto& [name, bytes] : {std::pair{"twins.zip", twins}, std::pair{"nested.zip", nested}})
+    {
+        SCOPED_TRACE(name);
+        const std::string path = dir / (std::string("shared-") + name);
+        WriteFile(path, bytes);
+        try
+        {
+            CZipArchive zip(U(path), CZipArchive::openRead);
+            ADD_FAILURE() << "opened";
+        }
+        catch (const CZipArchiveException& e)
+        {
+            EXPECT_EQ(e.Param(0), U(path));
+            EXPECT_FALSE(e.Param(1).IsEmpty()) << "the entry is named";
+        }
+        ExpectCorrupt([&] {
+            CZipArchive zip;
+            zip.OpenMemory(bytes.data(), bytes.size(), u"memory");
+        });
+        ExpectCorrupt([&] { CZipArchive::CopyWithChanges(U(path), U(dir / "copy.zip"), Zlib::CZipChanges()); });
+        EXPECT_FALSE(Exists(dir / "copy.zip"));
+    }
+
+    // Unpatched, both archives open and every entry reads back.
+    CZipArchive sound(U(dir / "nested.zip"), CZipArchive::openRead);
+    EXPECT_EQ(sound.ExtractToMemory(u"a.bin").Std(), innerEntry);
+    EXPECT_EQ(sound.ExtractToMemory(u"b.txt").Std(), "inner data");
+    EXPECT_EQ(CZipArchive(U(dir / "twins.zip"), CZipArchive::openRead).ExtractToMemory(u"b.xml").Std(), content);
+}
+
 TEST(ZipEntryName, Checks)
 {
     using P = Zlib::TEntryNameProblem;
