@@ -72,38 +72,6 @@ const CNotesPartKind notesPartKinds[] = {
      u"w:footnote", {u"separator", u"continuationSeparator"}},
 };
 
-
-// Whether the file's prolog holds a document type declaration. Only the prolog is read: the
-// declaration cannot stand after the root's start. UTF-16 text is looked at through its low bytes.
-bool CarriesDocumentType(const Korv::CUnicodeString& path)
-{
-    constexpr int window = 65536;
-    const std::string bytes = ReadPartFilePrefix(path, window).Std();
-    size_t start = 0;
-    if (bytes.size() >= 2 && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF')))
-        start = 2;
-    std::string text;
-    for (size_t i = start; i < bytes.size(); ++i)
-        if (bytes[i] != '\0')
-            text += bytes[i];
-    size_t at = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
-    while (true)
-    {
-        at = text.find_first_not_of(" \t\r\n", at);
-        if (at == std::string::npos)
-            return bytes.size() == window; // a prolog longer than the window is not trusted
-        if (text.compare(at, 9, "<!DOCTYPE") == 0)
-            return true;
-        const char* end = text.compare(at, 2, "<?") == 0 ? "?>" : text.compare(at, 4, "<!--") == 0 ? "-->" : nullptr;
-        if (!end)
-            return false;
-        at = text.find(end, at);
-        if (at == std::string::npos)
-            return bytes.size() == window;
-        at += std::char_traits<char>::length(end);
-    }
-}
-
 // The folder holding the file, without its closing slash.
 Korv::CUnicodeString ParentFolder(const Korv::CUnicodeString& path)
 {
@@ -352,7 +320,7 @@ void CDocxPackage::DropUnsafeKeptParts()
         const bool relationships = FS::GetNameExt(ParentFolder(path)) == u"_rels" && name.Right(5) == u".rels";
         if (relationships)
             relationshipFiles.push_back(path);
-        if (!IsXmlPartFile(path, GetContentTypes()) || !CarriesDocumentType(path))
+        if (!IsXmlPartFile(path, GetContentTypes()) || OXml::FindPartDocumentType(path).empty())
             continue;
         const auto document = std::find_if(held.begin(), held.end(), [&](COXmlFileDocument* document) {
             return FS::CanonicalizePath(document->GetPath()) == path;
