@@ -33,6 +33,7 @@ namespace fs = std::filesystem;
 
 constexpr int sizes[] = {1000, 10000, 100000};
 constexpr int times = 3;
+constexpr int sofficeLimit = 900; // seconds
 const char benchHandle = 0;
 
 struct CFigures
@@ -123,13 +124,14 @@ bool Measure(const fs::path& folder, int n, CFigures& f)
         std::printf("%d runs: the walk met only %d format runs\n", n, f.walked);
         return false;
     }
+    // LibreOffice needs minutes at the largest size; past its limit it counts as not finished.
     f.soffice = -1;
     if (Bench::HasCommand("soffice") &&
-        !Bench::CpuTimeCommand("soffice -env:UserInstallation=file://" + (folder / "lo").string() +
-                                   " --headless --convert-to txt --outdir " + Bench::Quoted(folder / "soffice") + " " +
-                                   Bench::Quoted(docx),
+        !Bench::CpuTimeCommand("timeout " + std::to_string(sofficeLimit) + " soffice -env:UserInstallation=file://" +
+                                   (folder / "lo").string() + " --headless --convert-to txt --outdir " +
+                                   Bench::Quoted(folder / "soffice") + " " + Bench::Quoted(docx),
                                1, f.soffice))
-        f.soffice = -1;
+        f.soffice = -2;
     return true;
 }
 
@@ -148,10 +150,13 @@ int Compare(int argc, char** argv)
             return 1;
         all.push_back(f);
         std::printf("%8d %10.4f %10.4f %10.4f %10.4f %10.5f ", n, f.import, f.walk, f.docx, f.rtf, f.floor);
-        if (f.soffice < 0)
+        if (f.soffice == -1)
             std::printf("%10s\n", "-");
+        else if (f.soffice < 0)
+            std::printf("%10s\n", ("> " + std::to_string(sofficeLimit)).c_str());
         else
             std::printf("%10.3f\n", f.soffice);
+        std::fflush(stdout);
     }
     if (!Bench::HasCommand("soffice"))
         std::printf("soffice is not installed: no comparison with the office suite.\n");
