@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -248,6 +249,41 @@ TEST(RleArray, RunsMoveBetweenPlainArrayAndTree)
             model.erase(model.begin() + at, model.begin() + at + count);
             ASSERT_NO_FATAL_FAILURE(check("shrinking", cycle));
         }
+    }
+}
+
+// A copy never reads through the place its source found last: the source may change or go.
+// Walking forward run by run (as the writers do) finds every run, and lookups behind the last
+// one still answer.
+TEST(RleArray, CopiesKeepNoCursorIntoTheirSourceAndWalksFindEveryRun)
+{
+    for (int runs : {10, 1000})
+    {
+        SCOPED_TRACE(std::to_string(runs) + " runs");
+        auto source = std::make_unique<CIntRuns>();
+        for (int i = 0; i < runs; ++i)
+            source->Append(i % 2 ? 1 : 2, 3);
+        const int last = 3 * runs - 1;
+        ASSERT_EQ(source->GetValueAt(last), runs % 2 ? 2 : 1);
+        CIntRuns copy(*source);
+        CIntRuns assigned;
+        assigned = *source;
+        source->SetValue(7, last - 2, 3);
+        source.reset();
+        EXPECT_EQ(copy.GetValueAt(last), runs % 2 ? 2 : 1);
+        EXPECT_EQ(assigned.GetValueAt(last), runs % 2 ? 2 : 1);
+
+        int visited = 0;
+        for (int at = 0; at < copy.GetLength(); ++visited)
+        {
+            int r, s;
+            copy.FindRun(at, r, s);
+            ASSERT_EQ(std::make_pair(r, s), std::make_pair(visited, at));
+            at = s + copy.GetRunLength(r);
+        }
+        EXPECT_EQ(visited, runs);
+        for (int at : {last, 1, 3 * (runs / 2) + 2, 0})
+            EXPECT_EQ(copy.GetValueAt(at), (at / 3) % 2 ? 1 : 2) << at;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <random>
 #include <string>
 
@@ -141,6 +142,49 @@ void ExpectFindAnyAsListScan(const CIntStrips& array, int at)
 }
 } // namespace
 
+// The range walks meet exactly the strips a scan of the whole list meets, in list order.
+void ExpectVisitsAsListScan(const CIntStrips& array, int begin, int end)
+{
+    struct Walk
+    {
+        const char* name;
+        std::function<void(const std::function<bool(const CStrip<std::int32_t>&)>&)> visit;
+        std::function<bool(const CStrip<std::int32_t>&)> meets;
+    };
+    const Walk walks[] = {
+        {"covering", [&](const auto& f) { array.VisitCovering(begin, f); },
+         [&](const auto& s) { return s.Begin <= begin && begin < s.End; }},
+        {"overlapping", [&](const auto& f) { array.VisitOverlapping(begin, end, f); },
+         [&](const auto& s) { return s.Begin < end && begin < s.End; }},
+        {"spanning", [&](const auto& f) { array.VisitSpanning(begin, end, f); },
+         [&](const auto& s) { return s.Begin <= begin && end <= s.End; }},
+        {"touching", [&](const auto& f) { array.VisitTouching(begin, end, f); },
+         [&](const auto& s) { return s.Begin <= end && begin <= s.End; }},
+    };
+    for (const Walk& walk : walks)
+    {
+        std::vector<int> expected, met;
+        for (int i = 0; i < array.GetStripCount(); ++i)
+            if (walk.meets(array.GetStripRecord(i)))
+                expected.push_back(array.GetStripRecord(i).Order);
+        walk.visit([&](const CStrip<std::int32_t>& s) {
+            met.push_back(s.Order);
+            return false;
+        });
+        ASSERT_EQ(met, expected) << walk.name << " [" << begin << "," << end << ")";
+        // A walk stops where its visitor says so.
+        if (!expected.empty())
+        {
+            met.clear();
+            walk.visit([&](const CStrip<std::int32_t>& s) {
+                met.push_back(s.Order);
+                return true;
+            });
+            ASSERT_EQ(met, std::vector<int>{expected.front()}) << walk.name << " stopping";
+        }
+    }
+}
+
 TEST(StripArray, AgreesWithPerCharacterModel)
 {
     // Short texts meet every edge often; the long one grows a tree of a hundred strips and more,
@@ -179,6 +223,8 @@ TEST(StripArray, AgreesWithPerCharacterModel)
             const int at = length > 0 ? static_cast<int>(rng() % static_cast<unsigned>(length + 1)) : 0;
             ASSERT_EQ(array.GetNextChange(at), NextChange(model, at)) << "GetNextChange " << at;
             ASSERT_NO_FATAL_FAILURE(ExpectFindAnyAsListScan(array, at));
+            const int to = at + static_cast<int>(rng() % 6u);
+            ASSERT_NO_FATAL_FAILURE(ExpectVisitsAsListScan(array, at, to));
             const std::vector<CStripModel::CRunOf> runs = model.Runs();
             for (int value = 1; value <= 3; ++value)
             {
@@ -478,4 +524,45 @@ TEST(StripArray, DamagedArchivesRaiseBadArchive)
             whole.substr(0, cut), [&](Korv::CArchive& ar) { back.Serialize(ar, 5); },
             "cut at " + std::to_string(cut));
     }
+}
+
+namespace
+{
+// Counts the tree nodes that the range walks enter.
+int visitedNodes = 0;
+struct CCountingTraits : CStripValueTraits<std::int32_t>
+{
+    static void CountVisit() { ++visitedNodes; }
+};
+} // namespace
+
+// A paragraph of many runs asks for the strips at one place once per run it writes or reads; each
+// such walk must cost the depth of the tree, not a pass over every strip.
+TEST(StripArray, RangeWalksVisitALogarithmicShareOfTheStrips)
+{
+    constexpr int strips = 20000;
+    CStripArray<std::int32_t, CCountingTraits> a;
+    a.Insert(0, 2 * strips);
+    for (int i = 0; i < strips; ++i)
+        a.AddValue(1 + i % 2, 2 * i, 2); // touching strips of alternating values, as runs are
+    ASSERT_EQ(a.GetStripCount(), strips);
+    constexpr int probes = 200;
+    visitedNodes = 0;
+    int met = 0;
+    for (int k = 0; k < probes; ++k)
+    {
+        const int at = (k * 7919) % (2 * strips - 2);
+        const auto count = [&](const auto&) {
+            ++met;
+            return false;
+        };
+        a.VisitCovering(at, count);
+        a.VisitOverlapping(at, at + 2, count);
+        a.VisitSpanning(at, at + 1, count);
+        a.VisitTouching(at, at + 1, count);
+    }
+    EXPECT_GE(met, 4 * probes);
+    // A pass over every strip would enter 4 * probes * strips nodes; the walks descend a tree of
+    // depth about 2 log2(strips), about 30 here.
+    EXPECT_LT(visitedNodes, 4 * probes * 200) << "nodes entered by " << 4 * probes << " walks";
 }

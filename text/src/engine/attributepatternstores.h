@@ -17,42 +17,31 @@ template <class V> Korv::IObject* ObjectOf(const V& value)
     return value.Get();
 }
 
-// f(value) for every strip that contains the offset.
+// f(value) for every strip that contains the offset, in strip order.
 template <class S, class F> void ForStripsAt(const S& strips, int offset, F&& f)
 {
-    for (int k = 0; k < strips.GetStripCount(); ++k)
-    {
-        int b, e;
-        const auto& value = strips.GetStrip(k, b, e);
-        if (b <= offset && offset < e)
-            f(value);
-    }
+    strips.VisitCovering(offset, [&](const auto& s) {
+        f(s.Value);
+        return false;
+    });
 }
 
-// f(value) for every strip that overlaps [begin, end).
+// f(value) for every strip that overlaps [begin, end), in strip order.
 template <class S, class F> void ForStripsOverlapping(const S& strips, int begin, int end, F&& f)
 {
-    for (int k = 0; k < strips.GetStripCount(); ++k)
-    {
-        int b, e;
-        const auto& value = strips.GetStrip(k, b, e);
-        if (b < end && begin < e)
-            f(value);
-    }
+    strips.VisitOverlapping(begin, end, [&](const auto& s) {
+        f(s.Value);
+        return false;
+    });
 }
 
 // Whether any stretch whose value satisfies the test covers [begin, end): a value met in several
 // stretches counts when one of them covers the range, not only its first.
 template <class S, class P> bool AnyStretchCovers(const S& strips, int begin, int end, P&& isValue)
 {
-    for (int k = 0; k < strips.GetStripCount(); ++k)
-    {
-        int b, e;
-        const auto& held = strips.GetStrip(k, b, e);
-        if (b <= begin && end <= e && isValue(held))
-            return true;
-    }
-    return false;
+    bool found = false;
+    strips.VisitSpanning(begin, end, [&](const auto& s) { return found = isValue(s.Value); });
+    return found;
 }
 
 template <class E> const Korv::CUnicodeString& EntryName(const E& entry)

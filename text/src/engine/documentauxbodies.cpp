@@ -30,12 +30,10 @@ int CTextDocument::FirstListedStartingAfter(CParagraph* paragraph, int offset) c
 {
     const auto& anchors = paragraph->GetContent().Anchors;
     int start = -1, first = -1;
-    for (int k = 0; k < anchors.GetStripCount(); ++k)
+    for (int k = anchors.CountBeginningBy(offset); k < anchors.GetStripCount(); ++k)
     {
         int b, e;
         IAuxBody* aux = anchors.GetStrip(k, b, e).Get();
-        if (b <= offset)
-            continue;
         if (start >= 0 && b != start)
             break;
         start = b;

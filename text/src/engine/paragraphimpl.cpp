@@ -255,12 +255,10 @@ bool CParagraph::CollectTouchingStrips(const Korv::CUnicodeString& name, int beg
     const auto* found = CValueKind<T>::Map(m_content).FindStrips(name);
     if (!found)
         return false;
-    for (int k = 0; k < found->GetStripCount(); ++k)
-    {
-        const auto& s = found->GetStripRecord(k);
-        if (s.Begin <= end && s.End >= begin)
-            strips.push_back({s.Begin, s.End, CValueKind<T>::Unwrap(s.Value), s.Order});
-    }
+    found->VisitTouching(begin, end, [&](const auto& s) {
+        strips.push_back({s.Begin, s.End, CValueKind<T>::Unwrap(s.Value), s.Order});
+        return false;
+    });
     return true;
 }
 
@@ -440,41 +438,37 @@ IAuxBody* CParagraph::GetFirstAuxAnchorAfter(int offset) const
 {
     CheckOffset(offset);
     const auto& anchors = m_content.Anchors;
-    for (int k = 0; k < anchors.GetStripCount(); ++k)
-    {
-        int b, e;
-        const CAnchorRef& aux = anchors.GetStrip(k, b, e);
-        if (b > offset)
-            return aux.Get();
-    }
-    return nullptr;
+    const int first = anchors.CountBeginningBy(offset);
+    if (first >= anchors.GetStripCount())
+        return nullptr;
+    int b, e;
+    return anchors.GetStrip(first, b, e).Get();
 }
 
 int CParagraph::GetAuxAnchorCountAt(int offset) const
 {
     CheckOffset(offset);
     int count = 0;
-    const auto& anchors = m_content.Anchors;
-    for (int k = 0; k < anchors.GetStripCount(); ++k)
-    {
-        int b, e;
-        anchors.GetStrip(k, b, e);
-        count += b <= offset && offset < e;
-    }
+    m_content.Anchors.VisitCovering(offset, [&](const auto&) {
+        ++count;
+        return false;
+    });
     return count;
 }
 
 IAuxBody* CParagraph::GetAuxAnchorAt(int offset, int n) const
 {
     CheckOffset(offset);
-    const auto& anchors = m_content.Anchors;
-    for (int k = 0; k < anchors.GetStripCount(); ++k)
-    {
-        int b, e;
-        const CAnchorRef& aux = anchors.GetStrip(k, b, e);
-        if (b <= offset && offset < e && n-- == 0)
-            return aux.Get();
-    }
+    if (n < 0)
+        KORV_INTERNAL_ERROR();
+    IAuxBody* found = nullptr;
+    m_content.Anchors.VisitCovering(offset, [&](const auto& s) {
+        if (n-- == 0)
+            found = s.Value.Get();
+        return n < 0;
+    });
+    if (n < 0)
+        return found;
     KORV_INTERNAL_ERROR();
 }
 

@@ -96,8 +96,15 @@ public:
     using CRunType = CRun<T>;
 
     CRleArrayEx() = default;
-    CRleArrayEx(const CRleArrayEx&) = default;
-    CRleArrayEx& operator=(const CRleArrayEx&) = default;
+    // A copy starts without a cursor: the cursor names a place in the runs it was found in, which
+    // the copy does not share.
+    CRleArrayEx(const CRleArrayEx& other) : m_runs(other.m_runs), m_length(other.m_length) {}
+    CRleArrayEx& operator=(const CRleArrayEx& other)
+    {
+        if (this != &other)
+            CRleArrayEx(other).Swap(*this);
+        return *this;
+    }
     CRleArrayEx(CRleArrayEx&& other) noexcept { Swap(other); }
     CRleArrayEx& operator=(CRleArrayEx&& other) noexcept
     {

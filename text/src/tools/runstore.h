@@ -125,11 +125,11 @@ public:
     }
 
     // The run that holds the position (0 <= position < the sum of the lengths). The plain array
-    // walks from the place found last, as neighbouring lookups are the usual ones; the tree
-    // descends from its root.
+    // walks from the place found last, as neighbouring lookups are the usual ones; the tree steps
+    // forward inside the leaf of that place when it can, else descends from its root.
     CRunPlace Locate(int position, const CRunPlace& last) const
     {
-        return m_tree ? LocateInTree(position) : LocatePlain(position, last);
+        return m_tree ? LocateInTree(position, last) : LocatePlain(position, last);
     }
 
     // Calls f(run) in order from index `from` on, until f answers true; answers whether it did.
@@ -196,8 +196,14 @@ private:
         }
         return CRunPlace{i, s, i};
     }
-    CRunPlace LocateInTree(int position) const
+    CRunPlace LocateInTree(int position, const CRunPlace& last) const
     {
+        if (last.Handle >= 0 && last.Leaf)
+        {
+            typename CTree::CPlace near = Place(last);
+            if (CTree::StepInLeaf(near, position))
+                return CRunPlace{near.Rank, near.Start, near.Index, near.Leaf};
+        }
         const typename CTree::CPlace place = m_tree->Locate(position);
         return CRunPlace{place.Rank, place.Start, place.Index, place.Leaf};
     }

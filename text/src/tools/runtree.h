@@ -86,6 +86,26 @@ public:
         return place;
     }
 
+    // Moves a place found before forward to the position when the position lies at or after it
+    // in the same leaf; false, leaving the place, when it does not. A walk from run to run costs
+    // no descent this way.
+    static bool StepInLeaf(CPlace& place, int position)
+    {
+        const CLeaf* leaf = static_cast<const CLeaf*>(place.Leaf);
+        if (!leaf || position < place.Start || place.Index < 0 || place.Index >= leaf->Count)
+            return false;
+        int i = place.Index;
+        int s = place.Start;
+        while (i < leaf->Count && s + leaf->Runs[i].Length <= position)
+            s += leaf->Runs[i++].Length;
+        if (i == leaf->Count)
+            return false;
+        place.Rank += i - place.Index;
+        place.Index = i;
+        place.Start = s;
+        return true;
+    }
+
     void SetLength(int rank, int length)
     {
         KORV_ASSERT(rank >= 0 && rank < m_count);

@@ -142,6 +142,33 @@ public:
     }
     const CStripType& GetStripRecord(int index) const { return StripAt(index); }
 
+    // Call f(strip) in list order, until f answers true, for the strips that hold the position,
+    // that overlap [begin, end), or that span all of [begin, end). Each walk skips the subtrees
+    // that end too early, so it costs O(log n) per strip it meets, not a pass over every strip.
+    template <class F> void VisitCovering(int position, const F& f) const
+    {
+        VisitForward(position, position + 1, [&](int, const CStripType& s) { return f(s); });
+    }
+    template <class F> void VisitOverlapping(int begin, int end, const F& f) const
+    {
+        VisitForward(end - 1, begin + 1, [&](int, const CStripType& s) { return f(s); });
+    }
+    template <class F> void VisitSpanning(int begin, int end, const F& f) const
+    {
+        VisitForward(begin, end, [&](int, const CStripType& s) { return f(s); });
+    }
+    // ... and for the strips that overlap or touch [begin, end].
+    template <class F> void VisitTouching(int begin, int end, const F& f) const
+    {
+        VisitForward(end, begin, [&](int, const CStripType& s) { return f(s); });
+    }
+
+    // How many strips begin at or before the position: the index of the first that begins after it.
+    int CountBeginningBy(int position) const
+    {
+        return m_tree.CountPrefix([&](const CStripType& s) { return s.Begin <= position; });
+    }
+
     void RemoveStrip(int index)
     {
         StripAt(index);
@@ -531,10 +558,6 @@ private:
         return m_tree.Node(m_tree.At(index)).Item;
     }
 
-    int CountBeginningBy(int position) const
-    {
-        return m_tree.CountPrefix([&](const CStripType& s) { return s.Begin <= position; });
-    }
     int CountBeginningBefore(int position) const
     {
         return m_tree.CountPrefix([&](const CStripType& s) { return s.Begin < position; });
@@ -578,6 +601,9 @@ private:
     {
         if (t < 0 || m_tree.Node(t).Summary.MaxEnd < minEnd)
             return false;
+        // Tests count the nodes a walk enters through their value traits.
+        if constexpr (requires { Traits::CountVisit(); })
+            Traits::CountVisit();
         m_tree.Push(t);
         const auto& n = m_tree.Node(t);
         const int left = n.LeftSize;
