@@ -35,6 +35,11 @@ constexpr const char16_t* specialCharName = u"ZVK.Qlx.Doc.SC";
 constexpr const char16_t* specialRunName = u"ZVK.Qlx.Doc.CFSpec";
 constexpr std::uint16_t sprmCFSpec = 0x0855;
 constexpr std::uint16_t sprmSFTitlePage = 0x300A;
+constexpr std::uint16_t sprmPIlfo = 0x460B;
+constexpr std::uint16_t sprmSBkc = 0x3009;
+constexpr std::uint32_t bkcNewPage = 2;
+constexpr std::uint16_t sprmSNfcEdnRef = 0x5042;
+constexpr std::uint32_t nfcLowerRoman = 2;
 // A paragraph's properties must fit a PAPX of a page.
 constexpr int maxParagraphSprms = 484;
 
@@ -144,10 +149,15 @@ public:
         if (!GetLastChild() || GetLastChild()->GetKind() != Quillex::domParagraph)
             KORV_INTERNAL_ERROR();
         CBlockStorage* kept = GetKeptBlock(GetBlock());
+        // Every section gets its SEPX: LibreOffice takes a section without one for none and then
+        // finds none of its headers and footers.
         CByteList sprms;
+        AppendSprm(sprms, sprmSBkc, bkcNewPage);
+        // The endnote numbering of the file's properties, which LibreOffice reads from here.
+        AppendSprm(sprms, sprmSNfcEdnRef, nfcLowerRoman);
         if (!kept && HasForeignTitlePage(GetBlock()))
             AppendSprm(sprms, sprmSFTitlePage, 1);
-        m_context.header.AddSectionEnd(GetFileCp(ar.GetPosition()), kept ? &kept->sprms : sprms.GetSize() ? &sprms : nullptr);
+        m_context.header.AddSectionEnd(GetFileCp(ar.GetPosition()), kept ? &kept->sprms : &sprms);
     }
 
 private:
@@ -273,7 +283,13 @@ public:
                 properties.format.Mask |= Text::bfListLevel;
             }
         }
-        header.AddParagraphRun(ar.GetPosition(), BuildParagraphRun(header, block, properties));
+        CPapx papx = BuildParagraphRun(header, block, properties);
+        // LibreOffice lets a paragraph after a list paragraph go on in that list unless it says
+        // that it is in none.
+        if (properties.listOverride == 0 && m_context.afterListParagraph && !GetKeptBlock(block))
+            AppendSprm(papx.list, sprmPIlfo, 0);
+        m_context.afterListParagraph = properties.listOverride != 0;
+        header.AddParagraphRun(ar.GetPosition(), std::move(papx));
     }
 
 private:
