@@ -11,8 +11,10 @@
 #include "docx/docxfilters.h"
 #include "html/htmlfilter.h"
 #include "odf/odffilters.h"
+#include "ppt/pptfilter.h"
 #include "rtf/rtffilter.h"
 
+#include <ole/compoundfile.h>
 #include <testsupport/command.h>
 
 #include <gtest/gtest.h>
@@ -179,4 +181,25 @@ TEST(DocReach, OtherSourcesKeepStoriesLabelsAndPropertiesInTheDoc)
         for (const char* text : {"Footnote body", "First endnote body", "Second endnote body"})
             EXPECT_NE(fodt.find(text), std::string::npos) << text;
     }
+}
+
+// A presentation keeps its compound file too; the .doc written from it takes none of it (class id,
+// "CompObj", "Pictures"), only the three streams and the property sets of its metadata.
+TEST(DocReach, APresentationSourceLeavesItsCompoundFileOut)
+{
+    const CTempFolder folder;
+    const auto document = DocxTests::Import(*Quillex::CreatePptFilter(), FrameworkTests::Fixture("ppt/sample.ppt"));
+    const CUnicodeString target = folder.File(u"slides.doc");
+    Quillex::CreateDocFilter()->Export(document.Get(), target, nullptr, nullptr);
+    const Ole::CCompoundReader written = Ole::CCompoundReader::OpenFile(target);
+    EXPECT_EQ(written.Root().GetClassId(), Ole::CClassId{});
+    std::vector<std::string> names;
+    for (const Ole::CStorageEntry& entry : written.Root().GetEntries())
+        names.push_back(entry.name.ToUtf8());
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> allowed = {"0Table", "Data", "WordDocument", "\x05SummaryInformation",
+                                        "\x05" "DocumentSummaryInformation"};
+    for (const std::string& name : names)
+        EXPECT_NE(std::find(allowed.begin(), allowed.end(), name), allowed.end()) << name;
+    EXPECT_LT(FrameworkTests::ReadFile(target).Length(), 64 * 1024);
 }
