@@ -64,8 +64,10 @@ int GetStyleIndexOf(CFileHeader& header, Text::IStyle* style)
     return style ? header.GetStyleIndex(style) : noStyleIndex;
 }
 
-// The sprms of a character run from a position (none: no kept sprms, empty properties).
-CByteList BuildCharSprms(CFileHeader& header, Text::IBlock* paragraph, Text::ITextPosition* position)
+// The sprms of a character run from a position (none: no kept sprms, empty properties). A note
+// reference is a special character whether or not its source marked it so.
+CByteList BuildCharSprms(CFileHeader& header, Text::IBlock* paragraph, Text::ITextPosition* position,
+                         bool reference = false)
 {
     CByteList sprms;
     CCharProperties properties;
@@ -74,7 +76,7 @@ CByteList BuildCharSprms(CFileHeader& header, Text::IBlock* paragraph, Text::ITe
         Text::ITextDocument* document = paragraph->GetDocument();
         if (auto* kept = dynamic_cast<CFormattingStorage*>(document->GetObjectAttribute(formattingStorageClassName, position)))
             sprms = kept->sprms;
-        if (document->GetObjectAttribute(specialRunName, position))
+        if (reference || document->GetObjectAttribute(specialRunName, position))
             AppendSprm(sprms, sprmCFSpec, 1);
         if (Text::IStyle* style = document->GetCharStyle(position))
             properties.styleIndex = header.GetStyleIndex(style);
@@ -86,6 +88,8 @@ CByteList BuildCharSprms(CFileHeader& header, Text::IBlock* paragraph, Text::ITe
     if (sprms.GetSize() > 255)
     {
         sprms.RemoveAll();
+        if (reference)
+            AppendSprm(sprms, sprmCFSpec, 1);
         WriteCharProperties(properties, sprms, header.GetTables());
         if (sprms.GetSize() > 255)
             KORV_INTERNAL_ERROR();
@@ -296,12 +300,14 @@ private:
     void WriteRun(Text::ITextDocument* document, Text::ITextPosition* start, Text::ITextPosition* end, Korv::CArchive& ar)
     {
         CFileHeader& header = m_context.header;
+        bool reference = false;
         if (Korv::IObject* note = document->GetObjectAttribute(footnoteAttributeName, start))
         {
             auto* anchor = dynamic_cast<CFootnoteAnchor*>(note);
             if (!anchor)
                 KORV_INTERNAL_ERROR();
             header.AddFootnoteReference(ar.GetPosition(), anchor);
+            reference = true;
         }
         if (Korv::IObject* note = document->GetObjectAttribute(endnoteAttributeName, start))
         {
@@ -309,6 +315,7 @@ private:
             if (!anchor)
                 KORV_INTERNAL_ERROR();
             header.AddEndnoteReference(ar.GetPosition(), anchor);
+            reference = true;
         }
         if (m_context.foreign)
             m_context.foreign->WriteReference(header, ar, start);
@@ -353,7 +360,7 @@ private:
         if (units.IsEmpty())
             return;
         WriteUnits(ar, units);
-        header.AddCharRun(ar.GetPosition(), BuildCharSprms(header, GetBlock(), start));
+        header.AddCharRun(ar.GetPosition(), BuildCharSprms(header, GetBlock(), start, reference));
     }
 
     CDocExportContext& m_context;

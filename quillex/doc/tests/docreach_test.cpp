@@ -141,6 +141,8 @@ TEST(DocReach, OtherSourcesKeepStoriesLabelsAndPropertiesInTheDoc)
         labels.push_back(ListLines(Lines(DocxTests::PlainText(*document))));
         EXPECT_GE(labels.back().size(), 6u);
         EXPECT_EQ(ListLines(Lines(DocxTests::PlainText(*back))), labels.back());
+        // The note references come back as references, not as text.
+        EXPECT_EQ(DocxTests::PlainText(*back).find('\x02'), std::string::npos);
     }
     if (!TestSupport::CanRun("command -v soffice"))
         GTEST_SKIP() << "LibreOffice is not installed: outputs not opened with it";
