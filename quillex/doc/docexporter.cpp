@@ -4,10 +4,12 @@
 #include "doc/docproperties.h"
 #include "doc/docrangedexporters.h"
 #include "doc/docstorage.h"
+#include "doc/docsummarysets.h"
 
 #include "general/progresscallbacks.h"
 #include "general/rangedexport.h"
 #include "general/texttoolsformats.h"
+#include "general/metadatainfo.h"
 #include "general/storage.h"
 #include "word/wordstorages.h"
 
@@ -34,6 +36,9 @@ constexpr int headerSlots = 6;
 constexpr int maxTextboxIndex = 65535;
 constexpr std::uint16_t sprmCFSpec = 0x0855;
 constexpr int archiveBuffer = 4096;
+// Smaller streams go to the compound file's mini stream, where some readers do not look for the
+// text; Word's own files are never smaller.
+constexpr int minimumMainStream = 4096;
 
 Korv::CString Finish(Korv::CArchive& ar, Korv::CMemoryFile& file)
 {
@@ -45,6 +50,16 @@ Korv::CString Finish(Korv::CArchive& ar, Korv::CMemoryFile& file)
 CExporter::CExporter(Text::ITextDocument* document) : m_document(document), m_header(document)
 {
     KORV_ASSERT(document);
+    Korv::IObject* kept = m_document->GetAttribute(fileStorageClassName);
+    if (!kept)
+        return;
+    auto* file = dynamic_cast<CFileStorage*>(kept);
+    if (!file)
+        KORV_INTERNAL_ERROR();
+    // The PowerPoint import keeps its source under the same name: only the file of a .doc import,
+    // which keeps the source's table-stream structures beside it, is reused.
+    if (file->HasImage() && m_document->GetAttribute(headerStorageClassName))
+        m_source.emplace(file->Open());
 }
 
 CExporter::~CExporter() = default;
@@ -107,7 +122,7 @@ void CExporter::WriteHeaders(Korv::CArchive& main, IProgressCallback* progress)
     // A kept .doc holds its note separators at the main body (group 0); the other importers hang
     // the whole document's headers and footers there, which the first section takes where it has
     // none of its own.
-    const bool separatorsAtBody = m_document->GetAttribute(fileStorageClassName) != nullptr;
+    const bool separatorsAtBody = m_source.has_value();
     std::vector<Text::IBlock*> groups{separatorsAtBody ? m_document->GetBody() : nullptr};
     for (Quillex::CDomItem* item = m_root->GetFirstChild(); item; item = item->GetNext())
         if (item->GetKind() == Quillex::domSection)
@@ -283,25 +298,24 @@ void CExporter::Export(const Korv::CUnicodeString& path, IProgressCallback* prog
     Korv::CArchive data(&dataFile, Korv::CArchive::store, archiveBuffer);
     WriteStories(main, data, stage.get());
     m_header.WriteAll(main, table, data);
-    const Korv::CString mainBytes = Finish(main, mainFile);
+    Korv::CString mainBytes = Finish(main, mainFile);
+    if (mainBytes.Length() < minimumMainStream)
+    {
+        const std::string padding(static_cast<size_t>(minimumMainStream - mainBytes.Length()), '\0');
+        mainBytes.Append(padding.data(), static_cast<int>(padding.size()));
+    }
     const Korv::CString tableBytes = Finish(table, tableFile);
     const Korv::CString dataBytes = Finish(data, dataFile);
 
     Ole::CCompoundWriter writer(path);
-    Korv::IObject* kept = m_document->GetAttribute(fileStorageClassName);
-    if (kept)
+    if (m_source)
     {
-        auto* file = dynamic_cast<CFileStorage*>(kept);
-        if (!file)
-            KORV_INTERNAL_ERROR();
-        if (file->HasImage())
-        {
-            const Ole::CCompoundReader source = file->Open();
-            writer.Root().SetClassId(source.Root().GetClassId());
-            // The written FIB names "0Table": a kept "1Table" would be an orphan.
-            writer.Root().CopyFrom(source.Root(), {u"WordDocument", u"0Table", u"1Table", u"Data"});
-        }
+        writer.Root().SetClassId(m_source->Root().GetClassId());
+        // The written FIB names "0Table": a kept "1Table" would be an orphan.
+        writer.Root().CopyFrom(m_source->Root(), {u"WordDocument", u"0Table", u"1Table", u"Data"});
     }
+    else if (auto* info = dynamic_cast<Quillex::IMetadataInfo*>(m_document->GetAttribute(Quillex::metadataInfoClassName)))
+        WriteSummarySets(*info, writer.Root());
     writer.Root().WriteStream(u"WordDocument", mainBytes);
     writer.Root().WriteStream(u"0Table", tableBytes);
     writer.Root().WriteStream(u"Data", dataBytes);

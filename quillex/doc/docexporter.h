@@ -8,10 +8,13 @@
 #include "general/exporttree.h"
 #include "general/rangedexport.h"
 
+#include <ole/compoundfile.h>
+
 #include <korv/object.h>
 #include <korv/string.h>
 
 #include <memory>
+#include <optional>
 
 class IProgressCallback;
 
@@ -55,5 +58,8 @@ private:
     std::unique_ptr<Quillex::IRangedExporterFactory> m_factory;
     std::unique_ptr<Quillex::CRangedExportState> m_state;
     std::unique_ptr<CForeignStories> m_foreign;
+    // The kept .doc source whose other streams the file takes over; none for a document from
+    // another format, also when that format kept a compound file of its own.
+    std::optional<Ole::CCompoundReader> m_source;
 };
 } // namespace Doc

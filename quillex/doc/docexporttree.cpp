@@ -35,6 +35,11 @@ constexpr const char16_t* specialCharName = u"ZVK.Qlx.Doc.SC";
 constexpr const char16_t* specialRunName = u"ZVK.Qlx.Doc.CFSpec";
 constexpr std::uint16_t sprmCFSpec = 0x0855;
 constexpr std::uint16_t sprmSFTitlePage = 0x300A;
+constexpr std::uint16_t sprmPIlfo = 0x460B;
+constexpr std::uint16_t sprmSBkc = 0x3009;
+constexpr std::uint32_t bkcNewPage = 2;
+constexpr std::uint16_t sprmSNfcEdnRef = 0x5042;
+constexpr std::uint32_t nfcLowerRoman = 2;
 // A paragraph's properties must fit a PAPX of a page.
 constexpr int maxParagraphSprms = 484;
 
@@ -59,8 +64,10 @@ int GetStyleIndexOf(CFileHeader& header, Text::IStyle* style)
     return style ? header.GetStyleIndex(style) : noStyleIndex;
 }
 
-// The sprms of a character run from a position (none: no kept sprms, empty properties).
-CByteList BuildCharSprms(CFileHeader& header, Text::IBlock* paragraph, Text::ITextPosition* position)
+// The sprms of a character run from a position (none: no kept sprms, empty properties). A note
+// reference is a special character whether or not its source marked it so.
+CByteList BuildCharSprms(CFileHeader& header, Text::IBlock* paragraph, Text::ITextPosition* position,
+                         bool reference = false)
 {
     CByteList sprms;
     CCharProperties properties;
@@ -69,7 +76,7 @@ CByteList BuildCharSprms(CFileHeader& header, Text::IBlock* paragraph, Text::ITe
         Text::ITextDocument* document = paragraph->GetDocument();
         if (auto* kept = dynamic_cast<CFormattingStorage*>(document->GetObjectAttribute(formattingStorageClassName, position)))
             sprms = kept->sprms;
-        if (document->GetObjectAttribute(specialRunName, position))
+        if (reference || document->GetObjectAttribute(specialRunName, position))
             AppendSprm(sprms, sprmCFSpec, 1);
         if (Text::IStyle* style = document->GetCharStyle(position))
             properties.styleIndex = header.GetStyleIndex(style);
@@ -81,6 +88,8 @@ CByteList BuildCharSprms(CFileHeader& header, Text::IBlock* paragraph, Text::ITe
     if (sprms.GetSize() > 255)
     {
         sprms.RemoveAll();
+        if (reference)
+            AppendSprm(sprms, sprmCFSpec, 1);
         WriteCharProperties(properties, sprms, header.GetTables());
         if (sprms.GetSize() > 255)
             KORV_INTERNAL_ERROR();
@@ -144,10 +153,15 @@ public:
         if (!GetLastChild() || GetLastChild()->GetKind() != Quillex::domParagraph)
             KORV_INTERNAL_ERROR();
         CBlockStorage* kept = GetKeptBlock(GetBlock());
+        // Every section gets its SEPX: LibreOffice takes a section without one for none and then
+        // finds none of its headers and footers.
         CByteList sprms;
+        AppendSprm(sprms, sprmSBkc, bkcNewPage);
+        // The endnote numbering of the file's properties, which LibreOffice reads from here.
+        AppendSprm(sprms, sprmSNfcEdnRef, nfcLowerRoman);
         if (!kept && HasForeignTitlePage(GetBlock()))
             AppendSprm(sprms, sprmSFTitlePage, 1);
-        m_context.header.AddSectionEnd(GetFileCp(ar.GetPosition()), kept ? &kept->sprms : sprms.GetSize() ? &sprms : nullptr);
+        m_context.header.AddSectionEnd(GetFileCp(ar.GetPosition()), kept ? &kept->sprms : &sprms);
     }
 
 private:
@@ -273,19 +287,27 @@ public:
                 properties.format.Mask |= Text::bfListLevel;
             }
         }
-        header.AddParagraphRun(ar.GetPosition(), BuildParagraphRun(header, block, properties));
+        CPapx papx = BuildParagraphRun(header, block, properties);
+        // LibreOffice lets a paragraph after a list paragraph go on in that list unless it says
+        // that it is in none.
+        if (properties.listOverride == 0 && m_context.afterListParagraph && !GetKeptBlock(block))
+            AppendSprm(papx.list, sprmPIlfo, 0);
+        m_context.afterListParagraph = properties.listOverride != 0;
+        header.AddParagraphRun(ar.GetPosition(), std::move(papx));
     }
 
 private:
     void WriteRun(Text::ITextDocument* document, Text::ITextPosition* start, Text::ITextPosition* end, Korv::CArchive& ar)
     {
         CFileHeader& header = m_context.header;
+        bool reference = false;
         if (Korv::IObject* note = document->GetObjectAttribute(footnoteAttributeName, start))
         {
             auto* anchor = dynamic_cast<CFootnoteAnchor*>(note);
             if (!anchor)
                 KORV_INTERNAL_ERROR();
             header.AddFootnoteReference(ar.GetPosition(), anchor);
+            reference = true;
         }
         if (Korv::IObject* note = document->GetObjectAttribute(endnoteAttributeName, start))
         {
@@ -293,6 +315,7 @@ private:
             if (!anchor)
                 KORV_INTERNAL_ERROR();
             header.AddEndnoteReference(ar.GetPosition(), anchor);
+            reference = true;
         }
         if (m_context.foreign)
             m_context.foreign->WriteReference(header, ar, start);
@@ -337,7 +360,7 @@ private:
         if (units.IsEmpty())
             return;
         WriteUnits(ar, units);
-        header.AddCharRun(ar.GetPosition(), BuildCharSprms(header, GetBlock(), start));
+        header.AddCharRun(ar.GetPosition(), BuildCharSprms(header, GetBlock(), start, reference));
     }
 
     CDocExportContext& m_context;

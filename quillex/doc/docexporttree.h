@@ -31,6 +31,8 @@ struct CDocExportContext
     CFileHeader& header;
     Quillex::CRangedExportState* state = nullptr;
     CForeignStories* foreign = nullptr;
+    // Whether the paragraph written last is in a list.
+    bool afterListParagraph = false;
 };
 
 // The item of a Text block, or null when the block gets none; kinds 1 to 5 without block.

@@ -187,6 +187,8 @@ CListLevel CFileHeader::BuildListLevel(Text::IList* list, int level) const
         built.numberText = Korv::CUnicodeString(u"\xF0B7");
         font.FontName = symbolFontName;
     }
+    else if (nfc == GetNumberFormat(Text::listNone))
+        font.FontName = timesFontName; // a level without number shows no text at all
     else
     {
         int start = 1;

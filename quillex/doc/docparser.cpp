@@ -416,6 +416,7 @@ void CParser::ReportRange(std::int32_t start, std::int32_t end)
     m_currentCp = start - 1;
     while (m_currentCp < end - 1)
         ReportRun(end);
+    Flush();
     if (GetMark(end) & endMark)
         m_handler.OnMark(end);
 }
@@ -442,13 +443,16 @@ void CParser::ReportRun(std::int32_t end)
     CByteList bytes;
     ReadOrCorrupt([&] { ReadByteList(*m_main, bytes, count * piece.bytesPerChar); });
     const CByteList& properties = *run.list;
-    m_pending.clear();
+    // Text of one character run goes on across pieces: a file of many small pieces gives as many
+    // text events as character runs, not one per piece.
+    if (!m_pending.empty() && m_pendingProperties != &properties)
+        Flush();
     for (int i = 0; i < count; ++i)
     {
         const std::int32_t cp = m_currentCp + 1;
         if (GetMark(cp))
         {
-            Flush(properties);
+            Flush();
             m_handler.OnMark(cp);
         }
         const char16_t c = piece.bytesPerChar == 2 ? static_cast<char16_t>(GetWord(&bytes[2 * i])) : Decode1252(bytes[i]);
@@ -456,24 +460,26 @@ void CParser::ReportRun(std::int32_t end)
         m_mainPosition = fc + std::int64_t{i + 1} * piece.bytesPerChar;
         if (IsSpecialCode(c))
         {
-            Flush(properties);
+            Flush();
             m_handler.OnSpecialChar(c, properties);
             continue;
         }
         if (m_pending.empty())
+        {
             m_pendingCp = cp;
+            m_pendingProperties = &properties;
+        }
         m_pending += MapStoredChar(c);
     }
-    Flush(properties);
 }
 
-void CParser::Flush(const CByteList& properties)
+void CParser::Flush()
 {
     if (m_pending.empty())
         return;
     const Korv::CUnicodeString text(std::move(m_pending));
     m_pending.clear();
-    m_handler.OnText(m_pendingCp, text, properties);
+    m_handler.OnText(m_pendingCp, text, *m_pendingProperties);
 }
 
 int CParser::GetProgress() const

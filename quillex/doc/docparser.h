@@ -132,7 +132,8 @@ private:
     void ReportTextboxPart(int kind, int pair, std::int32_t base, std::int32_t length);
     void ReportRange(std::int32_t start, std::int32_t end);
     void ReportRun(std::int32_t end);
-    void Flush(const CByteList& properties);
+    // Reports the text gathered so far with its properties.
+    void Flush();
 
     // A PLC of the table stream at a FIB pair, read within its own bytes.
     void ReadTablePlc(int pair, CPlc& plc);
@@ -174,5 +175,7 @@ private:
     std::int64_t m_totalCount = 0;
     std::u16string m_pending;
     std::int32_t m_pendingCp = 0;
+    // The character run's properties in the run table, which lives as long as the parser.
+    const CByteList* m_pendingProperties = nullptr;
 };
 } // namespace Doc

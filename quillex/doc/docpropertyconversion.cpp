@@ -611,10 +611,12 @@ void WriteParagraphProperties(const CParagraphProperties& n, CByteList& grpprl, 
         out.Sprm( 0x244B, n.innerCell);
     if (n.rowEnd != o.rowEnd)
         out.Sprm( n.tableDepth < 2 ? 0x2417 : 0x244C, n.rowEnd);
-    if (n.listOverride != o.listOverride)
-        out.Sprm( 0x460B, static_cast<std::uint32_t>(n.listOverride));
+    // The level before the list, as Word writes them: readers take the level a list override
+    // starts with from what came before it.
     if (nf.ListLevel != of.ListLevel)
         out.Sprm( 0x260A, static_cast<std::uint32_t>(nf.ListLevel));
+    if (n.listOverride != o.listOverride)
+        out.Sprm( 0x460B, static_cast<std::uint32_t>(n.listOverride));
     if (Changed(nf.Mask, of.Mask, Text::bfBackgroundColor, nf.BackgroundColor != of.BackgroundColor))
     {
         out.Sprm( 0x442D, ColorToShd80(nf.BackgroundColor));

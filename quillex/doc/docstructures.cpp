@@ -43,6 +43,9 @@ CTableStreamData::CTableStreamData() : drawings(std::make_unique<COfficeArtConte
     SetWord(&dopBase[2], 1 << 2);  // nFtn 1
     SetWord(&dopBase[10], 720);    // dxaTab
     SetWord(&dopBase[52], 1 << 2); // nEdn 1
+    // Endnotes at the end of the document, numbered i, ii, ..., as Word numbers them unless told
+    // otherwise: epc 3 and nfcEdnRef 2.
+    SetWord(&dopBase[54], 3 | (2 << 6));
     dopTail.SetSize(dopTailSize);
 }
 

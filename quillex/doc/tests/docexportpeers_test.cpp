@@ -22,6 +22,7 @@
 #include "rtf/rtffilter.h"
 #include "text/plaintextfilter.h"
 
+#include <ole/compoundfile.h>
 #include <testsupport/bytes.h>
 #include <testsupport/command.h>
 #include <testsupport/tempfolder.h>
@@ -170,6 +171,30 @@ TEST(DocExportPeers, OlefileFindsTheSourceEntriesBesideTheThreeWrittenStreams)
     for (const std::string& stem : WriteRoundTrips(folder))
         EXPECT_EQ(OlefileProblems(FixturePath(stem + ".doc"), folder.File(CUnicodeString::FromUtf8(stem + ".doc"))), "")
             << stem;
+}
+
+// Every written file, from a .doc and from other sources, keeps "WordDocument" out of the mini
+// stream (the olefile checks above say so too), so that antiword finds its text.
+TEST(DocExportPeers, AntiwordReadsEveryWrittenFile)
+{
+    if (!TestSupport::CanRun("command -v antiword"))
+        GTEST_SKIP() << "antiword is not installed";
+    const CTempFolder folder;
+    std::vector<std::string> files;
+    for (const std::string& stem : WriteRoundTrips(folder))
+        files.push_back(folder.File(CUnicodeString::FromUtf8(stem + ".doc")).ToUtf8());
+    const CUnicodeString rtf = folder.File(u"rtf.doc");
+    ExportDoc(DocxTests::Import(*Quillex::CreateRtfFilter(), FrameworkTests::Fixture("rtf/sample.rtf")).Get(), rtf);
+    files.push_back(rtf.ToUtf8());
+    for (const std::string& file : files)
+    {
+        SCOPED_TRACE(file);
+        EXPECT_GE(Ole::CCompoundReader::OpenFile(CUnicodeString::FromUtf8(file)).Root().ReadStream(u"WordDocument", 1 << 26).Length(),
+                  4096);
+        int status = -1;
+        const std::string text = TestSupport::RunCommand("antiword '" + file + "' 2>&1", status);
+        EXPECT_EQ(status, 0) << text;
+    }
 }
 
 namespace

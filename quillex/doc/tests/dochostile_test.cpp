@@ -2,7 +2,9 @@
 #include "doctestsupport.h"
 
 #include "doc/docfilter.h"
+#include "doc/docplc.h"
 #include "doc/docstructures.h"
+#include "text/plaintextfilter.h"
 #include "frameworktestsupport.h"
 #include "textfiltertestsupport.h"
 
@@ -10,6 +12,9 @@
 #include <testsupport/checks.h>
 #include <testsupport/tempfolder.h>
 
+#include <text/body.h>
+#include <text/document.h>
+#include <text/position.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -243,3 +248,92 @@ TEST(DocHostile, FieldsAndRepliesNestAtMost64Deep)
     }
 }
 } // namespace
+
+namespace
+{
+// Our own file of one paragraph of `characters` characters, its main text then split into one
+// piece per character: every piece names the same bytes as before, so the text stays the same.
+CDocStreams SplitIntoPieces(const FrameworkTests::CTempFolder& folder, int characters, int& pieces)
+{
+    std::string text;
+    for (int i = 0; i < characters; ++i)
+        text += static_cast<char>('a' + i % 26);
+    auto source = FrameworkTests::NewDocument();
+    Quillex::CreatePlainTextFilter()->Import(source.Get(), folder.Write(u"pieces.txt", Korv::CString(text.c_str())), nullptr,
+                                             nullptr);
+    const Korv::CUnicodeString written = folder.File(u"written.doc");
+    Quillex::CDocFilter().Export(source.Get(), written, nullptr, nullptr);
+    const Ole::CCompoundReader file = Ole::CCompoundReader::OpenFile(written);
+    CDocStreams s;
+    s.main = ReadStream(file.Root(), u"WordDocument");
+    s.table = ReadStream(file.Root(), u"0Table");
+    s.data = ReadStream(file.Root(), u"Data");
+    {
+        Quillex::CMemoryFileBuffer fibIn(s.main.data(), static_cast<int>(s.main.size()));
+        Korv::CArchive ar(&fibIn, Korv::CArchive::load);
+        s.fib.Read(ar);
+    }
+    Quillex::CMemoryFileBuffer buffer(s.table.data(), static_cast<int>(s.table.size()));
+    Korv::CArchive table(&buffer, Korv::CArchive::load);
+    DocFuzzing::SeekPair(table, s.fib, Doc::pairClx);
+    std::uint8_t type = 0;
+    std::int32_t length = 0;
+    table >> type >> length;
+    EXPECT_EQ(type, 2);
+    Doc::CPieceTable original;
+    original.Read(table, length, static_cast<std::int64_t>(s.main.size()));
+    Doc::CPieceTable split;
+    for (int i = 0; i < original.GetCount(); ++i)
+    {
+        const Doc::CPiece piece = original.GetPieceAt(i);
+        for (std::int32_t cp = piece.cpStart; cp < piece.cpEnd; ++cp)
+        {
+            std::uint8_t pcd[Doc::CPieceTable::pcdSize];
+            std::copy(original.GetPcd(i), original.GetPcd(i) + Doc::CPieceTable::pcdSize, pcd);
+            const std::uint32_t fc = Doc::GetLong(pcd + 2);
+            // Two bytes a character, and two fc units a character of an 8-bit piece too.
+            Doc::SetLong(pcd + 2, fc + static_cast<std::uint32_t>(cp - piece.cpStart) * 2);
+            split.AddPiece(cp + 1, pcd);
+        }
+    }
+    pieces = split.GetCount();
+    Korv::CMemoryFile out(1024);
+    Korv::CArchive ar(&out, Korv::CArchive::store);
+    ar << std::uint8_t{2} << static_cast<std::int32_t>((split.GetCps().GetSize() + 2 * split.GetCount()) * 4);
+    split.Write(ar);
+    ar.Close();
+    const std::uint32_t fc = static_cast<std::uint32_t>(s.table.size());
+    const Korv::CString bytes = out.ToString();
+    s.table += bytes.Std();
+    s.fib.SetPair(Doc::pairClx, fc, static_cast<std::uint32_t>(bytes.Length()));
+    Korv::CMemoryFile fibOut(1024);
+    Korv::CArchive fibAr(&fibOut, Korv::CArchive::store);
+    s.fib.Write(fibAr);
+    fibAr.Close();
+    const std::string fibBytes = fibOut.ToString().Std();
+    s.main.replace(0, fibBytes.size(), fibBytes);
+    return s;
+}
+} // namespace
+
+// Thousands of pieces in one paragraph cost no more than their text: at 10,000 pieces each one
+// once cost the whole paragraph.
+TEST(DocHostile, OneCharacterPiecesImportInLinearTime)
+{
+    constexpr int characters = 30000;
+    int pieces = 0;
+    FrameworkTests::CTempFolder folder;
+    const CDocStreams split = SplitIntoPieces(folder, characters, pieces);
+    EXPECT_GT(pieces, characters);
+    const Korv::CUnicodeString path = folder.File(u"pieces.doc");
+    WriteDocFile("text.doc", split, path);
+    auto document = FrameworkTests::NewDocument();
+    const auto start = std::chrono::steady_clock::now();
+    Quillex::CDocFilter().Import(document.Get(), path, nullptr, nullptr);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    Korv::CPtr<Text::ITextRange> body = document->GetBody()->GetRange();
+    const std::string text = document->GetText(body->GetStart(), body->GetEnd(), 0).ToUtf8();
+    ASSERT_GE(text.size(), static_cast<size_t>(characters));
+    EXPECT_EQ(text.substr(0, 27), "abcdefghijklmnopqrstuvwxyza");
+    EXPECT_EQ(text.find_first_not_of("abcdefghijklmnopqrstuvwxyz"), static_cast<size_t>(characters));
+}

@@ -1,0 +1,229 @@
+// What other formats' importers leave in a document reaches the .doc written from it: headers and
+// footers, notes with their numbering, list levels and labels, and the document's properties, as
+// our reader takes the file back and as LibreOffice reads it. One row per source.
+#include "exportertestsupport.h"
+#include "importtestsupport.h"
+#include "storiestestsupport.h"
+
+#include "general/metadatainfo.h"
+
+#include "doc/docfilter.h"
+#include "docx/docxfilters.h"
+#include "html/htmlfilter.h"
+#include "odf/odffilters.h"
+#include "ppt/pptfilter.h"
+#include "rtf/rtffilter.h"
+
+#include <ole/compoundfile.h>
+#include <testsupport/command.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace
+{
+using FrameworkTests::CTempFolder;
+using Korv::CUnicodeString;
+
+struct CReachSource
+{
+    const char* name;
+    Korv::CPtr<Quillex::ITextFormatFilter> (*filter)();
+    const char* fixture; // below tests/fixtures/doc/cross
+    bool stories;        // headers, footers and notes; HTML has none
+};
+
+const CReachSource reachSources[] = {
+    {"docx", &Quillex::CreateDocxFilter, "reach.docx", true},
+    {"rtf", &Quillex::CreateRtfFilter, "reach.rtf", true},
+    {"odt", &Quillex::CreateOdtFilter, "reach.odt", true},
+    {"html", &Quillex::CreateHtmlFilter, "reach.html", false},
+};
+
+const std::vector<std::string> reachStories = {
+    "endnote: First endnote body", "endnote: Second endnote body", "footer: Reach footer text",
+    "footnote: Footnote body",     "header: Reach header text",
+};
+
+// The properties a .doc holds, as key=value; the description of the XML formats arrives as the
+// comments.
+std::vector<std::string> DocProperties(Text::ITextDocument& document)
+{
+    auto* info = dynamic_cast<Quillex::IMetadataInfo*>(document.GetAttribute(Quillex::metadataInfoClassName));
+    std::vector<std::string> properties;
+    for (const char16_t* key : {u"title", u"subject", u"creator", u"keywords", u"comments", u"lastauthor", u"created",
+                                u"company"})
+    {
+        Korv::CUnicodeString value;
+        if (info && !info->GetValue(key, value) && std::u16string(key) == u"comments")
+            info->GetValue(u"description", value);
+        if (!value.IsEmpty())
+            properties.push_back(Korv::CUnicodeString(key).ToUtf8() + "=" + value.ToUtf8());
+    }
+    return properties;
+}
+
+// White space runs as one space, and none at the ends.
+std::string Collapsed(const std::string& text)
+{
+    std::string collapsed;
+    for (const char c : text)
+        if (!std::isspace(static_cast<unsigned char>(c)))
+            collapsed += c;
+        else if (!collapsed.empty() && !collapsed.ends_with(' '))
+            collapsed += ' ';
+    if (collapsed.ends_with(' '))
+        collapsed.pop_back();
+    return collapsed;
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    for (size_t start = 0, end = 0; start < text.size(); start = end + 1)
+    {
+        end = std::min(text.find('\n', start), text.size());
+        if (const std::string line = Collapsed(text.substr(start, end - start)); !line.empty())
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+// The lines from the one that ends with "Body before the list." on: our plain text writer's
+// lines of the source are what the .doc gives back and what LibreOffice shows of it.
+std::vector<std::string> ListLines(const std::vector<std::string>& lines)
+{
+    auto at = std::find_if(lines.begin(), lines.end(),
+                           [](const std::string& line) { return line.ends_with("Body before the list."); });
+    std::vector<std::string> found;
+    // The line of the note references is left out: the numbers stand where the reference
+    // characters are.
+    std::copy_if(at, lines.end(), std::back_inserter(found),
+                 [](const std::string& line) { return !line.starts_with("Text with a footnote"); });
+    // LibreOffice draws a bullet as the symbol font's private character.
+    for (std::string& line : found)
+        if (line.rfind("\xEF\x82\xB7", 0) == 0)
+            line.replace(0, 3, "\xE2\x80\xA2");
+    return found;
+}
+
+std::string StemOf(const CReachSource& source)
+{
+    return std::string(source.name);
+}
+
+} // namespace
+
+TEST(DocReach, OtherSourcesKeepStoriesLabelsAndPropertiesInTheDoc)
+{
+    const CTempFolder folder;
+    std::string files;
+    std::vector<std::vector<std::string>> properties;
+    std::vector<std::vector<std::string>> labels;
+    for (const CReachSource& source : reachSources)
+    {
+        SCOPED_TRACE(source.name);
+        const std::string fixture = "doc/cross/" + std::string(source.fixture);
+        const auto document = DocxTests::Import(*source.filter(), FrameworkTests::Fixture(fixture.c_str()));
+        const CUnicodeString target = folder.File(CUnicodeString::FromUtf8(StemOf(source) + ".doc"));
+        Quillex::CreateDocFilter()->Export(document.Get(), target, nullptr, nullptr);
+        files += " '" + target.ToUtf8() + "'";
+
+        const auto back = DocxTests::Import(*Quillex::CreateDocFilter(), target);
+        EXPECT_EQ(DocxTests::RtfStories(*back).stories, source.stories ? reachStories : std::vector<std::string>{});
+        properties.push_back(DocProperties(*document));
+        EXPECT_EQ(DocProperties(*back), properties.back());
+        labels.push_back(ListLines(Lines(DocxTests::PlainText(*document))));
+        EXPECT_GE(labels.back().size(), 6u);
+        EXPECT_EQ(ListLines(Lines(DocxTests::PlainText(*back))), labels.back());
+        // The note references come back as references, not as text.
+        EXPECT_EQ(DocxTests::PlainText(*back).find('\x02'), std::string::npos);
+    }
+    if (!TestSupport::CanRun("command -v soffice"))
+        GTEST_SKIP() << "LibreOffice is not installed: outputs not opened with it";
+    int status = -1;
+    std::string log = DocxTests::ConvertWithLibreOffice(folder, "'txt:Text (encoded):UTF8'", files, status);
+    ASSERT_EQ(status, 0) << log;
+    log = DocxTests::ConvertWithLibreOffice(folder, "fodt", files, status);
+    ASSERT_EQ(status, 0) << log;
+    for (size_t i = 0; i < std::size(reachSources); ++i)
+    {
+        const CReachSource& source = reachSources[i];
+        SCOPED_TRACE(source.name);
+        const std::string office = folder.File(u"office").ToUtf8() + "/" + StemOf(source);
+        EXPECT_EQ(ListLines(Lines(DocxTests::OfficeText(CUnicodeString::FromUtf8(office + ".txt")))), labels[i]);
+        const std::string fodt = FrameworkTests::ReadFile(CUnicodeString::FromUtf8(office + ".fodt")).Std();
+        const auto has = [&](const std::string& key) {
+            return std::any_of(properties[i].begin(), properties[i].end(),
+                               [&](const std::string& p) { return p.starts_with(key + "="); });
+        };
+        if (has("title"))
+        {
+            EXPECT_NE(fodt.find("<dc:title>Reach title</dc:title>"), std::string::npos);
+        }
+        if (has("creator"))
+        {
+            EXPECT_NE(fodt.find("<meta:initial-creator>Ann Author</meta:initial-creator>"), std::string::npos);
+        }
+        if (has("created"))
+        {
+            EXPECT_NE(fodt.find("<meta:creation-date>2021-03-04T05:06"), std::string::npos);
+        }
+        if (!source.stories)
+            continue;
+        const size_t masters = fodt.find("<office:master-styles>");
+        ASSERT_NE(masters, std::string::npos);
+        EXPECT_NE(fodt.find("Reach header text", masters), std::string::npos);
+        EXPECT_NE(fodt.find("Reach footer text", masters), std::string::npos);
+        for (const char* text : {"Footnote body", "First endnote body", "Second endnote body"})
+            EXPECT_NE(fodt.find(text), std::string::npos) << text;
+    }
+}
+
+// A presentation keeps its compound file too; the .doc written from it takes none of it (class id,
+// "CompObj", "Pictures"), only the three streams and the property sets of its metadata.
+TEST(DocReach, APresentationSourceLeavesItsCompoundFileOut)
+{
+    const CTempFolder folder;
+    const auto document = DocxTests::Import(*Quillex::CreatePptFilter(), FrameworkTests::Fixture("ppt/sample.ppt"));
+    const CUnicodeString target = folder.File(u"slides.doc");
+    Quillex::CreateDocFilter()->Export(document.Get(), target, nullptr, nullptr);
+    const Ole::CCompoundReader written = Ole::CCompoundReader::OpenFile(target);
+    EXPECT_EQ(written.Root().GetClassId(), Ole::CClassId{});
+    std::vector<std::string> names;
+    for (const Ole::CStorageEntry& entry : written.Root().GetEntries())
+        names.push_back(entry.name.ToUtf8());
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> allowed = {"0Table", "Data", "WordDocument", "\x05SummaryInformation",
+                                        "\x05" "DocumentSummaryInformation"};
+    for (const std::string& name : names)
+        EXPECT_NE(std::find(allowed.begin(), allowed.end(), name), allowed.end()) << name;
+    EXPECT_LT(FrameworkTests::ReadFile(target).Length(), 64 * 1024);
+}
+
+// A long document of many lists keeps every list's labels: the format counts list overrides up
+// to 2,046.
+TEST(DocReach, TwoThousandListsKeepTheirLabels)
+{
+    constexpr int lists = 2000;
+    const CTempFolder folder;
+    std::string html = "<html><body>";
+    for (int i = 0; i < lists; ++i)
+        html += "<p>Before " + std::to_string(i) + "</p><ol><li>Item " + std::to_string(i) + "</li></ol>";
+    html += "</body></html>";
+    const CUnicodeString source = folder.Write(u"lists.html", Korv::CString(html.c_str()));
+    const CUnicodeString target = folder.File(u"lists.doc");
+    Quillex::CreateDocFilter()->Export(DocxTests::Import(*Quillex::CreateHtmlFilter(), source).Get(), target, nullptr,
+                                       nullptr);
+    const std::vector<std::string> lines = Lines(DocxTests::PlainText(*DocxTests::Import(*Quillex::CreateDocFilter(), target)));
+    int labelled = 0;
+    for (const std::string& line : lines)
+        if (line.rfind("1. Item ", 0) == 0)
+            ++labelled;
+    EXPECT_EQ(labelled, lists);
+}
