@@ -258,20 +258,9 @@ void CSheetImporter::OnCellChildStart(const CUnicodeString& name, CXMLAttributes
     else if (name == u"is")
     {
         CheckFileData(properties.GetCellType() == cellTypeInlineString);
-        m_cell->InlineText = CreateInlineTextParagraph();
-        control.SetChildHandler(new CTextImporter(m_styles, m_cell->InlineText.Get()));
+        m_cell->InlineText = std::make_unique<std::vector<CRichTextRun>>();
+        control.SetChildHandler(new CTextImporter(m_styles, m_cell->InlineText.get()));
     }
-}
-
-Text::IParagraph* CSheetImporter::CreateInlineTextParagraph()
-{
-    if (!m_inlineTexts)
-    {
-        m_inlineTexts = Korv::CreateObject<Text::ITextDocument>(u"ZVK.Text.TextDocument");
-        if (!m_inlineTexts || !m_inlineTexts->GetBody())
-            KORV_INTERNAL_ERROR();
-    }
-    return CreateChildParagraph(u"ZVK.Text.Paragraph", m_inlineTexts->GetBody()).Get();
 }
 
 void CSheetImporter::Characters(const CUnicodeString& text)
@@ -379,7 +368,6 @@ void CSheetImporter::BuildTable()
     m_rowRecords.clear();
     m_cellRecords.clear();
     m_hyperlinks.clear();
-    m_inlineTexts = nullptr;
     m_properties->Origin = m_usedRange.TopLeft();
     m_properties->SheetId = m_sheetId;
     m_table->SetAttribute(sheetPropertiesName, m_properties.Get());
@@ -566,7 +554,7 @@ void CSheetImporter::FillCell(const CCellRecord& record, int y)
             if (record.InlineText)
             {
                 SetKeepFlag(GetCellContentBlock(cell.Get()), false);
-                CopyRichText(record.InlineText.Get(), GetCellParagraph(cell.Get()));
+                AppendRichTextRuns(*record.InlineText, GetCellParagraph(cell.Get()));
             }
         }
         else if (type == cellTypeSharedString)

@@ -4,6 +4,7 @@
 // drawing's text one of the table.
 #pragma once
 
+#include "xlsx/textimporter.h"
 #include "xlsx/workbook.h"
 #include "xlsx/xlsxattributes.h"
 #include "xlsx/xlsxtools.h"
@@ -17,6 +18,7 @@
 #include <korv/object.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -105,8 +107,8 @@ private:
         Korv::CPoint Point;
         int Count = 1;
         Korv::CPtr<CCellProperties> Properties;
-        // The text of an is child, read before the cell's paragraph exists.
-        Korv::CPtr<Text::IParagraph> InlineText;
+        // The runs of an is child, read before the cell's paragraph exists.
+        std::unique_ptr<std::vector<CRichTextRun>> InlineText;
         bool HasContent = false;
     };
     struct CHyperlinkRecord
@@ -130,7 +132,6 @@ private:
     void FillCell(const CCellRecord& record, int row);
     void KeepBlankCells(const CRowRecord& record, CBlankCells& blanks) const;
     void FillHyperlink(const CHyperlinkRecord& record);
-    Text::IParagraph* CreateInlineTextParagraph();
 
     Text::IBlock* m_mainBody;
     Korv::CPtr<Text::ITable> m_table;
@@ -150,8 +151,6 @@ private:
     std::vector<CRowRecord> m_rowRecords;
     std::vector<CCellRecord> m_cellRecords;
     std::vector<CHyperlinkRecord> m_hyperlinks;
-    // Holds the inline strings' paragraphs until their cells exist.
-    Korv::CPtr<Text::ITextDocument> m_inlineTexts;
     std::unordered_map<int, Korv::CPtr<Text::IBlock>> m_rows;
     CSheetCellMap m_cells;
     // The c element being read, null between cells.
