@@ -272,9 +272,9 @@ void CSheetExporter::WriteSheetData(CXMLWriter& writer)
 
 void CSheetExporter::WriteBlankRows(CXMLWriter& writer, const CBlankCells::CRowRun& run)
 {
+    CXMLAttributes attributes = run.Attributes;
     for (int row = run.Row; row < run.Row + run.Count; ++row)
     {
-        CXMLAttributes attributes = run.Attributes;
         attributes.SetAttribute(u"r", IntToXmlString(row + 1));
         writer.StartElement(u"row", attributes);
         WriteBlankCells(writer, run, row, 0, maxSheetColumns);
@@ -285,13 +285,20 @@ void CSheetExporter::WriteBlankRows(CXMLWriter& writer, const CBlankCells::CRowR
 void CSheetExporter::WriteBlankCells(CXMLWriter& writer, const CBlankCells::CRowRun& run, int row, int left, int right)
 {
     for (const CBlankCells::CCellRun& cells : run.Cells)
-        for (int x = std::max(cells.Column, left); x < std::min(cells.Column + cells.Count, right); ++x)
+    {
+        const int first = std::max(cells.Column, left);
+        const int last = std::min(cells.Column + cells.Count, right);
+        if (first >= last)
+            continue;
+        // One copy a run: each cell only changes its r.
+        CXMLAttributes attributes = cells.Attributes;
+        for (int x = first; x < last; ++x)
         {
-            CXMLAttributes attributes = cells.Attributes;
             attributes.SetAttribute(u"r", FormatCellReference({x, row}));
             writer.StartElement(u"c", attributes);
             writer.EndElement(u"c");
         }
+    }
 }
 
 void CSheetExporter::WriteCell(CXMLWriter& writer, const Korv::CPoint& point, Text::ITableCell* cell)

@@ -100,6 +100,36 @@ bool HasPlainReference(const CXMLAttributesBase& attributes, const CUnicodeStrin
     return !attributes.FindAttribute(u"r", text) || text == reference;
 }
 
+// Whether the c element's r, if it has one, names its place as it would be written again: the
+// letters are always written alike, the number without leading zeros.
+bool HasPlainPlace(const CXMLAttributesBase& attributes, const Korv::CPoint& point)
+{
+    CUnicodeString text;
+    if (!attributes.FindAttribute(u"r", text))
+        return true;
+    Korv::CPoint parsed;
+    if (!ParseCellReference(text, parsed) || parsed != point)
+        return false;
+    for (const char16_t unit : text.Std())
+        if (unit < u'A' || unit > u'Z')
+            return unit != u'0';
+    return false;
+}
+
+bool AlikeButForPlace(const CBlankAttributes& a, const CXMLAttributesBase& b)
+{
+    const int count = static_cast<int>(a.Names.size());
+    if (count != b.GetCount())
+        return false;
+    for (int i = 0; i < count; ++i)
+    {
+        const CUnicodeString name = b.GetName(i);
+        if (name != a.Names[static_cast<size_t>(i)] || (name != u"r" && b.GetValue(i) != a.Values[static_cast<size_t>(i)]))
+            return false;
+    }
+    return true;
+}
+
 // Two elements alike but for their r, each of which names its own place.
 bool AlikeButForPlace(const CXMLAttributesBase& a, const CXMLAttributesBase& b)
 {
@@ -220,9 +250,7 @@ bool CSheetImporter::IsBlankRowLike(const CRowRecord& earlier, const CRowRecord&
         const CCellRecord& a = m_cellRecords[earlier.FirstCell + i];
         const CCellRecord& b = m_cellRecords[later.FirstCell + i];
         if (a.HasContent || b.HasContent || a.Point.x != b.Point.x || a.Count != b.Count ||
-            !AlikeButForPlace(a.Properties->CellAttributes, b.Properties->CellAttributes) ||
-            !HasPlainReference(a.Properties->CellAttributes, FormatCellReference(a.Point)) ||
-            !HasPlainReference(b.Properties->CellAttributes, FormatCellReference(b.Point)))
+            !a.PlainPlace || !b.PlainPlace || !AlikeButForPlace(a.Properties->CellAttributes, b.Properties->CellAttributes))
             return false;
     }
     return true;
@@ -231,16 +259,47 @@ bool CSheetImporter::IsBlankRowLike(const CRowRecord& earlier, const CRowRecord&
 void CSheetImporter::OnCellStart(CXMLAttributesBase& attributes)
 {
     m_cursor.NextCell(attributes);
+    const Korv::CPoint point(m_cursor.Column, m_cursor.Row);
+    m_textChild = 0;
+    m_cell = nullptr;
+    m_joining = false;
+    // A cell alike the blank run before it, but for its place, joins the run unless it turns out
+    // to hold something; until then it has no object of its own.
+    if (!m_rowRecords.empty() && m_cellRecords.size() > m_rowRecords.back().FirstCell)
+    {
+        const CCellRecord& last = m_cellRecords.back();
+        if (!last.HasContent && last.PlainPlace && last.Point.y == point.y && last.Point.x + last.Count == point.x &&
+            HasPlainPlace(attributes, point) && AlikeButForPlace(m_lastBlank, attributes))
+        {
+            m_joining = true;
+            return;
+        }
+    }
     Korv::CPtr<CCellProperties> properties(new CCellProperties);
     properties->CellAttributes.CopyFrom(attributes);
-    m_cellRecords.push_back({{m_cursor.Column, m_cursor.Row}, 1, properties, nullptr, false});
+    m_cellRecords.push_back({point, 1, properties, nullptr, false, HasPlainPlace(attributes, point)});
     m_cell = &m_cellRecords.back();
-    m_textChild = 0;
+}
+
+// A joining cell that holds something after all gets its record: the run's attributes are its own
+// but for the place.
+void CSheetImporter::LeaveRun()
+{
+    if (!m_joining)
+        return;
+    m_joining = false;
+    const CCellRecord& last = m_cellRecords.back();
+    const Korv::CPoint point(last.Point.x + last.Count, last.Point.y);
+    Korv::CPtr<CCellProperties> properties(new CCellProperties);
+    properties->CellAttributes = AttributesAt(last.Properties->CellAttributes, FormatCellReference(point));
+    m_cellRecords.push_back({point, 1, properties, nullptr, false, true});
+    m_cell = &m_cellRecords.back();
 }
 
 void CSheetImporter::OnCellChildStart(const CUnicodeString& name, CXMLAttributesBase& attributes,
                                       IElementParsingControl& control)
 {
+    LeaveRun();
     if (!m_cell)
         KORV_INTERNAL_ERROR();
     // Any child makes the cell one that holds something.
@@ -288,12 +347,18 @@ void CSheetImporter::EndElement(const CUnicodeString& qualifiedName)
 
 void CSheetImporter::OnCellEnd()
 {
+    if (m_joining)
+    {
+        m_joining = false;
+        ++m_cellRecords.back().Count;
+        return;
+    }
     if (!m_cell)
         KORV_INTERNAL_ERROR();
     const Korv::CPoint point = m_cell->Point;
     m_cell = nullptr;
     m_textChild = 0;
-    CCellRecord& cell = m_cellRecords.back();
+    const CCellRecord& cell = m_cellRecords.back();
     if (cell.HasContent)
     {
         // Not in a row: no place in the sheet.
@@ -301,17 +366,14 @@ void CSheetImporter::OnCellEnd()
             m_usedRange.AddCell(point);
         return;
     }
-    // A blank cell next to a blank run alike joins the run instead of keeping an object.
-    if (m_rowRecords.empty() || m_cellRecords.size() < m_rowRecords.back().FirstCell + 2)
-        return;
-    CCellRecord& last = m_cellRecords[m_cellRecords.size() - 2];
-    if (!last.HasContent && last.Point.y == point.y && last.Point.x + last.Count == point.x &&
-        AlikeButForPlace(last.Properties->CellAttributes, cell.Properties->CellAttributes) &&
-        HasPlainReference(cell.Properties->CellAttributes, FormatCellReference(point)) &&
-        HasPlainReference(last.Properties->CellAttributes, FormatCellReference(last.Point)))
+    // The attributes later blank cells are compared with.
+    const CXMLAttributes& attributes = cell.Properties->CellAttributes;
+    m_lastBlank.Names.clear();
+    m_lastBlank.Values.clear();
+    for (int i = 0; i < attributes.GetCount(); ++i)
     {
-        ++last.Count;
-        m_cellRecords.pop_back();
+        m_lastBlank.Names.push_back(attributes.GetName(i));
+        m_lastBlank.Values.push_back(attributes.GetValue(i));
     }
 }
 

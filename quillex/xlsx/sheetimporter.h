@@ -66,6 +66,13 @@ private:
 // One reading of the part gathers rows, cells, merged ranges and hyperlinks; BuildTable then makes
 // the grid over the rectangle of cells that hold something and fills it. Cells with attributes
 // only (a style) outside that rectangle make no engine object.
+// The attributes of the last blank cell read, by index, for the next cells to be compared with.
+struct CBlankAttributes
+{
+    std::vector<Korv::CUnicodeString> Names;
+    std::vector<Korv::CUnicodeString> Values;
+};
+
 class CSheetImporter : public CXMLParserDefaultContentHandler
 {
 public:
@@ -110,6 +117,8 @@ private:
         // The runs of an is child, read before the cell's paragraph exists.
         std::unique_ptr<std::vector<CRichTextRun>> InlineText;
         bool HasContent = false;
+        // Its r, if any, names its place as the export writes it: later cells may join it.
+        bool PlainPlace = false;
     };
     struct CHyperlinkRecord
     {
@@ -124,6 +133,7 @@ private:
     bool IsBlankRowLike(const CRowRecord& earlier, const CRowRecord& later) const;
     void OnCellStart(CXMLAttributesBase& attributes);
     void OnCellEnd();
+    void LeaveRun();
     void OnCellChildStart(const Korv::CUnicodeString& name, CXMLAttributesBase& attributes,
                           IElementParsingControl& control);
     void OnMergeCell(CXMLAttributesBase& attributes);
@@ -153,8 +163,10 @@ private:
     std::vector<CHyperlinkRecord> m_hyperlinks;
     std::unordered_map<int, Korv::CPtr<Text::IBlock>> m_rows;
     CSheetCellMap m_cells;
-    // The c element being read, null between cells.
+    // The c element being read, null between cells and while a blank cell joins the run before it.
     CCellRecord* m_cell = nullptr;
+    bool m_joining = false;
+    CBlankAttributes m_lastBlank;
     // Which of the current cell's children holds the text being read: 'f', 'v' or none.
     char m_textChild = 0;
 };
