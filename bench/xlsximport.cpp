@@ -1,11 +1,13 @@
 // Imports a 50,000-row SpreadsheetML workbook with "XlsxFilter" and writes its plain text, and has
 // LibreOffice convert the same file to CSV, in one run; reports the times (best of 3 each), the
-// floor (unzipping every XML part and parsing it with a handler that does nothing) and both ratios.
+// floor (unzipping every XML part, the sheet and the shared strings above all, and parsing it with
+// a handler that does nothing), both ratios, and the peak memory of one import per cell.
 // openpyxl writes the workbook once into the working folder. Not part of ./test; says so and stops
 // when soffice or openpyxl is missing.
 //
 // Run: build/bench/bench/bench_xlsximport [folder]
 #include "benchruns.h"
+#include "childrun.h"
 #include "docxpages.h"
 #include "packagebench.h"
 
@@ -23,6 +25,7 @@ namespace
 namespace fs = std::filesystem;
 
 constexpr int rows = 50000;
+constexpr int columns = 6;
 constexpr int runs = 3;
 const char benchHandle = 0;
 
@@ -82,7 +85,19 @@ int Compare(int argc, char** argv)
         std::printf("soffice failed to convert %s\n", xlsx.c_str());
         return 1;
     }
-    Bench::ReportRatio("soffice --convert-to csv", theirs, ours, 20);
+    Bench::ReportRatio("soffice --convert-to csv", theirs, ours, 10);
+    // One import in a child of its own, so that the peak is the import's.
+    int characters = 0;
+    long peakKb = 0;
+    if (Bench::RunInChild(
+            [&] {
+                auto document = Korv::CreateObject<Text::ITextDocument>(Text::textDocumentClassName);
+                filter->Import(document.Get(), path, nullptr, nullptr);
+                return document->GetText(document->GetStart().Get(), document->GetEnd().Get(), 0).Length();
+            },
+            characters, peakKb))
+        std::printf("peak memory of one import: %.1f MB, %.0f bytes per cell (%d cells)\n", peakKb / 1024.0,
+                    peakKb * 1024.0 / ((rows + 1) * columns), (rows + 1) * columns);
     return 0;
 }
 

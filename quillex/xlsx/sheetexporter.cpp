@@ -25,6 +25,8 @@
 
 #include <korv/exception.h>
 
+#include <algorithm>
+
 namespace OXml
 {
 namespace
@@ -141,7 +143,7 @@ CSheetExporter::CSheetExporter(Text::IBlock* table, CWorkbookPart& workbook, con
                                const CThemePart* theme, CSharedStringsExporter& sharedStrings,
                                const CUnicodeString& packageFolder)
     : m_table(dynamic_cast<Text::ITable*>(table)), m_styles(styles), m_theme(theme), m_sharedStrings(sharedStrings),
-      m_packageFolder(packageFolder)
+      m_packageFolder(packageFolder), m_formatter(styles, workbook.IsDate1904())
 {
     if (!m_table)
         KORV_INTERNAL_ERROR();
@@ -210,37 +212,93 @@ void CSheetExporter::BuildCellMap(CTableCellMap& map) const
 void CSheetExporter::WriteSheetData(CXMLWriter& writer)
 {
     writer.StartElement(u"sheetData");
+    // The blank rows and cells the import kept beside the table go back in their places.
+    std::vector<const CBlankCells::CRowRun*> keptRows;
+    std::unordered_map<int, const CBlankCells::CRowRun*> keptInTable;
+    if (const auto* blanks = dynamic_cast<CBlankCells*>(m_table->GetAttribute(blankCellsName)))
+    {
+        for (const CBlankCells::CRowRun& run : blanks->Rows)
+        {
+            if (run.InTable)
+                keptInTable[run.Row] = &run;
+            else
+                keptRows.push_back(&run);
+        }
+    }
+    size_t nextKept = 0;
+    auto writeKeptRowsBefore = [&](long long row) {
+        for (; nextKept < keptRows.size() && keptRows[nextKept]->Row < row; ++nextKept)
+            WriteBlankRows(writer, *keptRows[nextKept]);
+    };
     const Korv::CSize size = m_table->GetSize();
-    if (size.cx == 0 && size.cy == 0)
+    if (size.cx != 0 || size.cy != 0)
     {
-        writer.EndElement(u"sheetData");
-        return;
+        CTableCellMap cells;
+        BuildCellMap(cells);
+        // The first collected cell of a row decides the row's kept attributes.
+        std::unordered_map<int, CRowProperties*> rows;
+        for (const auto& cell : m_cells)
+        {
+            const int y = cell->GetPosition().y;
+            if (rows.count(y))
+                continue;
+            CRowProperties* found = nullptr;
+            for (Text::IBlock* block = cell->GetParent(); block && !dynamic_cast<Text::ITable*>(block); block = block->GetParent())
+                if ((found = dynamic_cast<CRowProperties*>(block->GetAttribute(rowPropertiesName))))
+                    break;
+            rows[y] = found;
+        }
+        const Korv::CPoint origin = m_properties->Origin;
+        for (int d = 0; d < size.cy; ++d)
+        {
+            const int sheetRow = origin.y + d;
+            writeKeptRowsBefore(sheetRow);
+            const auto row = rows.find(d);
+            writer.StartElement(u"row", MakeRowAttributes(sheetRow, row == rows.end() ? nullptr : row->second));
+            const auto kept = keptInTable.find(sheetRow);
+            if (kept != keptInTable.end())
+                WriteBlankCells(writer, *kept->second, sheetRow, 0, origin.x);
+            for (int i = 0; i < size.cx; ++i)
+                if (const auto cell = cells.find({i, d}); cell != cells.end())
+                    WriteCell(writer, {i, d}, cell->second);
+            if (kept != keptInTable.end())
+                WriteBlankCells(writer, *kept->second, sheetRow, origin.x + size.cx, maxSheetColumns);
+            writer.EndElement(u"row");
+        }
     }
-    CTableCellMap cells;
-    BuildCellMap(cells);
-    // The first collected cell of a row decides the row's kept attributes.
-    std::unordered_map<int, CRowProperties*> rows;
-    for (const auto& cell : m_cells)
+    writeKeptRowsBefore(maxSheetRows);
+    writer.EndElement(u"sheetData");
+}
+
+void CSheetExporter::WriteBlankRows(CXMLWriter& writer, const CBlankCells::CRowRun& run)
+{
+    CXMLAttributes attributes = run.Attributes;
+    for (int row = run.Row; row < run.Row + run.Count; ++row)
     {
-        const int y = cell->GetPosition().y;
-        if (rows.count(y))
-            continue;
-        CRowProperties* found = nullptr;
-        for (Text::IBlock* block = cell->GetParent(); block && !dynamic_cast<Text::ITable*>(block); block = block->GetParent())
-            if ((found = dynamic_cast<CRowProperties*>(block->GetAttribute(rowPropertiesName))))
-                break;
-        rows[y] = found;
-    }
-    for (int d = 0; d < size.cy; ++d)
-    {
-        const auto row = rows.find(d);
-        writer.StartElement(u"row", MakeRowAttributes(m_properties->Origin.y + d, row == rows.end() ? nullptr : row->second));
-        for (int i = 0; i < size.cx; ++i)
-            if (const auto cell = cells.find({i, d}); cell != cells.end())
-                WriteCell(writer, {i, d}, cell->second);
+        attributes.SetAttribute(u"r", IntToXmlString(row + 1));
+        writer.StartElement(u"row", attributes);
+        WriteBlankCells(writer, run, row, 0, maxSheetColumns);
         writer.EndElement(u"row");
     }
-    writer.EndElement(u"sheetData");
+}
+
+void CSheetExporter::WriteBlankCells(CXMLWriter& writer, const CBlankCells::CRowRun& run, int row, int left, int right)
+{
+    for (const CBlankCells::CCellRun& cells : run.Cells)
+    {
+        const int first = std::max(cells.Column, left);
+        const int last = std::min(cells.Column + cells.Count, right);
+        if (first >= last)
+            continue;
+        // One copy a run: each cell only changes its r.
+        CXMLAttributes attributes = cells.Attributes;
+        for (int x = first; x < last; ++x)
+        {
+            attributes.SetAttribute(u"r", FormatCellReference({x, row}));
+            writer.StartElement(u"c", attributes);
+            writer.EndElement(u"c");
+        }
+    }
 }
 
 void CSheetExporter::WriteCell(CXMLWriter& writer, const Korv::CPoint& point, Text::ITableCell* cell)
@@ -263,7 +321,7 @@ void CSheetExporter::WriteCell(CXMLWriter& writer, const Korv::CPoint& point, Te
     int type = GetRequiredCellType(attributes, u"t");
     // A value cell whose text was edited is written as the new text, its style kept.
     if (topLeft && type != cellTypeSharedString && properties &&
-        CellText(cell) != NormalizeSharedStringText(GetImportedCellText(*properties, m_styles)))
+        CellText(cell) != NormalizeSharedStringText(m_formatter.GetText(*properties)))
     {
         type = cellTypeSharedString;
         attributes.SetAttribute(u"t", GetCellTypeName(type));

@@ -53,6 +53,9 @@ private:
     void WriteDimension(CXMLWriter& writer);
     void WriteSheetData(CXMLWriter& writer);
     void WriteCell(CXMLWriter& writer, const Korv::CPoint& point, Text::ITableCell* cell);
+    void WriteBlankRows(CXMLWriter& writer, const CBlankCells::CRowRun& run);
+    // The run's cells from column left up to right, in the given row.
+    void WriteBlankCells(CXMLWriter& writer, const CBlankCells::CRowRun& run, int row, int left, int right);
     void WriteHyperlinks(CXMLWriter& writer);
     void WriteMergeCells(CXMLWriter& writer);
     void BuildCellMap(CTableCellMap& map) const;
@@ -64,6 +67,7 @@ private:
     const CThemePart* m_theme;
     CSharedStringsExporter& m_sharedStrings;
     Korv::CUnicodeString m_packageFolder;
+    CCellTextFormatter m_formatter;
     Korv::CUnicodeString m_path;
     std::unique_ptr<CRelationships> m_relationships;
 };

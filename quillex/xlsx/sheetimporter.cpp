@@ -24,6 +24,8 @@
 #include <korv/exception.h>
 #include <korv/file.h>
 
+#include <algorithm>
+
 namespace OXml
 {
 namespace
@@ -58,79 +60,423 @@ long long CellCount(const Korv::CRect& range)
 }
 } // namespace
 
-CUnicodeString GetImportedCellText(const CCellProperties& properties, const CXlsxStyles& styles)
+CCellTextFormatter::CCellTextFormatter(const CXlsxStyles& styles, bool date1904) : m_styles(styles)
 {
-    CUnicodeString text = properties.Value;
+    m_plain.formatId = -1;
+    m_plain.dateSystem1904 = date1904;
+}
+
+const Quillex::CCellNumberFormat& CCellTextFormatter::GetFormat(int style) const
+{
+    const CUnicodeString& code = m_styles.GetNumberFormat(style);
+    if (m_formats.empty())
+        m_formats.resize(static_cast<size_t>(m_styles.GetCellFormatCount()));
+    std::optional<Quillex::CCellNumberFormat>& format = m_formats.at(static_cast<size_t>(style));
+    if (!format)
+    {
+        format = m_plain;
+        format->formatCode = code;
+    }
+    return *format;
+}
+
+CUnicodeString CCellTextFormatter::GetText(const CCellProperties& properties) const
+{
     double number = 0;
-    if (text.Value(number))
-    {
-        Quillex::CCellNumberFormat format;
-        format.formatId = -1;
-        int style = 0;
-        if (FindDecimal(properties.CellAttributes, u"s", style))
-            format.formatCode = styles.GetNumberFormat(style);
-        text = Quillex::FormatSpreadsheetValue(format, number);
-    }
-    return text;
+    if (!properties.Value.Value(number))
+        return properties.Value;
+    int style = 0;
+    if (FindDecimal(properties.CellAttributes, u"s", style))
+        return Quillex::FormatSpreadsheetValue(GetFormat(style), number);
+    return Quillex::FormatSpreadsheetValue(m_plain, number);
 }
 
-void CSheetPreReader::Read(const CUnicodeString& path)
+namespace
 {
-    ParseFile(path, this);
+// Whether the element's r names its place the way it would be written again (or is absent in both).
+bool HasPlainReference(const CXMLAttributesBase& attributes, const CUnicodeString& reference)
+{
+    CUnicodeString text;
+    return !attributes.FindAttribute(u"r", text) || text == reference;
 }
 
-void CSheetPreReader::StartElement(const CUnicodeString& qualifiedName, CXMLAttributesBase& attributes,
-                                   IElementParsingControl& control)
+// Whether the c element's r, if it has one, names its place as it would be written again: the
+// letters are always written alike, the number without leading zeros.
+bool HasPlainPlace(const CXMLAttributesBase& attributes, const Korv::CPoint& point)
 {
-    IParsingContext* context = GetParsingContext();
-    if (!context)
-        KORV_INTERNAL_ERROR();
-    if (qualifiedName == u"row")
-        m_cursor.NextRow(attributes);
-    else if (qualifiedName == u"c")
-        m_cursor.NextCell(attributes);
-    else if (context->IsCurrentPath(u"c"))
-    {
-        if (m_cursor.Row >= 0 && m_cursor.Column >= 0)
-            m_usedRange.AddCell({m_cursor.Column, m_cursor.Row});
-        control.SetSkipElement(true);
-    }
-    else if (qualifiedName == u"mergeCell")
-    {
-        Korv::CRect range;
-        if (ParseCellRange(attributes.GetRequiredValue(u"ref"), range) && !range.IsEmpty() &&
-            !range.Intersect(m_usedRange).IsEmpty())
-        {
-            m_usedRange |= range;
-            m_mergedRanges.push_back(range);
-        }
-    }
+    CUnicodeString text;
+    if (!attributes.FindAttribute(u"r", text))
+        return true;
+    Korv::CPoint parsed;
+    if (!ParseCellReference(text, parsed) || parsed != point)
+        return false;
+    for (const char16_t unit : text.Std())
+        if (unit < u'A' || unit > u'Z')
+            return unit != u'0';
+    return false;
 }
+
+bool AlikeButForPlace(const CBlankAttributes& a, const CXMLAttributesBase& b)
+{
+    const int count = static_cast<int>(a.Names.size());
+    if (count != b.GetCount())
+        return false;
+    for (int i = 0; i < count; ++i)
+    {
+        const CUnicodeString name = b.GetName(i);
+        if (name != a.Names[static_cast<size_t>(i)] || (name != u"r" && b.GetValue(i) != a.Values[static_cast<size_t>(i)]))
+            return false;
+    }
+    return true;
+}
+
+// Two elements alike but for their r, each of which names its own place.
+bool AlikeButForPlace(const CXMLAttributesBase& a, const CXMLAttributesBase& b)
+{
+    const int count = a.GetCount();
+    if (count != b.GetCount())
+        return false;
+    for (int i = 0; i < count; ++i)
+    {
+        const CUnicodeString name = a.GetName(i);
+        if (name != b.GetName(i))
+            return false;
+        if (name != u"r" && a.GetValue(i) != b.GetValue(i))
+            return false;
+    }
+    return true;
+}
+
+// A copy of the attributes with r naming the given place, where they have an r.
+CXMLAttributes AttributesAt(const CXMLAttributes& attributes, const CUnicodeString& reference)
+{
+    CXMLAttributes copy(attributes);
+    if (copy.FindIndex(u"r") >= 0)
+        copy.SetAttribute(u"r", reference);
+    return copy;
+}
+
+CUnicodeString RowReference(int row)
+{
+    return IntToXmlString(row + 1);
+}
+} // namespace
 
 CSheetImporter::CSheetImporter(Text::IBlock* mainBody, const CWorkbookSheet& sheet,
                                const CSharedStringsImporter* sharedStrings, const CXlsxStyles& styles,
                                const CThemePart* theme, IProgressCallback* progress,
-                               const CUnicodeString& packageFolder)
-    : m_sharedStrings(sharedStrings), m_styles(styles),
-      m_relationships(RequirePart(sheet.Target), CRelationships::partLevel, packageFolder),
-      m_theme(theme), m_progress(progress), m_packageFolder(packageFolder)
+                               const CUnicodeString& packageFolder, bool date1904)
+    : m_mainBody(mainBody), m_sharedStrings(sharedStrings), m_styles(styles),
+      m_relationships(RequirePart(sheet.Target), CRelationships::partLevel, packageFolder), m_theme(theme),
+      m_progress(progress), m_packageFolder(packageFolder), m_sheetId(sheet.SheetId), m_sheetName(sheet.Name),
+      m_formatter(styles, date1904)
 {
     if (!mainBody || !mainBody->GetDocument() || sheet.SheetId < 0 || !sharedStrings)
         KORV_INTERNAL_ERROR();
     m_table = CreateChildTable(u"ZVK.Text.Table", mainBody);
     m_properties = new CSheetProperties;
-    Korv::CPtr<CSheetPreReader> preReader(new CSheetPreReader);
-    preReader->Read(sheet.Target);
-    m_usedRange = preReader->GetUsedRange();
-    m_mergedRanges = preReader->GetMergedRanges();
+}
+
+void CSheetImporter::StartElement(const CUnicodeString& qualifiedName, CXMLAttributesBase& attributes,
+                                  IElementParsingControl& control)
+{
+    IParsingContext* context = GetParsingContext();
+    if (!context)
+        KORV_INTERNAL_ERROR();
+    if (qualifiedName == u"c")
+        OnCellStart(attributes);
+    else if (context->IsCurrentPath(u"c"))
+        OnCellChildStart(qualifiedName, attributes, control);
+    else if (qualifiedName == u"row")
+        OnRowStart(attributes);
+    else if (qualifiedName == u"mergeCell")
+        OnMergeCell(attributes);
+    else if (qualifiedName == u"hyperlink")
+        OnHyperlink(attributes);
+    else if (qualifiedName != u"worksheet" && qualifiedName != u"sheetData" && qualifiedName != u"mergeCells" &&
+             qualifiedName != u"hyperlinks" && qualifiedName != u"dimension")
+    {
+        if (context->IsCurrentPath(u"row") && !m_rowRecords.empty())
+        {
+            // Refused only when the row becomes part of the table.
+            m_rowRecords.back().HasStrayChild = true;
+            control.SetSkipElement(true);
+        }
+        else
+        {
+            CheckFileData(context->IsCurrentPath(u"worksheet") && IsWorksheetElementName(qualifiedName));
+            control.SetCollectElement(true);
+        }
+    }
+    QlxUtils::CProgressStage::Report(m_progress, context->GetProgress());
+}
+
+void CSheetImporter::ProcessCollectedElement(const CXMLElement& element)
+{
+    m_properties->AddElement(element.GetName(), element.GetXml());
+}
+
+void CSheetImporter::OnRowStart(CXMLAttributesBase& attributes)
+{
+    m_cursor.NextRow(attributes);
+    Korv::CPtr<CRowProperties> properties(new CRowProperties);
+    properties->Attributes.CopyFrom(attributes);
+    m_rowRecords.push_back({m_cursor.Row, 1, properties, false, m_cellRecords.size(), 0});
+}
+
+// A blank row that follows a blank row alike, cell run for cell run, joins it.
+void CSheetImporter::OnRowEnd()
+{
+    if (m_rowRecords.empty())
+        KORV_INTERNAL_ERROR();
+    CRowRecord& row = m_rowRecords.back();
+    row.CellCount = m_cellRecords.size() - row.FirstCell;
+    if (m_rowRecords.size() < 2 || !IsBlankRowLike(m_rowRecords[m_rowRecords.size() - 2], row))
+        return;
+    m_cellRecords.erase(m_cellRecords.begin() + static_cast<std::ptrdiff_t>(row.FirstCell), m_cellRecords.end());
+    m_rowRecords.pop_back();
+    ++m_rowRecords.back().Count;
+}
+
+bool CSheetImporter::IsBlankRowLike(const CRowRecord& earlier, const CRowRecord& later) const
+{
+    if (earlier.HasStrayChild || later.HasStrayChild || earlier.Row + earlier.Count != later.Row ||
+        earlier.CellCount != later.CellCount || !AlikeButForPlace(earlier.Properties->Attributes, later.Properties->Attributes) ||
+        !HasPlainReference(earlier.Properties->Attributes, RowReference(earlier.Row)) ||
+        !HasPlainReference(later.Properties->Attributes, RowReference(later.Row)))
+        return false;
+    for (size_t i = 0; i < later.CellCount; ++i)
+    {
+        const CCellRecord& a = m_cellRecords[earlier.FirstCell + i];
+        const CCellRecord& b = m_cellRecords[later.FirstCell + i];
+        if (a.HasContent || b.HasContent || a.Point.x != b.Point.x || a.Count != b.Count ||
+            !a.PlainPlace || !b.PlainPlace || !AlikeButForPlace(a.Properties->CellAttributes, b.Properties->CellAttributes))
+            return false;
+    }
+    return true;
+}
+
+void CSheetImporter::OnCellStart(CXMLAttributesBase& attributes)
+{
+    m_cursor.NextCell(attributes);
+    const Korv::CPoint point(m_cursor.Column, m_cursor.Row);
+    m_textChild = 0;
+    m_cell = nullptr;
+    m_joining = false;
+    // A cell alike the blank run before it, but for its place, joins the run unless it turns out
+    // to hold something; until then it has no object of its own.
+    if (!m_rowRecords.empty() && m_cellRecords.size() > m_rowRecords.back().FirstCell)
+    {
+        const CCellRecord& last = m_cellRecords.back();
+        if (!last.HasContent && last.PlainPlace && last.Point.y == point.y && last.Point.x + last.Count == point.x &&
+            HasPlainPlace(attributes, point) && AlikeButForPlace(m_lastBlank, attributes))
+        {
+            m_joining = true;
+            return;
+        }
+    }
+    Korv::CPtr<CCellProperties> properties(new CCellProperties);
+    properties->CellAttributes.CopyFrom(attributes);
+    m_cellRecords.push_back({point, 1, properties, nullptr, false, HasPlainPlace(attributes, point)});
+    m_cell = &m_cellRecords.back();
+}
+
+// A joining cell that holds something after all gets its record: the run's attributes are its own
+// but for the place.
+void CSheetImporter::LeaveRun()
+{
+    if (!m_joining)
+        return;
+    m_joining = false;
+    const CCellRecord& last = m_cellRecords.back();
+    const Korv::CPoint point(last.Point.x + last.Count, last.Point.y);
+    Korv::CPtr<CCellProperties> properties(new CCellProperties);
+    properties->CellAttributes = AttributesAt(last.Properties->CellAttributes, FormatCellReference(point));
+    m_cellRecords.push_back({point, 1, properties, nullptr, false, true});
+    m_cell = &m_cellRecords.back();
+}
+
+void CSheetImporter::OnCellChildStart(const CUnicodeString& name, CXMLAttributesBase& attributes,
+                                      IElementParsingControl& control)
+{
+    LeaveRun();
+    if (!m_cell)
+        KORV_INTERNAL_ERROR();
+    // Any child makes the cell one that holds something.
+    m_cell->HasContent = true;
+    m_textChild = 0;
+    CCellProperties& properties = *m_cell->Properties;
+    if (name == u"f")
+    {
+        properties.FormulaAttributes.RemoveAll();
+        properties.FormulaAttributes.CopyFrom(attributes);
+        m_textChild = 'f';
+    }
+    else if (name == u"v")
+        m_textChild = 'v';
+    else if (name == u"is")
+    {
+        CheckFileData(properties.GetCellType() == cellTypeInlineString);
+        m_cell->InlineText = std::make_unique<std::vector<CRichTextRun>>();
+        control.SetChildHandler(new CTextImporter(m_styles, m_cell->InlineText.get()));
+    }
+}
+
+void CSheetImporter::Characters(const CUnicodeString& text)
+{
+    if (!m_cell)
+        return;
+    IParsingContext* context = GetParsingContext();
+    if (!context)
+        KORV_INTERNAL_ERROR();
+    if (m_textChild == 'f' && context->IsCurrentPath(u"c/f"))
+        m_cell->Properties->Formula += text;
+    else if (m_textChild == 'v' && context->IsCurrentPath(u"c/v"))
+        m_cell->Properties->Value += text;
+}
+
+void CSheetImporter::EndElement(const CUnicodeString& qualifiedName)
+{
+    if (qualifiedName == u"c")
+        OnCellEnd();
+    else if (qualifiedName == u"row")
+        OnRowEnd();
+    else if (qualifiedName == u"f" || qualifiedName == u"v")
+        m_textChild = 0;
+}
+
+void CSheetImporter::OnCellEnd()
+{
+    if (m_joining)
+    {
+        m_joining = false;
+        ++m_cellRecords.back().Count;
+        return;
+    }
+    if (!m_cell)
+        KORV_INTERNAL_ERROR();
+    const Korv::CPoint point = m_cell->Point;
+    m_cell = nullptr;
+    m_textChild = 0;
+    const CCellRecord& cell = m_cellRecords.back();
+    if (cell.HasContent)
+    {
+        // Not in a row: no place in the sheet.
+        if (point.y >= 0)
+            m_usedRange.AddCell(point);
+        return;
+    }
+    // The attributes later blank cells are compared with.
+    const CXMLAttributes& attributes = cell.Properties->CellAttributes;
+    m_lastBlank.Names.clear();
+    m_lastBlank.Values.clear();
+    for (int i = 0; i < attributes.GetCount(); ++i)
+    {
+        m_lastBlank.Names.push_back(attributes.GetName(i));
+        m_lastBlank.Values.push_back(attributes.GetValue(i));
+    }
+}
+
+void CSheetImporter::OnMergeCell(CXMLAttributesBase& attributes)
+{
+    Korv::CRect range;
+    if (ParseCellRange(attributes.GetRequiredValue(u"ref"), range) && !range.IsEmpty() &&
+        !range.Intersect(m_usedRange).IsEmpty())
+    {
+        m_usedRange |= range;
+        m_mergedRanges.push_back(range);
+    }
+}
+
+void CSheetImporter::OnHyperlink(CXMLAttributesBase& attributes)
+{
+    const CUnicodeString ref = attributes.GetRequiredValue(u"ref");
+    Korv::CPoint cell;
+    Korv::CRect range;
+    if (ParseCellReference(ref, cell))
+        range = {cell.x, cell.y, cell.x + 1, cell.y + 1};
+    else
+        CheckFileData(ParseCellRange(ref, range));
+    Korv::CPtr<CHyperlinkProperties> properties(new CHyperlinkProperties);
+    properties->Attributes.CopyFrom(attributes);
+    CUnicodeString target, id;
+    if (attributes.FindAttribute(u"r:id", id))
+        target = m_relationships.GetTarget(id, MakeOfficeRelationshipType(u"hyperlink"));
+    m_hyperlinks.push_back({range, properties, target});
+}
+
+void CSheetImporter::BuildTable()
+{
     CheckFileData(CellCount(m_usedRange) <= maxUsedRangeCells);
+    Korv::CPtr<CBlankCells> blanks(new CBlankCells);
     if (!m_usedRange.IsEmpty())
         BuildGrid();
+    // In the file's order: a covered cell lands in its merged cell after the cells before it.
+    for (const CRowRecord& row : m_rowRecords)
+    {
+        const int first = std::max(row.Row, m_usedRange.top);
+        const int last = std::min(row.Row + row.Count, m_usedRange.bottom);
+        for (int y = first; y < last; ++y)
+        {
+            FillRow(row, y);
+            for (size_t i = 0; i < row.CellCount; ++i)
+                FillCell(m_cellRecords[row.FirstCell + i], y);
+        }
+        KeepBlankCells(row, *blanks);
+    }
+    if (!m_usedRange.IsEmpty())
+        for (const CHyperlinkRecord& link : m_hyperlinks)
+            FillHyperlink(link);
+    m_rowRecords.clear();
+    m_cellRecords.clear();
+    m_hyperlinks.clear();
     m_properties->Origin = m_usedRange.TopLeft();
-    m_properties->SheetId = sheet.SheetId;
+    m_properties->SheetId = m_sheetId;
     m_table->SetAttribute(sheetPropertiesName, m_properties.Get());
-    Korv::CPtr<Quillex::CObjectStorage<CUnicodeString>> name(new Quillex::CObjectStorage<CUnicodeString>(sheet.Name, true));
+    Korv::CPtr<Quillex::CObjectStorage<CUnicodeString>> name(new Quillex::CObjectStorage<CUnicodeString>(m_sheetName, true));
     m_table->SetAttribute(worksheetNameAttributeName, name.Get());
+    if (!blanks->Rows.empty())
+        m_table->SetAttribute(blankCellsName, blanks.Get());
+}
+
+// The rows of the record outside the table, and the blank cells of its rows in the table that lie
+// left or right of it.
+void CSheetImporter::KeepBlankCells(const CRowRecord& record, CBlankCells& blanks) const
+{
+    auto cellsOf = [&](int left, int right) {
+        std::vector<CBlankCells::CCellRun> runs;
+        for (size_t i = 0; i < record.CellCount; ++i)
+        {
+            const CCellRecord& cell = m_cellRecords[record.FirstCell + i];
+            if (cell.HasContent)
+                continue;
+            const int from = std::max(cell.Point.x, left);
+            const int to = std::min(cell.Point.x + cell.Count, right);
+            if (from < to)
+                runs.push_back({from, to - from, cell.Properties->CellAttributes});
+        }
+        return runs;
+    };
+    auto keepRows = [&](int from, int to, bool inTable, std::vector<CBlankCells::CCellRun> runs) {
+        if (from < to && (!inTable || !runs.empty()))
+            blanks.Rows.push_back({from, to - from, inTable, record.Properties->Attributes, std::move(runs)});
+    };
+    const int end = record.Row + record.Count;
+    if (m_usedRange.IsEmpty())
+    {
+        keepRows(record.Row, end, false, cellsOf(0, maxSheetColumns));
+        return;
+    }
+    keepRows(record.Row, std::min(end, m_usedRange.top), false, cellsOf(0, maxSheetColumns));
+    // Rows of the table that it does not hold (covered whole by a merged range) keep nothing.
+    std::vector<CBlankCells::CCellRun> outside = cellsOf(0, m_usedRange.left);
+    std::vector<CBlankCells::CCellRun> right = cellsOf(m_usedRange.right, maxSheetColumns);
+    outside.insert(outside.end(), right.begin(), right.end());
+    if (!outside.empty())
+        for (int y = std::max(record.Row, m_usedRange.top); y < std::min(end, m_usedRange.bottom); ++y)
+            if (m_rows.count(y))
+                keepRows(y, y + 1, true, outside);
+    keepRows(std::max(record.Row, m_usedRange.bottom), end, false, cellsOf(0, maxSheetColumns));
 }
 
 void CSheetImporter::BuildGrid()
@@ -169,51 +515,26 @@ void CSheetImporter::BuildGrid()
             m_rows[y] = row;
         else
             m_table->RemoveChild(row.Get());
-        QlxUtils::CProgressStage::Report(m_progress, 0);
+        // A cancellation check; the parse before it has reached the stage's end.
+        QlxUtils::CProgressStage::Report(m_progress, 100);
     }
 }
 
-void CSheetImporter::StartElement(const CUnicodeString& qualifiedName, CXMLAttributesBase& attributes,
-                                  IElementParsingControl& control)
+void CSheetImporter::FillRow(const CRowRecord& record, int y)
 {
-    IParsingContext* context = GetParsingContext();
-    if (!context)
-        KORV_INTERNAL_ERROR();
-    if (qualifiedName == u"c")
-        OnCellStart(attributes, control);
-    else if (context->IsCurrentPath(u"c"))
-        OnCellChildStart(qualifiedName, attributes, control);
-    else if (qualifiedName == u"row")
-        OnRowStart(attributes, control);
-    else if (qualifiedName == u"hyperlink")
-        OnHyperlink(attributes);
-    else if (qualifiedName != u"mergeCell" && qualifiedName != u"worksheet" && qualifiedName != u"sheetData" &&
-             qualifiedName != u"mergeCells" && qualifiedName != u"hyperlinks" && qualifiedName != u"dimension")
-    {
-        CheckFileData(context->IsCurrentPath(u"worksheet") && IsWorksheetElementName(qualifiedName));
-        control.SetCollectElement(true);
-    }
-    QlxUtils::CProgressStage::Report(m_progress, context->GetProgress());
-}
-
-void CSheetImporter::ProcessCollectedElement(const CXMLElement& element)
-{
-    m_properties->AddElement(element.GetName(), element.GetXml());
-}
-
-void CSheetImporter::OnRowStart(CXMLAttributesBase& attributes, IElementParsingControl& control)
-{
-    m_cursor.NextRow(attributes);
-    const auto found = m_rows.find(m_cursor.Row);
+    const auto found = m_rows.find(y);
     if (found == m_rows.end())
-    {
-        control.SetSkipElement(true);
         return;
+    CheckFileData(!record.HasStrayChild);
+    Korv::CPtr<CRowProperties> properties = record.Properties;
+    if (y != record.Row)
+    {
+        properties = new CRowProperties;
+        properties->Attributes = AttributesAt(record.Properties->Attributes, RowReference(y));
     }
-    Korv::CPtr<CRowProperties> properties(new CRowProperties);
-    properties->Attributes.CopyFrom(attributes);
     found->second->SetAttribute(rowPropertiesName, properties.Get());
     int style = 0;
+    const CXMLAttributes& attributes = properties->Attributes;
     if (attributes.GetBoolAttribute(u"customFormat", false) && FindDecimal(attributes, u"s", style))
     {
         Text::CBlockFormat block;
@@ -224,147 +545,106 @@ void CSheetImporter::OnRowStart(CXMLAttributesBase& attributes, IElementParsingC
     }
 }
 
-void CSheetImporter::OnCellStart(CXMLAttributesBase& attributes, IElementParsingControl& control)
+void CSheetImporter::FillCell(const CCellRecord& record, int y)
 {
-    m_cursor.NextCell(attributes);
-    const Korv::CPoint point(m_cursor.Column, m_cursor.Row);
-    if (!m_usedRange.Contains(point))
-    {
-        control.SetSkipElement(true);
+    // Cells of rows that are not part of the table (outside the used range, or covered whole by a
+    // merged range from above) are not read.
+    if (!m_rows.count(y))
         return;
-    }
-    Text::CBlockFormat block;
-    Text::CCharFormat font;
-    int style = 0;
-    if (FindDecimal(attributes, u"s", style))
-        m_styles.GetCellFormats(style, block, font);
-    m_cellProperties = new CCellProperties;
-    m_cellProperties->CellAttributes.CopyFrom(attributes);
-    m_textChild = 0;
-    if (const auto found = m_cells.find(point); found != m_cells.end())
+    const int first = std::max(record.Point.x, m_usedRange.left);
+    const int last = std::min(record.Point.x + record.Count, m_usedRange.right);
+    for (int x = first; x < last; ++x)
     {
-        m_cell = found->second;
-        m_cell->SetAttribute(cellPropertiesName, m_cellProperties.Get());
-        m_cell->SetBlockFormat(block);
-        m_cell->SetCharFormat(font);
-        return;
-    }
-    const int merged = FindMergedRange(m_mergedRanges, point);
-    if (merged < 0)
-        KORV_INTERNAL_ERROR();
-    const Korv::CRect& range = m_mergedRanges[static_cast<size_t>(merged)];
-    const auto topLeft = m_cells.find(range.TopLeft());
-    if (topLeft == m_cells.end())
-        KORV_INTERNAL_ERROR();
-    m_cell = topLeft->second;
-    // A top-left cell without a c element of its own gets empty properties to hold its covered cells.
-    auto* owner = dynamic_cast<CCellProperties*>(m_cell->GetAttribute(cellPropertiesName));
-    if (!owner)
-    {
-        Korv::CPtr<CCellProperties> empty(new CCellProperties);
-        m_cell->SetAttribute(cellPropertiesName, empty.Get());
-        owner = empty.Get();
-    }
-    owner->AddCoveredCell(m_cellProperties.Get(), {point.x - range.left, point.y - range.top});
-    if (point == Korv::CPoint(range.right - 1, range.bottom - 1))
-    {
-        block.Mask &= Text::BorderMaskBit(Text::borderBottom) | Text::BorderMaskBit(Text::borderRight);
-        Text::CBlockFormat combined;
-        Quillex::GetStyleTools()->CombineBlockFormats(combined, m_cell->GetBlockFormat(false), block);
-        m_cell->SetBlockFormat(combined);
-    }
-}
-
-void CSheetImporter::OnCellChildStart(const CUnicodeString& name, CXMLAttributesBase& attributes,
-                                      IElementParsingControl& control)
-{
-    if (!m_cell || !m_cellProperties)
-        KORV_INTERNAL_ERROR();
-    m_textChild = 0;
-    if (name == u"f")
-    {
-        m_cellProperties->FormulaAttributes.RemoveAll();
-        m_cellProperties->FormulaAttributes.CopyFrom(attributes);
-        m_textChild = 'f';
-    }
-    else if (name == u"v")
-        m_textChild = 'v';
-    else if (name == u"is")
-    {
-        CheckFileData(m_cellProperties->GetCellType() == cellTypeInlineString);
-        SetKeepFlag(GetCellContentBlock(m_cell.Get()), false);
-        control.SetChildHandler(new CTextImporter(m_styles, GetCellParagraph(m_cell.Get())));
-    }
-}
-
-void CSheetImporter::Characters(const CUnicodeString& text)
-{
-    if (!m_cellProperties)
-        return;
-    IParsingContext* context = GetParsingContext();
-    if (!context)
-        KORV_INTERNAL_ERROR();
-    if (m_textChild == 'f' && context->IsCurrentPath(u"c/f"))
-        m_cellProperties->Formula += text;
-    else if (m_textChild == 'v' && context->IsCurrentPath(u"c/v"))
-        m_cellProperties->Value += text;
-}
-
-void CSheetImporter::EndElement(const CUnicodeString& qualifiedName)
-{
-    if (qualifiedName == u"c")
-        OnCellEnd();
-    else if (qualifiedName == u"f" || qualifiedName == u"v")
-        m_textChild = 0;
-}
-
-void CSheetImporter::OnCellEnd()
-{
-    if (!m_cell || !m_cellProperties)
-        KORV_INTERNAL_ERROR();
-    const int type = m_cellProperties->GetCellType();
-    if (type < 0 || type > 5)
-        KORV_INTERNAL_ERROR();
-    if (type == cellTypeSharedString)
-    {
-        int index = 0;
-        CheckFileData(m_cellProperties->Value.Value(index));
-        SetKeepFlag(GetCellContentBlock(m_cell.Get()), false);
-        m_sharedStrings->CopyString(index, GetCellParagraph(m_cell.Get()));
-    }
-    else if (type != cellTypeInlineString)
-    {
-        Text::IParagraph* paragraph = GetCellParagraph(m_cell.Get());
-        Text::ITextDocument* document = paragraph->GetDocument();
-        if (!document)
-            KORV_INTERNAL_ERROR();
-        const CUnicodeString text = GetImportedCellText(*m_cellProperties, m_styles);
-        if (!text.IsEmpty())
+        const Korv::CPoint point(x, y);
+        Korv::CPtr<CCellProperties> properties = record.Properties;
+        if (point != record.Point)
         {
-            Korv::CPtr<Text::ITextPosition> start = document->CreatePosition(paragraph, 0);
-            document->ReplaceText(text, start.Get(), start.Get(), nullptr, 0);
+            properties = new CCellProperties;
+            properties->CellAttributes = AttributesAt(record.Properties->CellAttributes, FormatCellReference(point));
+        }
+        static const Text::CBlockFormat noBlockFormat;
+        static const Text::CCharFormat noCharFormat;
+        const Text::CBlockFormat* block = &noBlockFormat;
+        const Text::CCharFormat* font = &noCharFormat;
+        int style = 0;
+        if (FindDecimal(properties->CellAttributes, u"s", style))
+        {
+            block = &m_styles.GetCellBlockFormat(style);
+            font = &m_styles.GetCellCharFormat(style);
+        }
+        Korv::CPtr<Text::ITableCell> cell;
+        if (const auto found = m_cells.find(point); found != m_cells.end())
+        {
+            cell = found->second;
+            cell->SetAttribute(cellPropertiesName, properties.Get());
+            cell->SetBlockFormat(*block);
+            cell->SetCharFormat(*font);
+        }
+        else
+        {
+            const int merged = FindMergedRange(m_mergedRanges, point);
+            if (merged < 0)
+                KORV_INTERNAL_ERROR();
+            const Korv::CRect& range = m_mergedRanges[static_cast<size_t>(merged)];
+            const auto topLeft = m_cells.find(range.TopLeft());
+            if (topLeft == m_cells.end())
+                KORV_INTERNAL_ERROR();
+            cell = topLeft->second;
+            // A top-left cell without a c element of its own gets empty properties to hold its covered cells.
+            auto* owner = dynamic_cast<CCellProperties*>(cell->GetAttribute(cellPropertiesName));
+            if (!owner)
+            {
+                Korv::CPtr<CCellProperties> empty(new CCellProperties);
+                cell->SetAttribute(cellPropertiesName, empty.Get());
+                owner = empty.Get();
+            }
+            owner->AddCoveredCell(properties.Get(), {point.x - range.left, point.y - range.top});
+            if (point == Korv::CPoint(range.right - 1, range.bottom - 1))
+            {
+                Text::CBlockFormat borders = *block;
+                borders.Mask &= Text::BorderMaskBit(Text::borderBottom) | Text::BorderMaskBit(Text::borderRight);
+                Text::CBlockFormat combined;
+                Quillex::GetStyleTools()->CombineBlockFormats(combined, cell->GetBlockFormat(false), borders);
+                cell->SetBlockFormat(combined);
+            }
+        }
+        const int type = properties->GetCellType();
+        if (type < 0 || type > 5)
+            KORV_INTERNAL_ERROR();
+        if (type == cellTypeInlineString)
+        {
+            if (record.InlineText)
+            {
+                SetKeepFlag(GetCellContentBlock(cell.Get()), false);
+                AppendRichTextRuns(*record.InlineText, GetCellParagraph(cell.Get()));
+            }
+        }
+        else if (type == cellTypeSharedString)
+        {
+            int index = 0;
+            CheckFileData(properties->Value.Value(index));
+            SetKeepFlag(GetCellContentBlock(cell.Get()), false);
+            m_sharedStrings->CopyString(index, GetCellParagraph(cell.Get()));
+        }
+        else
+        {
+            Text::IParagraph* paragraph = GetCellParagraph(cell.Get());
+            Text::ITextDocument* document = paragraph->GetDocument();
+            if (!document)
+                KORV_INTERNAL_ERROR();
+            const CUnicodeString text = m_formatter.GetText(*properties);
+            if (!text.IsEmpty())
+            {
+                Korv::CPtr<Text::ITextPosition> position = document->CreatePosition(paragraph, 0);
+                document->ReplaceText(text, position.Get(), position.Get(), nullptr, 0);
+            }
         }
     }
-    m_cell = nullptr;
-    m_cellProperties = nullptr;
-    m_textChild = 0;
 }
 
-void CSheetImporter::OnHyperlink(CXMLAttributesBase& attributes)
+void CSheetImporter::FillHyperlink(const CHyperlinkRecord& record)
 {
-    const CUnicodeString ref = attributes.GetRequiredValue(u"ref");
-    Korv::CPoint cell;
-    Korv::CRect range;
-    if (ParseCellReference(ref, cell))
-        range = {cell.x, cell.y, cell.x + 1, cell.y + 1};
-    else
-        CheckFileData(ParseCellRange(ref, range));
-    range &= m_usedRange;
-    Korv::CPtr<CHyperlinkProperties> properties(new CHyperlinkProperties);
-    properties->Attributes.CopyFrom(attributes);
-    CUnicodeString target, id;
-    if (attributes.FindAttribute(u"r:id", id))
-        target = m_relationships.GetTarget(id, MakeOfficeRelationshipType(u"hyperlink"));
+    const Korv::CRect range = record.Range.Intersect(m_usedRange);
     for (int x = range.left; x < range.right; ++x)
         for (int y = range.top; y < range.bottom; ++y)
         {
@@ -378,8 +658,8 @@ void CSheetImporter::OnHyperlink(CXMLAttributesBase& attributes)
                 found->second->GetDocument()->CreateHyperLink(cellRange->GetStart(), cellRange->GetEnd());
             if (!link)
                 KORV_INTERNAL_ERROR();
-            link->SetTarget(target);
-            link->SetAttribute(hyperlinkPropertiesName, properties.Get());
+            link->SetTarget(record.Target);
+            link->SetAttribute(hyperlinkPropertiesName, record.Properties.Get());
         }
 }
 

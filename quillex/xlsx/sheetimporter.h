@@ -1,12 +1,15 @@
-// One worksheet part into one table of the main body. A first reading finds the rectangle of
-// cells that hold something and the merged ranges that touch it; the grid over it is built in
-// full; a second reading fills cells, rows and hyperlinks. Comments become auxiliary bodies of
-// their cells, the drawing's text one of the table.
+// One worksheet part into one table of the main body. One reading gathers the rows, cells, merged
+// ranges and hyperlinks; the grid is built over the rectangle of cells that hold something and the
+// merged ranges that touch it, then filled. Comments become auxiliary bodies of their cells, the
+// drawing's text one of the table.
 #pragma once
 
+#include "xlsx/textimporter.h"
 #include "xlsx/workbook.h"
 #include "xlsx/xlsxattributes.h"
 #include "xlsx/xlsxtools.h"
+
+#include "general/spreadsheetvalues.h"
 
 #include <xmltools/xmlparser.h>
 
@@ -14,6 +17,9 @@
 #include <korv/hashmap.h>
 #include <korv/object.h>
 
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -22,6 +28,7 @@ class IProgressCallback;
 namespace Text
 {
 class IAuxBody;
+class ITextDocument;
 class IBlock;
 class IParagraph;
 class ITable;
@@ -39,34 +46,39 @@ inline constexpr long long maxUsedRangeCells = 1LL << 24;
 using CSheetCellMap = std::unordered_map<Korv::CPoint, Korv::CPtr<Text::ITableCell>, Korv::CHashOf<Korv::CPoint>>;
 
 // The text a number, boolean, error or formula cell's kept value shows: numbers through the cell's
-// number format, anything else as written.
-Korv::CUnicodeString GetImportedCellText(const CCellProperties& properties, const CXlsxStyles& styles);
-
-class CSheetPreReader : public CXMLParserDefaultContentHandler
+// number format, anything else as written. Each cell format's number format is made once.
+class CCellTextFormatter
 {
 public:
-    void Read(const Korv::CUnicodeString& path);
+    CCellTextFormatter(const CXlsxStyles& styles, bool date1904);
 
-    void StartElement(const Korv::CUnicodeString& qualifiedName, CXMLAttributesBase& attributes,
-                      IElementParsingControl& control) override;
-
-    const Korv::CRect& GetUsedRange() const { return m_usedRange; }
-    const std::vector<Korv::CRect>& GetMergedRanges() const { return m_mergedRanges; }
+    Korv::CUnicodeString GetText(const CCellProperties& properties) const;
 
 private:
-    CCellCursor m_cursor;
-    Korv::CRect m_usedRange;
-    std::vector<Korv::CRect> m_mergedRanges;
+    // An index outside the cell formats is "ERR_QLX_FILE_CORRUPT".
+    const Quillex::CCellNumberFormat& GetFormat(int style) const;
+
+    const CXlsxStyles& m_styles;
+    Quillex::CCellNumberFormat m_plain;
+    mutable std::vector<std::optional<Quillex::CCellNumberFormat>> m_formats;
+};
+
+// One reading of the part gathers rows, cells, merged ranges and hyperlinks; BuildTable then makes
+// the grid over the rectangle of cells that hold something and fills it. Cells with attributes
+// only (a style) outside that rectangle make no engine object.
+// The attributes of the last blank cell read, by index, for the next cells to be compared with.
+struct CBlankAttributes
+{
+    std::vector<Korv::CUnicodeString> Names;
+    std::vector<Korv::CUnicodeString> Values;
 };
 
 class CSheetImporter : public CXMLParserDefaultContentHandler
 {
 public:
-    // Pre-reads the part and builds the table's grid; a used range above maxUsedRangeCells is
-    // "ERR_QLX_FILE_CORRUPT" before any cell is made.
     CSheetImporter(Text::IBlock* mainBody, const CWorkbookSheet& sheet, const CSharedStringsImporter* sharedStrings,
                    const CXlsxStyles& styles, const CThemePart* theme, IProgressCallback* progress,
-                   const Korv::CUnicodeString& packageFolder);
+                   const Korv::CUnicodeString& packageFolder, bool date1904);
 
     void StartElement(const Korv::CUnicodeString& qualifiedName, CXMLAttributesBase& attributes,
                       IElementParsingControl& control) override;
@@ -74,6 +86,9 @@ public:
     void EndElement(const Korv::CUnicodeString& qualifiedName) override;
     void ProcessCollectedElement(const CXMLElement& element) override;
 
+    // After the parse: a used range above maxUsedRangeCells is "ERR_QLX_FILE_CORRUPT" before any
+    // cell is made.
+    void BuildTable();
     void ImportDrawing();
     void ImportComments();
 
@@ -81,14 +96,54 @@ public:
     static Text::IParagraph* GetCellParagraph(Text::ITableCell* cell);
 
 private:
+    // A run of Count rows, or of Count cells of one row, whose elements differ only in their
+    // place: formatted blank rows and cells are kept once per run.
+    struct CRowRecord
+    {
+        int Row;
+        int Count = 1;
+        Korv::CPtr<CRowProperties> Properties;
+        // A child other than c, which the row may not have once it is part of the table.
+        bool HasStrayChild = false;
+        // The row's cells in the cell records, from FirstCell on.
+        size_t FirstCell = 0;
+        size_t CellCount = 0;
+    };
+    struct CCellRecord
+    {
+        Korv::CPoint Point;
+        int Count = 1;
+        Korv::CPtr<CCellProperties> Properties;
+        // The runs of an is child, read before the cell's paragraph exists.
+        std::unique_ptr<std::vector<CRichTextRun>> InlineText;
+        bool HasContent = false;
+        // Its r, if any, names its place as the export writes it: later cells may join it.
+        bool PlainPlace = false;
+    };
+    struct CHyperlinkRecord
+    {
+        Korv::CRect Range;
+        Korv::CPtr<CHyperlinkProperties> Properties;
+        Korv::CUnicodeString Target;
+    };
+
     void BuildGrid();
-    void OnRowStart(CXMLAttributesBase& attributes, IElementParsingControl& control);
-    void OnCellStart(CXMLAttributesBase& attributes, IElementParsingControl& control);
+    void OnRowStart(CXMLAttributesBase& attributes);
+    void OnRowEnd();
+    bool IsBlankRowLike(const CRowRecord& earlier, const CRowRecord& later) const;
+    void OnCellStart(CXMLAttributesBase& attributes);
+    void OnCellEnd();
+    void LeaveRun();
     void OnCellChildStart(const Korv::CUnicodeString& name, CXMLAttributesBase& attributes,
                           IElementParsingControl& control);
-    void OnCellEnd();
+    void OnMergeCell(CXMLAttributesBase& attributes);
     void OnHyperlink(CXMLAttributesBase& attributes);
+    void FillRow(const CRowRecord& record, int row);
+    void FillCell(const CCellRecord& record, int row);
+    void KeepBlankCells(const CRowRecord& record, CBlankCells& blanks) const;
+    void FillHyperlink(const CHyperlinkRecord& record);
 
+    Text::IBlock* m_mainBody;
     Korv::CPtr<Text::ITable> m_table;
     Korv::CPtr<CSheetProperties> m_properties;
     const CSharedStringsImporter* m_sharedStrings;
@@ -97,13 +152,21 @@ private:
     const CThemePart* m_theme;
     IProgressCallback* m_progress;
     Korv::CUnicodeString m_packageFolder;
+    std::int64_t m_sheetId;
+    Korv::CUnicodeString m_sheetName;
+    CCellTextFormatter m_formatter;
     CCellCursor m_cursor;
     Korv::CRect m_usedRange;
     std::vector<Korv::CRect> m_mergedRanges;
+    std::vector<CRowRecord> m_rowRecords;
+    std::vector<CCellRecord> m_cellRecords;
+    std::vector<CHyperlinkRecord> m_hyperlinks;
     std::unordered_map<int, Korv::CPtr<Text::IBlock>> m_rows;
     CSheetCellMap m_cells;
-    Korv::CPtr<Text::ITableCell> m_cell;
-    Korv::CPtr<CCellProperties> m_cellProperties;
+    // The c element being read, null between cells and while a blank cell joins the run before it.
+    CCellRecord* m_cell = nullptr;
+    bool m_joining = false;
+    CBlankAttributes m_lastBlank;
     // Which of the current cell's children holds the text being read: 'f', 'v' or none.
     char m_textChild = 0;
 };

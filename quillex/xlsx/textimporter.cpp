@@ -58,6 +58,12 @@ CTextImporter::CTextImporter(const CXlsxStyles& styles, Text::IParagraph* paragr
     m_paragraph = paragraph;
 }
 
+CTextImporter::CTextImporter(const CXlsxStyles& styles, std::vector<CRichTextRun>* runs) : m_styles(styles), m_runs(runs)
+{
+    if (!runs)
+        KORV_INTERNAL_ERROR();
+}
+
 void CTextImporter::StartElement(const Korv::CUnicodeString& qualifiedName, CXMLAttributesBase&,
                                  IElementParsingControl& control)
 {
@@ -101,12 +107,29 @@ void CTextImporter::Flush()
         return;
     const bool hasProperties = !m_runProperties.IsEmpty();
     const Text::CCharFormat format = hasProperties ? m_styles.ReadFont(m_runProperties) : Text::CCharFormat();
+    if (m_runs)
+    {
+        m_runs->push_back({m_pending, format, hasProperties ? m_runProperties.GetXml() : Korv::CUnicodeString()});
+        m_pending = Korv::CUnicodeString();
+        return;
+    }
     const CXMLElement properties = m_runProperties;
     AppendRun(m_paragraph.Get(), m_pending, format,
               hasProperties ? [&](Text::ITextPosition* start, Text::ITextPosition* end) {
                   KeepElementXmlOnRange(properties, start, end);
               } : std::function<void(Text::ITextPosition*, Text::ITextPosition*)>());
     m_pending = Korv::CUnicodeString();
+}
+
+void AppendRichTextRuns(const std::vector<CRichTextRun>& runs, Text::IParagraph* paragraph)
+{
+    const Korv::CUnicodeString keptName = GetRunPropertiesAttributeName();
+    for (const CRichTextRun& run : runs)
+        AppendRun(paragraph, run.Text, run.Format,
+                  run.RunProperties.IsEmpty() ? std::function<void(Text::ITextPosition*, Text::ITextPosition*)>()
+                                              : [&](Text::ITextPosition* start, Text::ITextPosition* end) {
+                                                    SetRangeStringAttribute(start, end, keptName, run.RunProperties);
+                                                });
 }
 
 void CopyRichText(Text::IParagraph* source, Text::IParagraph* target)

@@ -9,6 +9,7 @@
 #include <korv/string.h>
 
 #include <functional>
+#include <vector>
 
 namespace Text
 {
@@ -23,10 +24,21 @@ class CXlsxStyles;
 
 // The handler of one si, is or text element: its text goes before the paragraph's mark. Phonetic
 // runs (rPh) are skipped; CR is dropped and LF becomes the line separator.
+// One run of rich text read ahead of the paragraph it goes into: its text, its format and the
+// XML of its rPr (empty without one).
+struct CRichTextRun
+{
+    Korv::CUnicodeString Text;
+    Text::CCharFormat Format;
+    Korv::CUnicodeString RunProperties;
+};
+
 class CTextImporter : public CXMLParserDefaultContentHandler
 {
 public:
     CTextImporter(const CXlsxStyles& styles, Text::IParagraph* paragraph);
+    // Gathers the runs instead, for a paragraph that does not exist yet.
+    CTextImporter(const CXlsxStyles& styles, std::vector<CRichTextRun>* runs);
 
     void StartElement(const Korv::CUnicodeString& qualifiedName, CXMLAttributesBase& attributes,
                       IElementParsingControl& control) override;
@@ -39,6 +51,7 @@ private:
 
     const CXlsxStyles& m_styles;
     Korv::CPtr<Text::IParagraph> m_paragraph;
+    std::vector<CRichTextRun>* m_runs = nullptr;
     Korv::CUnicodeString m_pending;
     CXMLElement m_runProperties;
 };
@@ -46,6 +59,9 @@ private:
 // Appends the source paragraph's text, run by run with its formats and kept rPr copies, before the
 // target paragraph's mark.
 void CopyRichText(Text::IParagraph* source, Text::IParagraph* target);
+// The runs appended before the paragraph's mark, each rPr kept on its characters, as the importer
+// would have inserted them.
+void AppendRichTextRuns(const std::vector<CRichTextRun>& runs, Text::IParagraph* paragraph);
 
 // Inserts the text with the format before the paragraph's mark; keep, when given, receives the
 // inserted characters' range.

@@ -46,6 +46,8 @@ void CWorkbookPart::Read()
         m_sheets.push_back(std::move(record));
     }
     CheckFileData(!m_sheets.empty());
+    const CXMLElement properties = root.FindChild(u"workbookPr");
+    m_date1904 = !properties.IsEmpty() && properties.GetBoolAttribute(u"date1904", false);
 }
 
 CWorkbookSheet CWorkbookPart::FindSheet(std::int64_t sheetId) const

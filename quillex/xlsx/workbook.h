@@ -44,6 +44,8 @@ public:
     CWorkbookSheet FindSheet(std::int64_t sheetId) const;
     Korv::CUnicodeString GetSharedStringsTarget() const;
     const std::vector<CWorkbookSheet>& GetSheets() const { return m_sheets; }
+    // workbookPr's date1904: serial days count from 1904-01-01 instead of 1900.
+    bool IsDate1904() const { return m_date1904; }
     CRelationships& GetRelationships() { return m_relationships; }
     const CRelationships& GetRelationships() const { return m_relationships; }
     COXmlFileDocument& GetDocument() { return *m_document; }
@@ -54,6 +56,7 @@ private:
     std::unique_ptr<COXmlFileDocument> m_document;
     CRelationships m_relationships;
     std::vector<CWorkbookSheet> m_sheets;
+    bool m_date1904 = false;
 };
 
 class CXlsxPackage : public CPackage

@@ -25,6 +25,7 @@ inline constexpr const char16_t* commentPropertiesClassName = u"ZVK.Qlx.Xlsx.Com
 inline constexpr const char16_t* commentPropertiesName = u"ZVK.Qlx.Xlsx.CommentProperties";
 inline constexpr const char16_t* worksheetDrawingMarkName = u"ZVK.Qlx.Xlsx.WorksheetDrawing";
 inline constexpr const char16_t* xlsxPackageAttributeName = u"ZVK.Qlx.Xlsx.Package";
+inline constexpr const char16_t* blankCellsName = u"ZVK.Qlx.Xlsx.BlankCells";
 
 // The table of one worksheet: its sheet id, the sheet cell its cell (0, 0) shows, and the
 // worksheet's children that the text does not hold, each as XML text in document order under its
@@ -93,7 +94,34 @@ public:
     Korv::CUnicodeString Guid;
 };
 
-// The five classes, in this order; and back.
+// The row and c elements of a worksheet that hold nothing (a style at most) and lie outside its
+// table, kept for the export in runs: Count rows alike from Row on, each with Count cells alike
+// from Column on. A row of the table (InTable) carries only its cells left and right of the table.
+// The attributes are the first element's; the export gives each element its own r.
+class CBlankCells : public Text::ITextAttribute
+{
+public:
+    struct CCellRun
+    {
+        int Column = 0;
+        int Count = 1;
+        CXMLAttributes Attributes;
+    };
+    struct CRowRun
+    {
+        int Row = 0;
+        int Count = 1;
+        bool InTable = false;
+        CXMLAttributes Attributes;
+        std::vector<CCellRun> Cells;
+    };
+
+    void Serialize(Korv::CArchive& ar) override;
+
+    std::vector<CRowRun> Rows; // by row
+};
+
+// The six classes, in this order; and back.
 void RegisterXlsxAttributes();
 void UnregisterXlsxAttributes();
 } // namespace OXml

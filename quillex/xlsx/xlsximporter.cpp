@@ -96,8 +96,10 @@ void CXlsxImporter::ImportPackage()
             if (package.GetContentTypes().GetRequiredPartContentType(sheet.Target) != WorksheetContentType)
                 continue;
             Korv::CPtr<CSheetImporter> importer(new CSheetImporter(body, sheet, sharedStrings.Get(), styles,
-                                                                   package.GetTheme(), &sheetStage, package.GetFolder()));
+                                                                   package.GetTheme(), &sheetStage, package.GetFolder(),
+                                                                   package.GetWorkbook().IsDate1904()));
             ParsePart(sheet.Target, importer.Get());
+            importer->BuildTable();
             importer->ImportDrawing();
             importer->ImportComments();
             sheetStage.Done();

@@ -66,8 +66,8 @@ const CUnicodeString& CSharedStringsPreviewHandler::GetString(int index) const
 }
 
 CSheetPreviewHandler::CSheetPreviewHandler(const CSharedStringsPreviewHandler* sharedStrings, const CXlsxStyles& styles,
-                                           int limit)
-    : m_sharedStrings(sharedStrings), m_styles(styles), m_limit(limit)
+                                           int limit, bool date1904)
+    : m_sharedStrings(sharedStrings), m_styles(styles), m_limit(limit), m_date1904(date1904)
 {
     if (!sharedStrings || limit < 0)
         KORV_INTERNAL_ERROR();
@@ -116,6 +116,7 @@ void CSheetPreviewHandler::EndElement(const CUnicodeString& qualifiedName)
             {
                 Quillex::CCellNumberFormat format;
                 format.formatId = -1;
+                format.dateSystem1904 = m_date1904;
                 if (m_style != -1)
                     format.formatCode = m_styles.GetNumberFormat(m_style);
                 m_value = Quillex::FormatSpreadsheetValue(format, number);
@@ -179,7 +180,7 @@ CUnicodeString ReadXlsxPreviewText(const CUnicodeString& path, int maxLength)
         CheckFileData(!sheet.Target.IsEmpty());
         const CUnicodeString sheetPath = package.ExtractEntry(package.NormalizeEntryName(sheet.Target));
         CheckFileData(!sheetPath.IsEmpty());
-        Korv::CPtr<CSheetPreviewHandler> handler(new CSheetPreviewHandler(sharedStrings.Get(), styles, limit));
+        Korv::CPtr<CSheetPreviewHandler> handler(new CSheetPreviewHandler(sharedStrings.Get(), styles, limit, workbook.IsDate1904()));
         try
         {
             ParseFile(sheetPath, handler.Get());

@@ -33,7 +33,8 @@ class CSheetPreviewHandler : public CXMLParserDefaultContentHandler
 {
 public:
     // A null shared strings handler or a negative limit is an internal error.
-    CSheetPreviewHandler(const CSharedStringsPreviewHandler* sharedStrings, const CXlsxStyles& styles, int limit);
+    CSheetPreviewHandler(const CSharedStringsPreviewHandler* sharedStrings, const CXlsxStyles& styles, int limit,
+                         bool date1904);
 
     void StartElement(const Korv::CUnicodeString& qualifiedName, CXMLAttributesBase& attributes,
                       IElementParsingControl& control) override;
@@ -48,6 +49,7 @@ private:
     const CSharedStringsPreviewHandler* m_sharedStrings; // the reader holds it for the parse
     const CXlsxStyles& m_styles;
     int m_limit;
+    bool m_date1904;
     Korv::CUnicodeString m_text;
     int m_row = 0;
     int m_column = 0;

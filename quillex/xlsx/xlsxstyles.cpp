@@ -279,7 +279,7 @@ const CXlsxStyles::CCellFormat& CXlsxStyles::GetCellFormat(int xf) const
     return m_cellFormats[static_cast<size_t>(xf)];
 }
 
-CUnicodeString CXlsxStyles::GetNumberFormat(int xf) const
+const CUnicodeString& CXlsxStyles::GetNumberFormat(int xf) const
 {
     return GetCellFormat(xf).numberFormat;
 }

@@ -31,8 +31,10 @@ public:
     CXlsxStyles& operator=(const CXlsxStyles&) = delete;
 
     // An index outside the cell formats is "ERR_QLX_FILE_CORRUPT".
-    Korv::CUnicodeString GetNumberFormat(int xf) const;
+    const Korv::CUnicodeString& GetNumberFormat(int xf) const;
     void GetCellFormats(int xf, Text::CBlockFormat& block, Text::CCharFormat& font) const;
+    const Text::CBlockFormat& GetCellBlockFormat(int xf) const { return GetCellFormat(xf).block; }
+    const Text::CCharFormat& GetCellCharFormat(int xf) const { return GetCellFormat(xf).font; }
     int GetCellFormatCount() const { return static_cast<int>(m_cellFormats.size()); }
 
     // A font or rPr element into a character format, and back: WriteFont replaces exactly the
