@@ -184,7 +184,8 @@ void CRtfMetadataOnParserImport::ReadRange(Korv::CBaseFile* file, std::int64_t s
         Rtf::CParser parser;
         RegisterPropertyHandlers(parser);
         parser.SetFixedTextCodePage(m_documentCodePage);
-        parser.ParseFragment(&range);
+        // Text runs whole, so that the bytes of a multi-byte character are decoded together.
+        parser.ParseFragment(&range, Rtf::documentTextTokenLimit);
     }
     catch (const Korv::CUserException&)
     {

@@ -5,6 +5,7 @@
 
 #include <glyphery/codepages.h>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -406,10 +407,10 @@ void CParser::Parse(Korv::CBaseFile* file, IProgressCallback* progress)
     TokenLoop(progress);
 }
 
-void CParser::ParseFragment(Korv::CBaseFile* file)
+void CParser::ParseFragment(Korv::CBaseFile* file, int textTokenLimit)
 {
     SetInput(file);
-    m_textTokenLimit = 1;
+    m_textTokenLimit = std::max(textTokenLimit, 1);
     try
     {
         TokenLoop(nullptr);

@@ -172,7 +172,9 @@ public:
     void RestoreHandlers(const CHandlerKey& key);
 
     void Parse(Korv::CBaseFile* file, IProgressCallback* progress);
-    void ParseFragment(Korv::CBaseFile* file);
+    // Every text token is its own text event unless a larger limit is given: text in a multi-byte
+    // code page needs its bytes together.
+    void ParseFragment(Korv::CBaseFile* file, int textTokenLimit = 1);
     void Dispatch(const CHandlerKey& event);
     void SkipGroup();
     // Skips the rest of the current group as SkipGroup does and gives its bytes, for a reader that

@@ -119,7 +119,7 @@ void CXlsxImporter::ImportPackage()
 void CXlsxImporter::ImportMetadata(CXlsxPackage& package)
 {
     const CRelationships& relationships = package.GetPackageRelationships();
-    const Korv::CUnicodeString extended = relationships.FindTargetByType(MakeOfficeRelationshipType(u"extended-properties"));
+    const Korv::CUnicodeString extended = MetadataFormats::FindExtendedPropertiesTarget(relationships);
     const Korv::CUnicodeString core = MetadataFormats::FindCorePropertiesTarget(relationships);
     if (extended.IsEmpty() || core.IsEmpty())
         return;
