@@ -37,11 +37,22 @@ case $target in
   xls) seeds+=("$root/tests/fixtures/xls/fuzz") ;;
   odf) seeds+=("$root/tests/fixtures/odf" "$root/tests/fixtures/odf/fuzz") ;;
   htmlonlibxml) seeds+=("$root/tests/fixtures/html" "$root/tests/fixtures/htmlonlibxml") ;;
+  xlsx) seeds+=("$root/tests/fixtures/xlsx") ;;
+  pptx) seeds+=("$root/tests/fixtures/pptx" "$root/tests/fixtures/pptx/fuzz") ;;
+  odfpreview) seeds+=("$root/tests/fixtures/odf" "$root/tests/fixtures/odf/fuzz") ;;
+  compoundfile) seeds+=("$root/tests/fixtures/doc" "$root/tests/fixtures/xls" "$root/tests/fixtures/ppt"
+                        "$root/tests/fixtures/metadata") ;;
+  xml) seeds+=("$root/tests/fixtures/xlsx" "$root/tests/fixtures/odf" "$root/tests/fixtures/docx") ;;
+  textcodecs) seeds+=("$root/tests/fixtures/text" "$root/tests/fixtures/rtf") ;;
+  # The containers target reads a script its bytes spell: any small file starts it off.
+  textcontainers) seeds+=("$root/tests/fixtures/text") ;;
 esac
 declare -A wanted=(
   [rtf]='*.rtf' [doc]='crash-*' [docx]='*.docx *.xlsx *.pptx *.xml' [docxflat]='*.xml'
   [oxmlpackage]='*.docx *.xlsx *.pptx *.xml' [zip]='*.zip *.docx *.xlsx *.pptx'
   [htmlengine]='*.html' [html]='*.html' [ppt]='*.ppt' [odf]='*.odt *.ods *.odp' [htmlonlibxml]='*.html'
+  [xlsx]='*.xlsx' [pptx]='*.pptx' [odfpreview]='*.odt *.ods *.odp' [compoundfile]='*.doc *.xls *.ppt'
+  [xml]='*.xml *.fods *.fodt *.fodp' [textcodecs]='*.txt *.rtf' [textcontainers]='*.txt'
 )
 mkdir -p "$runs/corpus" "$runs/findings"
 for dir in "${seeds[@]}"; do

@@ -166,7 +166,7 @@ CSheetImporter::CSheetImporter(Text::IBlock* mainBody, const CWorkbookSheet& she
                                const CSharedStringsImporter* sharedStrings, const CXlsxStyles& styles,
                                const CThemePart* theme, IProgressCallback* progress,
                                const CUnicodeString& packageFolder, bool date1904)
-    : m_mainBody(mainBody), m_sharedStrings(sharedStrings), m_styles(styles),
+    : m_sharedStrings(sharedStrings), m_styles(styles),
       m_relationships(RequirePart(sheet.Target), CRelationships::partLevel, packageFolder), m_theme(theme),
       m_progress(progress), m_packageFolder(packageFolder), m_sheetId(sheet.SheetId), m_sheetName(sheet.Name),
       m_formatter(styles, date1904)

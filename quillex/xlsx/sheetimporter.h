@@ -143,7 +143,6 @@ private:
     void KeepBlankCells(const CRowRecord& record, CBlankCells& blanks) const;
     void FillHyperlink(const CHyperlinkRecord& record);
 
-    Text::IBlock* m_mainBody;
     Korv::CPtr<Text::ITable> m_table;
     Korv::CPtr<CSheetProperties> m_properties;
     const CSharedStringsImporter* m_sharedStrings;
