@@ -175,10 +175,15 @@ private:
             seen[next.index] = true;
             const unsigned char* entry = Entry(next.index);
             m_reached.push_back(next.index);
-            if (next.index != 0)
+            // The root has no siblings in any real file, but the compound-file reader follows
+            // its links all the same: one that names an entry reaches that entry a second time
+            // (and the reader then loses it), so it counts like any other link. Out-of-range
+            // values there are ignored, as the reader ignores them.
+            for (const int offset : {68, 72})
             {
-                pending.push_back({Long(entry + 68), next.storageDepth, next.linkDepth + 1});
-                pending.push_back({Long(entry + 72), next.storageDepth, next.linkDepth + 1});
+                const std::uint32_t link = Long(entry + offset);
+                if (next.index != 0 || link < EntryCount())
+                    pending.push_back({link, next.storageDepth, next.linkDepth + 1});
             }
             if (entry[66] == 1 || entry[66] == 5)
                 pending.push_back({Long(entry + 76), next.storageDepth + 1, next.linkDepth + 1});
