@@ -457,8 +457,10 @@ void CExporter::RewriteLabelSst(const CRecordHeader& header)
     m_source->Skip(remaining);
     const int xf = m_xfs->FindCell(key);
     const int string = m_strings.FindCell(key);
+    // A record that the import dropped (a second cell at one place, a place outside the sheet's
+    // cells) has no cell in the document, so none is written.
     if (xf < 0 || string < 0)
-        KORV_INTERNAL_ERROR();
+        return;
     WriteHeader(RecordType::LABELSST, 10);
     *m_target << row << column << static_cast<std::uint16_t>(xf) << static_cast<std::uint32_t>(string);
 }
