@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Damages documents byte by byte, to find inputs that import cleanly but do not export cleanly.
 
-  mutate.py search HOST SOURCE [--tries N] [--seed S] [--to EXT]
+  mutate.py search HOST SOURCE [--tries N] [--seed S] [--to EXT] [--start A --end B]
       Converts damaged copies of SOURCE to EXT (default: SOURCE's own extension) with the host
       binary and prints, for every copy that the host reads but whose conversion ends in an
       internal error, the damage as a spec for `apply`, followed by the error's first line.
@@ -33,10 +33,10 @@ def apply(data, specs):
     return bytes(data)
 
 
-def random_specs(rng, size):
+def random_specs(rng, size, start, end):
     if rng.random() < 0.1:
         return ["cut=%d" % rng.randrange(size // 2, size)]
-    return ["%d=%02x" % (rng.randrange(size), rng.randrange(256)) for _ in range(rng.randint(1, 4))]
+    return ["%d=%02x" % (rng.randrange(start, end), rng.randrange(256)) for _ in range(rng.randint(1, 4))]
 
 
 def convert(host, source, target):
@@ -57,7 +57,7 @@ def search(args):
     try:
         damaged = os.path.join(folder, "m" + own)
         for _ in range(args.tries):
-            specs = random_specs(rng, len(original))
+            specs = random_specs(rng, len(original), args.start, min(args.end or len(original), len(original)))
             with open(damaged, "wb") as f:
                 f.write(apply(original, specs))
             # A copy the host cannot read is of no interest here.
@@ -86,6 +86,8 @@ def main():
     s.add_argument("--tries", type=int, default=500)
     s.add_argument("--seed", type=int, default=1)
     s.add_argument("--to")
+    s.add_argument("--start", type=int, default=0, help="damage bytes from this offset on")
+    s.add_argument("--end", type=int, default=0, help="and before this one (a stream's sectors)")
     a = commands.add_parser("apply")
     a.add_argument("source")
     a.add_argument("target")
