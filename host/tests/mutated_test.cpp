@@ -23,6 +23,7 @@ struct CMutatedCase
 
 const CMutatedCase mutatedCases[] = {
     {"xls/mutated/droppedcell.xls", ""},
+    {"xls/mutated/sheetoffset.xls", ""},
     {"docx/mutated/fonttable.docx", ""},
 };
 

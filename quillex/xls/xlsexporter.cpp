@@ -358,7 +358,14 @@ void CExporter::RewriteBoundSheet(const CRecordHeader& header)
     const std::int64_t offset = head[0] | head[1] << 8 | head[2] << 16 | static_cast<std::int64_t>(head[3]) << 24;
     auto entry = m_sheetNames.find(offset);
     if (entry == m_sheetNames.end())
-        KORV_INTERNAL_ERROR();
+    {
+        // The import found no sheet at the offset (the record is damaged): it is written as it
+        // came, offset included, for no sheet of the target starts there either.
+        WriteHeader(RecordType::BOUNDSHEET, 6 + GetShortStringSize(sourceName));
+        m_target->Write(head, 6);
+        WriteShortString(sourceName, *m_target);
+        return;
+    }
     CUnicodeString name = entry->second;
     // Only an edited name is checked: the source's own stand as they are.
     bool storable = name == sourceName || IsStorableSheetName(name);
