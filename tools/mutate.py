@@ -17,6 +17,7 @@ import argparse
 import os
 import random
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -53,6 +54,8 @@ def search(args):
     ext = args.to or os.path.splitext(args.source)[1].lstrip(".")
     own = os.path.splitext(args.source)[1]
     rng = random.Random(args.seed)
+    # A search ended by a signal still takes its folder away.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     folder = tempfile.mkdtemp(prefix="mutate-")
     try:
         damaged = os.path.join(folder, "m" + own)
