@@ -320,7 +320,29 @@ void CDocxPackage::DropUnsafeKeptParts()
         const bool relationships = FS::GetNameExt(ParentFolder(path)) == u"_rels" && name.Right(5) == u".rels";
         if (relationships)
             relationshipFiles.push_back(path);
-        if (!IsXmlPartFile(path, GetContentTypes()) || OXml::FindPartDocumentType(path).empty())
+        if (!IsXmlPartFile(path, GetContentTypes()))
+            continue;
+        std::string declaration;
+        bool damaged = false;
+        try
+        {
+            declaration = OXml::FindPartDocumentType(path);
+        }
+        catch (const Korv::CFileException& e)
+        {
+            // A part that the import never read and whose bytes cannot be inflated is of no use to
+            // the document: it goes like an unsafe one rather than stopping the save.
+            if (!IsPartFileDamage(e))
+                throw;
+            damaged = true;
+        }
+        if (damaged)
+        {
+            RemovePartFile(path);
+            dropped.insert(path);
+            continue;
+        }
+        if (declaration.empty())
             continue;
         const auto document = std::find_if(held.begin(), held.end(), [&](COXmlFileDocument* document) {
             return FS::CanonicalizePath(document->GetPath()) == path;

@@ -91,7 +91,7 @@ CPackage::CPackage(const Korv::CUnicodeString& path, int kind, IProgressCallback
     }
     catch (const Korv::CFileException& e)
     {
-        CheckFileData(!IsPartFileDamage(m_folder, e));
+        CheckPartFileError(e);
         throw;
     }
 }
@@ -108,7 +108,7 @@ CPackage::CPackage(const void* zipBytes, size_t size, IProgressCallback* progres
     }
     catch (const Korv::CFileException& e)
     {
-        CheckFileData(!IsPartFileDamage(m_folder, e));
+        CheckPartFileError(e);
         throw;
     }
 }
@@ -122,7 +122,12 @@ void CPackage::RemovePart(const Korv::CUnicodeString& path)
 
 void CPackage::CheckPartFileError(const Korv::CFileException& e) const
 {
-    CheckFileData(!IsPartFileDamage(m_folder, e));
+    CheckFileData(!IsPartFileDamage(e));
+}
+
+bool CPackage::IsPartFileDamage(const Korv::CFileException& e) const
+{
+    return OXml::IsPartFileDamage(m_folder, e);
 }
 
 CPackage::CPackage()

@@ -70,6 +70,8 @@ public:
     // parts (a part not there, a name taken twice), so that no message names the package's folder;
     // returns for any other error, which the caller throws on.
     void CheckPartFileError(const Korv::CFileException& e) const;
+    // Whether the error is one that the package's content caused on one of its parts.
+    bool IsPartFileDamage(const Korv::CFileException& e) const;
 
     const Korv::CUnicodeString& GetFolder() const { return m_folder; }
     CPackageFiles& GetPartFiles() const { return *m_files; }

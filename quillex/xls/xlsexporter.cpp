@@ -358,7 +358,14 @@ void CExporter::RewriteBoundSheet(const CRecordHeader& header)
     const std::int64_t offset = head[0] | head[1] << 8 | head[2] << 16 | static_cast<std::int64_t>(head[3]) << 24;
     auto entry = m_sheetNames.find(offset);
     if (entry == m_sheetNames.end())
-        KORV_INTERNAL_ERROR();
+    {
+        // The import found no sheet at the offset (the record is damaged): it is written as it
+        // came, offset included, for no sheet of the target starts there either.
+        WriteHeader(RecordType::BOUNDSHEET, 6 + GetShortStringSize(sourceName));
+        m_target->Write(head, 6);
+        WriteShortString(sourceName, *m_target);
+        return;
+    }
     CUnicodeString name = entry->second;
     // Only an edited name is checked: the source's own stand as they are.
     bool storable = name == sourceName || IsStorableSheetName(name);
@@ -457,8 +464,10 @@ void CExporter::RewriteLabelSst(const CRecordHeader& header)
     m_source->Skip(remaining);
     const int xf = m_xfs->FindCell(key);
     const int string = m_strings.FindCell(key);
+    // A record that the import dropped (a second cell at one place, a place outside the sheet's
+    // cells) has no cell in the document, so none is written.
     if (xf < 0 || string < 0)
-        KORV_INTERNAL_ERROR();
+        return;
     WriteHeader(RecordType::LABELSST, 10);
     *m_target << row << column << static_cast<std::uint16_t>(xf) << static_cast<std::uint32_t>(string);
 }
