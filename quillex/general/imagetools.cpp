@@ -225,10 +225,16 @@ std::pair<int, int> ReadPixelSize(int type, const std::string& bytes)
 
 std::pair<int, int> GetImageSize(IImageFetcher* picture, int unit)
 {
-    int width = ConvertMeasureOr(picture->GetWidth(), unit, -1);
-    int height = ConvertMeasureOr(picture->GetHeight(), unit, -1);
+    const Text::measure givenWidth = picture->GetWidth();
+    const Text::measure givenHeight = picture->GetHeight();
+    int width = ConvertMeasureOr(givenWidth, unit, -1);
+    int height = ConvertMeasureOr(givenHeight, unit, -1);
     if (width != -1 && height != -1)
         return {width, height};
+    // Only a side not given at all is taken from the pixels; one that cannot be converted fails.
+    const auto absent = [](const Text::measure& m) { return m.Unit == 0 && m.Value == 0; };
+    if ((width == -1 && !absent(givenWidth)) || (height == -1 && !absent(givenHeight)))
+        Korv::ThrowUserException();
     // A picture given no size (an HTML IMG without width and height) shows its bitmap's pixels; a
     // side given alone keeps the bitmap's proportions.
     const int type = picture->GetImageType();

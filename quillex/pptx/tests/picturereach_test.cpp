@@ -107,6 +107,12 @@ TEST(PictureReach, HtmlAndSlidePicturesReachTheWordWriters)
         }
     }
 
+    // The presentation's own writer keeps the picture shape from its package.
+    auto slides = ImportPptx(FrameworkTests::Fixture("pptx/picture.pptx"));
+    const CUnicodeString pptx = folder.File(u"again.pptx");
+    Quillex::CreatePptxFilter()->Export(slides.Get(), pptx, nullptr, nullptr);
+    EXPECT_EQ(PicturePngs(*ImportPptx(pptx)), std::vector<std::string>(1, png));
+
     if (!TestSupport::CanRun("soffice --version"))
         GTEST_SKIP() << "LibreOffice (soffice) is not installed: its reading of the outputs is not checked";
     int status = 0;
