@@ -178,10 +178,16 @@ void CPictureImporter::Import()
     const CXMLElement blip = m_shape.element.FindChild(u"p:blipFill/a:blip");
     if (blip.IsEmpty() || !blip.FindAttribute(u"r:embed", id))
         return;
-    const CRelationship record = m_relationships.GetRelationship(id);
-    CheckFileData(record.Type == imageRelationshipType);
-    // An external target, or one outside the package folder, names no part: nothing else is read.
-    if (record.external || record.Target.IsEmpty() || !PartFileExists(record.Target))
+    // The slide's text was read before pictures were: a picture it cannot find is passed over
+    // rather than failing the slide. An external target, or one outside the package folder, names
+    // no part: nothing else is read.
+    const auto& records = m_relationships.GetRecords();
+    const auto found = std::find_if(records.begin(), records.end(), [&](const CRelationship& r) { return r.Id == id; });
+    if (found == records.end())
+        return;
+    const CRelationship& record = *found;
+    if (!(record.Type == imageRelationshipType) || record.external || record.Target.IsEmpty() ||
+        !PartFileExists(record.Target))
         return;
     const int type = Quillex::ImageTypeFromPath(record.Target);
     if (type == Quillex::imageNone)

@@ -134,4 +134,28 @@ TEST(PictureReach, HtmlAndSlidePicturesReachTheWordWriters)
             EXPECT_EQ(std::stoul(count), source.pictures);
         }
 }
+// A picture the slide cannot find, or that lies outside the package, is passed over: the slide's
+// text is read as before and nothing outside the package is opened.
+TEST(PictureReach, SlidePicturesOutsideThePackageArePassedOver)
+{
+    CTempFolder folder;
+    folder.Write(u"outside.png", Korv::CString(FixturePng()));
+    const auto pic = [](int id, const std::string& rel) {
+        return "<p:pic><p:nvPicPr><p:cNvPr id='" + std::to_string(id) + "' name='p'/><p:cNvPicPr/><p:nvPr/></p:nvPicPr>"
+               "<p:blipFill><a:blip r:embed='" + rel + "'/></p:blipFill><p:spPr/></p:pic>";
+    };
+    CParts parts = Presentation({Shape(2, "Kept text") + pic(3, "rId9") + pic(4, "rId2") + pic(5, "rId3") + pic(6, "rId4") +
+                                 pic(7, "rId1")});
+    parts["ppt/slides/_rels/slide1.xml.rels"] =
+        Rels({{"slideLayout", "../slideLayouts/slideLayout1.xml"},
+              {"image", "../../../outside.png"},
+              {"image", "../media/missing.png"},
+              {"image", "file:///etc/passwd"}});
+    // The last reference's record is external.
+    std::string& rels = parts["ppt/slides/_rels/slide1.xml.rels"];
+    rels.insert(rels.rfind("/>"), " TargetMode='External'");
+    auto document = ImportPptx(WritePackage(folder, parts));
+    EXPECT_TRUE(PicturePngs(*document).empty());
+    EXPECT_NE(BlockText(document->GetBody()).find("Kept text"), std::string::npos);
+}
 } // namespace
