@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 #include <climits>
+#include <cstdlib>
 
 namespace Quillex
 {
@@ -81,6 +82,14 @@ std::uint32_t ReadLe(const std::string& bytes, size_t at, int size)
 {
     std::uint32_t value = 0;
     for (int i = size - 1; i >= 0; --i)
+        value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]);
+    return value;
+}
+
+std::uint32_t ReadBe(const std::string& bytes, size_t at, int size)
+{
+    std::uint32_t value = 0;
+    for (int i = 0; i < size; ++i)
         value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]);
     return value;
 }
@@ -156,12 +165,102 @@ void ConvertImage(IImageFetcher* picture, int wanted, Korv::CBaseFile* output)
     RenderMetafile(picture, source, output);
 }
 
+namespace
+{
+// The bitmap's sides in pixels from its header; {0, 0} when the header gives none.
+std::pair<int, int> ReadPixelSize(int type, const std::string& bytes)
+{
+    const auto be = [&](std::size_t at, int size) { return at + size <= bytes.size() ? ReadBe(bytes, at, size) : 0u; };
+    const auto le = [&](std::size_t at, int size) { return at + size <= bytes.size() ? ReadLe(bytes, at, size) : 0u; };
+    std::uint32_t width = 0, height = 0;
+    switch (type)
+    {
+    case imagePng:
+        if (bytes.size() >= 24 && bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0 && bytes.compare(12, 4, "IHDR") == 0)
+            width = be(16, 4), height = be(20, 4);
+        break;
+    case imageGif:
+        if (bytes.size() >= 10 && bytes.compare(0, 4, "GIF8") == 0)
+            width = le(6, 2), height = le(8, 2);
+        break;
+    case imageBmp:
+    case imageDib:
+    {
+        const std::size_t header = type == imageBmp ? fileHeaderSize : 0;
+        if (type == imageBmp && bytes.compare(0, 2, "BM", 2) != 0)
+            break;
+        const bool core = le(header, 4) == 12; // the old header of 16-bit sides
+        width = core ? le(header + 4, 2) : le(header + 4, 4);
+        const std::uint32_t rows = core ? le(header + 6, 2) : le(header + 8, 4);
+        height = core ? rows : static_cast<std::uint32_t>(std::llabs(static_cast<std::int32_t>(rows)));
+        break;
+    }
+    case imageJpeg:
+        // The first frame header names the sides; every segment before it is stepped over by its length.
+        for (std::size_t at = 2; be(0, 2) == 0xFFD8 && at + 4 <= bytes.size();)
+        {
+            const std::uint32_t marker = be(at, 2);
+            if ((marker & 0xFF00) != 0xFF00)
+                break;
+            const std::uint32_t code = marker & 0xFF;
+            if (code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC)
+            {
+                height = be(at + 5, 2), width = be(at + 7, 2);
+                break;
+            }
+            const std::uint32_t length = be(at + 2, 2);
+            if (length < 2)
+                break;
+            at += 2 + length;
+        }
+        break;
+    default:
+        break;
+    }
+    if (width == 0 || height == 0 || width > INT_MAX || height > INT_MAX)
+        return {0, 0};
+    return {static_cast<int>(width), static_cast<int>(height)};
+}
+} // namespace
+
 std::pair<int, int> GetImageSize(IImageFetcher* picture, int unit)
 {
-    const int width = ConvertMeasureOr(picture->GetWidth(), unit, -1);
-    const int height = ConvertMeasureOr(picture->GetHeight(), unit, -1);
-    if (width == -1 || height == -1)
+    const Text::measure givenWidth = picture->GetWidth();
+    const Text::measure givenHeight = picture->GetHeight();
+    int width = ConvertMeasureOr(givenWidth, unit, -1);
+    int height = ConvertMeasureOr(givenHeight, unit, -1);
+    if (width != -1 && height != -1)
+        return {width, height};
+    // Only a side not given at all is taken from the pixels; one that cannot be converted fails.
+    const auto absent = [](const Text::measure& m) { return m.Unit == 0 && m.Value == 0; };
+    if ((width == -1 && !absent(givenWidth)) || (height == -1 && !absent(givenHeight)))
         Korv::ThrowUserException();
+    // A picture given no size (an HTML IMG without width and height) shows its bitmap's pixels; a
+    // side given alone keeps the bitmap's proportions.
+    const int type = picture->GetImageType();
+    std::pair<int, int> pixels{0, 0};
+    if (type == imagePng || type == imageGif || type == imageJpeg || type == imageBmp || type == imageDib)
+    {
+        Korv::CMemoryFile file(1 << 12);
+        Korv::CallWarningOnException([&] {
+            picture->WriteImage(type, &file);
+            pixels = ReadPixelSize(type, file.ToString().Std());
+        });
+    }
+    const int pixelWidth = ConvertMeasureOr({Text::unitPixel, pixels.first}, unit, -1);
+    const int pixelHeight = ConvertMeasureOr({Text::unitPixel, pixels.second}, unit, -1);
+    if (pixels.first == 0 || pixelWidth <= 0 || pixelHeight <= 0)
+        Korv::ThrowUserException();
+    const auto scaled = [](long long side, long long to, long long from) {
+        const long long value = side * to / from;
+        return value > INT_MAX ? INT_MAX : static_cast<int>(value);
+    };
+    if (width == -1 && height == -1)
+        return {pixelWidth, pixelHeight};
+    if (width == -1)
+        width = scaled(height, pixelWidth, pixelHeight);
+    else
+        height = scaled(width, pixelHeight, pixelWidth);
     return {width, height};
 }
 

@@ -26,7 +26,9 @@ Korv::CUnicodeString ImageTypeToMimeType(int type);
 // and so is a picture of type 0. A failed rendering raises the last-error check error.
 void ConvertImage(IImageFetcher* picture, int wanted, Korv::CBaseFile* output);
 
-// Width and height in the unit; the user exception when either cannot be converted.
+// Width and height in the unit. A side the picture does not give comes from its bitmap's pixels
+// (PNG, GIF, JPEG, BMP), in proportion when the other side is given; the user exception when
+// neither can give it.
 std::pair<int, int> GetImageSize(IImageFetcher* picture, int unit);
 
 // A device-independent bitmap as a BMP file: the file header names where the pixels start, after

@@ -179,7 +179,11 @@ CHtmlOnLibxmlImageTagStorage::CHtmlOnLibxmlImageTagStorage(const CHtmlItem& img,
         if (h.Value(value, 10))
             height = value;
     }
-    path = ResolvePicturePath(pageFolder, img.GetAttributeValue(u"path"));
+    // A page of another writer names its picture by src alone; the same folder rules hold for it.
+    CUnicodeString named = img.GetAttributeValue(u"path");
+    if (named.IsEmpty())
+        named = img.GetAttributeValue(u"src");
+    path = ResolvePicturePath(pageFolder, named);
 }
 
 void CHtmlOnLibxmlImageTagStorage::Serialize(Korv::CArchive& ar)

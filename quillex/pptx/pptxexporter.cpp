@@ -116,7 +116,11 @@ void CPptxExporter::ExportShapes(Text::IBlock* slide, CSlidePart& part, const CT
         long long id = 0;
         if (!GetInt64Attribute(shape, shapeIdAttributeName, id))
             KORV_INTERNAL_ERROR();
-        auto exporter = CreateShapeTreeElementExporter(shape, part.GetShape(id), part, theme);
+        const CShapeEntry& entry = part.GetShape(id);
+        // A picture has no text to write: the package keeps it as it was.
+        if (entry.element.GetName() == u"p:pic")
+            continue;
+        auto exporter = CreateShapeTreeElementExporter(shape, entry, part, theme);
         if (!exporter)
             KORV_INTERNAL_ERROR();
         exporter->Export();

@@ -2,11 +2,16 @@
 
 #include "drawingml/dmlparts.h"
 #include "drawingml/graphicobject.h"
+#include "general/imagetools.h"
+#include "general/storage.h"
 #include "oxml/oxmlattributes.h"
 #include "oxml/oxmlcommon.h"
+#include "oxml/packagefiles.h"
+#include "oxml/relationships.h"
 #include "pptx/presentationpart.h"
 #include "pptx/pptxtreetools.h"
 
+#include <text/attributeobjects.h>
 #include <text/body.h>
 #include <text/document.h>
 #include <text/paragraph.h>
@@ -15,6 +20,7 @@
 #include <xmltools/xmlcommonimpl.h>
 
 #include <korv/exception.h>
+#include <korv/file.h>
 
 #include <algorithm>
 
@@ -24,6 +30,9 @@ const char16_t* const DrawingMLTableNamespaceUri = u"http://schemas.openxmlforma
 
 namespace
 {
+const char16_t* const imageRelationshipType =
+    u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
+
 // The first child element of the name: a walk over the children, cheaper than a path query for
 // the many cells of a table.
 CXMLElement FirstChild(const CXMLElement& element, const char16_t* name)
@@ -163,6 +172,56 @@ void CFrameImporter::Import()
     CGraphicObjectImporter(m_shape.element.GetChild(u"a:graphic"), body, &m_relationships, m_theme).Import();
 }
 
+void CPictureImporter::Import()
+{
+    Korv::CUnicodeString id;
+    const CXMLElement blip = m_shape.element.FindChild(u"p:blipFill/a:blip");
+    if (blip.IsEmpty() || !blip.FindAttribute(u"r:embed", id))
+        return;
+    // The slide's text was read before pictures were: a picture it cannot find is passed over
+    // rather than failing the slide. An external target, or one outside the package folder, names
+    // no part: nothing else is read.
+    const auto& records = m_relationships.GetRecords();
+    const auto found = std::find_if(records.begin(), records.end(), [&](const CRelationship& r) { return r.Id == id; });
+    if (found == records.end())
+        return;
+    const CRelationship& record = *found;
+    if (!(record.Type == imageRelationshipType) || record.external || record.Target.IsEmpty() ||
+        !PartFileExists(record.Target))
+        return;
+    const int type = Quillex::ImageTypeFromPath(record.Target);
+    if (type == Quillex::imageNone)
+        return;
+    Korv::CPtr<Quillex::CImageStorage> image = Korv::MakeObject<Quillex::CImageStorage>();
+    const Korv::CString bytes = ReadPartFile(record.Target);
+    Korv::CMemoryFile file;
+    file.Attach(bytes.Str(), bytes.Length());
+    image->Load(type, file);
+    const CXMLElement extent = m_shape.element.FindChild(u"p:spPr/a:xfrm/a:ext");
+    if (!extent.IsEmpty())
+    {
+        const CXMLAttributes attributes = extent.GetAttributes();
+        image->width = {Text::unitEmu, attributes.GetRequiredIntAttribute(u"cx")};
+        image->height = {Text::unitEmu, attributes.GetRequiredIntAttribute(u"cy")};
+    }
+
+    Korv::CPtr<Text::IBlock> block = AppendBlock(m_target.Get());
+    SetInt64Attribute(m_shape.shapeId, block.Get(), shapeIdAttributeName);
+    auto paragraph = Korv::CreateObject<Text::IParagraph>(u"ZVK.Text.Paragraph");
+    if (!paragraph)
+        KORV_INTERNAL_ERROR();
+    block->AppendChild(paragraph.Get());
+    Text::ITextDocument* document = paragraph->GetDocument();
+    Korv::CPtr<Text::ITextRange> range = paragraph->GetRange();
+    if (!document || !range)
+        KORV_INTERNAL_ERROR();
+    Korv::CPtr<Text::ITextPosition> start = range->GetStart()->Clone();
+    Text::IPicture* picture = document->InsertPicture(start.Get());
+    if (!picture)
+        KORV_INTERNAL_ERROR();
+    picture->SetImage(image.Get());
+}
+
 std::unique_ptr<CShapeTreeElementImporter> CreateShapeTreeElementImporter(Text::IBlock* target,
                                                                           const CShapeEntry& shape,
                                                                           CRelationships& relationships,
@@ -172,6 +231,8 @@ std::unique_ptr<CShapeTreeElementImporter> CreateShapeTreeElementImporter(Text::
     const Korv::CUnicodeString name = shape.element.GetName();
     if (name == u"p:sp")
         return std::make_unique<CShapeImporter>(target, shape, relationships, theme, styles);
+    if (name == u"p:pic")
+        return std::make_unique<CPictureImporter>(target, shape, relationships, theme, styles);
     if (!(name == u"p:graphicFrame"))
         return nullptr;
     const CXMLElement graphic = shape.element.GetChild(u"a:graphic");

@@ -77,7 +77,17 @@ public:
     void Import() override;
 };
 
-// The importer of the shape's element kind, or null (a picture, a graphic of another kind). A
+// A p:pic whose blip names a picture part of the package: a block holding one paragraph with the
+// picture character, so that other formats' writers meet the picture where the slide has it. The
+// package keeps the shape itself, so its writer passes the block over.
+class CPictureImporter : public CShapeTreeElementImporter
+{
+public:
+    using CShapeTreeElementImporter::CShapeTreeElementImporter;
+    void Import() override;
+};
+
+// The importer of the shape's element kind, or null (a graphic of another kind). A
 // graphic frame without a:graphic or a:graphicData "uri" is "ERR_XML_ERROR".
 std::unique_ptr<CShapeTreeElementImporter> CreateShapeTreeElementImporter(Text::IBlock* target,
                                                                           const CShapeEntry& shape,

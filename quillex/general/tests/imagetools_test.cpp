@@ -195,10 +195,40 @@ TEST(ImageTools, SizesInAUnitOrTheUserException)
     auto picture = Picture(quadrantPictures[0], {Text::unitPixel, 64}, {Text::unitPoint, 24});
     EXPECT_EQ(GetImageSize(picture.Get(), Text::unitTwip), std::make_pair(960, 480));
     EXPECT_EQ(GetImageSize(picture.Get(), Text::unitPoint), std::make_pair(48, 24));
-    auto unsized = Picture(quadrantPictures[0], {}, {Text::unitPoint, 24});
+    auto unsized = Picture(quadrantPictures[3], {}, {Text::unitPoint, 24});
     EXPECT_THROW(GetImageSize(unsized.Get(), Text::unitTwip), Korv::CUserException);
     auto relative = Picture(quadrantPictures[0], {Text::unitPercent, 50}, {Text::unitPoint, 24});
     EXPECT_THROW(GetImageSize(relative.Get(), Text::unitTwip), Korv::CUserException);
+}
+
+// A side the picture does not give comes from the bitmap's pixels (65 x 33, 15 twips each), the
+// other side's proportion kept; a metafile or a header that names no sides gives none.
+TEST(ImageTools, UnsizedBitmapsMeasuredByTheirPixels)
+{
+    FrameworkTests::CTempFolder folder;
+    folder.Write(u"short.png", Korv::CString(std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)));
+    folder.Write(u"zero.gif", Korv::CString(std::string("GIF89a\0\0\x21\0", 10)));
+    const struct
+    {
+        const char* what;
+        Korv::CPtr<CFilePicture> picture;
+        std::pair<int, int> size; // {-1, -1}: the user exception
+    } cases[] = {
+        {"png", Picture(quadrantPictures[0], {}, {}), {975, 495}},
+        {"jpeg", Picture(quadrantPictures[1], {}, {}), {975, 495}},
+        {"gif", Picture(quadrantPictures[2], {}, {}), {975, 495}},
+        {"height given", Picture(quadrantPictures[0], {}, {Text::unitTwip, 990}), {1950, 990}},
+        {"width given", Picture(quadrantPictures[2], {Text::unitTwip, 1950}, {}), {1950, 990}},
+        {"metafile", Picture(quadrantPictures[4], {}, {}), {-1, -1}},
+        {"header cut short", new CFilePicture(imagePng, folder.File(u"short.png")), {-1, -1}},
+        {"no width", new CFilePicture(imageGif, folder.File(u"zero.gif")), {-1, -1}},
+        {"no file", new CFilePicture(imagePng, folder.File(u"missing.png")), {-1, -1}},
+    };
+    for (const auto& c : cases)
+        if (c.size.first < 0)
+            EXPECT_THROW(GetImageSize(c.picture.Get(), Text::unitTwip), Korv::CUserException) << c.what;
+        else
+            EXPECT_EQ(GetImageSize(c.picture.Get(), Text::unitTwip), c.size) << c.what;
 }
 
 // Records the size of every read and write.
