@@ -7,6 +7,7 @@
 #include "oxml/oxmlcommon.h"
 #include "oxml/oxmlnamespaces.h"
 
+#include <text/formats.h>
 #include <text/style.h>
 
 #include <korv/exception.h>
@@ -118,6 +119,8 @@ int CDocxNumberingsPart::CreateAbstractNum()
     element.SetAttribute(u"w:abstractNumId", Korv::UnicodeStr(id));
     m_lastAbstractNum = element;
     ReadAbstractNum(element);
+    // Its levels are not written yet: the first format set on any of them, even "none", writes it.
+    m_abstractNums.Get(id).fill(-1);
     m_createdAbstractNums.SetAt(id, element);
     m_changed = true;
     return id;
@@ -196,6 +199,8 @@ void CDocxNumberingsPart::ReadLevel(const CXMLElement& element, CLevelFormats& f
     Korv::CUnicodeString name;
     if (element.FindChildAttribute(u"w:numFmt", u"w:val", name) && !GetNumberFormatValue(name, format))
         format = 1;
+    if (format == Text::listBullet && element.FindChildAttribute(u"w:lvlText", u"w:val", name))
+        format = name.Length() == 1 ? Quillex::ListTypeOfBullet(name[0]) : Text::listBullet;
     formats[static_cast<size_t>(level)] = format;
     int start = 0;
     if (counting && element.FindChildIntAttribute(u"w:start", u"w:val", start))
@@ -292,7 +297,11 @@ void WriteNumberingLevelText(CXMLElement lvl, int level, int format)
     if (format < 0 || format > 8)
         KORV_INTERNAL_ERROR();
     if (format == 0)
+    {
+        // Readers that miss the text make up a number of their own.
+        lvl.AddChild(u"w:lvlText").SetAttribute(u"w:val", u"");
         return;
+    }
     Korv::CUnicodeString text;
     if (format == 1)
         for (int n = 1; n <= level + 1; ++n)
