@@ -84,7 +84,8 @@ int CDocxNumberingsPart::GetLevelFormat(int numId, int level) const
     const auto found = m_nums.Find(numId);
     if (found == m_nums.end() || level >= levelCount)
         return 1;
-    return found->second[static_cast<size_t>(level)];
+    // A level of a definition made here that is not written yet shows nothing.
+    return std::max(0, found->second[static_cast<size_t>(level)]);
 }
 
 bool CDocxNumberingsPart::GetLevelCounting(int numId, int level, int& abstractNumId, int& start, bool& restart) const
@@ -144,7 +145,8 @@ int CDocxNumberingsPart::CreateNum(int abstractNumId)
 void CDocxNumberingsPart::SetLevelFormat(int numId, int level, int format)
 {
     const auto found = m_nums.Find(numId);
-    if (found == m_nums.end() || level < 0 || level >= levelCount || GetLevelFormat(numId, level) == format)
+    if (found == m_nums.end() || level < 0 || level >= levelCount ||
+        found->second[static_cast<size_t>(level)] == format)
         return;
     WriteNumberingLevelOverride(m_numElements.Get(numId), level, format);
     // Readers that take levels from the definition alone show no label for an override of an
