@@ -50,6 +50,16 @@ const char* const bulletsRtf =
     "\\pard\\ls1\\ilvl2{\\listtext \\u9642 ?\\tab}Square\\par"
     "\\pard{\\*\\pn\\pnlvlblt\\pnf1{\\pntxtb\\'b7}}{\\pntext\\f1\\'b7\\tab}Old bullet\\par}";
 
+// One list interrupted by a paragraph of its own: its second part goes on counting.
+const char* const continuedRtf =
+    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}"
+    "{\\*\\listtable{\\list\\listtemplateid2{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}"
+    "{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid8}}"
+    "{\\*\\listoverridetable{\\listoverride\\listid8\\listoverridecount0\\ls1}}"
+    "\\pard\\ls1\\ilvl0{\\listtext 1.\\tab}One\\par"
+    "\\pard Between\\par"
+    "\\pard\\ls1\\ilvl0{\\listtext 2.\\tab}Two\\par}";
+
 struct CSource
 {
     const char* name;
@@ -57,6 +67,8 @@ struct CSource
     // Lines the importer must show (in the plain text writer's labels: two spaces for a level
     // without a number, U+2043 for the third bullet kind); the writers give back all of them.
     std::vector<std::string> lines;
+    // What LibreOffice's text of each output shows.
+    std::vector<std::string> office;
 };
 
 struct CWriter
@@ -69,6 +81,8 @@ CUnicodeString SourcePath(const CTempFolder& folder, const CSource& source)
 {
     if (std::string(source.name) == "bullets.rtf")
         return folder.Write(u"bullets.rtf", Korv::CString(bulletsRtf));
+    if (std::string(source.name) == "continued.rtf")
+        return folder.Write(u"continued.rtf", Korv::CString(continuedRtf));
     return FrameworkTests::Fixture((std::string("docx/") + source.name).c_str());
 }
 
@@ -78,10 +92,13 @@ const std::vector<CSource>& Sources()
         {"headings.docx",
          &Quillex::CreateDocxFilter,
          {"  Alpha", "\t  Beta", "1. First", "\xE2\x80\xA2 Round", "\t\xE2\x97\xA6 White", "\t\t\xE2\x81\x83 Square",
-          "\t\t  Gamma"}},
+          "\t\t  Gamma"},
+         {"\xE2\x97\xA6 White", "\xE2\x96\xAA Square"}},
         {"bullets.rtf",
          &Quillex::CreateRtfFilter,
-         {"\xE2\x80\xA2 Round", "\t\xE2\x97\xA6 White", "\t\t\xE2\x81\x83 Square", "\xE2\x80\xA2 Old bullet"}},
+         {"\xE2\x80\xA2 Round", "\t\xE2\x97\xA6 White", "\t\t\xE2\x81\x83 Square", "\xE2\x80\xA2 Old bullet"},
+         {"\xE2\x97\xA6 White", "\xE2\x96\xAA Square", "\xE2\x80\xA2 Old bullet"}},
+        {"continued.rtf", &Quillex::CreateRtfFilter, {"1. One", "Between", "2. Two"}, {"2. Two"}},
     };
     return sources;
 }
@@ -123,8 +140,8 @@ TEST(ListKinds, LabelsSurviveEveryWordWriter)
                     }
                 }
             }
-            for (const char* bullet : {"\xE2\x97\xA6 White", "\xE2\x96\xAA Square"})
-                EXPECT_NE(text.find(bullet), std::string::npos) << bullet << " in " << text;
+            for (const std::string& shown : source.office)
+                EXPECT_NE(text.find(shown), std::string::npos) << shown << " in " << text;
         }
 }
 } // namespace
