@@ -7,6 +7,7 @@
 #include "oxml/oxmlcommon.h"
 #include "oxml/oxmlnamespaces.h"
 
+#include <text/formats.h>
 #include <text/style.h>
 
 #include <korv/exception.h>
@@ -83,7 +84,8 @@ int CDocxNumberingsPart::GetLevelFormat(int numId, int level) const
     const auto found = m_nums.Find(numId);
     if (found == m_nums.end() || level >= levelCount)
         return 1;
-    return found->second[static_cast<size_t>(level)];
+    // A level of a definition made here that is not written yet shows nothing.
+    return std::max(0, found->second[static_cast<size_t>(level)]);
 }
 
 bool CDocxNumberingsPart::GetLevelCounting(int numId, int level, int& abstractNumId, int& start, bool& restart) const
@@ -118,6 +120,8 @@ int CDocxNumberingsPart::CreateAbstractNum()
     element.SetAttribute(u"w:abstractNumId", Korv::UnicodeStr(id));
     m_lastAbstractNum = element;
     ReadAbstractNum(element);
+    // Its levels are not written yet: the first format set on any of them, even "none", writes it.
+    m_abstractNums.Get(id).fill(-1);
     m_createdAbstractNums.SetAt(id, element);
     m_changed = true;
     return id;
@@ -141,7 +145,8 @@ int CDocxNumberingsPart::CreateNum(int abstractNumId)
 void CDocxNumberingsPart::SetLevelFormat(int numId, int level, int format)
 {
     const auto found = m_nums.Find(numId);
-    if (found == m_nums.end() || level < 0 || level >= levelCount || GetLevelFormat(numId, level) == format)
+    if (found == m_nums.end() || level < 0 || level >= levelCount ||
+        found->second[static_cast<size_t>(level)] == format)
         return;
     WriteNumberingLevelOverride(m_numElements.Get(numId), level, format);
     // Readers that take levels from the definition alone show no label for an override of an
@@ -196,6 +201,8 @@ void CDocxNumberingsPart::ReadLevel(const CXMLElement& element, CLevelFormats& f
     Korv::CUnicodeString name;
     if (element.FindChildAttribute(u"w:numFmt", u"w:val", name) && !GetNumberFormatValue(name, format))
         format = 1;
+    if (format == Text::listBullet && element.FindChildAttribute(u"w:lvlText", u"w:val", name))
+        format = name.Length() == 1 ? Quillex::ListTypeOfBullet(name[0]) : Text::listBullet;
     formats[static_cast<size_t>(level)] = format;
     int start = 0;
     if (counting && element.FindChildIntAttribute(u"w:start", u"w:val", start))
@@ -292,7 +299,11 @@ void WriteNumberingLevelText(CXMLElement lvl, int level, int format)
     if (format < 0 || format > 8)
         KORV_INTERNAL_ERROR();
     if (format == 0)
+    {
+        // Readers that miss the text make up a number of their own.
+        lvl.AddChild(u"w:lvlText").SetAttribute(u"w:val", u"");
         return;
+    }
     Korv::CUnicodeString text;
     if (format == 1)
         for (int n = 1; n <= level + 1; ++n)

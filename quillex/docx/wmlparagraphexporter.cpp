@@ -6,8 +6,10 @@
 #include "docx/wmlformat.h"
 #include "doc/footnoteanchor.h"
 #include "docx/wmllistimporter.h"
+#include "general/listnumbering.h"
 #include "general/progresscallbacks.h"
 #include "general/storage.h"
+#include "general/storagefunctions.h"
 #include "general/texttoolsformats.h"
 #include "general/xmlutil.h"
 #include "oxml/oxmlattributes.h"
@@ -394,9 +396,27 @@ int CWmlParagraphExporter::GetListNumberingId(Text::IBlock* outermost)
         return id;
     if (GetIntAttribute(outermost, numberingIdName, id))
         return id;
+    // A list that goes on a count of the source takes that count's instance, unless it names a
+    // restart not met yet: then the count starts again in an instance of its own.
+    Korv::CUnicodeString counter;
+    Korv::CUnicodeString restart;
+    CCountedNumbering* counted = nullptr;
+    if (Quillex::TryGetStringAttribute(outermost, Quillex::listCounterAttributeName, counter) && !counter.IsEmpty())
+    {
+        counted = &m_countedNumbering[counter.Std()];
+        Quillex::TryGetStringAttribute(outermost, Quillex::listRestartAttributeName, restart);
+        const bool restarts = !restart.IsEmpty() && counted->restarts.insert(restart.Std()).second;
+        if (counted->id != 0 && !restarts)
+        {
+            m_listNumbering.SetAt(outermost, counted->id);
+            return counted->id;
+        }
+    }
     CDocxNumberingsPart& numbering = m_story->GetPackage().GetNumberingPart();
     id = numbering.CreateNum(numbering.CreateAbstractNum());
     m_listNumbering.SetAt(outermost, id);
+    if (counted)
+        counted->id = id;
     return id;
 }
 

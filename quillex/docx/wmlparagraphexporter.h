@@ -12,6 +12,10 @@
 #include <korv/hashmap.h>
 #include <korv/object.h>
 
+#include <map>
+#include <set>
+#include <string>
+
 class IProgressCallback;
 
 namespace Text
@@ -86,6 +90,13 @@ private:
     int m_total = 0;
     int m_count = 0;
     Korv::CHashMap<Text::IBlock*, int> m_listNumbering{16};
+    // The instance of each source count, and the instances that restarted it so far.
+    struct CCountedNumbering
+    {
+        int id = 0;
+        std::set<std::u16string> restarts;
+    };
+    std::map<std::u16string, CCountedNumbering> m_countedNumbering;
     CXMLAttributes m_spacePreserved;
 };
 } // namespace OXml

@@ -11,6 +11,7 @@
 #include "general/storage.h"
 
 #include <text/block.h>
+#include <text/formats.h>
 
 #include <korv/object.h>
 #include <korv/string.h>
@@ -32,6 +33,28 @@ inline constexpr int maxListStart = 32767;
 inline int ClampListStart(long long start)
 {
     return static_cast<int>(std::clamp<long long>(start, 0, maxListStart));
+}
+
+// Which of the model's bullets a level's bullet character draws: the white circle and the square,
+// in Unicode or as the symbol fonts' private characters; any other is a round bullet.
+inline int ListTypeOfBullet(char16_t bullet)
+{
+    switch (bullet)
+    {
+    case u'o':
+    case u'\u25E6':
+    case u'\u25CB':
+    case u'\uF06F':
+        return Text::listWhiteBullet;
+    case u'\u00A7':
+    case u'\uF0A7':
+    case u'\u25AA':
+    case u'\u25A0':
+    case u'\u2043':
+        return Text::listHyphenBullet;
+    default:
+        return Text::listBullet;
+    }
 }
 
 // An empty counter leaves the block counting on its own; an empty restart restarts nothing.

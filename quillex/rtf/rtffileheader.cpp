@@ -569,6 +569,25 @@ void CFileHeader::WriteOverrides(Korv::CArchive& ar) const
     Put(ar, "}\n");
 }
 
+namespace
+{
+// The one-character level text of each bullet kind, as its Unicode escape with an ANSI stand-in.
+const char* BulletLevelText(int listType)
+{
+    switch (listType)
+    {
+    case Text::listBullet:
+        return "\\'01\\u8226 ?";
+    case Text::listWhiteBullet:
+        return "\\'01\\u9702 ?";
+    case Text::listHyphenBullet:
+        return "\\'01\\u9642 ?";
+    default:
+        return nullptr;
+    }
+}
+} // namespace
+
 void WriteListLevel(int level, int listType, Korv::CArchive& ar)
 {
     int format = LevelFormatOfListType(listType);
@@ -578,9 +597,22 @@ void WriteListLevel(int level, int listType, Korv::CArchive& ar)
     PutNumber(ar, format);
     Put(ar, "\\levelnfcn");
     PutNumber(ar, format);
-    Put(ar, "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat1\\levelspace0\\levelindent0{\\leveltext \\'02\\'0");
-    PutNumber(ar, level);
-    Put(ar, ".;}{\\levelnumbers \\'01;}");
+    Put(ar, "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat1\\levelspace0\\levelindent0{\\leveltext ");
+    // A level without a number shows no label at all, not the dot after an empty number; a bullet
+    // shows its own character.
+    if (listType == Text::listNone)
+        Put(ar, "\\'00;}{\\levelnumbers ;}");
+    else if (const char* bullet = BulletLevelText(listType))
+    {
+        Put(ar, bullet);
+        Put(ar, ";}{\\levelnumbers ;}");
+    }
+    else
+    {
+        Put(ar, "\\'02\\'0");
+        PutNumber(ar, level);
+        Put(ar, ".;}{\\levelnumbers \\'01;}");
+    }
     WriteListLevelIndent(level, ar);
     Put(ar, "}");
 }

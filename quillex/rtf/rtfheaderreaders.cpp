@@ -230,6 +230,29 @@ void CColorTableReader::OnColorTableEnd(const CHandlerKey&, CParser& parser)
 
 namespace
 {
+// A group's bytes read on a parser of their own, its text decoded in the code page the group
+// starts in. A group that cannot be read counts as empty, as a skipped group always was; the
+// parser is then made anew.
+void ReadGroupAlone(std::unique_ptr<CParser>& reader, const Korv::CString& source, int codePage)
+{
+    const std::string prefix = "\\ansicpg" + std::to_string(codePage) + " ";
+    Korv::CString fragment(prefix.c_str());
+    fragment += source;
+    Korv::CMemoryFile input(fragment.Std().data(), fragment.Length());
+    reader->ParseFragment(&input);
+}
+
+// Gathers the text of a group read alone.
+class CLevelTextCollector
+{
+public:
+    explicit CLevelTextCollector(Korv::CUnicodeString& text) : m_text(&text) {}
+    void OnText(const CHandlerKey& event, CParser&) { *m_text += event.keyword; }
+
+private:
+    Korv::CUnicodeString* m_text;
+};
+
 void SetLastLevelType(Korv::CArray<std::int32_t>& levels, const CHandlerKey& event)
 {
     if (levels.IsEmpty())
@@ -260,6 +283,7 @@ void CListTableReader::OnListTable(const CHandlerKey&, CParser& parser)
     parser.AddHandler(CHandlerKey::Word(u"listid"), this, &CListTableReader::OnListId);
     parser.AddHandler(CHandlerKey::Word(u"levelnfc"), this, &CListTableReader::OnLevelNumberFormat);
     parser.AddHandler(CHandlerKey::Word(u"levelstartat"), this, &CListTableReader::OnLevelStart);
+    parser.AddHandler(CHandlerKey::Word(u"leveltext"), this, &CListTableReader::OnLevelText);
     parser.OverrideHandlers(textKey);
     parser.AddHandler(endOfGroup, this, &CListTableReader::OnListTableEnd);
 }
@@ -290,6 +314,33 @@ void CListTableReader::OnLevelNumberFormat(const CHandlerKey& event, CParser&)
     SetLastLevelType(m_entry.levelTypes, event);
 }
 
+void CListTableReader::OnLevelText(const CHandlerKey&, CParser& parser)
+{
+    const int codePage = parser.GetTextCodePage();
+    const Korv::CString source = parser.SkipGroupSource();
+    if (m_entry.levelTypes.IsEmpty() || m_entry.levelTypes.Last() != Text::listBullet)
+        return;
+    // The text is its length, the bullet, and the closing semicolon.
+    Korv::CUnicodeString text;
+    auto reader = std::make_unique<CParser>();
+    CLevelTextCollector collector(text);
+    reader->AddHandler(textKey, &collector, &CLevelTextCollector::OnText);
+    try
+    {
+        ReadGroupAlone(reader, source, codePage);
+    }
+    catch (const Korv::CCheckException&)
+    {
+        return;
+    }
+    for (char16_t c : text.Std())
+        if (c > u' ' && c != u';')
+        {
+            m_entry.levelTypes.Last() = Quillex::ListTypeOfBullet(c);
+            return;
+        }
+}
+
 void CListTableReader::OnLevelStart(const CHandlerKey& event, CParser&)
 {
     if (!m_entryStarts.starts.IsEmpty())
@@ -310,6 +361,7 @@ void CListTableReader::OnListTableEnd(const CHandlerKey&, CParser& parser)
 {
     --m_openTables;
     parser.RestoreHandlers(textKey);
+    parser.RemoveHandler(CHandlerKey::Word(u"leveltext"), this, &CListTableReader::OnLevelText);
     parser.RemoveHandler(CHandlerKey::Word(u"levelstartat"), this, &CListTableReader::OnLevelStart);
     parser.RemoveHandler(CHandlerKey::Word(u"levelnfc"), this, &CListTableReader::OnLevelNumberFormat);
     parser.RemoveHandler(CHandlerKey::Word(u"listid"), this, &CListTableReader::OnListId);
@@ -523,20 +575,6 @@ void CStyleSheetReader::OnStyleSheetEnd(const CHandlerKey&, CParser& parser)
 }
 // ---- list labels
 
-namespace
-{
-// A group's bytes read on a parser of their own, its text decoded in the code page the group
-// starts in. A group that cannot be read counts as empty, as a skipped group always was; the
-// parser is then made anew.
-void ReadGroupAlone(std::unique_ptr<CParser>& reader, const Korv::CString& source, int codePage)
-{
-    const std::string prefix = "\\ansicpg" + std::to_string(codePage) + " ";
-    Korv::CString fragment(prefix.c_str());
-    fragment += source;
-    Korv::CMemoryFile input(fragment.Std().data(), fragment.Length());
-    reader->ParseFragment(&input);
-}
-} // namespace
 
 CListLabelReader::CListLabelReader() = default;
 CListLabelReader::~CListLabelReader() = default;

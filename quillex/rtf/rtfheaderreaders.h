@@ -66,6 +66,7 @@ private:
     void OnListLevel(const CHandlerKey& event, CParser& parser);
     void OnLevelNumberFormat(const CHandlerKey& event, CParser& parser);
     void OnLevelStart(const CHandlerKey& event, CParser& parser);
+    void OnLevelText(const CHandlerKey& event, CParser& parser);
     void OnListEnd(const CHandlerKey& event, CParser& parser);
     void OnListTableEnd(const CHandlerKey& event, CParser& parser);
     void OnListOutsideTable(const CHandlerKey& event, CParser& parser);
