@@ -127,3 +127,25 @@ TEST_F(HostTest, HtmlOnLibxmlFilterConvertsTheFixtures)
     }
     EXPECT_NE(Run("convert --filter NoSuchFilter " + Quote(Fixture("html/sample.html")) + " -").status, 0);
 }
+
+// A heading whose outline level shows no number is written by both HTML writers without list
+// markup, which browsers and LibreOffice would number; a numbered list keeps its own.
+TEST_F(HostTest, UnnumberedHeadingsGetNoListMarkupInEitherHtmlWriter)
+{
+    const std::string source = Fixture("docx/headings.docx");
+    for (const char* to : {"", " --to HtmlOnLibxmlFilter"})
+    {
+        SCOPED_TRACE(to);
+        const CRun convert = Run("convert " + Quote(source) + " out.html" + to);
+        ASSERT_EQ(convert.status, 0) << convert.err;
+        const std::string page = TestSupport::ReadFile(File("out.html"));
+        const size_t alpha = page.find("Alpha");
+        ASSERT_NE(alpha, std::string::npos) << page;
+        for (const char* tag : {"<OL", "<LI", "<UL"})
+            EXPECT_EQ(page.rfind(tag, alpha), std::string::npos) << tag << " before the first heading in " << page;
+        EXPECT_NE(page.find("<OL type=\"1\">"), std::string::npos) << page;
+        const CRun back = Run("convert out.html -");
+        ASSERT_EQ(back.status, 0) << back.err;
+        EXPECT_EQ(back.out.substr(0, back.out.find('\n')), "Alpha") << back.out;
+    }
+}

@@ -531,8 +531,15 @@ bool CHtmlDomList::IsBulleted() const
            m_format.ListType <= Text::listHyphenBullet;
 }
 
+bool CHtmlDomList::HasLabels() const
+{
+    return !m_format.Defines(Text::bfListType) || m_format.ListType != Text::listNone;
+}
+
 void CHtmlDomList::WriteStart(Korv::CArchive& ar)
 {
+    if (!HasLabels())
+        return;
     WriteNewLine(ar, Level());
     CNullableListType type;
     type.SetValue(m_format.Defines(Text::bfListType) ? m_format.ListType : Text::listNone);
@@ -541,18 +548,33 @@ void CHtmlDomList::WriteStart(Korv::CArchive& ar)
 
 void CHtmlDomList::WriteEnd(Korv::CArchive& ar)
 {
+    if (!HasLabels())
+        return;
     WriteNewLine(ar, Level());
     WriteHtml(ar, IsBulleted() ? u"</UL>" : u"</OL>");
 }
 
+namespace
+{
+bool InListWithLabels(const Quillex::CDomItem& item)
+{
+    const auto* list = dynamic_cast<const CHtmlDomList*>(item.GetParent());
+    return !list || list->HasLabels();
+}
+} // namespace
+
 void CHtmlDomListItem::WriteStart(Korv::CArchive& ar)
 {
+    if (!InListWithLabels(*this))
+        return;
     WriteNewLine(ar, Level());
     WriteHtml(ar, u"<LI>");
 }
 
 void CHtmlDomListItem::WriteEnd(Korv::CArchive& ar)
 {
+    if (!InListWithLabels(*this))
+        return;
     WriteNewLine(ar, Level());
     WriteHtml(ar, u"</LI>");
 }

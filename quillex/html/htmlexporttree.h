@@ -221,6 +221,9 @@ public:
     CHtmlDomList(Text::IBlock* block, CHtmlDomTree* tree);
     void WriteStart(Korv::CArchive& ar) override;
     void WriteEnd(Korv::CArchive& ar) override;
+    // A list of no type (a heading's outline level) shows no label: it and its items are written
+    // without list markup, which every reader would number.
+    bool HasLabels() const;
 
 private:
     bool IsBulleted() const;

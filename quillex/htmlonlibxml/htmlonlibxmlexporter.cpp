@@ -263,12 +263,22 @@ private:
     CHtmlOnLibxmlTableExporter* m_table;
 };
 
+// A list whose type is none (a heading's outline level) shows no label: it and its items are
+// written without list markup, which every reader would number.
+bool IsUnlabelledList(Text::IBlock* list)
+{
+    const Text::CBlockFormat format = list ? list->GetBlockFormat(true) : Text::CBlockFormat();
+    return list && format.Defines(Text::bfListType) && format.ListType == Text::listNone;
+}
+
 class CListExporter : public CHtmlOnLibxmlBlockExporter
 {
 public:
     using CHtmlOnLibxmlBlockExporter::CHtmlOnLibxmlBlockExporter;
     Korv::CPtr<CHtmlOnLibxmlTagStorage> CreateDefaultTag() override
     {
+        if (IsUnlabelledList(block))
+            return {};
         const int type = block->GetBlockFormat(true).ListType;
         Korv::CPtr<CHtmlOnLibxmlTagStorage> list = DefaultTag(type >= 6 && type <= 8 ? u"ul" : u"ol");
         AddAttribute(*list, u"type", GetListTypeText(type));
@@ -280,7 +290,12 @@ class CListItemExporter : public CHtmlOnLibxmlBlockExporter
 {
 public:
     using CHtmlOnLibxmlBlockExporter::CHtmlOnLibxmlBlockExporter;
-    Korv::CPtr<CHtmlOnLibxmlTagStorage> CreateDefaultTag() override { return DefaultTag(u"li"); }
+    Korv::CPtr<CHtmlOnLibxmlTagStorage> CreateDefaultTag() override
+    {
+        if (IsUnlabelledList(block->GetParent()))
+            return {};
+        return DefaultTag(u"li");
+    }
 };
 
 CHtmlOnLibxmlTagStorage* KeptTagOf(Text::IBlock* block)
