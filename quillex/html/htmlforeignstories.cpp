@@ -3,6 +3,7 @@
 #include "html/htmlrangedexporters.h"
 #include "html/htmlstorages.h"
 
+#include "doc/docforeignstories.h"
 #include "doc/footnoteanchor.h"
 #include "general/metadatainfo.h"
 #include "general/storage.h"
@@ -67,15 +68,6 @@ int KindOfDocxStory(int story)
     case Quillex::docxComment: return foreignComment;
     default: return -1;
     }
-}
-
-// The Word slot of a header or footer body, by either mark; -1 for another body.
-int HeaderFooterSlot(Text::IAuxBody* body)
-{
-    int slot = -1;
-    if (StoredInt(body, Quillex::headerFooterSlotAttributeName, slot))
-        return slot;
-    return Quillex::GetDocxHeaderFooterSlot(body);
 }
 
 // Which of a section's headers (or footers) the page shows: the plain one, else the first page's,
@@ -185,7 +177,7 @@ CForeignStories::CForeignStories(Text::ITextDocument* document)
             continue;
         }
         bool footer = false;
-        const int rank = SlotRank(HeaderFooterSlot(body), footer);
+        const int rank = SlotRank(Doc::GetHeaderFooterSlot(body), footer);
         if (rank < 0)
             continue;
         // The first body of the best rank: that of the first section.

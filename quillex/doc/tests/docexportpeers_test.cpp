@@ -53,6 +53,7 @@
 namespace
 {
 using DocTests::FixturePath;
+using DocTests::Collapsed;
 using FrameworkTests::CTempFolder;
 using Korv::CUnicodeString;
 
@@ -86,20 +87,6 @@ std::string OlefileProblems(const std::string& source, const CUnicodeString& wri
                                                            "' 2>&1",
                                                        status);
     return status == 0 ? std::string() : "status " + std::to_string(status) + ": " + output;
-}
-
-// White space runs as one space, and none at the ends: LibreOffice lays text out its own way.
-std::string Collapsed(const std::string& text)
-{
-    std::string collapsed;
-    for (const char c : text)
-        if (!std::isspace(static_cast<unsigned char>(c)))
-            collapsed += c;
-        else if (!collapsed.empty() && !collapsed.ends_with(' '))
-            collapsed += ' ';
-    if (collapsed.ends_with(' '))
-        collapsed.pop_back();
-    return collapsed;
 }
 
 // LibreOffice's conversion of the files (quoted, each with a space before) into the folder's

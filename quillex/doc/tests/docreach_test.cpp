@@ -1,6 +1,7 @@
 // What other formats' importers leave in a document reaches the .doc written from it: headers and
 // footers, notes with their numbering, list levels and labels, and the document's properties, as
 // our reader takes the file back and as LibreOffice reads it. One row per source.
+#include "doctestsupport.h"
 #include "exportertestsupport.h"
 #include "importtestsupport.h"
 #include "storiestestsupport.h"
@@ -27,6 +28,7 @@
 
 namespace
 {
+using DocTests::Collapsed;
 using FrameworkTests::CTempFolder;
 using Korv::CUnicodeString;
 
@@ -66,20 +68,6 @@ std::vector<std::string> DocProperties(Text::ITextDocument& document)
             properties.push_back(Korv::CUnicodeString(key).ToUtf8() + "=" + value.ToUtf8());
     }
     return properties;
-}
-
-// White space runs as one space, and none at the ends.
-std::string Collapsed(const std::string& text)
-{
-    std::string collapsed;
-    for (const char c : text)
-        if (!std::isspace(static_cast<unsigned char>(c)))
-            collapsed += c;
-        else if (!collapsed.empty() && !collapsed.ends_with(' '))
-            collapsed += ' ';
-    if (collapsed.ends_with(' '))
-        collapsed.pop_back();
-    return collapsed;
 }
 
 std::vector<std::string> Lines(const std::string& text)

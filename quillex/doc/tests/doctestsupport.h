@@ -16,6 +16,7 @@
 #include <korv/archive.h>
 #include <korv/file.h>
 
+#include <cctype>
 #include <fstream>
 #include <functional>
 #include <initializer_list>
@@ -32,6 +33,20 @@ struct CDocStreams
     std::string data; // empty when the file has none
     Doc::CFib fib;
 };
+
+// White space runs as one space, and none at the ends: LibreOffice lays text out its own way.
+inline std::string Collapsed(const std::string& text)
+{
+    std::string collapsed;
+    for (const char c : text)
+        if (!std::isspace(static_cast<unsigned char>(c)))
+            collapsed += c;
+        else if (!collapsed.empty() && !collapsed.ends_with(' '))
+            collapsed += ' ';
+    if (collapsed.ends_with(' '))
+        collapsed.pop_back();
+    return collapsed;
+}
 
 inline std::string FixturePath(const std::string& name)
 {
