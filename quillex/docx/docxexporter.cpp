@@ -15,7 +15,6 @@
 #include "oxml/packagepartwriter.h"
 #include "oxml/relationships.h"
 #include "rtf/rtfdocumentinfo.h"
-#include "rtf/rtflexer.h"
 #include "rtf/rtfnotereaders.h"
 #include "rtf/rtfstorage.h"
 #include "word/headerfiller.h"
@@ -72,7 +71,6 @@ enum TStoryKind : int
 const char16_t* const wordAuxPartName = Quillex::auxPartStorageClassName;
 const char16_t* const rtfAuxPartName = Rtf::rtfAuxAttributeName;
 const char16_t* const headerFooterIndexName = Rtf::headerIndexAttributeName;
-const char16_t* const rtfCommentPropertyPrefix = Rtf::commentPropertyAttributePrefix;
 const char16_t* const metadataAttributeName = Quillex::metadataInfoClassName;
 constexpr int partFootnote = 3;
 constexpr int partComment = 4;
@@ -114,55 +112,6 @@ int HighestKeptRangeId(Text::ITextDocument* document, Text::IBlock* body)
         rest = document->CreateRange(carrying->GetEnd(), range->GetEnd());
     }
     return highest;
-}
-// The text of a kept RTF destination's source bytes, read with the RTF lexer: control words left
-// out, escaped and Unicode characters kept, bytes above 0x7F read in the code page of the Latin
-// alphabets.
-Korv::CUnicodeString PlainRtfText(const Korv::CString& source)
-{
-    Korv::CMemoryFile file(source.Bytes(), source.Length());
-    Rtf::CLexer lexer(&file);
-    std::string bytes;
-    std::u16string text;
-    int skip = 0; // characters that stand in for the last \u
-    auto add = [&](char byte) {
-        if (skip > 0)
-            --skip;
-        else
-            bytes += byte;
-    };
-    while (lexer.BytesRemaining() > 0)
-    {
-        const Rtf::CToken& token = lexer.GetNextToken();
-        const std::string& word = token.text.Std();
-        if (token.type == Rtf::TT_Text)
-            add(word.empty() ? ' ' : word[0]);
-        else if (token.type != Rtf::TT_Control)
-            continue;
-        else if (word == "'")
-            add(static_cast<char>(token.parameter));
-        else if (word == "\\" || word == "{" || word == "}")
-            add(word[0]);
-        else if (word == "u" && token.hasParameter)
-        {
-            if (!bytes.empty())
-                text += Korv::CString(bytes).CreateUnicodeString(1252).Std();
-            bytes.clear();
-            text += static_cast<char16_t>(token.parameter);
-            skip = 1;
-        }
-    }
-    if (!bytes.empty())
-        text += Korv::CString(bytes).CreateUnicodeString(1252).Std();
-    return Korv::CUnicodeString(text).Trim();
-}
-
-// The text kept for a comment property of an RTF comment's body; empty when none.
-Korv::CUnicodeString RtfCommentProperty(Text::IAuxBody* body, const char16_t* word)
-{
-    auto* kept =
-        dynamic_cast<Rtf::CDestinationStorage*>(body->GetAttribute(Korv::CUnicodeString(rtfCommentPropertyPrefix) + word));
-    return kept ? PlainRtfText(kept->record.text) : Korv::CUnicodeString();
 }
 } // namespace
 
@@ -380,9 +329,9 @@ void CDocxExporter::CollectForeignStories()
         CXMLElement item = notes.AddItem(id);
         if (storyKind == storyComments)
         {
-            const Korv::CUnicodeString author = RtfCommentProperty(aux, u"atnauthor");
+            const Korv::CUnicodeString author = Rtf::GetCommentPropertyText(aux, u"atnauthor");
             item.SetAttribute(u"w:author", author);
-            const Korv::CUnicodeString initials = RtfCommentProperty(aux, u"atnid");
+            const Korv::CUnicodeString initials = Rtf::GetCommentPropertyText(aux, u"atnid");
             if (!initials.IsEmpty())
                 item.SetAttribute(u"w:initials", initials);
         }

@@ -8,7 +8,6 @@
 #include "general/texttoolsformats.h"
 #include "odf/elementdata.h"
 #include "odf/odfnamespaces.h"
-#include "rtf/rtflexer.h"
 #include "rtf/rtfnotereaders.h"
 #include "rtf/rtfstorage.h"
 
@@ -34,58 +33,6 @@ const char16_t* const foreignReferenceMarks[foreignReferenceMarkCount] = {
 namespace
 {
 constexpr const char16_t* docxPackageAttributeName = u"ZVK.Qlx.Docx.Package";
-
-// The text of a kept RTF destination's bytes: control words left out, escaped and Unicode
-// characters kept, other bytes read in the Latin code page.
-CUnicodeString PlainDestinationText(const Korv::CString& source)
-{
-    Korv::CMemoryFile file(source.Bytes(), source.Length());
-    Rtf::CLexer lexer(&file);
-    std::string bytes;
-    std::u16string text;
-    int skip = 0; // the fallback characters of the last \u
-    auto flush = [&] {
-        if (!bytes.empty())
-            text += Korv::CString(bytes).CreateUnicodeString(1252).Std();
-        bytes.clear();
-    };
-    while (lexer.BytesRemaining() > 0)
-    {
-        const Rtf::CToken& token = lexer.GetNextToken();
-        const std::string& word = token.text.Std();
-        char byte = 0;
-        if (token.type == Rtf::TT_Text)
-            byte = word.empty() ? ' ' : word[0];
-        else if (token.type != Rtf::TT_Control)
-            continue;
-        else if (word == "'")
-            byte = static_cast<char>(token.parameter);
-        else if (word == "\\" || word == "{" || word == "}")
-            byte = word[0];
-        else if (word == "u" && token.hasParameter)
-        {
-            flush();
-            text += static_cast<char16_t>(token.parameter);
-            skip = 1;
-            continue;
-        }
-        else
-            continue;
-        if (skip > 0)
-            --skip;
-        else
-            bytes += byte;
-    }
-    flush();
-    return CUnicodeString(text).Trim();
-}
-
-CUnicodeString RtfCommentProperty(Text::IAuxBody* body, const char16_t* word)
-{
-    auto* kept = dynamic_cast<Rtf::CDestinationStorage*>(
-        body->GetAttribute(CUnicodeString(Rtf::commentPropertyAttributePrefix) + word));
-    return kept ? PlainDestinationText(kept->record.text) : CUnicodeString();
-}
 
 // A Word date and time (minutes, hours, day, month and years since 1900 in bit fields) as ISO 8601;
 // empty for a value that names no date.
@@ -186,9 +133,9 @@ void COdfForeignStories::GetCommentProperties(Text::IAuxBody* body, CUnicodeStri
 {
     if (!body)
         KORV_INTERNAL_ERROR();
-    author = RtfCommentProperty(body, u"atnauthor");
+    author = Rtf::GetCommentPropertyText(body, u"atnauthor");
     date.Empty();
-    if (long long dttm = 0; RtfCommentProperty(body, u"atndate").Value(dttm))
+    if (long long dttm = 0; Rtf::GetCommentPropertyText(body, u"atndate").Value(dttm))
         date = FormatWordDateTime(dttm);
     int id = 0;
     if (!author.IsEmpty() || !Quillex::TryGetStoredValue(body, Quillex::docxNoteIdAttributeName, id))
