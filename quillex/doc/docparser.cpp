@@ -438,7 +438,9 @@ void CParser::ReportRun(std::int32_t end)
         ++m_currentCp;
         return;
     }
-    const int count = static_cast<int>((stop - fc) / piece.bytesPerChar);
+    // A character run may end inside a two-byte character; the character whose first byte the
+    // run holds is read with it, so the walk always moves on.
+    const int count = std::max(1, static_cast<int>((stop - fc) / piece.bytesPerChar));
     m_main->Seek(fc);
     CByteList bytes;
     ReadOrCorrupt([&] { ReadByteList(*m_main, bytes, count * piece.bytesPerChar); });
