@@ -65,127 +65,155 @@ size_t FindNoCase(const std::u16string& text, const std::u16string& what, size_t
 }
 } // namespace
 
-Korv::CUnicodeString GuardMarkup(const Korv::CUnicodeString& html)
+namespace
 {
-    const std::u16string& s = html.Std();
-    const size_t n = s.size();
-    std::u16string out;
-    size_t copied = 0; // what precedes this is in out, when anything was dropped
-    bool dropped = false;
-    std::unordered_map<std::u16string, int> open;
-    int totalOpen = 0;
+// One pass over the page: counts the elements left open and cuts the attributes past the limit.
+class CMarkupGuard
+{
+public:
+    explicit CMarkupGuard(const std::u16string& s) : m_s(s), m_n(s.size()) {}
 
-    auto readName = [&](size_t& i)
+    // True when something was cut; the page is then in Result().
+    bool Run()
+    {
+        size_t i = 0;
+        while (i < m_n)
+        {
+            if (m_s[i] != u'<' || i + 1 >= m_n)
+                ++i;
+            else if (m_s.compare(i, 4, u"<!--") == 0)
+                i = After(m_s.find(u"-->", i + 4), 3);
+            else if (m_s[i + 1] == u'!' || m_s[i + 1] == u'?')
+                i = After(m_s.find(u'>', i), 1);
+            else if (m_s[i + 1] == u'/')
+                i = CloseEndTag(i + 2);
+            else if (!IsLetter(m_s[i + 1]))
+                ++i;
+            else if (!StartTag(i))
+                break;
+        }
+        return m_dropped;
+    }
+
+    std::u16string Result()
+    {
+        m_out.append(m_s, m_copied, std::u16string::npos);
+        return std::move(m_out);
+    }
+
+private:
+    size_t After(size_t found, size_t length) const { return found == std::u16string::npos ? m_n : found + length; }
+
+    std::u16string ReadName(size_t& i) const
     {
         std::u16string name;
-        while (i < n && IsNameChar(s[i]))
+        while (i < m_n && IsNameChar(m_s[i]))
         {
-            char16_t c = s[i++];
+            char16_t c = m_s[i++];
             name += c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
         }
         return name;
-    };
+    }
 
-    size_t i = 0;
-    while (i < n)
+    size_t CloseEndTag(size_t at)
     {
-        if (s[i] != u'<' || i + 1 >= n)
+        std::u16string name = ReadName(at);
+        auto found = m_open.find(name);
+        if (found != m_open.end() && found->second > 0)
         {
-            ++i;
-            continue;
+            --found->second;
+            --m_totalOpen;
         }
-        if (s.compare(i, 4, u"<!--") == 0)
-        {
-            size_t end = s.find(u"-->", i + 4);
-            i = end == std::u16string::npos ? n : end + 3;
-            continue;
-        }
-        if (s[i + 1] == u'!' || s[i + 1] == u'?')
-        {
-            size_t end = s.find(u'>', i);
-            i = end == std::u16string::npos ? n : end + 1;
-            continue;
-        }
-        if (s[i + 1] == u'/')
-        {
-            size_t at = i + 2;
-            std::u16string name = readName(at);
-            auto found = open.find(name);
-            if (found != open.end() && found->second > 0)
-            {
-                --found->second;
-                --totalOpen;
-            }
-            size_t end = s.find(u'>', at);
-            i = end == std::u16string::npos ? n : end + 1;
-            continue;
-        }
-        if (!IsLetter(s[i + 1]))
-        {
-            ++i;
-            continue;
-        }
-        size_t at = i + 1;
-        std::u16string name = readName(at);
+        return After(m_s.find(u'>', at), 1);
+    }
+
+    // Moves past one attribute (name, and value if any) starting at `at`.
+    size_t SkipAttribute(size_t at) const
+    {
+        ++at; // a name may begin with "="
+        while (at < m_n && !IsSpace(m_s[at]) && m_s[at] != u'/' && m_s[at] != u'>' && m_s[at] != u'=')
+            ++at;
+        size_t look = at;
+        while (look < m_n && IsSpace(m_s[look]))
+            ++look;
+        if (look >= m_n || m_s[look] != u'=')
+            return at;
+        at = look + 1;
+        while (at < m_n && IsSpace(m_s[at]))
+            ++at;
+        if (at < m_n && (m_s[at] == u'"' || m_s[at] == u'\''))
+            return After(m_s.find(m_s[at], at + 1), 1);
+        while (at < m_n && !IsSpace(m_s[at]) && m_s[at] != u'>')
+            ++at;
+        return at;
+    }
+
+    // Reads the attributes of a start tag; returns where the tag ends and cuts those past the limit.
+    size_t ReadAttributes(size_t at)
+    {
         int attributes = 0;
         size_t dropFrom = std::u16string::npos;
-        while (at < n)
+        while (at < m_n)
         {
-            while (at < n && (IsSpace(s[at]) || s[at] == u'/'))
+            while (at < m_n && (IsSpace(m_s[at]) || m_s[at] == u'/'))
                 ++at;
-            if (at >= n || s[at] == u'>')
+            if (at >= m_n || m_s[at] == u'>')
                 break;
-            size_t start = at;
-            ++at; // a name may begin with "="
-            while (at < n && !IsSpace(s[at]) && s[at] != u'/' && s[at] != u'>' && s[at] != u'=')
-                ++at;
-            size_t look = at;
-            while (look < n && IsSpace(s[look]))
-                ++look;
-            if (look < n && s[look] == u'=')
-            {
-                at = look + 1;
-                while (at < n && IsSpace(s[at]))
-                    ++at;
-                if (at < n && (s[at] == u'"' || s[at] == u'\''))
-                {
-                    size_t close = s.find(s[at], at + 1);
-                    at = close == std::u16string::npos ? n : close + 1;
-                }
-                else
-                    while (at < n && !IsSpace(s[at]) && s[at] != u'>')
-                        ++at;
-            }
+            const size_t start = at;
+            at = SkipAttribute(at);
             if (++attributes == maxAttributesPerTag + 1)
                 dropFrom = start;
         }
         if (dropFrom != std::u16string::npos)
         {
             // The tag keeps its end ("/>" or ">"), or what the text has of it.
-            size_t keepFrom = at < n && at > dropFrom && s[at - 1] == u'/' ? at - 1 : at;
-            out.append(s, copied, dropFrom - copied);
-            copied = keepFrom;
-            dropped = true;
+            size_t keepFrom = at < m_n && at > dropFrom && m_s[at - 1] == u'/' ? at - 1 : at;
+            m_out.append(m_s, m_copied, dropFrom - m_copied);
+            m_copied = keepFrom;
+            m_dropped = true;
         }
-        i = at < n ? at + 1 : n;
+        return at;
+    }
+
+    // A start tag at i; false when the rest of the page is text (PLAINTEXT).
+    bool StartTag(size_t& i)
+    {
+        size_t at = i + 1;
+        const std::u16string name = ReadName(at);
+        at = ReadAttributes(at);
+        i = at < m_n ? at + 1 : m_n;
         if (name == u"plaintext")
-            break;
+            return false;
         if (HoldsRawText(name))
         {
-            size_t end = FindNoCase(s, u"</" + name, i);
-            i = end == std::u16string::npos ? n : end;
-            continue;
+            size_t end = FindNoCase(m_s, u"</" + name, i);
+            i = end == std::u16string::npos ? m_n : end;
+            return true;
         }
         if (!LeavesNothingOpen(name))
         {
-            ++open[name];
-            if (++totalOpen > maxOpenStartTags)
+            ++m_open[name];
+            if (++m_totalOpen > maxOpenStartTags)
                 Korv::GenerateCheck(ERR_QLX_FILE_CORRUPT);
         }
+        return true;
     }
-    if (!dropped)
+
+    const std::u16string& m_s;
+    const size_t m_n;
+    std::u16string m_out;
+    size_t m_copied = 0; // what precedes this is in m_out, when anything was dropped
+    bool m_dropped = false;
+    std::unordered_map<std::u16string, int> m_open;
+    int m_totalOpen = 0;
+};
+} // namespace
+
+Korv::CUnicodeString GuardMarkup(const Korv::CUnicodeString& html)
+{
+    CMarkupGuard guard(html.Std());
+    if (!guard.Run())
         return html;
-    out.append(s, copied, std::u16string::npos);
-    return Korv::CUnicodeString(std::move(out));
+    return Korv::CUnicodeString(guard.Result());
 }
 } // namespace HtmlEngine

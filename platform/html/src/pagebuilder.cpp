@@ -175,6 +175,45 @@ std::u16string FindDoctype(const std::string& source)
     }
     return u"<!DOCTYPE>";
 }
+// Preformatted text keeps its spaces; each line break becomes CR LF.
+std::u16string NormalizeLineBreaks(const std::u16string& text)
+{
+    std::u16string out;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        char16_t c = text[i];
+        if (c == u'\r' || c == u'\n')
+        {
+            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+            out += u"\r\n";
+        }
+        else
+            out += c;
+    }
+    return out;
+}
+
+// A run of white space becomes one space, none where the text stands at an edge.
+std::u16string CollapseSpaces(const std::u16string& text, bool& atEdge)
+{
+    std::u16string out;
+    for (char16_t c : text)
+    {
+        if (IsCollapsible(c))
+        {
+            if (!atEdge)
+                out += u' ';
+            atEdge = true;
+        }
+        else
+        {
+            out += c;
+            atEdge = false;
+        }
+    }
+    return out;
+}
 } // namespace
 
 void CPageBuilder::Build(const std::string& utf8)
@@ -202,14 +241,6 @@ void CPageBuilder::Build(const std::string& utf8)
 
 void CPageBuilder::AddTree(const void* rootNode, const std::string& source, int parent, int depth, int reparseDepth)
 {
-    struct CFrame
-    {
-        const GumboNode* node;
-        unsigned next;
-        int element;
-        int depth;
-        bool keepsSpace;
-    };
     const GumboNode* root = static_cast<const GumboNode*>(rootNode);
     std::vector<CFrame> stack;
     // The document, and a fragment's root, only hold what is added.
@@ -217,127 +248,157 @@ void CPageBuilder::AddTree(const void* rootNode, const std::string& source, int 
     while (!stack.empty())
     {
         CFrame& frame = stack.back();
-        const GumboVector& children = frame.node->type == GUMBO_NODE_DOCUMENT ? frame.node->v.document.children
-                                                                                 : frame.node->v.element.children;
+        const GumboNode* node = static_cast<const GumboNode*>(frame.node);
+        const GumboVector& children = node->type == GUMBO_NODE_DOCUMENT ? node->v.document.children
+                                                                         : node->v.element.children;
         if (frame.next >= children.length)
         {
-            if (frame.node != root)
+            if (node != root)
                 m_raw.push_back({contextExitScope, frame.element, {}, false});
             stack.pop_back();
             continue;
         }
-        const GumboNode* node = static_cast<const GumboNode*>(children.data[frame.next++]);
-        const int parentElement = frame.element;
-        const int childDepth = frame.depth + 1;
-        const bool keepsSpace = frame.keepsSpace;
-        switch (node->type)
+        const GumboNode* child = static_cast<const GumboNode*>(children.data[frame.next++]);
+        // Copied: adding a child may grow the stack and move the frame.
+        const CFrame context = frame;
+        switch (child->type)
         {
         case GUMBO_NODE_TEXT:
         case GUMBO_NODE_WHITESPACE:
         case GUMBO_NODE_CDATA:
-            m_raw.push_back({contextText, -1, ToUtf16(node->v.text.text), keepsSpace});
+            m_raw.push_back({contextText, -1, ToUtf16(child->v.text.text), context.keepsSpace});
             break;
         case GUMBO_NODE_COMMENT:
-        {
-            CElement comment;
-            comment.sourceIndex = static_cast<int>(m_page.m_elements.size());
-            comment.parent = parentElement;
-            comment.depth = parentElement < 0 ? 0 : childDepth;
-            comment.tagName = u"!";
-            comment.nodeName = u"#comment";
-            comment.scopeName = u"HTML";
-            comment.isComment = true;
-            comment.hasScope = false;
-            comment.text = ToUtf16(node->v.text.text);
-            const GumboStringPiece& original = node->v.text.original_text;
-            comment.sourceText = original.length ? ToUtf16(std::string_view(original.data, original.length))
-                                                 : u"<!--" + comment.text.Std() + u"-->";
-            m_raw.push_back({contextNoScope, comment.sourceIndex, {}, false});
-            m_page.m_elements.push_back(std::move(comment));
+            AddComment(child, context.element, context.depth + 1);
             break;
-        }
         case GUMBO_NODE_ELEMENT:
         case GUMBO_NODE_TEMPLATE:
-        {
-            const GumboElement& e = node->v.element;
-            std::u16string name;
-            if (e.tag == GUMBO_TAG_UNKNOWN && e.original_tag.length)
-            {
-                GumboStringPiece piece = e.original_tag;
-                gumbo_tag_from_original_text(&piece);
-                name = ToUtf16(std::string_view(piece.data, piece.length));
-            }
-            if (name.empty())
-                name = ToUtf16(e.tag == GUMBO_TAG_UNKNOWN ? "unknown" : gumbo_normalized_tagname(e.tag));
-            CElement element;
-            element.sourceIndex = static_cast<int>(m_page.m_elements.size());
-            element.parent = parentElement;
-            element.depth = parentElement < 0 ? 0 : childDepth;
-            size_t colon = name.find(u':');
-            if (colon != std::u16string::npos && colon > 0)
-            {
-                element.scopeName = name.substr(0, colon);
-                element.tagName = Upper(name.substr(colon + 1));
-            }
-            else
-            {
-                element.scopeName = u"HTML";
-                element.tagName = Upper(name);
-            }
-            element.nodeName = Upper(name);
-            for (unsigned i = 0; i < e.attributes.length; ++i)
-            {
-                const GumboAttribute* a = static_cast<const GumboAttribute*>(e.attributes.data[i]);
-                CAttribute attribute;
-                attribute.name = a->original_name.length
-                                     ? ToUtf16(std::string_view(a->original_name.data, a->original_name.length))
-                                     : ToUtf16(a->name);
-                attribute.value = ToUtf16(a->value);
-                if (attribute.name.CompareNoCase(u"style"))
-                    element.style = CStyleDeclaration::Parse(attribute.value.Std());
-                element.attributes.push_back(std::move(attribute));
-            }
-            const std::u16string tag = element.tagName.Std();
-            const int index = element.sourceIndex;
-            if (IsWholeSource(tag) || IsVoid(tag))
-            {
-                element.hasScope = false;
-                if (IsWholeSource(tag))
-                {
-                    element.text = TextOf(e.children);
-                    if (e.original_tag.length && e.original_end_tag.length)
-                        element.sourceText = Slice(source, e.start_pos.offset, e.end_pos.offset + e.original_end_tag.length);
-                    if (tag == u"STYLE")
-                        m_page.m_styleSheets.push_back(CStyleSheet::Parse(element.text.Std()));
-                }
-                m_page.m_elements.push_back(std::move(element));
-                m_raw.push_back({contextNoScope, index, {}, false});
-                break;
-            }
-            m_page.m_elements.push_back(std::move(element));
-            m_raw.push_back({contextEnterScope, index, {}, false});
-            if (tag == u"NOFRAMES" && reparseDepth < maxReparseDepth)
-            {
-                std::u16string content = TextOf(e.children);
-                std::string utf8;
-                Korv::Utf16ToUtf8Lenient(content, utf8);
-                std::unique_ptr<CParse> fragment = ParseMarkup(std::move(utf8), true);
-                const GumboNode* fragmentRoot = fragment->output->root;
-                // The CFrame reference is not used after this point: AddTree changes no stack here.
-                AddTree(fragmentRoot, fragment->source, index, childDepth, reparseDepth + 1);
-                m_raw.push_back({contextExitScope, index, {}, false});
-                break;
-            }
-            stack.push_back({node, 0, index, childDepth, keepsSpace || KeepsWhiteSpace(tag)});
+            AddElement(child, source, context, reparseDepth, stack);
             break;
-        }
         default:
             break;
         }
     }
 }
 
+void CPageBuilder::AddComment(const void* commentNode, int parent, int depth)
+{
+    const GumboNode* node = static_cast<const GumboNode*>(commentNode);
+    CElement comment;
+    comment.sourceIndex = static_cast<int>(m_page.m_elements.size());
+    comment.parent = parent;
+    comment.depth = parent < 0 ? 0 : depth;
+    comment.tagName = u"!";
+    comment.nodeName = u"#comment";
+    comment.scopeName = u"HTML";
+    comment.isComment = true;
+    comment.hasScope = false;
+    comment.text = ToUtf16(node->v.text.text);
+    const GumboStringPiece& original = node->v.text.original_text;
+    comment.sourceText = original.length ? ToUtf16(std::string_view(original.data, original.length))
+                                         : u"<!--" + comment.text.Std() + u"-->";
+    m_raw.push_back({contextNoScope, comment.sourceIndex, {}, false});
+    m_page.m_elements.push_back(std::move(comment));
+}
+
+void CPageBuilder::AddElement(const void* elementNode, const std::string& source, const CFrame& context,
+                              int reparseDepth, std::vector<CFrame>& stack)
+{
+    const GumboNode* node = static_cast<const GumboNode*>(elementNode);
+    const GumboElement& e = node->v.element;
+    const int childDepth = context.depth + 1;
+    CElement element = MakeElement(elementNode, context.element, childDepth);
+    const std::u16string tag = element.tagName.Std();
+    const int index = element.sourceIndex;
+    if (IsWholeSource(tag) || IsVoid(tag))
+    {
+        element.hasScope = false;
+        if (IsWholeSource(tag))
+        {
+            element.text = TextOf(e.children);
+            if (e.original_tag.length && e.original_end_tag.length)
+                element.sourceText = Slice(source, e.start_pos.offset, e.end_pos.offset + e.original_end_tag.length);
+            if (tag == u"STYLE")
+                m_page.m_styleSheets.push_back(CStyleSheet::Parse(element.text.Std()));
+        }
+        m_page.m_elements.push_back(std::move(element));
+        m_raw.push_back({contextNoScope, index, {}, false});
+        return;
+    }
+    m_page.m_elements.push_back(std::move(element));
+    m_raw.push_back({contextEnterScope, index, {}, false});
+    if (tag == u"NOFRAMES" && reparseDepth < maxReparseDepth)
+    {
+        AddReparsedContent(elementNode, index, childDepth, reparseDepth);
+        m_raw.push_back({contextExitScope, index, {}, false});
+        return;
+    }
+    stack.push_back({node, 0, index, childDepth, context.keepsSpace || KeepsWhiteSpace(tag)});
+}
+
+// NOFRAMES content is text to gumbo but markup to the engine: it is parsed again as a fragment.
+void CPageBuilder::AddReparsedContent(const void* elementNode, int parent, int depth, int reparseDepth)
+{
+    const GumboNode* node = static_cast<const GumboNode*>(elementNode);
+    std::u16string content = TextOf(node->v.element.children);
+    std::string utf8;
+    Korv::Utf16ToUtf8Lenient(content, utf8);
+    std::unique_ptr<CParse> fragment = ParseMarkup(std::move(utf8), true);
+    AddTree(fragment->output->root, fragment->source, parent, depth, reparseDepth + 1);
+}
+
+CElement CPageBuilder::MakeElement(const void* elementNode, int parent, int depth) const
+{
+    const GumboElement& e = static_cast<const GumboNode*>(elementNode)->v.element;
+    std::u16string name;
+    if (e.tag == GUMBO_TAG_UNKNOWN && e.original_tag.length)
+    {
+        GumboStringPiece piece = e.original_tag;
+        gumbo_tag_from_original_text(&piece);
+        name = ToUtf16(std::string_view(piece.data, piece.length));
+    }
+    if (name.empty())
+        name = ToUtf16(e.tag == GUMBO_TAG_UNKNOWN ? "unknown" : gumbo_normalized_tagname(e.tag));
+    CElement element;
+    element.sourceIndex = static_cast<int>(m_page.m_elements.size());
+    element.parent = parent;
+    element.depth = parent < 0 ? 0 : depth;
+    size_t colon = name.find(u':');
+    if (colon != std::u16string::npos && colon > 0)
+    {
+        element.scopeName = name.substr(0, colon);
+        element.tagName = Upper(name.substr(colon + 1));
+    }
+    else
+    {
+        element.scopeName = u"HTML";
+        element.tagName = Upper(name);
+    }
+    element.nodeName = Upper(name);
+    for (unsigned i = 0; i < e.attributes.length; ++i)
+    {
+        const GumboAttribute* a = static_cast<const GumboAttribute*>(e.attributes.data[i]);
+        CAttribute attribute;
+        attribute.name = a->original_name.length
+                             ? ToUtf16(std::string_view(a->original_name.data, a->original_name.length))
+                             : ToUtf16(a->name);
+        attribute.value = ToUtf16(a->value);
+        if (attribute.name.CompareNoCase(u"style"))
+            element.style = CStyleDeclaration::Parse(attribute.value.Std());
+        element.attributes.push_back(std::move(attribute));
+    }
+    return element;
+}
+
 void CPageBuilder::FinishEvents()
+{
+    CollapseWhiteSpace();
+    m_raw.clear();
+    LinkScopes();
+}
+
+// The engine's white-space rules: runs collapse to one space, and spaces at a block's edges go.
+void CPageBuilder::CollapseWhiteSpace()
 {
     std::vector<CMarkupEvent>& events = m_page.m_events;
     events.reserve(m_raw.size());
@@ -358,40 +419,11 @@ void CPageBuilder::FinishEvents()
     {
         if (raw.context == contextText)
         {
-            std::u16string out;
+            std::u16string out = raw.preformatted ? NormalizeLineBreaks(raw.text) : CollapseSpaces(raw.text, atEdge);
             if (raw.preformatted)
             {
-                for (size_t i = 0; i < raw.text.size(); ++i)
-                {
-                    char16_t c = raw.text[i];
-                    if (c == u'\r' || c == u'\n')
-                    {
-                        if (c == u'\r' && i + 1 < raw.text.size() && raw.text[i + 1] == u'\n')
-                            ++i;
-                        out += u"\r\n";
-                    }
-                    else
-                        out += c;
-                }
                 lastText = -1;
                 atEdge = false;
-            }
-            else
-            {
-                for (char16_t c : raw.text)
-                {
-                    if (IsCollapsible(c))
-                    {
-                        if (!atEdge)
-                            out += u' ';
-                        atEdge = true;
-                    }
-                    else
-                    {
-                        out += c;
-                        atEdge = false;
-                    }
-                }
             }
             if (out.empty())
                 continue;
@@ -415,8 +447,12 @@ void CPageBuilder::FinishEvents()
     edge();
     // Text that lost its only space.
     std::erase_if(events, [](const CMarkupEvent& e) { return e.context == contextText && e.text.IsEmpty(); });
-    m_raw.clear();
+}
 
+// Each event learns its enclosing scope, each element its enter and exit events.
+void CPageBuilder::LinkScopes()
+{
+    std::vector<CMarkupEvent>& events = m_page.m_events;
     m_page.m_scopes.resize(events.size());
     std::vector<int> open;
     for (size_t i = 0; i < events.size(); ++i)
