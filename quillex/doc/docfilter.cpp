@@ -20,9 +20,6 @@ namespace
 {
 constexpr const char16_t* docExtension = u"doc";
 
-const Korv::CMessageText docFilterMessages[] = {
-    {u"MSG_QLX_FILTER_WORDDOC_NAME", u"Word 97-2003 document"},
-};
 } // namespace
 
 bool CanReadDocFile(const Korv::CUnicodeString& path)
@@ -101,13 +98,4 @@ void UnregisterDocFilterParameters()
     Korv::UnregisterCreateObjectFunction(typeid(CDocFilterParameters));
 }
 
-void AddDocFilterMessages()
-{
-    Korv::AddMessageTexts(docFilterMessages, std::size(docFilterMessages));
-}
-
-void RemoveDocFilterMessages()
-{
-    Korv::RemoveMessageTexts(docFilterMessages, std::size(docFilterMessages));
-}
 } // namespace Quillex

@@ -65,6 +65,4 @@ private:
 Korv::CPtr<ITextFormatFilter> CreateDocFilter();
 void RegisterDocFilterParameters();
 void UnregisterDocFilterParameters();
-void AddDocFilterMessages();
-void RemoveDocFilterMessages();
 } // namespace Quillex

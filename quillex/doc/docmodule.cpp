@@ -18,32 +18,24 @@ namespace Doc
 {
 namespace
 {
-const Korv::CMessageText docMessages[] = {
+const Korv::CMessageText messages[] = {
+    {u"MSG_QLX_FILTER_WORDDOC_NAME", u"Word 97-2003 document"},
     {ERR_QLX_DOC_TEMPLATES_NOT_SUPPORTED.Id(), u"The file is a Word template; templates are not supported."},
     {ERR_QLX_DOC_AUTOTEXT_NOT_SUPPORTED.Id(), u"The file is a Word AutoText file; AutoText files are not supported."},
     {ERR_QLX_DOC_FAST_SAVE_NOT_SUPPORTED.Id(),
      u"The Word document was fast-saved; open it in Word and save it again without fast saves."},
+    {ERR_QLX_WORD_OLE_NOT_INSTALLED.Id(), u"Microsoft Word is not installed, so the document could not be converted by it."},
+    {ERR_QLX_WORD_OLE_VERSION_IS_INCOMPATIBLE.Id(), u"The installed Microsoft Word is too old to convert the document."},
+    {ERR_QLX_COMPATIBLE_WORD_OLE_NOT_FOUND_LAST_TIME.Id(),
+     u"No compatible Microsoft Word was found the last time, so the document was not converted by it."},
 };
 
-void AddDocMessages()
-{
-    Korv::AddMessageTexts(docMessages, std::size(docMessages));
-}
-
-void RemoveDocMessages()
-{
-    Korv::RemoveMessageTexts(docMessages, std::size(docMessages));
-}
-
 const Korv::CStaticInitializer steps[] = {
-    {"Word automation errors", &AddWordOleMessages, &RemoveWordOleMessages},
     {"ZVK.Qlx.Doc.DocInfo", &RegisterDocumentInfo, &UnregisterDocumentInfo},
-    {"MSG_QLX_FILTER_WORDDOC_NAME", &Quillex::AddDocFilterMessages, &Quillex::RemoveDocFilterMessages},
     {"Quillex.DocFilterParameters", &Quillex::RegisterDocFilterParameters, &Quillex::UnregisterDocFilterParameters},
     {"ZVK.Qlx.Doc.Block", &RegisterDocBlockStorage, &UnregisterDocBlockStorage},
     {"ZVK.Qlx.Doc.Fn", &RegisterDocStorages, &UnregisterDocStorages},
     {"ZVK.Qlx.Doc storages", &RegisterDocKeptStorages, &UnregisterDocKeptStorages},
-    {"Word binary messages", &AddDocMessages, &RemoveDocMessages},
     {"field keyword table", &BuildFieldTypeTable, &DestroyFieldTypeTable},
     {"revision sprm set", &BuildRevisionSprmSet, &DestroyRevisionSprmSet},
 };
@@ -52,5 +44,5 @@ const Quillex::CTextFilterEntry filters[] = {
 };
 } // namespace
 
-const Quillex::CFormatModule docModule{"doc", steps, filters};
+const Quillex::CFormatModule docModule{"doc", steps, filters, {}, nullptr, messages};
 } // namespace Doc

@@ -38,6 +38,4 @@ private:
     int m_state = stateUnknown;
 };
 
-void AddWordOleMessages();
-void RemoveWordOleMessages();
 } // namespace Doc

@@ -11,6 +11,10 @@ namespace OXml
 {
 namespace
 {
+const Korv::CMessageText messages[] = {
+    {u"MSG_QLX_FILTER_WORDDOCX_NAME", u"Word document"},
+    {u"MSG_QLX_FILTER_DOCX_XML_NAME", u"Word XML document"},
+};
 const Korv::CStaticInitializer steps[] = {
     {"DOCX attribute objects", &RegisterWmlAttributeObjects, &UnregisterWmlAttributeObjects},
     {"ZVK.Qlx.Docx.DocxInfo", &RegisterDocxDocumentInfo, &UnregisterDocxDocumentInfo},
@@ -36,5 +40,5 @@ const Quillex::CMetadataFilterEntry metadataFilters[] = {
 };
 } // namespace
 
-const Quillex::CFormatModule docxModule{"docx", steps, filters, metadataFilters};
+const Quillex::CFormatModule docxModule{"docx", steps, filters, metadataFilters, nullptr, messages};
 } // namespace OXml

@@ -1,11 +1,12 @@
-// What a format module offers the library: its start-up steps, its text and metadata filters with
-// their preview readers, and the package probes format detection asks of it. The library's
+// What a format module offers the library: its start-up steps, the English texts of its messages,
+// its text and metadata filters with their preview readers, and the package probes format detection asks of it. The library's
 // composition root lists the modules and installs them at start-up; the framework reads them from
 // here and names no format itself.
 #pragma once
 
 #include <quillex/filters.h>
 
+#include <korv/exception.h>
 #include <korv/module.h>
 
 #include <span>
@@ -47,6 +48,7 @@ struct CFormatModule
     std::span<const CTextFilterEntry> textFilters = {};
     std::span<const CMetadataFilterEntry> metadataFilters = {};
     const CPackageProbes* packageProbes = nullptr;
+    std::span<const Korv::CMessageText> messages = {}; // added before any module's start-up step
 };
 
 // The modules of the library, in the order their start-up runs. Installed once, before any entry

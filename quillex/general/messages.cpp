@@ -15,13 +15,6 @@ const Korv::CMessageText frameworkMessages[] = {
     {u"ERR_QLX_MSOFFICE_UNSUPPORTED_VERSION", u"The file was made by a version of Microsoft Office that is not supported."},
     {u"ERR_QLX_UNSUPPORTED_DOCUMENT_VERSION", u"The version of the document %1 is not supported."},
     {u"ERR_QLX_XML_OFFICE_2003_UNSUPPORTED", u"Office 2003 XML documents are not supported."},
-    {u"MSG_QLX_FILTER_RTF_NAME", u"Rich Text Format documents"},
-    {u"MSG_QLX_FILTER_RC_NAME", u"Resource scripts"},
-    {u"MSG_QLX_FILTER_MSG_NAME", u"Message files"},
-    {u"MSG_QLX_FILTER_PLAIN_TEXT_NAME", u"Plain text"},
-    {u"MSG_QLX_FILTER_MLTD_NAME", u"Monolingual document"},
-    {u"MSG_QLX_FILTER_WORDDOCX_NAME", u"Word document"},
-    {u"MSG_QLX_FILTER_DOCX_XML_NAME", u"Word XML document"},
     {u"MSG_META_TITLE", u"Title"},
     {u"MSG_META_SUBJECT", u"Subject"},
     {u"MSG_META_CREATOR", u"Author"},
@@ -81,13 +74,8 @@ const Korv::CMessageText frameworkMessages[] = {
 };
 } // namespace
 
-void AddFrameworkMessages()
+std::span<const Korv::CMessageText> GetFrameworkMessages()
 {
-    Korv::AddMessageTexts(frameworkMessages, std::size(frameworkMessages));
-}
-
-void RemoveFrameworkMessages()
-{
-    Korv::RemoveMessageTexts(frameworkMessages, std::size(frameworkMessages));
+    return frameworkMessages;
 }
 } // namespace Quillex

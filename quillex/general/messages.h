@@ -1,8 +1,11 @@
-// The English texts of the framework's error and message ids, added to the catalogue at load.
+// The English texts of the framework's error and message ids.
 #pragma once
+
+#include <korv/exception.h>
+
+#include <span>
 
 namespace Quillex
 {
-void AddFrameworkMessages();
-void RemoveFrameworkMessages();
+std::span<const Korv::CMessageText> GetFrameworkMessages();
 } // namespace Quillex

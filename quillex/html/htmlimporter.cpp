@@ -19,10 +19,6 @@ namespace Html
 {
 namespace
 {
-const Korv::CMessageText htmlMessages[] = {
-    {u"ERR_QLX_HTML_INCORRECT_CLIPBOARD_FORMAT", u"The clipboard HTML is damaged or has no marked fragment."},
-    {u"MSG_QLX_FILTER_HTML_NAME", u"HTML pages"},
-};
 
 bool IsOneOf(const CUnicodeString& name, std::initializer_list<const char16_t*> names)
 {
@@ -32,16 +28,6 @@ bool IsOneOf(const CUnicodeString& name, std::initializer_list<const char16_t*> 
     return false;
 }
 } // namespace
-
-void RegisterHtmlMessages()
-{
-    Korv::AddMessageTexts(htmlMessages, std::size(htmlMessages));
-}
-
-void UnregisterHtmlMessages()
-{
-    Korv::RemoveMessageTexts(htmlMessages, std::size(htmlMessages));
-}
 
 CClipboardFragment FindClipboardFragment(const HtmlEngine::CPage& page)
 {

@@ -55,6 +55,4 @@ private:
     const CHtmlTagTable* m_table;
 };
 
-void RegisterHtmlMessages();
-void UnregisterHtmlMessages();
 } // namespace Html

@@ -11,9 +11,12 @@ namespace Html
 {
 namespace
 {
-// Messages first; the value tables read the system colours once; the tag table is sorted once.
+const Korv::CMessageText messages[] = {
+    {u"ERR_QLX_HTML_INCORRECT_CLIPBOARD_FORMAT", u"The clipboard HTML is damaged or has no marked fragment."},
+    {u"MSG_QLX_FILTER_HTML_NAME", u"HTML pages"},
+};
+// The value tables read the system colours once; the tag table is sorted once.
 const Korv::CStaticInitializer steps[] = {
-    {"ERR_QLX_HTML_INCORRECT_CLIPBOARD_FORMAT", &RegisterHtmlMessages, &UnregisterHtmlMessages},
     {"ZVK.Qlx.Html.Tag", &RegisterHtmlStorages, &UnregisterHtmlStorages},
     {"HTML value tables", &InitHtmlValueTables, &TermHtmlValueTables},
     {"HTML tag table", &InitHtmlTagTable, &TermHtmlTagTable},
@@ -24,5 +27,5 @@ const Quillex::CTextFilterEntry filters[] = {
 };
 } // namespace
 
-const Quillex::CFormatModule htmlModule{"html", steps, filters};
+const Quillex::CFormatModule htmlModule{"html", steps, filters, {}, nullptr, messages};
 } // namespace Html

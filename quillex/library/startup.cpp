@@ -26,9 +26,27 @@ void RemoveFormatTable()
     InstallFormatModules({});
 }
 
+// The framework's texts and every module's, in one step before any other.
+void AddMessages()
+{
+    const std::span<const Korv::CMessageText> framework = GetFrameworkMessages();
+    Korv::AddMessageTexts(framework.data(), framework.size());
+    for (const CFormatModule* module : GetFormatTable())
+        Korv::AddMessageTexts(module->messages.data(), module->messages.size());
+}
+
+void RemoveMessages()
+{
+    const std::span<const CFormatModule* const> modules = GetFormatTable();
+    for (auto module = modules.rbegin(); module != modules.rend(); ++module)
+        Korv::RemoveMessageTexts((*module)->messages.data(), (*module)->messages.size());
+    const std::span<const Korv::CMessageText> framework = GetFrameworkMessages();
+    Korv::RemoveMessageTexts(framework.data(), framework.size());
+}
+
 // The framework's own steps run before any format module's.
 const Korv::CStaticInitializer frameworkSteps[] = {
-    {"framework messages", &AddFrameworkMessages, &RemoveFrameworkMessages},
+    {"message texts", &AddMessages, &RemoveMessages},
     {"ZVK.Qlx.MetadataInfo", &RegisterMetadataInfo, &UnregisterMetadataInfo},
     {"Quillex.1, PreviewReader.1, Qlx.DocumentInfo.1", &RegisterEntryObjects, &UnregisterEntryObjects},
     {"storage objects", &RegisterStorageClasses, &UnregisterStorageClasses},

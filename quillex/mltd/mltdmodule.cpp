@@ -6,11 +6,12 @@ namespace Quillex
 {
 namespace
 {
+const Korv::CMessageText messages[] = {{u"MSG_QLX_FILTER_MLTD_NAME", u"Monolingual document"}};
 // Monolingual documents have no preview reader.
 const CTextFilterEntry filters[] = {
     {u"MonolingualDocumentFilter", &CreateMonolingualDocumentFilter},
 };
 } // namespace
 
-const CFormatModule monolingualDocumentModule{"mltd", {}, filters};
+const CFormatModule monolingualDocumentModule{"mltd", {}, filters, {}, nullptr, messages};
 } // namespace Quillex

@@ -22,22 +22,11 @@ const Korv::CMessageText filterNameMessages[] = {
     {u"MSG_QLX_FILTER_ODS_NAME", u"OpenDocument spreadsheet"},
 };
 
-void AddFilterNameMessages()
-{
-    Korv::AddMessageTexts(filterNameMessages, std::size(filterNameMessages));
-}
-
-void RemoveFilterNameMessages()
-{
-    Korv::RemoveMessageTexts(filterNameMessages, std::size(filterNameMessages));
-}
-
 const Korv::CStaticInitializer steps[] = {
     {"ZVK.Qlx.Odf element data classes", &RegisterElementDataClasses, &UnregisterElementDataClasses},
     {"OpenDocument namespaces", &BuildOdfNamespaces, &DestroyOdfNamespaces},
     {"OpenDocument element-name map", &BuildElementNameMap, &DestroyElementNameMap},
     {"ZVK.Qlx.Odf.OdfInfo", &RegisterOdfDocumentInfo, &UnregisterOdfDocumentInfo},
-    {"MSG_QLX_FILTER_ODT_NAME", &AddFilterNameMessages, &RemoveFilterNameMessages},
     {"OpenDocument preview element sets", &BuildPreviewElementSets, &DestroyPreviewElementSets},
 };
 
@@ -58,5 +47,5 @@ const Quillex::CMetadataFilterEntry metadataFilters[] = {
 };
 } // namespace
 
-const Quillex::CFormatModule odfModule{"odf", steps, filters, metadataFilters};
+const Quillex::CFormatModule odfModule{"odf", steps, filters, metadataFilters, nullptr, filterNameMessages};
 } // namespace Odf

@@ -16,19 +16,8 @@ namespace
 {
 const Korv::CMessageText pptNameMessage[] = {{u"MSG_QLX_FILTER_PPT_NAME", u"PowerPoint 97-2003 presentation"}};
 
-void AddPptNameMessage()
-{
-    Korv::AddMessageTexts(pptNameMessage, std::size(pptNameMessage));
-}
-
-void RemovePptNameMessage()
-{
-    Korv::RemoveMessageTexts(pptNameMessage, std::size(pptNameMessage));
-}
-
 const Korv::CStaticInitializer steps[] = {
     {"ZVK.Qlx.Ppt.PptDocumentInfoClass", &RegisterPptDocumentInfo, &UnregisterPptDocumentInfo},
-    {"MSG_QLX_FILTER_PPT_NAME", &AddPptNameMessage, &RemovePptNameMessage},
     {"ZVK.Qlx.Ppt storages", &RegisterPptStorages, &UnregisterPptStorages},
 };
 
@@ -45,5 +34,5 @@ const Quillex::CMetadataFilterEntry metadataFilters[] = {
 };
 } // namespace
 
-const Quillex::CFormatModule pptModule{"ppt", steps, filters, metadataFilters};
+const Quillex::CFormatModule pptModule{"ppt", steps, filters, metadataFilters, nullptr, pptNameMessage};
 } // namespace Ppt

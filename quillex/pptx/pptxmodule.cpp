@@ -14,33 +14,13 @@ namespace OXml
 {
 namespace
 {
-const Korv::CMessageText pptxNameMessage[] = {{u"MSG_QLX_FILTER_PPTX_NAME", u"PowerPoint presentation"}};
-const Korv::CMessageText pptxXmlNameMessage[] = {{u"MSG_QLX_FILTER_PPTX_XML_NAME", u"PowerPoint XML presentation"}};
-
-void AddPptxNameMessage()
-{
-    Korv::AddMessageTexts(pptxNameMessage, std::size(pptxNameMessage));
-}
-
-void RemovePptxNameMessage()
-{
-    Korv::RemoveMessageTexts(pptxNameMessage, std::size(pptxNameMessage));
-}
-
-void AddPptxXmlNameMessage()
-{
-    Korv::AddMessageTexts(pptxXmlNameMessage, std::size(pptxXmlNameMessage));
-}
-
-void RemovePptxXmlNameMessage()
-{
-    Korv::RemoveMessageTexts(pptxXmlNameMessage, std::size(pptxXmlNameMessage));
-}
+const Korv::CMessageText messages[] = {
+    {u"MSG_QLX_FILTER_PPTX_NAME", u"PowerPoint presentation"},
+    {u"MSG_QLX_FILTER_PPTX_XML_NAME", u"PowerPoint XML presentation"},
+};
 
 const Korv::CStaticInitializer steps[] = {
     {"ZVK.Qlx.Pptx.PptxDocumentInfoClass", &RegisterPptxDocumentInfo, &UnregisterPptxDocumentInfo},
-    {"MSG_QLX_FILTER_PPTX_NAME", &AddPptxNameMessage, &RemovePptxNameMessage},
-    {"MSG_QLX_FILTER_PPTX_XML_NAME", &AddPptxXmlNameMessage, &RemovePptxXmlNameMessage},
 };
 
 Korv::CUnicodeString PreviewPackage(const Korv::CUnicodeString& path, int maxLength, Korv::IObject*)
@@ -62,5 +42,5 @@ const Quillex::CMetadataFilterEntry metadataFilters[] = {
 };
 } // namespace
 
-const Quillex::CFormatModule pptxModule{"pptx", steps, filters, metadataFilters};
+const Quillex::CFormatModule pptxModule{"pptx", steps, filters, metadataFilters, nullptr, messages};
 } // namespace OXml

@@ -12,6 +12,7 @@ namespace Rtf
 {
 namespace
 {
+const Korv::CMessageText messages[] = {{u"MSG_QLX_FILTER_RTF_NAME", u"Rich Text Format documents"}};
 const Korv::CStaticInitializer steps[] = {
     {"RTF tables", &AddRtfTables, &RemoveRtfTables},
     {"ZVK.Qlx.Rtf storages", &RegisterRtfStorages, &UnregisterRtfStorages},
@@ -26,5 +27,5 @@ const Quillex::CMetadataFilterEntry metadataFilters[] = {
 };
 } // namespace
 
-const Quillex::CFormatModule rtfModule{"rtf", steps, filters, metadataFilters};
+const Quillex::CFormatModule rtfModule{"rtf", steps, filters, metadataFilters, nullptr, messages};
 } // namespace Rtf

@@ -6,6 +6,7 @@ namespace Quillex
 {
 namespace
 {
+const Korv::CMessageText messages[] = {{u"MSG_QLX_FILTER_PLAIN_TEXT_NAME", u"Plain text"}};
 const Korv::CStaticInitializer steps[] = {
     {"Quillex.PlainTextFilterParameters", &RegisterPlainTextClasses, &UnregisterPlainTextClasses},
 };
@@ -15,5 +16,5 @@ const CTextFilterEntry filters[] = {
 };
 } // namespace
 
-const CFormatModule plainTextModule{"text", steps, filters};
+const CFormatModule plainTextModule{"text", steps, filters, {}, nullptr, messages};
 } // namespace Quillex

@@ -6,10 +6,14 @@ namespace Quillex
 {
 namespace
 {
+const Korv::CMessageText messages[] = {
+    {u"ERR_QLX_DOC_LIST_LEVELS_EXCEEDED", u"The document nests lists more than nine levels deep."},
+    {u"ERR_QLX_DOC_COLUMNS_EXCEEDED", u"The document has a table of more than 63 columns."},
+};
 const Korv::CStaticInitializer steps[] = {
     {"ZVK.Qlx.Word.Field, ZVK.Qlx.Word.Bk, ZVK.Qlx.Doc.Aux", &RegisterWordStorages, &UnregisterWordStorages},
 };
 } // namespace
 
-const CFormatModule wordModule{"word", steps};
+const CFormatModule wordModule{"word", steps, {}, {}, nullptr, messages};
 } // namespace Quillex

@@ -150,10 +150,6 @@ Korv::CUnicodeString WordFormatName(int formatCode)
     }
 }
 
-const Korv::CMessageText wordMessages[] = {
-    {u"ERR_QLX_DOC_LIST_LEVELS_EXCEEDED", u"The document nests lists more than nine levels deep."},
-    {u"ERR_QLX_DOC_COLUMNS_EXCEEDED", u"The document has a table of more than 63 columns."},
-};
 } // namespace
 
 Korv::CUnicodeString GetStyleIdAttributeName(int formatCode)
@@ -171,12 +167,10 @@ void RegisterWordStorages()
     Korv::RegisterClass<CFieldStorage>(fieldStorageClassName);
     Korv::RegisterClass<CHiddenBookmark>(hiddenBookmarkClassName);
     Korv::RegisterClass<CAuxPartStorage>(auxPartStorageClassName);
-    Korv::AddMessageTexts(wordMessages, std::size(wordMessages));
 }
 
 void UnregisterWordStorages()
 {
-    Korv::RemoveMessageTexts(wordMessages, std::size(wordMessages));
     Korv::UnregisterCreateObjectFunction(typeid(CAuxPartStorage));
     Korv::UnregisterCreateObjectFunction(typeid(CHiddenBookmark));
     Korv::UnregisterCreateObjectFunction(typeid(CFieldStorage));

@@ -14,37 +14,15 @@ namespace Xls
 {
 namespace
 {
-const Korv::CMessageText nameMessage[] = {{u"MSG_QLX_FILTER_XLS_NAME", u"Excel 97-2003 workbook"}};
-const Korv::CMessageText formulaErrorMessage[] = {
+const Korv::CMessageText messages[] = {
+    {u"MSG_QLX_FILTER_XLS_NAME", u"Excel 97-2003 workbook"},
     {u"MSG_QLX_XLS_FORMULA_ERROR", u"#ERROR"},
     {u"ERR_QLX_XLS_SHEET_NAME", u"The sheet name \"%1\" cannot be stored in a workbook; the sheet keeps \"%2\"."},
 };
 
-void AddNameMessage()
-{
-    Korv::AddMessageTexts(nameMessage, std::size(nameMessage));
-}
-
-void RemoveNameMessage()
-{
-    Korv::RemoveMessageTexts(nameMessage, std::size(nameMessage));
-}
-
-void AddFormulaErrorMessage()
-{
-    Korv::AddMessageTexts(formulaErrorMessage, std::size(formulaErrorMessage));
-}
-
-void RemoveFormulaErrorMessage()
-{
-    Korv::RemoveMessageTexts(formulaErrorMessage, std::size(formulaErrorMessage));
-}
-
 // The extension and the fill pattern weights are constant tables, built by the compiler.
 const Korv::CStaticInitializer steps[] = {
     {"ZVK.Qlx.Xls.XlsInfo", &RegisterDocumentInfo, &UnregisterDocumentInfo},
-    {"MSG_QLX_FILTER_XLS_NAME", &AddNameMessage, &RemoveNameMessage},
-    {"MSG_QLX_XLS_FORMULA_ERROR", &AddFormulaErrorMessage, &RemoveFormulaErrorMessage},
     {"ZVK.Qlx.Xls.Fmt", &RegisterFormatStorage, &UnregisterFormatStorage},
 };
 
@@ -61,5 +39,5 @@ const Quillex::CMetadataFilterEntry metadataFilters[] = {
 };
 } // namespace
 
-const Quillex::CFormatModule xlsModule{"xls", steps, filters, metadataFilters};
+const Quillex::CFormatModule xlsModule{"xls", steps, filters, metadataFilters, nullptr, messages};
 } // namespace Xls

@@ -16,21 +16,10 @@ namespace
 {
 const Korv::CMessageText xlsxNameMessage[] = {{u"MSG_QLX_FILTER_XLSX_NAME", u"Excel workbook"}};
 
-void AddXlsxNameMessage()
-{
-    Korv::AddMessageTexts(xlsxNameMessage, std::size(xlsxNameMessage));
-}
-
-void RemoveXlsxNameMessage()
-{
-    Korv::RemoveMessageTexts(xlsxNameMessage, std::size(xlsxNameMessage));
-}
-
 // The column letters and the worksheet element order are constant tables, built by the compiler.
 const Korv::CStaticInitializer steps[] = {
     {"ZVK.Qlx.Xlsx attribute classes", &RegisterXlsxAttributes, &UnregisterXlsxAttributes},
     {"ZVK.Qlx.Xlsx.XlsxInfo", &RegisterXlsxDocumentInfo, &UnregisterXlsxDocumentInfo},
-    {"MSG_QLX_FILTER_XLSX_NAME", &AddXlsxNameMessage, &RemoveXlsxNameMessage},
 };
 
 Korv::CUnicodeString PreviewWorkbook(const Korv::CUnicodeString& path, int maxLength, Korv::IObject*)
@@ -46,5 +35,5 @@ const Quillex::CMetadataFilterEntry metadataFilters[] = {
 };
 } // namespace
 
-const Quillex::CFormatModule xlsxModule{"xlsx", steps, filters, metadataFilters};
+const Quillex::CFormatModule xlsxModule{"xlsx", steps, filters, metadataFilters, nullptr, xlsxNameMessage};
 } // namespace OXml
