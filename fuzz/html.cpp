@@ -5,6 +5,7 @@
 // aborts, so the fuzzer reports it.
 #include "docximport.h"
 #include "html/htmlfilter.h"
+#include "html/htmlpreview.h"
 
 #include <korv/filesystem.h>
 #include <korv/tempfile.h>

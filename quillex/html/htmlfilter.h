@@ -35,8 +35,6 @@ public:
 };
 
 Korv::CPtr<ITextFormatFilter> CreateHtmlFilter();
-// The start of the page's main text, one line a paragraph or line break.
-Korv::CUnicodeString ReadHtmlPreview(const Korv::CUnicodeString& path, int maxLength, Korv::IObject* parameters);
 } // namespace Quillex
 
 namespace Html

@@ -3,6 +3,7 @@
 #include "html/htmldocumentinfo.h"
 #include "html/htmlfilter.h"
 #include "html/htmlimporter.h"
+#include "html/htmlpreview.h"
 #include "html/htmlnullabletypes.h"
 #include "html/htmlstorages.h"
 #include "html/htmltag.h"

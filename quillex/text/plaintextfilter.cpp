@@ -155,27 +155,9 @@ void CPlainTextFilter::ExportToFile(Text::ITextDocument* document, Korv::CBaseFi
     file->Write("\0\0", 2);
 }
 
-Korv::CUnicodeString CPlainTextFilter::GetPlainTextPreview(const Korv::CUnicodeString& path, int maxLength,
-                                                           Korv::IObject* parameters) const
-{
-    Korv::CFile file(path, Korv::CFile::modeReadShared);
-    const int codePage = GetImportCodePage(file, parameters);
-    Korv::CArray<Korv::CUnicodeString> lines;
-    SplitLines(ReadPlainText(file, maxLength, codePage), lines, nullptr);
-    Korv::CUnicodeString preview;
-    for (int i = 0; i < lines.Count(); ++i)
-        (preview += lines[i]) += u"\r\n";
-    return preview;
-}
-
 Korv::CPtr<ITextFormatFilter> CreatePlainTextFilter()
 {
     return Korv::MakeObject<CPlainTextFilter>();
-}
-
-Korv::CUnicodeString ReadPlainTextPreview(const Korv::CUnicodeString& path, int maxLength, Korv::IObject* parameters)
-{
-    return CPlainTextFilter().GetPlainTextPreview(path, maxLength, parameters);
 }
 
 void RegisterPlainTextClasses()
