@@ -1,6 +1,6 @@
 // Reads the preview of arbitrary bytes as an OpenDocument package. Refusing the input (a check or
 // file error) is the only acceptable failure: anything else aborts, so the fuzzer reports it. Its
-// findings are kept in tests/fixtures/odf/fuzz/ and replayed by the module's preview tests.
+// findings are kept in fuzz/fixtures/odf/ and replayed by the module's preview tests.
 #include "docximport.h"
 #include "odf/odfpreviewreader.h"
 

@@ -25,21 +25,17 @@ seed_max=${FUZZ_SEED_MAX:-16384}
 seeds=("$root/fuzz/fixtures/$target")
 case $target in
   rtf) seeds+=("$root/tests/fixtures/rtf") ;;
-  doc) seeds+=("$root/tests/fixtures/doc/fuzz") ;;
-  propertyset) seeds+=("$root/tests/fixtures/metadata/fuzz") ;;
   docx) seeds+=("$root/tests/fixtures/docx" "$root/tests/fixtures/oxml") ;;
   docxflat) seeds+=("$root/fuzz/fixtures/docx" "$root/tests/fixtures/docx" "$root/tests/fixtures/oxml") ;;
   oxmlpackage) seeds+=("$root/tests/fixtures/oxml" "$root/tests/fixtures/docx") ;;
   zip) seeds+=("$root/fuzz/fixtures/oxmlpackage" "$root/tests/fixtures/docx" "$root/tests/fixtures/oxml") ;;
   htmlengine) seeds+=("$root/tests/fixtures/html") ;;
-  html) seeds+=("$root/tests/fixtures/html/fuzz" "$root/tests/fixtures/html") ;;
-  ppt) seeds+=("$root/tests/fixtures/ppt/fuzz") ;;
-  xls) seeds+=("$root/tests/fixtures/xls/fuzz") ;;
-  odf) seeds+=("$root/tests/fixtures/odf" "$root/tests/fixtures/odf/fuzz") ;;
+  html) seeds+=("$root/tests/fixtures/html") ;;
+  odf) seeds+=("$root/tests/fixtures/odf") ;;
   htmlonlibxml) seeds+=("$root/tests/fixtures/html" "$root/tests/fixtures/htmlonlibxml") ;;
   xlsx) seeds+=("$root/tests/fixtures/xlsx") ;;
-  pptx) seeds+=("$root/tests/fixtures/pptx" "$root/tests/fixtures/pptx/fuzz") ;;
-  odfpreview) seeds+=("$root/tests/fixtures/odf" "$root/tests/fixtures/odf/fuzz") ;;
+  pptx) seeds+=("$root/tests/fixtures/pptx") ;;
+  odfpreview) seeds+=("$root/tests/fixtures/odf" "$root/fuzz/fixtures/odf") ;;
   compoundfile) seeds+=("$root/tests/fixtures/doc" "$root/tests/fixtures/xls" "$root/tests/fixtures/ppt"
                         "$root/tests/fixtures/metadata") ;;
   xml) seeds+=("$root/tests/fixtures/xlsx" "$root/tests/fixtures/odf" "$root/tests/fixtures/docx") ;;

@@ -138,7 +138,7 @@ TEST(DocHostile, ImportOfDamagedStreams)
 
 TEST(DocHostile, FuzzFindingsReplay)
 {
-    const std::filesystem::path folder = FixturePath("fuzz");
+    const std::filesystem::path folder = FrameworkTests::FuzzFixture("doc").ToUtf8();
     for (const auto& entry : std::filesystem::directory_iterator(folder))
     {
         if (entry.path().filename() == "README.md")

@@ -42,6 +42,12 @@ inline Korv::CUnicodeString Fixture(const char* relative)
     return Korv::CUnicodeString::FromUtf8(std::string(QUILLEX_FIXTURES) + "/" + relative);
 }
 
+// The folder of a fuzz target's kept inputs (fuzz/fixtures/<target>), which ./test replays.
+inline Korv::CUnicodeString FuzzFixture(const char* target)
+{
+    return Korv::CUnicodeString::FromUtf8(std::string(QUILLEX_FIXTURES) + "/../../fuzz/fixtures/" + target);
+}
+
 inline Korv::CString ReadFile(const Korv::CUnicodeString& path)
 {
     Korv::CFile file(path, Korv::CFile::modeRead);

@@ -219,7 +219,7 @@ TEST(CompoundMetadata, CallersErrors)
 TEST(CompoundMetadata, FuzzInputsAreReadOrRefused)
 {
     int count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(Fixture("metadata/fuzz").ToUtf8()))
+    for (const auto& entry : std::filesystem::directory_iterator(FrameworkTests::FuzzFixture("propertyset").ToUtf8()))
     {
         if (entry.path().filename() == "README.md")
             continue;

@@ -1,4 +1,4 @@
-// The fuzz target's kept inputs (tests/fixtures/odf/fuzz/) replayed through the same import and
+// The fuzz target's kept inputs (fuzz/fixtures/odf/) replayed through the same import and
 // probe: each is refused with its error, never an internal error or a crash.
 #include "odftestsupport.h"
 
@@ -50,7 +50,7 @@ TEST(OdfFuzzInputs, RefusedWithTheirErrors)
         {"link-without-href.odt", &ERR_XML_ERROR},
     };
     int replayed = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(FrameworkTests::Fixture("odf/fuzz").ToUtf8()))
+    for (const auto& entry : std::filesystem::directory_iterator(FrameworkTests::FuzzFixture("odf").ToUtf8()))
     {
         const std::string file = entry.path().filename().string();
         if (entry.path().extension() == ".py")

@@ -151,7 +151,7 @@ TEST(OdfPreview, PackagesWithoutReadableContent)
 // The fuzz targets' kept inputs: each gives text or is refused, never an internal error.
 TEST(OdfPreview, KeptFuzzInputsAreRefusedOrRead)
 {
-    for (const auto& entry : std::filesystem::directory_iterator(FrameworkTests::Fixture("odf/fuzz").ToUtf8()))
+    for (const auto& entry : std::filesystem::directory_iterator(FrameworkTests::FuzzFixture("odf").ToUtf8()))
     {
         if (entry.path().extension() == ".py")
             continue;

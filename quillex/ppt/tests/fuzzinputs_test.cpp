@@ -1,4 +1,4 @@
-// The fuzz target's kept inputs (tests/fixtures/ppt/fuzz/) replayed through the same import,
+// The fuzz target's kept inputs (fuzz/fixtures/ppt/) replayed through the same import,
 // cancel and preview: each is refused or read, never an internal error or a crash; the damaged
 // ones are refused with the importer's error.
 #include "ppttestsupport.h"
@@ -15,7 +15,7 @@ using namespace PptTests;
 TEST(PptFuzzInputs, ReplayedWithoutFindings)
 {
     int replayed = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(FrameworkTests::Fixture("ppt/fuzz").ToUtf8()))
+    for (const auto& entry : std::filesystem::directory_iterator(FrameworkTests::FuzzFixture("ppt").ToUtf8()))
     {
         if (entry.path().extension() != ".ppt")
             continue;
@@ -28,8 +28,8 @@ TEST(PptFuzzInputs, ReplayedWithoutFindings)
     for (const char* damaged : {"edit-past-stream.ppt", "edit-loop.ppt", "zero-run.ppt"})
     {
         SCOPED_TRACE(damaged);
-        FrameworkTests::ExpectCheck([&] { ImportPpt(FrameworkTests::Fixture((std::string("ppt/fuzz/") + damaged).c_str())); },
+        FrameworkTests::ExpectCheck([&] { ImportPpt((FrameworkTests::FuzzFixture("ppt") + u"/" + Korv::CUnicodeString::FromUtf8(damaged))); },
                                     Quillex::ERR_QLX_FILE_CORRUPT);
     }
-    EXPECT_EQ(BlockText(ImportPpt(FrameworkTests::Fixture("ppt/fuzz/seed.ppt"))->GetBody()).substr(0, 14), "Binary review\n");
+    EXPECT_EQ(BlockText(ImportPpt(FrameworkTests::FuzzFixture("ppt") + u"/seed.ppt")->GetBody()).substr(0, 14), "Binary review\n");
 }

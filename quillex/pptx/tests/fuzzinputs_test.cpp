@@ -1,4 +1,4 @@
-// The fuzz target's kept inputs (tests/fixtures/pptx/fuzz/) replayed through the same import and
+// The fuzz target's kept inputs (fuzz/fixtures/pptx/) replayed through the same import and
 // preview: each is refused with its error, never an internal error or a crash.
 #include "pptxtestsupport.h"
 
@@ -33,7 +33,7 @@ TEST(PptxFuzzInputs, RefusedWithTheirErrors)
         {"row-without-height.pptx", &ERR_XML_ERROR},
         {"shape-id-text.pptx", &ERR_XML_ERROR},
     };
-    for (const auto& entry : std::filesystem::directory_iterator(FrameworkTests::Fixture("pptx/fuzz").ToUtf8()))
+    for (const auto& entry : std::filesystem::directory_iterator(FrameworkTests::FuzzFixture("pptx").ToUtf8()))
     {
         const std::string file = entry.path().filename().string();
         if (entry.path().extension() == ".py")

@@ -99,7 +99,7 @@ TEST(RtfHostile, TruncatedAtEveryByte)
 // Inputs that the fuzz target once found; each must end in an allowed outcome.
 TEST(RtfHostile, FuzzFindingsReplay)
 {
-    std::string folder = std::string(QUILLEX_FIXTURES) + "/rtf/fuzz";
+    std::string folder = std::string(QUILLEX_FIXTURES) + "/../../fuzz/fixtures/rtf";
     DIR* dir = opendir(folder.c_str());
     if (!dir)
         GTEST_SKIP() << "no findings";
@@ -109,7 +109,7 @@ TEST(RtfHostile, FuzzFindingsReplay)
         if (name == "." || name == ".." || name == "README.md")
             continue;
         SCOPED_TRACE(name);
-        ParseAll(RtfTest::ReadFixture("rtf/fuzz/" + name));
+        ParseAll(RtfTest::ReadFixture("../../fuzz/fixtures/rtf/" + name));
     }
     closedir(dir);
 }

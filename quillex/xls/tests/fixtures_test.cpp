@@ -255,7 +255,7 @@ TEST(XlsFixturesTest, TextBoxesShapesPropertiesAndPreviewOfTheSample)
 TEST(XlsFixturesTest, KeptFuzzInputsAreReadOrRefusedInAnOrderlyWay)
 {
     // The fuzz target's inputs are workbook streams: each goes into a compound file of its own.
-    const std::filesystem::path folder = FrameworkTests::Fixture("xls/fuzz").ToUtf8();
+    const std::filesystem::path folder = FrameworkTests::FuzzFixture("xls").ToUtf8();
     CTempFolder temp;
     int count = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder))

@@ -143,7 +143,7 @@ TEST(XlsxFixturesTest, PreviewStartsWithTheFirstSheet)
 
 TEST(XlsxFixturesTest, FuzzInputsAreRefused)
 {
-    for (const auto& entry : std::filesystem::directory_iterator(FrameworkTests::Fixture("xlsx/fuzz").ToUtf8()))
+    for (const auto& entry : std::filesystem::directory_iterator(FrameworkTests::FuzzFixture("xlsx").ToUtf8()))
     {
         SCOPED_TRACE(entry.path().filename().string());
         const CUnicodeString path = CUnicodeString::FromUtf8(entry.path().string());
