@@ -240,6 +240,24 @@ TEST(OdfImport, KeepsTheSourceBytesAndTheWriterRewritesItsStreams)
     }
 }
 
+// Keeping the package inflates nothing: the entries the document does not use are not read.
+TEST(OdfImport, KeepingThePackageReadsNoUnusedEntry)
+{
+    CTempFolder folder;
+    const CUnicodeString path =
+        WritePackage(folder, Content("<text:p>x</text:p>"),
+                     {{"settings.xml", "<office:document-settings" + namespaces + "/>"},
+                      {"Thumbnails/thumbnail.png", "\x89PNG"}, {"Pictures/unused.png", "\x89PNG"}});
+    std::vector<CUnicodeString> inflated;
+    OXml::CPackageFiles::inflationHook = [&](const CUnicodeString& entry) { inflated.push_back(entry); };
+    auto document = ImportOdt(path);
+    OXml::CPackageFiles::inflationHook = nullptr;
+    EXPECT_EQ(BodyText(*document), "x\n");
+    for (const CUnicodeString& entry : inflated)
+        EXPECT_TRUE(entry != u"settings.xml" && !entry.StartsWith(u"Thumbnails/") && !entry.StartsWith(u"Pictures/"))
+            << entry.ToUtf8();
+}
+
 // An entry that no import step reads is not checked at import; when the writer cannot read it back,
 // the export says the file is damaged and leaves the target alone.
 TEST(OdfExport, AKeptEntryThatCannotBeReadIsDamage)
