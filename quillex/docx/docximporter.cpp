@@ -16,7 +16,6 @@
 #include <korv/filesystem.h>
 #include <korv/tempfile.h>
 
-#include <climits>
 
 namespace OXml
 {
@@ -80,18 +79,9 @@ void CDocxImporter::ImportPackage()
     // Unpacking, the main part and keeping the package for the writer each take a share.
     QlxUtils::CProgressStage unpack(m_progress, 0, 15), body(m_progress, 15, 80), keep(m_progress, 80, 100);
     CDocxPackage package(m_path, m_packageKind, &unpack);
-    if (package.GetPartFiles().HasSource())
-    {
-        // The source's bytes as they are, kept for the writer; its pictures are inflated from them
-        // only when they are written.
-        Korv::CPtr<Quillex::CFileStorage> kept(new Quillex::CFileStorage);
-        Korv::CFile source(package.GetPartFiles().GetSourcePath(), Korv::CFile::modeRead);
-        const std::int64_t size = source.GetLength();
-        CheckFileData(size < INT_MAX); // as much as a document keeps
-        kept->bytes.SetSize(static_cast<int>(size)); // one read, no growing in pieces
-        source.ReadExact(kept->bytes.Data(), static_cast<int>(size));
-        package.GetPartFiles().SetSourceCopy(kept);
-    }
+    // The source's bytes as they are, kept for the writer; its pictures are inflated from them
+    // only when they are written.
+    package.GetPartFiles().KeepSource();
     try
     {
         ImportParts(package, styles, body, keep);

@@ -77,8 +77,12 @@ void COdfExporter::OpenPackage()
         auto* storage = dynamic_cast<Quillex::CFileStorage*>(kept);
         if (!storage)
             KORV_INTERNAL_ERROR();
-        // Read in place from memory; nothing of it is unpacked to disk.
+        // Read in place from memory; nothing of it is unpacked to disk. The kept bytes are the
+        // source package (documents archived by earlier versions keep it without the two streams):
+        // the streams the import turned into the document are written anew, never carried over.
         m_package = std::make_unique<COdfPackage>(storage->bytes.Data(), static_cast<size_t>(storage->bytes.GetSize()));
+        for (const char16_t* rewritten : {u"styles.xml", u"content.xml"})
+            m_package->RemoveFile(rewritten);
         m_package->DropPartsWithDocumentType();
     }
     else

@@ -1,6 +1,6 @@
-// Writes a document into an OpenDocument package: the package the import kept when there is one
-// (every entry but the two XML parts, the media type and the manifest stays as it was), else a new
-// one. The target is replaced only when the whole package is written.
+// Writes a document into an OpenDocument package: the source package the import kept when there is
+// one (every entry but the two XML parts it rewrites, the media type and the manifest stays as it
+// was), else a new one. The target is replaced only when the whole package is written.
 #pragma once
 
 #include <korv/object.h>

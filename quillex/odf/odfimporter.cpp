@@ -14,7 +14,6 @@
 
 #include <korv/exception.h>
 #include <korv/file.h>
-#include <korv/tempfile.h>
 
 namespace Odf
 {
@@ -78,12 +77,9 @@ void COdfImporter::ImportPackage()
             MetadataFormats::COpenOfficeMetadata().ReadOdfMeta(package.GetFilePath(u"meta.xml"));
         m_document->SetAttribute(Quillex::metadataInfoClassName, info.Get());
     }
-    package.RemoveFile(u"styles.xml");
-    package.RemoveFile(u"content.xml");
-    const Korv::CTemporaryFileName kept(u"tmp");
-    package.Save(kept.Name());
-    Korv::CPtr<Quillex::CFileStorage> storage(new Quillex::CFileStorage(kept.Name()));
-    m_document->SetAttribute(packageAttributeName, storage.Get());
+    // The source's bytes as they are: the writer reopens them in place and writes the two streams
+    // anew, so nothing is re-packed here.
+    m_document->SetAttribute(packageAttributeName, package.KeepSource().Get());
     m_document->Normalize();
 }
 } // namespace Odf

@@ -1,7 +1,6 @@
 // One OpenDocument import: the package opened in memory, encrypted content refused, styles.xml and
 // then content.xml read through the element importers, the aux blocks turned into aux bodies, the
-// document properties read, and the package kept in the document (without the two streams the
-// writer makes again).
+// document properties read, and the source package's bytes kept in the document for the writer.
 #pragma once
 
 #include <text/document.h>

@@ -77,6 +77,20 @@ bool IsInertDocumentType(const std::string& declaration)
            system.find_first_of(":/\\%&") == std::string::npos && system[0] != '.';
 }
 
+// An entry that the zip lists but cannot give is damage of the package, whenever it is read.
+template <class F> void ReadingParts(const Korv::CUnicodeString& folder, F&& work)
+{
+    try
+    {
+        work();
+    }
+    catch (const Korv::CFileException& e)
+    {
+        CheckFileData(!Korv::FileSystem::IsInsideFolder(folder, e.FileName()));
+        throw;
+    }
+}
+
 bool ByFullPath(const CManifestEntry& a, const CManifestEntry& b)
 {
     return a.FullPath.Std() < b.FullPath.Std();
@@ -229,19 +243,12 @@ COdfPackage::COdfPackage(const void* zipBytes, size_t size) : m_files(std::make_
 
 void COdfPackage::OpenSource(int fd)
 {
-    try
-    {
+    ReadingParts(Folder, [&] {
         m_files->OpenSource(fd, nullptr);
         if (HasFile(mimetypeEntryName))
             MimeType = ReadFile(mimetypeEntryName);
         Manifest = std::make_unique<COdfManifest>(GetFilePath(manifestEntryName));
-    }
-    catch (const Korv::CFileException& e)
-    {
-        // An entry that the zip lists but cannot give is damage of the package.
-        CheckFileData(!Korv::FileSystem::IsInsideFolder(Folder, e.FileName()));
-        throw;
-    }
+    });
 }
 
 COdfPackage::COdfPackage() : m_files(std::make_unique<OXml::CPackageFiles>())
@@ -272,7 +279,17 @@ void COdfPackage::RemoveFile(const Korv::CUnicodeString& name)
     m_files->Remove(GetFilePath(name));
 }
 
+Korv::CPtr<Quillex::CFileStorage> COdfPackage::KeepSource()
+{
+    return m_files->KeepSource();
+}
+
 void COdfPackage::DropPartsWithDocumentType()
+{
+    ReadingParts(Folder, [&] { DropDocumentTypeParts(); });
+}
+
+void COdfPackage::DropDocumentTypeParts()
 {
     const Korv::CUnicodeString manifestPath = GetFilePath(manifestEntryName);
     for (const Korv::CUnicodeString& part : m_files->List())
@@ -304,9 +321,11 @@ void COdfPackage::Save(const Korv::CUnicodeString& path)
     if (!MimeType.IsEmpty())
         archive.AddData(mimetypeEntryName, MimeType, Zlib::CZipArchive::stored);
     const Korv::CUnicodeString mimetypePath = GetFilePath(mimetypeEntryName);
-    for (const Korv::CUnicodeString& part : m_files->List())
-        if (part != mimetypePath)
-            archive.AddData(OXml::MakePartName(Folder, part, false), Korv::CString(m_files->Read(part)));
+    ReadingParts(Folder, [&] {
+        for (const Korv::CUnicodeString& part : m_files->List())
+            if (part != mimetypePath)
+                archive.AddData(OXml::MakePartName(Folder, part, false), Korv::CString(m_files->Read(part)));
+    });
     archive.Close();
 }
 } // namespace Odf

@@ -8,6 +8,7 @@
 #include <xmltools/xmlelement.h>
 
 #include <korv/array.h>
+#include <korv/object.h>
 #include <korv/string.h>
 
 #include <memory>
@@ -15,6 +16,11 @@
 namespace OXml
 {
 class CPackageFiles;
+}
+
+namespace Quillex
+{
+class CFileStorage;
 }
 
 namespace Odf
@@ -81,13 +87,17 @@ public:
     COdfPackage& operator=(const COdfPackage&) = delete;
 
     // Writes a zip at the path: "mimetype" first and stored when there is a media type, then the
-    // rewritten manifest and every other entry. The target appears only once it is complete.
+    // rewritten manifest and every other entry. The target appears only once it is complete. A
+    // source entry that cannot be read (damaged, over the zip limits) is "ERR_QLX_FILE_CORRUPT".
     void Save(const Korv::CUnicodeString& path);
     // The path of a package entry; read it with the part-file functions of oxml/packagefiles.h.
     Korv::CUnicodeString GetFilePath(const Korv::CUnicodeString& name) const;
     bool HasFile(const Korv::CUnicodeString& name) const;
     Korv::CString ReadFile(const Korv::CUnicodeString& name) const;
     void RemoveFile(const Korv::CUnicodeString& name);
+    // The source zip's bytes as they are, for the document to keep (oxml/packagefiles.h); null for
+    // a new package.
+    Korv::CPtr<Quillex::CFileStorage> KeepSource();
     // Removes every XML entry whose prolog holds a document type declaration, with its manifest
     // entry: a kept part is copied unread, and its entities must not travel on. The declaration
     // that LibreOffice gives its Basic and dialog parts (a public identifier and a DTD named in
@@ -100,6 +110,7 @@ public:
 
 private:
     void OpenSource(int descriptor);
+    void DropDocumentTypeParts();
 
     std::unique_ptr<OXml::CPackageFiles> m_files;
 };

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <mutex>
 #include <set>
 #include <unistd.h>
@@ -150,6 +151,20 @@ std::string CPackageFiles::InflateEntry(const Quillex::CFileStorage& zip, const 
     if (inflationHook)
         inflationHook(entry);
     return archive.ExtractToMemory(entry).Std();
+}
+
+Korv::CPtr<Quillex::CFileStorage> CPackageFiles::KeepSource()
+{
+    if (m_sourceCopy || m_descriptor < 0)
+        return m_sourceCopy;
+    Korv::CPtr<Quillex::CFileStorage> kept(new Quillex::CFileStorage);
+    Korv::CFile source(GetSourcePath(), Korv::CFile::modeRead);
+    const std::int64_t size = source.GetLength();
+    CheckFileData(size < INT_MAX);
+    kept->bytes.SetSize(static_cast<int>(size)); // one read, no growing in pieces
+    source.ReadExact(kept->bytes.Data(), static_cast<int>(size));
+    m_sourceCopy = kept;
+    return kept;
 }
 
 bool CPackageFiles::Exists(const Korv::CUnicodeString& path) const

@@ -77,6 +77,12 @@ public:
     // writer), so that pictures can be inflated from it later, when they are written; none by default.
     void SetSourceCopy(const Korv::CPtr<Quillex::CFileStorage>& copy) { m_sourceCopy = copy; }
     const Korv::CPtr<Quillex::CFileStorage>& GetSourceCopy() const { return m_sourceCopy; }
+    // The one way an importer keeps its package for the writer: the source archive's bytes as they
+    // are, read once through the open source (nothing unpacked, nothing written), set as the source
+    // copy and returned; the writer reopens them in place. A second call returns the same copy;
+    // null for a package without a source. A source of 2 GiB or more is "ERR_QLX_FILE_CORRUPT",
+    // as much as a document keeps.
+    Korv::CPtr<Quillex::CFileStorage> KeepSource();
     // The bytes of the entry of a zip archive held in memory.
     static std::string InflateEntry(const Quillex::CFileStorage& zip, const Korv::CUnicodeString& entry);
 

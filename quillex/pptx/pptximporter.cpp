@@ -122,7 +122,7 @@ void CPptxImporter::KeepPackage(CPptxPackage& package, IProgressCallback* progre
 {
     Korv::CPtr<Quillex::CFileStorage> storage;
     if (m_kind == CPackage::zipKind)
-        storage = new Quillex::CFileStorage(m_path);
+        storage = package.GetPartFiles().KeepSource();
     else
     {
         Korv::CTemporaryFileName temp(u"tmp");

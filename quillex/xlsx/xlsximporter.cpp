@@ -112,7 +112,7 @@ void CXlsxImporter::ImportPackage()
         package.CheckPartFileError(e);
         throw;
     }
-    StorePackage();
+    StorePackage(package);
     m_document->Normalize();
 }
 
@@ -129,9 +129,11 @@ void CXlsxImporter::ImportMetadata(CXlsxPackage& package)
 
 // The source package itself: the export writes the worksheets and the shared strings anew over
 // their entries, so keeping them costs only their bytes.
-void CXlsxImporter::StorePackage()
+void CXlsxImporter::StorePackage(CXlsxPackage& package)
 {
-    Korv::CPtr<Quillex::CFileStorage> storage(new Quillex::CFileStorage(m_path));
+    const Korv::CPtr<Quillex::CFileStorage> storage = package.GetPartFiles().KeepSource();
+    if (!storage)
+        KORV_INTERNAL_ERROR();
     m_document->SetAttribute(xlsxPackageAttributeName, storage.Get());
 }
 } // namespace OXml

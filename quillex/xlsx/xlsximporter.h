@@ -31,7 +31,7 @@ private:
     // each sheet record. All empty: every stage weighs 0.
     std::vector<int> WeighStages(const CXlsxPackage& package) const;
     void ImportMetadata(CXlsxPackage& package);
-    void StorePackage();
+    void StorePackage(CXlsxPackage& package);
 
     Korv::CUnicodeString m_path;
     Korv::CPtr<Text::ITextDocument> m_document;

@@ -3,6 +3,7 @@
 #include "odftestsupport.h"
 
 #include "docxtestsupport.h"
+#include "general/storage.h"
 #include "odf/odfpackage.h"
 #include "oxml/packagefiles.h"
 
@@ -194,28 +195,88 @@ TEST(OdfFilters, ExportQuestionAndExtensions)
     EXPECT_EQ(odt->GetDisplayName(), u"OpenDocument text");
 }
 
-TEST(OdfImport, KeepsThePackageWithoutTheStreamsItRewrites)
+// The import keeps the source's bytes as they are; the writer reopens them and writes the two
+// streams anew. Documents archived by earlier versions keep a package re-zipped without those
+// streams: it writes the same package.
+TEST(OdfImport, KeepsTheSourceBytesAndTheWriterRewritesItsStreams)
 {
-    auto document = ImportOdt(FrameworkTests::Fixture("odf/sample.odt"));
+    const CUnicodeString source = FrameworkTests::Fixture("odf/sample.odt");
+    auto document = ImportOdt(source);
     auto* kept = dynamic_cast<Quillex::CFileStorage*>(document->GetAttribute(Odf::packageAttributeName));
     ASSERT_NE(kept, nullptr);
+    const Korv::CString sourceBytes = FrameworkTests::ReadFile(source);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(kept->bytes.Data()), static_cast<size_t>(kept->bytes.GetSize())),
+              sourceBytes.Std());
+
     CTempFolder folder;
-    const CUnicodeString path = folder.File(u"kept.odt");
-    kept->SaveToFile(path);
-    zip_t* zip = zip_open(path.ToUtf8().c_str(), ZIP_RDONLY, nullptr);
-    ASSERT_NE(zip, nullptr);
-    zip_stat_t stat;
-    ASSERT_EQ(zip_stat_index(zip, 0, 0, &stat), 0);
-    EXPECT_STREQ(stat.name, "mimetype");
-    EXPECT_EQ(stat.comp_method, ZIP_CM_STORE);
-    EXPECT_LT(zip_name_locate(zip, "content.xml", 0), 0);
-    EXPECT_LT(zip_name_locate(zip, "styles.xml", 0), 0);
-    EXPECT_GE(zip_name_locate(zip, "meta.xml", 0), 0);
-    zip_close(zip);
-    Odf::COdfPackage reopened(path);
+    const CUnicodeString fromSource = folder.File(u"from-source.odt");
+    Quillex::CreateOdtFilter()->Export(document.Get(), fromSource, nullptr, nullptr);
+    const std::vector<CZipEntry> original = ReadZip(source);
+    const std::vector<CZipEntry> written = ReadZip(fromSource);
+    ExpectSourceEntriesKept(original, written);
+    for (const char* stream : {"styles.xml", "content.xml"})
+        EXPECT_NE(EntryData(written, stream), EntryData(original, stream)) << stream;
+    Odf::COdfPackage reopened(fromSource);
     for (int i = 1; i < reopened.Manifest->Entries.GetSize(); ++i)
         EXPECT_LT(reopened.Manifest->Entries[i - 1].FullPath.Std(), reopened.Manifest->Entries[i].FullPath.Std());
     EXPECT_EQ(reopened.MimeType.Std(), textMimeType);
+
+    const CUnicodeString oldForm = folder.File(u"old-form.zip");
+    {
+        Odf::COdfPackage package(source);
+        package.RemoveFile(u"styles.xml");
+        package.RemoveFile(u"content.xml");
+        package.Save(oldForm);
+    }
+    document->SetAttribute(Odf::packageAttributeName, Korv::CPtr<Quillex::CFileStorage>(new Quillex::CFileStorage(oldForm)).Get());
+    const CUnicodeString fromOldForm = folder.File(u"from-old-form.odt");
+    Quillex::CreateOdtFilter()->Export(document.Get(), fromOldForm, nullptr, nullptr);
+    const std::vector<CZipEntry> again = ReadZip(fromOldForm);
+    ASSERT_EQ(again.size(), written.size());
+    for (size_t i = 0; i < written.size(); ++i)
+    {
+        EXPECT_EQ(again[i].name, written[i].name);
+        EXPECT_EQ(again[i].data, written[i].data) << written[i].name;
+    }
+}
+
+// Keeping the package inflates nothing: the entries the document does not use are not read.
+TEST(OdfImport, KeepingThePackageReadsNoUnusedEntry)
+{
+    CTempFolder folder;
+    const CUnicodeString path =
+        WritePackage(folder, Content("<text:p>x</text:p>"),
+                     {{"settings.xml", "<office:document-settings" + namespaces + "/>"},
+                      {"Thumbnails/thumbnail.png", "\x89PNG"}, {"Pictures/unused.png", "\x89PNG"}});
+    std::vector<CUnicodeString> inflated;
+    OXml::CPackageFiles::inflationHook = [&](const CUnicodeString& entry) { inflated.push_back(entry); };
+    auto document = ImportOdt(path);
+    OXml::CPackageFiles::inflationHook = nullptr;
+    EXPECT_EQ(BodyText(*document), "x\n");
+    for (const CUnicodeString& entry : inflated)
+        EXPECT_TRUE(entry != u"settings.xml" && !entry.StartsWith(u"Thumbnails/") && !entry.StartsWith(u"Pictures/"))
+            << entry.ToUtf8();
+}
+
+// An entry that no import step reads is not checked at import; when the writer cannot read it back,
+// the export says the file is damaged and leaves the target alone.
+TEST(OdfExport, AKeptEntryThatCannotBeReadIsDamage)
+{
+    CTempFolder folder;
+    const std::string settings = "<office:document-settings" + namespaces + "/>";
+    const CUnicodeString path = WritePackage(folder, Content("<text:p>fine</text:p>"), {{"settings.xml", settings, true}});
+    // The stored entry's bytes no longer match its checksum.
+    std::string bytes = ReadText(path);
+    const size_t at = bytes.find(settings);
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + settings.size() - 3] = 'X';
+    const CUnicodeString damaged = folder.Write(u"damaged.odt", Korv::CString(bytes));
+    auto document = ImportOdt(damaged);
+    EXPECT_EQ(BodyText(*document), "fine\n");
+    const CUnicodeString target = folder.Write(u"out.odt", Korv::CString("old bytes"));
+    FrameworkTests::ExpectCheck([&] { Quillex::CreateOdtFilter()->Export(document.Get(), target, nullptr, nullptr); },
+                                Quillex::ERR_QLX_FILE_CORRUPT);
+    EXPECT_EQ(ReadText(target), "old bytes");
 }
 
 TEST(OdfImport, EncryptedContentIsRefused)

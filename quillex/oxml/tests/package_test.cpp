@@ -146,6 +146,23 @@ TEST_F(Package, ZipRoundTripKeepsUntouchedEntries)
     }
 }
 
+// What an importer keeps for the writer: the source's bytes, read through the open package even when
+// the file is gone, once; a package without a source keeps nothing.
+TEST_F(Package, KeptSourceIsTheSourceBytesReadOnce)
+{
+    const CUnicodeString source = Copy("oxml/text.docx", u"source.zip");
+    const Korv::CString bytes = FrameworkTests::ReadFile(source);
+    OXml::CPackage package(source, OXml::CPackage::zipKind);
+    FS::Remove(source);
+    const Korv::CPtr<Quillex::CFileStorage> kept = package.GetPartFiles().KeepSource();
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(kept->bytes.Data()), static_cast<size_t>(kept->bytes.GetSize())),
+              bytes.Std());
+    EXPECT_EQ(package.GetPartFiles().KeepSource().Get(), kept.Get());
+    EXPECT_EQ(package.GetPartFiles().GetSourceCopy().Get(), kept.Get());
+    EXPECT_EQ(OXml::CPackage().GetPartFiles().KeepSource(), nullptr);
+}
+
 TEST_F(Package, ChangedNewAndVanishedFiles)
 {
     const CUnicodeString source = Copy("oxml/text.docx", u"source.docx");
