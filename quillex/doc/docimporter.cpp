@@ -1,6 +1,7 @@
 #include "doc/docimporter.h"
 
 #include "doc/docblockstorage.h"
+#include "doc/docmetadata.h"
 #include "doc/docproperties.h"
 #include "doc/footnoteanchor.h"
 #include "general/metadatainfo.h"
@@ -42,7 +43,6 @@ constexpr std::uint16_t revisionSprms[] = {
 constexpr std::uint16_t droppedCharSprms[] = {0x0806, 0x286F, 0x485F, 0x486D, 0x486E, 0x4873, 0x4874, 0x6A09};
 
 std::unordered_set<std::uint16_t>* revisionSprmSet = nullptr;
-std::atomic<MetadataStorageReader> metadataReader{nullptr};
 
 template <class F> CByteList CopySprmsIf(const CByteList& sprms, F&& keep)
 {
@@ -94,11 +94,6 @@ CByteList FilterCharSprms(const CByteList& sprms, bool isObject, bool dropSpec)
         return !(code == 0x0855 && dropSpec);
     });
     return RemoveRevisionSprms(kept);
-}
-
-void SetMetadataStorageReader(MetadataStorageReader reader)
-{
-    metadataReader = reader;
 }
 
 CImporter::CImporter(Text::ITextDocument* document, const Korv::CUnicodeString& path, IProgressCallback* progress)
@@ -789,8 +784,7 @@ void CImporter::StoreSourceFile()
 void CImporter::ImportMetadata()
 {
     Korv::CPtr<Quillex::CMetadataInfo> info(new Quillex::CMetadataInfo);
-    if (const MetadataStorageReader reader = metadataReader.load())
-        reader(m_parser.GetStorage(), m_parser.GetAssociatedStrings(), info.Get());
+    MetadataFormats::CDocMetadata().ReadFromStorage(m_parser.GetStorage(), m_parser.GetAssociatedStrings(), info.Get());
     m_document->SetAttribute(Quillex::metadataInfoClassName, info.Get());
 }
 

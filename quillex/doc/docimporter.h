@@ -28,12 +28,6 @@ CByteList RemoveRevisionSprms(const CByteList& sprms);
 // location unless the run is an object, sprmCFSpec when asked, and the revision sprms.
 CByteList FilterCharSprms(const CByteList& sprms, bool isObject, bool dropSpec);
 
-// The document properties of a .doc file's storage: installed by the metadata module, which reads
-// them; without one the document gets empty properties.
-using MetadataStorageReader = void (*)(const Ole::CStorageReader& storage, const CStringArray& associatedStrings,
-                                       Quillex::IMetadataInfo* info);
-void SetMetadataStorageReader(MetadataStorageReader reader);
-
 // Fields and reply chains nest no deeper than this.
 inline constexpr int maxNesting = 64;
 

@@ -4,6 +4,7 @@
 #include "doc/docdocumentinfo.h"
 #include "doc/docfilter.h"
 #include "doc/docimporter.h"
+#include "doc/docmetadatafilter.h"
 #include "doc/docfib.h"
 #include "doc/docparser.h"
 #include "doc/docpreview.h"
@@ -42,7 +43,10 @@ const Korv::CStaticInitializer steps[] = {
 const Quillex::CTextFilterEntry filters[] = {
     {u"WordDocFilter", &Quillex::CreateDocFilter, &ReadDocPreview},
 };
+const Quillex::CMetadataFilterEntry metadataFilters[] = {
+    {u"DocMetadataFilter", &Quillex::CreateDocMetadataFilter},
+};
 } // namespace
 
-const Quillex::CFormatModule docModule{"doc", steps, filters, {}, nullptr, messages};
+const Quillex::CFormatModule docModule{"doc", steps, filters, metadataFilters, nullptr, messages};
 } // namespace Doc

@@ -1,6 +1,6 @@
 #include "ppt/pptmodule.h"
 
-#include "metadata/docmetadataformatfilter.h"
+#include "metadata/compoundmetadataformatfilter.h"
 #include "ppt/pptdocumentinfo.h"
 #include "ppt/pptfilter.h"
 #include "ppt/pptpreview.h"

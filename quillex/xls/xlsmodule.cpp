@@ -1,6 +1,6 @@
 #include "xls/xlsmodule.h"
 
-#include "metadata/docmetadataformatfilter.h"
+#include "metadata/compoundmetadataformatfilter.h"
 #include "xls/xlsdocumentinfo.h"
 #include "xls/xlsfilter.h"
 #include "xls/xlsformats.h"

@@ -1,6 +1,7 @@
 #include "metadatatestsupport.h"
 
-#include "metadata/docmetadataformatfilter.h"
+#include "doc/docmetadatafilter.h"
+#include "metadata/compoundmetadataformatfilter.h"
 #include "metadata/officexmetadataformatfilter.h"
 #include "metadata/openofficemetadataformatfilter.h"
 #include "rtf/rtfmetadatafilter.h"

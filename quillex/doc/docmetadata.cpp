@@ -1,4 +1,4 @@
-#include "metadata/docmetadata.h"
+#include "doc/docmetadata.h"
 
 #include "doc/docfib.h"
 #include "doc/docstructures.h"

@@ -1,5 +1,5 @@
-// The metadata filters of the compound-file formats: Word binary documents (associated strings and
-// property sets), and Excel and PowerPoint binary files (property sets only).
+// The metadata filters of the Excel and PowerPoint binary files: the property sets of their compound
+// files (the Word binary file's filter is the .doc module's).
 #pragma once
 
 #include "metadata/metadataformatfilter.h"
@@ -45,19 +45,6 @@ public:
     void GetExtensions(Korv::CArray<Korv::CUnicodeString>& extensions) const override;
 };
 
-// "DocMetadataFilter": tests, names and lists files as the Word binary text filter does.
-class CDocMetadataFormatFilter : public CReadOnlyMetadataFormatFilter
-{
-public:
-    Korv::CUnicodeString GetName() const override;
-    bool CanReadFile(const Korv::CUnicodeString& path) const override;
-    Korv::CUnicodeString GetDisplayName() const override;
-    Korv::CUnicodeString GetDefaultExtension() const override;
-    void GetExtensions(Korv::CArray<Korv::CUnicodeString>& extensions) const override;
-    Korv::CPtr<IMetadataInfo> ReadMetadata(const Korv::CUnicodeString& path) override;
-};
-
-Korv::CPtr<IMetadataFormatFilter> CreateDocMetadataFilter();
 Korv::CPtr<IMetadataFormatFilter> CreatePptMetadataFilter();
 Korv::CPtr<IMetadataFormatFilter> CreateXlsMetadataFilter();
 } // namespace Quillex

@@ -5,7 +5,7 @@
 #include "general/memoryfilebuffer.h"
 #include "general/metadatainfo.h"
 #include "metadata/compoundmetadata.h"
-#include "metadata/docmetadata.h"
+#include "doc/docmetadata.h"
 
 #include <quillex/errors.h>
 

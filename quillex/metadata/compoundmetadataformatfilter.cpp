@@ -1,9 +1,7 @@
-#include "metadata/docmetadataformatfilter.h"
+#include "metadata/compoundmetadataformatfilter.h"
 
-#include "doc/docfilter.h"
 #include "general/metadatainfo.h"
 #include "metadata/compoundmetadata.h"
-#include "metadata/docmetadata.h"
 
 #include <ole/compoundfile.h>
 
@@ -53,44 +51,6 @@ bool CXlsMetadataFormatFilter::CanReadFile(const Korv::CUnicodeString& path) con
 void CXlsMetadataFormatFilter::GetExtensions(Korv::CArray<Korv::CUnicodeString>& extensions) const
 {
     AppendExtensions(extensions, {u"xls"});
-}
-
-Korv::CUnicodeString CDocMetadataFormatFilter::GetName() const
-{
-    return u"DocMetadataFilter";
-}
-
-// The .doc text filter's answers, body for body.
-bool CDocMetadataFormatFilter::CanReadFile(const Korv::CUnicodeString& path) const
-{
-    return CanReadDocFile(path);
-}
-
-Korv::CUnicodeString CDocMetadataFormatFilter::GetDisplayName() const
-{
-    return GetDocDisplayName();
-}
-
-Korv::CUnicodeString CDocMetadataFormatFilter::GetDefaultExtension() const
-{
-    return GetDocDefaultExtension();
-}
-
-void CDocMetadataFormatFilter::GetExtensions(Korv::CArray<Korv::CUnicodeString>& extensions) const
-{
-    AppendDocExtensions(extensions);
-}
-
-Korv::CPtr<IMetadataInfo> CDocMetadataFormatFilter::ReadMetadata(const Korv::CUnicodeString& path)
-{
-    Korv::CPtr<IMetadataInfo> info(new CMetadataInfo);
-    MetadataFormats::CDocMetadata().ReadFile(path, info.Get());
-    return info;
-}
-
-Korv::CPtr<IMetadataFormatFilter> CreateDocMetadataFilter()
-{
-    return Korv::CPtr<IMetadataFormatFilter>(new CDocMetadataFormatFilter);
 }
 
 Korv::CPtr<IMetadataFormatFilter> CreatePptMetadataFilter()
