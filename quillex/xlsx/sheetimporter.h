@@ -102,7 +102,9 @@ private:
     {
         int Row;
         int Count = 1;
-        Korv::CPtr<CRowProperties> Properties;
+        // Shared with alike rows; the r the file wrote where it is not Row's number.
+        CBlankAttributesPtr Attributes;
+        CBlankPlacePtr OwnPlace;
         // A child other than c, which the row may not have once it is part of the table.
         bool HasStrayChild = false;
         // The row's cells in the cell records, from FirstCell on.
@@ -113,7 +115,11 @@ private:
     {
         Korv::CPoint Point;
         int Count = 1;
+        // A cell that holds something has its properties; a blank one, once read, only the
+        // attributes it shares with alike cells and the r the file wrote where it is not Point's.
         Korv::CPtr<CCellProperties> Properties;
+        CBlankAttributesPtr Attributes;
+        CBlankPlacePtr OwnPlace;
         // The runs of an is child, read before the cell's paragraph exists.
         std::unique_ptr<std::vector<CRichTextRun>> InlineText;
         bool HasContent = false;
@@ -140,7 +146,7 @@ private:
     void OnHyperlink(CXMLAttributesBase& attributes);
     void FillRow(const CRowRecord& record, int row);
     void FillCell(const CCellRecord& record, int row);
-    void KeepBlankCells(const CRowRecord& record, CBlankCells& blanks) const;
+    void KeepBlankCells(const CRowRecord& record, CBlankCells& blanks);
     void FillHyperlink(const CHyperlinkRecord& record);
 
     Korv::CPtr<Text::ITable> m_table;
@@ -166,6 +172,7 @@ private:
     CCellRecord* m_cell = nullptr;
     bool m_joining = false;
     CBlankAttributes m_lastBlank;
+    CBlankPatterns m_patterns;
     // Which of the current cell's children holds the text being read: 'f', 'v' or none.
     char m_textChild = 0;
 };
