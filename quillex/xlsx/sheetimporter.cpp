@@ -62,33 +62,35 @@ long long CellCount(const Korv::CRect& range)
 
 CCellTextFormatter::CCellTextFormatter(const CXlsxStyles& styles, bool date1904) : m_styles(styles)
 {
-    m_plain.formatId = -1;
-    m_plain.dateSystem1904 = date1904;
+    m_plain.Format.formatId = -1;
+    m_plain.Format.dateSystem1904 = date1904;
+    m_plain.Look = Quillex::GetValueLook(m_plain.Format);
 }
 
-const Quillex::CCellNumberFormat& CCellTextFormatter::GetFormat(int style) const
+const CCellTextFormatter::CFormat& CCellTextFormatter::GetFormat(int style) const
 {
     const CUnicodeString& code = m_styles.GetNumberFormat(style);
     if (m_formats.empty())
         m_formats.resize(static_cast<size_t>(m_styles.GetCellFormatCount()));
-    std::optional<Quillex::CCellNumberFormat>& format = m_formats.at(static_cast<size_t>(style));
+    std::optional<CFormat>& format = m_formats.at(static_cast<size_t>(style));
     if (!format)
     {
         format = m_plain;
-        format->formatCode = code;
+        format->Format.formatCode = code;
+        format->Look = Quillex::GetValueLook(format->Format);
     }
     return *format;
 }
 
-CUnicodeString CCellTextFormatter::GetText(const CCellProperties& properties) const
+const CUnicodeString& CCellTextFormatter::GetText(const CCellProperties& properties) const
 {
     double number = 0;
     if (!properties.Value.Value(number))
         return properties.Value;
     int style = 0;
-    if (FindDecimal(properties.CellAttributes, u"s", style))
-        return Quillex::FormatSpreadsheetValue(GetFormat(style), number);
-    return Quillex::FormatSpreadsheetValue(m_plain, number);
+    const CFormat& format = FindDecimal(properties.CellAttributes, u"s", style) ? GetFormat(style) : m_plain;
+    Quillex::FormatSpreadsheetValue(format.Format, format.Look, number, m_text);
+    return m_text;
 }
 
 namespace
@@ -603,7 +605,7 @@ void CSheetImporter::FillCell(const CCellRecord& record, int y)
             Text::ITextDocument* document = paragraph->GetDocument();
             if (!document)
                 KORV_INTERNAL_ERROR();
-            const CUnicodeString text = m_formatter.GetText(*properties);
+            const CUnicodeString& text = m_formatter.GetText(*properties);
             if (!text.IsEmpty())
             {
                 Korv::CPtr<Text::ITextPosition> position = document->CreatePosition(paragraph, 0);

@@ -46,21 +46,30 @@ inline constexpr long long maxUsedRangeCells = 1LL << 24;
 using CSheetCellMap = std::unordered_map<Korv::CPoint, Korv::CPtr<Text::ITableCell>, Korv::CHashOf<Korv::CPoint>>;
 
 // The text a number, boolean, error or formula cell's kept value shows: numbers through the cell's
-// number format, anything else as written. Each cell format's number format is made once.
+// number format, anything else as written. Each cell format's number format is made once, and
+// numbers are written into one buffer.
 class CCellTextFormatter
 {
 public:
     CCellTextFormatter(const CXlsxStyles& styles, bool date1904);
 
-    Korv::CUnicodeString GetText(const CCellProperties& properties) const;
+    // Valid until the next call and while the properties live.
+    const Korv::CUnicodeString& GetText(const CCellProperties& properties) const;
 
 private:
+    struct CFormat
+    {
+        Quillex::CCellNumberFormat Format;
+        Quillex::CValueLook Look = Quillex::CValueLook::number;
+    };
+
     // An index outside the cell formats is "ERR_QLX_FILE_CORRUPT".
-    const Quillex::CCellNumberFormat& GetFormat(int style) const;
+    const CFormat& GetFormat(int style) const;
 
     const CXlsxStyles& m_styles;
-    Quillex::CCellNumberFormat m_plain;
-    mutable std::vector<std::optional<Quillex::CCellNumberFormat>> m_formats;
+    CFormat m_plain;
+    mutable std::vector<std::optional<CFormat>> m_formats;
+    mutable Korv::CUnicodeString m_text;
 };
 
 // One reading of the part gathers rows, cells, merged ranges and hyperlinks; BuildTable then makes
