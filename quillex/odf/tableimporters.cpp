@@ -139,6 +139,8 @@ Korv::CRect GetCellsBoundingRect(const std::vector<Text::ITableCell*>& cells, bo
 
 void CropSheetCells(const Korv::CRect& rect, std::vector<Text::ITableCell*>& cells, std::vector<Text::IBlock*>& stray)
 {
+    // Cells outside are left out in one pass at the end: erasing each where it stands would cost
+    // a sheet of many blank rows the square of its cells.
     for (size_t i = cells.size(); i-- > 0;)
     {
         const CCellRect r = CellRect(cells[i]);
@@ -147,12 +149,13 @@ void CropSheetCells(const Korv::CRect& rect, std::vector<Text::ITableCell*>& cel
         if (cut.IsEmpty())
         {
             stray.push_back(cells[i]);
-            cells.erase(cells.begin() + static_cast<std::ptrdiff_t>(i));
+            cells[i] = nullptr;
             continue;
         }
         cells[i]->SetPosition(static_cast<int>(cut.left - rect.left), static_cast<int>(cut.top - rect.top));
         cells[i]->SetSpan(static_cast<int>(cut.right - cut.left), static_cast<int>(cut.bottom - cut.top));
     }
+    std::erase(cells, nullptr);
 }
 
 void RemoveEmptyRows(Text::IBlock* table)

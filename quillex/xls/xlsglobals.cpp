@@ -62,22 +62,33 @@ bool CWorkbookGlobals::ReadRecord(const CRecordHeader& header, Korv::CArchive& a
     return true;
 }
 
-const Quillex::CCellNumberFormat& CWorkbookGlobals::GetNumberFormat(int xfIndex) const
+const CWorkbookGlobals::CNumberFormat& CWorkbookGlobals::GetFormat(int xfIndex) const
 {
     CheckData(xfIndex >= 0 && static_cast<size_t>(xfIndex) < xfs.size());
     if (m_numberFormats.size() != xfs.size())
         m_numberFormats.assign(xfs.size(), std::nullopt);
-    std::optional<Quillex::CCellNumberFormat>& format = m_numberFormats[static_cast<size_t>(xfIndex)];
+    std::optional<CNumberFormat>& format = m_numberFormats[static_cast<size_t>(xfIndex)];
     if (!format)
     {
         format.emplace();
-        format->formatId = xfs[static_cast<size_t>(xfIndex)].GetFormatId();
-        auto code = numberFormats.find(format->formatId);
+        format->Format.formatId = xfs[static_cast<size_t>(xfIndex)].GetFormatId();
+        auto code = numberFormats.find(format->Format.formatId);
         if (code != numberFormats.end())
-            format->formatCode = code->second;
-        format->dateSystem1904 = dateSystem1904;
+            format->Format.formatCode = code->second;
+        format->Format.dateSystem1904 = dateSystem1904;
+        format->Look = Quillex::GetValueLook(format->Format);
     }
     return *format;
+}
+
+const Quillex::CCellNumberFormat& CWorkbookGlobals::GetNumberFormat(int xfIndex) const
+{
+    return GetFormat(xfIndex).Format;
+}
+
+Quillex::CValueLook CWorkbookGlobals::GetValueLook(int xfIndex) const
+{
+    return GetFormat(xfIndex).Look;
 }
 
 const Korv::CUnicodeString& CWorkbookGlobals::GetSheetName(std::int64_t bofOffset) const

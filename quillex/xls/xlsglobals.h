@@ -26,11 +26,20 @@ struct CWorkbookGlobals
     // The number format of an XF (the index as it is); one outside the table is damage. Made once
     // per XF: cells look it up rather than copy its format string.
     const Quillex::CCellNumberFormat& GetNumberFormat(int xfIndex) const;
+    // What that format shows numbers as, decided with it.
+    Quillex::CValueLook GetValueLook(int xfIndex) const;
     // The name of the sheet whose BOF is at the offset; none is damage.
     const Korv::CUnicodeString& GetSheetName(std::int64_t bofOffset) const;
 
 private:
     // By XF index; emptied when an XF, FORMAT or DATE1904 record changes what they are made of.
-    mutable std::vector<std::optional<Quillex::CCellNumberFormat>> m_numberFormats;
+    struct CNumberFormat
+    {
+        Quillex::CCellNumberFormat Format;
+        Quillex::CValueLook Look = Quillex::CValueLook::number;
+    };
+    const CNumberFormat& GetFormat(int xfIndex) const;
+
+    mutable std::vector<std::optional<CNumberFormat>> m_numberFormats;
 };
 } // namespace Xls

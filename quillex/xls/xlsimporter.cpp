@@ -457,11 +457,19 @@ const Quillex::CCellNumberFormat& CImporter::GetNumberFormat(int xfIndex) const
     return m_globals.GetNumberFormat(xfIndex == 0 ? defaultCellXf : xfIndex);
 }
 
+const CUnicodeString& CImporter::GetNumberText(int xfIndex, double value)
+{
+    const int xf = xfIndex == 0 ? defaultCellXf : xfIndex;
+    Quillex::FormatSpreadsheetValue(m_globals.GetNumberFormat(xf), m_globals.GetValueLook(xf), value, m_numberText);
+    return m_numberText;
+}
+
 void CImporter::ReadCellValue(Korv::CArchive& ar, const CRecordHeader& header)
 {
     int remaining = header.size;
     const CCell cell = ReadCell(ar, remaining);
     CUnicodeString text;
+    const CUnicodeString* shown = &text;
     switch (header.type)
     {
     case RecordType::FORMULA:
@@ -472,11 +480,11 @@ void CImporter::ReadCellValue(Korv::CArchive& ar, const CRecordHeader& header)
         CheckData(remaining >= 8);
         double value = 0;
         ar >> value;
-        text = Quillex::FormatSpreadsheetValue(GetNumberFormat(cell.xf), value);
+        shown = &GetNumberText(cell.xf, value);
         break;
     }
     case RecordType::RK:
-        text = GetRkValueText(ReadU32(ar, remaining), GetNumberFormat(cell.xf));
+        shown = &GetNumberText(cell.xf, GetRkValue(ReadU32(ar, remaining)));
         break;
     case RecordType::BOOLERR:
     {
@@ -489,8 +497,8 @@ void CImporter::ReadCellValue(Korv::CArchive& ar, const CRecordHeader& header)
         break;
     }
     Text::IParagraph* paragraph = GetCellParagraph(cell.row, cell.column, cell.xf, std::nullopt);
-    if (paragraph && !text.IsEmpty())
-        InsertAtStart(paragraph, text);
+    if (paragraph && !shown->IsEmpty())
+        InsertAtStart(paragraph, *shown);
 }
 
 void CImporter::ReadMulRk(Korv::CArchive& ar, int size)
@@ -509,7 +517,7 @@ void CImporter::ReadMulRk(Korv::CArchive& ar, int size)
     for (int i = 0; i < count; ++i)
     {
         const auto [xf, rk] = values[static_cast<size_t>(i)];
-        const CUnicodeString text = GetRkValueText(rk, GetNumberFormat(xf));
+        const CUnicodeString& text = GetNumberText(xf, GetRkValue(rk));
         if (Text::IParagraph* paragraph = GetCellParagraph(row, first + i, xf, std::nullopt))
             InsertAtStart(paragraph, text);
     }

@@ -43,6 +43,9 @@ private:
 
     Text::IParagraph* GetCellParagraph(int row, int column, int xfIndex, std::optional<std::int64_t> key);
     const Quillex::CCellNumberFormat& GetNumberFormat(int xfIndex) const;
+    // The number through the XF's format, written into one buffer for all cells: valid until the
+    // next call.
+    const Korv::CUnicodeString& GetNumberText(int xfIndex, double value);
     void ReadCellValue(Korv::CArchive& ar, const CRecordHeader& header);
     void ReadMulRk(Korv::CArchive& ar, int size);
     void ReadMulBlank(Korv::CArchive& ar, int size);
@@ -57,6 +60,7 @@ private:
 
     Korv::CPtr<Text::ITextDocument> m_document;
     CWorkbookGlobals m_globals;
+    Korv::CUnicodeString m_numberText;
     Korv::CPtr<CFormatStorage> m_formats;
     int m_left = 0, m_top = 0, m_right = 0, m_bottom = 0;
     Korv::CPtr<Text::ITable> m_table;       // the last worksheet's

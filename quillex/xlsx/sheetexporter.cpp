@@ -72,7 +72,7 @@ CUnicodeString CellText(Text::ITableCell* cell)
 CXMLAttributes MakeRowAttributes(int row, const CRowProperties* properties)
 {
     CXMLAttributes attributes = properties ? properties->Attributes : CXMLAttributes(SpreadsheetMLNamespaces);
-    attributes.SetAttribute(u"r", IntToXmlString(row + 1));
+    attributes.SetAttribute(u"r", FormatRowReference(row));
     return attributes;
 }
 
@@ -272,10 +272,12 @@ void CSheetExporter::WriteSheetData(CXMLWriter& writer)
 
 void CSheetExporter::WriteBlankRows(CXMLWriter& writer, const CBlankCells::CRowRun& run)
 {
-    CXMLAttributes attributes = run.Attributes;
+    if (!run.Attributes || !run.Cells)
+        KORV_INTERNAL_ERROR();
+    CXMLAttributes attributes = *run.Attributes;
     for (int row = run.Row; row < run.Row + run.Count; ++row)
     {
-        attributes.SetAttribute(u"r", IntToXmlString(row + 1));
+        attributes.SetAttribute(u"r", FormatRowReference(row));
         writer.StartElement(u"row", attributes);
         WriteBlankCells(writer, run, row, 0, maxSheetColumns);
         writer.EndElement(u"row");
@@ -284,14 +286,14 @@ void CSheetExporter::WriteBlankRows(CXMLWriter& writer, const CBlankCells::CRowR
 
 void CSheetExporter::WriteBlankCells(CXMLWriter& writer, const CBlankCells::CRowRun& run, int row, int left, int right)
 {
-    for (const CBlankCells::CCellRun& cells : run.Cells)
+    for (const CBlankCells::CCellRun& cells : *run.Cells)
     {
         const int first = std::max(cells.Column, left);
         const int last = std::min(cells.Column + cells.Count, right);
         if (first >= last)
             continue;
         // One copy a run: each cell only changes its r.
-        CXMLAttributes attributes = cells.Attributes;
+        CXMLAttributes attributes = *cells.Attributes;
         for (int x = first; x < last; ++x)
         {
             attributes.SetAttribute(u"r", FormatCellReference({x, row}));

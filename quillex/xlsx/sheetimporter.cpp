@@ -62,44 +62,39 @@ long long CellCount(const Korv::CRect& range)
 
 CCellTextFormatter::CCellTextFormatter(const CXlsxStyles& styles, bool date1904) : m_styles(styles)
 {
-    m_plain.formatId = -1;
-    m_plain.dateSystem1904 = date1904;
+    m_plain.Format.formatId = -1;
+    m_plain.Format.dateSystem1904 = date1904;
+    m_plain.Look = Quillex::GetValueLook(m_plain.Format);
 }
 
-const Quillex::CCellNumberFormat& CCellTextFormatter::GetFormat(int style) const
+const CCellTextFormatter::CFormat& CCellTextFormatter::GetFormat(int style) const
 {
     const CUnicodeString& code = m_styles.GetNumberFormat(style);
     if (m_formats.empty())
         m_formats.resize(static_cast<size_t>(m_styles.GetCellFormatCount()));
-    std::optional<Quillex::CCellNumberFormat>& format = m_formats.at(static_cast<size_t>(style));
+    std::optional<CFormat>& format = m_formats.at(static_cast<size_t>(style));
     if (!format)
     {
         format = m_plain;
-        format->formatCode = code;
+        format->Format.formatCode = code;
+        format->Look = Quillex::GetValueLook(format->Format);
     }
     return *format;
 }
 
-CUnicodeString CCellTextFormatter::GetText(const CCellProperties& properties) const
+const CUnicodeString& CCellTextFormatter::GetText(const CCellProperties& properties) const
 {
     double number = 0;
     if (!properties.Value.Value(number))
         return properties.Value;
     int style = 0;
-    if (FindDecimal(properties.CellAttributes, u"s", style))
-        return Quillex::FormatSpreadsheetValue(GetFormat(style), number);
-    return Quillex::FormatSpreadsheetValue(m_plain, number);
+    const CFormat& format = FindDecimal(properties.CellAttributes, u"s", style) ? GetFormat(style) : m_plain;
+    Quillex::FormatSpreadsheetValue(format.Format, format.Look, number, m_text);
+    return m_text;
 }
 
 namespace
 {
-// Whether the element's r names its place the way it would be written again (or is absent in both).
-bool HasPlainReference(const CXMLAttributesBase& attributes, const CUnicodeString& reference)
-{
-    CUnicodeString text;
-    return !attributes.FindAttribute(u"r", text) || text == reference;
-}
-
 // Whether the c element's r, if it has one, names its place as it would be written again: the
 // letters are always written alike, the number without leading zeros.
 bool HasPlainPlace(const CXMLAttributesBase& attributes, const Korv::CPoint& point)
@@ -130,36 +125,6 @@ bool AlikeButForPlace(const CBlankAttributes& a, const CXMLAttributesBase& b)
     return true;
 }
 
-// Two elements alike but for their r, each of which names its own place.
-bool AlikeButForPlace(const CXMLAttributesBase& a, const CXMLAttributesBase& b)
-{
-    const int count = a.GetCount();
-    if (count != b.GetCount())
-        return false;
-    for (int i = 0; i < count; ++i)
-    {
-        const CUnicodeString name = a.GetName(i);
-        if (name != b.GetName(i))
-            return false;
-        if (name != u"r" && a.GetValue(i) != b.GetValue(i))
-            return false;
-    }
-    return true;
-}
-
-// A copy of the attributes with r naming the given place, where they have an r.
-CXMLAttributes AttributesAt(const CXMLAttributes& attributes, const CUnicodeString& reference)
-{
-    CXMLAttributes copy(attributes);
-    if (copy.FindIndex(u"r") >= 0)
-        copy.SetAttribute(u"r", reference);
-    return copy;
-}
-
-CUnicodeString RowReference(int row)
-{
-    return IntToXmlString(row + 1);
-}
 } // namespace
 
 CSheetImporter::CSheetImporter(Text::IBlock* mainBody, const CWorkbookSheet& sheet,
@@ -219,9 +184,8 @@ void CSheetImporter::ProcessCollectedElement(const CXMLElement& element)
 void CSheetImporter::OnRowStart(CXMLAttributesBase& attributes)
 {
     m_cursor.NextRow(attributes);
-    Korv::CPtr<CRowProperties> properties(new CRowProperties);
-    properties->Attributes.CopyFrom(attributes);
-    m_rowRecords.push_back({m_cursor.Row, 1, properties, false, m_cellRecords.size(), 0});
+    m_rowRecords.push_back({m_cursor.Row, 1, m_patterns.Get(attributes), OwnPlaceOf(attributes, FormatRowReference(m_cursor.Row)),
+                            false, m_cellRecords.size(), 0});
 }
 
 // A blank row that follows a blank row alike, cell run for cell run, joins it.
@@ -241,16 +205,14 @@ void CSheetImporter::OnRowEnd()
 bool CSheetImporter::IsBlankRowLike(const CRowRecord& earlier, const CRowRecord& later) const
 {
     if (earlier.HasStrayChild || later.HasStrayChild || earlier.Row + earlier.Count != later.Row ||
-        earlier.CellCount != later.CellCount || !AlikeButForPlace(earlier.Properties->Attributes, later.Properties->Attributes) ||
-        !HasPlainReference(earlier.Properties->Attributes, RowReference(earlier.Row)) ||
-        !HasPlainReference(later.Properties->Attributes, RowReference(later.Row)))
+        earlier.CellCount != later.CellCount || earlier.Attributes != later.Attributes || earlier.OwnPlace || later.OwnPlace)
         return false;
     for (size_t i = 0; i < later.CellCount; ++i)
     {
         const CCellRecord& a = m_cellRecords[earlier.FirstCell + i];
         const CCellRecord& b = m_cellRecords[later.FirstCell + i];
         if (a.HasContent || b.HasContent || a.Point.x != b.Point.x || a.Count != b.Count ||
-            !a.PlainPlace || !b.PlainPlace || !AlikeButForPlace(a.Properties->CellAttributes, b.Properties->CellAttributes))
+            !a.PlainPlace || !b.PlainPlace || a.Attributes != b.Attributes)
             return false;
     }
     return true;
@@ -277,7 +239,7 @@ void CSheetImporter::OnCellStart(CXMLAttributesBase& attributes)
     }
     Korv::CPtr<CCellProperties> properties(new CCellProperties);
     properties->CellAttributes.CopyFrom(attributes);
-    m_cellRecords.push_back({point, 1, properties, nullptr, false, HasPlainPlace(attributes, point)});
+    m_cellRecords.push_back({point, 1, properties, nullptr, nullptr, nullptr, false, HasPlainPlace(attributes, point)});
     m_cell = &m_cellRecords.back();
 }
 
@@ -291,8 +253,8 @@ void CSheetImporter::LeaveRun()
     const CCellRecord& last = m_cellRecords.back();
     const Korv::CPoint point(last.Point.x + last.Count, last.Point.y);
     Korv::CPtr<CCellProperties> properties(new CCellProperties);
-    properties->CellAttributes = AttributesAt(last.Properties->CellAttributes, FormatCellReference(point));
-    m_cellRecords.push_back({point, 1, properties, nullptr, false, true});
+    properties->CellAttributes = AttributesWithPlace(*last.Attributes, FormatCellReference(point));
+    m_cellRecords.push_back({point, 1, properties, nullptr, nullptr, nullptr, false, true});
     m_cell = &m_cellRecords.back();
 }
 
@@ -358,7 +320,7 @@ void CSheetImporter::OnCellEnd()
     const Korv::CPoint point = m_cell->Point;
     m_cell = nullptr;
     m_textChild = 0;
-    const CCellRecord& cell = m_cellRecords.back();
+    CCellRecord& cell = m_cellRecords.back();
     if (cell.HasContent)
     {
         // Not in a row: no place in the sheet.
@@ -375,6 +337,10 @@ void CSheetImporter::OnCellEnd()
         m_lastBlank.Names.push_back(attributes.GetName(i));
         m_lastBlank.Values.push_back(attributes.GetValue(i));
     }
+    // A blank cell keeps no object of its own.
+    cell.Attributes = m_patterns.Get(attributes);
+    cell.OwnPlace = OwnPlaceOf(attributes, FormatCellReference(point));
+    cell.Properties = nullptr;
 }
 
 void CSheetImporter::OnMergeCell(CXMLAttributesBase& attributes)
@@ -441,7 +407,7 @@ void CSheetImporter::BuildTable()
 
 // The rows of the record outside the table, and the blank cells of its rows in the table that lie
 // left or right of it.
-void CSheetImporter::KeepBlankCells(const CRowRecord& record, CBlankCells& blanks) const
+void CSheetImporter::KeepBlankCells(const CRowRecord& record, CBlankCells& blanks)
 {
     auto cellsOf = [&](int left, int right) {
         std::vector<CBlankCells::CCellRun> runs;
@@ -453,13 +419,13 @@ void CSheetImporter::KeepBlankCells(const CRowRecord& record, CBlankCells& blank
             const int from = std::max(cell.Point.x, left);
             const int to = std::min(cell.Point.x + cell.Count, right);
             if (from < to)
-                runs.push_back({from, to - from, cell.Properties->CellAttributes});
+                runs.push_back({from, to - from, from - cell.Point.x, cell.Attributes, cell.OwnPlace});
         }
-        return runs;
+        return m_patterns.Get(std::move(runs));
     };
-    auto keepRows = [&](int from, int to, bool inTable, std::vector<CBlankCells::CCellRun> runs) {
-        if (from < to && (!inTable || !runs.empty()))
-            blanks.Rows.push_back({from, to - from, inTable, record.Properties->Attributes, std::move(runs)});
+    auto keepRows = [&](int from, int to, bool inTable, const CBlankCells::CCellRunsPtr& runs) {
+        if (from < to && (!inTable || !runs->empty()))
+            blanks.Rows.push_back({from, to - from, inTable, record.Row, record.Attributes, record.OwnPlace, runs});
     };
     const int end = record.Row + record.Count;
     if (m_usedRange.IsEmpty())
@@ -469,10 +435,14 @@ void CSheetImporter::KeepBlankCells(const CRowRecord& record, CBlankCells& blank
     }
     keepRows(record.Row, std::min(end, m_usedRange.top), false, cellsOf(0, maxSheetColumns));
     // Rows of the table that it does not hold (covered whole by a merged range) keep nothing.
-    std::vector<CBlankCells::CCellRun> outside = cellsOf(0, m_usedRange.left);
-    std::vector<CBlankCells::CCellRun> right = cellsOf(m_usedRange.right, maxSheetColumns);
-    outside.insert(outside.end(), right.begin(), right.end());
-    if (!outside.empty())
+    CBlankCells::CCellRunsPtr outside = cellsOf(0, m_usedRange.left);
+    if (const CBlankCells::CCellRunsPtr right = cellsOf(m_usedRange.right, maxSheetColumns); !right->empty())
+    {
+        std::vector<CBlankCells::CCellRun> both(*outside);
+        both.insert(both.end(), right->begin(), right->end());
+        outside = m_patterns.Get(std::move(both));
+    }
+    if (!outside->empty())
         for (int y = std::max(record.Row, m_usedRange.top); y < std::min(end, m_usedRange.bottom); ++y)
             if (m_rows.count(y))
                 keepRows(y, y + 1, true, outside);
@@ -526,12 +496,9 @@ void CSheetImporter::FillRow(const CRowRecord& record, int y)
     if (found == m_rows.end())
         return;
     CheckFileData(!record.HasStrayChild);
-    Korv::CPtr<CRowProperties> properties = record.Properties;
-    if (y != record.Row)
-    {
-        properties = new CRowProperties;
-        properties->Attributes = AttributesAt(record.Properties->Attributes, RowReference(y));
-    }
+    Korv::CPtr<CRowProperties> properties(new CRowProperties);
+    properties->Attributes =
+        AttributesWithPlace(*record.Attributes, y == record.Row && record.OwnPlace ? *record.OwnPlace : FormatRowReference(y));
     found->second->SetAttribute(rowPropertiesName, properties.Get());
     int style = 0;
     const CXMLAttributes& attributes = properties->Attributes;
@@ -557,10 +524,16 @@ void CSheetImporter::FillCell(const CCellRecord& record, int y)
     {
         const Korv::CPoint point(x, y);
         Korv::CPtr<CCellProperties> properties = record.Properties;
-        if (point != record.Point)
+        if (!properties)
         {
             properties = new CCellProperties;
-            properties->CellAttributes = AttributesAt(record.Properties->CellAttributes, FormatCellReference(point));
+            properties->CellAttributes = AttributesWithPlace(
+                *record.Attributes, point == record.Point && record.OwnPlace ? *record.OwnPlace : FormatCellReference(point));
+        }
+        else if (point != record.Point)
+        {
+            properties = new CCellProperties;
+            properties->CellAttributes = AttributesWithPlace(record.Properties->CellAttributes, FormatCellReference(point));
         }
         static const Text::CBlockFormat noBlockFormat;
         static const Text::CCharFormat noCharFormat;
@@ -632,7 +605,7 @@ void CSheetImporter::FillCell(const CCellRecord& record, int y)
             Text::ITextDocument* document = paragraph->GetDocument();
             if (!document)
                 KORV_INTERNAL_ERROR();
-            const CUnicodeString text = m_formatter.GetText(*properties);
+            const CUnicodeString& text = m_formatter.GetText(*properties);
             if (!text.IsEmpty())
             {
                 Korv::CPtr<Text::ITextPosition> position = document->CreatePosition(paragraph, 0);

@@ -46,21 +46,30 @@ inline constexpr long long maxUsedRangeCells = 1LL << 24;
 using CSheetCellMap = std::unordered_map<Korv::CPoint, Korv::CPtr<Text::ITableCell>, Korv::CHashOf<Korv::CPoint>>;
 
 // The text a number, boolean, error or formula cell's kept value shows: numbers through the cell's
-// number format, anything else as written. Each cell format's number format is made once.
+// number format, anything else as written. Each cell format's number format is made once, and
+// numbers are written into one buffer.
 class CCellTextFormatter
 {
 public:
     CCellTextFormatter(const CXlsxStyles& styles, bool date1904);
 
-    Korv::CUnicodeString GetText(const CCellProperties& properties) const;
+    // Valid until the next call and while the properties live.
+    const Korv::CUnicodeString& GetText(const CCellProperties& properties) const;
 
 private:
+    struct CFormat
+    {
+        Quillex::CCellNumberFormat Format;
+        Quillex::CValueLook Look = Quillex::CValueLook::number;
+    };
+
     // An index outside the cell formats is "ERR_QLX_FILE_CORRUPT".
-    const Quillex::CCellNumberFormat& GetFormat(int style) const;
+    const CFormat& GetFormat(int style) const;
 
     const CXlsxStyles& m_styles;
-    Quillex::CCellNumberFormat m_plain;
-    mutable std::vector<std::optional<Quillex::CCellNumberFormat>> m_formats;
+    CFormat m_plain;
+    mutable std::vector<std::optional<CFormat>> m_formats;
+    mutable Korv::CUnicodeString m_text;
 };
 
 // One reading of the part gathers rows, cells, merged ranges and hyperlinks; BuildTable then makes
@@ -102,7 +111,9 @@ private:
     {
         int Row;
         int Count = 1;
-        Korv::CPtr<CRowProperties> Properties;
+        // Shared with alike rows; the r the file wrote where it is not Row's number.
+        CBlankAttributesPtr Attributes;
+        CBlankPlacePtr OwnPlace;
         // A child other than c, which the row may not have once it is part of the table.
         bool HasStrayChild = false;
         // The row's cells in the cell records, from FirstCell on.
@@ -113,7 +124,11 @@ private:
     {
         Korv::CPoint Point;
         int Count = 1;
+        // A cell that holds something has its properties; a blank one, once read, only the
+        // attributes it shares with alike cells and the r the file wrote where it is not Point's.
         Korv::CPtr<CCellProperties> Properties;
+        CBlankAttributesPtr Attributes;
+        CBlankPlacePtr OwnPlace;
         // The runs of an is child, read before the cell's paragraph exists.
         std::unique_ptr<std::vector<CRichTextRun>> InlineText;
         bool HasContent = false;
@@ -140,7 +155,7 @@ private:
     void OnHyperlink(CXMLAttributesBase& attributes);
     void FillRow(const CRowRecord& record, int row);
     void FillCell(const CCellRecord& record, int row);
-    void KeepBlankCells(const CRowRecord& record, CBlankCells& blanks) const;
+    void KeepBlankCells(const CRowRecord& record, CBlankCells& blanks);
     void FillHyperlink(const CHyperlinkRecord& record);
 
     Korv::CPtr<Text::ITable> m_table;
@@ -166,6 +181,7 @@ private:
     CCellRecord* m_cell = nullptr;
     bool m_joining = false;
     CBlankAttributes m_lastBlank;
+    CBlankPatterns m_patterns;
     // Which of the current cell's children holds the text being read: 'f', 'v' or none.
     char m_textChild = 0;
 };

@@ -189,54 +189,6 @@ void CCommentProperties::Serialize(Korv::CArchive& ar)
     });
 }
 
-void CBlankCells::Serialize(Korv::CArchive& ar)
-{
-    if (ar.IsStoring())
-    {
-        ar.SerializeVersion(0);
-        ar << static_cast<std::int32_t>(Rows.size());
-        for (const CRowRun& row : Rows)
-        {
-            ar << static_cast<std::int32_t>(row.Row) << static_cast<std::int32_t>(row.Count)
-               << static_cast<std::int32_t>(row.InTable ? 1 : 0);
-            StoreXmlAttributes(ar, row.Attributes);
-            ar << static_cast<std::int32_t>(row.Cells.size());
-            for (const CCellRun& cell : row.Cells)
-            {
-                ar << static_cast<std::int32_t>(cell.Column) << static_cast<std::int32_t>(cell.Count);
-                StoreXmlAttributes(ar, cell.Attributes);
-            }
-        }
-        return;
-    }
-    Korv::LoadOrBadArchive(ar, [&] {
-        ar.SerializeVersion(0);
-        std::int32_t rowCount = 0;
-        ar >> rowCount;
-        // A row takes at least its three numbers, four empty arrays and a cell count.
-        ar.Check(rowCount >= 0 && rowCount <= ar.BytesRemaining() / 32);
-        std::vector<CRowRun> rows;
-        for (std::int32_t i = 0; i < rowCount; ++i)
-        {
-            std::int32_t first = 0, count = 0, inTable = 0, cellCount = 0;
-            ar >> first >> count >> inTable;
-            ar.Check(first >= 0 && count > 0 && (inTable == 0 || inTable == 1));
-            CRowRun row{first, count, inTable == 1, LoadXmlAttributes(ar, SpreadsheetMLNamespaces), {}};
-            ar >> cellCount;
-            ar.Check(cellCount >= 0 && cellCount <= ar.BytesRemaining() / 24);
-            for (std::int32_t j = 0; j < cellCount; ++j)
-            {
-                std::int32_t column = 0, cells = 0;
-                ar >> column >> cells;
-                ar.Check(column >= 0 && cells > 0);
-                row.Cells.push_back({column, cells, LoadXmlAttributes(ar, SpreadsheetMLNamespaces)});
-            }
-            rows.push_back(std::move(row));
-        }
-        Rows = std::move(rows);
-    });
-}
-
 void RegisterXlsxAttributes()
 {
     Korv::RegisterClass<CSheetProperties>(sheetPropertiesName);

@@ -3,6 +3,8 @@
 // of stored documents.
 #pragma once
 
+#include "xlsx/blankcells.h"
+
 #include <text/textattribute.h>
 #include <xmltools/xmlattributes.h>
 
@@ -92,33 +94,6 @@ public:
 
     Korv::CUnicodeString Author;
     Korv::CUnicodeString Guid;
-};
-
-// The row and c elements of a worksheet that hold nothing (a style at most) and lie outside its
-// table, kept for the export in runs: Count rows alike from Row on, each with Count cells alike
-// from Column on. A row of the table (InTable) carries only its cells left and right of the table.
-// The attributes are the first element's; the export gives each element its own r.
-class CBlankCells : public Text::ITextAttribute
-{
-public:
-    struct CCellRun
-    {
-        int Column = 0;
-        int Count = 1;
-        CXMLAttributes Attributes;
-    };
-    struct CRowRun
-    {
-        int Row = 0;
-        int Count = 1;
-        bool InTable = false;
-        CXMLAttributes Attributes;
-        std::vector<CCellRun> Cells;
-    };
-
-    void Serialize(Korv::CArchive& ar) override;
-
-    std::vector<CRowRun> Rows; // by row
 };
 
 // The six classes, in this order; and back.

@@ -7,6 +7,7 @@
 #include <text/paragraph.h>
 #include <text/table.h>
 #include <xmltools/xmlattributes.h>
+#include <xmltools/xmlcommonimpl.h>
 
 #include <korv/exception.h>
 
@@ -54,6 +55,11 @@ bool IsWorksheetElementName(const CUnicodeString& name)
 {
     return std::any_of(std::begin(worksheetElementOrder), std::end(worksheetElementOrder),
                        [&](const char16_t* entry) { return name == entry; });
+}
+
+CUnicodeString FormatRowReference(int row)
+{
+    return IntToXmlString(row + 1);
 }
 
 CUnicodeString FormatCellReference(const Korv::CPoint& cell)

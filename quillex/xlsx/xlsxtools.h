@@ -33,6 +33,8 @@ bool IsWorksheetElementName(const Korv::CUnicodeString& name);
 
 // Cells are {x: column, y: row} from 0; a negative coordinate is an internal error.
 Korv::CUnicodeString FormatCellReference(const Korv::CPoint& cell);
+// A row's r: its number from 1.
+Korv::CUnicodeString FormatRowReference(int row);
 // Upper-case letters, then a row number from 1; the cell is written only on success. Columns past
 // XFD and rows past 1,048,576 fail.
 bool ParseCellReference(const Korv::CUnicodeString& text, Korv::CPoint& cell);

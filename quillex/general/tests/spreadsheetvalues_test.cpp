@@ -62,4 +62,37 @@ TEST(SpreadsheetValues, ValuesNoTimeCanHoldStayNumbers)
     EXPECT_EQ(FormatSpreadsheetValue(date, nan), Korv::UnicodeStr(nan));
     EXPECT_EQ(Utf8(FormatSpreadsheetValue(CCellNumberFormat{u"yyyy", 0, false}, nan)), Utf8(Korv::UnicodeStr(nan)));
 }
+// The text written into one reused buffer is the time type's own for every look and the shortest
+// number otherwise, whatever the buffer held before.
+TEST(SpreadsheetValues, TheReusedBufferGivesTheSameText)
+{
+    const struct
+    {
+        int id;
+        const char16_t* pattern;
+    } looks[] = {{14, u"%x"}, {18, u"%X"}, {22, u"%c"}};
+    Korv::CUnicodeString text(200, u'x');
+    for (const auto& look : looks)
+        for (const bool date1904 : {false, true})
+        {
+            const CCellNumberFormat format{u"", look.id, date1904};
+            // Serial days from before 1900 to the year 9999, with times of day.
+            for (double value = -700000.25; value < 3000000; value += 7919.371)
+            {
+                Quillex::FormatSpreadsheetValue(format, Quillex::GetValueLook(format), value, text);
+                const Korv::CUnicodeString expected = Quillex::FormatSerialDate(look.pattern, value, date1904);
+                ASSERT_EQ(Utf8(text), Utf8(expected)) << look.id << " " << value;
+            }
+        }
+    const CCellNumberFormat plain{u"", 0, false};
+    for (const double value : {0.0, -0.0, 1.0, -2.5, 0.1, 1e-7, 123456789.125, 1e21, 5e-324, 1.0 / 3})
+    {
+        Quillex::FormatSpreadsheetValue(plain, Quillex::CValueLook::number, value, text);
+        EXPECT_EQ(Utf8(text), Utf8(FormatSpreadsheetValue(plain, value)));
+        Korv::CUnicodeString expected = Korv::UnicodeStr(value);
+        if (expected.EndsWith(u"."))
+            expected.Delete(expected.Length() - 1);
+        EXPECT_EQ(Utf8(text), Utf8(expected)) << value;
+    }
+}
 } // namespace

@@ -8,12 +8,15 @@
 #include "textfiltertestsupport.h"
 #include "xlsxtestsupport.h"
 
+#include <testsupport/archives.h>
+
 #include <text/block.h>
 #include <text/table.h>
 
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <set>
 
 namespace
 {
@@ -114,8 +117,8 @@ TEST(XlsxBlankCellsTest, BlankCellsAroundTheTableComeBackInPlace)
     // Rows 1 and 2 are one run of two; rows 3 and 4 carry their outside cells; then rows 5 and 9.
     ASSERT_EQ(blanks->Rows.size(), 5u);
     EXPECT_EQ(blanks->Rows[0].Count, 2);
-    ASSERT_EQ(blanks->Rows[0].Cells.size(), 1u);
-    EXPECT_EQ(blanks->Rows[0].Cells[0].Count, 3);
+    ASSERT_EQ(blanks->Rows[0].Cells->size(), 1u);
+    EXPECT_EQ(blanks->Rows[0].Cells->at(0).Count, 3);
 
     const std::vector<std::string> written = DataElements(SheetXml(Export(*document, folder, u"out.xlsx")));
     const std::vector<std::string> expected = {
@@ -149,6 +152,56 @@ TEST(XlsxBlankCellsTest, HostileRangesCostWhatTheirContentCosts)
     const std::vector<std::string> before = DataElements(SheetXml(source));
     std::vector<std::string> after = DataElements(SheetXml(Export(*document, folder, u"out.xlsx")));
     EXPECT_EQ(after.size(), before.size());
+}
+
+TEST(XlsxBlankCellsTest, AlikeBlankRowsShareTheirAttributesAlsoWhenReadBack)
+{
+    // Rows whose styles alternate join no run, but their attribute sets and cell runs are one
+    // object per style; odd places (no r, a leading zero) keep their own text.
+    std::string rows = "<row r='1'><c r='A1'><v>1</v></c></row>";
+    for (int row = 2; row <= 400; ++row)
+    {
+        const std::string r = std::to_string(row), style = row % 2 ? "1" : "0";
+        rows += "<row r='" + r + "' s='" + style + "' customFormat='1' ht='12.8'><c r='B" + r + "' s='" + style +
+                "'/><c r='C" + r + "' s='" + style + "'/><c r='D" + r + "' s='" + style + "'/></row>";
+    }
+    rows += "<row s='1'><c r='B0401' s='1'/></row><row r='0402'><c s='1'/></row>";
+    CTempFolder folder;
+    const CUnicodeString source = WritePackage(folder, Workbook({{"S", Sheet(rows)}}, {}, twoStyles));
+    auto document = ImportXlsx(source);
+    Text::ITable* table = Tables(*document).at(0);
+    auto* blanks = dynamic_cast<OXml::CBlankCells*>(table->GetAttribute(OXml::blankCellsName));
+    ASSERT_TRUE(blanks);
+    auto distinct = [](const OXml::CBlankCells& kept) {
+        std::set<const void*> rowSets, cellRuns, cellSets;
+        for (const OXml::CBlankCells::CRowRun& row : kept.Rows)
+        {
+            rowSets.insert(row.Attributes.get());
+            cellRuns.insert(row.Cells.get());
+            for (const OXml::CBlankCells::CCellRun& cell : *row.Cells)
+                cellSets.insert(cell.Attributes.get());
+        }
+        return std::vector<size_t>{kept.Rows.size(), rowSets.size(), cellRuns.size(), cellSets.size()};
+    };
+    // 399 alternating rows and the two odd ones: the two styles' row and cell attributes, each odd
+    // row's own, the cell without r its own; two cell runs and the two odd rows' own.
+    const std::vector<size_t> expected = {401, 4, 4, 3};
+    EXPECT_EQ(distinct(*blanks), expected);
+    const std::string bytes = TestSupport::StoreObject(blanks);
+    Korv::CPtr<Korv::IObject> back = TestSupport::LoadObject(bytes);
+    auto* typed = dynamic_cast<OXml::CBlankCells*>(back.Get());
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(distinct(*typed), expected);
+    EXPECT_EQ(TestSupport::StoreObject(typed), bytes);
+
+    const std::vector<std::string> written = DataElements(SheetXml(Export(*document, folder, u"out.xlsx")));
+    ASSERT_EQ(written.size(), 1 + 1 + 399 * 4 + 4u);
+    EXPECT_EQ(written[2], "<row r=\"2\" s=\"0\" customFormat=\"1\" ht=\"12.8\">");
+    EXPECT_EQ(written[7], "<c r=\"B3\" s=\"1\"/>");
+    const std::vector<std::string> odd(written.end() - 4, written.end());
+    const std::vector<std::string> oddExpected = {"<row s=\"1\" r=\"401\">", "<c r=\"B401\" s=\"1\"/>",
+                                                  "<row r=\"402\">", "<c s=\"1\" r=\"A402\"/>"};
+    EXPECT_EQ(odd, oddExpected);
 }
 
 TEST(XlsxDate1904Test, DatesEqualLibreOfficesCsv)
