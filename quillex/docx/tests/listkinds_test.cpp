@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -165,21 +166,57 @@ bool Expected(const CSource& source, const CWriter& writer, const std::string& l
     return writer.exact || line.find("  ") == std::string::npos;
 }
 
-TEST(ListKinds, LabelsSurviveEveryWordWriter)
+std::string OutputName(const CWriter& writer)
+{
+    return std::string("out-") + writer.extension + "." + writer.extension;
+}
+
+// LibreOffice's text of one output: no label where the source shows none, and the labels it must
+// show.
+void CheckOfficeText(const CSource& source, const CWriter& writer, const std::string& text)
+{
+    for (const std::string& line : Lines(text))
+    {
+        // A label the source does not show is a number or a lone dot before the text.
+        const size_t first = line.find_first_not_of(" \t");
+        const size_t last = line.find_last_not_of(" \t");
+        for (const char* heading : {"Alpha", "Gamma"})
+        {
+            if (line.find(heading) != std::string::npos)
+            {
+                EXPECT_EQ(line.substr(first, last + 1 - first), heading) << text;
+            }
+        }
+    }
+    for (const std::string& shown : source.office)
+    {
+        if (Expected(source, writer, shown))
+        {
+            EXPECT_NE(text.find(shown), std::string::npos) << shown << " in " << text;
+        }
+    }
+}
+
+TEST(ListKinds, LabelsSurviveEveryWriter)
 {
     const bool office = TestSupport::CanRun("soffice --version");
+    if (!office)
+        std::cout << "soffice is not installed: LibreOffice's reading of the outputs is not checked\n";
     for (const CSource& source : Sources())
+    {
+        SCOPED_TRACE(source.name);
+        const CTempFolder folder;
+        const auto imported = DocxTests::Import(*source.filter(), SourcePath(folder, source));
+        const std::vector<std::string> expected = Lines(DocxTests::PlainText(*imported));
+        for (const std::string& line : source.lines)
+            EXPECT_TRUE(Holds(expected, line)) << line << " in " << DocxTests::PlainText(*imported);
+        std::string outputs;
         for (const CWriter& writer : writers)
         {
-            SCOPED_TRACE(std::string(source.name) + " as " + writer.extension);
-            const CTempFolder folder;
-            const auto imported = DocxTests::Import(*source.filter(), SourcePath(folder, source));
-            const std::vector<std::string> expected = Lines(DocxTests::PlainText(*imported));
-            for (const std::string& line : source.lines)
-                EXPECT_NE(std::find(expected.begin(), expected.end(), line), expected.end())
-                    << line << " in " << DocxTests::PlainText(*imported);
-            const CUnicodeString out = folder.File(CUnicodeString(u"out.") + CUnicodeString::FromUtf8(writer.extension));
+            SCOPED_TRACE(writer.extension);
+            const CUnicodeString out = folder.File(CUnicodeString::FromUtf8(OutputName(writer)));
             writer.filter()->Export(imported.Get(), out, nullptr, nullptr);
+            outputs += " '" + out.ToUtf8() + "'";
             const auto back = DocxTests::Import(*writer.filter(), out);
             const std::vector<std::string> read = Lines(DocxTests::PlainText(*back));
             if (writer.exact)
@@ -193,32 +230,21 @@ TEST(ListKinds, LabelsSurviveEveryWordWriter)
                     EXPECT_TRUE(Holds(read, line)) << line << " in " << DocxTests::PlainText(*back);
                 }
             }
-            if (!office)
-                continue;
-            int status = -1;
-            const std::string log = DocxTests::ConvertWithLibreOffice(folder, "txt:Text", " '" + out.ToUtf8() + "'", status);
-            ASSERT_EQ(status, 0) << log;
-            const std::string text = DocxTests::OfficeText(folder.File(u"office/out.txt"));
-            for (const std::string& line : Lines(text))
-            {
-                // A label the source does not show is a number or a lone dot before the text.
-                const size_t first = line.find_first_not_of(" \t");
-                const size_t last = line.find_last_not_of(" \t");
-                for (const char* heading : {"Alpha", "Gamma"})
-                {
-                    if (line.find(heading) != std::string::npos)
-                    {
-                        EXPECT_EQ(line.substr(first, last + 1 - first), heading) << text;
-                    }
-                }
-            }
-            for (const std::string& shown : source.office)
-            {
-                if (Expected(source, writer, shown))
-                {
-                    EXPECT_NE(text.find(shown), std::string::npos) << shown << " in " << text;
-                }
-            }
         }
+        if (!office)
+            continue;
+        // One start of LibreOffice reads every output of the source.
+        int status = -1;
+        const std::string log = DocxTests::ConvertWithLibreOffice(folder, "txt:Text", outputs, status);
+        ASSERT_EQ(status, 0) << log;
+        for (const CWriter& writer : writers)
+        {
+            SCOPED_TRACE(writer.extension);
+            const std::string name = OutputName(writer);
+            CheckOfficeText(source, writer,
+                            DocxTests::OfficeText(folder.File(CUnicodeString::FromUtf8(
+                                "office/" + name.substr(0, name.rfind('.')) + ".txt"))));
+        }
+    }
 }
 } // namespace
