@@ -25,8 +25,23 @@ namespace Doc
 namespace
 {
 constexpr const char16_t* versionAttributeName = u"ZVK.Qlx.Doc.DocVer";
-constexpr const char16_t* symbolFontName = u"Symbol";
 constexpr const char16_t* timesFontName = u"Times New Roman";
+// The bullet of each kind as Word draws it: a character of the font, the symbol fonts' own private
+// characters.
+struct CBulletText
+{
+    char16_t character;
+    const char16_t* font;
+};
+constexpr CBulletText bulletTexts[] = {{u'\xF0B7', u"Symbol"}, {u'o', u"Courier New"}, {u'\xF0A7', u"Wingdings"}};
+
+// The bullet of a list type; none for a type that is no bullet.
+const CBulletText* FindBulletText(int listType)
+{
+    if (listType < Text::listBullet || listType > Text::listHyphenBullet)
+        return nullptr;
+    return &bulletTexts[listType - Text::listBullet];
+}
 constexpr int levelCount = 9;
 constexpr std::uint16_t sprmPDxaLeft = 0x845E;
 constexpr std::int32_t noTag = -1;
@@ -60,6 +75,8 @@ int GetNumberFormat(int listType)
     case Text::listLowerLetter:
         return 4;
     case Text::listBullet:
+    case Text::listWhiteBullet:
+    case Text::listHyphenBullet:
         return 23;
     case Text::listNone:
         return 255;
@@ -118,7 +135,7 @@ CFileHeader::CFileHeader(Text::ITextDocument* document)
         m_tables.dopBase[0] |= 1;
     else
         m_tables.dopBase[0] &= static_cast<std::uint8_t>(~1);
-    AddFontName(symbolFontName);
+    AddFontName(bulletTexts[0].font);
     AddFontName(timesFontName);
     if (document)
         CollectHeaderData(document, 0, collectFonts | collectLists | collectStyles);
@@ -184,8 +201,11 @@ CListLevel CFileHeader::BuildListLevel(Text::IList* list, int level) const
     Text::CCharFormat font;
     if (nfc == 23)
     {
-        built.numberText = Korv::CUnicodeString(u"\xF0B7");
-        font.FontName = symbolFontName;
+        const CBulletText* bullet = FindBulletText(list->GetBlockFormat(false).ListType);
+        if (!bullet)
+            bullet = &bulletTexts[0];
+        built.numberText = Korv::CUnicodeString::FromChar(bullet->character);
+        font.FontName = bullet->font;
     }
     else if (nfc == GetNumberFormat(Text::listNone))
         font.FontName = timesFontName; // a level without number shows no text at all
@@ -214,15 +234,18 @@ CListLevel CFileHeader::BuildListLevel(Text::IList* list, int level) const
 int CFileHeader::AddListLevel(Text::IList* list, int level)
 {
     KORV_ASSERT(list);
+    // The fonts of the other bullet kinds are in the table only where a list draws them.
+    if (const CBulletText* bullet = FindBulletText(list->GetBlockFormat(false).ListType))
+        AddFontName(bullet->font);
     if (level <= 0)
     {
         // Outer lists of one source count share one list, so that a later one goes on counting;
         // the first list of a source instance that restarts the count starts a new one.
-        const Korv::CUnicodeString counter = Quillex::GetStringAttribute(list, Quillex::listCounterAttributeName);
+        const std::u16string count = Quillex::WrittenCountOf(*list);
         const Korv::CUnicodeString restart = Quillex::GetStringAttribute(list, Quillex::listRestartAttributeName);
-        const bool restarts = !restart.IsEmpty() && m_restarts.insert(restart.Std()).second;
-        if (!counter.IsEmpty() && !restarts)
-            if (const auto found = m_counterOverrides.find(counter.Std()); found != m_counterOverrides.end())
+        const bool restarts = !restart.IsEmpty() && m_restarts.insert(count + u'\n' + restart.Std()).second;
+        if (!count.empty() && !restarts)
+            if (const auto found = m_counterOverrides.find(count); found != m_counterOverrides.end())
                 return found->second;
         std::int32_t largest = 0;
         for (const auto& definition : m_tables.lists)
@@ -238,8 +261,8 @@ int CFileHeader::AddListLevel(Text::IList* list, int level)
         m_tables.lists.push_back(std::move(definition));
         m_tables.listOverrides.push_back(std::move(override));
         const int number = static_cast<int>(m_tables.listOverrides.size());
-        if (!counter.IsEmpty())
-            m_counterOverrides[counter.Std()] = number;
+        if (!count.empty())
+            m_counterOverrides[count] = number;
         return number;
     }
     Text::IList* parent = Quillex::GetParentList(list->GetParent());

@@ -4,6 +4,7 @@
 #include "doc/docmetadata.h"
 #include "doc/docproperties.h"
 #include "doc/footnoteanchor.h"
+#include "general/listnumbering.h"
 #include "general/metadatainfo.h"
 #include "general/storage.h"
 #include "general/storagefunctions.h"
@@ -790,25 +791,61 @@ void CImporter::ImportMetadata()
 
 // Lists ---------------------------------------------------------------------------------------------
 
+namespace
+{
+// The level that the override or else its list defines; none past the list's levels.
+const CListLevel* FindListLevel(const CTableStreamData& tables, const CListOverride& override, int level)
+{
+    if (level >= 0 && level < static_cast<int>(override.levels.size()) &&
+        override.levels[static_cast<size_t>(level)].HasFormatting() && override.levels[static_cast<size_t>(level)].level)
+        return &*override.levels[static_cast<size_t>(level)].level;
+    const CListDefinition& list = tables.FindList(override.GetLsid());
+    if (level != 0 && list.IsSimple())
+        ThrowFileCorrupt();
+    if (level < 0 || level >= static_cast<int>(list.levels.size()))
+        return nullptr;
+    return &list.levels[static_cast<size_t>(level)];
+}
+
+const CListOverride* FindListOverride(const CTableStreamData& tables, int listNumber)
+{
+    if (listNumber <= 0 || listNumber > static_cast<int>(tables.listOverrides.size()))
+        return nullptr;
+    return tables.listOverrides[static_cast<size_t>(listNumber - 1)].get();
+}
+} // namespace
+
+Quillex::CListLevelNumbering CImporter::GetLevelNumbering(int listNumber, int level)
+{
+    Quillex::CListLevelNumbering numbering;
+    const CTableStreamData& tables = m_parser.GetTableStreamData();
+    const CListOverride* override = FindListOverride(tables, listNumber);
+    if (!override || level < 0)
+        return numbering;
+    // The overrides of one list go on with one count, as Word's lists do.
+    numbering.counter = u"doc list " + Korv::UnicodeStr(static_cast<int>(override->GetLsid()));
+    if (const CListLevel* lvl = FindListLevel(tables, *override, level))
+        numbering.start = Quillex::ClampListStart(static_cast<std::int32_t>(GetLong(&lvl->lvlf[0])));
+    // An override that sets the level's start, or the whole level, starts the count again.
+    for (const CListOverride::CLevelOverride& own : override->levels)
+        if ((own.lfolvl[4] & 0x0F) == level && (own.lfolvl[4] & 0x30) != 0)
+        {
+            numbering.restart = u"doc override " + Korv::UnicodeStr(listNumber);
+            if (own.lfolvl[4] & 0x10)
+                numbering.start = Quillex::ClampListStart(static_cast<std::int32_t>(GetLong(&own.lfolvl[0])));
+        }
+    return numbering;
+}
+
 int CImporter::GetLevelNumberFormat(int listNumber, int level)
 {
     const CTableStreamData& tables = m_parser.GetTableStreamData();
-    if (listNumber <= 0 || listNumber > static_cast<int>(tables.listOverrides.size()))
+    const CListOverride* override = FindListOverride(tables, listNumber);
+    if (!override)
         return 0;
-    const CListOverride& override = *tables.listOverrides[static_cast<size_t>(listNumber - 1)];
-    const CListLevel* lvl = nullptr;
-    if (level >= 0 && level < static_cast<int>(override.levels.size()) && override.levels[static_cast<size_t>(level)].HasFormatting() &&
-        override.levels[static_cast<size_t>(level)].level)
-        lvl = &*override.levels[static_cast<size_t>(level)].level;
+    const CListLevel* lvl = FindListLevel(tables, *override, level);
     if (!lvl)
-    {
-        const CListDefinition& list = tables.FindList(override.GetLsid());
-        if (level != 0 && list.IsSimple())
-            ThrowFileCorrupt();
-        if (level < 0 || level >= static_cast<int>(list.levels.size()))
-            return 1;
-        lvl = &list.levels[static_cast<size_t>(level)];
-    }
+        return 1;
     switch (lvl->lvlf[4])
     {
     case 1:
@@ -820,7 +857,8 @@ int CImporter::GetLevelNumberFormat(int listNumber, int level)
     case 4:
         return 2;
     case 23:
-        return 6;
+        // The level's one character tells the bullet kinds apart.
+        return lvl->numberText.IsEmpty() ? Text::listBullet : Quillex::ListTypeOfBullet(lvl->numberText[0]);
     case 255:
         return 0;
     default:

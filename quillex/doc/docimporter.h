@@ -50,6 +50,7 @@ public:
     void OnSpecialChar(std::uint32_t code, const CByteList& properties) override;
 
     int GetLevelNumberFormat(int listNumber, int level) override;
+    Quillex::CListLevelNumbering GetLevelNumbering(int listNumber, int level) override;
 
 private:
     void ImportStyles();

@@ -142,17 +142,18 @@ int CDocxNumberingsPart::CreateNum(int abstractNumId)
     return id;
 }
 
-void CDocxNumberingsPart::SetLevelFormat(int numId, int level, int format)
+void CDocxNumberingsPart::SetLevelFormat(int numId, int level, int format, int start)
 {
     const auto found = m_nums.Find(numId);
     if (found == m_nums.end() || level < 0 || level >= levelCount ||
         found->second[static_cast<size_t>(level)] == format)
         return;
-    WriteNumberingLevelOverride(m_numElements.Get(numId), level, format);
+    start = Quillex::ClampListStart(start);
+    WriteNumberingLevelOverride(m_numElements.Get(numId), level, format, start);
     // Readers that take levels from the definition alone show no label for an override of an
     // empty one, so a definition made here gets the level as well.
     if (const auto created = m_createdDefinitions.Find(numId); created != m_createdDefinitions.end())
-        WriteNumberingLevel(created->second, level, format);
+        WriteNumberingLevel(created->second, level, format, start);
     found->second[static_cast<size_t>(level)] = format;
     m_changed = true;
 }
@@ -272,19 +273,19 @@ void CDocxNumberingsPart::ReadLevelOverride(const CXMLElement& element, CLevelFo
     }
 }
 
-void WriteNumberingLevelOverride(CXMLElement num, int level, int format)
+void WriteNumberingLevelOverride(CXMLElement num, int level, int format, int start)
 {
     CXMLElement override_ = ReplaceLevelChild(num, u"w:lvlOverride", level);
-    override_.AddChild(u"w:startOverride").SetAttribute(u"w:val", u"1");
-    WriteNumberingLevel(override_, level, format);
+    override_.AddChild(u"w:startOverride").SetAttribute(u"w:val", Korv::UnicodeStr(start));
+    WriteNumberingLevel(override_, level, format, start);
 }
 
-void WriteNumberingLevel(CXMLElement parent, int level, int format)
+void WriteNumberingLevel(CXMLElement parent, int level, int format, int start)
 {
     CXMLElement lvl = ReplaceLevelChild(parent, u"w:lvl", level);
     lvl.AddChild(u"w:numFmt").SetAttribute(u"w:val", GetNumberFormatName(format));
     WriteNumberingLevelText(lvl, level, format);
-    lvl.AddChild(u"w:start").SetAttribute(u"w:val", u"1");
+    lvl.AddChild(u"w:start").SetAttribute(u"w:val", Korv::UnicodeStr(start));
     lvl.AddChild(u"w:pPr").AddChild(u"w:ind").SetAttribute(u"w:left", Korv::UnicodeStr(720 * (level + 1)));
 }
 

@@ -46,8 +46,9 @@ public:
     // A new instance of the definition; an unknown definition is an internal error.
     int CreateNum(int abstractNumId);
     // Writes a level override when the type differs, and the level itself into a definition made
-    // by CreateAbstractNum; an unknown instance or a level above 8 is ignored.
-    void SetLevelFormat(int numId, int level, int format);
+    // by CreateAbstractNum; an unknown instance or a level above 8 is ignored. The level counts
+    // from start.
+    void SetLevelFormat(int numId, int level, int format, int start = 1);
 
     COXmlFileDocument& GetDocument() { return m_document; }
     // True once an export operation has changed the document.
@@ -96,9 +97,9 @@ private:
     bool m_changed = false;
 };
 
-// Replaces the instance's override of the level by one that restarts at 1 with a full level.
-void WriteNumberingLevelOverride(CXMLElement num, int level, int format);
+// Replaces the instance's override of the level by one that restarts at start with a full level.
+void WriteNumberingLevelOverride(CXMLElement num, int level, int format, int start = 1);
 // Replaces the parent's "w:lvl" of the level by a new one of the format.
-void WriteNumberingLevel(CXMLElement parent, int level, int format);
+void WriteNumberingLevel(CXMLElement parent, int level, int format, int start = 1);
 void WriteNumberingLevelText(CXMLElement lvl, int level, int format);
 } // namespace OXml

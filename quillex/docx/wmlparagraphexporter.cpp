@@ -398,12 +398,11 @@ int CWmlParagraphExporter::GetListNumberingId(Text::IBlock* outermost)
         return id;
     // A list that goes on a count of the source takes that count's instance, unless it names a
     // restart not met yet: then the count starts again in an instance of its own.
-    Korv::CUnicodeString counter;
     Korv::CUnicodeString restart;
     CCountedNumbering* counted = nullptr;
-    if (Quillex::TryGetStringAttribute(outermost, Quillex::listCounterAttributeName, counter) && !counter.IsEmpty())
+    if (const std::u16string count = Quillex::WrittenCountOf(*outermost); !count.empty())
     {
-        counted = &m_countedNumbering[counter.Std()];
+        counted = &m_countedNumbering[count];
         Quillex::TryGetStringAttribute(outermost, Quillex::listRestartAttributeName, restart);
         const bool restarts = !restart.IsEmpty() && counted->restarts.insert(restart.Std()).second;
         if (counted->id != 0 && !restarts)
@@ -442,8 +441,12 @@ void CWmlParagraphExporter::FindNumbering(Text::IParagraph* paragraph, CWmlParag
             Text::CBlockFormat format = list->GetBlockFormat(true);
             if (!format.Defines(Text::bfListType) && list->GetStyle())
                 format = Quillex::GetStyleBlockFormat(list->GetStyle());
+            // The count's first list, or one that restarts it, gives the instance its start.
+            int start = 1;
+            if (!Quillex::TryGetIntAttribute(list, Quillex::listStartAttributeName, start))
+                start = 1;
             m_story->GetPackage().GetNumberingPart().SetLevelFormat(
-                id, level, format.Defines(Text::bfListType) ? static_cast<int>(format.ListType) : 0);
+                id, level, format.Defines(Text::bfListType) ? static_cast<int>(format.ListType) : 0, start);
         }
     }
     int styleId = 0;

@@ -158,6 +158,22 @@ int KeptValue(const CXMLElement& parent, const char16_t* name, int otherwise)
                                                                                                      : otherwise;
 }
 
+// Whether the last thing written for the block's content is a paragraph: blocks that only group
+// their children (an imported cell's own block, a list) are written as their content, while a
+// structure element around a block is written around it.
+bool EndsWithParagraph(Text::IBlock* block)
+{
+    for (Text::IBlock* last = block->GetLastChild(); last; last = last->GetLastChild())
+    {
+        if (dynamic_cast<Text::IParagraph*>(last))
+            return true;
+        auto* element = dynamic_cast<CStructureRangeAttribute*>(last->GetAttribute(Quillex::rangedAttributeName));
+        if (dynamic_cast<Text::ITable*>(last) || (element && element->level == 0))
+            return false;
+    }
+    return false;
+}
+
 // A cell the engine made to fill a slot no row covered: nothing kept, one empty paragraph.
 bool IsFiller(Text::ITableCell* cell)
 {
@@ -379,7 +395,7 @@ void CWmlTableExporter::WriteCell(int column, int row, CStructureSpans& structur
         for (Text::IBlock* child = cell->GetFirstChild(); child; child = child->GetNext())
             m_story->WriteBlock(child);
     // A cell ends with a paragraph.
-    if (continues || !dynamic_cast<Text::IParagraph*>(cell->GetLastChild()))
+    if (continues || !EndsWithParagraph(cell))
     {
         writer.StartElement(u"w:p");
         writer.EndElement(u"w:p");

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "general/storage.h"
+#include "general/storagefunctions.h"
 
 #include <text/block.h>
 #include <text/formats.h>
@@ -17,6 +18,7 @@
 #include <korv/string.h>
 
 #include <algorithm>
+#include <string>
 
 namespace Quillex
 {
@@ -55,6 +57,18 @@ inline int ListTypeOfBullet(char16_t bullet)
     default:
         return Text::listBullet;
     }
+}
+
+// The count that a writer's list instance stands for, for an outermost list block: its counter
+// and its list type, since one instance shows one kind of label per level. Empty for a block that
+// counts on its own.
+inline std::u16string WrittenCountOf(Text::IBlock& list)
+{
+    Korv::CUnicodeString counter;
+    if (!TryGetStringAttribute(&list, listCounterAttributeName, counter) || counter.IsEmpty())
+        return {};
+    const Text::CBlockFormat format = list.GetBlockFormat(false);
+    return counter.Std() + u'\n' + Korv::UnicodeStr(format.Defines(Text::bfListType) ? format.ListType : -1).Std();
 }
 
 // An empty counter leaves the block counting on its own; an empty restart restarts nothing.

@@ -250,6 +250,12 @@ public:
         const CNullableListType type = GetAttributeListType(u"type");
         blockFormat.Mask |= Text::bfListType | Text::bfListLevel;
         blockFormat.ListType = !type.IsNull() ? type.GetValue() : m_ordered ? Text::listDecimal : Text::listBullet;
+        // The element's own style wins over the attribute, as in a browser.
+        const HtmlEngine::CStyleDeclaration& style = m_context.Element().style;
+        for (const char16_t* property : {u"list-style", u"list-style-type"})
+            if (const HtmlEngine::COptionalText value = style.GetValue(property))
+                if (const int cssType = FindCssListStyleType(*value); cssType >= 0)
+                    blockFormat.ListType = cssType;
         // Not yet known: the block does not exist before this call.
         blockFormat.ListLevel = -1;
         CHTMLNodeTag::OnEnter(charFormat, blockFormat);

@@ -543,7 +543,10 @@ void CHtmlDomList::WriteStart(Korv::CArchive& ar)
     WriteNewLine(ar, Level());
     CNullableListType type;
     type.SetValue(m_format.Defines(Text::bfListType) ? m_format.ListType : Text::listNone);
-    WriteHtml(ar, (IsBulleted() ? u"<UL type=\"" : u"<OL type=\"") + type.ToText() + u"\">");
+    Korv::CUnicodeString start = (IsBulleted() ? u"<UL type=\"" : u"<OL type=\"") + type.ToText() + u"\"";
+    if (const Korv::CUnicodeString style = GetBulletListStyle(type.GetValue()); !style.IsEmpty())
+        start += u" style=\"" + style + u"\"";
+    WriteHtml(ar, start + u">");
 }
 
 void CHtmlDomList::WriteEnd(Korv::CArchive& ar)

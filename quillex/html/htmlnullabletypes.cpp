@@ -2,6 +2,7 @@
 
 #include "general/texttools.h"
 
+#include <text/formats.h>
 #include <win/platform.h>
 
 #include <memory>
@@ -408,6 +409,38 @@ Korv::CUnicodeString GetListTypeName(int code)
         if (k.code == code)
             return k.keyword;
     return listTypes[0].keyword;
+}
+
+namespace
+{
+constexpr CKeyword cssListStyleTypes[] = {
+    {0, u"none"},        {1, u"decimal"},     {2, u"lower-alpha"}, {2, u"lower-latin"}, {3, u"upper-alpha"},
+    {3, u"upper-latin"}, {4, u"lower-roman"}, {5, u"upper-roman"}, {6, u"disc"},        {7, u"circle"},
+    {8, u"square"}};
+} // namespace
+
+int FindCssListStyleType(const CUnicodeString& value)
+{
+    CUnicodeString keyword(value);
+    keyword.Trim();
+    keyword.MakeLower();
+    for (int i = 0; i < keyword.Length(); ++i)
+        if (Korv::IsSpace(keyword[i]))
+        {
+            keyword = keyword.Left(i);
+            break;
+        }
+    for (const CKeyword& k : cssListStyleTypes)
+        if (keyword == k.keyword)
+            return k.code;
+    return -1;
+}
+
+CUnicodeString GetBulletListStyle(int code)
+{
+    if (code < Text::listBullet || code > Text::listHyphenBullet)
+        return {};
+    return u"list-style-type: " + GetListTypeName(code);
 }
 
 void CNullableListType::SetFromText(const CUnicodeString& text)

@@ -137,6 +137,12 @@ public:
 int FindHtmlListType(const Korv::CUnicodeString& text);
 // The keyword of a list-type code; the empty text for a code outside the table.
 Korv::CUnicodeString GetListTypeName(int code);
+// The list type of a CSS "list-style-type" value (or of a "list-style" whose first keyword is
+// one), in any case; -1 for another value.
+int FindCssListStyleType(const Korv::CUnicodeString& value);
+// The "list-style-type" declaration of a bullet kind, which readers that ignore the "type"
+// attribute take; empty for the other list types.
+Korv::CUnicodeString GetBulletListStyle(int code);
 // A colour name in any case, or a CSS system colour.
 bool FindNamedColor(const Korv::CUnicodeString& text, COLORREF& color);
 // "rgb(r, g, b)" with three decimal components, spaces allowed around them, each cut to its low

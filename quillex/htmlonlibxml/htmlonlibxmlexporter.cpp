@@ -11,6 +11,7 @@
 #include "general/texttools.h"
 
 #include <html/htmlexportcss.h>
+#include <html/htmlnullabletypes.h>
 #include <html/htmlforeignstories.h>
 #include <html/htmlrangedexporters.h>
 #include <html/htmlstorages.h>
@@ -282,6 +283,8 @@ public:
         const int type = block->GetBlockFormat(true).ListType;
         Korv::CPtr<CHtmlOnLibxmlTagStorage> list = DefaultTag(type >= 6 && type <= 8 ? u"ul" : u"ol");
         AddAttribute(*list, u"type", GetListTypeText(type));
+        if (const CUnicodeString style = Html::GetBulletListStyle(type); !style.IsEmpty())
+            AddAttribute(*list, u"style", style);
         return list;
     }
 };

@@ -2,6 +2,7 @@
 // still gives a valid block tree, and the table's grid is laid out when it closes.
 #include "htmlonlibxml/htmlonlibxmltags.h"
 
+#include "htmlonlibxml/htmlonlibxmlcssproperties.h"
 #include "htmlonlibxml/htmlonlibxmlvalues.h"
 
 #include "general/texttools.h"
@@ -92,6 +93,15 @@ void CHtmlOnLibxmlTagList::Start(Text::CCharFormat& charFormat, Text::CBlockForm
     const CUnicodeString type = item.GetAttributeValue(u"type");
     if (!type.IsEmpty())
         blockFormat.ListType = std::max(Html::FindHtmlListType(type), 0);
+    // The element's own style wins over the attribute, as in a browser.
+    if (const auto style = CHtmlOnLibxmlCssProperties::Parse(item.GetAttributeValue(u"style")))
+    {
+        CUnicodeString value;
+        for (const char16_t* property : {u"list-style", u"list-style-type"})
+            if (style->GetValue(property, value))
+                if (const int cssType = Html::FindCssListStyleType(value); cssType >= 0)
+                    blockFormat.ListType = cssType;
+    }
     CHtmlOnLibxmlTreeNodeTag::Start(charFormat, blockFormat);
 }
 

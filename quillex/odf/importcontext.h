@@ -52,6 +52,15 @@ struct CPendingMark
     int Offset = 0;
 };
 
+// The counts of the lists read so far, which a later list may go on.
+struct COdfListCounts
+{
+    std::map<Korv::CUnicodeString, Korv::CUnicodeString> byId;    // xml:id -> its count
+    std::map<Korv::CUnicodeString, Korv::CUnicodeString> byStyle; // list style -> its latest count
+    Korv::CUnicodeString latest;
+    int made = 0;
+};
+
 class COdfImportContext
 {
 public:
@@ -80,6 +89,7 @@ public:
     std::map<Korv::CUnicodeString, Korv::CUnicodeString> FontMap;
     // The master page whose headers and footers carry the Word-family marks.
     Korv::CPtr<Text::IBlock> WordHeadersMasterPage;
+    COdfListCounts ListCounts;
     IProgressCallback* Progress = nullptr;
 };
 

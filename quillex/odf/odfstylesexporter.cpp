@@ -590,11 +590,14 @@ void COdfStylesExporter::WriteRecordSet(CXMLWriter& writer, const CStyleSection&
                 const char16_t* const formats[] = {u"", u"1", u"a", u"A", u"i", u"I"};
                 levelElement = style.AddChild(u"text:list-level-style-number");
                 levelElement.SetAttribute(u"style:num-format", formats[type]);
-                levelElement.SetAttribute(u"style:num-suffix", u".");
+                // A level without a number shows no label, not the full stop after an empty one.
+                if (type != Text::listNone)
+                    levelElement.SetAttribute(u"style:num-suffix", u".");
             }
             else
             {
-                const char16_t* const bullets[] = {u"\u25CF", u"\u25CB", u"\u25A0"};
+                // The characters the other writers and the word processors' own defaults draw.
+                const char16_t* const bullets[] = {u"\u2022", u"\u25E6", u"\u25AA"};
                 levelElement = style.AddChild(u"text:list-level-style-bullet");
                 levelElement.SetAttribute(u"text:bullet-char", bullets[type - 6]);
             }

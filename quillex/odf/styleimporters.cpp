@@ -1,6 +1,7 @@
 #include "odf/styleimporters.h"
 
 #include "general/texttools.h"
+#include "general/listnumbering.h"
 #include "general/texttoolsformats.h"
 #include "odf/importtools.h"
 #include "odf/odfnamespaces.h"
@@ -267,11 +268,7 @@ int GetListLevelType(const CXMLElement& level)
     {
         const Korv::CUnicodeString bullet = level.GetRequiredValue(u"text:bullet-char");
         CheckFileData(!bullet.IsEmpty());
-        if (bullet[0] == u'\u25A0')
-            return Text::listHyphenBullet;
-        if (bullet[0] == u'\u25CB')
-            return Text::listWhiteBullet;
-        return Text::listBullet;
+        return Quillex::ListTypeOfBullet(bullet[0]);
     }
     if (name == u"text:list-level-style-image")
         return Text::listBullet;
@@ -399,7 +396,13 @@ void CStyleImporter::ImportListStyle(const CXMLElement& element, int section)
         Korv::CArray<CXMLElement> levels;
         element.FindChildren(levelName, levels);
         for (const CXMLElement& level : levels)
-            record.LevelTypes[level.GetRequiredIntAttribute(u"text:level")] = GetListLevelType(level);
+        {
+            const int number = level.GetRequiredIntAttribute(u"text:level");
+            record.LevelTypes[number] = GetListLevelType(level);
+            int start = 1;
+            if (level.FindIntAttribute(u"text:start-value", start) && start != 1)
+                record.LevelStarts[number] = Quillex::ClampListStart(start);
+        }
     }
     Context().GetStylesExtraData().GetSection(section).ListStyles.Add(record);
 }

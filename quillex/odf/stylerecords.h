@@ -53,6 +53,8 @@ public:
 
     Korv::CUnicodeString Name;
     std::map<int, int> LevelTypes; // level -> list type
+    // level -> the value its count starts at, where not 1; read at import only, never archived.
+    std::map<int, int> LevelStarts;
     Korv::CPtr<CAtomElementData> ElementData;
 };
 

@@ -1,5 +1,6 @@
 #include "odf/treeimporters.h"
 
+#include "general/listnumbering.h"
 #include "general/texttools.h"
 #include "odf/importtools.h"
 #include "odf/odfnamespaces.h"
@@ -67,6 +68,58 @@ Korv::CUnicodeString FindListStyleName(Text::IList* list)
     return {};
 }
 
+namespace
+{
+// Gives every list of the nest the count and, where its first item or its level in the style says
+// so, the value it starts at; a first item with a start value starts the count again there.
+void SetNestNumbering(Text::IBlock* block, const Korv::CUnicodeString& counter, CListStyleRecord* record,
+                      COdfListCounts& counts)
+{
+    for (Text::IBlock* child = block->GetFirstChild(); child; child = child->GetNext())
+        SetNestNumbering(child, counter, record, counts);
+    if (!dynamic_cast<Text::IList*>(block))
+        return;
+    int start = 1;
+    if (record)
+        if (const auto found = record->LevelStarts.find(block->GetBlockFormat(false).ListLevel);
+            found != record->LevelStarts.end())
+            start = found->second;
+    Korv::CUnicodeString restart;
+    Korv::CUnicodeString value;
+    if (Korv::CPtr<CContainerElementData> item = GetContainerElementData(block->GetFirstChild());
+        item && item->Attributes.FindAttribute(u"text:start-value", value) && value.Value(start, 10))
+        restart = u"odf restart " + Korv::UnicodeStr(++counts.made);
+    Quillex::SetListNumbering(*block, counter, start, restart);
+}
+} // namespace
+
+void CListImporter::SetNumbering(Text::IBlock* block, const Korv::CUnicodeString& styleName)
+{
+    COdfListCounts& counts = Context().ListCounts;
+    const CXMLAttributes& kept = KeptAttributes();
+    Korv::CUnicodeString counter;
+    Korv::CUnicodeString value;
+    if (kept.FindAttribute(u"text:continue-list", value))
+    {
+        if (const auto found = counts.byId.find(value); found != counts.byId.end())
+            counter = found->second;
+    }
+    else if (kept.FindAttribute(u"text:continue-numbering", value) && value == u"true")
+    {
+        const auto found = counts.byStyle.find(styleName);
+        counter = found != counts.byStyle.end() ? found->second : counts.latest;
+    }
+    if (counter.IsEmpty())
+        counter = u"odf list " + Korv::UnicodeStr(++counts.made);
+    if (kept.FindAttribute(u"xml:id", value))
+        counts.byId[value] = counter;
+    counts.byStyle[styleName] = counter;
+    counts.latest = counter;
+    SetNestNumbering(block, counter,
+                     styleName.IsEmpty() ? nullptr : FindListStyle(&Context().GetStylesExtraData(), styleName),
+                     counts);
+}
+
 void CListImporter::FinishNode(Text::IBlock* block)
 {
     auto* list = dynamic_cast<Text::IList*>(block);
@@ -91,6 +144,9 @@ void CListImporter::FinishNode(Text::IBlock* block)
             KeptAttributes().SetAttribute(u"text:style-name", styleName);
     }
     block->SetBlockFormat(format);
+    // The inner lists are complete before the outermost ends: it numbers the whole nest.
+    if (format.ListLevel == 1)
+        SetNumbering(block, styleName);
 }
 
 Korv::CPtr<Text::IBlock> CListItemImporter::CreateNode()

@@ -26,6 +26,10 @@ class CListImporter : public CNodeElementImporter
 protected:
     Korv::CPtr<Text::IBlock> CreateNode() override;
     void FinishNode(Text::IBlock* block) override;
+
+private:
+    // The count the nest goes on (text:continue-list, text:continue-numbering) or starts.
+    void SetNumbering(Text::IBlock* block, const Korv::CUnicodeString& styleName);
 };
 
 class CListItemImporter : public CNodeElementImporter

@@ -10,6 +10,7 @@
 #include "rtf/rtfstorage.h"
 
 #include "general/texttools.h"
+#include "general/texttoolsformats.h"
 #include "word/wordstorages.h"
 
 #include <glyphery/codepages.h>
@@ -345,6 +346,29 @@ void CFileHeader::LinkStyle(Text::IStyle* style)
         entry.next = GetStyles().Get(next);
 }
 
+namespace
+{
+// The value a list block's labels start at.
+std::int32_t ListStartOf(Text::IList* list)
+{
+    int start = 1;
+    if (!Quillex::TryGetIntAttribute(list, Quillex::listStartAttributeName, start))
+        start = 1;
+    return Quillex::ClampListStart(start);
+}
+
+void SetLevelStart(Korv::CHashMap<std::int32_t, CListLevelStarts>& lists, std::int32_t listId, int level,
+                   std::int32_t start)
+{
+    if (!lists.FindValue(listId))
+        lists.SetAt(listId, CListLevelStarts());
+    CListLevelStarts& starts = lists.Get(listId);
+    while (starts.starts.GetSize() <= level)
+        starts.starts.Add(1);
+    starts.starts[level] = start;
+}
+} // namespace
+
 int CFileHeader::AddListLevel(Text::IList* list, int level)
 {
     std::int32_t listType = list->GetBlockFormat(false).ListType;
@@ -361,26 +385,36 @@ int CFileHeader::AddListLevel(Text::IList* list, int level)
             if (entry.levelTypes.GetSize() != fullListLevels)
                 KORV_INTERNAL_ERROR();
             entry.levelTypes[level] = listType;
+            SetLevelStart(m_tables.listStarts, m_tables.listOverrides.Get(overrideNumber).listId, level,
+                          ListStartOf(list));
             return overrideNumber;
         }
     }
-    Korv::CUnicodeString counter;
-    if (level == 0 && Quillex::TryGetStringAttribute(list, Quillex::listCounterAttributeName, counter) &&
-        !counter.IsEmpty())
-        if (const auto found = m_counterOverrides.find(counter.Std()); found != m_counterOverrides.end())
+    // Outer lists of one source count share one override, so that a later one goes on counting;
+    // the first list of a restart the count has not met yet starts one of its own.
+    const std::u16string count = level == 0 ? Quillex::WrittenCountOf(*list) : std::u16string();
+    if (!count.empty())
+    {
+        Korv::CUnicodeString restart;
+        const bool restarts = Quillex::TryGetStringAttribute(list, Quillex::listRestartAttributeName, restart) &&
+                              !restart.IsEmpty() && m_restarts.insert(count + u'\n' + restart.Std()).second;
+        if (const auto found = m_counterOverrides.find(count); !restarts && found != m_counterOverrides.end())
             return found->second;
+    }
     CListEntry entry;
     entry.levelTypes.Add(listType);
     entry.used = true;
     std::int32_t listId = NextNumber(m_tables.lists);
     m_tables.lists.SetAt(listId, entry);
+    m_tables.listStarts.RemoveKey(listId);
+    SetLevelStart(m_tables.listStarts, listId, 0, ListStartOf(list));
     CListOverrideEntry overrideEntry;
     overrideEntry.listId = listId;
     overrideEntry.used = true;
     std::int32_t overrideNumber = NextNumber(m_tables.listOverrides);
     m_tables.listOverrides.SetAt(overrideNumber, overrideEntry);
-    if (!counter.IsEmpty())
-        m_counterOverrides.emplace(counter.Std(), overrideNumber);
+    if (!count.empty())
+        m_counterOverrides[count] = overrideNumber;
     return overrideNumber;
 }
 
@@ -535,8 +569,10 @@ void CFileHeader::WriteLists(Korv::CArchive& ar) const
         if (!list.used)
             continue;
         Put(ar, "\n{\\list\\listhybrid");
+        const CListLevelStarts* starts = m_tables.listStarts.FindValue(id);
         for (int level = 0; level < list.levelTypes.GetSize(); ++level)
-            WriteListLevel(level, list.levelTypes[level], ar);
+            WriteListLevel(level, list.levelTypes[level], ar,
+                           starts && level < starts->starts.GetSize() ? starts->starts[level] : 1);
         Put(ar, "\\listid");
         PutNumber(ar, id);
         Put(ar, "}");
@@ -588,7 +624,7 @@ const char* BulletLevelText(int listType)
 }
 } // namespace
 
-void WriteListLevel(int level, int listType, Korv::CArchive& ar)
+void WriteListLevel(int level, int listType, Korv::CArchive& ar, int start)
 {
     int format = LevelFormatOfListType(listType);
     if (format < 0)
@@ -597,7 +633,9 @@ void WriteListLevel(int level, int listType, Korv::CArchive& ar)
     PutNumber(ar, format);
     Put(ar, "\\levelnfcn");
     PutNumber(ar, format);
-    Put(ar, "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat1\\levelspace0\\levelindent0{\\leveltext ");
+    Put(ar, "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat");
+    PutNumber(ar, start);
+    Put(ar, "\\levelspace0\\levelindent0{\\leveltext ");
     // A level without a number shows no label at all, not the dot after an empty number; a bullet
     // shows its own character.
     if (listType == Text::listNone)

@@ -12,6 +12,7 @@
 #include <korv/string.h>
 
 #include <map>
+#include <set>
 #include <string>
 
 namespace Korv
@@ -71,14 +72,16 @@ private:
     // The list override of each source list whose count list blocks go on, so that they go on
     // counting in the file written.
     std::map<std::u16string, int> m_counterOverrides;
+    // The restarts met, by counter and restart: the first list of each starts a count of its own.
+    std::set<std::u16string> m_restarts;
 };
 
 // The single-byte Windows code page that holds most of the characters of the document's text
 // beyond ASCII (its aux bodies included), 1252 where that holds as many as any.
 unsigned ChooseTextCodePage(Text::ITextDocument* document);
 
-// One "\listlevel" group of a generated list.
-void WriteListLevel(int level, int listType, Korv::CArchive& ar);
+// One "\listlevel" group of a generated list, counting from start.
+void WriteListLevel(int level, int listType, Korv::CArchive& ar, int start = 1);
 
 // Text of the model as single bytes: what is above one byte becomes "?".
 Korv::CString ToEightBit(const Korv::CUnicodeString& text);

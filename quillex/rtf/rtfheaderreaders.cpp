@@ -259,6 +259,34 @@ void SetLastLevelType(Korv::CArray<std::int32_t>& levels, const CHandlerKey& eve
         Korv::GenerateCheck(Quillex::ERR_QLX_FILE_CORRUPT);
     levels.Last() = ListTypeOfLevelFormat(ParameterOf(event));
 }
+
+// A bullet level's text tells its bullet kind; the group is read, and skipped, either way.
+void ReadBulletKind(CParser& parser, Korv::CArray<std::int32_t>& levels)
+{
+    const int codePage = parser.GetTextCodePage();
+    const Korv::CString source = parser.SkipGroupSource();
+    if (levels.IsEmpty() || levels.Last() != Text::listBullet)
+        return;
+    // The text is its length, the bullet, and the closing semicolon.
+    Korv::CUnicodeString text;
+    auto reader = std::make_unique<CParser>();
+    CLevelTextCollector collector(text);
+    reader->AddHandler(textKey, &collector, &CLevelTextCollector::OnText);
+    try
+    {
+        ReadGroupAlone(reader, source, codePage);
+    }
+    catch (const Korv::CCheckException&)
+    {
+        return;
+    }
+    for (char16_t c : text.Std())
+        if (c > u' ' && c != u';')
+        {
+            levels.Last() = Quillex::ListTypeOfBullet(c);
+            return;
+        }
+}
 } // namespace
 
 void CListTableReader::RegisterHandlers(CParser& parser)
@@ -316,29 +344,7 @@ void CListTableReader::OnLevelNumberFormat(const CHandlerKey& event, CParser&)
 
 void CListTableReader::OnLevelText(const CHandlerKey&, CParser& parser)
 {
-    const int codePage = parser.GetTextCodePage();
-    const Korv::CString source = parser.SkipGroupSource();
-    if (m_entry.levelTypes.IsEmpty() || m_entry.levelTypes.Last() != Text::listBullet)
-        return;
-    // The text is its length, the bullet, and the closing semicolon.
-    Korv::CUnicodeString text;
-    auto reader = std::make_unique<CParser>();
-    CLevelTextCollector collector(text);
-    reader->AddHandler(textKey, &collector, &CLevelTextCollector::OnText);
-    try
-    {
-        ReadGroupAlone(reader, source, codePage);
-    }
-    catch (const Korv::CCheckException&)
-    {
-        return;
-    }
-    for (char16_t c : text.Std())
-        if (c > u' ' && c != u';')
-        {
-            m_entry.levelTypes.Last() = Quillex::ListTypeOfBullet(c);
-            return;
-        }
+    ReadBulletKind(parser, m_entry.levelTypes);
 }
 
 void CListTableReader::OnLevelStart(const CHandlerKey& event, CParser&)
@@ -386,6 +392,7 @@ void CListOverrideTableReader::OnListOverrideTable(const CHandlerKey&, CParser& 
     parser.AddHandler(CHandlerKey::Word(u"lfolevel"), this, &CListOverrideTableReader::OnOverrideLevel);
     parser.AddHandler(CHandlerKey::Word(u"listoverridestartat"), this, &CListOverrideTableReader::OnOverrideStart);
     parser.AddHandler(CHandlerKey::Word(u"levelstartat"), this, &CListOverrideTableReader::OnLevelStart);
+    parser.AddHandler(CHandlerKey::Word(u"leveltext"), this, &CListOverrideTableReader::OnLevelText);
     parser.OverrideHandlers(textKey);
     parser.AddHandler(endOfGroup, this, &CListOverrideTableReader::OnListOverrideTableEnd);
 }
@@ -422,6 +429,11 @@ void CListOverrideTableReader::OnLevelNumberFormat(const CHandlerKey& event, CPa
     SetLastLevelType(m_entry.levelTypes, event);
 }
 
+void CListOverrideTableReader::OnLevelText(const CHandlerKey&, CParser& parser)
+{
+    ReadBulletKind(parser, m_entry.levelTypes);
+}
+
 void CListOverrideTableReader::OnOverrideLevel(const CHandlerKey&, CParser&)
 {
     m_entryStarts.restarts.Add(0);
@@ -453,6 +465,7 @@ void CListOverrideTableReader::OnListOverrideEnd(const CHandlerKey&, CParser&)
 void CListOverrideTableReader::OnListOverrideTableEnd(const CHandlerKey&, CParser& parser)
 {
     parser.RestoreHandlers(textKey);
+    parser.RemoveHandler(CHandlerKey::Word(u"leveltext"), this, &CListOverrideTableReader::OnLevelText);
     parser.RemoveHandler(CHandlerKey::Word(u"levelstartat"), this, &CListOverrideTableReader::OnLevelStart);
     parser.RemoveHandler(CHandlerKey::Word(u"listoverridestartat"), this, &CListOverrideTableReader::OnOverrideStart);
     parser.RemoveHandler(CHandlerKey::Word(u"lfolevel"), this, &CListOverrideTableReader::OnOverrideLevel);

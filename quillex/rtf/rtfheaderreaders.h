@@ -99,6 +99,7 @@ private:
     void OnOverrideLevel(const CHandlerKey& event, CParser& parser);
     void OnOverrideStart(const CHandlerKey& event, CParser& parser);
     void OnLevelStart(const CHandlerKey& event, CParser& parser);
+    void OnLevelText(const CHandlerKey& event, CParser& parser);
     void OnListOverrideEnd(const CHandlerKey& event, CParser& parser);
     void OnListOverrideTableEnd(const CHandlerKey& event, CParser& parser);
 

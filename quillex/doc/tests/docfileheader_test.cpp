@@ -198,8 +198,9 @@ TEST_F(FileHeader, ListLevels)
     // The level's character list names a font of the table: "Symbol" for bullets.
     EXPECT_EQ(bullet.levels[0].lvlf[24], bullet.levels[0].characterList.GetSize());
     EXPECT_NE(Str(bullet.levels[0].characterList), Str(decimal.levels[0].characterList));
-    // Other bullet kinds have no .doc number format of their own.
-    EXPECT_EQ(tables.lists[2]->levels[0].lvlf[4], 0);
+    // The white bullet is a bullet too, drawn as Word draws it: a small o of "Courier New".
+    EXPECT_EQ(tables.lists[2]->levels[0].lvlf[4], 23);
+    EXPECT_EQ(tables.lists[2]->levels[0].numberText, Korv::CUnicodeString(u"o"));
     EXPECT_EQ(header.GetListOverride(other), 3);
 }
 

@@ -1,10 +1,15 @@
-// List labels through the Word-family writers: a heading whose outline shows no number comes out
-// without one, and each bullet kind keeps its own character, read back by our importers and, where
-// it is installed, by LibreOffice.
+// List labels through every text writer: a heading whose outline shows no number comes out without
+// one, each bullet kind keeps its own character, and a list that goes on counting, or starts again
+// at a value, keeps its labels; read back by our importers and, where it is installed, by
+// LibreOffice.
 #include "exportertestsupport.h"
 #include "importtestsupport.h"
 
+#include "doc/docfilter.h"
 #include "docx/docxfilters.h"
+#include "html/htmlfilter.h"
+#include "htmlonlibxml/htmlonlibxmlfilter.h"
+#include "odf/odffilters.h"
 #include "rtf/rtffilter.h"
 
 #include <testsupport/command.h>
@@ -15,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -50,6 +56,19 @@ const char* const bulletsRtf =
     "\\pard\\ls1\\ilvl2{\\listtext \\u9642 ?\\tab}Square\\par"
     "\\pard{\\*\\pn\\pnlvlblt\\pnf1{\\pntxtb\\'b7}}{\\pntext\\f1\\'b7\\tab}Old bullet\\par}";
 
+// Bullets whose kind only the list override table's own levels give: a white one, a round one in
+// the symbol font.
+const char* const overridesRtf =
+    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}{\\f1 Symbol;}}"
+    "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}"
+    "{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid7}}"
+    "{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount1{\\lfolevel\\listoverrideformat"
+    "{\\listlevel\\levelnfc23\\levelstartat1{\\leveltext\\'01\\u9702 ?;}{\\levelnumbers;}\\fi-360\\li720}}\\ls1}"
+    "{\\listoverride\\listid7\\listoverridecount1{\\lfolevel\\listoverrideformat"
+    "{\\listlevel\\levelnfc23\\levelstartat1{\\leveltext\\'01\\'b7;}{\\levelnumbers;}\\f1\\fi-360\\li720}}\\ls2}}"
+    "\\pard\\ls1\\ilvl0{\\listtext o\\tab}White\\par"
+    "\\pard\\ls2\\ilvl0{\\listtext \\f1\\'b7\\tab}Round\\par}";
+
 // One list interrupted by a paragraph of its own: its second part goes on counting.
 const char* const continuedRtf =
     "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}"
@@ -69,12 +88,22 @@ struct CSource
     std::vector<std::string> lines;
     // What LibreOffice's text of each output shows.
     std::vector<std::string> office;
+    // Of these, the labels of lists that go on counting across other paragraphs.
+    std::vector<std::string> counted = {};
 };
 
 struct CWriter
 {
     const char* extension;
     CFilterMaker filter;
+    // Our importer reads back every line as the source shows it; otherwise only the labelled ones.
+    bool exact;
+    // A count goes on across the paragraphs between its lists (the HTML writers start each list
+    // anew).
+    bool counts;
+    // Our importer of the format reads the labels back (the libxml2 HTML import takes the line
+    // layout inside a list item for paragraphs of their own, which part each label from its text).
+    bool readsBack = true;
 };
 
 CUnicodeString SourcePath(const CTempFolder& folder, const CSource& source)
@@ -83,6 +112,10 @@ CUnicodeString SourcePath(const CTempFolder& folder, const CSource& source)
         return folder.Write(u"bullets.rtf", Korv::CString(bulletsRtf));
     if (std::string(source.name) == "continued.rtf")
         return folder.Write(u"continued.rtf", Korv::CString(continuedRtf));
+    if (std::string(source.name) == "overrides.rtf")
+        return folder.Write(u"overrides.rtf", Korv::CString(overridesRtf));
+    if (std::string(source.name) == "lists.odt")
+        return FrameworkTests::Fixture("odf/lists.odt");
     return FrameworkTests::Fixture((std::string("docx/") + source.name).c_str());
 }
 
@@ -98,50 +131,120 @@ const std::vector<CSource>& Sources()
          &Quillex::CreateRtfFilter,
          {"\xE2\x80\xA2 Round", "\t\xE2\x97\xA6 White", "\t\t\xE2\x81\x83 Square", "\xE2\x80\xA2 Old bullet"},
          {"\xE2\x97\xA6 White", "\xE2\x96\xAA Square", "\xE2\x80\xA2 Old bullet"}},
-        {"continued.rtf", &Quillex::CreateRtfFilter, {"1. One", "Between", "2. Two"}, {"2. Two"}},
+        // LibreOffice reads no level of an override, so of the source kept in an RTF it shows
+        // both as round.
+        {"overrides.rtf", &Quillex::CreateRtfFilter, {"\xE2\x97\xA6 White", "\xE2\x80\xA2 Round"}, {"\xE2\x80\xA2 Round"}},
+        {"continued.rtf", &Quillex::CreateRtfFilter, {"1. One", "Between", "2. Two"}, {"2. Two"}, {"2. Two"}},
+        {"lists.odt",
+         &Quillex::CreateOdtFilter,
+         {"\xE2\x80\xA2 Round", "\t\xE2\x97\xA6 White", "\t\t\xE2\x81\x83 Square", "2. Two", "3. Three", "1. Anew",
+          "4. Four", "5. Five", "6. Six", "\xE2\x80\xA2 Listed"},
+         {"\xE2\x97\xA6 White", "\xE2\x96\xAA Square", "3. Three", "1. Anew", "4. Four", "5. Five", "6. Six"},
+         {"3. Three", "4. Four", "5. Five", "6. Six"}},
     };
     return sources;
 }
 
-const CWriter writers[] = {{"rtf", &Quillex::CreateRtfFilter}, {"docx", &Quillex::CreateDocxFilter}};
+const CWriter writers[] = {{"rtf", &Quillex::CreateRtfFilter, true, true},
+                           {"docx", &Quillex::CreateDocxFilter, true, true},
+                           {"doc", &Quillex::CreateDocFilter, true, true},
+                           {"odt", &Quillex::CreateOdtFilter, false, false},
+                           {"html", &Quillex::CreateHtmlFilter, false, false},
+                           {"htm", &Quillex::CreateHtmlOnLibxmlFilter, false, false, false}};
 
-TEST(ListKinds, LabelsSurviveEveryWordWriter)
+bool Holds(const std::vector<std::string>& lines, const std::string& line)
+{
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+// A line a writer must give back: its count only where it keeps counts, a list without labels
+// (two spaces) only where it is exact.
+bool Expected(const CSource& source, const CWriter& writer, const std::string& line)
+{
+    if (!writer.counts && Holds(source.counted, line))
+        return false;
+    return writer.exact || line.find("  ") == std::string::npos;
+}
+
+std::string OutputName(const CWriter& writer)
+{
+    return std::string("out-") + writer.extension + "." + writer.extension;
+}
+
+// LibreOffice's text of one output: no label where the source shows none, and the labels it must
+// show.
+void CheckOfficeText(const CSource& source, const CWriter& writer, const std::string& text)
+{
+    for (const std::string& line : Lines(text))
+    {
+        // A label the source does not show is a number or a lone dot before the text.
+        const size_t first = line.find_first_not_of(" \t");
+        const size_t last = line.find_last_not_of(" \t");
+        for (const char* heading : {"Alpha", "Gamma"})
+        {
+            if (line.find(heading) != std::string::npos)
+            {
+                EXPECT_EQ(line.substr(first, last + 1 - first), heading) << text;
+            }
+        }
+    }
+    for (const std::string& shown : source.office)
+    {
+        if (Expected(source, writer, shown))
+        {
+            EXPECT_NE(text.find(shown), std::string::npos) << shown << " in " << text;
+        }
+    }
+}
+
+TEST(ListKinds, LabelsSurviveEveryWriter)
 {
     const bool office = TestSupport::CanRun("soffice --version");
+    if (!office)
+        std::cout << "soffice is not installed: LibreOffice's reading of the outputs is not checked\n";
     for (const CSource& source : Sources())
+    {
+        SCOPED_TRACE(source.name);
+        const CTempFolder folder;
+        const auto imported = DocxTests::Import(*source.filter(), SourcePath(folder, source));
+        const std::vector<std::string> expected = Lines(DocxTests::PlainText(*imported));
+        for (const std::string& line : source.lines)
+            EXPECT_TRUE(Holds(expected, line)) << line << " in " << DocxTests::PlainText(*imported);
+        std::string outputs;
         for (const CWriter& writer : writers)
         {
-            SCOPED_TRACE(std::string(source.name) + " as " + writer.extension);
-            const CTempFolder folder;
-            const auto imported = DocxTests::Import(*source.filter(), SourcePath(folder, source));
-            const std::vector<std::string> expected = Lines(DocxTests::PlainText(*imported));
-            for (const std::string& line : source.lines)
-                EXPECT_NE(std::find(expected.begin(), expected.end(), line), expected.end())
-                    << line << " in " << DocxTests::PlainText(*imported);
-            const CUnicodeString out = folder.File(CUnicodeString(u"out.") + CUnicodeString::FromUtf8(writer.extension));
+            SCOPED_TRACE(writer.extension);
+            const CUnicodeString out = folder.File(CUnicodeString::FromUtf8(OutputName(writer)));
             writer.filter()->Export(imported.Get(), out, nullptr, nullptr);
+            outputs += " '" + out.ToUtf8() + "'";
             const auto back = DocxTests::Import(*writer.filter(), out);
-            EXPECT_EQ(Lines(DocxTests::PlainText(*back)), expected);
-            if (!office)
-                continue;
-            int status = -1;
-            const std::string log = DocxTests::ConvertWithLibreOffice(folder, "txt:Text", " '" + out.ToUtf8() + "'", status);
-            ASSERT_EQ(status, 0) << log;
-            const std::string text = DocxTests::OfficeText(folder.File(u"office/out.txt"));
-            for (const std::string& line : Lines(text))
+            const std::vector<std::string> read = Lines(DocxTests::PlainText(*back));
+            if (writer.exact)
             {
-                // A label the source does not show is a number or a lone dot before the text.
-                const size_t first = line.find_first_not_of(" \t");
-                for (const char* heading : {"Alpha", "Gamma"})
+                EXPECT_EQ(read, expected);
+            }
+            for (const std::string& line : source.lines)
+            {
+                if (writer.readsBack && Expected(source, writer, line))
                 {
-                    if (line.find(heading) != std::string::npos)
-                    {
-                        EXPECT_EQ(line.substr(first), heading) << text;
-                    }
+                    EXPECT_TRUE(Holds(read, line)) << line << " in " << DocxTests::PlainText(*back);
                 }
             }
-            for (const std::string& shown : source.office)
-                EXPECT_NE(text.find(shown), std::string::npos) << shown << " in " << text;
         }
+        if (!office)
+            continue;
+        // One start of LibreOffice reads every output of the source.
+        int status = -1;
+        const std::string log = DocxTests::ConvertWithLibreOffice(folder, "txt:Text", outputs, status);
+        ASSERT_EQ(status, 0) << log;
+        for (const CWriter& writer : writers)
+        {
+            SCOPED_TRACE(writer.extension);
+            const std::string name = OutputName(writer);
+            CheckOfficeText(source, writer,
+                            DocxTests::OfficeText(folder.File(CUnicodeString::FromUtf8(
+                                "office/" + name.substr(0, name.rfind('.')) + ".txt"))));
+        }
+    }
 }
 } // namespace

@@ -26,11 +26,13 @@ namespace
 using FrameworkTests::CTempFolder;
 using Korv::CUnicodeString;
 
-// A cell: column, row, span and text.
+// A cell: column, row, span and text; wrapped: the paragraph inside a block of the cell, as
+// other importers group a cell's content.
 struct CCellSpec
 {
     int x, y, cx, cy;
     const char16_t* text;
+    bool wrapped = false;
 };
 
 struct CTableDocument
@@ -48,7 +50,13 @@ struct CTableDocument
             table->AppendChild(cell.Get());
             cell->SetPosition(spec.x, spec.y);
             cell->SetSpan(spec.cx, spec.cy);
-            DocxTests::AppendParagraph(*document, *cell, spec.text);
+            Korv::CPtr<Text::IBlock> holder(cell.Get());
+            if (spec.wrapped)
+            {
+                holder = Korv::CreateObject<Text::IBlock>(u"ZVK.Text.Block");
+                cell->AppendChild(holder.Get());
+            }
+            DocxTests::AppendParagraph(*document, *holder, spec.text);
         }
     }
     // The written w:tbl.
@@ -88,6 +96,8 @@ TEST(WmlTableExporter, GridsBecomeRowsOfCells)
         // Rows of continuations only and rows without cells are left out.
         {"rows left out", 1, 3, {{0, 0, 1, 2, u"a"}},
          "<w:tbl>" + Row("", Cell("<w:vMerge w:val=\"restart\"/>", "a")) + "</w:tbl>"},
+        // A cell that ends with a paragraph inside a block needs no empty one after it.
+        {"content in a block", 1, 1, {{0, 0, 1, 1, u"a", true}}, "<w:tbl>" + Row("", Cell("", "a")) + "</w:tbl>"},
     };
     const CTempFolder folder;
     for (const auto& c : cases)

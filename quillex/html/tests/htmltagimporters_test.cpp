@@ -180,6 +180,10 @@ TEST(HtmlTagImporters, ListsGetTheirTypes)
         {"<ul type=x><li>x</li></ul>", Text::listBullet, true},
         {"<ol type=i><li>x</li></ol>", Text::listLowerRoman, true},
         {"<dl><dt>x</dt></dl>", Text::listBullet, true},
+        // The element's own style wins over the attribute; an unknown style value leaves it.
+        {"<ul type=disc style='list-style-type: Circle'><li>x</li></ul>", Text::listWhiteBullet, true},
+        {"<ul style='list-style: square inside'><li>x</li></ul>", Text::listHyphenBullet, true},
+        {"<ol type=i style='list-style-type: hebrew'><li>x</li></ol>", Text::listLowerRoman, true},
     };
     for (const auto& c : cases)
     {

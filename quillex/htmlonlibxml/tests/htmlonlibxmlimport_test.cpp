@@ -168,7 +168,10 @@ TEST(HtmlOnLibxmlImport, ListTypes)
         const char* list;
         int type;
     } cases[] = {{"<ol><li>", 1}, {"<ul><li>", 6}, {"<dl><dt>", 6}, {"<ol type=A><li>", 3}, {"<ol type=a><li>", 2},
-                 {"<ul type=square><li>", 8}, {"<ul type=Square><li>", 0}};
+                 {"<ul type=square><li>", 8}, {"<ul type=Square><li>", 0},
+                 // The element's own style wins over the attribute.
+                 {"<ul type=disc style='list-style-type: circle'><li>", 7}, {"<ul style='list-style: square'><li>", 8},
+                 {"<ol style='list-style-type: lower-roman'><li>", 4}};
     for (const CCase& c : cases)
     {
         Korv::CPtr<Text::ITextDocument> document = ImportBytes(Page(std::string(c.list) + "x"));

@@ -141,8 +141,8 @@ const CGoldenCase goldenCases[] = {
              "\\trowd\\cellx2000\\cellx4000 \\intbl c\\cell d\\cell\\row"
              "\\pard after\\par}");
      }},
-    // Three nested bullet levels and a numbered list: generated list styles with U+25CF, U+25CB
-    // and U+25A0, and L0, L1, ... shared by lists of one type.
+    // Three nested bullet levels and a numbered list: generated list styles with U+2022, U+25E6
+    // and U+25AA, and L0, L1, ... shared by lists of one type.
     {"listlevels",
      [](const CTempFolder& folder) {
          return ImportText(folder, u"HtmlFilter", u"in.html",
