@@ -9,6 +9,8 @@
 
 #include "engine/attributedobjectimpl.h"
 #include "engine/objectcollection.h"
+#include "engine/sharedformat.h"
+#include "tools/lazyvector.h"
 #include "tools/notifyimpl.h"
 
 #include <text/block.h>
@@ -130,8 +132,8 @@ public:
     static const CBlock* FromInterface(const IBlock* block);
 
     bool IsAttached() const { return m_attached; }
-    bool HasOwnCharFormat() const { return m_charFormat != nullptr; }
-    bool HasOwnBlockFormat() const { return m_blockFormat != nullptr; }
+    bool HasOwnCharFormat() const { return bool(m_charFormat); }
+    bool HasOwnBlockFormat() const { return bool(m_blockFormat); }
     // The block goes back to having no own format of the kind (what undo restores when it had
     // none); recorded and notified like a setter when the format read changes.
     void RemoveOwnCharFormat();
@@ -161,7 +163,7 @@ private:
     void DetachOne();
     void Unlink(CBlock* child);
     void SilentlyUnlinkChildren();
-    template <class F> void RemoveOwnFormat(std::unique_ptr<F>& own, void (*record)(ITextDocument*, IBlock*));
+    template <class F> void RemoveOwnFormat(CSharedFormat<F>& own, void (*record)(ITextDocument*, IBlock*));
 
     ITextDocument* m_document = nullptr;
     CBlock* m_parent = nullptr;
@@ -170,9 +172,9 @@ private:
     Korv::CPtr<CBlock> m_firstChild;
     Korv::CPtr<CBlock> m_lastChild;
     Korv::CPtr<IStyle> m_style;
-    std::unique_ptr<CCharFormat> m_charFormat;
-    std::unique_ptr<CBlockFormat> m_blockFormat;
-    std::vector<CCollectionRef<IAuxBody>> m_auxBodies;
+    CSharedFormat<CCharFormat> m_charFormat;
+    CSharedFormat<CBlockFormat> m_blockFormat;
+    CLazyVector<CCollectionRef<IAuxBody>> m_auxBodies;
     bool m_attached = false;
 };
 } // namespace Text
