@@ -165,6 +165,8 @@ private:
     void SilentlyUnlinkChildren();
     template <class F> void RemoveOwnFormat(CSharedFormat<F>& own, void (*record)(ITextDocument*, IBlock*));
 
+    // First, so that it takes the padding at the end of the base classes, not a word of its own.
+    bool m_attached = false;
     ITextDocument* m_document = nullptr;
     CBlock* m_parent = nullptr;
     Korv::CPtr<CBlock> m_previous;
@@ -175,6 +177,5 @@ private:
     CSharedFormat<CCharFormat> m_charFormat;
     CSharedFormat<CBlockFormat> m_blockFormat;
     CLazyVector<CCollectionRef<IAuxBody>> m_auxBodies;
-    bool m_attached = false;
 };
 } // namespace Text
