@@ -166,7 +166,7 @@ TEST_F(AttributedRange, ADocumentCopyReportsRunsAsRangesOfTheDocument)
     EXPECT_EQ(range->GetLength(), 7);
     // Every container spans both parts, the character formats included.
     EXPECT_TRUE(HasOneLength(engine->GetContent()));
-    EXPECT_EQ(engine->GetContent().Formats.FontName.GetValueAt(5), U(u"Serif"));
+    EXPECT_EQ(engine->GetContent().Formats.Runs().FontName.GetValueAt(5), U(u"Serif"));
 
     Korv::CArray<Korv::CUnicodeString> names;
     range->GetObjectAttributeNames(names);

@@ -84,6 +84,44 @@ TEST_F(BlockProperties, SettersRecordTheOldValueThenNotifyAndSkipNoChange)
     EXPECT_EQ(block->GetCharFormat(false), empty);
 }
 
+// Blocks given equal formats share one record: changing, undoing or removing the format of one
+// must leave the others' as they were.
+TEST_F(BlockProperties, EqualFormatsOfManyBlocksStayApart)
+{
+    CBlockFormat centred;
+    centred.Alignment = alignCenter;
+    centred.Mask = bfAlignment;
+    CCharFormat bold;
+    bold.Flags = cfBold;
+    bold.Mask = cfBold;
+    std::vector<CPtr<IBlock>> blocks;
+    for (int i = 0; i < 12; ++i) // more than the formats remembered for sharing
+    {
+        blocks.push_back(Append(body, blockClassName));
+        blocks.back()->SetBlockFormat(centred);
+        blocks.back()->SetCharFormat(bold);
+    }
+    CBlockFormat right = centred;
+    right.Alignment = alignRight;
+    blocks[0]->SetBlockFormat(right);
+    CCharFormat italic = bold;
+    italic.Flags = cfItalic;
+    blocks[1]->SetCharFormat(italic);
+    CBlock::FromInterface(blocks[2].Get())->RemoveOwnBlockFormat();
+    undo->events.back()->Undo();
+    CBlock::FromInterface(blocks[3].Get())->RemoveOwnCharFormat();
+    EXPECT_EQ(blocks[0]->GetBlockFormat(false), right);
+    EXPECT_EQ(blocks[0]->GetCharFormat(false), bold);
+    EXPECT_EQ(blocks[1]->GetCharFormat(false), italic);
+    EXPECT_EQ(blocks[2]->GetBlockFormat(false), centred);
+    EXPECT_FALSE(CBlock::FromInterface(blocks[3].Get())->HasOwnCharFormat());
+    for (size_t i = 4; i < blocks.size(); ++i)
+    {
+        EXPECT_EQ(blocks[i]->GetBlockFormat(false), centred) << i;
+        EXPECT_EQ(blocks[i]->GetCharFormat(false), bold) << i;
+    }
+}
+
 TEST_F(BlockProperties, SettersNeedTheEnginesDocument)
 {
     CPtr<CBlock> loose(new CBlock());

@@ -78,7 +78,7 @@ inline std::vector<std::string> Dump(const Text::CParagraphContent& c)
             cells[static_cast<size_t>(at)] += "a" + body + " ";
     }
     auto number = [](std::int32_t v) { return std::to_string(v); };
-    const Text::CCharFormatArray& f = c.Formats;
+    const Text::CCharFormatArray::CRuns& f = c.Formats.Runs();
     cells.push_back(DumpRuns(f.FontName, [](const Korv::CUnicodeString& v) { return Text8(v); }));
     cells.push_back(DumpRuns(f.Size, [](const Text::CTwoWords& v) {
         return std::to_string(v.First) + "/" + std::to_string(v.Second);
@@ -95,7 +95,7 @@ inline std::vector<std::string> Dump(const Text::CParagraphContent& c)
 inline bool HasOneLength(const Text::CParagraphContent& c)
 {
     const int n = c.GetLength();
-    const Text::CCharFormatArray& f = c.Formats;
+    const Text::CCharFormatArray::CRuns& f = c.Formats.Runs();
     return c.Data.GetLength() == n && c.Strings.GetLength() == n && c.Objects.GetLength() == n &&
            c.Anchors.GetLength() == n && f.FontName.GetLength() == n && f.Size.GetLength() == n &&
            f.TextColor.GetLength() == n && f.BackgroundColor.GetLength() == n && f.Flags.GetLength() == n &&

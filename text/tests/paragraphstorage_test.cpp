@@ -51,13 +51,13 @@ CParagraphContent RichContent()
     c.Objects.AddValue(u"d", CNamedCollectionRef(shared.Get(), nullptr), 0, 2);
     c.Objects.AddValue(u"d", CNamedCollectionRef(shared.Get(), nullptr), 4, 1);
     c.Objects.AddValue(u"p", CNamedCollectionRef(MakeTestObject(12).Get(), nullptr), 1, 5);
-    c.Formats.FontName.SetValue(u"Serif", 1, 4);
-    c.Formats.Size.SetValue({300, -2}, 0, 2);
-    c.Formats.TextColor.SetValue(0x00FF00, 2, 1);
-    c.Formats.BackgroundColor.SetValue(-1, 3, 3);
-    c.Formats.Flags.SetValue(static_cast<std::int32_t>(cfBold), 0, 6);
-    c.Formats.Mask.SetValue(static_cast<std::int32_t>(cfBold | cfFontName), 0, 5);
-    c.Formats.Style.SetValue(CStyleRef(MakeTestStyle(u"S").Get(), nullptr), 2, 2);
+    c.Formats.Runs().FontName.SetValue(u"Serif", 1, 4);
+    c.Formats.Runs().Size.SetValue({300, -2}, 0, 2);
+    c.Formats.Runs().TextColor.SetValue(0x00FF00, 2, 1);
+    c.Formats.Runs().BackgroundColor.SetValue(-1, 3, 3);
+    c.Formats.Runs().Flags.SetValue(static_cast<std::int32_t>(cfBold), 0, 6);
+    c.Formats.Runs().Mask.SetValue(static_cast<std::int32_t>(cfBold | cfFontName), 0, 5);
+    c.Formats.Runs().Style.SetValue(CStyleRef(MakeTestStyle(u"S").Get(), nullptr), 2, 2);
     const CPtr<IAuxBody> aux(Korv::MakeObject<CArchivedAuxBody>().Get());
     c.Anchors.AppendStrip(CAnchorRef(aux.Get(), nullptr), 2, 4);
     c.Anchors.AppendStrip(CAnchorRef(aux.Get(), nullptr), 1, 5);
@@ -95,7 +95,7 @@ TEST(ParagraphStorage, StoreLoadStoreGivesTheSameBytes)
     int b, e;
     EXPECT_EQ(strips.GetStrip(0, b, e).Get(), strips.GetStrip(1, b, e).Get());
     EXPECT_EQ(TestObjectNumber(CPtr<Korv::IObject>(strips.GetStrip(0, b, e).Get())), 11);
-    EXPECT_EQ(TestStyleName(CPtr<IStyle>(loaded.Formats.Style.GetValueAt(2).Get())), U(u"S"));
+    EXPECT_EQ(TestStyleName(CPtr<IStyle>(loaded.Formats.Runs().Style.GetValueAt(2).Get())), U(u"S"));
     EXPECT_EQ(loaded.Anchors.GetStripCount(), 2);
     // Everything but object identities reads back as it was.
     std::vector<std::string> want = Dump(original), got = Dump(loaded);
@@ -137,8 +137,8 @@ TEST(ParagraphStorage, InconsistentContentIsRefusedOnLoading)
         {"mark inside", [](CParagraphContent& c) { c.Reset(u"a\u2029b\u2029"); }},
         {"data too long", [](CParagraphContent& c) { c.Data.Replace(6, 6, 1); }},
         {"objects too short", [](CParagraphContent& c) { c.Objects.Delete(5, 1); }},
-        {"one format array too long", [](CParagraphContent& c) { c.Formats.Mask.Append(0, 1); }},
-        {"styles too short", [](CParagraphContent& c) { c.Formats.Style.Delete(0, 1); }},
+        {"one format array too long", [](CParagraphContent& c) { c.Formats.Runs().Mask.Append(0, 1); }},
+        {"styles too short", [](CParagraphContent& c) { c.Formats.Runs().Style.Delete(0, 1); }},
         {"anchors too long", [](CParagraphContent& c) { c.Anchors.Insert(6, 2); }},
     };
     for (const Case& test : cases)
@@ -190,7 +190,7 @@ TEST_F(ParagraphArchive, AFailedLoadLeavesTheParagraphAsItWas)
     p->SetData(u"d", 3, 0, 2);
     const std::vector<std::string> before = Dump(p->GetContent());
     CParagraphContent bad = RichContent();
-    bad.Formats.Flags.Append(0, 1);
+    bad.Formats.Runs().Flags.Append(0, 1);
     const std::string bytes = StoreContent(bad);
     ExpectBadArchive(bytes, [&](Korv::CArchive& ar) {
         CRepeatObjectCollection repeat;

@@ -464,18 +464,19 @@ TEST(CharFormatArray, RecordsSplitIntoFieldRunsAndBack)
     bold.BackgroundColor = automaticColor;
     bold.Flags = cfBold;
     bold.Mask = cfBold | cfFontName | cfSize;
-    formats.FontName.Append(plain.FontName, 6);
-    formats.Size.Append({}, 6);
-    for (auto* field : {&formats.TextColor, &formats.BackgroundColor, &formats.Flags, &formats.Mask})
+    CCharFormatArray::CRuns& runs = formats.Runs();
+    runs.FontName.Append(plain.FontName, 6);
+    runs.Size.Append({}, 6);
+    for (auto* field : {&runs.TextColor, &runs.BackgroundColor, &runs.Flags, &runs.Mask})
         field->Append(0, 6);
-    formats.Style.Append(nullptr, 6);
+    runs.Style.Append(nullptr, 6);
 
     formats.SetCharFormat(bold, 2, 3);
     EXPECT_EQ(formats.GetCharFormat(1), plain);
     EXPECT_EQ(formats.GetCharFormat(2), bold);
     EXPECT_EQ(formats.GetCharFormat(4), bold);
     EXPECT_EQ(formats.GetCharFormat(5), plain);
-    EXPECT_EQ(formats.Mask.GetRunCount(), 3);
+    EXPECT_EQ(runs.Mask.GetRunCount(), 3);
     EXPECT_EQ(formats.GetLength(), 6);
 }
 
@@ -484,13 +485,14 @@ TEST(CharFormatArray, ArchiveKeepsStylesSharedAndRejectsUnequalLengths)
     Korv::CPtr<IStyle> heading = MakeTestStyle(u"Heading");
     Korv::CPtr<IStyle> quote = MakeTestStyle(u"Quote");
     CCharFormatArray formats;
-    formats.FontName.Append(u"Arial", 5);
-    formats.Size.Append(CTwoWords{3, 10}, 5);
-    for (auto* field : {&formats.TextColor, &formats.BackgroundColor, &formats.Flags, &formats.Mask})
+    CCharFormatArray::CRuns& runs = formats.Runs();
+    runs.FontName.Append(u"Arial", 5);
+    runs.Size.Append(CTwoWords{3, 10}, 5);
+    for (auto* field : {&runs.TextColor, &runs.BackgroundColor, &runs.Flags, &runs.Mask})
         field->Append(0, 5);
-    formats.Style.Append(heading, 2);
-    formats.Style.Append(quote, 1);
-    formats.Style.Append(heading, 2);
+    runs.Style.Append(heading, 2);
+    runs.Style.Append(quote, 1);
+    runs.Style.Append(heading, 2);
 
     std::string bytes = StoreBytes(
         [&](Korv::CArchive& ar)
@@ -505,16 +507,16 @@ TEST(CharFormatArray, ArchiveKeepsStylesSharedAndRejectsUnequalLengths)
                   CRepeatObjectCollection collection;
                   back.Serialize(ar, 5);
               });
-    ASSERT_EQ(back.Style.GetRunCount(), 3);
-    EXPECT_EQ(TestStyleName(back.Style.GetRunValue(0)), u"Heading");
-    EXPECT_EQ(TestStyleName(back.Style.GetRunValue(1)), u"Quote");
+    ASSERT_EQ(back.Runs().Style.GetRunCount(), 3);
+    EXPECT_EQ(TestStyleName(back.Runs().Style.GetRunValue(0)), u"Heading");
+    EXPECT_EQ(TestStyleName(back.Runs().Style.GetRunValue(1)), u"Quote");
     // One style met on two runs is one object after loading.
-    EXPECT_EQ(back.Style.GetRunValue(0).Get(), back.Style.GetRunValue(2).Get());
-    EXPECT_TRUE(back.FontName == formats.FontName);
+    EXPECT_EQ(back.Runs().Style.GetRunValue(0).Get(), back.Runs().Style.GetRunValue(2).Get());
+    EXPECT_TRUE(back.Runs().FontName == formats.Runs().FontName);
     EXPECT_EQ(back.GetCharFormat(4), formats.GetCharFormat(4));
 
     // A text-colour array one position short of the others.
-    formats.TextColor.Delete(0, 1);
+    runs.TextColor.Delete(0, 1);
     std::string uneven = StoreBytes(
         [&](Korv::CArchive& ar)
         {
@@ -559,4 +561,94 @@ TEST(CharFormatArray, StyleRunsOutsideARepeatObjectOperationRaiseInternalError)
     Korv::CMemoryFile file;
     Korv::CArchive ar(&file, Korv::CArchive::store);
     EXPECT_THROW(styles.Serialize(ar), Korv::CInternalError);
+}
+
+// The array keeps a paragraph of one format without its seven run arrays; whatever the edits,
+// it must read, run and store exactly like the arrays would, and make them only when a second
+// format or style appears.
+TEST(CharFormatArray, OneFormatFormReadsAndStoresLikeTheRunArrays)
+{
+    Korv::CPtr<IStyle> heading = MakeTestStyle(u"Heading");
+    CCharFormat bold;
+    bold.Flags = cfBold;
+    bold.Mask = cfBold;
+    CCharFormat serif;
+    serif.FontName = u"Serif";
+    serif.Size = {3, 11};
+    serif.Mask = cfFontName | cfSize;
+    using CEdit = std::function<void(CCharFormatArray&)>;
+    struct CCase
+    {
+        const char* name;
+        std::vector<CEdit> edits;
+        bool makesRuns;
+    };
+    auto open = [](int begin, int end, int count)
+    { return [=](CCharFormatArray& a) { a.Replace(begin, end, count); }; };
+    auto format = [](const CCharFormat& f, int at, int count)
+    { return [=](CCharFormatArray& a) { a.SetCharFormat(f, at, count); }; };
+    auto style = [&](int at, int count)
+    { return [=](CCharFormatArray& a) { a.SetStyle(heading.Get(), at, count); }; };
+    const std::vector<CCase> cases = {
+        {"text typed and cut", {open(0, 0, 6), open(2, 4, 0), open(1, 1, 3)}, false},
+        {"one format over everything, then more text",
+         {open(0, 0, 5), format(bold, 0, 5), open(5, 5, 2)},
+         true},
+        {"one format over everything, then cut", {open(0, 0, 5), format(bold, 0, 5), open(0, 2, 0)}, false},
+        {"one format then the text replaced whole",
+         {open(0, 0, 5), format(serif, 0, 5), open(0, 5, 3)},
+         false},
+        {"all cut, then typed again",
+         {open(0, 0, 4), format(bold, 0, 4), open(0, 4, 0), open(0, 0, 2)},
+         false},
+        {"a style over everything", {open(0, 0, 4), style(0, 4), format(serif, 0, 4)}, false},
+        {"the format already there", {open(0, 0, 4), format(CCharFormat(), 1, 2)}, false},
+        {"a format over a part", {open(0, 0, 6), format(bold, 2, 3)}, true},
+        {"a style over a part", {open(0, 0, 6), style(0, 5)}, true},
+    };
+    for (const CCase& c : cases)
+    {
+        CCharFormatArray compact;
+        CCharFormatArray runs;
+        runs.Runs();
+        for (const CEdit& edit : c.edits)
+        {
+            edit(compact);
+            edit(runs);
+        }
+        EXPECT_EQ(compact.HasRuns(), c.makesRuns) << c.name;
+        ASSERT_EQ(compact.GetLength(), runs.GetLength()) << c.name;
+        for (int at = 0; at < runs.GetLength(); ++at)
+        {
+            EXPECT_EQ(compact.GetCharFormat(at), runs.GetCharFormat(at)) << c.name << " at " << at;
+            EXPECT_EQ(compact.GetStyleAt(at), runs.GetStyleAt(at)) << c.name << " at " << at;
+            EXPECT_EQ(compact.GetRunEnd(at), runs.GetRunEnd(at)) << c.name << " at " << at;
+        }
+        auto store = [](CCharFormatArray& a)
+        {
+            return StoreBytes(
+                [&](Korv::CArchive& ar)
+                {
+                    CRepeatObjectCollection collection;
+                    a.Serialize(ar);
+                });
+        };
+        const std::string bytes = store(runs);
+        EXPECT_EQ(Hex(store(compact)), Hex(bytes)) << c.name;
+        // Loading what the arrays stored gives the compact form back where it can.
+        CCharFormatArray loaded;
+        LoadBytes(bytes,
+                  [&](Korv::CArchive& ar)
+                  {
+                      CRepeatObjectCollection collection;
+                      loaded.Serialize(ar, runs.GetLength());
+                  });
+        EXPECT_EQ(loaded.HasRuns(), c.makesRuns) << c.name;
+        EXPECT_EQ(Hex(store(loaded)), Hex(bytes)) << c.name;
+        // A copy stands alone.
+        CCharFormatArray copy(compact);
+        if (copy.GetLength() > 0)
+            copy.SetCharFormat(serif, 0, 1);
+        EXPECT_EQ(Hex(store(compact)), Hex(bytes)) << c.name;
+    }
 }

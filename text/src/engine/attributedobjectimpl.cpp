@@ -22,7 +22,7 @@ CNamedObjectCollection* GetNamedCollection(ITextDocument* document)
 
 const CAttributedObject::CBag& CAttributedObject::Bag() const
 {
-    static const CBag none;
+    static const CBag none{};
     return m_attributes ? *m_attributes : none;
 }
 

@@ -13,6 +13,7 @@
 #include <text/api.h>
 #include <text/attributedobject.h>
 
+#include <korv/fastarray.h>
 #include <korv/object.h>
 #include <korv/string.h>
 
@@ -70,14 +71,14 @@ private:
     {
     public:
         using value_type = std::pair<Korv::CUnicodeString, CNamedCollectionRef>;
-        using iterator = std::vector<value_type>::iterator;
-        using const_iterator = std::vector<value_type>::const_iterator;
+        using iterator = value_type*;
+        using const_iterator = const value_type*;
 
         iterator begin() { return m_entries.begin(); }
         iterator end() { return m_entries.end(); }
         const_iterator begin() const { return m_entries.begin(); }
         const_iterator end() const { return m_entries.end(); }
-        size_t size() const { return m_entries.size(); }
+        size_t size() const { return static_cast<size_t>(m_entries.GetSize()); }
         const_iterator find(const Korv::CUnicodeString& name) const
         {
             return std::find_if(begin(), end(), [&](const value_type& entry) { return entry.first == name; });
@@ -86,16 +87,17 @@ private:
         {
             const auto found = find(name);
             if (found != end())
-                m_entries.erase(found);
+                m_entries.RemoveAt(static_cast<int>(found - begin()));
         }
         // The name is not in the bag.
         void emplace(const Korv::CUnicodeString& name, CNamedCollectionRef&& holder)
         {
-            m_entries.emplace_back(name, std::move(holder));
+            m_entries.Add(value_type(name, std::move(holder)));
         }
 
     private:
-        std::vector<value_type> m_entries;
+        // The first entry lives in the bag itself: one heap block for a block's usual one attribute.
+        Korv::CFastArray<value_type, 1> m_entries;
     };
     // Most blocks carry no attribute, so the bag is made with the first.
     const CBag& Bag() const;

@@ -20,8 +20,10 @@ bool HasOwnQuery(const Korv::CUnicodeString& name)
 }
 
 // Calls f(run array of this, run array of other) for the seven arrays in order.
-template <class F> void ForEachRunArray(CCharFormatArray& a, const CCharFormatArray& b, F&& f)
+template <class F> void ForEachRunArray(CCharFormatArray& formats, const CCharFormatArray& other, F&& f)
 {
+    CCharFormatArray::CRuns& a = formats.Runs();
+    const CCharFormatArray::CRuns& b = other.Runs();
     f(a.FontName, b.FontName);
     f(a.Size, b.Size);
     f(a.TextColor, b.TextColor);
@@ -277,7 +279,7 @@ Korv::CPtr<CAttributePattern> CAttributedRange::CreateAttributePatternAt(int off
 {
     KORV_ASSERT(offset >= 0 && offset < m_content.GetLength());
     Korv::CPtr<CAttributePattern> pattern(new CAttributePattern(callback));
-    if (IStyle* style = m_content.Formats.Style.GetValueAt(offset).Get())
+    if (IStyle* style = m_content.Formats.GetStyleAt(offset))
         pattern->SetStyle(style);
     pattern->CharFormat = m_content.Formats.GetCharFormat(offset);
     pattern->CharFormatSet = true;

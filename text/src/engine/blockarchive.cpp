@@ -63,9 +63,9 @@ template <class T> Korv::CPtr<T> ReadObjectOrNull(Korv::CArchive& ar)
 }
 
 // A flag, then the record when the flag is set; a set flag replaces the own record on loading.
-template <class F> void SerializeOwnFormat(Korv::CArchive& ar, std::unique_ptr<F>& own)
+template <class F> void SerializeOwnFormat(Korv::CArchive& ar, CSharedFormat<F>& own)
 {
-    bool has = own != nullptr;
+    bool has = bool(own);
     ar.Transfer(has);
     if (!has)
         return;
@@ -74,9 +74,9 @@ template <class F> void SerializeOwnFormat(Korv::CArchive& ar, std::unique_ptr<F
         ar << *own;
         return;
     }
-    auto loaded = std::make_unique<F>();
-    ar >> *loaded;
-    own = std::move(loaded);
+    F loaded;
+    ar >> loaded;
+    own.Set(loaded);
 }
 
 // None, or a block attached to the document being loaded.

@@ -412,16 +412,12 @@ void CBlock::SetCharFormat(const CCharFormat& format)
         return;
     RequireDocumentForChange();
     RecordBlockSetCharFormatUndo(m_document, this);
-    // A format the block holds is overwritten in place: a block of an import is often formatted twice.
-    if (m_charFormat)
-        *m_charFormat = format;
-    else
-        m_charFormat = std::make_unique<CCharFormat>(format);
+    m_charFormat.Set(format);
     Notify(&IBlockNotification::OnFormatChanged, static_cast<IBlock*>(this));
 }
 
 template <class F>
-void CBlock::RemoveOwnFormat(std::unique_ptr<F>& own, void (*record)(ITextDocument*, IBlock*))
+void CBlock::RemoveOwnFormat(CSharedFormat<F>& own, void (*record)(ITextDocument*, IBlock*))
 {
     if (!own)
         return;
@@ -459,10 +455,7 @@ void CBlock::SetBlockFormat(const CBlockFormat& format)
         return;
     RequireDocumentForChange();
     RecordBlockSetBlockFormatUndo(m_document, this);
-    if (m_blockFormat)
-        *m_blockFormat = format;
-    else
-        m_blockFormat = std::make_unique<CBlockFormat>(format);
+    m_blockFormat.Set(format);
     Notify(&IBlockNotification::OnFormatChanged, static_cast<IBlock*>(this));
 }
 

@@ -9,6 +9,8 @@
 
 #include "engine/attributedobjectimpl.h"
 #include "engine/objectcollection.h"
+#include "engine/sharedformat.h"
+#include "tools/lazyvector.h"
 #include "tools/notifyimpl.h"
 
 #include <text/block.h>
@@ -130,8 +132,8 @@ public:
     static const CBlock* FromInterface(const IBlock* block);
 
     bool IsAttached() const { return m_attached; }
-    bool HasOwnCharFormat() const { return m_charFormat != nullptr; }
-    bool HasOwnBlockFormat() const { return m_blockFormat != nullptr; }
+    bool HasOwnCharFormat() const { return bool(m_charFormat); }
+    bool HasOwnBlockFormat() const { return bool(m_blockFormat); }
     // The block goes back to having no own format of the kind (what undo restores when it had
     // none); recorded and notified like a setter when the format read changes.
     void RemoveOwnCharFormat();
@@ -161,8 +163,10 @@ private:
     void DetachOne();
     void Unlink(CBlock* child);
     void SilentlyUnlinkChildren();
-    template <class F> void RemoveOwnFormat(std::unique_ptr<F>& own, void (*record)(ITextDocument*, IBlock*));
+    template <class F> void RemoveOwnFormat(CSharedFormat<F>& own, void (*record)(ITextDocument*, IBlock*));
 
+    // First, so that it takes the padding at the end of the base classes, not a word of its own.
+    bool m_attached = false;
     ITextDocument* m_document = nullptr;
     CBlock* m_parent = nullptr;
     Korv::CPtr<CBlock> m_previous;
@@ -170,9 +174,8 @@ private:
     Korv::CPtr<CBlock> m_firstChild;
     Korv::CPtr<CBlock> m_lastChild;
     Korv::CPtr<IStyle> m_style;
-    std::unique_ptr<CCharFormat> m_charFormat;
-    std::unique_ptr<CBlockFormat> m_blockFormat;
-    std::vector<CCollectionRef<IAuxBody>> m_auxBodies;
-    bool m_attached = false;
+    CSharedFormat<CCharFormat> m_charFormat;
+    CSharedFormat<CBlockFormat> m_blockFormat;
+    CLazyVector<CCollectionRef<IAuxBody>> m_auxBodies;
 };
 } // namespace Text

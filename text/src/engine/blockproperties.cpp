@@ -154,7 +154,7 @@ Korv::CPtr<IAttributePattern> CBlock::CreateAttributePattern()
     KORV_ASSERT(m_document);
     Korv::CPtr<CAttributePattern> pattern(new CAttributePattern(&CTextDocument::FromInterface(m_document)));
     pattern->CollectNamedAttributes(*this);
-    pattern->AddObjects(m_auxBodies);
+    pattern->AddObjects(m_auxBodies.Items());
     return Korv::CPtr<IAttributePattern>(pattern.Get());
 }
 

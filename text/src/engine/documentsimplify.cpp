@@ -89,7 +89,7 @@ void CParagraph::Simplify(ISimplifyCallback* callback, int flags)
         ITextDocument* document = GetDocument();
         m_content.Formats.SetCharFormat(document ? document->GetDefaultCharFormat(0) : CCharFormat(), 0,
                                         length);
-        m_content.Formats.Style.SetValue(CStyleRef(Korv::CPtr<IStyle>()), 0, length);
+        m_content.Formats.SetStyle(nullptr, 0, length);
     }
     for (int i = GetLength() - 1; i >= 0; --i)
         if (m_content.Text[i] == objectReplacementChar)

@@ -6,26 +6,6 @@ namespace Text
 {
 namespace
 {
-const CStyleRef noStyle;
-
-void ResetFormats(CCharFormatArray& formats, int length)
-{
-    formats.RemoveAll();
-    formats.FontName.Append({}, length);
-    formats.Size.Append({}, length);
-    formats.TextColor.Append(0, length);
-    formats.BackgroundColor.Append(0, length);
-    formats.Flags.Append(0, length);
-    formats.Mask.Append(0, length);
-    formats.Style.Append(noStyle, length);
-}
-
-template <class T> void OpenEmpty(CRleArrayEx<T>& runs, int begin, int end, int count, const T& empty)
-{
-    runs.Delete(begin, end - begin);
-    runs.InsertValue(empty, begin, count);
-}
-
 template <class T> void Trim(T& container, int begin, int end)
 {
     container.Delete(end, container.GetLength() - end);
@@ -43,7 +23,7 @@ void CParagraphContent::Reset(const Korv::CUnicodeString& text)
     Strings.Replace(0, 0, length);
     Objects.Reset();
     Objects.Replace(0, 0, length);
-    ResetFormats(Formats, length);
+    Formats.Reset(length);
     Anchors.ClearValues();
     Anchors.Delete(0, Anchors.GetLength());
     Anchors.SetLength(length);
@@ -70,13 +50,7 @@ void CParagraphContent::ReplaceText(int begin, int end, const Korv::CUnicodeStri
     Objects.Replace(begin, end, count);
     Anchors.Delete(begin, end - begin);
     Anchors.Insert(begin, count);
-    OpenEmpty<Korv::CUnicodeString>(Formats.FontName, begin, end, count, {});
-    OpenEmpty<CTwoWords>(Formats.Size, begin, end, count, {});
-    OpenEmpty(Formats.TextColor, begin, end, count, 0);
-    OpenEmpty(Formats.BackgroundColor, begin, end, count, 0);
-    OpenEmpty(Formats.Flags, begin, end, count, 0);
-    OpenEmpty(Formats.Mask, begin, end, count, 0);
-    OpenEmpty(Formats.Style, begin, end, count, noStyle);
+    Formats.Replace(begin, end, count);
 }
 
 void CParagraphContent::PasteTextAndValues(int begin, int end, const CParagraphContent& other)

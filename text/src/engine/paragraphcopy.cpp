@@ -20,20 +20,30 @@ void CParagraph::CopyTextAndFormatsTo(CParagraph* target) const
     to.Data.InsertArray(m_content.Data, 0);
     to.Strings.Reset();
     to.Strings.InsertArray(m_content.Strings, 0);
-    const CCharFormatArray& from = m_content.Formats;
-    to.Formats.RemoveAll();
-    to.Formats.FontName.AppendArray(from.FontName);
-    to.Formats.Size.AppendArray(from.Size);
-    to.Formats.TextColor.AppendArray(from.TextColor);
-    to.Formats.BackgroundColor.AppendArray(from.BackgroundColor);
-    to.Formats.Flags.AppendArray(from.Flags);
-    to.Formats.Mask.AppendArray(from.Mask);
-    // Styles are translated run by run into the target's document; equal neighbours join.
-    for (int r = 0; r < from.Style.GetRunCount(); ++r)
+    // Styles are translated into the target's document, run by run; equal neighbours join.
+    if (!m_content.Formats.HasRuns())
     {
-        IStyle* style = from.Style.GetRunValue(r).Get();
-        to.Formats.Style.Append(CStyleRef(style ? target->ImportStyle(style) : nullptr, nullptr),
-                                from.Style.GetRunLength(r));
+        to.Formats = m_content.Formats;
+        if (IStyle* style = length > 0 ? to.Formats.GetStyleAt(0) : nullptr)
+            to.Formats.SetStyle(target->ImportStyle(style), 0, length);
+    }
+    else
+    {
+        const CCharFormatArray::CRuns& from = m_content.Formats.Runs();
+        to.Formats.RemoveAll();
+        CCharFormatArray::CRuns& runs = to.Formats.Runs();
+        runs.FontName.AppendArray(from.FontName);
+        runs.Size.AppendArray(from.Size);
+        runs.TextColor.AppendArray(from.TextColor);
+        runs.BackgroundColor.AppendArray(from.BackgroundColor);
+        runs.Flags.AppendArray(from.Flags);
+        runs.Mask.AppendArray(from.Mask);
+        for (int r = 0; r < from.Style.GetRunCount(); ++r)
+        {
+            IStyle* style = from.Style.GetRunValue(r).Get();
+            runs.Style.Append(CStyleRef(style ? target->ImportStyle(style) : nullptr, nullptr),
+                              from.Style.GetRunLength(r));
+        }
     }
     // The containers copied elsewhere follow the new length, so the paragraph stays whole.
     Resize(to.Objects, length);

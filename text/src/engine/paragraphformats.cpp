@@ -13,13 +13,6 @@ namespace Text
 {
 namespace
 {
-template <class T> int RunEnd(CRleArrayEx<T>& runs, int offset)
-{
-    int r, s;
-    runs.FindRun(offset, r, s);
-    return s + runs.GetRunLength(r);
-}
-
 CCharFormat StyleFormat(IStyle* style)
 {
     CCharFormat format;
@@ -36,7 +29,7 @@ CCharFormat CParagraph::GetOwnCharFormatAt(int offset)
 IStyle* CParagraph::GetCharStyleAt(int offset)
 {
     CheckOffset(offset);
-    return m_content.Formats.Style.GetValueAt(offset).Get();
+    return m_content.Formats.GetStyleAt(offset);
 }
 
 CCharFormat CParagraph::GetCharFormatAt(int offset, bool effective)
@@ -76,7 +69,9 @@ CCharFormat CParagraph::GetCommonCharFormat(int begin, int end, bool withDocumen
 IStyle* CParagraph::GetCommonCharStyle(int begin, int end)
 {
     KORV_ASSERT(begin >= 0 && begin < end && end <= GetLength());
-    auto& styles = m_content.Formats.Style;
+    if (!m_content.Formats.HasRuns())
+        return m_content.Formats.GetStyleAt(begin);
+    auto& styles = m_content.Formats.Runs().Style;
     int r, s;
     styles.FindRun(begin, r, s);
     return s + styles.GetRunLength(r) >= end ? styles.GetRunValue(r).Get() : nullptr;
@@ -87,10 +82,7 @@ int CParagraph::GetCharFormatRunEnd(int offset)
     KORV_ASSERT(offset >= 0 && offset <= GetLength());
     if (offset == GetLength())
         return -1;
-    CCharFormatArray& f = m_content.Formats;
-    return std::min({RunEnd(f.FontName, offset), RunEnd(f.Size, offset), RunEnd(f.TextColor, offset),
-                     RunEnd(f.BackgroundColor, offset), RunEnd(f.Flags, offset), RunEnd(f.Mask, offset),
-                     RunEnd(f.Style, offset)});
+    return m_content.Formats.GetRunEnd(offset);
 }
 
 void CParagraph::SetOwnCharFormat(const CCharFormat& format, int begin, int end, int flags)
@@ -160,7 +152,7 @@ void CParagraph::SetCharStyle(IStyle* style, int begin, int end, int flags)
     KORV_ASSERT(begin < end);
     if (!(flags & paragraphNoUndo))
         RecordSetCharStyleUndo(GetDocument(), this, begin, end);
-    m_content.Formats.Style.SetValue(CStyleRef(Korv::CPtr<IStyle>(style)), begin, end - begin);
+    m_content.Formats.SetStyle(style, begin, end - begin);
     if (flags & paragraphNotify)
         Fire(&IParagraphNotification::OnCharStyleChanged, style, begin, end);
 }

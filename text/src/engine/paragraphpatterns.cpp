@@ -84,11 +84,14 @@ void CParagraph::CollectFormatUnion(int begin, int end, CAttributePattern* patte
     if (!style)
     {
         // Unstyled text at the start takes the style of the run that follows within the range.
-        auto& styles = m_content.Formats.Style;
-        int r, s;
-        styles.FindRun(begin, r, s);
-        if (s + styles.GetRunLength(r) < end && r + 1 < styles.GetRunCount())
-            style = styles.GetRunValue(r + 1).Get();
+        if (m_content.Formats.HasRuns())
+        {
+            auto& styles = m_content.Formats.Runs().Style;
+            int r, s;
+            styles.FindRun(begin, r, s);
+            if (s + styles.GetRunLength(r) < end && r + 1 < styles.GetRunCount())
+                style = styles.GetRunValue(r + 1).Get();
+        }
     }
     if (style)
         pattern->SetStyle(style);

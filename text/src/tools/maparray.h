@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -41,7 +42,7 @@ public:
         if (this == &other)
             return *this;
         Reset();
-        for (const CEntry& entry : other.m_entries)
+        for (const CEntry& entry : other.Entries())
             Enter(entry.Name, std::make_unique<CStrips>(*entry.Strips));
         m_length = other.m_length;
         return *this;
@@ -53,7 +54,7 @@ public:
     const T& GetEmptyValue() const { return EmptyValue(); }
 
     // The names in the order they were entered, with their strips.
-    int GetNameCount() const { return static_cast<int>(m_entries.size()); }
+    int GetNameCount() const { return static_cast<int>(Entries().size()); }
     const Korv::CUnicodeString& GetName(int index) const { return EntryAt(index).Name; }
     const CStrips& GetStripsAt(int index) const { return *EntryAt(index).Strips; }
     CStrips& GetStripsAt(int index) { return *EntryAt(index).Strips; }
@@ -62,12 +63,12 @@ public:
     const CStrips* FindStrips(const Korv::CUnicodeString& name) const
     {
         const size_t at = Find(name);
-        return at == npos ? nullptr : m_entries[at].Strips.get();
+        return at == npos ? nullptr : Entries()[at].Strips.get();
     }
     CStrips* FindStrips(const Korv::CUnicodeString& name)
     {
         const size_t at = Find(name);
-        return at == npos ? nullptr : m_entries[at].Strips.get();
+        return at == npos ? nullptr : Entries()[at].Strips.get();
     }
 
     // The strip array of the name; a missing name gets an empty one of this array's length.
@@ -135,7 +136,7 @@ public:
     int GetNextChange(int position) const
     {
         int next = m_length;
-        for (const CEntry& entry : m_entries)
+        for (const CEntry& entry : Entries())
             next = std::min(next, entry.Strips->GetNextChange(position));
         return next;
     }
@@ -143,7 +144,7 @@ public:
     void GetNames(Korv::CArray<Korv::CUnicodeString>& names) const
     {
         names.RemoveAll();
-        for (const CEntry& entry : m_entries)
+        for (const CEntry& entry : Entries())
             names.Add(entry.Name);
     }
 
@@ -152,7 +153,7 @@ public:
         KORV_ASSERT(position >= 0 && count >= 0 && position <= m_length - count);
         if (count == 0)
             return;
-        for (CEntry& entry : m_entries)
+        for (CEntry& entry : Entries())
             entry.Strips->Delete(position, count);
         m_length -= count;
     }
@@ -162,7 +163,7 @@ public:
     {
         KORV_ASSERT(begin >= 0 && end >= begin && end <= m_length && newCount >= 0 &&
                     newCount <= INT32_MAX - (m_length - (end - begin)));
-        for (CEntry& entry : m_entries)
+        for (CEntry& entry : Entries())
         {
             entry.Strips->Delete(begin, end - begin);
             entry.Strips->Insert(begin, newCount);
@@ -183,9 +184,9 @@ public:
         if (other.m_length == 0)
             return 0;
         KORV_ASSERT(other.m_length <= INT32_MAX - m_length);
-        for (const CEntry& entry : other.m_entries)
+        for (const CEntry& entry : other.Entries())
             GetOrCreateStrips(entry.Name);
-        for (CEntry& entry : m_entries)
+        for (CEntry& entry : Entries())
         {
             if (const CStrips* pasted = other.FindStrips(entry.Name))
                 entry.Strips->InsertArray(*pasted, position);
@@ -199,7 +200,7 @@ public:
     // Every name loses its strips; the names and the length stay.
     void ClearValues()
     {
-        for (CEntry& entry : m_entries)
+        for (CEntry& entry : Entries())
             entry.Strips->ClearValues();
     }
 
@@ -207,11 +208,12 @@ public:
     {
         const size_t at = Find(name);
         KORV_ASSERT(at != npos);
-        m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(at));
-        if (m_index)
+        auto& entries = m_names->Entries;
+        entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(at));
+        if (m_names->Index)
         {
-            m_index->erase(name);
-            for (auto& [key, index] : *m_index)
+            m_names->Index->erase(name);
+            for (auto& [key, index] : *m_names->Index)
                 if (index > at)
                     --index;
         }
@@ -219,8 +221,7 @@ public:
 
     void Reset()
     {
-        m_entries.clear();
-        m_index.reset();
+        m_names.reset();
         m_length = 0;
     }
 
@@ -234,7 +235,7 @@ public:
         {
             ar << m_length;
             ar.WriteCount(GetNameCount());
-            for (CEntry& entry : m_entries)
+            for (CEntry& entry : Entries())
             {
                 WriteAttributeName(ar, entry.Name);
                 entry.Strips->Serialize(ar);
@@ -251,7 +252,7 @@ private:
         m_length = ReadContainerLength(ar, ownerLength);
         // A name takes at least one byte, its strip array eight.
         const int count = ar.ReadCount(9);
-        m_entries.reserve(static_cast<size_t>(std::min(count, maxNameReservation)));
+        MutableEntries().reserve(static_cast<size_t>(std::min(count, maxNameReservation)));
         for (int i = 0; i < count; ++i)
         {
             Korv::CUnicodeString name = ReadAttributeName(ar);
@@ -275,35 +276,36 @@ private:
     const CEntry& EntryAt(int index) const
     {
         KORV_ASSERT(index >= 0 && index < GetNameCount());
-        return m_entries[static_cast<size_t>(index)];
+        return Entries()[static_cast<size_t>(index)];
     }
     CEntry& EntryAt(int index)
     {
         KORV_ASSERT(index >= 0 && index < GetNameCount());
-        return m_entries[static_cast<size_t>(index)];
+        return Entries()[static_cast<size_t>(index)];
     }
 
     CStrips& Enter(const Korv::CUnicodeString& name, std::unique_ptr<CStrips> strips)
     {
-        m_entries.push_back(CEntry{name, std::move(strips)});
+        auto& entries = MutableEntries();
+        entries.push_back(CEntry{name, std::move(strips)});
         try
         {
-            if (m_index)
-                m_index->emplace(name, m_entries.size() - 1);
-            else if (m_entries.size() > indexedFrom)
+            if (m_names->Index)
+                m_names->Index->emplace(name, entries.size() - 1);
+            else if (entries.size() > indexedFrom)
             {
                 auto index = std::make_unique<std::unordered_map<Korv::CUnicodeString, size_t>>();
-                for (size_t i = 0; i < m_entries.size(); ++i)
-                    index->emplace(m_entries[i].Name, i);
-                m_index = std::move(index);
+                for (size_t i = 0; i < entries.size(); ++i)
+                    index->emplace(entries[i].Name, i);
+                m_names->Index = std::move(index);
             }
         }
         catch (...)
         {
-            m_entries.pop_back();
+            entries.pop_back();
             throw;
         }
-        return *m_entries.back().Strips;
+        return *entries.back().Strips;
     }
 
     void CheckRange(int begin, int count) const
@@ -316,13 +318,13 @@ private:
     static constexpr size_t npos = static_cast<size_t>(-1);
     size_t Find(const Korv::CUnicodeString& name) const
     {
-        if (m_index)
+        if (m_names && m_names->Index)
         {
-            auto it = m_index->find(name);
-            return it == m_index->end() ? npos : it->second;
+            auto it = m_names->Index->find(name);
+            return it == m_names->Index->end() ? npos : it->second;
         }
-        for (size_t i = 0; i < m_entries.size(); ++i)
-            if (m_entries[i].Name == name)
+        for (size_t i = 0; i < Entries().size(); ++i)
+            if (Entries()[i].Name == name)
                 return i;
         return npos;
     }
@@ -333,7 +335,24 @@ private:
     }
 
     std::int32_t m_length = 0;
-    std::vector<CEntry> m_entries;
-    std::unique_ptr<std::unordered_map<Korv::CUnicodeString, size_t>> m_index;
+    // Most paragraphs carry no value of a kind, so the names are kept apart, made with the first.
+    struct CNames
+    {
+        std::vector<CEntry> Entries;
+        std::unique_ptr<std::unordered_map<Korv::CUnicodeString, size_t>> Index;
+    };
+    std::span<CEntry> Entries() { return m_names ? std::span<CEntry>(m_names->Entries) : std::span<CEntry>(); }
+    std::span<const CEntry> Entries() const
+    {
+        return m_names ? std::span<const CEntry>(m_names->Entries) : std::span<const CEntry>();
+    }
+    std::vector<CEntry>& MutableEntries()
+    {
+        if (!m_names)
+            m_names = std::make_unique<CNames>();
+        return m_names->Entries;
+    }
+
+    std::unique_ptr<CNames> m_names;
 };
 } // namespace Text

@@ -22,8 +22,8 @@ namespace Text
 template <class L> class CListenerArray
 {
 public:
-    int Count() const { return m_listeners ? static_cast<int>(m_listeners->size()) : 0; }
-    L* At(int i) const { return (*m_listeners)[static_cast<size_t>(i)]; }
+    int Count() const { return m_list ? static_cast<int>(m_list->Listeners.size()) : 0; }
+    L* At(int i) const { return m_list->Listeners[static_cast<size_t>(i)]; }
     int Find(const L* listener) const
     {
         for (int i = Count() - 1; i >= 0; --i)
@@ -34,50 +34,53 @@ public:
     void Add(L* listener)
     {
         KORV_ASSERT(listener && Find(listener) < 0);
-        if (!m_listeners)
-            m_listeners = std::make_unique<std::vector<L*>>();
+        if (!m_list)
+            m_list = std::make_unique<CList>();
         // The first listener removing itself leaves the cursor at -1 until the walk steps on; a
         // listener it adds then goes first and, like any listener added during a walk, is not
         // called by it.
-        m_listeners->insert(m_listeners->begin() + std::max(m_cursor, 0), listener);
-        ++m_cursor;
+        auto& listeners = m_list->Listeners;
+        listeners.insert(listeners.begin() + std::max(m_list->Cursor, 0), listener);
+        ++m_list->Cursor;
     }
     void Remove(const L* listener)
     {
         int i = Find(listener);
         if (i < 0)
             return;
-        m_listeners->erase(m_listeners->begin() + i);
-        if (m_cursor >= i)
-            --m_cursor;
+        m_list->Listeners.erase(m_list->Listeners.begin() + i);
+        if (m_list->Cursor >= i)
+            --m_list->Cursor;
     }
     // Calls f(listener) for each listener, as the class comment describes.
     template <class F> void ForEach(F&& f)
     {
         if (Count() == 0)
             return;
-        for (m_cursor = 0; m_cursor < Count(); ++m_cursor)
+        for (m_list->Cursor = 0; m_list->Cursor < Count(); ++m_list->Cursor)
         {
-            L* listener = At(m_cursor);
+            L* listener = At(m_list->Cursor);
             Korv::CallWarningOnException([&] { f(listener); });
         }
     }
     // Like ForEach, but exceptions pass through unhandled.
     template <class F> void ForEachUnguarded(F&& f)
     {
-        for (m_cursor = 0; m_cursor < Count(); ++m_cursor)
-            f(At(m_cursor));
+        if (Count() == 0)
+            return;
+        for (m_list->Cursor = 0; m_list->Cursor < Count(); ++m_list->Cursor)
+            f(At(m_list->Cursor));
     }
-    void Clear()
-    {
-        m_listeners.reset();
-        m_cursor = 0;
-    }
+    void Clear() { m_list.reset(); }
 
 private:
-    // Most sources never have a listener, so the list is made by the first.
-    std::unique_ptr<std::vector<L*>> m_listeners;
-    int m_cursor = 0;
+    struct CList
+    {
+        std::vector<L*> Listeners;
+        int Cursor = 0;
+    };
+    // Most sources never have a listener, so the list and its cursor are made by the first.
+    std::unique_ptr<CList> m_list;
 };
 
 template <class I> class CNotifySourceImpl;

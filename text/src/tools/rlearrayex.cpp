@@ -7,51 +7,253 @@ template class CRleArrayEx<Korv::CUnicodeString>;
 template class CRleArrayEx<CTwoWords>;
 template class CRleArrayEx<CStyleRef>;
 
+namespace
+{
+// The record of positions that every field array holds its empty value at.
+const CCharFormat emptyRecord;
+
+template <class T> void OpenEmpty(CRleArrayEx<T>& runs, int begin, int end, int count, const T& empty)
+{
+    runs.Delete(begin, end - begin);
+    runs.InsertValue(empty, begin, count);
+}
+
+template <class T> int RunEnd(CRleArrayEx<T>& runs, int position)
+{
+    int r, s;
+    runs.FindRun(position, r, s);
+    return s + runs.GetRunLength(r);
+}
+} // namespace
+
+CCharFormatArray::CCharFormatArray(const CCharFormatArray& other)
+    : m_runs(other.m_runs ? std::make_unique<CRuns>(*other.m_runs) : nullptr),
+      m_one(other.m_one ? std::make_unique<COne>(*other.m_one) : nullptr), m_length(other.m_length)
+{
+}
+
+CCharFormatArray& CCharFormatArray::operator=(const CCharFormatArray& other)
+{
+    if (this != &other)
+    {
+        CCharFormatArray copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+CCharFormatArray::~CCharFormatArray() = default;
+
+CCharFormatArray::CRuns& CCharFormatArray::MakeRuns() const
+{
+    if (m_runs)
+        return *m_runs;
+    auto runs = std::make_unique<CRuns>();
+    if (m_length > 0)
+    {
+        const CCharFormat& f = m_one ? m_one->Format : emptyRecord;
+        runs->FontName.Append(f.FontName, m_length);
+        runs->Size.Append(CTwoWords{f.Size.Unit, f.Size.Value}, m_length);
+        runs->TextColor.Append(static_cast<std::int32_t>(f.TextColor), m_length);
+        runs->BackgroundColor.Append(static_cast<std::int32_t>(f.BackgroundColor), m_length);
+        runs->Flags.Append(static_cast<std::int32_t>(f.Flags), m_length);
+        runs->Mask.Append(static_cast<std::int32_t>(f.Mask), m_length);
+        runs->Style.Append(m_one ? m_one->Style : CStyleRef(), m_length);
+    }
+    m_runs = std::move(runs);
+    return *m_runs;
+}
+
+void CCharFormatArray::SetOne(const CCharFormat& format, IStyle* style)
+{
+    if (format == emptyRecord && !style)
+        m_one.reset();
+    else if (m_one)
+    {
+        m_one->Format = format;
+        m_one->Style = CStyleRef(style, nullptr);
+    }
+    else
+        m_one = std::make_unique<COne>(COne{format, CStyleRef(style, nullptr)});
+}
+
+void CCharFormatArray::Compact()
+{
+    KORV_ASSERT(m_runs);
+    const CRuns& r = *m_runs;
+    const int length = r.FontName.GetLength();
+    for (int count : {r.FontName.GetRunCount(), r.Size.GetRunCount(), r.TextColor.GetRunCount(),
+                      r.BackgroundColor.GetRunCount(), r.Flags.GetRunCount(), r.Mask.GetRunCount(),
+                      r.Style.GetRunCount()})
+        if (count > 1)
+            return;
+    m_length = length;
+    if (length > 0)
+    {
+        CCharFormat format;
+        format.FontName = r.FontName.GetRunValue(0);
+        format.Size = {r.Size.GetRunValue(0).First, r.Size.GetRunValue(0).Second};
+        format.TextColor = static_cast<std::uint32_t>(r.TextColor.GetRunValue(0));
+        format.BackgroundColor = static_cast<std::uint32_t>(r.BackgroundColor.GetRunValue(0));
+        format.Flags = static_cast<std::uint32_t>(r.Flags.GetRunValue(0));
+        format.Mask = static_cast<std::uint32_t>(r.Mask.GetRunValue(0));
+        SetOne(format, r.Style.GetRunValue(0).Get());
+    }
+    else
+        m_one.reset();
+    m_runs.reset();
+}
+
 CCharFormat CCharFormatArray::GetCharFormat(int position)
 {
+    if (!m_runs)
+    {
+        KORV_ASSERT(position >= 0 && position < m_length);
+        return m_one ? m_one->Format : emptyRecord;
+    }
+    CRuns& r = *m_runs;
     CCharFormat format;
-    format.FontName = FontName.GetValueAt(position);
-    const CTwoWords& size = Size.GetValueAt(position);
+    format.FontName = r.FontName.GetValueAt(position);
+    const CTwoWords& size = r.Size.GetValueAt(position);
     format.Size.Unit = size.First;
     format.Size.Value = size.Second;
-    format.TextColor = static_cast<std::uint32_t>(TextColor.GetValueAt(position));
-    format.BackgroundColor = static_cast<std::uint32_t>(BackgroundColor.GetValueAt(position));
-    format.Flags = static_cast<std::uint32_t>(Flags.GetValueAt(position));
-    format.Mask = static_cast<std::uint32_t>(Mask.GetValueAt(position));
+    format.TextColor = static_cast<std::uint32_t>(r.TextColor.GetValueAt(position));
+    format.BackgroundColor = static_cast<std::uint32_t>(r.BackgroundColor.GetValueAt(position));
+    format.Flags = static_cast<std::uint32_t>(r.Flags.GetValueAt(position));
+    format.Mask = static_cast<std::uint32_t>(r.Mask.GetValueAt(position));
     return format;
+}
+
+IStyle* CCharFormatArray::GetStyleAt(int position)
+{
+    if (!m_runs)
+    {
+        KORV_ASSERT(position >= 0 && position < m_length);
+        return m_one ? m_one->Style.Get() : nullptr;
+    }
+    return m_runs->Style.GetValueAt(position).Get();
 }
 
 void CCharFormatArray::SetCharFormat(const CCharFormat& format, int position, int count)
 {
-    FontName.SetValue(format.FontName, position, count);
-    Size.SetValue(CTwoWords{format.Size.Unit, format.Size.Value}, position, count);
-    TextColor.SetValue(static_cast<std::int32_t>(format.TextColor), position, count);
-    BackgroundColor.SetValue(static_cast<std::int32_t>(format.BackgroundColor), position, count);
-    Flags.SetValue(static_cast<std::int32_t>(format.Flags), position, count);
-    Mask.SetValue(static_cast<std::int32_t>(format.Mask), position, count);
+    if (!m_runs)
+    {
+        KORV_ASSERT(count >= 1 && position >= 0 && position <= m_length - count);
+        const CCharFormat& now = m_one ? m_one->Format : emptyRecord;
+        if (now == format)
+            return;
+        if (count == m_length)
+        {
+            SetOne(format, m_one ? m_one->Style.Get() : nullptr);
+            return;
+        }
+    }
+    CRuns& r = MakeRuns();
+    r.FontName.SetValue(format.FontName, position, count);
+    r.Size.SetValue(CTwoWords{format.Size.Unit, format.Size.Value}, position, count);
+    r.TextColor.SetValue(static_cast<std::int32_t>(format.TextColor), position, count);
+    r.BackgroundColor.SetValue(static_cast<std::int32_t>(format.BackgroundColor), position, count);
+    r.Flags.SetValue(static_cast<std::int32_t>(format.Flags), position, count);
+    r.Mask.SetValue(static_cast<std::int32_t>(format.Mask), position, count);
+}
+
+void CCharFormatArray::SetStyle(IStyle* style, int position, int count)
+{
+    if (!m_runs)
+    {
+        KORV_ASSERT(count >= 1 && position >= 0 && position <= m_length - count);
+        if ((m_one ? m_one->Style.Get() : nullptr) == style)
+            return;
+        if (count == m_length)
+        {
+            SetOne(m_one ? m_one->Format : emptyRecord, style);
+            return;
+        }
+    }
+    MakeRuns().Style.SetValue(CStyleRef(style, nullptr), position, count);
+}
+
+void CCharFormatArray::Replace(int begin, int end, int count)
+{
+    if (!m_runs)
+    {
+        KORV_ASSERT(begin >= 0 && begin <= end && end <= m_length && count >= 0);
+        const int length = m_length - (end - begin) + count;
+        // Positions opened among others of another format would make a second run.
+        if (!m_one || count == 0 || (begin == 0 && end == m_length))
+        {
+            if (length == 0 || count == length)
+                m_one.reset();
+            m_length = length;
+            return;
+        }
+    }
+    static const CStyleRef noStyle;
+    CRuns& r = MakeRuns();
+    OpenEmpty<Korv::CUnicodeString>(r.FontName, begin, end, count, {});
+    OpenEmpty<CTwoWords>(r.Size, begin, end, count, {});
+    OpenEmpty(r.TextColor, begin, end, count, 0);
+    OpenEmpty(r.BackgroundColor, begin, end, count, 0);
+    OpenEmpty(r.Flags, begin, end, count, 0);
+    OpenEmpty(r.Mask, begin, end, count, 0);
+    OpenEmpty(r.Style, begin, end, count, noStyle);
+}
+
+void CCharFormatArray::Reset(int length)
+{
+    KORV_ASSERT(length >= 0);
+    m_runs.reset();
+    m_one.reset();
+    m_length = length;
 }
 
 void CCharFormatArray::RemoveAll()
 {
-    FontName.RemoveAll();
-    Size.RemoveAll();
-    TextColor.RemoveAll();
-    BackgroundColor.RemoveAll();
-    Flags.RemoveAll();
-    Mask.RemoveAll();
-    Style.RemoveAll();
+    Reset(0);
+}
+
+int CCharFormatArray::GetRunEnd(int position)
+{
+    if (!m_runs)
+    {
+        KORV_ASSERT(position >= 0 && position < m_length);
+        return m_length;
+    }
+    CRuns& r = *m_runs;
+    return std::min({RunEnd(r.FontName, position), RunEnd(r.Size, position), RunEnd(r.TextColor, position),
+                     RunEnd(r.BackgroundColor, position), RunEnd(r.Flags, position), RunEnd(r.Mask, position),
+                     RunEnd(r.Style, position)});
 }
 
 void CCharFormatArray::Serialize(Korv::CArchive& ar, int ownerLength)
 {
+    if (ar.IsStoring() && !m_runs)
+    {
+        const CCharFormat& f = m_one ? m_one->Format : emptyRecord;
+        CRleArrayEx<Korv::CUnicodeString>::StoreUniform(ar, f.FontName, m_length);
+        CRleArrayEx<CTwoWords>::StoreUniform(ar, CTwoWords{f.Size.Unit, f.Size.Value}, m_length);
+        for (std::uint32_t word : {f.TextColor, f.BackgroundColor, f.Flags, f.Mask})
+            CRleArrayEx<std::int32_t>::StoreUniform(ar, static_cast<std::int32_t>(word), m_length);
+        CRleArrayEx<CStyleRef>::StoreUniform(ar, m_one ? m_one->Style : CStyleRef(), m_length);
+        return;
+    }
+    if (ar.IsLoading())
+    {
+        m_one.reset();
+        m_length = 0;
+        m_runs = std::make_unique<CRuns>();
+    }
+    CRuns& r = *m_runs;
     // The first array fixes the length the others must have when the owner gives none.
-    FontName.Serialize(ar, ownerLength);
-    const int length = ar.IsLoading() ? FontName.GetLength() : ownerLength;
-    Size.Serialize(ar, length);
-    TextColor.Serialize(ar, length);
-    BackgroundColor.Serialize(ar, length);
-    Flags.Serialize(ar, length);
-    Mask.Serialize(ar, length);
-    Style.Serialize(ar, length);
+    r.FontName.Serialize(ar, ownerLength);
+    const int length = ar.IsLoading() ? r.FontName.GetLength() : ownerLength;
+    r.Size.Serialize(ar, length);
+    r.TextColor.Serialize(ar, length);
+    r.BackgroundColor.Serialize(ar, length);
+    r.Flags.Serialize(ar, length);
+    r.Mask.Serialize(ar, length);
+    r.Style.Serialize(ar, length);
+    if (ar.IsLoading())
+        Compact();
 }
 } // namespace Text

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <utility>
 
 namespace Text
@@ -422,6 +423,18 @@ public:
         Korv::LoadOrBadArchive(ar, [&] { Load(ar, ownerLength); });
     }
 
+    // Stores what an array of length positions holding the value stores, without making it.
+    static void StoreUniform(Korv::CArchive& ar, const T& value, int length)
+    {
+        KORV_ASSERT(ar.IsStoring() && length >= 0);
+        ar.WriteCount(length > 0 ? 1 : 0);
+        if (length > 0)
+        {
+            ar << static_cast<std::int32_t>(length);
+            Traits::Store(ar, value);
+        }
+    }
+
     friend bool operator==(const CRleArrayEx& a, const CRleArrayEx& b)
     {
         if (a.m_length != b.m_length || a.GetRunCount() != b.GetRunCount())
@@ -511,28 +524,74 @@ private:
 using CStyleRef = CCollectionRef<IStyle>;
 
 // The character formatting of a paragraph or an attributed range: seven run arrays of one length,
-// six for the fields of the char-format record and one for the character style. The owner
-// applies every text edit to each of them.
+// six for the fields of the char-format record and one for the character style. Most paragraphs
+// (every cell of a sheet, most lines of text) carry one format and no character style all
+// along, so until an edit gives them two, the arrays are not made: the one format and style are
+// kept alone (nothing at all when they are the empty format and no style). The arrays are made
+// on first use through Runs() and kept from then on; reading and writing a record, a style or
+// a run end, text edits and the archive work on either form alike.
 class TEXT_API CCharFormatArray
 {
 public:
-    CRleArrayEx<Korv::CUnicodeString> FontName;
-    CRleArrayEx<CTwoWords> Size; // unit, value
-    CRleArrayEx<std::int32_t> TextColor;
-    CRleArrayEx<std::int32_t> BackgroundColor;
-    CRleArrayEx<std::int32_t> Flags;
-    CRleArrayEx<std::int32_t> Mask;
-    CRleArrayEx<CStyleRef> Style;
+    struct CRuns
+    {
+        CRleArrayEx<Korv::CUnicodeString> FontName;
+        CRleArrayEx<CTwoWords> Size; // unit, value
+        CRleArrayEx<std::int32_t> TextColor;
+        CRleArrayEx<std::int32_t> BackgroundColor;
+        CRleArrayEx<std::int32_t> Flags;
+        CRleArrayEx<std::int32_t> Mask;
+        CRleArrayEx<CStyleRef> Style;
+    };
 
-    int GetLength() const { return FontName.GetLength(); }
+    CCharFormatArray() = default;
+    CCharFormatArray(const CCharFormatArray& other);
+    CCharFormatArray& operator=(const CCharFormatArray& other);
+    CCharFormatArray(CCharFormatArray&&) noexcept = default;
+    CCharFormatArray& operator=(CCharFormatArray&&) noexcept = default;
+    ~CCharFormatArray();
+
+    int GetLength() const { return m_runs ? m_runs->FontName.GetLength() : m_length; }
     // The record assembled from the six field arrays at the position.
     CCharFormat GetCharFormat(int position);
+    IStyle* GetStyleAt(int position);
     // One SetValue on each of the six field arrays; the styles stay.
     void SetCharFormat(const CCharFormat& format, int position, int count);
+    // A SetValue on the style array.
+    void SetStyle(IStyle* style, int position, int count);
+    // [begin, end) gives way to count positions of the empty format and no style.
+    void Replace(int begin, int end, int count);
+    // length positions of the empty format and no style.
+    void Reset(int length);
     void RemoveAll();
+    // The end of the run of one record and style that holds the position (< the length).
+    int GetRunEnd(int position);
+
+    // The seven arrays, made from the one format on first use (by a const use too: the arrays
+    // hold what the one format said, so nothing a reader sees changes).
+    CRuns& Runs() { return MakeRuns(); }
+    const CRuns& Runs() const { return MakeRuns(); }
+    bool HasRuns() const { return m_runs != nullptr; }
 
     // The seven arrays in order. Loading checks that all of them cover the same length, which
     // must equal ownerLength when that is >= 0; ERR_BAD_ARCHIVE otherwise.
     void Serialize(Korv::CArchive& ar, int ownerLength = -1);
+
+private:
+    // The one format and style of every position while there are no arrays.
+    struct COne
+    {
+        CCharFormat Format;
+        CStyleRef Style;
+    };
+    CRuns& MakeRuns() const;
+    // Drops the arrays when each holds at most one run.
+    void Compact();
+    void SetOne(const CCharFormat& format, IStyle* style);
+    bool IsEmptyOne() const { return !m_one; }
+
+    mutable std::unique_ptr<CRuns> m_runs;
+    std::unique_ptr<COne> m_one; // null: the empty format and no style
+    std::int32_t m_length = 0;   // while there are no arrays
 };
 } // namespace Text

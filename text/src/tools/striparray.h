@@ -116,13 +116,25 @@ public:
     using CStripType = CStrip<T>;
 
     CStripArray() = default;
-    CStripArray(const CStripArray&) = default;
-    CStripArray& operator=(const CStripArray&) = default;
+    CStripArray(const CStripArray& other)
+        : m_tree(other.m_tree ? std::make_unique<CTree>(*other.m_tree) : nullptr), m_length(other.m_length),
+          m_counter(other.m_counter)
+    {
+    }
+    CStripArray& operator=(const CStripArray& other)
+    {
+        if (this != &other)
+        {
+            CStripArray copy(other);
+            *this = std::move(copy);
+        }
+        return *this;
+    }
     CStripArray(CStripArray&&) noexcept = default;
     CStripArray& operator=(CStripArray&&) noexcept = default;
 
     int GetLength() const { return m_length; }
-    int GetStripCount() const { return m_tree.Count(); }
+    int GetStripCount() const { return m_tree ? m_tree->Count() : 0; }
     const T& GetEmptyValue() const { return EmptyValue(); }
 
     const T& GetStrip(int index, int& begin, int& end) const
@@ -166,13 +178,15 @@ public:
     // How many strips begin at or before the position: the index of the first that begins after it.
     int CountBeginningBy(int position) const
     {
-        return m_tree.CountPrefix([&](const CStripType& s) { return s.Begin <= position; });
+        if (!m_tree)
+            return 0;
+        return m_tree->CountPrefix([&](const CStripType& s) { return s.Begin <= position; });
     }
 
     void RemoveStrip(int index)
     {
         StripAt(index);
-        m_tree.EraseAt(index);
+        Tree().EraseAt(index);
     }
 
     // Of the strips that cover the position, the one that sorts last.
@@ -197,7 +211,8 @@ public:
         KORV_ASSERT(position >= 0 && position <= m_length && count >= 0 && count <= INT32_MAX - m_length);
         if (count == 0)
             return;
-        OpenAt(m_tree.Root(), position, count);
+        if (m_tree)
+            OpenAt(m_tree->Root(), position, count);
         m_length += count;
     }
 
@@ -206,26 +221,31 @@ public:
         KORV_ASSERT(position >= 0 && count >= 0 && position <= m_length - count);
         if (count == 0)
             return;
+        if (!m_tree)
+        {
+            m_length -= count;
+            return;
+        }
         const int stop = position + count;
         auto shift = [&](int x) { return x < position ? x : (x < stop ? position : x - count); };
         // Strips that begin before the stretch and end after its start, and strips that begin
         // inside it, may change their place in the order: they are taken out, cut and put back.
         // Strips that begin after it only move left.
         int before, rest, inside, after;
-        m_tree.SplitWhere(m_tree.Root(), [&](const CStripType& s) { return s.Begin < position; }, before, rest);
-        m_tree.SplitWhere(rest, [&](const CStripType& s) { return s.Begin < stop; }, inside, after);
+        Tree().SplitWhere(Tree().Root(), [&](const CStripType& s) { return s.Begin < position; }, before, rest);
+        Tree().SplitWhere(rest, [&](const CStripType& s) { return s.Begin < stop; }, inside, after);
         if (after >= 0)
-            CStripTreePolicy::Move(m_tree.Node(after), -count);
+            CStripTreePolicy::Move(Tree().Node(after), -count);
         CStripList moved;
-        m_tree.ForEachIn(inside,
+        Tree().ForEachIn(inside,
                          [&](CStripType& s)
                          {
                              if (s.End > stop)
                                  moved.Add(CStripType{s.Order, position, s.End - count, s.Value});
                          });
-        m_tree.Release(inside);
+        Tree().Release(inside);
         before = TakeEndsAfter(before, position, moved, shift);
-        m_tree.SetRoot(m_tree.Merge(before, after));
+        Tree().SetRoot(Tree().Merge(before, after));
         for (CStripType& s : moved)
             InsertStrip(s);
         m_length -= count;
@@ -245,7 +265,8 @@ public:
         if (other.m_length == 0)
             return;
         Insert(position, other.m_length);
-        other.m_tree.ForEach([&](const CStripType& s) { SetValue(s.Value, position + s.Begin, s.End - s.Begin); });
+        if (other.m_tree)
+            other.m_tree->ForEach([&](const CStripType& s) { SetValue(s.Value, position + s.Begin, s.End - s.Begin); });
     }
 
     // Lays the value over [begin, begin + count) as a strip of its own, joined with strips of the
@@ -279,7 +300,7 @@ public:
                           return false;
                       });
         for (int rank : joined)
-            m_tree.EraseAt(rank);
+            Tree().EraseAt(rank);
         InsertStrip(n);
     }
 
@@ -342,29 +363,29 @@ public:
     // Puts a ready strip after every strip that does not sort after it; answers its index.
     int InsertStrip(const CStripType& strip)
     {
-        const int index = m_tree.CountPrefix([&](const CStripType& s) { return !SortsBefore(strip, s); });
-        m_tree.InsertAt(index, strip);
+        const int index = Tree().CountPrefix([&](const CStripType& s) { return !SortsBefore(strip, s); });
+        Tree().InsertAt(index, strip);
         return index;
     }
 
     void RemoveValue(const T& value)
     {
         std::vector<CStripType> kept;
-        m_tree.ForEach(
+        Tree().ForEach(
             [&](CStripType& s)
             {
                 if (!Traits::Equal(s.Value, value))
                     kept.push_back(std::move(s));
             });
-        m_tree.Clear();
+        Tree().Clear();
         for (CStripType& s : kept)
-            m_tree.PushBack(std::move(s));
+            Tree().PushBack(std::move(s));
     }
 
     // Every strip goes and the order counter starts again; the length stays.
     void ClearValues()
     {
-        m_tree.Clear();
+        m_tree.reset();
         m_counter = 0;
     }
 
@@ -376,8 +397,8 @@ public:
         if (position == m_length)
             return false;
         const CStripType* found = FirstCovering(value, position);
-        if (!found)
-            m_tree.VisitFrom(CountBeginningBy(position), StopAtValue(value, found));
+        if (!found && m_tree)
+            m_tree->VisitFrom(CountBeginningBy(position), StopAtValue(value, found));
         if (!found)
             return false;
         begin = std::max(found->Begin, position);
@@ -390,7 +411,9 @@ public:
     {
         KORV_ASSERT(position > 0 && position <= m_length);
         const CStripType* found = nullptr;
-        m_tree.VisitBackFrom(CountBeginningBefore(position) - 1, StopAtValue(value, found));
+        if (!m_tree)
+            return false;
+        Tree().VisitBackFrom(CountBeginningBefore(position) - 1, StopAtValue(value, found));
         if (!found)
             return false;
         begin = found->Begin;
@@ -418,7 +441,7 @@ public:
             return false;
         const CStripType* last = &StripAt(first);
         const int from = last->Begin;
-        m_tree.VisitFrom(first + 1,
+        Tree().VisitFrom(first + 1,
                          [&](const CStripType& s)
                          {
                              if (s.Begin != from || s.End <= position)
@@ -440,7 +463,7 @@ public:
             return false;
         const CStripType* earliest = &StripAt(last);
         const int to = earliest->End;
-        m_tree.VisitBackFrom(last - 1,
+        Tree().VisitBackFrom(last - 1,
                              [&](const CStripType& s)
                              {
                                  if (s.End != to || s.Begin >= position)
@@ -488,7 +511,8 @@ public:
         {
             ar << m_length;
             ar.WriteCount(GetStripCount());
-            m_tree.ForEach(
+            if (m_tree)
+                m_tree->ForEach(
                 [&](const CStripType& s)
                 {
                     ar << s.Begin << s.End;
@@ -496,7 +520,7 @@ public:
                 });
             return;
         }
-        m_tree.Clear();
+        m_tree.reset();
         m_counter = 0;
         m_length = 0;
         Korv::LoadOrBadArchive(ar, [&] { Load(ar, ownerLength); });
@@ -512,7 +536,8 @@ private:
     {
         m_length = ReadContainerLength(ar, ownerLength);
         const int count = ar.ReadCount(8 + Traits::minArchiveSize);
-        m_tree.Reserve(LoadReservation(count));
+        if (count > 0)
+            Tree().Reserve(LoadReservation(count));
         CStripType previous;
         for (int i = 0; i < count; ++i)
         {
@@ -526,7 +551,7 @@ private:
             previous.Begin = s.Begin;
             previous.End = s.End;
             previous.Order = s.Order;
-            m_tree.PushBack(std::move(s));
+            Tree().PushBack(std::move(s));
             m_counter = i + 1;
         }
     }
@@ -550,17 +575,19 @@ private:
     const CStripType& StripAt(int index) const
     {
         KORV_ASSERT(index >= 0 && index < GetStripCount());
-        return m_tree.Node(m_tree.At(index)).Item;
+        return Tree().Node(Tree().At(index)).Item;
     }
     CStripType& StripAt(int index)
     {
         KORV_ASSERT(index >= 0 && index < GetStripCount());
-        return m_tree.Node(m_tree.At(index)).Item;
+        return Tree().Node(Tree().At(index)).Item;
     }
 
     int CountBeginningBefore(int position) const
     {
-        return m_tree.CountPrefix([&](const CStripType& s) { return s.Begin < position; });
+        if (!m_tree)
+            return 0;
+        return m_tree->CountPrefix([&](const CStripType& s) { return s.Begin < position; });
     }
 
     // A value already covers [begin, end) when the first strip of it in list order that covers
@@ -595,17 +622,18 @@ private:
     // so the walk costs O(log n) per strip it reports.
     template <class F> void VisitForward(int maxBegin, int minEnd, const F& f) const
     {
-        VisitForward(m_tree.Root(), 0, maxBegin, minEnd, f);
+        if (m_tree)
+            VisitForward(m_tree->Root(), 0, maxBegin, minEnd, f);
     }
     template <class F> bool VisitForward(int t, int base, int maxBegin, int minEnd, const F& f) const
     {
-        if (t < 0 || m_tree.Node(t).Summary.MaxEnd < minEnd)
+        if (t < 0 || Tree().Node(t).Summary.MaxEnd < minEnd)
             return false;
         // Tests count the nodes a walk enters through their value traits.
         if constexpr (requires { Traits::CountVisit(); })
             Traits::CountVisit();
-        m_tree.Push(t);
-        const auto& n = m_tree.Node(t);
+        Tree().Push(t);
+        const auto& n = Tree().Node(t);
         const int left = n.LeftSize;
         if (VisitForward(n.Left, base, maxBegin, minEnd, f))
             return true;
@@ -618,14 +646,15 @@ private:
     // The same in reverse list order. minEnd may be lowered by f as the walk goes on.
     template <class F> void VisitBackward(int maxBegin, const int& minEnd, const F& f) const
     {
-        VisitBackward(m_tree.Root(), 0, maxBegin, minEnd, f);
+        if (m_tree)
+            VisitBackward(m_tree->Root(), 0, maxBegin, minEnd, f);
     }
     template <class F> bool VisitBackward(int t, int base, int maxBegin, const int& minEnd, const F& f) const
     {
-        if (t < 0 || m_tree.Node(t).Summary.MaxEnd < minEnd)
+        if (t < 0 || Tree().Node(t).Summary.MaxEnd < minEnd)
             return false;
-        m_tree.Push(t);
-        const auto& n = m_tree.Node(t);
+        Tree().Push(t);
+        const auto& n = Tree().Node(t);
         const int left = n.LeftSize;
         if (n.Item.Begin <= maxBegin)
         {
@@ -643,14 +672,14 @@ private:
     {
         if (t < 0)
             return;
-        m_tree.Push(t);
-        auto& n = m_tree.Node(t);
+        Tree().Push(t);
+        auto& n = Tree().Node(t);
         if (n.Item.Begin >= position)
         {
             n.Item.Begin += count;
             n.Item.End += count;
             if (n.Right >= 0)
-                CStripTreePolicy::Move(m_tree.Node(n.Right), count);
+                CStripTreePolicy::Move(Tree().Node(n.Right), count);
             OpenAt(n.Left, position, count);
         }
         else
@@ -660,43 +689,43 @@ private:
             GrowEndsAfter(n.Left, position, count);
             OpenAt(n.Right, position, count);
         }
-        m_tree.Pull(t);
+        Tree().Pull(t);
     }
     // Strips before the position that reach past it grow.
     void GrowEndsAfter(int t, int position, int count)
     {
-        if (t < 0 || m_tree.Node(t).Summary.MaxEnd <= position)
+        if (t < 0 || Tree().Node(t).Summary.MaxEnd <= position)
             return;
-        m_tree.Push(t);
-        auto& n = m_tree.Node(t);
+        Tree().Push(t);
+        auto& n = Tree().Node(t);
         if (n.Item.End > position)
             n.Item.End += count;
         GrowEndsAfter(n.Left, position, count);
         GrowEndsAfter(n.Right, position, count);
-        m_tree.Pull(t);
+        Tree().Pull(t);
     }
     // Delete: strips before the stretch that reach into it leave the tree with their end moved;
     // answers the subtree that stays.
     template <class F> int TakeEndsAfter(int t, int position, CStripList& taken, const F& shift)
     {
-        if (t < 0 || m_tree.Node(t).Summary.MaxEnd <= position)
+        if (t < 0 || Tree().Node(t).Summary.MaxEnd <= position)
             return t;
-        m_tree.Push(t);
-        const int left = TakeEndsAfter(m_tree.Node(t).Left, position, taken, shift);
-        const int right = TakeEndsAfter(m_tree.Node(t).Right, position, taken, shift);
-        auto& n = m_tree.Node(t);
+        Tree().Push(t);
+        const int left = TakeEndsAfter(Tree().Node(t).Left, position, taken, shift);
+        const int right = TakeEndsAfter(Tree().Node(t).Right, position, taken, shift);
+        auto& n = Tree().Node(t);
         n.Left = left;
         n.Right = right;
         if (n.Item.End <= position)
         {
-            m_tree.Pull(t);
+            Tree().Pull(t);
             return t;
         }
         CStripType s = std::move(n.Item);
         s.End = shift(s.End);
         taken.Add(std::move(s));
-        m_tree.FreeNode(t);
-        return m_tree.Merge(left, right);
+        Tree().FreeNode(t);
+        return Tree().Merge(left, right);
     }
 
     // A strip met by a write, and what the write does to it.
@@ -753,7 +782,7 @@ private:
     {
         for (const CTouched& t : touched)
             if (t.Fate != fateKept)
-                m_tree.EraseAt(t.Rank);
+                Tree().EraseAt(t.Rank);
         for (CTouched& t : touched)
             if (t.Fate == fateChanged)
                 InsertStrip(t.Strip);
@@ -763,7 +792,13 @@ private:
 
     // Lookups change nothing a caller sees (they only hand pending shifts down the tree), so the
     // const accessors may descend it too.
-    mutable CTree m_tree; // allocates nothing until the first strip
+    mutable std::unique_ptr<CTree> m_tree; // made with the first strip: most arrays never get one
+    CTree& Tree() const
+    {
+        if (!m_tree)
+            m_tree = std::make_unique<CTree>();
+        return *m_tree;
+    }
     std::int32_t m_length = 0;
     std::int32_t m_counter = 0;
     // One empty value for every array of the type.
