@@ -213,7 +213,9 @@ Text::IAuxBody* CExporter::FindPart(const char16_t* attributeName, int index, in
     KORV_ASSERT(notes || std::u16string_view(attributeName) == Rtf::rtfAuxAttributeName);
     std::unique_ptr<Quillex::CAuxPartIndex>& parts = notes ? m_noteParts : m_rtfParts;
     if (!parts)
-        parts = std::make_unique<Quillex::CAuxPartIndex>(m_document->GetBody(), attributeName);
+        parts = std::make_unique<Quillex::CAuxPartIndex>(
+            notes ? Quillex::CAuxPartIndex(m_document->GetBody(), attributeName)
+                  : Quillex::CAuxPartIndex::Comments(m_document.Get(), attributeName));
     return parts->Find(index, partKind);
 }
 

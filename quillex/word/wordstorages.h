@@ -16,6 +16,7 @@ namespace Text
 {
 class IAuxBody;
 class IBlock;
+class ITextDocument;
 } // namespace Text
 
 namespace Quillex
@@ -150,6 +151,9 @@ class CAuxPartIndex
 {
 public:
     CAuxPartIndex(Text::IBlock* block, const Korv::CUnicodeString& attributeName);
+    // The comments of a document: those of its main body, then those anchored at other blocks (a
+    // workbook's cells hold theirs), for the parts that the main body has none of.
+    static CAuxPartIndex Comments(Text::ITextDocument* document, const Korv::CUnicodeString& attributeName);
     Text::IAuxBody* Find(int index, int partKind) const;
 
 private:

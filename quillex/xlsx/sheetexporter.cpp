@@ -7,6 +7,7 @@
 #include "oxml/oxmlnamespaces.h"
 #include "oxml/packagepartwriter.h"
 #include "oxml/oxmlvaluetables.h"
+#include "xlsx/commentreference.h"
 #include "xlsx/commentsexporter.h"
 #include "xlsx/sharedstringsexporter.h"
 #include "xlsx/workbook.h"
@@ -52,7 +53,8 @@ void CollectSheetCells(Text::IBlock* block, std::vector<Korv::CPtr<Text::ITableC
             Korv::CPtr<Text::ITextRange> range = cell->GetRange();
             if (!range || !range->GetStart() || !range->GetEnd())
                 KORV_INTERNAL_ERROR();
-            if (range->GetStart()->GetDistance(range->GetEnd()) > 1 || CellPropertiesOf(cell))
+            Korv::CPtr<Text::ITextRange> text = WithoutCommentReferences(range.Get());
+            if (text->GetStart()->GetDistance(text->GetEnd()) > 1 || CellPropertiesOf(cell))
                 cells.emplace_back(cell);
         }
         else if (!dynamic_cast<Text::ITable*>(child))
