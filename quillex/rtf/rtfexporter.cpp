@@ -270,6 +270,15 @@ void CExporter::WriteComment(int commentIndex)
 void CExporter::WriteCommentProperty(Text::IAuxBody* body, const char16_t* name)
 {
     Korv::IObject* object = body->GetAttribute(Korv::CUnicodeString(Rtf::commentPropertyAttributePrefix) + name);
+    // A comment of another format may name its author all the same.
+    if (Korv::CUnicodeString author; !object && std::u16string_view(name) == u"atnauthor" &&
+                                     Quillex::TryGetStringAttribute(body, Quillex::commentAuthorAttributeName, author))
+    {
+        Put(m_archive, "{\\*\\atnauthor ");
+        WriteText(author, 1252, m_archive);
+        Put(m_archive, "}");
+        return;
+    }
     if (!object)
         return;
     auto* kept = dynamic_cast<CDestinationStorage*>(object);

@@ -12,13 +12,15 @@
 
 namespace OXml
 {
-void MarkCellComment(Text::ITableCell* cell, Text::IAuxBody* body, int index)
+void MarkCellComment(Text::ITableCell* cell, Text::IAuxBody* body, int index, const Korv::CUnicodeString& author)
 {
     if (!cell || !body || !cell->GetDocument())
         KORV_INTERNAL_ERROR();
     Text::ITextDocument* document = cell->GetDocument();
     body->SetAttribute(Quillex::commentPartAttributeName,
                        Korv::MakeObject<Quillex::CAuxPartStorage>(Quillex::wordPartComment, index).Get());
+    if (!author.IsEmpty())
+        body->SetAttribute(Quillex::commentAuthorAttributeName, Korv::MakeObject<Quillex::CStringStorage>(author, false).Get());
     Text::IParagraph* paragraph = CSheetImporter::GetCellParagraph(cell);
     Korv::CPtr<Text::ITextPosition> start = document->CreatePosition(paragraph, 0);
     if (!start)

@@ -12,7 +12,7 @@
 namespace OXml
 {
 // The comment body stays an aux body of its cell; index numbers the comments of the document.
-void MarkCellComment(Text::ITableCell* cell, Text::IAuxBody* body, int index);
+void MarkCellComment(Text::ITableCell* cell, Text::IAuxBody* body, int index, const Korv::CUnicodeString& author);
 
 // The range without the comment references at its start (a cell's text as the workbook holds it).
 Korv::CPtr<Text::ITextRange> WithoutCommentReferences(Text::ITextRange* range);

@@ -728,7 +728,7 @@ void CCommentsImporter::StartElement(const CUnicodeString& qualifiedName, CXMLAt
         CheckFileData(author >= 0 && author < static_cast<int>(m_authors.size()));
         properties->Author = m_authors[static_cast<size_t>(author)];
         properties->Guid = attributes.GetValueOrDefault(u"guid", u"");
-        MarkCellComment(found->second.Get(), m_body.Get(), m_commentIndex++);
+        MarkCellComment(found->second.Get(), m_body.Get(), m_commentIndex++, properties->Author);
     }
     else if (qualifiedName == u"text")
     {

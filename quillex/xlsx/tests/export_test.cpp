@@ -1,5 +1,8 @@
 // Export back into the kept package: an unchanged document keeps every other part byte for byte
 // and reads back the same; edits of strings, numbers, a table header and a comment show.
+#include "docx/docxfilters.h"
+#include "odf/odffilters.h"
+#include "rtf/rtffilter.h"
 #include "xlsx/sharedstringsexporter.h"
 #include "xlsx/xlsxattributes.h"
 #include "xlsx/xlsxdocumentinfo.h"
@@ -143,6 +146,25 @@ TEST(XlsxExportTest, CommentReferencesStayOutOfTheCells)
     const std::string written = Entry(fromCommented, "xl/comments/comment1.xml");
     for (const char* text : {"linked", "blank", "checked", "net of tax"})
         EXPECT_NE(written.find(text), std::string::npos) << text;
+}
+
+// The text writers give a cell's comment its author.
+TEST(XlsxExportTest, CommentsReachTheTextWritersWithTheirAuthors)
+{
+    CTempFolder folder;
+    auto document = ImportXlsx(FrameworkTests::Fixture("xlsx/sample.xlsx"));
+    const CUnicodeString rtf = folder.File(u"out.rtf"), docx = folder.File(u"out.docx"), odt = folder.File(u"out.odt");
+    Quillex::CreateRtfFilter()->Export(document.Get(), rtf, nullptr, nullptr);
+    Quillex::CreateDocxFilter()->Export(document.Get(), docx, nullptr, nullptr);
+    Quillex::CreateOdtFilter()->Export(document.Get(), odt, nullptr, nullptr);
+    const std::string written[] = {FrameworkTests::ReadFile(rtf).Std(), Entry(docx, "word/comments.xml"),
+                                   Entry(odt, "content.xml")};
+    const char* const forms[][2] = {{"{\\*\\atnauthor Ann}", "{\\*\\atnauthor Bob}"},
+                                    {"w:author=\"Ann\"", "w:author=\"Bob\""},
+                                    {"<dc:creator>Ann</dc:creator>", "<dc:creator>Bob</dc:creator>"}};
+    for (size_t i = 0; i < std::size(written); ++i)
+        for (const char* form : forms[i])
+            EXPECT_NE(written[i].find(form), std::string::npos) << form;
 }
 
 TEST(XlsxExportTest, EditsShow)

@@ -219,6 +219,8 @@ TEST(XlsxImportTest, MergedCellsHyperlinksAndComments)
         ASSERT_TRUE(part);
         EXPECT_EQ(part->GetPartKind(), Quillex::wordPartComment);
         EXPECT_EQ(part->GetIndex(), number);
+        EXPECT_EQ(Quillex::GetStringAttribute(bodies[0].Get(), Quillex::commentAuthorAttributeName).ToUtf8(),
+                  number == 0 ? "Y" : "X");
         Korv::CPtr<Text::ITextRange> range = CellAt(table, x, y)->GetRange();
         int anchor = -1;
         EXPECT_TRUE(Quillex::TryGetIntStorageAt(range->GetStart(), Quillex::commentAnchorAttributeName, anchor));
