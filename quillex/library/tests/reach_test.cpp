@@ -303,8 +303,9 @@ const CKnownGap knownGaps[] = {
     {"rtf", {"html", "htmlonlibxml"}, {"header: First header"}, -1, false,
      "a page has one running header: a first page's has no place in HTML"},
     {"doc", {"odt"}, {"footer: ", "header: First header"}, 1, false,
-     "a first page's header and footer: an element that LibreOffice reads and our reader does not; of the three "
-     "pictures the .doc import holds (the image, its shape and a text frame's) the other writers write the image"},
+     "a first page's header and footer: an element that LibreOffice reads and our reader does not; the .doc "
+     "import holds three pictures with an image where LibreOffice shows one, and the other writers write one "
+     "(LibreOffice finds one in the source and in each output)"},
     {"doc", {"html", "htmlonlibxml"}, {"header: Even header", "header: First header"}, 1, false,
      "a page has one running header: an even or first page's has no place in HTML; one picture as for odt"},
     {"doc", {"rtf", "docx"}, {}, 1, false, "one picture of three, as for odt"},
