@@ -63,7 +63,7 @@ int GetHeaderFooterSlot(Text::IAuxBody* body)
 }
 
 CForeignStories::CForeignStories(Text::ITextDocument* document)
-    : m_comments(document->GetBody(), Quillex::commentPartAttributeName), m_docxStories(document)
+    : m_comments(Quillex::CAuxPartIndex::Comments(document, Quillex::commentPartAttributeName)), m_docxStories(document)
 {
 }
 

@@ -305,10 +305,15 @@ void CDocxExporter::CollectForeignStories()
 {
     CWmlForeignStories& foreign = m_counters.foreign;
     Text::IBody* body = m_document->GetBody();
-    // Notes and comments hang at the main body.
+    // Notes and comments hang at the main body; a workbook's comments hang at their cells.
+    std::vector<Text::IAuxBody*> candidates;
     for (int i = 0; i < body->GetAuxBodyCount(); ++i)
+        candidates.push_back(body->GetAuxBody(i));
+    for (int i = 0; i < m_document->GetAuxBodyCount(); ++i)
+        if (Text::IAuxBody* aux = m_document->GetAuxBody(i); aux && aux->GetAttribute(rtfAuxPartName))
+            candidates.push_back(aux);
+    for (Text::IAuxBody* aux : candidates)
     {
-        Text::IAuxBody* aux = body->GetAuxBody(i);
         int storyKind = 0;
         if (!aux || !aux->GetFirstChild() || GetIntAttribute(aux, storyTypeName, storyKind))
             continue;

@@ -68,7 +68,7 @@ struct COdfForeignStories::CDocxComments
 
 COdfForeignStories::COdfForeignStories(Text::ITextDocument* document)
     : m_document(document), m_notes(document->GetBody(), Quillex::auxPartStorageClassName),
-      m_rtfComments(document->GetBody(), Quillex::commentPartAttributeName), m_docxStories(document)
+      m_rtfComments(Quillex::CAuxPartIndex::Comments(document, Quillex::commentPartAttributeName)), m_docxStories(document)
 {
 }
 

@@ -213,7 +213,9 @@ Text::IAuxBody* CExporter::FindPart(const char16_t* attributeName, int index, in
     KORV_ASSERT(notes || std::u16string_view(attributeName) == Rtf::rtfAuxAttributeName);
     std::unique_ptr<Quillex::CAuxPartIndex>& parts = notes ? m_noteParts : m_rtfParts;
     if (!parts)
-        parts = std::make_unique<Quillex::CAuxPartIndex>(m_document->GetBody(), attributeName);
+        parts = std::make_unique<Quillex::CAuxPartIndex>(
+            notes ? Quillex::CAuxPartIndex(m_document->GetBody(), attributeName)
+                  : Quillex::CAuxPartIndex::Comments(m_document.Get(), attributeName));
     return parts->Find(index, partKind);
 }
 
@@ -268,6 +270,15 @@ void CExporter::WriteComment(int commentIndex)
 void CExporter::WriteCommentProperty(Text::IAuxBody* body, const char16_t* name)
 {
     Korv::IObject* object = body->GetAttribute(Korv::CUnicodeString(Rtf::commentPropertyAttributePrefix) + name);
+    // A comment of another format may name its author all the same.
+    if (Korv::CUnicodeString author; !object && std::u16string_view(name) == u"atnauthor" &&
+                                     Quillex::TryGetStringAttribute(body, Quillex::commentAuthorAttributeName, author))
+    {
+        Put(m_archive, "{\\*\\atnauthor ");
+        WriteText(author, 1252, m_archive);
+        Put(m_archive, "}");
+        return;
+    }
     if (!object)
         return;
     auto* kept = dynamic_cast<CDestinationStorage*>(object);

@@ -2,6 +2,7 @@
 
 #include "doc/footnoteanchor.h"
 #include "general/storage.h"
+#include "general/storagefunctions.h"
 #include "rtf/rtfdocumentinfo.h"
 #include "rtf/rtfformatreader.h"
 #include "rtf/rtflexer.h"
@@ -21,6 +22,7 @@
 #include <korv/file.h>
 
 #include <string>
+#include <string_view>
 
 namespace Rtf
 {
@@ -303,6 +305,11 @@ Korv::CUnicodeString GetCommentPropertyText(Text::IAuxBody* body, const char16_t
 {
     auto* kept = dynamic_cast<CDestinationStorage*>(
         body->GetAttribute(Korv::CUnicodeString(commentPropertyAttributePrefix) + word));
-    return kept ? PlainDestinationText(kept->record.text) : Korv::CUnicodeString();
+    if (kept)
+        return PlainDestinationText(kept->record.text);
+    Korv::CUnicodeString author;
+    if (std::u16string_view(word) == u"atnauthor")
+        Quillex::TryGetStringAttribute(body, Quillex::commentAuthorAttributeName, author);
+    return author;
 }
 } // namespace Rtf

@@ -2,6 +2,7 @@
 
 #include <text/block.h>
 #include <text/body.h>
+#include <text/document.h>
 
 #include <korv/archive.h>
 #include <korv/exception.h>
@@ -122,6 +123,20 @@ CAuxPartIndex::CAuxPartIndex(Text::IBlock* block, const Korv::CUnicodeString& at
         if (const CAuxPartStorage* marker = PartMarker(aux, attributeName))
             m_parts.try_emplace(Key(marker->GetIndex(), marker->GetPartKind()), aux); // the first one wins
     }
+}
+
+CAuxPartIndex CAuxPartIndex::Comments(Text::ITextDocument* document, const Korv::CUnicodeString& attributeName)
+{
+    KORV_ASSERT(document);
+    CAuxPartIndex index(document->GetBody(), attributeName);
+    const int count = document->GetAuxBodyCount();
+    for (int i = 0; i < count; ++i)
+    {
+        Text::IAuxBody* aux = document->GetAuxBody(i);
+        if (const CAuxPartStorage* marker = PartMarker(aux, attributeName))
+            index.m_parts.try_emplace(Key(marker->GetIndex(), marker->GetPartKind()), aux);
+    }
+    return index;
 }
 
 Text::IAuxBody* CAuxPartIndex::Find(int index, int partKind) const

@@ -16,6 +16,7 @@ namespace Text
 {
 class IAuxBody;
 class IBlock;
+class ITextDocument;
 } // namespace Text
 
 namespace Quillex
@@ -36,6 +37,9 @@ inline constexpr const char16_t* facingPagesAttributeName = u"ZVK.Qlx.Word.FP";
 // slot under headerFooterSlotAttributeName, at the block of its section or, for the whole
 // document, at the main body (where a kept .doc has its note separators under the same name).
 inline constexpr const char16_t* commentPartAttributeName = u"ZVK.Qlx.Rtf.Aux";
+// The author of a comment whose importer keeps no RTF comment properties (a workbook's), as a
+// CStringStorage on its body.
+inline constexpr const char16_t* commentAuthorAttributeName = u"ZVK.Qlx.Word.CommentAuthor";
 inline constexpr const char16_t* commentAnchorAttributeName = u"ZVK.Qlx.Rtf.Comment";
 inline constexpr const char16_t* endnoteAnchorAttributeName = u"ZVK.Qlx.Doc.En";
 inline constexpr const char16_t* noteMarkAttributeName = u"ZVK.Qlx.Doc.SC";
@@ -150,6 +154,9 @@ class CAuxPartIndex
 {
 public:
     CAuxPartIndex(Text::IBlock* block, const Korv::CUnicodeString& attributeName);
+    // The comments of a document: those of its main body, then those anchored at other blocks (a
+    // workbook's cells hold theirs), for the parts that the main body has none of.
+    static CAuxPartIndex Comments(Text::ITextDocument* document, const Korv::CUnicodeString& attributeName);
     Text::IAuxBody* Find(int index, int partKind) const;
 
 private:

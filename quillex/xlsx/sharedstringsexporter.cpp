@@ -6,6 +6,7 @@
 #include "oxml/oxmlattributes.h"
 #include "oxml/oxmlnamespaces.h"
 #include "oxml/packagepartwriter.h"
+#include "xlsx/commentreference.h"
 #include "xlsx/textimporter.h"
 #include "xlsx/xlsxattributes.h"
 #include "xlsx/xlsxstyles.h"
@@ -91,10 +92,13 @@ bool IsSameRichText(Text::ITextRange* a, Text::ITextRange* b)
     return true;
 }
 
-int CSharedStringsExporter::AddString(Text::ITextRange* range)
+int CSharedStringsExporter::AddString(Text::ITextRange* cellRange)
 {
-    if (!range)
+    if (!cellRange)
         KORV_INTERNAL_ERROR();
+    // A comment's reference belongs to the text writers; the workbook keeps the comment apart.
+    const Korv::CPtr<Text::ITextRange> kept = WithoutCommentReferences(cellRange);
+    Text::ITextRange* range = kept.Get();
     ++m_total;
     const unsigned hash = RangeText(range).HashKey();
     std::vector<int>& same = m_byHash[hash];

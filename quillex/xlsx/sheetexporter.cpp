@@ -7,6 +7,7 @@
 #include "oxml/oxmlnamespaces.h"
 #include "oxml/packagepartwriter.h"
 #include "oxml/oxmlvaluetables.h"
+#include "xlsx/commentreference.h"
 #include "xlsx/commentsexporter.h"
 #include "xlsx/sharedstringsexporter.h"
 #include "xlsx/workbook.h"
@@ -41,9 +42,9 @@ CCellProperties* CellPropertiesOf(Text::IBlock* cell)
     return dynamic_cast<CCellProperties*>(cell->GetAttribute(cellPropertiesName));
 }
 
-// The cells worth writing: with text beyond the final mark, or with kept properties. Nested
-// tables are not entered.
-void CollectSheetCells(Text::IBlock* block, std::vector<Korv::CPtr<Text::ITableCell>>& cells)
+// The cells worth writing: with text beyond the final mark, or with kept properties, or (when
+// asked) with a comment. Nested tables are not entered.
+void CollectSheetCells(Text::IBlock* block, std::vector<Korv::CPtr<Text::ITableCell>>& cells, bool commented = false)
 {
     for (Text::IBlock* child = block->GetFirstChild(); child; child = child->GetNext())
     {
@@ -52,11 +53,13 @@ void CollectSheetCells(Text::IBlock* block, std::vector<Korv::CPtr<Text::ITableC
             Korv::CPtr<Text::ITextRange> range = cell->GetRange();
             if (!range || !range->GetStart() || !range->GetEnd())
                 KORV_INTERNAL_ERROR();
-            if (range->GetStart()->GetDistance(range->GetEnd()) > 1 || CellPropertiesOf(cell))
+            Korv::CPtr<Text::ITextRange> text = WithoutCommentReferences(range.Get());
+            if (text->GetStart()->GetDistance(text->GetEnd()) > 1 || CellPropertiesOf(cell) ||
+                (commented && cell->GetAuxBodyCount() > 0))
                 cells.emplace_back(cell);
         }
         else if (!dynamic_cast<Text::ITable*>(child))
-            CollectSheetCells(child, cells);
+            CollectSheetCells(child, cells, commented);
     }
 }
 
@@ -388,7 +391,7 @@ void CSheetExporter::WriteHyperlinks(CXMLWriter& writer)
         Korv::CPtr<Text::ITextRange> range = cell->GetRange();
         if (!cell->GetDocument() || !range || !range->GetStart())
             KORV_INTERNAL_ERROR();
-        if (Text::IHyperLink* link = cell->GetDocument()->GetHyperLink(range->GetStart()))
+        if (Text::IHyperLink* link = cell->GetDocument()->GetHyperLink(WithoutCommentReferences(range.Get())->GetStart()))
             links.emplace_back(cell.Get(), link);
     }
     if (links.empty())
@@ -442,8 +445,11 @@ void CSheetExporter::ExportComments()
     const CUnicodeString target = m_relationships->FindTargetByType(MakeOfficeRelationshipType(u"comments"));
     if (target.IsEmpty())
         return;
+    // Every cell that has a comment, also one with neither text nor an element of its own.
+    std::vector<Korv::CPtr<Text::ITableCell>> cells;
+    CollectSheetCells(m_table.Get(), cells, true);
     std::vector<CCommentsExporter::CComment> comments;
-    for (const auto& cell : m_cells)
+    for (const auto& cell : cells)
         for (int i = 0; i < cell->GetAuxBodyCount(); ++i)
         {
             Text::IAuxBody* body = cell->GetAuxBody(i);

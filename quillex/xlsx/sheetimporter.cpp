@@ -9,6 +9,7 @@
 #include "general/texttools.h"
 #include "oxml/oxmlcommon.h"
 #include "oxml/oxmlnamespaces.h"
+#include "xlsx/commentreference.h"
 #include "xlsx/sharedstringsimporter.h"
 #include "xlsx/textimporter.h"
 
@@ -649,12 +650,12 @@ void CSheetImporter::ImportDrawing()
     CDrawingPart(target, m_packageFolder).Import(body, m_theme);
 }
 
-void CSheetImporter::ImportComments()
+void CSheetImporter::ImportComments(int& commentIndex)
 {
     const CUnicodeString target = m_relationships.FindTargetByType(MakeOfficeRelationshipType(u"comments"));
     if (target.IsEmpty())
         return;
-    ParseFile(target, Korv::CPtr<CCommentsImporter>(new CCommentsImporter(m_cells, m_styles)).Get());
+    ParseFile(target, Korv::CPtr<CCommentsImporter>(new CCommentsImporter(m_cells, m_styles, commentIndex)).Get());
 }
 
 Text::IBlock* CSheetImporter::GetCellContentBlock(Text::ITableCell* cell)
@@ -672,8 +673,8 @@ Text::IParagraph* CSheetImporter::GetCellParagraph(Text::ITableCell* cell)
     return paragraph;
 }
 
-CCommentsImporter::CCommentsImporter(const CSheetCellMap& cells, const CXlsxStyles& styles)
-    : m_cells(cells), m_styles(styles)
+CCommentsImporter::CCommentsImporter(const CSheetCellMap& cells, const CXlsxStyles& styles, int& commentIndex)
+    : m_cells(cells), m_styles(styles), m_commentIndex(commentIndex)
 {
 }
 
@@ -700,6 +701,7 @@ void CCommentsImporter::StartElement(const CUnicodeString& qualifiedName, CXMLAt
         CheckFileData(author >= 0 && author < static_cast<int>(m_authors.size()));
         properties->Author = m_authors[static_cast<size_t>(author)];
         properties->Guid = attributes.GetValueOrDefault(u"guid", u"");
+        MarkCellComment(found->second.Get(), m_body.Get(), m_commentIndex++, properties->Author);
     }
     else if (qualifiedName == u"text")
     {

@@ -99,7 +99,8 @@ public:
     // cell is made.
     void BuildTable();
     void ImportDrawing();
-    void ImportComments();
+    // commentIndex numbers the comments of the whole workbook; it is the next one's.
+    void ImportComments(int& commentIndex);
 
     static Text::IBlock* GetCellContentBlock(Text::ITableCell* cell);
     static Text::IParagraph* GetCellParagraph(Text::ITableCell* cell);
@@ -189,7 +190,7 @@ private:
 class CCommentsImporter : public CXMLParserDefaultContentHandler
 {
 public:
-    CCommentsImporter(const CSheetCellMap& cells, const CXlsxStyles& styles);
+    CCommentsImporter(const CSheetCellMap& cells, const CXlsxStyles& styles, int& commentIndex);
 
     void StartElement(const Korv::CUnicodeString& qualifiedName, CXMLAttributesBase& attributes,
                       IElementParsingControl& control) override;
@@ -198,6 +199,7 @@ public:
 private:
     const CSheetCellMap& m_cells;
     const CXlsxStyles& m_styles;
+    int& m_commentIndex;
     std::vector<Korv::CUnicodeString> m_authors;
     bool m_seenComment = false;
     Korv::CPtr<Text::IAuxBody> m_body;

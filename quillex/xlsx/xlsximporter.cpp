@@ -89,6 +89,7 @@ void CXlsxImporter::ImportPackage()
         stringsStage.Done();
 
         const std::vector<CWorkbookSheet> sheets = package.GetWorkbook().GetSheets();
+        int commentIndex = 0;
         for (const CWorkbookSheet& sheet : sheets)
         {
             QlxUtils::CProgressStage sheetStage = nextStage();
@@ -101,7 +102,7 @@ void CXlsxImporter::ImportPackage()
             ParsePart(sheet.Target, importer.Get());
             importer->BuildTable();
             importer->ImportDrawing();
-            importer->ImportComments();
+            importer->ImportComments(commentIndex);
             sheetStage.Done();
         }
         SetKeepFlag(body, true);

@@ -198,8 +198,9 @@ CTempExportFile::CTempExportFile(const CUnicodeString& target)
     const CUnicodeString prefix = u"~" + FileSystem::GetNameExt(m_targetPath);
     try
     {
-        m_tempPath = m_inPlace ? TempFile::New(prefix, u"tmp")
-                               : TempFile::NewInDir(CUnicodeString::FromUtf8(FolderOf(checked.path)), prefix, u"tmp");
+        m_tempPath = m_inPlace ? TempFile::New(prefix, u"tmp", &m_tempNative)
+                               : TempFile::NewInDir(CUnicodeString::FromUtf8(FolderOf(checked.path)), prefix, u"tmp",
+                                                    &m_tempNative);
     }
     catch (const CFileException& e)
     {
@@ -208,12 +209,13 @@ CTempExportFile::CTempExportFile(const CUnicodeString& target)
     }
     try
     {
-        m_tempNative = m_tempPath.ToUtf8();
         m_targetNative = checked.path;
     }
     catch (...)
     {
-        TempFile::Delete(m_tempPath); // its name would be lost
+        // Removed without allocating: memory may be what ran out.
+        ::unlink(m_tempNative.c_str());
+        TempFile::MakePermanent(m_tempPath); // off the leftover list
         throw;
     }
 }

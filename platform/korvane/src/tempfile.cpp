@@ -227,15 +227,15 @@ CTemporaryFolder::~CTemporaryFolder()
 
 namespace TempFile
 {
-CUnicodeString New(const CUnicodeString& prefix, const CUnicodeString& extension)
+CUnicodeString New(const CUnicodeString& prefix, const CUnicodeString& extension, std::string* native)
 {
-    return NewInDir({}, prefix, extension);
+    return NewInDir({}, prefix, extension, native);
 }
 
 CUnicodeString NewInDir(const CUnicodeString& folder, const CUnicodeString& prefix,
-                        const CUnicodeString& extension)
+                        const CUnicodeString& extension, std::string* native)
 {
-    return CreateListedFile(folder, prefix, extension);
+    return CreateListedFile(folder, prefix, extension, native);
 }
 
 CUnicodeString NewDir(const CUnicodeString& name)

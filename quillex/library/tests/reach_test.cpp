@@ -8,12 +8,25 @@
 #include "doc/docfilter.h"
 #include "docx/docxdocumentinfo.h"
 #include "docx/docxfilters.h"
+#include "html/htmlfilter.h"
+#include "htmlonlibxml/htmlonlibxmlfilter.h"
 #include "odf/odffilters.h"
+#include "pptx/pptxfilter.h"
 #include "rtf/rtffilter.h"
+#include "xlsx/xlsxfilter.h"
+
+#include "general/imagefetcher.h"
+
+#include <testsupport/command.h>
+#include <text/attributeobjects.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <iostream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -208,4 +221,302 @@ TEST(ReachOpenDocument, PageSidesMasterPagesAndNoteClasses)
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, Reach, ::testing::ValuesIn(reachCases),
                          [](const ::testing::TestParamInfo<CReachCase>& info) { return std::string(info.param.name); });
+} // namespace
+
+namespace
+{
+// Every source of the table below written by every text writer and read again by our own
+// importer of the writer's format: the notes, comments, headers and footers (by kind and text),
+// the pictures and the title come back as the source has them, except where a row names a known
+// gap. LibreOffice, where it is installed, reads each output and finds the same texts and
+// pictures.
+struct CMatrixSource
+{
+    const char* name;
+    // A fixture, or "inline:" for one of the sources written by the test.
+    const char* fixture;
+    Korv::CPtr<Quillex::ITextFormatFilter> (*filter)();
+    std::vector<std::string> stories;
+    size_t pictures;
+    // The title the file shows where the import does not hold it as the document's title.
+    const char* title = nullptr;
+};
+
+// A page with a title, a nested list and the slide fixture's picture beside it.
+const char* const matrixPage =
+    "<html><head><title>Page title</title></head><body><p>Before <img src=\"pic.png\" width=\"16\" height=\"8\"> "
+    "after.</p><ul><li>One<ul><li>Inner</li></ul></li><li>Two</li></ul></body></html>";
+
+const CMatrixSource matrixSources[] = {
+    {"rtf", "inline:", &Quillex::CreateRtfFilter,
+     {"comment: Comment text", "endnote: End note text", "footer: Plain footer", "footnote: Foot note text",
+      "header: First header", "header: Plain header"},
+     0},
+    {"doc", "doc/sample.doc", &Quillex::CreateDocFilter,
+     {"comment: Remark", "endnote: End note", "footer: ", "footer: Page 0", "footer: Page 0", "footnote: Foot note",
+      "header: Even header", "header: First header", "header: Odd header"},
+     3},
+    {"docx", "docx/structure.docx", &Quillex::CreateDocxFilter,
+     {"comment: A comment on a word.", "endnote: \u2020\tThe endnote text.", "footnote: *\tThe footnote text."}, 0},
+    {"odt", "odf/sample.odt", &Quillex::CreateOdtFilter,
+     {"comment: A comment on it.", "footer: Page footer", "footnote: The footnote text.", "header: Page header"}, 1},
+    {"html", "inline:", &Quillex::CreateHtmlOnLibxmlFilter, {}, 1, "Page title"},
+    {"xlsx", "xlsx/sample.xlsx", &Quillex::CreateXlsxFilter, {"comment: checked", "comment: net of tax"}, 0},
+    {"pptx", "pptx/picture.pptx", &Quillex::CreatePptxFilter, {}, 1},
+};
+
+enum TStoryReader
+{
+    readRtf,  // the RTF and .doc importers' marks
+    readDocx, // the DOCX importer's story kinds
+    readOdt,  // the RTF marks, and the master page's headers and footers at the main body
+    readText, // HTML has no stories of its own: each story's text somewhere in the page
+};
+
+struct CMatrixWriter
+{
+    const char* name;
+    Korv::CPtr<Quillex::ITextFormatFilter> (*filter)();
+    TStoryReader reader;
+};
+
+const CMatrixWriter matrixWriters[] = {
+    {"rtf", &Quillex::CreateRtfFilter, readRtf},   {"doc", &Quillex::CreateDocFilter, readRtf},
+    {"docx", &Quillex::CreateDocxFilter, readDocx}, {"odt", &Quillex::CreateOdtFilter, readOdt},
+    {"html", &Quillex::CreateHtmlFilter, readText}, {"htmlonlibxml", &Quillex::CreateHtmlOnLibxmlFilter, readText},
+};
+
+// What a pair loses today, and why.
+struct CKnownGap
+{
+    const char* source;
+    std::vector<std::string> writers;
+    std::vector<std::string> stories; // those that do not come back
+    int pictures;                     // the pictures that come back; -1: all of them
+    bool title;                       // the title does not come back
+    const char* reason;
+};
+
+const CKnownGap knownGaps[] = {
+    {"rtf", {"odt"}, {"header: First header"}, -1, false,
+     "the ODF writer puts a first page's header into an element that LibreOffice reads and our reader does not"},
+    {"rtf", {"html", "htmlonlibxml"}, {"header: First header"}, -1, false,
+     "a page has one running header: a first page's has no place in HTML"},
+    {"doc", {"odt"}, {"footer: ", "header: First header"}, 1, false,
+     "a first page's header and footer: an element that LibreOffice reads and our reader does not; the .doc "
+     "import holds three pictures with an image where LibreOffice shows one, and the other writers write one "
+     "(LibreOffice finds one in the source and in each output)"},
+    {"doc", {"html", "htmlonlibxml"}, {"header: Even header", "header: First header"}, 1, false,
+     "a page has one running header: an even or first page's has no place in HTML; one picture as for odt"},
+    {"doc", {"rtf", "docx"}, {}, 1, false, "one picture of three, as for odt"},
+    {"html", {"rtf", "doc", "docx", "odt", "html"}, {}, -1, true,
+     "the HTML imports keep a page's title element as markup, not as the document's title: only the libxml2 writer, "
+     "which writes that markup back, keeps it"},
+};
+
+const CKnownGap* FindGap(const std::string& source, const std::string& writer)
+{
+    for (const CKnownGap& gap : knownGaps)
+        if (gap.source == source && std::find(gap.writers.begin(), gap.writers.end(), writer) != gap.writers.end())
+            return &gap;
+    return nullptr;
+}
+
+// A story's text as a page shows it: after its note mark, without the line ends.
+std::string PlainStoryText(const std::string& story)
+{
+    std::string text = story.substr(story.find(": ") + 2);
+    if (const size_t tab = text.rfind('\t'); tab != std::string::npos)
+        text = text.substr(tab + 1);
+    return text;
+}
+
+std::string AllText(Text::ITextDocument& document)
+{
+    std::string text = DocxTests::StoryText(document, document.GetBody());
+    for (int i = 0; i < document.GetAuxBodyCount(); ++i)
+        text += "\n" + DocxTests::StoryText(document, document.GetAuxBody(i));
+    for (char& c : text)
+        if (c == '\t' || c == '\n')
+            c = ' ';
+    return text;
+}
+
+std::vector<std::string> MatrixStories(Text::ITextDocument& document, TStoryReader reader,
+                                       const std::vector<std::string>& expected)
+{
+    std::vector<std::string> stories;
+    switch (reader)
+    {
+    case readRtf:
+        return DocxTests::RtfStories(document).stories;
+    case readDocx:
+        return DocxTests::DocxStories(document).stories;
+    case readOdt:
+    {
+        stories = DocxTests::RtfStories(document).stories;
+        Text::IBody* body = document.GetBody();
+        for (int i = 0; i < body->GetAuxBodyCount(); ++i)
+        {
+            Text::IAuxBody* aux = body->GetAuxBody(i);
+            auto* slot = dynamic_cast<Quillex::CIntStorage*>(aux->GetAttribute(Quillex::headerFooterSlotAttributeName));
+            if (slot && aux->GetFirstChild())
+                stories.push_back(std::string(slot->value <= 1 || slot->value == 4 ? "header: " : "footer: ") +
+                                  DocxTests::StoryText(document, aux));
+        }
+        break;
+    }
+    case readText:
+    {
+        const std::string text = AllText(document);
+        for (const std::string& story : expected)
+            if (text.find(PlainStoryText(story)) != std::string::npos)
+                stories.push_back(story);
+        break;
+    }
+    }
+    std::sort(stories.begin(), stories.end());
+    return stories;
+}
+
+// The pictures of the main text that hold an image (not a frame or a shape of the source's own).
+size_t PictureCount(Text::ITextDocument& document)
+{
+    size_t count = 0;
+    const Korv::CUnicodeString text = document.GetText(document.GetStart().Get(), document.GetEnd().Get(), 0);
+    for (int offset = 0; offset < text.Length(); ++offset)
+        if (text[offset] == u'\uFFFC')
+            if (Text::IPicture* picture =
+                    document.GetPicture(document.CreateMovedPosition(document.GetStart().Get(), offset).Get()))
+                count += dynamic_cast<Quillex::IImageFetcher*>(picture->GetImage()) ? 1 : 0;
+    return count;
+}
+
+std::string Title(Text::ITextDocument& document)
+{
+    auto* info = dynamic_cast<Quillex::IMetadataInfo*>(document.GetAttribute(u"ZVK.Qlx.MetadataInfo"));
+    Korv::CUnicodeString value;
+    return info && info->GetValue(u"title", value) ? value.ToUtf8() : std::string();
+}
+
+std::string PageTitle(const Korv::CUnicodeString& path)
+{
+    const std::string page = FrameworkTests::ReadFile(path).Std();
+    std::string lower = page;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    const size_t start = lower.find("<title>");
+    const size_t end = lower.find("</title>");
+    if (start == std::string::npos || end == std::string::npos || end < start)
+        return {};
+    std::string title = page.substr(start + 7, end - start - 7);
+    while (!title.empty() && std::isspace(static_cast<unsigned char>(title.back())))
+        title.pop_back();
+    return title;
+}
+
+TEST(ReachMatrix, EverySourceReachesEveryTextWriter)
+{
+    const CTempFolder folder;
+    const auto slide = DocxTests::ZipEntries(FrameworkTests::Fixture("pptx/picture.pptx"), false);
+    ASSERT_TRUE(slide.contains("ppt/media/image1.png"));
+    folder.Write(u"pic.png", Korv::CString(slide.at("ppt/media/image1.png")));
+    struct COutput
+    {
+        std::string source, writer, path;
+        std::vector<std::string> stories;
+        size_t pictures;
+    };
+    std::vector<COutput> outputs;
+    // The sources under names of their own, for LibreOffice's reading of them.
+    std::vector<std::string> sourceCopies;
+    for (const CMatrixSource& source : matrixSources)
+    {
+        SCOPED_TRACE(source.name);
+        const std::string name = source.name;
+        const Korv::CUnicodeString path =
+            name == "rtf"    ? folder.Write(u"source.rtf", Korv::CString(storiesRtf))
+            : name == "html" ? folder.Write(u"source.html", Korv::CString(matrixPage))
+                             : FrameworkTests::Fixture(source.fixture);
+        const Korv::CPtr<Text::ITextDocument> document = DocxTests::Import(*source.filter(), path);
+        const std::string extension = path.ToUtf8().substr(path.ToUtf8().rfind('.'));
+        sourceCopies.push_back(
+            folder.Write(Korv::CUnicodeString::FromUtf8("source-" + name + extension), FrameworkTests::ReadFile(path)).ToUtf8());
+        std::vector<std::string> sourceStories = source.stories;
+        std::sort(sourceStories.begin(), sourceStories.end());
+        EXPECT_EQ(PictureCount(*document), source.pictures);
+        const std::string title = source.title ? source.title : Title(*document);
+        for (const CMatrixWriter& writer : matrixWriters)
+        {
+            SCOPED_TRACE(writer.name);
+            const CKnownGap* gap = FindGap(source.name, writer.name);
+            if (gap)
+                std::cout << "known gap " << source.name << " -> " << writer.name << ": " << gap->reason << "\n";
+            std::vector<std::string> stories;
+            std::set_difference(sourceStories.begin(), sourceStories.end(), gap ? gap->stories.begin() : sourceStories.end(),
+                                gap ? gap->stories.end() : sourceStories.end(), std::back_inserter(stories));
+            const size_t pictures = gap && gap->pictures >= 0 ? size_t(gap->pictures) : source.pictures;
+            const Korv::CPtr<Quillex::ITextFormatFilter> filter = writer.filter();
+            const Korv::CUnicodeString out = folder.File(Korv::CUnicodeString::FromUtf8(name + "-" + writer.name + ".") +
+                                                         filter->GetDefaultExtension());
+            filter->Export(document.Get(), out, nullptr, nullptr);
+            const Korv::CPtr<Text::ITextDocument> back = DocxTests::Import(*writer.filter(), out);
+            EXPECT_EQ(MatrixStories(*back, writer.reader, sourceStories), stories);
+            EXPECT_EQ(PictureCount(*back), pictures);
+            // The HTML imports keep a page's title element as markup: the page itself is read.
+            EXPECT_EQ(writer.reader == readText ? PageTitle(out) : Title(*back), gap && gap->title ? std::string() : title);
+            outputs.push_back({name, writer.name, out.ToUtf8(), stories, pictures});
+        }
+    }
+
+    if (!TestSupport::CanRun("soffice --version"))
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed: its reading of the outputs is not checked";
+    // Pages are read as text documents, not as web pages; the workbook and the slides have no
+    // text document form, and the outputs are held to what the table expects of them.
+    std::string documents, pages;
+    for (const COutput& output : outputs)
+        (output.path.ends_with(".html") ? pages : documents) += " '" + output.path + "'";
+    for (const std::string& copy : sourceCopies)
+        if (!copy.ends_with(".xlsx") && !copy.ends_with(".pptx"))
+            (copy.ends_with(".html") ? pages : documents) += " '" + copy + "'";
+    const std::string office = folder.File(u"office").ToUtf8();
+    for (const auto& [list, filter] : {std::pair{documents, ""}, std::pair{pages, " --infilter='HTML (StarWriter)'"}})
+    {
+        int status = 0;
+        const std::string log = TestSupport::RunCommand(
+            "cd '" + folder.Path().ToUtf8() + "' && timeout 600 soffice -env:UserInstallation=file://" + office +
+                "/profile --headless" + filter + " --convert-to fodt --outdir '" + office + "'" + list + " 2>&1",
+            status);
+        ASSERT_EQ(status, 0) << log;
+    }
+    auto flatOf = [&](const std::string& path) {
+        const std::string stem = path.substr(path.rfind('/') + 1);
+        std::ifstream file(office + "/" + stem.substr(0, stem.rfind('.')) + ".fodt", std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    };
+    auto images = [](const std::string& flat) {
+        size_t count = 0;
+        for (size_t at = flat.find("<draw:image"); at != std::string::npos; at = flat.find("<draw:image", at + 1))
+            ++count;
+        return count;
+    };
+    for (const COutput& output : outputs)
+    {
+        SCOPED_TRACE(output.source + " -> " + output.writer);
+        const std::string flat = flatOf(output.path);
+        ASSERT_FALSE(flat.empty()) << "LibreOffice read nothing";
+        // What LibreOffice shows of the source itself: a field shows its own result there.
+        std::string sourceFlat;
+        for (const std::string& copy : sourceCopies)
+            if (copy.find("/source-" + output.source + ".") != std::string::npos)
+                sourceFlat = flatOf(copy);
+        for (const std::string& story : output.stories)
+        {
+            if (sourceFlat.empty() || sourceFlat.find(PlainStoryText(story)) != std::string::npos)
+            {
+                EXPECT_NE(flat.find(PlainStoryText(story)), std::string::npos) << story;
+            }
+        }
+        EXPECT_EQ(images(flat), sourceFlat.empty() ? output.pictures : images(sourceFlat));
+    }
+}
 } // namespace

@@ -129,6 +129,22 @@ TEST(PptxImport, SampleStructure)
     EXPECT_EQ(documentInfo->GetFilterName(), u"PptxFilter");
 }
 
+// A slide whose only text is a SmartArt diagram's (smartart.py): the data part's point texts are
+// read into the diagram's aux body beside the slide, where the presentation's own export finds
+// them again; the main text, and so the plain text, holds none of them.
+TEST(PptxImport, SmartArtTextIsReadBesideTheSlide)
+{
+    auto document = ImportPptx(FrameworkTests::Fixture("pptx/smartart.pptx"));
+    const std::vector<Text::IBlock*> containers = Children(document->GetBody());
+    ASSERT_EQ(containers.size(), 1u);
+    Text::IBlock* slide = Children(containers[0]).at(0);
+    Korv::CArray<Korv::CPtr<Text::IAuxBody>> bodies;
+    OXml::CPptxDocumentInfo(u"PptxFilter").GetBlockAuxBodies(slide, bodies);
+    ASSERT_EQ(bodies.GetSize(), 1);
+    EXPECT_EQ(BlockText(bodies[0].Get()), "Plan the work\nDo the work\n");
+    EXPECT_EQ(BlockText(slide).find("work"), std::string::npos);
+}
+
 TEST(PptxImport, MergedTableSpansAndRowHeights)
 {
     auto document = ImportPptx(FrameworkTests::Fixture("pptx/sample.pptx"));

@@ -1,5 +1,8 @@
 // Export back into the kept package: an unchanged document keeps every other part byte for byte
 // and reads back the same; edits of strings, numbers, a table header and a comment show.
+#include "docx/docxfilters.h"
+#include "odf/odffilters.h"
+#include "rtf/rtffilter.h"
 #include "xlsx/sharedstringsexporter.h"
 #include "xlsx/xlsxattributes.h"
 #include "xlsx/xlsxdocumentinfo.h"
@@ -107,6 +110,61 @@ TEST(XlsxExportTest, UnchangedExportKeepsOtherPartsAndValues)
     const CUnicodeString again = folder.File(u"again.xlsx");
     filter->Export(document.Get(), again, nullptr, nullptr);
     EXPECT_EQ(Entry(again, "xl/sharedStrings.xml"), Entry(target, "xl/sharedStrings.xml"));
+}
+
+// The references that let other writers find a cell's comment leave no trace in the workbook:
+// the sheet and its shared strings come out as those of the same workbook read without its
+// comments, also for comments on a linked cell, on a repeated string and on a cell the sheet
+// has no element for.
+TEST(XlsxExportTest, CommentReferencesStayOutOfTheCells)
+{
+    CTempFolder folder;
+    CParts parts = DocxTests::ZipEntries(FrameworkTests::Fixture("xlsx/sample.xlsx"), false);
+    const std::string list = "<commentList>";
+    std::string& comments = parts.at("xl/comments/comment1.xml");
+    ASSERT_NE(comments.find(list), std::string::npos);
+    comments.insert(comments.find(list) + list.size(),
+                    "<comment ref=\"A2\" authorId=\"0\"><text><t>linked</t></text></comment>"
+                    "<comment ref=\"C4\" authorId=\"1\"><text><t>blank</t></text></comment>");
+    std::string& sheet = parts.at("xl/worksheets/sheet1.xml");
+    const std::string south = "<c r=\"A3\" t=\"inlineStr\"><is><t>South</t></is></c>";
+    ASSERT_NE(sheet.find(south), std::string::npos);
+    sheet.replace(sheet.find("<row r=\"6\">"), 0, "<row r=\"5\"><c r=\"A5\" t=\"inlineStr\"><is><t>South</t></is></c></row>");
+    const CUnicodeString commented = WritePackage(folder, parts, u"commented.xlsx");
+    std::string& relationships = parts.at("xl/worksheets/_rels/sheet1.xml.rels");
+    const size_t comment = relationships.find("<Relationship Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/comments\"");
+    ASSERT_NE(comment, std::string::npos);
+    relationships.erase(comment, relationships.find("/>", comment) + 2 - comment);
+    const CUnicodeString plain = WritePackage(folder, parts, u"plain.xlsx");
+
+    const CUnicodeString fromCommented = folder.File(u"commented-out.xlsx");
+    const CUnicodeString fromPlain = folder.File(u"plain-out.xlsx");
+    Quillex::CreateXlsxFilter()->Export(ImportXlsx(commented).Get(), fromCommented, nullptr, nullptr);
+    Quillex::CreateXlsxFilter()->Export(ImportXlsx(plain).Get(), fromPlain, nullptr, nullptr);
+    for (const char* part : {"xl/worksheets/sheet1.xml", "xl/sharedStrings.xml"})
+        EXPECT_EQ(Entry(fromCommented, part), Entry(fromPlain, part)) << part;
+    const std::string written = Entry(fromCommented, "xl/comments/comment1.xml");
+    for (const char* text : {"linked", "blank", "checked", "net of tax"})
+        EXPECT_NE(written.find(text), std::string::npos) << text;
+}
+
+// The text writers give a cell's comment its author.
+TEST(XlsxExportTest, CommentsReachTheTextWritersWithTheirAuthors)
+{
+    CTempFolder folder;
+    auto document = ImportXlsx(FrameworkTests::Fixture("xlsx/sample.xlsx"));
+    const CUnicodeString rtf = folder.File(u"out.rtf"), docx = folder.File(u"out.docx"), odt = folder.File(u"out.odt");
+    Quillex::CreateRtfFilter()->Export(document.Get(), rtf, nullptr, nullptr);
+    Quillex::CreateDocxFilter()->Export(document.Get(), docx, nullptr, nullptr);
+    Quillex::CreateOdtFilter()->Export(document.Get(), odt, nullptr, nullptr);
+    const std::string written[] = {FrameworkTests::ReadFile(rtf).Std(), Entry(docx, "word/comments.xml"),
+                                   Entry(odt, "content.xml")};
+    const char* const forms[][2] = {{"{\\*\\atnauthor Ann}", "{\\*\\atnauthor Bob}"},
+                                    {"w:author=\"Ann\"", "w:author=\"Bob\""},
+                                    {"<dc:creator>Ann</dc:creator>", "<dc:creator>Bob</dc:creator>"}};
+    for (size_t i = 0; i < std::size(written); ++i)
+        for (const char* form : forms[i])
+            EXPECT_NE(written[i].find(form), std::string::npos) << form;
 }
 
 TEST(XlsxExportTest, EditsShow)

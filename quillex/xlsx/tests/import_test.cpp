@@ -1,6 +1,9 @@
 // Workbooks made by hand into documents: the grid over the used range, cell values, shared and
 // inline rich text, merged cells, hyperlinks, comments, kept worksheet children, and the faults a
 // hostile package may carry.
+#include "general/storage.h"
+#include "general/storagefunctions.h"
+#include "word/wordstorages.h"
 #include "xlsx/sharedstringsimporter.h"
 #include "xlsx/textimporter.h"
 #include "xlsx/xlsxattributes.h"
@@ -59,7 +62,10 @@ std::string Grid(Text::ITable* table)
             auto* cell = dynamic_cast<Text::ITableCell*>(child);
             if (!cell)
                 return "not a cell";
+            // As the workbook holds it: without a comment's reference character.
             std::string text = BlockText(cell);
+            for (size_t at; (at = text.find("\xEF\xBF\xBC")) != std::string::npos;)
+                text.erase(at, 3);
             if (text.ends_with("|"))
                 text.pop_back();
             out += std::to_string(cell->GetPosition().x) + "," + std::to_string(cell->GetPosition().y);
@@ -176,9 +182,12 @@ TEST(XlsxImportTest, MergedCellsHyperlinksAndComments)
     EXPECT_TRUE(format.Mask & Text::BorderMaskBit(Text::borderRight));
 
     // A1 and A2 get the link (B2 is merged into B2:C3: its top-left cell gets it), one properties object.
+    // A commented cell's text starts after the comment's reference.
     auto link = [&](int x, int y) {
         Korv::CPtr<Text::ITextRange> range = CellAt(table, x, y)->GetRange();
-        return document->GetHyperLink(range->GetStart());
+        int comment = 0;
+        const bool commented = Quillex::TryGetIntStorageAt(range->GetStart(), Quillex::commentAnchorAttributeName, comment);
+        return document->GetHyperLink(document->CreateMovedPosition(range->GetStart(), commented ? 1 : 0).Get());
     };
     ASSERT_TRUE(link(0, 0));
     EXPECT_EQ(link(0, 0)->GetTarget().ToUtf8(), "https://example.org/a");
@@ -200,6 +209,24 @@ TEST(XlsxImportTest, MergedCellsHyperlinksAndComments)
     info.GetBlockAuxBodies(CellAt(table, 0, 4), bodies);
     ASSERT_EQ(bodies.GetSize(), 1);
     EXPECT_EQ(BlockText(bodies[0].Get()), "two|");
+    // The other writers find each comment as a Word-family one: its body marked with its number in
+    // the workbook (the dropped comment takes none), its reference first in the cell.
+    for (const auto& [x, y, number] : {std::tuple{0, 0, 0}, std::tuple{0, 4, 1}})
+    {
+        info.GetBlockAuxBodies(CellAt(table, x, y), bodies);
+        ASSERT_EQ(bodies.GetSize(), 1);
+        auto* part = dynamic_cast<Quillex::CAuxPartStorage*>(bodies[0]->GetAttribute(Quillex::commentPartAttributeName));
+        ASSERT_TRUE(part);
+        EXPECT_EQ(part->GetPartKind(), Quillex::wordPartComment);
+        EXPECT_EQ(part->GetIndex(), number);
+        EXPECT_EQ(Quillex::GetStringAttribute(bodies[0].Get(), Quillex::commentAuthorAttributeName).ToUtf8(),
+                  number == 0 ? "Y" : "X");
+        Korv::CPtr<Text::ITextRange> range = CellAt(table, x, y)->GetRange();
+        int anchor = -1;
+        EXPECT_TRUE(Quillex::TryGetIntStorageAt(range->GetStart(), Quillex::commentAnchorAttributeName, anchor));
+        EXPECT_EQ(anchor, number);
+        EXPECT_EQ(BlockText(CellAt(table, x, y)).substr(0, 3), "\xEF\xBF\xBC");
+    }
     info.GetBlockAuxBodies(table, bodies);
     EXPECT_EQ(bodies.GetSize(), 0);
 }

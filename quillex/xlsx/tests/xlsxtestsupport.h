@@ -130,13 +130,15 @@ inline std::vector<Text::ITable*> Tables(Text::ITextDocument& document)
     return tables;
 }
 
-// A block's text without its final paragraph marks.
+// A block's text without its final paragraph marks, as the workbook holds it: without the
+// reference character of a cell's comment.
 inline std::string TextOf(Text::IBlock* block)
 {
     Korv::CPtr<Text::ITextRange> range = block->GetRange();
     if (!range)
         return {};
     CUnicodeString text = block->GetDocument()->GetText(range->GetStart(), range->GetEnd(), 0);
+    text.Remove(u'\uFFFC');
     while (text.EndsWith(u"\u2029"))
         text = text.Left(text.Length() - 1);
     return text.ToUtf8();

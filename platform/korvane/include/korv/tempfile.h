@@ -71,11 +71,13 @@ private:
 
 namespace TempFile
 {
-// A new empty file in the temporary folder; answers its path.
-KORV_API CUnicodeString New(const CUnicodeString& prefix, const CUnicodeString& extension);
+// A new empty file in the temporary folder; answers its path, and its native name in `native`
+// when asked (made before the file, so that a caller can remove the file without allocating).
+KORV_API CUnicodeString New(const CUnicodeString& prefix, const CUnicodeString& extension,
+                            std::string* native = nullptr);
 // A new empty file in `folder`.
 KORV_API CUnicodeString NewInDir(const CUnicodeString& folder, const CUnicodeString& prefix,
-                                 const CUnicodeString& extension);
+                                 const CUnicodeString& extension, std::string* native = nullptr);
 // A new, empty, private folder in the temporary folder, named after `name`.
 KORV_API CUnicodeString NewDir(const CUnicodeString& name);
 // Removes a file; an absent file is no error.
