@@ -190,8 +190,8 @@ struct CCase
     std::function<void(const std::string& path, int size)> write;
     const char* via = nullptr;  // the host first converts the generated input of this extension
     const char* filter = nullptr; // the import filter, when not detected
-    // From the start to the signal: past what comes before the import (detection reads the whole
-    // page as XML), so that the signal meets the loop.
+    // From the start to the signal: past what comes before the loop (detection reads a whole page
+    // as XML; a slide part is loaded whole as a tree first), so that the signal meets the loop.
     int delayMs = 800;
 };
 
@@ -303,7 +303,7 @@ TEST(CancelLoops, SigtermEndsTheLongestLoopOfEachImporter)
         {"htmlonlibxml", "html", 100000, [](const std::string& p, int n) { TestSupport::WriteFile(p, HtmlRuns(n)); },
          nullptr, "HtmlOnLibxmlFilter", 1500},
         {"odt", "odt", 100000, WriteOdt},
-        {"pptx", "pptx", 100000, WritePptx},
+        {"pptx", "pptx", 100000, WritePptx, nullptr, nullptr, 2000},
         {"xlsx", "xlsx", 100000, WriteXlsx},
         {"ods", "ods", 100000, WriteOds},
     };
