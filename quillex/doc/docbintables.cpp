@@ -1,6 +1,7 @@
 #include "doc/docbintables.h"
 
 #include "doc/docproperties.h"
+#include "general/progresscallbacks.h"
 
 #include <korv/exception.h>
 
@@ -26,6 +27,7 @@ template <class F> void ReadPages(Korv::CArchive& main, const CPageNumberPlc& pl
     std::set<std::uint32_t> seen;
     for (int i = 0; i < plc.GetCount(); ++i)
     {
+        QlxUtils::CCancelScope::Check();
         const std::uint32_t number = plc.GetPage(i);
         if (!seen.insert(number).second)
             ThrowFileCorrupt();

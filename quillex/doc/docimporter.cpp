@@ -104,7 +104,7 @@ CImporter::CImporter(Text::ITextDocument* document, const Korv::CUnicodeString& 
 
 CImporter::CImporter(Text::ITextDocument* document, Ole::CCompoundReader file, IProgressCallback* progress)
     : m_document(document), m_parser(*this, std::move(file)), m_generator(document, docFormatCode),
-      m_progress(progress), m_readStage(&m_progress, 0, 90)
+      m_cancel(progress), m_progress(&m_cancel), m_readStage(&m_progress, 0, 90)
 {
 }
 

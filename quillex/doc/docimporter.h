@@ -6,6 +6,7 @@
 #include "doc/docparser.h"
 #include "doc/docpropertyconversion.h"
 #include "doc/docstorage.h"
+#include "general/progresscallbacks.h"
 
 #include "word/texttreegenerator.h"
 
@@ -93,6 +94,9 @@ private:
     Korv::CPtr<Text::ITextDocument> m_document;
     CParser m_parser;
     Quillex::CWordTextTreeGenerator m_generator;
+    // Every report passes through the scope, so that the loops without a callback of their own (the
+    // pages of the bin tables) ask with the percent last shown.
+    QlxUtils::CCancelScope m_cancel;
     QlxUtils::CProgressStage m_progress;
     QlxUtils::CProgressStage m_readStage;
     int m_partKind = partMainText;

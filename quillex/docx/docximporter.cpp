@@ -3,6 +3,7 @@
 #include "docx/docxmainimporter.h"
 #include "docx/docxpackage.h"
 #include "general/metadatainfo.h"
+#include "general/progresscallbacks.h"
 #include "general/storage.h"
 #include "metadata/officexmetadata.h"
 #include "oxml/oxmlcommon.h"
@@ -77,7 +78,8 @@ void CDocxImporter::ImportPackage()
     Text::ITextDocument& document = *m_document;
     Text::IStyleCollection& styles = PrepareBody(document);
     // Unpacking, the main part and keeping the package for the writer each take a share.
-    QlxUtils::CProgressStage unpack(m_progress, 0, 15), body(m_progress, 15, 80), keep(m_progress, 80, 100);
+    QlxUtils::CCancelScope cancel(m_progress);
+    QlxUtils::CProgressStage unpack(&cancel, 0, 15), body(&cancel, 15, 80), keep(&cancel, 80, 100);
     CDocxPackage package(m_path, m_packageKind, &unpack);
     // The source's bytes as they are, kept for the writer; its pictures are inflated from them
     // only when they are written.

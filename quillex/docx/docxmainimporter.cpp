@@ -9,6 +9,7 @@
 #include "docx/wmlstructurerange.h"
 #include "docx/wmltableimporter.h"
 
+#include "general/progresscallbacks.h"
 #include "general/rangedexport.h"
 #include "oxml/oxmlattributes.h"
 #include "oxml/oxmlcommon.h"
@@ -291,7 +292,10 @@ void DispatchWmlChildren(CWmlImportContext& context, const CXMLElement& element)
     if (element.IsEmpty())
         KORV_INTERNAL_ERROR();
     for (CXMLElement child = element.GetFirstChildElement(); !child.IsEmpty(); child = child.GetNextSiblingElement())
+    {
+        QlxUtils::CCancelScope::Poll();
         DispatchWmlElement(context, child);
+    }
 }
 
 void ImportWmlParagraph(CWmlImportContext& context, const CXMLElement& p)

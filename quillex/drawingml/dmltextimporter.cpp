@@ -2,6 +2,7 @@
 
 #include "drawingml/dmlfield.h"
 #include "drawingml/dmlformat.h"
+#include "general/progresscallbacks.h"
 #include "general/texttoolsformats.h"
 #include "oxml/oxmlattributes.h"
 #include "oxml/oxmlcommon.h"
@@ -49,7 +50,10 @@ void CDmlTextImporter::Import()
     Korv::CArray<CXMLElement> paragraphs;
     m_textBody.FindChildren(u"a:p", paragraphs);
     for (int i = 0; i < paragraphs.GetSize(); ++i)
+    {
+        QlxUtils::CCancelScope::Poll();
         ImportParagraph(paragraphs[i]);
+    }
     Quillex::ConvertListFormatsToLists(m_container);
 }
 
@@ -88,6 +92,7 @@ void CDmlTextImporter::ImportParagraphContent(const CXMLElement& element, Text::
     for (CXMLElement child = element.GetFirstChildElement(); !child.IsEmpty();
          child = child.GetNextSiblingElement())
     {
+        QlxUtils::CCancelScope::Poll();
         const Korv::CUnicodeString name = child.GetName();
         if (name == u"a:r")
             ImportRun(paragraph, child.GetChild(u"a:t").GetText(), child.FindChild(u"a:rPr"));

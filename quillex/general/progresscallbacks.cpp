@@ -54,14 +54,20 @@ void CProgressStage::Report(IProgressCallback* callback, int percent)
 int CProgressFile::Read(void* buffer, int count)
 {
     const int read = m_file.Read(buffer, count);
-    m_stage.Report(m_file.GetPosition(), m_file.GetLength());
+    if (m_stage)
+        m_stage->Report(m_file.GetPosition(), m_file.GetLength());
+    else
+        CCancelScope::Check();
     return read;
 }
 
 void CProgressFile::Write(const void* buffer, int count)
 {
     m_file.Write(buffer, count);
-    m_stage.Report(0, 1);
+    if (m_stage)
+        m_stage->Report(0, 1);
+    else
+        CCancelScope::Check();
 }
 
 std::int64_t CountParagraphs(Text::IBlock* block)
@@ -113,6 +119,40 @@ bool CArchiveProgressCallback::ReportPosition(const Korv::CArchive& archive)
         m_last = static_cast<int>(value);
     }
     return m_parent->ReportProgress(m_last);
+}
+
+namespace
+{
+thread_local CCancelScope* currentCancelScope = nullptr;
+}
+
+CCancelScope::CCancelScope(IProgressCallback* parent) : CProgressCallbackAdapter(parent), m_outer(currentCancelScope)
+{
+    currentCancelScope = this;
+}
+
+CCancelScope::~CCancelScope()
+{
+    currentCancelScope = m_outer;
+}
+
+bool CCancelScope::ReportProgress(int percent)
+{
+    m_last = percent;
+    return m_parent ? m_parent->ReportProgress(percent) : true;
+}
+
+void CCancelScope::Poll()
+{
+    CCancelScope* scope = currentCancelScope;
+    if (scope && ++scope->m_polls % pollInterval == 0)
+        Check();
+}
+
+void CCancelScope::Check()
+{
+    if (CCancelScope* scope = currentCancelScope)
+        CProgressStage::Report(scope->m_parent, scope->m_last);
 }
 
 bool CSplitProgressCallback::ReportProgress(int percent)

@@ -22,10 +22,13 @@ std::int64_t CountParagraphs(Text::IBlock* block);
 
 // A file used through another that asks the stage after every block: a read reports the share of
 // the file passed, a write only asks whether to go on (how long the file becomes is not known).
+// Without a stage every block asks the thread's cancel scope (CCancelScope::Check): a parser reading
+// through it stops within a block even while its handler collects a whole element unheard.
 class CProgressFile : public Korv::CBaseFile
 {
 public:
-    CProgressFile(Korv::CBaseFile& file, CProgressStage& stage) : m_file(file), m_stage(stage) {}
+    CProgressFile(Korv::CBaseFile& file, CProgressStage& stage) : m_file(file), m_stage(&stage) {}
+    explicit CProgressFile(Korv::CBaseFile& file) : m_file(file) {}
     Korv::CUnicodeString GetFileName() const override { return m_file.GetFileName(); }
     int Read(void* buffer, int count) override;
     void Write(const void* buffer, int count) override;
@@ -39,7 +42,7 @@ public:
 
 private:
     Korv::CBaseFile& m_file;
-    CProgressStage& m_stage;
+    CProgressStage* m_stage = nullptr;
 };
 
 // An adapter in front of the caller's callback (or none): the notifications pass through.
@@ -65,6 +68,33 @@ public:
 
 private:
     int m_last = 0;
+};
+
+// The conversion on this thread as the loops deep inside an importer see it: a paragraph of a
+// hundred thousand runs or a slide of many shapes moves no percent, and the code walking it has no
+// callback at hand. An import run passes its callback through a scope; such a loop calls Poll at
+// every item, which asks the scope's callback at every pollInterval-th call with the last percent
+// reported through the scope (so the bar never moves back) and raises the user exception when it
+// answers false; Check asks at once, for steps that are long by themselves. Scopes nest (an import
+// inside an import); without one both do nothing.
+class CCancelScope : public CProgressCallbackAdapter
+{
+public:
+    explicit CCancelScope(IProgressCallback* parent);
+    ~CCancelScope() override;
+    CCancelScope(const CCancelScope&) = delete;
+    CCancelScope& operator=(const CCancelScope&) = delete;
+
+    bool ReportProgress(int percent) override;
+
+    static void Poll();
+    static void Check();
+    static constexpr unsigned pollInterval = 64;
+
+private:
+    CCancelScope* m_outer;
+    int m_last = 0;
+    unsigned m_polls = 0;
 };
 
 // Maps the progress of one stage into the whole range, each stage weighing its share in percent.

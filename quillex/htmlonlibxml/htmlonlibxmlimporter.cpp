@@ -33,7 +33,8 @@ void CTextInstructionsStack::Pop()
 
 CHtmlOnLibxmlImporter::CHtmlOnLibxmlImporter(Text::ITextDocument* document, Korv::CBaseFile* file, int codePage,
                                              IProgressCallback* progress, const CUnicodeString& pageFolder)
-    : m_document(document), m_file(file), m_codePage(codePage), m_progress(progress), m_pageFolder(pageFolder)
+    : m_document(document), m_file(file), m_codePage(codePage), m_cancel(progress), m_progress(progress ? &m_cancel : nullptr),
+      m_pageFolder(pageFolder)
 {
     if (!document)
         KORV_INTERNAL_ERROR();
@@ -50,9 +51,9 @@ void CHtmlOnLibxmlImporter::Import(Quillex::IHtmlOnLibxmlFilterParameters* param
     m_document->CreateBody();
     m_writer = std::make_unique<Quillex::CTextTreeWriter>(m_document.Get());
     const bool parseStyles = parameters ? parameters->GetParseInlineStyles() : true;
-    m_styles = std::make_unique<CHtmlOnLibxmlStyleCollection>(page, m_document.Get(), parseStyles);
     try
     {
+        m_styles = std::make_unique<CHtmlOnLibxmlStyleCollection>(page, m_document.Get(), parseStyles);
         if (!page.IsEmpty())
             Walk(page);
     }

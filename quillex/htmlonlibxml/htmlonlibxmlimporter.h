@@ -3,6 +3,7 @@
 // styles and kept markup by the tag importers.
 #pragma once
 
+#include "general/progresscallbacks.h"
 #include "htmlonlibxml/htmlonlibxmlstylecollection.h"
 
 #include <libxmlandwrapper/htmlitem.h>
@@ -75,6 +76,9 @@ private:
     Korv::CPtr<Text::ITextDocument> m_document;
     Korv::CBaseFile* m_file;
     int m_codePage;
+    // The walk reports through the scope, so that the loops without a callback of their own (gathering
+    // the style sheets) ask with the percent last shown.
+    QlxUtils::CCancelScope m_cancel;
     IProgressCallback* m_progress;
     Korv::CUnicodeString m_pageFolder;
     std::unique_ptr<Quillex::CTextTreeWriter> m_writer;

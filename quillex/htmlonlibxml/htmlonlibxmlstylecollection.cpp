@@ -2,6 +2,7 @@
 
 #include "htmlonlibxml/htmlonlibxmlvalues.h"
 
+#include "general/progresscallbacks.h"
 #include "general/texttools.h"
 
 #include <text/body.h>
@@ -197,6 +198,7 @@ void CHtmlOnLibxmlStyleCollection::CollectStyleSheets(const CHtmlItem& root)
     bool more = root.GetFirstChild(child);
     while (more)
     {
+        QlxUtils::CCancelScope::Poll();
         ++m_nodeCount;
         CUnicodeString name;
         if (m_parseStyles && child.GetType() == itemElement && child.GetName(name) && name.CompareNoCase(u"style"))

@@ -1,5 +1,6 @@
 #include "odf/elementimporter.h"
 
+#include "general/progresscallbacks.h"
 #include "general/texttools.h"
 #include "odf/importtools.h"
 #include "odf/odfnamespaces.h"
@@ -51,6 +52,7 @@ CAtomElementImporter::CAtomElementImporter() : m_data(Korv::MakeObject<CAtomElem
 void CAtomElementImporter::StartElement(const Korv::CUnicodeString& name, CXMLAttributesBase&,
                                         IElementParsingControl& control)
 {
+    QlxUtils::CCancelScope::Poll();
     if (name != GetName())
         KORV_INTERNAL_ERROR();
     control.SetCollectElement(true);
@@ -72,6 +74,7 @@ CContainerElementImporter::CContainerElementImporter() : m_data(Korv::MakeObject
 void CContainerElementImporter::StartElement(const Korv::CUnicodeString& name, CXMLAttributesBase& attributes,
                                              IElementParsingControl& control)
 {
+    QlxUtils::CCancelScope::Poll();
     if (!m_started)
     {
         if (name != GetName())

@@ -1,5 +1,6 @@
 #include "odf/odfimporter.h"
 
+#include "general/progresscallbacks.h"
 #include "general/storage.h"
 #include "general/texttoolsformats.h"
 #include "metadata/openofficemetadata.h"
@@ -25,7 +26,9 @@ void ParseStream(COdfImportContext& context, const Korv::CUnicodeString& name, I
     const Korv::CString bytes = context.Package->ReadFile(name);
     Korv::CMemoryFile input(bytes.Str(), bytes.Length());
     input.SetFileName(name);
-    OXml::ParseKeepingErrors(new CInitialHandler(&context), OdfNamespaces, input);
+    // Every block read asks whether to go on, also while an importer collects a large element whole.
+    QlxUtils::CProgressFile asking(input);
+    OXml::ParseKeepingErrors(new CInitialHandler(&context), OdfNamespaces, asking);
     context.PendingMarks.clear();
 }
 } // namespace
@@ -51,6 +54,7 @@ void COdfImporter::Import()
 
 void COdfImporter::ImportPackage()
 {
+    QlxUtils::CCancelScope cancel(m_progress);
     m_document->CreateBody();
     m_document->DeleteAllAuxBodies();
     Text::IBody* body = m_document->GetBody();
@@ -69,7 +73,7 @@ void COdfImporter::ImportPackage()
     if (package.HasFile(u"styles.xml"))
         ParseStream(context, u"styles.xml", nullptr);
     CheckFileData(package.HasFile(u"content.xml"));
-    ParseStream(context, u"content.xml", m_progress);
+    ParseStream(context, u"content.xml", &cancel);
     context.AuxBlocks.MoveAuxBlocksToAuxBodies();
     if (package.HasFile(u"meta.xml"))
     {

@@ -1,5 +1,6 @@
 #include "oxml/oxmlmarkuppreprocessor.h"
 
+#include "general/progresscallbacks.h"
 #include "oxml/oxmlnamespaces.h"
 #include "oxml/packagefiles.h"
 
@@ -171,6 +172,7 @@ void PreprocessDocument(const CXMLElement& element, CMarkupPreprocessor& preproc
         CMarkupPreprocessor& preprocessor;
         void Process(CXMLElement element)
         {
+            QlxUtils::CCancelScope::Poll();
             const TMarkupAction action =
                 preprocessor.ProcessStartElement(element.GetNamespaceUri(), element.GetLocalName(), element);
             if (action != actionSkip)
@@ -379,7 +381,9 @@ COXmlParser::COXmlParser(IXMLParserContentHandler* handler, const CXMLNamespaces
 
 void COXmlParser::Parse(Korv::CBaseFile& input)
 {
-    ParseKeepingErrors(m_first.Get(), m_map, input);
+    // Every block read asks whether to go on, also while a handler collects a large element whole.
+    QlxUtils::CProgressFile asking(input);
+    ParseKeepingErrors(m_first.Get(), m_map, asking);
 }
 
 void COXmlParser::ParsePart(const Korv::CUnicodeString& path)

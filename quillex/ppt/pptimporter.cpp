@@ -2,6 +2,7 @@
 
 #include "doc/docstorage.h"
 #include "general/metadatainfo.h"
+#include "general/progresscallbacks.h"
 #include "general/storage.h"
 #include "metadata/compoundmetadata.h"
 #include "officeart/drawingrecords.h"
@@ -143,6 +144,7 @@ void ReadPersistObjects(const CCurrentUserAtom& user, Korv::CArchive& ar, std::i
     std::int64_t total = 0;
     for (const auto& entry : offsets)
     {
+        QlxUtils::CCancelScope::Poll();
         const std::uint32_t id = entry.first;
         SeekChecked(ar, entry.second, length);
         ReadWithinBody([&] {
@@ -254,7 +256,8 @@ void CImporter::Import(IProgressCallback* progress)
 
 void CImporter::Run(IProgressCallback* progress)
 {
-    QlxUtils::CProgressStage reading(progress, 0, 10), slides(progress, 10, 90), keeping(progress, 90, 100);
+    QlxUtils::CCancelScope cancel(progress);
+    QlxUtils::CProgressStage reading(&cancel, 0, 10), slides(&cancel, 10, 90), keeping(&cancel, 90, 100);
     const Ole::CStorageReader& root = m_file->Root();
     std::unique_ptr<CCurrentUserAtom> user = ReadCurrentUser(root);
     {
@@ -364,9 +367,15 @@ void CImporter::ImportContent(const CSlidePersistAtom& atom, bool isMaster)
     SetIntAttribute(m_currentBlock.Get(), Attr::slideId, static_cast<int>(atom.persistIdRef), false);
     SetIntAttribute(m_currentBlock.Get(), Attr::sid, static_cast<int>(atom.slideId), false);
     for (size_t i = 0; i < headers.size(); ++i)
+    {
+        QlxUtils::CCancelScope::Poll();
         ImportText(static_cast<int>(i), *headers[i]);
+    }
     for (size_t i = 0; i < shapes.size(); ++i)
+    {
+        QlxUtils::CCancelScope::Poll();
         ImportShapeText(*shapes[i], static_cast<int>(i));
+    }
 }
 
 void CImporter::ImportHeadersFooters(const CRecord& headersFooters, Text::IBlock* anchor, int slideRef, int dhfType)

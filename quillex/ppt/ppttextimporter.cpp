@@ -1,5 +1,6 @@
 // The text import of the PowerPoint binary importer: one text header's characters, style runs,
 // master styles, bullets, fields and actions become a text block; a WordArt shape's text too.
+#include "general/progresscallbacks.h"
 #include "general/texttools.h"
 #include "officeart/shapetext.h"
 #include "ppt/pptimporter.h"
@@ -146,6 +147,7 @@ void CImporter::ImportParagraphs(Text::IBlock* block, const Korv::CUnicodeString
     std::int64_t start = 0;
     for (int from = 0;;)
     {
+        QlxUtils::CCancelScope::Poll();
         int end = text.Find(u'\r', from);
         const bool last = end < 0;
         if (last)
@@ -189,6 +191,7 @@ void CImporter::ApplyCharacterRuns(Text::IBlock* block, const CStyleTextPropAtom
     Korv::CPtr<Text::ITextPosition> p = block->GetRange()->GetStart()->Clone();
     for (const CStyleTextPropAtom::CCharacterRun& run : style.characterRuns)
     {
+        QlxUtils::CCancelScope::Poll();
         Korv::CPtr<Text::ITextPosition> q = m_document->CreateMovedPosition(p.Get(), static_cast<int>(run.count));
         m_document->AddObjectAttribute(Attr::cf, Korv::CPtr<CCFStorage>(new CCFStorage(run.cf, true)).Get(), p.Get(), q.Get());
         m_document->ChangeCharFormat(ConvertCFToCharFormat(run.cf, fonts), p.Get(), q.Get());

@@ -2,6 +2,7 @@
 
 #include "drawingml/dmlparts.h"
 #include "general/metadatainfo.h"
+#include "general/progresscallbacks.h"
 #include "general/storage.h"
 #include "metadata/officexmetadata.h"
 #include "oxml/oxmlattributes.h"
@@ -42,8 +43,9 @@ void CPptxImporter::ImportPackage()
     if (!body->GetStyleCollection())
         KORV_INTERNAL_ERROR();
     // Unpacking, the slides, the masters and keeping the package each take a share.
-    QlxUtils::CProgressStage unpack(m_progress, 0, 15), slides(m_progress, 15, 80), masters(m_progress, 80, 85),
-        keep(m_progress, 85, 100);
+    QlxUtils::CCancelScope cancel(m_progress);
+    QlxUtils::CProgressStage unpack(&cancel, 0, 15), slides(&cancel, 15, 80), masters(&cancel, 80, 85),
+        keep(&cancel, 85, 100);
     CPptxPackage package(m_path, m_kind, &unpack);
     try
     {

@@ -3,6 +3,7 @@
 #include "drawingml/dmlparts.h"
 #include "drawingml/graphicobject.h"
 #include "general/imagetools.h"
+#include "general/progresscallbacks.h"
 #include "general/storage.h"
 #include "oxml/oxmlattributes.h"
 #include "oxml/oxmlcommon.h"
@@ -110,8 +111,11 @@ void CTableImporter::Import()
     CTableCellIndex cells(m_table.Get()); // FindTableCell answers from it
     int r = 0;
     for (CXMLElement row = table.GetFirstChildElement(); !row.IsEmpty(); row = row.GetNextSiblingElement())
+    {
+        QlxUtils::CCancelScope::Poll();
         if (row.GetName() == u"a:tr")
             ImportRow(row, r++, cells);
+    }
     long long columns = 0, rows = 0;
     for (Text::IBlock* child = m_table->GetFirstChild(); child; child = child->GetNext())
     {
@@ -128,6 +132,7 @@ void CTableImporter::ImportRow(const CXMLElement& row, int r, CTableCellIndex& c
     int c = 0;
     for (CXMLElement tc = row.GetFirstChildElement(); !tc.IsEmpty(); tc = tc.GetNextSiblingElement())
     {
+        QlxUtils::CCancelScope::Poll();
         if (!(tc.GetName() == u"a:tc"))
             continue;
         Text::ITableCell* cell = nullptr;
@@ -300,6 +305,7 @@ void CSlideImporter::ImportShapes(Text::IBlock* block)
     const CThemePart* theme = GetPartTheme(m_part, m_presentation);
     for (const CShapeEntry& shape : shapes)
     {
+        QlxUtils::CCancelScope::Poll();
         if (IsSkipped(shape))
             continue;
         if (auto importer = CreateShapeTreeElementImporter(block, shape, m_part.GetRelationships(), theme, *m_styles))

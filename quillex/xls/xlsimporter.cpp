@@ -3,6 +3,7 @@
 #include "doc/docstorage.h"
 #include "general/compoundfile.h"
 #include "general/metadatainfo.h"
+#include "general/progresscallbacks.h"
 #include "general/storage.h"
 #include "general/storagefunctions.h"
 #include "metadata/compoundmetadata.h"
@@ -94,7 +95,8 @@ CImporter::~CImporter() = default;
 
 void CImporter::Import(const CUnicodeString& path, IProgressCallback* progress)
 {
-    m_progress = std::make_unique<QlxUtils::CProgressStage>(progress);
+    QlxUtils::CCancelScope cancel(progress);
+    m_progress = std::make_unique<QlxUtils::CProgressStage>(&cancel);
     try
     {
         m_document->CreateBody();
@@ -577,6 +579,7 @@ Korv::CPtr<Text::ITextRange> CImporter::InsertRichText(Text::IParagraph* paragra
     int limit = text.Length();
     for (auto run = runs.rbegin(); run != runs.rend(); ++run)
     {
+        QlxUtils::CCancelScope::Poll();
         // A run at or past the text's end, or out of order, formats nothing.
         if (run->ich >= limit)
             continue;

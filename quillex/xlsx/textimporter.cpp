@@ -1,5 +1,6 @@
 #include "xlsx/textimporter.h"
 
+#include "general/progresscallbacks.h"
 #include "general/texttoolsiterator.h"
 #include "oxml/oxmlattributes.h"
 #include "oxml/oxmlcommon.h"
@@ -67,6 +68,7 @@ CTextImporter::CTextImporter(const CXlsxStyles& styles, std::vector<CRichTextRun
 void CTextImporter::StartElement(const Korv::CUnicodeString& qualifiedName, CXMLAttributesBase&,
                                  IElementParsingControl& control)
 {
+    QlxUtils::CCancelScope::Poll();
     if (qualifiedName == u"rPr")
         control.SetCollectElement(true);
     else if (qualifiedName == u"rPh")
@@ -125,11 +127,14 @@ void AppendRichTextRuns(const std::vector<CRichTextRun>& runs, Text::IParagraph*
 {
     const Korv::CUnicodeString keptName = GetRunPropertiesAttributeName();
     for (const CRichTextRun& run : runs)
+    {
+        QlxUtils::CCancelScope::Poll();
         AppendRun(paragraph, run.Text, run.Format,
                   run.RunProperties.IsEmpty() ? std::function<void(Text::ITextPosition*, Text::ITextPosition*)>()
                                               : [&](Text::ITextPosition* start, Text::ITextPosition* end) {
                                                     SetRangeStringAttribute(start, end, keptName, run.RunProperties);
                                                 });
+    }
 }
 
 void CopyRichText(Text::IParagraph* source, Text::IParagraph* target)
@@ -148,6 +153,7 @@ void CopyRichText(Text::IParagraph* source, Text::IParagraph* target)
     pieces.names.Add(keptName);
     while (Korv::CPtr<Text::ITextRange> piece = pieces.Next())
     {
+        QlxUtils::CCancelScope::Poll();
         const Korv::CUnicodeString chars = from->GetText(piece->GetStart(), piece->GetEnd(), 0);
         if (chars.IsEmpty())
             continue;

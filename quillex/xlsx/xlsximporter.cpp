@@ -70,12 +70,13 @@ void CXlsxImporter::ImportPackage()
     CXlsxPackage package(m_path);
     try
     {
+        QlxUtils::CCancelScope cancel(m_progress);
         const std::vector<int> weights = WeighStages(package);
         int from = 0;
         size_t stage = 0;
         auto nextStage = [&] {
             const int to = from + weights.at(stage++);
-            QlxUtils::CProgressStage result(m_progress, from, to);
+            QlxUtils::CProgressStage result(&cancel, from, to);
             from = to;
             return result;
         };

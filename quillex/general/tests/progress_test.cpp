@@ -94,4 +94,40 @@ TEST(ProgressStage, MapsNestedStagesAndStopsWithTheUserException)
     EXPECT_TRUE(orphan.ReportProgress(30));
 
 }
+
+// A loop's poll asks the innermost scope every pollInterval calls with the percent last reported
+// through it; without a scope, or after the scope, nothing is asked.
+TEST(CancelScope, PollsAskTheInnermostScopeWithItsLastPercent)
+{
+    constexpr unsigned interval = QlxUtils::CCancelScope::pollInterval;
+    CRecorder parent;
+    QlxUtils::CCancelScope::Poll();
+    QlxUtils::CCancelScope::Check();
+    {
+        QlxUtils::CCancelScope outer(&parent);
+        QlxUtils::CProgressStage stage(&outer, 0, 50);
+        stage.ReportProgress(40);
+        EXPECT_EQ(parent.reported, std::vector<int>{20});
+        for (unsigned i = 0; i < 2 * interval; ++i)
+            QlxUtils::CCancelScope::Poll();
+        EXPECT_EQ(parent.reported, (std::vector<int>{20, 20, 20}));
+        {
+            CRecorder inner;
+            QlxUtils::CCancelScope nested(&inner);
+            for (unsigned i = 0; i < interval; ++i)
+                QlxUtils::CCancelScope::Poll();
+            QlxUtils::CCancelScope::Check();
+            EXPECT_EQ(inner.reported, (std::vector<int>{0, 0}));
+        }
+        parent.answer = false;
+        EXPECT_THROW(QlxUtils::CCancelScope::Check(), Korv::CUserException);
+        for (unsigned i = 1; i < interval; ++i)
+            QlxUtils::CCancelScope::Poll(); // the last step of the interval asks
+        EXPECT_THROW(QlxUtils::CCancelScope::Poll(), Korv::CUserException);
+    }
+    parent.reported.clear();
+    for (unsigned i = 0; i < interval; ++i)
+        QlxUtils::CCancelScope::Poll();
+    EXPECT_TRUE(parent.reported.empty());
+}
 } // namespace
