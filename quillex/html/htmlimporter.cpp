@@ -2,6 +2,7 @@
 
 #include "html/htmlmarkupimporter.h"
 
+#include "general/progresscallbacks.h"
 #include "general/texttoolsformats.h"
 
 #include <htmlloader.h>
@@ -87,8 +88,11 @@ CHTMLImporter::CHTMLImporter(const CUnicodeString& path, Text::ITextDocument* do
 
 void CHTMLImporter::Import()
 {
+    // The page's parse asks the scope as it goes, so a cancel does not wait for a long page.
+    QlxUtils::CCancelScope cancel(m_progress);
+    IProgressCallback* const progress = m_progress ? &cancel : nullptr;
     CHtmlHolderRef holder;
-    const HtmlEngine::CPage* page = holder.LoadHtmlFile(m_path);
+    const HtmlEngine::CPage* page = holder.LoadHtmlFile(m_path, [] { QlxUtils::CCancelScope::Poll(); });
     if (!page)
         KORV_INTERNAL_ERROR();
     CClipboardFragment fragment;
@@ -102,7 +106,7 @@ void CHTMLImporter::Import()
     try
     {
         // Clipboard content loads no frame page.
-        CHtmlMarkupImporter importer(page, m_document.Get(), m_path, m_progress, m_clipboard ? nullptr : &frames,
+        CHtmlMarkupImporter importer(page, m_document.Get(), m_path, progress, m_clipboard ? nullptr : &frames,
                                      m_table);
         if (m_clipboard)
         {

@@ -5,7 +5,7 @@
 #include <korv/file.h>
 #include <korv/filesystem.h>
 
-const HtmlEngine::CPage* CHtmlHolder::LoadHtmlFile(const Korv::CUnicodeString& path)
+const HtmlEngine::CPage* CHtmlHolder::LoadHtmlFile(const Korv::CUnicodeString& path, const std::function<void()>& poll)
 {
     const int codePage = DetectFileCodePage(path);
     Korv::CUnicodeString text;
@@ -13,12 +13,13 @@ const HtmlEngine::CPage* CHtmlHolder::LoadHtmlFile(const Korv::CUnicodeString& p
         Korv::CFile file(path, Korv::CFile::modeReadShared);
         text = file.ReadText(codePage);
     }
-    return LoadHtmlText(text, HtmlEngine::FileUrlFromPath(Korv::FileSystem::CanonicalizePath(path)));
+    return LoadHtmlText(text, HtmlEngine::FileUrlFromPath(Korv::FileSystem::CanonicalizePath(path)), poll);
 }
 
-const HtmlEngine::CPage* CHtmlHolder::LoadHtmlText(const Korv::CUnicodeString& html, const Korv::CUnicodeString& url)
+const HtmlEngine::CPage* CHtmlHolder::LoadHtmlText(const Korv::CUnicodeString& html, const Korv::CUnicodeString& url,
+                                                  const std::function<void()>& poll)
 {
     m_page.reset();
-    m_page = HtmlEngine::CPage::Parse(html, url);
+    m_page = HtmlEngine::CPage::Parse(html, url, poll);
     return m_page.get();
 }

@@ -6,6 +6,7 @@
 
 #include <korv/string.h>
 
+#include <functional>
 #include <memory>
 
 class CHtmlHolder
@@ -17,10 +18,11 @@ public:
 
     // Reads the file in its code page (DetectFileCodePage: mark, a declaration the bytes bear out,
     // statistics with the HTML flag) and loads it; the page's URL is the file's own file: URL.
-    // Replaces a page loaded before.
-    const HtmlEngine::CPage* LoadHtmlFile(const Korv::CUnicodeString& path);
+    // Replaces a page loaded before. The poll goes to the parse (see HtmlEngine::CPage::Parse).
+    const HtmlEngine::CPage* LoadHtmlFile(const Korv::CUnicodeString& path, const std::function<void()>& poll = {});
     // Loads text that is already decoded, with the URL its pictures resolve against.
-    const HtmlEngine::CPage* LoadHtmlText(const Korv::CUnicodeString& html, const Korv::CUnicodeString& url = {});
+    const HtmlEngine::CPage* LoadHtmlText(const Korv::CUnicodeString& html, const Korv::CUnicodeString& url = {},
+                                          const std::function<void()>& poll = {});
     // Null before anything is loaded.
     const HtmlEngine::CPage* GetDocument() const { return m_page.get(); }
 
@@ -33,7 +35,10 @@ class CHtmlHolderRef
 {
 public:
     CHtmlHolderRef() : m_holder(std::make_unique<CHtmlHolder>()) {}
-    const HtmlEngine::CPage* LoadHtmlFile(const Korv::CUnicodeString& path) { return m_holder->LoadHtmlFile(path); }
+    const HtmlEngine::CPage* LoadHtmlFile(const Korv::CUnicodeString& path, const std::function<void()>& poll = {})
+    {
+        return m_holder->LoadHtmlFile(path, poll);
+    }
     CHtmlHolder* operator->() const { return m_holder.get(); }
 
 private:

@@ -102,13 +102,14 @@ void AppendStartTag(std::u16string& out, const CElement& element)
 }
 } // namespace
 
-std::unique_ptr<CPage> CPage::Parse(const Korv::CUnicodeString& html, const Korv::CUnicodeString& url)
+std::unique_ptr<CPage> CPage::Parse(const Korv::CUnicodeString& html, const Korv::CUnicodeString& url,
+                                     const std::function<void()>& poll)
 {
     std::unique_ptr<CPage> page(new CPage());
     page->m_url = url;
     std::string utf8;
-    Korv::Utf16ToUtf8Lenient(GuardMarkup(html).Std(), utf8);
-    CPageBuilder(*page).Build(utf8);
+    Korv::Utf16ToUtf8Lenient(GuardMarkup(html, poll).Std(), utf8);
+    CPageBuilder(*page, poll).Build(utf8);
     return page;
 }
 

@@ -71,7 +71,7 @@ namespace
 class CMarkupGuard
 {
 public:
-    explicit CMarkupGuard(const std::u16string& s) : m_s(s), m_n(s.size()) {}
+    CMarkupGuard(const std::u16string& s, const std::function<void()>& poll) : m_s(s), m_n(s.size()), m_poll(poll) {}
 
     // True when something was cut; the page is then in Result().
     bool Run()
@@ -91,6 +91,8 @@ public:
                 ++i;
             else if (!StartTag(i))
                 break;
+            else if (m_poll && ++m_tags % parsePollInterval == 0)
+                m_poll();
         }
         return m_dropped;
     }
@@ -206,12 +208,14 @@ private:
     bool m_dropped = false;
     std::unordered_map<std::u16string, int> m_open;
     int m_totalOpen = 0;
+    const std::function<void()>& m_poll;
+    unsigned m_tags = 0;
 };
 } // namespace
 
-Korv::CUnicodeString GuardMarkup(const Korv::CUnicodeString& html)
+Korv::CUnicodeString GuardMarkup(const Korv::CUnicodeString& html, const std::function<void()>& poll)
 {
-    CMarkupGuard guard(html.Std());
+    CMarkupGuard guard(html.Std(), poll);
     if (!guard.Run())
         return html;
     return Korv::CUnicodeString(guard.Result());

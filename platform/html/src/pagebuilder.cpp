@@ -1,5 +1,7 @@
 #include "pagebuilder.h"
 
+#include <html/markupguard.h>
+
 #include <korv/exception.h>
 #include <korv/utf8.h>
 
@@ -247,6 +249,7 @@ void CPageBuilder::AddTree(const void* rootNode, const std::string& source, int 
     stack.push_back({root, 0, parent, depth, false});
     while (!stack.empty())
     {
+        Poll();
         CFrame& frame = stack.back();
         const GumboNode* node = static_cast<const GumboNode*>(frame.node);
         const GumboVector& children = node->type == GUMBO_NODE_DOCUMENT ? node->v.document.children
@@ -390,6 +393,12 @@ CElement CPageBuilder::MakeElement(const void* elementNode, int parent, int dept
     return element;
 }
 
+void CPageBuilder::Poll()
+{
+    if (m_poll && ++m_steps % parsePollInterval == 0)
+        m_poll();
+}
+
 void CPageBuilder::FinishEvents()
 {
     CollapseWhiteSpace();
@@ -417,6 +426,7 @@ void CPageBuilder::CollapseWhiteSpace()
     };
     for (CRawEvent& raw : m_raw)
     {
+        Poll();
         if (raw.context == contextText)
         {
             std::u16string out = raw.preformatted ? NormalizeLineBreaks(raw.text) : CollapseSpaces(raw.text, atEdge);
@@ -457,6 +467,7 @@ void CPageBuilder::LinkScopes()
     std::vector<int> open;
     for (size_t i = 0; i < events.size(); ++i)
     {
+        Poll();
         m_page.m_scopes[i] = open.empty() ? -1 : open.back();
         CMarkupEvent& e = events[i];
         if (e.context == contextText)

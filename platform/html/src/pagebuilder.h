@@ -4,6 +4,7 @@
 
 #include <html/htmlpage.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,8 @@ namespace HtmlEngine
 class CPageBuilder
 {
 public:
-    explicit CPageBuilder(CPage& page) : m_page(page) {}
+    // poll: called every parsePollInterval steps of the long walks; may raise to stop the build.
+    CPageBuilder(CPage& page, const std::function<void()>& poll) : m_page(page), m_poll(poll) {}
     void Build(const std::string& utf8);
 
 private:
@@ -40,8 +42,11 @@ private:
     void FinishEvents();
     void CollapseWhiteSpace();
     void LinkScopes();
+    void Poll();
 
     CPage& m_page;
     std::vector<CRawEvent> m_raw;
+    const std::function<void()>& m_poll;
+    unsigned m_steps = 0;
 };
 } // namespace HtmlEngine

@@ -7,6 +7,7 @@
 
 #include <korv/string.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -56,8 +57,10 @@ class CPage
 {
 public:
     // html: the page's decoded text; url: the page's own URL, against which picture sources are
-    // resolved (empty: none are).
-    static std::unique_ptr<CPage> Parse(const Korv::CUnicodeString& html, const Korv::CUnicodeString& url = {});
+    // resolved (empty: none are). The poll, when given, is called at intervals of the parse's long
+    // steps, so a caller can stop it by raising from the poll.
+    static std::unique_ptr<CPage> Parse(const Korv::CUnicodeString& html, const Korv::CUnicodeString& url = {},
+                                        const std::function<void()>& poll = {});
 
     const std::vector<CElement>& Elements() const { return m_elements; }
     const CElement& Element(int sourceIndex) const;

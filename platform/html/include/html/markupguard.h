@@ -5,6 +5,8 @@
 #include <korv/exception.h>
 #include <korv/string.h>
 
+#include <functional>
+
 namespace HtmlEngine
 {
 inline constexpr Korv::CError ERR_QLX_FILE_CORRUPT{u"ERR_QLX_FILE_CORRUPT"};
@@ -15,6 +17,10 @@ inline constexpr int maxAttributesPerTag = 1000;
 // left out aside) is a damaged file.
 inline constexpr int maxOpenStartTags = 20000;
 
-// The text as the parsers may take it; raises ERR_QLX_FILE_CORRUPT for too many open tags.
-Korv::CUnicodeString GuardMarkup(const Korv::CUnicodeString& html);
+// A long scan asks its caller at this interval of steps whether to go on (the caller's poll raises to stop).
+inline constexpr unsigned parsePollInterval = 4096;
+
+// The text as the parsers may take it; raises ERR_QLX_FILE_CORRUPT for too many open tags. The poll,
+// when given, is called every parsePollInterval tags.
+Korv::CUnicodeString GuardMarkup(const Korv::CUnicodeString& html, const std::function<void()>& poll = {});
 } // namespace HtmlEngine
