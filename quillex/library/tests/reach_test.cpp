@@ -254,7 +254,7 @@ const CMatrixSource matrixSources[] = {
     {"doc", "doc/sample.doc", &Quillex::CreateDocFilter,
      {"comment: Remark", "endnote: End note", "footer: ", "footer: Page 0", "footer: Page 0", "footnote: Foot note",
       "header: Even header", "header: First header", "header: Odd header"},
-     3},
+     1},
     {"docx", "docx/structure.docx", &Quillex::CreateDocxFilter,
      {"comment: A comment on a word.", "endnote: \u2020\tThe endnote text.", "footnote: *\tThe footnote text."}, 0},
     {"odt", "odf/sample.odt", &Quillex::CreateOdtFilter,
@@ -291,18 +291,14 @@ struct CKnownGap
     const char* source;
     std::vector<std::string> writers;
     std::vector<std::string> stories; // those that do not come back
-    int pictures;                     // the pictures that come back; -1: all of them
     const char* reason;
 };
 
 const CKnownGap knownGaps[] = {
-    {"rtf", {"html", "htmlonlibxml"}, {"header: First header"}, -1,
+    {"rtf", {"html", "htmlonlibxml"}, {"header: First header"},
      "a page has one running header: a first page's has no place in HTML"},
-    {"doc", {"html", "htmlonlibxml"}, {"header: Even header", "header: First header"}, 1,
-     "a page has one running header: an even or first page's has no place in HTML; one picture as for the others"},
-    {"doc", {"rtf", "docx", "odt"}, {}, 1,
-     "the .doc import holds three pictures with an image where LibreOffice shows one, and the other writers write "
-     "one (LibreOffice finds one in the source and in each output)"},
+    {"doc", {"html", "htmlonlibxml"}, {"header: Even header", "header: First header"},
+     "a page has one running header: an even or first page's has no place in HTML"},
 };
 
 const CKnownGap* FindGap(const std::string& source, const std::string& writer)
@@ -370,7 +366,8 @@ std::vector<std::string> MatrixStories(Text::ITextDocument& document, TStoryRead
     return stories;
 }
 
-// The pictures of the main text that hold an image (not a frame or a shape of the source's own).
+// The pictures of the main text that hold an image: a floating shape the .doc import keeps for
+// its writer (a text box, a drawn rectangle) stands as a picture of no image type.
 size_t PictureCount(Text::ITextDocument& document)
 {
     size_t count = 0;
@@ -379,7 +376,8 @@ size_t PictureCount(Text::ITextDocument& document)
         if (text[offset] == u'\uFFFC')
             if (Text::IPicture* picture =
                     document.GetPicture(document.CreateMovedPosition(document.GetStart().Get(), offset).Get()))
-                count += dynamic_cast<Quillex::IImageFetcher*>(picture->GetImage()) ? 1 : 0;
+                if (auto* image = dynamic_cast<Quillex::IImageFetcher*>(picture->GetImage()))
+                    count += image->GetImageType() != Quillex::imageNone ? 1 : 0;
     return count;
 }
 
@@ -434,16 +432,15 @@ TEST(ReachMatrix, EverySourceReachesEveryTextWriter)
             std::vector<std::string> stories;
             std::set_difference(sourceStories.begin(), sourceStories.end(), gap ? gap->stories.begin() : sourceStories.end(),
                                 gap ? gap->stories.end() : sourceStories.end(), std::back_inserter(stories));
-            const size_t pictures = gap && gap->pictures >= 0 ? size_t(gap->pictures) : source.pictures;
             const Korv::CPtr<Quillex::ITextFormatFilter> filter = writer.filter();
             const Korv::CUnicodeString out = folder.File(Korv::CUnicodeString::FromUtf8(name + "-" + writer.name + ".") +
                                                          filter->GetDefaultExtension());
             filter->Export(document.Get(), out, nullptr, nullptr);
             const Korv::CPtr<Text::ITextDocument> back = DocxTests::Import(*writer.filter(), out);
             EXPECT_EQ(MatrixStories(*back, writer.reader, sourceStories), stories);
-            EXPECT_EQ(PictureCount(*back), pictures);
+            EXPECT_EQ(PictureCount(*back), source.pictures);
             EXPECT_EQ(Title(*back), title);
-            outputs.push_back({name, writer.name, out.ToUtf8(), stories, pictures});
+            outputs.push_back({name, writer.name, out.ToUtf8(), stories, source.pictures});
         }
     }
 
