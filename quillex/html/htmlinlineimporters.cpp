@@ -203,6 +203,20 @@ private:
     }
 };
 
+// The document's metadata information, made on first use.
+Quillex::IMetadataInfo& DocumentMetadata(Text::ITextDocument* document)
+{
+    KORV_ASSERT(document);
+    auto* info = dynamic_cast<Quillex::IMetadataInfo*>(document->GetAttribute(Quillex::metadataInfoClassName));
+    if (!info)
+    {
+        Korv::CPtr<Quillex::IMetadataInfo> created(new Quillex::CMetadataInfo);
+        document->SetAttribute(Quillex::metadataInfoClassName, created.Get());
+        info = created.Get();
+    }
+    return *info;
+}
+
 class CHTMLImporter_Title : public CHTMLTagBase
 {
 public:
@@ -218,6 +232,13 @@ public:
         OnEnter(charFormat, blockFormat);
         m_context.writer->AppendText(title);
         OnExit();
+        // The page's title is the document's too, so that the writers of other formats have it;
+        // the kept markup above writes it back into a page.
+        Korv::CUnicodeString trimmed = title;
+        trimmed.TrimLeft().TrimRight();
+        Quillex::IMetadataInfo& info = DocumentMetadata(m_context.writer->document.Get());
+        if (Korv::CUnicodeString known; !trimmed.IsEmpty() && !(info.GetValue(u"title", known) && !known.IsEmpty()))
+            info.SetValue(u"title", trimmed);
     }
 };
 
@@ -234,27 +255,13 @@ public:
                                      !GetAttributeString(u"charset").IsNull();
         if (!declaresCharset)
             CHTMLTagBase::OnNoScope();
-        Quillex::IMetadataInfo* info = GetDocumentMetadataInfo();
+        Quillex::IMetadataInfo* info = &DocumentMetadata(m_context.writer->document.Get());
         const std::unique_ptr<CAttributePair> attributes = ReadElementAttributes(*m_context.page, GetSourceIndex());
         for (int i = 0; i < attributes->names.GetSize(); ++i)
             if (!attributes->names[i].IsEmpty() && !attributes->values[i].IsEmpty())
                 info->SetValue(u"html:" + attributes->names[i], attributes->values[i]);
     }
 
-private:
-    Quillex::IMetadataInfo* GetDocumentMetadataInfo() const
-    {
-        Text::ITextDocument* document = m_context.writer->document.Get();
-        KORV_ASSERT(document);
-        auto* info = dynamic_cast<Quillex::IMetadataInfo*>(document->GetAttribute(Quillex::metadataInfoClassName));
-        if (!info)
-        {
-            Korv::CPtr<Quillex::IMetadataInfo> created(new Quillex::CMetadataInfo);
-            document->SetAttribute(Quillex::metadataInfoClassName, created.Get());
-            info = created.Get();
-        }
-        return info;
-    }
 };
 
 // BASE keeps its tag on one character where it stands.

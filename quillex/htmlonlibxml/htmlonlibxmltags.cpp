@@ -85,6 +85,24 @@ void CHtmlOnLibxmlTag_Body::Start(Text::CCharFormat& charFormat, Text::CBlockFor
     CHtmlOnLibxmlTagCommonBlock::Start(charFormat, blockFormat);
 }
 
+namespace
+{
+// The document's metadata information, made on first use.
+Quillex::IMetadataInfo& DocumentMetadata(Text::ITextDocument* document)
+{
+    if (!document)
+        KORV_INTERNAL_ERROR();
+    auto* info = dynamic_cast<Quillex::IMetadataInfo*>(document->GetAttribute(Quillex::metadataInfoClassName));
+    if (!info)
+    {
+        Korv::CPtr<Quillex::IMetadataInfo> created(new Quillex::CMetadataInfo);
+        document->SetAttribute(Quillex::metadataInfoClassName, created.Get());
+        info = created.Get();
+    }
+    return *info;
+}
+} // namespace
+
 void CHtmlOnLibxmlTag_Title::Start(Text::CCharFormat& charFormat, Text::CBlockFormat& blockFormat)
 {
     CHtmlItem child;
@@ -102,21 +120,18 @@ void CHtmlOnLibxmlTag_Title::End()
     CHtmlOnLibxmlTagCommonBlock::End();
     if (block && !titleText.IsEmpty())
         Quillex::AddAuxString(block.Get(), MakeAuxStringName(nodeNumber, u"documentTitle"), titleText);
+    // The page's title is the document's too, so that the writers of other formats have it; the
+    // kept markup above writes it back into a page.
+    CUnicodeString title = titleText;
+    title.TrimLeft().TrimRight();
+    Quillex::IMetadataInfo& info = DocumentMetadata(writer->document.Get());
+    if (CUnicodeString known; !title.IsEmpty() && !(info.GetValue(u"title", known) && !known.IsEmpty()))
+        info.SetValue(u"title", title);
 }
 
 void CHtmlOnLibxmlTag_Meta::Start(Text::CCharFormat& charFormat, Text::CBlockFormat& blockFormat)
 {
-    Text::ITextDocument* document = writer->document.Get();
-    if (!document)
-        KORV_INTERNAL_ERROR();
-    auto* info = dynamic_cast<Quillex::IMetadataInfo*>(document->GetAttribute(Quillex::metadataInfoClassName));
-    if (!info)
-    {
-        Korv::CPtr<Quillex::IMetadataInfo> created(new Quillex::CMetadataInfo);
-        document->SetAttribute(Quillex::metadataInfoClassName, created.Get());
-        info = created.Get();
-    }
-    MetadataFormats::ReadHtmlMetadata(item, info);
+    MetadataFormats::ReadHtmlMetadata(item, &DocumentMetadata(writer->document.Get()));
     CHtmlOnLibxmlFormatTag::Start(charFormat, blockFormat);
 }
 

@@ -235,9 +235,12 @@ void CTableExtraData::Serialize(Korv::CArchive& ar)
 void CMasterPageExtraData::CollectAuxIds(Korv::CArray<int>& out) const
 {
     out.RemoveAll();
-    for (const auto& [kind, id] : HeaderFooterAuxIds)
-        if (id != -1 && out.Find(id) < 0)
-            out.Add(id);
+    // The first page's kinds came after the others were numbered.
+    static constexpr int order[] = {0, 1, 4, 2, 3, 5};
+    for (const int kind : order)
+        if (const auto found = HeaderFooterAuxIds.find(kind);
+            found != HeaderFooterAuxIds.end() && found->second != -1 && out.Find(found->second) < 0)
+            out.Add(found->second);
 }
 
 void CMasterPageExtraData::Serialize(Korv::CArchive& ar)

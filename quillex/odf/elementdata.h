@@ -107,11 +107,13 @@ public:
     std::map<std::pair<int, int>, int> CoveredCells; // (x, y) -> aux id, -1 none
 };
 
-// Header and footer kinds (0 header, 1 header-left, 2 footer, 3 footer-left) -> aux ids.
+// Header and footer kinds (0 header, 1 header-left, 2 footer, 3 footer-left, 4 header-first, 5
+// footer-first) -> aux ids.
 class CMasterPageExtraData : public virtual Korv::IObject
 {
 public:
-    // Every id but -1, each once, in the map's order.
+    // Every id but -1, each once, in the order a master page holds the elements: the headers
+    // (all, left, first) before the footers.
     void CollectAuxIds(Korv::CArray<int>& out) const;
     void Serialize(Korv::CArchive& ar) override;
 

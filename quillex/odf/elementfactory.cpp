@@ -73,6 +73,8 @@ const CElementEntry elementTable[] = {
     {u"style:header-left", &Create<CHeaderFooterImporter>},
     {u"style:footer", &Create<CHeaderFooterImporter>},
     {u"style:footer-left", &Create<CHeaderFooterImporter>},
+    {u"style:header-first", &Create<CHeaderFooterImporter>},
+    {u"style:footer-first", &Create<CHeaderFooterImporter>},
     {u"style:region-left", &Create<CNodeElementImporter>},
     {u"style:region-center", &Create<CNodeElementImporter>},
     {u"style:region-right", &Create<CNodeElementImporter>},

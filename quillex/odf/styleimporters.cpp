@@ -14,6 +14,8 @@
 
 #include <korv/exception.h>
 
+#include <iterator>
+
 namespace Odf
 {
 namespace
@@ -277,9 +279,10 @@ int GetListLevelType(const CXMLElement& level)
 
 bool FindHeaderFooterKind(const Korv::CUnicodeString& name, int& kind)
 {
-    static const char16_t* const names[] = {u"style:header", u"style:header-left", u"style:footer",
-                                            u"style:footer-left"};
-    for (int i = 0; i < 4; ++i)
+    static const char16_t* const names[] = {u"style:header",       u"style:header-left",
+                                            u"style:footer",       u"style:footer-left",
+                                            u"style:header-first", u"style:footer-first"};
+    for (int i = 0; i < static_cast<int>(std::size(names)); ++i)
         if (name.CompareNoCase(names[i]))
         {
             kind = i;

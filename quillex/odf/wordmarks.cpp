@@ -8,6 +8,8 @@
 
 #include <korv/exception.h>
 
+#include <iterator>
+
 namespace Odf
 {
 const char16_t* const wordBodyMarkNames[wordBodyMarkCount] = {
@@ -41,10 +43,11 @@ void MarkWordNote(Text::ITextDocument* document, Text::IBlock* auxBlock, const C
 
 void MarkWordHeaderFooter(Text::ITextDocument* document, Text::IBlock* auxBlock, int kind)
 {
-    // "style:header", "style:header-left", "style:footer", "style:footer-left".
-    static constexpr int slots[] = {Quillex::wordHeader, Quillex::wordEvenHeader, Quillex::wordFooter,
-                                    Quillex::wordEvenFooter};
-    if (!document || !auxBlock || kind < 0 || kind > 3)
+    // "style:header", "style:header-left", "style:footer", "style:footer-left", "style:header-first",
+    // "style:footer-first".
+    static constexpr int slots[] = {Quillex::wordHeader,     Quillex::wordEvenHeader,  Quillex::wordFooter,
+                                    Quillex::wordEvenFooter, Quillex::wordFirstHeader, Quillex::wordFirstFooter};
+    if (!document || !auxBlock || kind < 0 || kind >= static_cast<int>(std::size(slots)))
         KORV_INTERNAL_ERROR();
     auxBlock->SetAttribute(Quillex::headerFooterSlotAttributeName,
                            Korv::MakeObject<Quillex::CIntStorage>(slots[kind], true).Get());

@@ -227,6 +227,9 @@ TEST(HtmlTagImporters, HeadTitleAndMetaData)
     EXPECT_EQ(value, CUnicodeString(u"keywords"));
     EXPECT_TRUE(info->GetValue(u"html:content", value));
     EXPECT_EQ(value, CUnicodeString(u"K"));
+    // The title is the document's title too, for the writers of other formats.
+    EXPECT_TRUE(info->GetValue(u"title", value));
+    EXPECT_EQ(value, CUnicodeString(u"T"));
 
     Text::IBlock* bodyBlock = FirstBlockOf(body, [](Text::IBlock* b) {
         auto* tag = dynamic_cast<Html::CTagStorage*>(b->GetAttribute(Quillex::rangedAttributeName));

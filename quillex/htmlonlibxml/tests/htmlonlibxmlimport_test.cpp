@@ -216,6 +216,10 @@ TEST(HtmlOnLibxmlImport, LinksBookmarksTitleAndHead)
     CUnicodeString author;
     EXPECT_TRUE(info->GetValue(u"html:name", author));
     EXPECT_EQ(author, u"author");
+    // The title is the document's title too, for the writers of other formats.
+    CUnicodeString documentTitle;
+    EXPECT_TRUE(info->GetValue(u"title", documentTitle));
+    EXPECT_EQ(documentTitle, u"My page");
 
     // href wins over name; a second anchor of a name already taken makes no bookmark.
     const std::u16string text = document->GetText(document->GetStart().Get(), document->GetEnd().Get(), 0).Std();

@@ -23,7 +23,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -238,7 +237,7 @@ struct CMatrixSource
     Korv::CPtr<Quillex::ITextFormatFilter> (*filter)();
     std::vector<std::string> stories;
     size_t pictures;
-    // The title the file shows where the import does not hold it as the document's title.
+    // Where set, the title the import must hold as the document's.
     const char* title = nullptr;
 };
 
@@ -255,7 +254,7 @@ const CMatrixSource matrixSources[] = {
     {"doc", "doc/sample.doc", &Quillex::CreateDocFilter,
      {"comment: Remark", "endnote: End note", "footer: ", "footer: Page 0", "footer: Page 0", "footnote: Foot note",
       "header: Even header", "header: First header", "header: Odd header"},
-     3},
+     1},
     {"docx", "docx/structure.docx", &Quillex::CreateDocxFilter,
      {"comment: A comment on a word.", "endnote: \u2020\tThe endnote text.", "footnote: *\tThe footnote text."}, 0},
     {"odt", "odf/sample.odt", &Quillex::CreateOdtFilter,
@@ -292,26 +291,14 @@ struct CKnownGap
     const char* source;
     std::vector<std::string> writers;
     std::vector<std::string> stories; // those that do not come back
-    int pictures;                     // the pictures that come back; -1: all of them
-    bool title;                       // the title does not come back
     const char* reason;
 };
 
 const CKnownGap knownGaps[] = {
-    {"rtf", {"odt"}, {"header: First header"}, -1, false,
-     "the ODF writer puts a first page's header into an element that LibreOffice reads and our reader does not"},
-    {"rtf", {"html", "htmlonlibxml"}, {"header: First header"}, -1, false,
+    {"rtf", {"html", "htmlonlibxml"}, {"header: First header"},
      "a page has one running header: a first page's has no place in HTML"},
-    {"doc", {"odt"}, {"footer: ", "header: First header"}, 1, false,
-     "a first page's header and footer: an element that LibreOffice reads and our reader does not; the .doc "
-     "import holds three pictures with an image where LibreOffice shows one, and the other writers write one "
-     "(LibreOffice finds one in the source and in each output)"},
-    {"doc", {"html", "htmlonlibxml"}, {"header: Even header", "header: First header"}, 1, false,
-     "a page has one running header: an even or first page's has no place in HTML; one picture as for odt"},
-    {"doc", {"rtf", "docx"}, {}, 1, false, "one picture of three, as for odt"},
-    {"html", {"rtf", "doc", "docx", "odt", "html"}, {}, -1, true,
-     "the HTML imports keep a page's title element as markup, not as the document's title: only the libxml2 writer, "
-     "which writes that markup back, keeps it"},
+    {"doc", {"html", "htmlonlibxml"}, {"header: Even header", "header: First header"},
+     "a page has one running header: an even or first page's has no place in HTML"},
 };
 
 const CKnownGap* FindGap(const std::string& source, const std::string& writer)
@@ -361,7 +348,7 @@ std::vector<std::string> MatrixStories(Text::ITextDocument& document, TStoryRead
             Text::IAuxBody* aux = body->GetAuxBody(i);
             auto* slot = dynamic_cast<Quillex::CIntStorage*>(aux->GetAttribute(Quillex::headerFooterSlotAttributeName));
             if (slot && aux->GetFirstChild())
-                stories.push_back(std::string(slot->value <= 1 || slot->value == 4 ? "header: " : "footer: ") +
+                stories.push_back(std::string(slot->value <= 1 || slot->value == Quillex::wordFirstHeader ? "header: " : "footer: ") +
                                   DocxTests::StoryText(document, aux));
         }
         break;
@@ -379,7 +366,8 @@ std::vector<std::string> MatrixStories(Text::ITextDocument& document, TStoryRead
     return stories;
 }
 
-// The pictures of the main text that hold an image (not a frame or a shape of the source's own).
+// The pictures of the main text that hold an image: a floating shape the .doc import keeps for
+// its writer (a text box, a drawn rectangle) stands as a picture of no image type.
 size_t PictureCount(Text::ITextDocument& document)
 {
     size_t count = 0;
@@ -388,7 +376,8 @@ size_t PictureCount(Text::ITextDocument& document)
         if (text[offset] == u'\uFFFC')
             if (Text::IPicture* picture =
                     document.GetPicture(document.CreateMovedPosition(document.GetStart().Get(), offset).Get()))
-                count += dynamic_cast<Quillex::IImageFetcher*>(picture->GetImage()) ? 1 : 0;
+                if (auto* image = dynamic_cast<Quillex::IImageFetcher*>(picture->GetImage()))
+                    count += image->GetImageType() != Quillex::imageNone ? 1 : 0;
     return count;
 }
 
@@ -397,21 +386,6 @@ std::string Title(Text::ITextDocument& document)
     auto* info = dynamic_cast<Quillex::IMetadataInfo*>(document.GetAttribute(u"ZVK.Qlx.MetadataInfo"));
     Korv::CUnicodeString value;
     return info && info->GetValue(u"title", value) ? value.ToUtf8() : std::string();
-}
-
-std::string PageTitle(const Korv::CUnicodeString& path)
-{
-    const std::string page = FrameworkTests::ReadFile(path).Std();
-    std::string lower = page;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    const size_t start = lower.find("<title>");
-    const size_t end = lower.find("</title>");
-    if (start == std::string::npos || end == std::string::npos || end < start)
-        return {};
-    std::string title = page.substr(start + 7, end - start - 7);
-    while (!title.empty() && std::isspace(static_cast<unsigned char>(title.back())))
-        title.pop_back();
-    return title;
 }
 
 TEST(ReachMatrix, EverySourceReachesEveryTextWriter)
@@ -444,7 +418,11 @@ TEST(ReachMatrix, EverySourceReachesEveryTextWriter)
         std::vector<std::string> sourceStories = source.stories;
         std::sort(sourceStories.begin(), sourceStories.end());
         EXPECT_EQ(PictureCount(*document), source.pictures);
-        const std::string title = source.title ? source.title : Title(*document);
+        const std::string title = Title(*document);
+        if (source.title)
+        {
+            EXPECT_EQ(title, source.title);
+        }
         for (const CMatrixWriter& writer : matrixWriters)
         {
             SCOPED_TRACE(writer.name);
@@ -454,17 +432,15 @@ TEST(ReachMatrix, EverySourceReachesEveryTextWriter)
             std::vector<std::string> stories;
             std::set_difference(sourceStories.begin(), sourceStories.end(), gap ? gap->stories.begin() : sourceStories.end(),
                                 gap ? gap->stories.end() : sourceStories.end(), std::back_inserter(stories));
-            const size_t pictures = gap && gap->pictures >= 0 ? size_t(gap->pictures) : source.pictures;
             const Korv::CPtr<Quillex::ITextFormatFilter> filter = writer.filter();
             const Korv::CUnicodeString out = folder.File(Korv::CUnicodeString::FromUtf8(name + "-" + writer.name + ".") +
                                                          filter->GetDefaultExtension());
             filter->Export(document.Get(), out, nullptr, nullptr);
             const Korv::CPtr<Text::ITextDocument> back = DocxTests::Import(*writer.filter(), out);
             EXPECT_EQ(MatrixStories(*back, writer.reader, sourceStories), stories);
-            EXPECT_EQ(PictureCount(*back), pictures);
-            // The HTML imports keep a page's title element as markup: the page itself is read.
-            EXPECT_EQ(writer.reader == readText ? PageTitle(out) : Title(*back), gap && gap->title ? std::string() : title);
-            outputs.push_back({name, writer.name, out.ToUtf8(), stories, pictures});
+            EXPECT_EQ(PictureCount(*back), source.pictures);
+            EXPECT_EQ(Title(*back), title);
+            outputs.push_back({name, writer.name, out.ToUtf8(), stories, source.pictures});
         }
     }
 

@@ -33,8 +33,8 @@ struct CSourceCase
     const char* name;
     const char* fixture; // "inline:" for the RTF above
     Korv::CPtr<Quillex::ITextFormatFilter> (*filter)();
-    // The stories our reader finds in the .odt, sorted: a first-page header or footer has no
-    // element our reader takes, and only the first section's headers and footers are written.
+    // The stories our reader finds in the .odt, sorted: only the first section's headers and
+    // footers are written.
     std::vector<std::string> stories;
     const char* commentAuthor; // empty: the source names none
     // What LibreOffice's flat form of the .odt holds.
@@ -46,7 +46,7 @@ struct CSourceCase
 const CSourceCase sourceCases[] = {
     {"rtf", "inline:", &Quillex::CreateRtfFilter,
      {"comment: Comment text", "endnote: End note text", "footer: Plain footer", "footnote: Foot note text",
-      "header: Plain header"},
+      "header: First header", "header: Plain header"},
      "Ann", 2, 1, {"<style:footer>", "<style:header-first>", "<style:header>"}},
     {"docx", "docx/structure.docx", &Quillex::CreateDocxFilter,
      {"comment: A comment on a word.", "endnote: \u2020\tThe endnote text.", "footnote: *\tThe footnote text."},
@@ -55,8 +55,8 @@ const CSourceCase sourceCases[] = {
      {"footer: Footer of the first section", "header: Header of the first section"}, "", 0, 0,
      {"<style:footer>", "<style:header>"}},
     {"doc", "doc/sample.doc", &Quillex::CreateDocFilter,
-     {"comment: Remark", "endnote: End note", "footer: Page 0", "footer: Page 0", "footnote: Foot note",
-      "header: Even header", "header: Odd header"},
+     {"comment: Remark", "endnote: End note", "footer: ", "footer: Page 0", "footer: Page 0", "footnote: Foot note",
+      "header: Even header", "header: First header", "header: Odd header"},
      "", 2, 1,
      {"<style:footer-first>", "<style:footer-left>", "<style:footer>", "<style:header-first>", "<style:header-left>",
       "<style:header>"}},
@@ -73,7 +73,8 @@ std::vector<std::string> OdfStories(Text::ITextDocument& document)
         Text::IAuxBody* aux = body->GetAuxBody(i);
         auto* slot = dynamic_cast<Quillex::CIntStorage*>(aux->GetAttribute(Quillex::headerFooterSlotAttributeName));
         if (slot && aux->GetFirstChild())
-            stories.push_back(std::string(slot->value <= 1 ? "header: " : "footer: ") +
+            stories.push_back(std::string(slot->value <= 1 || slot->value == Quillex::wordFirstHeader ? "header: "
+                                                                                                       : "footer: ") +
                               DocxTests::StoryText(document, aux));
     }
     std::sort(stories.begin(), stories.end());

@@ -2,13 +2,19 @@
 // styles, list, column and kept styles, master pages with their headers and footers.
 #include "odftestsupport.h"
 
+#include "general/storage.h"
 #include "odf/odfdocumentinfo.h"
+#include "odf/odffilters.h"
+#include "word/wordstorages.h"
 
 #include <quillex/errors.h>
 #include <text/style.h>
 #include <xmltools/xmlcommonimpl.h>
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <string>
 
 namespace
 {
@@ -205,5 +211,39 @@ TEST(OdfStyles, MasterPagesKeepTheirLatestHeaderOfEachKind)
     EXPECT_EQ(BlockText(Odf::FindAuxBodyById(document.Get(), extra->HeaderFooterAuxIds.at(0))), "second\n");
     EXPECT_EQ(BlockText(Odf::FindAuxBodyById(document.Get(), extra->HeaderFooterAuxIds.at(3))), "left\n");
     EXPECT_EQ(document->GetBody()->GetAuxBodyCount(), 4) << "the master page and all three of its parts";
+}
+
+// A first page's header and footer are read like the others, marked for the other writers, and
+// written back in the order the master page holds its parts.
+TEST(OdfStyles, FirstPageHeaderAndFooterAreReadAndWrittenBackInPlace)
+{
+    CTempFolder folder;
+    auto document = ImportStyles(folder, "",
+                                 "<style:master-page style:name='M'><style:header><text:p>head</text:p></style:header>"
+                                 "<style:header-first><text:p>first head</text:p></style:header-first>"
+                                 "<style:footer><text:p>foot</text:p></style:footer>"
+                                 "<style:footer-first><text:p>first foot</text:p></style:footer-first>"
+                                 "</style:master-page>");
+    std::map<int, std::string> slots;
+    Text::IBody* body = document->GetBody();
+    for (int i = 0; i < body->GetAuxBodyCount(); ++i)
+        if (auto* slot = dynamic_cast<Quillex::CIntStorage*>(
+                body->GetAuxBody(i)->GetAttribute(Quillex::headerFooterSlotAttributeName)))
+            slots[slot->value] = BlockText(body->GetAuxBody(i));
+    EXPECT_EQ(slots, (std::map<int, std::string>{{Quillex::wordHeader, "head\n"},
+                                                 {Quillex::wordFooter, "foot\n"},
+                                                 {Quillex::wordFirstHeader, "first head\n"},
+                                                 {Quillex::wordFirstFooter, "first foot\n"}}));
+
+    const CUnicodeString out = folder.File(u"out.odt");
+    Quillex::CreateOdtFilter()->Export(document.Get(), out, nullptr, nullptr);
+    const std::string styles = EntryData(ReadZip(out), "styles.xml");
+    const size_t header = styles.find("<style:header>"), headerFirst = styles.find("<style:header-first>"),
+                 footer = styles.find("<style:footer>"), footerFirst = styles.find("<style:footer-first>");
+    ASSERT_NE(footerFirst, std::string::npos) << styles;
+    EXPECT_LT(header, headerFirst);
+    EXPECT_LT(headerFirst, footer);
+    EXPECT_LT(footer, footerFirst);
+    EXPECT_NE(styles.find("first head", headerFirst), std::string::npos);
 }
 } // namespace
