@@ -21,7 +21,7 @@ const Korv::CStaticInitializer steps[] = {
 };
 // Not in the collection until the host selects it in place of "HtmlFilter".
 const Quillex::CTextFilterEntry filters[] = {
-    {u"HtmlOnLibxmlFilter", &Quillex::CreateHtmlOnLibxmlFilter},
+    {.name = u"HtmlOnLibxmlFilter", .create = &Quillex::CreateHtmlOnLibxmlFilter, .replaces = u"HtmlFilter"},
 };
 } // namespace
 

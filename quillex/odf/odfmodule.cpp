@@ -36,16 +36,23 @@ Korv::CUnicodeString PreviewOdf(const Korv::CUnicodeString& path, int maxLength,
 }
 
 const Quillex::CTextFilterEntry filters[] = {
-    {u"OdtFilter", &Quillex::CreateOdtFilter, &PreviewOdf},
-    {u"OdpFilter", &Quillex::CreateOdpFilter, &PreviewOdf},
-    {u"OdsFilter", &Quillex::CreateOdsFilter, &PreviewOdf},
+    {.name = u"OdtFilter", .create = &Quillex::CreateOdtFilter, .preview = &PreviewOdf, .place = 10, .contentDetected = true},
+    {.name = u"OdpFilter", .create = &Quillex::CreateOdpFilter, .preview = &PreviewOdf, .place = 11, .contentDetected = true},
+    {.name = u"OdsFilter", .create = &Quillex::CreateOdsFilter, .preview = &PreviewOdf, .place = 12, .contentDetected = true},
 };
 const Quillex::CMetadataFilterEntry metadataFilters[] = {
-    {u"OdtMetadataFilter", &Quillex::CreateOdtMetadataFilter},
-    {u"OdpMetadataFilter", &Quillex::CreateOdpMetadataFilter},
-    {u"OdsMetadataFilter", &Quillex::CreateOdsMetadataFilter},
+    {u"OdtMetadataFilter", &Quillex::CreateOdtMetadataFilter, 7},
+    {u"OdpMetadataFilter", &Quillex::CreateOdpMetadataFilter, 8},
+    {u"OdsMetadataFilter", &Quillex::CreateOdsMetadataFilter, 9},
 };
+// Any other media type (a drawing, a formula) is of no supported format.
+const Quillex::COdfMimeTypeRow mimeTypes[] = {
+    {"application/vnd.oasis.opendocument.text", u"OdtFilter"},
+    {"application/vnd.oasis.opendocument.presentation", u"OdpFilter"},
+    {"application/vnd.oasis.opendocument.spreadsheet", u"OdsFilter"},
+};
+const Quillex::CDetectionRows detection{.odfMimeTypes = mimeTypes};
 } // namespace
 
-const Quillex::CFormatModule odfModule{"odf", steps, filters, metadataFilters, nullptr, filterNameMessages};
+const Quillex::CFormatModule odfModule{"odf", steps, filters, metadataFilters, nullptr, filterNameMessages, &detection};
 } // namespace Odf

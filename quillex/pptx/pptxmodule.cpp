@@ -34,13 +34,25 @@ Korv::CUnicodeString PreviewFlatPackage(const Korv::CUnicodeString& path, int ma
 }
 
 const Quillex::CTextFilterEntry filters[] = {
-    {u"PptxFilter", &Quillex::CreatePptxFilter, &PreviewPackage},
-    {u"PptxXmlFilter", &Quillex::CreatePptxXmlFilter, &PreviewFlatPackage},
+    {.name = u"PptxFilter", .create = &Quillex::CreatePptxFilter, .preview = &PreviewPackage, .place = 6,
+     .contentDetected = true},
+    {.name = u"PptxXmlFilter", .create = &Quillex::CreatePptxXmlFilter, .preview = &PreviewFlatPackage, .place = 7,
+     .contentDetected = true},
 };
 const Quillex::CMetadataFilterEntry metadataFilters[] = {
-    {u"PptxMetadataFilter", &Quillex::CreatePptxMetadataFilter},
+    {u"PptxMetadataFilter", &Quillex::CreatePptxMetadataFilter, 6},
 };
+
+const char16_t* const presentationContentType =
+    u"application/vnd.openxmlformats-officedocument.presentationml.presentation.main+xml";
+// A slide show is read as a presentation; there is no single-file slide show.
+const Quillex::CContentTypeRow contentTypes[] = {
+    {false, presentationContentType, u"PptxFilter"},
+    {false, u"application/vnd.openxmlformats-officedocument.presentationml.slideshow.main+xml", u"PptxFilter"},
+    {true, presentationContentType, u"PptxXmlFilter"},
+};
+const Quillex::CDetectionRows detection{.contentTypes = contentTypes};
 } // namespace
 
-const Quillex::CFormatModule pptxModule{"pptx", steps, filters, metadataFilters, nullptr, messages};
+const Quillex::CFormatModule pptxModule{"pptx", steps, filters, metadataFilters, nullptr, messages, &detection};
 } // namespace OXml
