@@ -41,12 +41,12 @@ const Korv::CStaticInitializer steps[] = {
     {"revision sprm set", &BuildRevisionSprmSet, &DestroyRevisionSprmSet},
 };
 const Quillex::CTextFilterEntry filters[] = {
-    {.name = u"WordDocFilter", .create = &Quillex::CreateDocFilter, .preview = &ReadDocPreview, .place = 1, .contentDetected = true},
+    {.name = Quillex::docFilterName, .create = &Quillex::CreateDocFilter, .preview = &ReadDocPreview, .place = 1, .contentDetected = true},
 };
 const Quillex::CMetadataFilterEntry metadataFilters[] = {
-    {u"DocMetadataFilter", &Quillex::CreateDocMetadataFilter, 0},
+    {Quillex::docMetadataFilterName, &Quillex::CreateDocMetadataFilter, 0},
 };
-const Quillex::CCompoundStreamRow streams[] = {{1, u"WordDocument", u"WordDocFilter"}};
+const Quillex::CCompoundStreamRow streams[] = {{1, u"WordDocument", Quillex::docFilterName}};
 const Quillex::CDetectionRows detection{.compoundStreams = streams};
 } // namespace
 

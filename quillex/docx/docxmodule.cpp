@@ -32,20 +32,20 @@ Korv::CUnicodeString PreviewFlatPackage(const Korv::CUnicodeString& path, int ma
 }
 
 const Quillex::CTextFilterEntry filters[] = {
-    {.name = u"WordDocXFilter", .create = &Quillex::CreateDocxFilter, .preview = &PreviewPackage, .place = 2,
+    {.name = Quillex::docxFilterName, .create = &Quillex::CreateDocxFilter, .preview = &PreviewPackage, .place = 2,
      .contentDetected = true},
-    {.name = u"DocxXmlFilter", .create = &Quillex::CreateDocxXmlFilter, .preview = &PreviewFlatPackage, .place = 3,
+    {.name = Quillex::docxXmlFilterName, .create = &Quillex::CreateDocxXmlFilter, .preview = &PreviewFlatPackage, .place = 3,
      .contentDetected = true},
 };
 const Quillex::CMetadataFilterEntry metadataFilters[] = {
-    {u"DocxMetadataFilter", &Quillex::CreateDocxMetadataFilter, 4},
+    {Quillex::docxMetadataFilterName, &Quillex::CreateDocxMetadataFilter, 4},
 };
 
 const char16_t* const documentContentType =
     u"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml";
 const Quillex::CContentTypeRow contentTypes[] = {
-    {false, documentContentType, u"WordDocXFilter"},
-    {true, documentContentType, u"DocxXmlFilter"},
+    {false, documentContentType, Quillex::docxFilterName},
+    {true, documentContentType, Quillex::docxXmlFilterName},
 };
 // Word 2003 XML, which is refused by its own error.
 const char16_t* const refusedNamespaces[] = {u"http://schemas.microsoft.com/office/word/2003/wordml"};

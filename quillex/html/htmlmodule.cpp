@@ -24,7 +24,7 @@ const Korv::CStaticInitializer steps[] = {
     {"ZVK.Qlx.Html.HtmlDocumentInfoClass", &RegisterHtmlDocumentInfo, &UnregisterHtmlDocumentInfo},
 };
 const Quillex::CTextFilterEntry filters[] = {
-    {.name = u"HtmlFilter", .create = &Quillex::CreateHtmlFilter, .preview = &Quillex::ReadHtmlPreview, .place = 14,
+    {.name = Quillex::htmlFilterName, .create = &Quillex::CreateHtmlFilter, .preview = &Quillex::ReadHtmlPreview, .place = 14,
      .fallbackPlace = 1},
 };
 } // namespace

@@ -21,7 +21,7 @@ const Korv::CStaticInitializer steps[] = {
 };
 // Not in the collection until the host selects it in place of "HtmlFilter".
 const Quillex::CTextFilterEntry filters[] = {
-    {.name = u"HtmlOnLibxmlFilter", .create = &Quillex::CreateHtmlOnLibxmlFilter, .replaces = u"HtmlFilter"},
+    {.name = Quillex::htmlOnLibxmlFilterName, .create = &Quillex::CreateHtmlOnLibxmlFilter, .replaces = Quillex::htmlFilterName},
 };
 } // namespace
 

@@ -39,7 +39,7 @@ Korv::CPtr<IMetadataInfo> COfficeXMetadataFormatFilter::ReadMetadata(const Korv:
 }
 
 CDocXMetadataFormatFilter::CDocXMetadataFormatFilter()
-    : COfficeXMetadataFormatFilter(u"DocxMetadataFilter", u"MSG_QLX_FILTER_WORDDOCX_NAME", u"docx",
+    : COfficeXMetadataFormatFilter(docxMetadataFilterName, u"MSG_QLX_FILTER_WORDDOCX_NAME", u"docx",
                                    {u"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"})
 {
 }
@@ -50,7 +50,7 @@ void CDocXMetadataFormatFilter::GetExtensions(Korv::CArray<Korv::CUnicodeString>
 }
 
 CXlsXMetadataFormatFilter::CXlsXMetadataFormatFilter()
-    : COfficeXMetadataFormatFilter(u"XlsxMetadataFilter", u"MSG_QLX_FILTER_XLSX_NAME", u"xlsx",
+    : COfficeXMetadataFormatFilter(xlsxMetadataFilterName, u"MSG_QLX_FILTER_XLSX_NAME", u"xlsx",
                                    {u"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"})
 {
 }
@@ -61,7 +61,7 @@ void CXlsXMetadataFormatFilter::GetExtensions(Korv::CArray<Korv::CUnicodeString>
 }
 
 CPptXMetadataFormatFilter::CPptXMetadataFormatFilter()
-    : COfficeXMetadataFormatFilter(u"PptxMetadataFilter", u"MSG_QLX_FILTER_PPTX_NAME", u"pptx",
+    : COfficeXMetadataFormatFilter(pptxMetadataFilterName, u"MSG_QLX_FILTER_PPTX_NAME", u"pptx",
                                    {u"application/vnd.openxmlformats-officedocument.presentationml.presentation.main+xml",
                                     u"application/vnd.openxmlformats-officedocument.presentationml.slideshow.main+xml"})
 {

@@ -36,20 +36,20 @@ Korv::CUnicodeString PreviewOdf(const Korv::CUnicodeString& path, int maxLength,
 }
 
 const Quillex::CTextFilterEntry filters[] = {
-    {.name = u"OdtFilter", .create = &Quillex::CreateOdtFilter, .preview = &PreviewOdf, .place = 10, .contentDetected = true},
-    {.name = u"OdpFilter", .create = &Quillex::CreateOdpFilter, .preview = &PreviewOdf, .place = 11, .contentDetected = true},
-    {.name = u"OdsFilter", .create = &Quillex::CreateOdsFilter, .preview = &PreviewOdf, .place = 12, .contentDetected = true},
+    {.name = Quillex::odtFilterName, .create = &Quillex::CreateOdtFilter, .preview = &PreviewOdf, .place = 10, .contentDetected = true},
+    {.name = Quillex::odpFilterName, .create = &Quillex::CreateOdpFilter, .preview = &PreviewOdf, .place = 11, .contentDetected = true},
+    {.name = Quillex::odsFilterName, .create = &Quillex::CreateOdsFilter, .preview = &PreviewOdf, .place = 12, .contentDetected = true},
 };
 const Quillex::CMetadataFilterEntry metadataFilters[] = {
-    {u"OdtMetadataFilter", &Quillex::CreateOdtMetadataFilter, 7},
-    {u"OdpMetadataFilter", &Quillex::CreateOdpMetadataFilter, 8},
-    {u"OdsMetadataFilter", &Quillex::CreateOdsMetadataFilter, 9},
+    {Quillex::odtMetadataFilterName, &Quillex::CreateOdtMetadataFilter, 7},
+    {Quillex::odpMetadataFilterName, &Quillex::CreateOdpMetadataFilter, 8},
+    {Quillex::odsMetadataFilterName, &Quillex::CreateOdsMetadataFilter, 9},
 };
 // Any other media type (a drawing, a formula) is of no supported format.
 const Quillex::COdfMimeTypeRow mimeTypes[] = {
-    {"application/vnd.oasis.opendocument.text", u"OdtFilter"},
-    {"application/vnd.oasis.opendocument.presentation", u"OdpFilter"},
-    {"application/vnd.oasis.opendocument.spreadsheet", u"OdsFilter"},
+    {"application/vnd.oasis.opendocument.text", Quillex::odtFilterName},
+    {"application/vnd.oasis.opendocument.presentation", Quillex::odpFilterName},
+    {"application/vnd.oasis.opendocument.spreadsheet", Quillex::odsFilterName},
 };
 const Quillex::CDetectionRows detection{.odfMimeTypes = mimeTypes};
 } // namespace

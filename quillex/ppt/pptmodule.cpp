@@ -27,12 +27,12 @@ Korv::CUnicodeString Preview(const Korv::CUnicodeString& path, int maxLength, Ko
 }
 
 const Quillex::CTextFilterEntry filters[] = {
-    {.name = u"PptFilter", .create = &Quillex::CreatePptFilter, .preview = &Preview, .place = 5, .contentDetected = true},
+    {.name = Quillex::pptFilterName, .create = &Quillex::CreatePptFilter, .preview = &Preview, .place = 5, .contentDetected = true},
 };
 const Quillex::CMetadataFilterEntry metadataFilters[] = {
-    {u"PptMetadataFilter", &Quillex::CreatePptMetadataFilter, 3},
+    {Quillex::pptMetadataFilterName, &Quillex::CreatePptMetadataFilter, 3},
 };
-const Quillex::CCompoundStreamRow streams[] = {{2, u"PowerPoint Document", u"PptFilter"}};
+const Quillex::CCompoundStreamRow streams[] = {{2, u"PowerPoint Document", Quillex::pptFilterName}};
 const Quillex::CDetectionRows detection{.compoundStreams = streams};
 } // namespace
 

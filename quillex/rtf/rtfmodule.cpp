@@ -20,10 +20,10 @@ const Korv::CStaticInitializer steps[] = {
     {"ZVK.Qlx.Rtf.RtfDocumentInfoClass", &RegisterRtfDocumentInfo, &UnregisterRtfDocumentInfo},
 };
 const Quillex::CTextFilterEntry filters[] = {
-    {.name = u"RtfFilter", .create = &Quillex::CreateRtfFilter, .preview = &ReadRtfPreview, .place = 0, .fallbackPlace = 0},
+    {.name = Quillex::rtfFilterName, .create = &Quillex::CreateRtfFilter, .preview = &ReadRtfPreview, .place = 0, .fallbackPlace = 0},
 };
 const Quillex::CMetadataFilterEntry metadataFilters[] = {
-    {u"RtfMetadataFilter", &Quillex::CreateRtfMetadataFilter, 1},
+    {Quillex::rtfMetadataFilterName, &Quillex::CreateRtfMetadataFilter, 1},
 };
 } // namespace
 

@@ -12,7 +12,7 @@ const Korv::CStaticInitializer steps[] = {
 };
 // The only preview reader that takes the caller's parameters.
 const CTextFilterEntry filters[] = {
-    {.name = u"PlainTextFilter",
+    {.name = plainTextFilterName,
      .create = &CreatePlainTextFilter,
      .preview = &ReadPlainTextPreview,
      .previewTakesParameters = true,

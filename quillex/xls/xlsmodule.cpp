@@ -33,14 +33,14 @@ Korv::CUnicodeString PreviewWorkbook(const Korv::CUnicodeString& path, int maxLe
 }
 
 const Quillex::CTextFilterEntry filters[] = {
-    {.name = u"XlsFilter", .create = &Quillex::CreateXlsFilter, .preview = &PreviewWorkbook, .place = 8, .contentDetected = true},
+    {.name = Quillex::xlsFilterName, .create = &Quillex::CreateXlsFilter, .preview = &PreviewWorkbook, .place = 8, .contentDetected = true},
 };
 const Quillex::CMetadataFilterEntry metadataFilters[] = {
-    {u"XlsMetadataFilter", &Quillex::CreateXlsMetadataFilter, 2},
+    {Quillex::xlsMetadataFilterName, &Quillex::CreateXlsMetadataFilter, 2},
 };
 // A workbook of the versions before 97 has a "Book" stream and is refused.
 const Quillex::CCompoundStreamRow streams[] = {
-    {3, u"Workbook", u"XlsFilter"},
+    {3, u"Workbook", Quillex::xlsFilterName},
     {4, u"Book", nullptr, &Quillex::ERR_QLX_MSOFFICE_UNSUPPORTED_VERSION},
 };
 const Quillex::CDetectionRows detection{.compoundStreams = streams};
