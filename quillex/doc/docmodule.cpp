@@ -41,7 +41,11 @@ const Korv::CStaticInitializer steps[] = {
     {"revision sprm set", &BuildRevisionSprmSet, &DestroyRevisionSprmSet},
 };
 const Quillex::CTextFilterEntry filters[] = {
-    {.name = Quillex::docFilterName, .create = &Quillex::CreateDocFilter, .preview = &ReadDocPreview, .place = 1, .contentDetected = true},
+    {.name = Quillex::docFilterName,
+     .create = &Quillex::CreateDocFilter,
+     .preview = &ReadDocPreview,
+     .place = 1,
+     .contentDetected = true},
 };
 const Quillex::CMetadataFilterEntry metadataFilters[] = {
     {Quillex::docMetadataFilterName, &Quillex::CreateDocMetadataFilter, 0},

@@ -32,9 +32,15 @@ Korv::CUnicodeString PreviewFlatPackage(const Korv::CUnicodeString& path, int ma
 }
 
 const Quillex::CTextFilterEntry filters[] = {
-    {.name = Quillex::docxFilterName, .create = &Quillex::CreateDocxFilter, .preview = &PreviewPackage, .place = 2,
+    {.name = Quillex::docxFilterName,
+     .create = &Quillex::CreateDocxFilter,
+     .preview = &PreviewPackage,
+     .place = 2,
      .contentDetected = true},
-    {.name = Quillex::docxXmlFilterName, .create = &Quillex::CreateDocxXmlFilter, .preview = &PreviewFlatPackage, .place = 3,
+    {.name = Quillex::docxXmlFilterName,
+     .create = &Quillex::CreateDocxXmlFilter,
+     .preview = &PreviewFlatPackage,
+     .place = 3,
      .contentDetected = true},
 };
 const Quillex::CMetadataFilterEntry metadataFilters[] = {
@@ -49,8 +55,10 @@ const Quillex::CContentTypeRow contentTypes[] = {
 };
 // Word 2003 XML, which is refused by its own error.
 const char16_t* const refusedNamespaces[] = {u"http://schemas.microsoft.com/office/word/2003/wordml"};
-const Quillex::CDetectionRows detection{.contentTypes = contentTypes, .refusedXmlNamespaces = refusedNamespaces};
+const Quillex::CDetectionRows detection{.contentTypes = contentTypes,
+                                        .refusedXmlNamespaces = refusedNamespaces};
 } // namespace
 
-const Quillex::CFormatModule docxModule{"docx", steps, filters, metadataFilters, nullptr, messages, &detection};
+const Quillex::CFormatModule docxModule{"docx",  steps,    filters,   metadataFilters,
+                                        nullptr, messages, &detection};
 } // namespace OXml

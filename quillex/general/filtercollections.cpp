@@ -46,7 +46,8 @@ std::vector<CTextFilterSlot> GetTextFilterSlots()
 std::vector<CMetadataFilterSlot> GetMetadataFilterSlots()
 {
     std::vector<CMetadataFilterSlot> slots;
-    for (const CMetadataFilterEntry* entry : ByPlace(GetMetadataFilterEntries(), &CMetadataFilterEntry::place))
+    for (const CMetadataFilterEntry* entry :
+         ByPlace(GetMetadataFilterEntries(), &CMetadataFilterEntry::place))
         slots.push_back({entry->name, entry->create});
     return slots;
 }

@@ -157,7 +157,8 @@ ITextFormatFilter* CFormatDetector::DetectByExtension(const Korv::CUnicodeString
 ITextFormatFilter* CFormatDetector::DetectFallback(const Korv::CUnicodeString& path) const
 {
     for (const CTextFilterEntry* entry : ByPlace(GetTextFilterEntries(), &CTextFilterEntry::fallbackPlace))
-        if (ITextFormatFilter* filter = m_filters->FindFilter(entry->name); filter && filter->CanReadFile(path))
+        if (ITextFormatFilter* filter = m_filters->FindFilter(entry->name);
+            filter && filter->CanReadFile(path))
             return filter;
     return nullptr;
 }

@@ -24,7 +24,10 @@ const Korv::CStaticInitializer steps[] = {
     {"ZVK.Qlx.Html.HtmlDocumentInfoClass", &RegisterHtmlDocumentInfo, &UnregisterHtmlDocumentInfo},
 };
 const Quillex::CTextFilterEntry filters[] = {
-    {.name = Quillex::htmlFilterName, .create = &Quillex::CreateHtmlFilter, .preview = &Quillex::ReadHtmlPreview, .place = 14,
+    {.name = Quillex::htmlFilterName,
+     .create = &Quillex::CreateHtmlFilter,
+     .preview = &Quillex::ReadHtmlPreview,
+     .place = 14,
      .fallbackPlace = 1},
 };
 } // namespace

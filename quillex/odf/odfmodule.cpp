@@ -36,9 +36,21 @@ Korv::CUnicodeString PreviewOdf(const Korv::CUnicodeString& path, int maxLength,
 }
 
 const Quillex::CTextFilterEntry filters[] = {
-    {.name = Quillex::odtFilterName, .create = &Quillex::CreateOdtFilter, .preview = &PreviewOdf, .place = 10, .contentDetected = true},
-    {.name = Quillex::odpFilterName, .create = &Quillex::CreateOdpFilter, .preview = &PreviewOdf, .place = 11, .contentDetected = true},
-    {.name = Quillex::odsFilterName, .create = &Quillex::CreateOdsFilter, .preview = &PreviewOdf, .place = 12, .contentDetected = true},
+    {.name = Quillex::odtFilterName,
+     .create = &Quillex::CreateOdtFilter,
+     .preview = &PreviewOdf,
+     .place = 10,
+     .contentDetected = true},
+    {.name = Quillex::odpFilterName,
+     .create = &Quillex::CreateOdpFilter,
+     .preview = &PreviewOdf,
+     .place = 11,
+     .contentDetected = true},
+    {.name = Quillex::odsFilterName,
+     .create = &Quillex::CreateOdsFilter,
+     .preview = &PreviewOdf,
+     .place = 12,
+     .contentDetected = true},
 };
 const Quillex::CMetadataFilterEntry metadataFilters[] = {
     {Quillex::odtMetadataFilterName, &Quillex::CreateOdtMetadataFilter, 7},
@@ -54,5 +66,6 @@ const Quillex::COdfMimeTypeRow mimeTypes[] = {
 const Quillex::CDetectionRows detection{.odfMimeTypes = mimeTypes};
 } // namespace
 
-const Quillex::CFormatModule odfModule{"odf", steps, filters, metadataFilters, nullptr, filterNameMessages, &detection};
+const Quillex::CFormatModule odfModule{
+    "odf", steps, filters, metadataFilters, nullptr, filterNameMessages, &detection};
 } // namespace Odf

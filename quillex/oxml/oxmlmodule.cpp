@@ -14,7 +14,8 @@ const Korv::CStaticInitializer steps[] = {
 };
 const Quillex::CPackageProbes probes{&GetZipPackageMainContentType, &GetFlatPackageMainContentType};
 // An encrypted package is refused as encrypted whatever else its container holds or its name says.
-const Quillex::CCompoundStreamRow streams[] = {{0, u"EncryptedPackage", nullptr, &Quillex::ERR_QLX_ENCRYPTION_NOT_SUPPORTED}};
+const Quillex::CCompoundStreamRow streams[] = {
+    {0, u"EncryptedPackage", nullptr, &Quillex::ERR_QLX_ENCRYPTION_NOT_SUPPORTED}};
 const Quillex::CDetectionRows detection{.compoundStreams = streams};
 } // namespace
 

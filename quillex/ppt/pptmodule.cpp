@@ -27,7 +27,11 @@ Korv::CUnicodeString Preview(const Korv::CUnicodeString& path, int maxLength, Ko
 }
 
 const Quillex::CTextFilterEntry filters[] = {
-    {.name = Quillex::pptFilterName, .create = &Quillex::CreatePptFilter, .preview = &Preview, .place = 5, .contentDetected = true},
+    {.name = Quillex::pptFilterName,
+     .create = &Quillex::CreatePptFilter,
+     .preview = &Preview,
+     .place = 5,
+     .contentDetected = true},
 };
 const Quillex::CMetadataFilterEntry metadataFilters[] = {
     {Quillex::pptMetadataFilterName, &Quillex::CreatePptMetadataFilter, 3},
@@ -36,5 +40,6 @@ const Quillex::CCompoundStreamRow streams[] = {{2, u"PowerPoint Document", Quill
 const Quillex::CDetectionRows detection{.compoundStreams = streams};
 } // namespace
 
-const Quillex::CFormatModule pptModule{"ppt", steps, filters, metadataFilters, nullptr, pptNameMessage, &detection};
+const Quillex::CFormatModule pptModule{"ppt",   steps,          filters,   metadataFilters,
+                                       nullptr, pptNameMessage, &detection};
 } // namespace Ppt

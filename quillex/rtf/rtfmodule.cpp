@@ -20,7 +20,11 @@ const Korv::CStaticInitializer steps[] = {
     {"ZVK.Qlx.Rtf.RtfDocumentInfoClass", &RegisterRtfDocumentInfo, &UnregisterRtfDocumentInfo},
 };
 const Quillex::CTextFilterEntry filters[] = {
-    {.name = Quillex::rtfFilterName, .create = &Quillex::CreateRtfFilter, .preview = &ReadRtfPreview, .place = 0, .fallbackPlace = 0},
+    {.name = Quillex::rtfFilterName,
+     .create = &Quillex::CreateRtfFilter,
+     .preview = &ReadRtfPreview,
+     .place = 0,
+     .fallbackPlace = 0},
 };
 const Quillex::CMetadataFilterEntry metadataFilters[] = {
     {Quillex::rtfMetadataFilterName, &Quillex::CreateRtfMetadataFilter, 1},

@@ -33,7 +33,11 @@ Korv::CUnicodeString PreviewWorkbook(const Korv::CUnicodeString& path, int maxLe
 }
 
 const Quillex::CTextFilterEntry filters[] = {
-    {.name = Quillex::xlsFilterName, .create = &Quillex::CreateXlsFilter, .preview = &PreviewWorkbook, .place = 8, .contentDetected = true},
+    {.name = Quillex::xlsFilterName,
+     .create = &Quillex::CreateXlsFilter,
+     .preview = &PreviewWorkbook,
+     .place = 8,
+     .contentDetected = true},
 };
 const Quillex::CMetadataFilterEntry metadataFilters[] = {
     {Quillex::xlsMetadataFilterName, &Quillex::CreateXlsMetadataFilter, 2},
