@@ -3,6 +3,7 @@
 // Answered from the attributes the importer left; it holds nothing itself.
 #pragma once
 
+#include "doc/docfilter.h"
 #include "general/documentinfo.h"
 
 namespace Doc
@@ -12,7 +13,7 @@ inline constexpr const char16_t* documentInfoClassName = u"ZVK.Qlx.Doc.DocInfo";
 class CDocumentInfo : public Quillex::CDocumentInfo
 {
 public:
-    CDocumentInfo() : Quillex::CDocumentInfo(u"WordDocFilter") {}
+    CDocumentInfo() : Quillex::CDocumentInfo(Quillex::docFilterName) {}
     // Page 1 takes the first-page body only; even pages the even one with facing pages; every
     // other page the odd one. No fallback to another kind.
     Text::IBlock* GetPageHeader(Text::IBlock* block, int page) const override;

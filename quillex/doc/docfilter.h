@@ -11,6 +11,8 @@
 
 namespace Quillex
 {
+constexpr const char16_t* docFilterName = u"WordDocFilter";
+
 inline constexpr const char16_t* docFilterParametersClassName = u"Quillex.DocFilterParameters";
 
 class IDocFilterParameters : public virtual Korv::IObject
@@ -41,7 +43,7 @@ void AppendDocExtensions(Korv::CArray<Korv::CUnicodeString>& extensions);
 class CDocFilter : public ITextFormatFilter
 {
 public:
-    Korv::CUnicodeString GetName() const override { return u"WordDocFilter"; }
+    Korv::CUnicodeString GetName() const override { return docFilterName; }
     bool CanReadFile(const Korv::CUnicodeString& path) const override { return CanReadDocFile(path); }
     bool CanExportDocumentFrom(const Korv::CUnicodeString&) const override { return true; }
     Korv::CUnicodeString GetDisplayName() const override { return GetDocDisplayName(); }

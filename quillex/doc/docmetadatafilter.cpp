@@ -8,7 +8,7 @@ namespace Quillex
 {
 Korv::CUnicodeString CDocMetadataFormatFilter::GetName() const
 {
-    return u"DocMetadataFilter";
+    return docMetadataFilterName;
 }
 
 // The .doc text filter's answers, body for body.

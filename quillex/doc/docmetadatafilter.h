@@ -17,5 +17,6 @@ public:
     Korv::CPtr<IMetadataInfo> ReadMetadata(const Korv::CUnicodeString& path) override;
 };
 
+constexpr const char16_t* docMetadataFilterName = u"DocMetadataFilter";
 Korv::CPtr<IMetadataFormatFilter> CreateDocMetadataFilter();
 } // namespace Quillex

@@ -41,12 +41,18 @@ const Korv::CStaticInitializer steps[] = {
     {"revision sprm set", &BuildRevisionSprmSet, &DestroyRevisionSprmSet},
 };
 const Quillex::CTextFilterEntry filters[] = {
-    {u"WordDocFilter", &Quillex::CreateDocFilter, &ReadDocPreview},
+    {.name = Quillex::docFilterName,
+     .create = &Quillex::CreateDocFilter,
+     .preview = &ReadDocPreview,
+     .place = 1,
+     .contentDetected = true},
 };
 const Quillex::CMetadataFilterEntry metadataFilters[] = {
-    {u"DocMetadataFilter", &Quillex::CreateDocMetadataFilter},
+    {Quillex::docMetadataFilterName, &Quillex::CreateDocMetadataFilter, 0},
 };
+const Quillex::CCompoundStreamRow streams[] = {{1, u"WordDocument", Quillex::docFilterName}};
+const Quillex::CDetectionRows detection{.compoundStreams = streams};
 } // namespace
 
-const Quillex::CFormatModule docModule{"doc", steps, filters, metadataFilters, nullptr, messages};
+const Quillex::CFormatModule docModule{"doc", steps, filters, metadataFilters, nullptr, messages, &detection};
 } // namespace Doc

@@ -2,6 +2,7 @@
 // and the aux bodies a position refers to, all found through the attributes the importer left.
 #pragma once
 
+#include "docx/docxfilters.h"
 #include "general/auxbodyindex.h"
 #include "general/documentinfo.h"
 #include "word/docxstorymarks.h"
@@ -27,7 +28,7 @@ enum THeaderFooterType
 class CDocxDocumentInfo : public Quillex::CDocumentInfo
 {
 public:
-    CDocxDocumentInfo() : Quillex::CDocumentInfo(u"WordDocXFilter") {}
+    CDocxDocumentInfo() : Quillex::CDocumentInfo(Quillex::docxFilterName) {}
 
     // No fallback: a page whose kind the section lacks gets none.
     Text::IBlock* GetPageHeader(Text::IBlock* block, int page) const override;

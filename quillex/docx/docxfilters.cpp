@@ -46,7 +46,7 @@ void CDocxFilterBase::Export(Text::ITextDocument* document, const Korv::CUnicode
 
 Korv::CUnicodeString CDocxFilter::GetName() const
 {
-    return u"WordDocXFilter";
+    return docxFilterName;
 }
 
 bool CDocxFilter::CanReadFile(const Korv::CUnicodeString& path) const
@@ -80,7 +80,7 @@ int CDocxFilter::GetPackageKind() const
 
 Korv::CUnicodeString CDocxXmlFilter::GetName() const
 {
-    return u"DocxXmlFilter";
+    return docxXmlFilterName;
 }
 
 bool CDocxXmlFilter::CanReadFile(const Korv::CUnicodeString& path) const

@@ -49,6 +49,8 @@ protected:
     int GetPackageKind() const override;
 };
 
+constexpr const char16_t* docxFilterName = u"WordDocXFilter";
+constexpr const char16_t* docxXmlFilterName = u"DocxXmlFilter";
 Korv::CPtr<ITextFormatFilter> CreateDocxFilter();
 Korv::CPtr<ITextFormatFilter> CreateDocxXmlFilter();
 } // namespace Quillex

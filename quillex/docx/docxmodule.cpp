@@ -32,13 +32,33 @@ Korv::CUnicodeString PreviewFlatPackage(const Korv::CUnicodeString& path, int ma
 }
 
 const Quillex::CTextFilterEntry filters[] = {
-    {u"WordDocXFilter", &Quillex::CreateDocxFilter, &PreviewPackage},
-    {u"DocxXmlFilter", &Quillex::CreateDocxXmlFilter, &PreviewFlatPackage},
+    {.name = Quillex::docxFilterName,
+     .create = &Quillex::CreateDocxFilter,
+     .preview = &PreviewPackage,
+     .place = 2,
+     .contentDetected = true},
+    {.name = Quillex::docxXmlFilterName,
+     .create = &Quillex::CreateDocxXmlFilter,
+     .preview = &PreviewFlatPackage,
+     .place = 3,
+     .contentDetected = true},
 };
 const Quillex::CMetadataFilterEntry metadataFilters[] = {
-    {u"DocxMetadataFilter", &Quillex::CreateDocxMetadataFilter},
+    {Quillex::docxMetadataFilterName, &Quillex::CreateDocxMetadataFilter, 4},
 };
+
+const char16_t* const documentContentType =
+    u"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml";
+const Quillex::CContentTypeRow contentTypes[] = {
+    {false, documentContentType, Quillex::docxFilterName},
+    {true, documentContentType, Quillex::docxXmlFilterName},
+};
+// Word 2003 XML, which is refused by its own error.
+const char16_t* const refusedNamespaces[] = {u"http://schemas.microsoft.com/office/word/2003/wordml"};
+const Quillex::CDetectionRows detection{.contentTypes = contentTypes,
+                                        .refusedXmlNamespaces = refusedNamespaces};
 } // namespace
 
-const Quillex::CFormatModule docxModule{"docx", steps, filters, metadataFilters, nullptr, messages};
+const Quillex::CFormatModule docxModule{"docx",  steps,    filters,   metadataFilters,
+                                        nullptr, messages, &detection};
 } // namespace OXml

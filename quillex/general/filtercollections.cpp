@@ -4,26 +4,22 @@ namespace Quillex
 {
 namespace
 {
-constexpr const char16_t* htmlFilterName = u"HtmlFilter";
-constexpr const char16_t* htmlOnLibxmlFilterName = u"HtmlOnLibxmlFilter";
-
-// Collection order. The format modules' filters take their places by name.
-const char16_t* const textFilterPlaces[] = {
-    u"RtfFilter",  u"WordDocFilter", u"WordDocXFilter", u"DocxXmlFilter", u"PlainTextFilter",
-    u"PptFilter",  u"PptxFilter",    u"PptxXmlFilter",  u"XlsFilter",     u"XlsxFilter",
-    u"OdtFilter",  u"OdpFilter",     u"OdsFilter",      u"MonolingualDocumentFilter", htmlFilterName,
-};
-
-const char16_t* const metadataFilterPlaces[] = {
-    u"DocMetadataFilter",  u"RtfMetadataFilter",  u"XlsMetadataFilter", u"PptMetadataFilter",
-    u"DocxMetadataFilter", u"XlsxMetadataFilter", u"PptxMetadataFilter", u"OdtMetadataFilter",
-    u"OdpMetadataFilter",  u"OdsMetadataFilter",
-};
-
 CTextFilterSlot TextSlot(const char16_t* name)
 {
     const CTextFilterEntry* entry = FindTextFilterEntry(name);
     return {name, entry ? entry->create : nullptr};
+}
+
+// The filter whose place the named one takes when selected: the one it replaces, or the one that
+// replaces it; empty when it has no such partner.
+Korv::CUnicodeString PartnerOf(const Korv::CUnicodeString& name)
+{
+    if (const CTextFilterEntry* entry = FindTextFilterEntry(name); entry && entry->replaces)
+        return entry->replaces;
+    for (const CTextFilterEntry* entry : GetTextFilterEntries())
+        if (entry->replaces && name == entry->replaces)
+            return entry->name;
+    return {};
 }
 
 template <class Collection, class Slot> void AddFromSlots(Collection& collection, std::span<const Slot> slots)
@@ -42,32 +38,39 @@ template <class Collection, class Slot> void AddFromSlots(Collection& collection
 std::vector<CTextFilterSlot> GetTextFilterSlots()
 {
     std::vector<CTextFilterSlot> slots;
-    for (const char16_t* name : textFilterPlaces)
-        slots.push_back(TextSlot(name));
+    for (const CTextFilterEntry* entry : ByPlace(GetTextFilterEntries(), &CTextFilterEntry::place))
+        slots.push_back({entry->name, entry->create});
     return slots;
 }
 
 std::vector<CMetadataFilterSlot> GetMetadataFilterSlots()
 {
     std::vector<CMetadataFilterSlot> slots;
-    for (const char16_t* name : metadataFilterPlaces)
-    {
-        const CMetadataFilterEntry* entry = FindMetadataFilterEntry(name);
-        slots.push_back({name, entry ? entry->create : nullptr});
-    }
+    for (const CMetadataFilterEntry* entry :
+         ByPlace(GetMetadataFilterEntries(), &CMetadataFilterEntry::place))
+        slots.push_back({entry->name, entry->create});
     return slots;
 }
 
-CTextFilterSlot GetHtmlOnLibxmlFilterSlot()
+std::vector<CTextFilterSlot> GetReplacingFilterSlots()
 {
-    return TextSlot(htmlOnLibxmlFilterName);
+    std::vector<CTextFilterSlot> slots;
+    for (const CTextFilterEntry* entry : GetTextFilterEntries())
+        if (entry->replaces)
+            slots.push_back({entry->name, entry->create});
+    return slots;
 }
 
 CTextFormatFilterCollection::CTextFormatFilterCollection(std::vector<CTextFilterSlot> htmlSlots)
     : m_htmlSlots(std::move(htmlSlots))
 {
-    if (m_htmlSlots.empty())
-        m_htmlSlots = {TextSlot(htmlFilterName), GetHtmlOnLibxmlFilterSlot()};
+    if (!m_htmlSlots.empty())
+        return;
+    for (const CTextFilterSlot& slot : GetReplacingFilterSlots())
+    {
+        m_htmlSlots.push_back(TextSlot(FindTextFilterEntry(slot.name)->replaces));
+        m_htmlSlots.push_back(slot);
+    }
 }
 
 void CTextFormatFilterCollection::AddFilters(std::span<const CTextFilterSlot> slots)
@@ -92,12 +95,8 @@ bool CTextFormatFilterCollection::SelectHtmlFilter(const Korv::CUnicodeString& n
 {
     if (FindFilter(name))
         return false; // already selected
-    Korv::CUnicodeString replaced;
-    if (name == htmlOnLibxmlFilterName)
-        replaced = htmlFilterName;
-    else if (name == htmlFilterName)
-        replaced = htmlOnLibxmlFilterName;
-    else
+    const Korv::CUnicodeString replaced = PartnerOf(name);
+    if (replaced.IsEmpty())
         return false;
     const int index = m_filters.IndexOf(replaced);
     // A filter whose format is not built cannot be selected.

@@ -8,9 +8,9 @@
 
 namespace Quillex
 {
-// A filter's fixed place in its collection, with the creation function of the installed format
-// module that offers the filter. A format that is not built has none, so its filter is absent and
-// the later ones move up.
+// A filter's place in its collection, with the creation function of the installed format module
+// that offers the filter. A format that is not built has no module, so its filter is absent and the
+// later ones move up.
 struct CTextFilterSlot
 {
     const char16_t* name;
@@ -24,8 +24,9 @@ struct CMetadataFilterSlot
 
 std::vector<CTextFilterSlot> GetTextFilterSlots();
 std::vector<CMetadataFilterSlot> GetMetadataFilterSlots();
-// The HTML filter that SelectHtmlFilter may put in place of "HtmlFilter".
-CTextFilterSlot GetHtmlOnLibxmlFilterSlot();
+// The filters that are not in the collection as built, but that SelectHtmlFilter may put in the
+// place of the filter they replace.
+std::vector<CTextFilterSlot> GetReplacingFilterSlots();
 
 // The array both collections hold: no filter twice, no two filters of one name.
 template <class I> class CFilterList
@@ -70,8 +71,8 @@ private:
 class CTextFormatFilterCollection : public ITextFormatFilterCollection
 {
 public:
-    // Empty; the HTML filters that SelectHtmlFilter makes come from `htmlSlots` (the built-in
-    // "HtmlFilter" and "HtmlOnLibxmlFilter" places when empty).
+    // Empty; the HTML filters that SelectHtmlFilter makes come from `htmlSlots` (when empty, those
+    // of the installed modules: each replacing filter and the one it replaces).
     explicit CTextFormatFilterCollection(std::vector<CTextFilterSlot> htmlSlots = {});
     // One new filter of each slot that has a creation function, in order.
     void AddFilters(std::span<const CTextFilterSlot> slots);

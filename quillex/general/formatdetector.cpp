@@ -7,58 +7,21 @@
 #include <quillex/errors.h>
 #include <xmltools/xmlparser.h>
 
-#include <iterator>
-
 namespace Quillex
 {
 namespace
 {
-const char16_t* const contentDetectedNames[] = {
-    u"WordDocFilter", u"PptFilter",     u"XlsFilter", u"WordDocXFilter", u"DocxXmlFilter", u"PptxFilter",
-    u"PptxXmlFilter", u"XlsxFilter",    u"OdtFilter", u"OdpFilter",      u"OdsFilter",
-};
-const char16_t* const fallbackNames[] = {u"RtfFilter", u"HtmlFilter", u"PlainTextFilter"};
-
-struct CContentTypeRow
+// A filter that no module offers is tested by its own test.
+bool IsTestedByExtension(const Korv::CUnicodeString& name)
 {
-    bool singleFile;
-    const char16_t* contentType;
-    const char16_t* filterName;
-};
-const CContentTypeRow contentTypeRows[] = {
-    {false, u"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml", u"WordDocXFilter"},
-    {false, u"application/vnd.openxmlformats-officedocument.presentationml.presentation.main+xml", u"PptxFilter"},
-    {false, u"application/vnd.openxmlformats-officedocument.presentationml.slideshow.main+xml", u"PptxFilter"},
-    {false, u"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml", u"XlsxFilter"},
-    {true, u"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml", u"DocxXmlFilter"},
-    {true, u"application/vnd.openxmlformats-officedocument.presentationml.presentation.main+xml", u"PptxXmlFilter"},
-};
+    const CTextFilterEntry* entry = FindTextFilterEntry(name);
+    return !entry || (!entry->contentDetected && entry->fallbackPlace < 0);
+}
 
-struct COdfKind
+bool IsRefusedXmlNamespace(const Korv::CUnicodeString& uri)
 {
-    const char* mimeType;
-    const char16_t* filterName;
-};
-const COdfKind odfKinds[] = {
-    {"application/vnd.oasis.opendocument.text", u"OdtFilter"},
-    {"application/vnd.oasis.opendocument.presentation", u"OdpFilter"},
-    {"application/vnd.oasis.opendocument.spreadsheet", u"OdsFilter"},
-};
-
-// Compound-file streams that name a format, in the order they are tested.
-const char16_t* const wordStream = u"WordDocument";
-const char16_t* const powerPointStream = u"PowerPoint Document";
-const char16_t* const workbookStream = u"Workbook";
-const char16_t* const oldWorkbookStream = u"Book";
-const char16_t* const encryptedPackageStream = u"EncryptedPackage";
-
-const char16_t* const word2003Namespace = u"http://schemas.microsoft.com/office/word/2003/wordml";
-const char16_t* const spreadsheet2003Namespace = u"urn:schemas-microsoft-com:office:spreadsheet";
-
-template <class Table> bool IsIn(const Table& names, const Korv::CUnicodeString& name)
-{
-    for (const char16_t* n : names)
-        if (name == n)
+    for (const char16_t* const* ns : GetDetectionRows(&CDetectionRows::refusedXmlNamespaces))
+        if (uri == *ns)
             return true;
     return false;
 }
@@ -72,7 +35,7 @@ public:
                              IElementParsingControl&) override
     {
         m_namespaced = true;
-        m_office2003 = uri == word2003Namespace || uri == spreadsheet2003Namespace;
+        m_office2003 = IsRefusedXmlNamespace(uri);
         Korv::ThrowUserException();
     }
     bool IsOffice2003() const { return m_office2003; }
@@ -137,17 +100,15 @@ CFormatDetector::CSniff CFormatDetector::SniffCompoundFile(const Korv::CUnicodeS
         return std::nullopt;
     }
     const CCompoundFile& root = *file;
-    // An encrypted package is refused as encrypted whatever else its container holds or its name says.
-    if (root.HasStream(encryptedPackageStream))
-        Korv::GenerateCheck(ERR_QLX_ENCRYPTION_NOT_SUPPORTED);
-    if (root.HasStream(wordStream))
-        return Korv::CUnicodeString(u"WordDocFilter");
-    if (root.HasStream(powerPointStream))
-        return Korv::CUnicodeString(u"PptFilter");
-    if (root.HasStream(workbookStream))
-        return Korv::CUnicodeString(u"XlsFilter");
-    if (root.HasStream(oldWorkbookStream))
-        Korv::GenerateCheck(ERR_QLX_MSOFFICE_UNSUPPORTED_VERSION);
+    for (const CCompoundStreamRow* row :
+         ByPlace(GetDetectionRows(&CDetectionRows::compoundStreams), &CCompoundStreamRow::place))
+    {
+        if (!root.HasStream(row->stream))
+            continue;
+        if (row->refusal)
+            Korv::GenerateCheck(*row->refusal);
+        return Korv::CUnicodeString(row->filterName ? row->filterName : u"");
+    }
     return Korv::CUnicodeString();
 }
 
@@ -161,9 +122,9 @@ CFormatDetector::CSniff CFormatDetector::SniffOoxmlPackage(const Korv::CUnicodeS
         singleFile = true;
     else
         return std::nullopt;
-    for (const CContentTypeRow& row : contentTypeRows)
-        if (row.singleFile == singleFile && contentType == row.contentType)
-            return Korv::CUnicodeString(row.filterName);
+    for (const CContentTypeRow* row : GetDetectionRows(&CDetectionRows::contentTypes))
+        if (row->singleFile == singleFile && contentType == row->contentType)
+            return Korv::CUnicodeString(row->filterName);
     return Korv::CUnicodeString();
 }
 
@@ -172,9 +133,9 @@ CFormatDetector::CSniff CFormatDetector::SniffOdfPackage(const Korv::CUnicodeStr
     const Korv::CString mimeType = IsZipFile(path) ? ReadOdfMimetype(path) : Korv::CString();
     if (mimeType.IsEmpty())
         return std::nullopt;
-    for (const COdfKind& kind : odfKinds)
-        if (mimeType == Korv::CString(kind.mimeType))
-            return Korv::CUnicodeString(kind.filterName);
+    for (const COdfMimeTypeRow* row : GetDetectionRows(&CDetectionRows::odfMimeTypes))
+        if (mimeType == Korv::CString(row->mimeType))
+            return Korv::CUnicodeString(row->filterName);
     return Korv::CUnicodeString();
 }
 
@@ -185,8 +146,7 @@ ITextFormatFilter* CFormatDetector::DetectByExtension(const Korv::CUnicodeString
         ITextFormatFilter* filter = m_filters->GetFilter(i);
         if (!filter)
             KORV_INTERNAL_ERROR();
-        const Korv::CUnicodeString name = filter->GetName();
-        if (IsIn(contentDetectedNames, name) || IsIn(fallbackNames, name))
+        if (!IsTestedByExtension(filter->GetName()))
             continue;
         if (filter->CanReadFile(path))
             return filter;
@@ -196,8 +156,9 @@ ITextFormatFilter* CFormatDetector::DetectByExtension(const Korv::CUnicodeString
 
 ITextFormatFilter* CFormatDetector::DetectFallback(const Korv::CUnicodeString& path) const
 {
-    for (const char16_t* name : fallbackNames)
-        if (ITextFormatFilter* filter = m_filters->FindFilter(name); filter && filter->CanReadFile(path))
+    for (const CTextFilterEntry* entry : ByPlace(GetTextFilterEntries(), &CTextFilterEntry::fallbackPlace))
+        if (ITextFormatFilter* filter = m_filters->FindFilter(entry->name);
+            filter && filter->CanReadFile(path))
             return filter;
     return nullptr;
 }

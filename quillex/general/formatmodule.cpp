@@ -22,6 +22,15 @@ const Entry* FindEntry(const Korv::CUnicodeString& name, std::span<const Entry> 
     return nullptr;
 }
 
+template <class Entry> std::vector<const Entry*> AllEntries(std::span<const Entry> CFormatModule::* list)
+{
+    std::vector<const Entry*> entries;
+    for (const CFormatModule* module : InstalledModules())
+        for (const Entry& entry : module->*list)
+            entries.push_back(&entry);
+    return entries;
+}
+
 bool Probe(PackageProbe CPackageProbes::* probe, const Korv::CUnicodeString& path, Korv::CUnicodeString& contentType)
 {
     for (const CFormatModule* module : InstalledModules())
@@ -49,6 +58,16 @@ const CTextFilterEntry* FindTextFilterEntry(const Korv::CUnicodeString& name)
 const CMetadataFilterEntry* FindMetadataFilterEntry(const Korv::CUnicodeString& name)
 {
     return FindEntry(name, &CFormatModule::metadataFilters);
+}
+
+std::vector<const CTextFilterEntry*> GetTextFilterEntries()
+{
+    return AllEntries(&CFormatModule::textFilters);
+}
+
+std::vector<const CMetadataFilterEntry*> GetMetadataFilterEntries()
+{
+    return AllEntries(&CFormatModule::metadataFilters);
 }
 
 bool ProbeZipPackageMainContentType(const Korv::CUnicodeString& path, Korv::CUnicodeString& contentType)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "general/documentinfo.h"
+#include "html/htmlfilter.h"
 
 namespace Html
 {
@@ -12,7 +13,7 @@ inline constexpr const char16_t* htmlAuxMarkName = u"ZVK.Qlx.Html.AuxMark";
 class CHtmlDocumentInfo : public Quillex::CDocumentInfo
 {
 public:
-    CHtmlDocumentInfo() : Quillex::CDocumentInfo(u"HtmlFilter") {}
+    CHtmlDocumentInfo() : Quillex::CDocumentInfo(Quillex::htmlFilterName) {}
     // The block's HTML aux strings, then its marked aux bodies; a null block is an internal error.
     void GetBlockAuxBodies(Text::IBlock* block, Korv::CArray<Korv::CPtr<Text::IAuxBody>>& bodies) const override;
     // The HTML aux strings at the position; the pattern is not used.

@@ -37,7 +37,7 @@ void AttachDocumentInfo(Text::ITextDocument* document)
 
 Korv::CUnicodeString CHTMLFilter::GetName() const
 {
-    return u"HtmlFilter";
+    return htmlFilterName;
 }
 
 bool CHTMLFilter::CanReadFile(const Korv::CUnicodeString& path) const

@@ -34,6 +34,7 @@ public:
                       Korv::IObject* parameters) override;
 };
 
+constexpr const char16_t* htmlFilterName = u"HtmlFilter";
 Korv::CPtr<ITextFormatFilter> CreateHtmlFilter();
 } // namespace Quillex
 

@@ -24,7 +24,11 @@ const Korv::CStaticInitializer steps[] = {
     {"ZVK.Qlx.Html.HtmlDocumentInfoClass", &RegisterHtmlDocumentInfo, &UnregisterHtmlDocumentInfo},
 };
 const Quillex::CTextFilterEntry filters[] = {
-    {u"HtmlFilter", &Quillex::CreateHtmlFilter, &Quillex::ReadHtmlPreview},
+    {.name = Quillex::htmlFilterName,
+     .create = &Quillex::CreateHtmlFilter,
+     .preview = &Quillex::ReadHtmlPreview,
+     .place = 14,
+     .fallbackPlace = 1},
 };
 } // namespace
 

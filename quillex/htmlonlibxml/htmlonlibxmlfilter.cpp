@@ -135,7 +135,7 @@ namespace Quillex
 {
 CUnicodeString CHtmlOnLibxmlFilter::GetName() const
 {
-    return u"HtmlOnLibxmlFilter";
+    return htmlOnLibxmlFilterName;
 }
 
 bool CHtmlOnLibxmlFilter::CanReadFile(const CUnicodeString& path) const

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "general/documentinfo.h"
+#include "html/htmlfilter.h"
 
 #include <quillex/filters.h>
 #include <quillex/htmlonlibxml.h>
@@ -38,7 +39,7 @@ private:
 class CHtmlOnLibxmlDocumentInfo : public Quillex::CDocumentInfo
 {
 public:
-    CHtmlOnLibxmlDocumentInfo() : Quillex::CDocumentInfo(u"HtmlFilter") {}
+    CHtmlOnLibxmlDocumentInfo() : Quillex::CDocumentInfo(Quillex::htmlFilterName) {}
     // A null block is an internal error.
     void GetBlockAuxBodies(Text::IBlock* block, Korv::CArray<Korv::CPtr<Text::IAuxBody>>& bodies) const override;
     void GetAnchoredAuxBodies(Text::ITextPosition* position, Korv::CArray<Korv::CPtr<Text::IAuxBody>>& bodies,
@@ -70,6 +71,7 @@ public:
                       Korv::IObject* parameters) override;
 };
 
+constexpr const char16_t* htmlOnLibxmlFilterName = u"HtmlOnLibxmlFilter";
 Korv::CPtr<ITextFormatFilter> CreateHtmlOnLibxmlFilter();
 } // namespace Quillex
 

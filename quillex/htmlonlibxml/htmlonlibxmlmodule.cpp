@@ -21,7 +21,9 @@ const Korv::CStaticInitializer steps[] = {
 };
 // Not in the collection until the host selects it in place of "HtmlFilter".
 const Quillex::CTextFilterEntry filters[] = {
-    {u"HtmlOnLibxmlFilter", &Quillex::CreateHtmlOnLibxmlFilter},
+    {.name = Quillex::htmlOnLibxmlFilterName,
+     .create = &Quillex::CreateHtmlOnLibxmlFilter,
+     .replaces = Quillex::htmlFilterName},
 };
 } // namespace
 

@@ -24,7 +24,7 @@ Korv::CPtr<IMetadataInfo> CCompoundBasedMetadataFormatFilter::ReadMetadata(const
 }
 
 CPptMetadataFormatFilter::CPptMetadataFormatFilter()
-    : CCompoundBasedMetadataFormatFilter(u"PptMetadataFilter", u"MSG_QLX_FILTER_PPT_NAME", u"ppt")
+    : CCompoundBasedMetadataFormatFilter(pptMetadataFilterName, u"MSG_QLX_FILTER_PPT_NAME", u"ppt")
 {
 }
 
@@ -39,7 +39,7 @@ void CPptMetadataFormatFilter::GetExtensions(Korv::CArray<Korv::CUnicodeString>&
 }
 
 CXlsMetadataFormatFilter::CXlsMetadataFormatFilter()
-    : CCompoundBasedMetadataFormatFilter(u"XlsMetadataFilter", u"MSG_QLX_FILTER_XLS_NAME", u"xls")
+    : CCompoundBasedMetadataFormatFilter(xlsMetadataFilterName, u"MSG_QLX_FILTER_XLS_NAME", u"xls")
 {
 }
 

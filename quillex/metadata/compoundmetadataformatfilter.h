@@ -45,6 +45,8 @@ public:
     void GetExtensions(Korv::CArray<Korv::CUnicodeString>& extensions) const override;
 };
 
+constexpr const char16_t* pptMetadataFilterName = u"PptMetadataFilter";
+constexpr const char16_t* xlsMetadataFilterName = u"XlsMetadataFilter";
 Korv::CPtr<IMetadataFormatFilter> CreatePptMetadataFilter();
 Korv::CPtr<IMetadataFormatFilter> CreateXlsMetadataFilter();
 } // namespace Quillex

@@ -39,8 +39,9 @@ Korv::CPtr<IMetadataInfo> COfficeXMetadataFormatFilter::ReadMetadata(const Korv:
 }
 
 CDocXMetadataFormatFilter::CDocXMetadataFormatFilter()
-    : COfficeXMetadataFormatFilter(u"DocxMetadataFilter", u"MSG_QLX_FILTER_WORDDOCX_NAME", u"docx",
-                                   {u"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"})
+    : COfficeXMetadataFormatFilter(
+          docxMetadataFilterName, u"MSG_QLX_FILTER_WORDDOCX_NAME", u"docx",
+          {u"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"})
 {
 }
 
@@ -50,8 +51,9 @@ void CDocXMetadataFormatFilter::GetExtensions(Korv::CArray<Korv::CUnicodeString>
 }
 
 CXlsXMetadataFormatFilter::CXlsXMetadataFormatFilter()
-    : COfficeXMetadataFormatFilter(u"XlsxMetadataFilter", u"MSG_QLX_FILTER_XLSX_NAME", u"xlsx",
-                                   {u"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"})
+    : COfficeXMetadataFormatFilter(
+          xlsxMetadataFilterName, u"MSG_QLX_FILTER_XLSX_NAME", u"xlsx",
+          {u"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"})
 {
 }
 
@@ -61,9 +63,10 @@ void CXlsXMetadataFormatFilter::GetExtensions(Korv::CArray<Korv::CUnicodeString>
 }
 
 CPptXMetadataFormatFilter::CPptXMetadataFormatFilter()
-    : COfficeXMetadataFormatFilter(u"PptxMetadataFilter", u"MSG_QLX_FILTER_PPTX_NAME", u"pptx",
-                                   {u"application/vnd.openxmlformats-officedocument.presentationml.presentation.main+xml",
-                                    u"application/vnd.openxmlformats-officedocument.presentationml.slideshow.main+xml"})
+    : COfficeXMetadataFormatFilter(
+          pptxMetadataFilterName, u"MSG_QLX_FILTER_PPTX_NAME", u"pptx",
+          {u"application/vnd.openxmlformats-officedocument.presentationml.presentation.main+xml",
+           u"application/vnd.openxmlformats-officedocument.presentationml.slideshow.main+xml"})
 {
 }
 

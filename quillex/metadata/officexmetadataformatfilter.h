@@ -55,6 +55,9 @@ public:
     void GetExtensions(Korv::CArray<Korv::CUnicodeString>& extensions) const override;
 };
 
+constexpr const char16_t* docxMetadataFilterName = u"DocxMetadataFilter";
+constexpr const char16_t* xlsxMetadataFilterName = u"XlsxMetadataFilter";
+constexpr const char16_t* pptxMetadataFilterName = u"PptxMetadataFilter";
 Korv::CPtr<IMetadataFormatFilter> CreateDocxMetadataFilter();
 Korv::CPtr<IMetadataFormatFilter> CreateXlsxMetadataFilter();
 Korv::CPtr<IMetadataFormatFilter> CreatePptxMetadataFilter();

@@ -61,17 +61,17 @@ Korv::CPtr<IMetadataInfo> COpenOfficeMetadataFormatFilter::ReadMetadata(const Ko
 }
 
 COdtMetadataFormatFilter::COdtMetadataFormatFilter()
-    : COpenOfficeMetadataFormatFilter(u"OdtMetadataFilter", u"MSG_QLX_FILTER_ODT_NAME", textKind)
+    : COpenOfficeMetadataFormatFilter(odtMetadataFilterName, u"MSG_QLX_FILTER_ODT_NAME", textKind)
 {
 }
 
 COdpMetadataFormatFilter::COdpMetadataFormatFilter()
-    : COpenOfficeMetadataFormatFilter(u"OdpMetadataFilter", u"MSG_QLX_FILTER_ODP_NAME", presentationKind)
+    : COpenOfficeMetadataFormatFilter(odpMetadataFilterName, u"MSG_QLX_FILTER_ODP_NAME", presentationKind)
 {
 }
 
 COdsMetadataFormatFilter::COdsMetadataFormatFilter()
-    : COpenOfficeMetadataFormatFilter(u"OdsMetadataFilter", u"MSG_QLX_FILTER_ODS_NAME", spreadsheetKind)
+    : COpenOfficeMetadataFormatFilter(odsMetadataFilterName, u"MSG_QLX_FILTER_ODS_NAME", spreadsheetKind)
 {
 }
 

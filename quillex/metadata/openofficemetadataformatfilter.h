@@ -53,6 +53,9 @@ public:
     COdsMetadataFormatFilter();
 };
 
+constexpr const char16_t* odtMetadataFilterName = u"OdtMetadataFilter";
+constexpr const char16_t* odpMetadataFilterName = u"OdpMetadataFilter";
+constexpr const char16_t* odsMetadataFilterName = u"OdsMetadataFilter";
 Korv::CPtr<IMetadataFormatFilter> CreateOdtMetadataFilter();
 Korv::CPtr<IMetadataFormatFilter> CreateOdpMetadataFilter();
 Korv::CPtr<IMetadataFormatFilter> CreateOdsMetadataFilter();

@@ -15,7 +15,6 @@ namespace Quillex
 {
 namespace
 {
-constexpr const char16_t* filterName = u"MonolingualDocumentFilter";
 constexpr const char16_t* extension = u"mltd";
 constexpr int bufferSize = 4096;
 const Korv::CMessage displayName{u"MSG_QLX_FILTER_MLTD_NAME"};
@@ -65,7 +64,7 @@ void ReadMonolingualDocument(Text::ITextDocument& document, Korv::CBaseFile& fil
 
 Korv::CUnicodeString CMonolingualDocumentFilter::GetName() const
 {
-    return filterName;
+    return monolingualDocumentFilterName;
 }
 
 bool CMonolingualDocumentFilter::CanReadFile(const Korv::CUnicodeString& path) const

@@ -42,5 +42,6 @@ public:
                 Korv::IObject*) override;
 };
 
+constexpr const char16_t* monolingualDocumentFilterName = u"MonolingualDocumentFilter";
 Korv::CPtr<ITextFormatFilter> CreateMonolingualDocumentFilter();
 } // namespace Quillex

@@ -9,7 +9,7 @@ namespace
 const Korv::CMessageText messages[] = {{u"MSG_QLX_FILTER_MLTD_NAME", u"Monolingual document"}};
 // Monolingual documents have no preview reader.
 const CTextFilterEntry filters[] = {
-    {u"MonolingualDocumentFilter", &CreateMonolingualDocumentFilter},
+    {.name = monolingualDocumentFilterName, .create = &CreateMonolingualDocumentFilter, .place = 13},
 };
 } // namespace
 

@@ -25,7 +25,7 @@ bool COdfFilter::CanReadFile(const Korv::CUnicodeString& path) const
 bool COdfFilter::CanExportDocumentFrom(const Korv::CUnicodeString& filterName) const
 {
     if (m_type == Odf::odfText)
-        return filterName != u"OdpFilter" && filterName != u"OdsFilter";
+        return filterName != odpFilterName && filterName != odsFilterName;
     return filterName == m_name;
 }
 
@@ -55,9 +55,9 @@ void COdfFilter::Export(Text::ITextDocument* document, const Korv::CUnicodeStrin
     Odf::COdfExporter(m_type, document, path, progress).Export();
 }
 
-COdtFilter::COdtFilter() : COdfFilter(u"OdtFilter", u"MSG_QLX_FILTER_ODT_NAME", Odf::odfText) {}
-COdpFilter::COdpFilter() : COdfFilter(u"OdpFilter", u"MSG_QLX_FILTER_ODP_NAME", Odf::odfPresentation) {}
-COdsFilter::COdsFilter() : COdfFilter(u"OdsFilter", u"MSG_QLX_FILTER_ODS_NAME", Odf::odfSpreadsheet) {}
+COdtFilter::COdtFilter() : COdfFilter(odtFilterName, u"MSG_QLX_FILTER_ODT_NAME", Odf::odfText) {}
+COdpFilter::COdpFilter() : COdfFilter(odpFilterName, u"MSG_QLX_FILTER_ODP_NAME", Odf::odfPresentation) {}
+COdsFilter::COdsFilter() : COdfFilter(odsFilterName, u"MSG_QLX_FILTER_ODS_NAME", Odf::odfSpreadsheet) {}
 
 Korv::CPtr<ITextFormatFilter> CreateOdtFilter()
 {

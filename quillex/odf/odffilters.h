@@ -49,6 +49,9 @@ public:
     COdsFilter();
 };
 
+constexpr const char16_t* odtFilterName = u"OdtFilter";
+constexpr const char16_t* odpFilterName = u"OdpFilter";
+constexpr const char16_t* odsFilterName = u"OdsFilter";
 Korv::CPtr<ITextFormatFilter> CreateOdtFilter();
 Korv::CPtr<ITextFormatFilter> CreateOdpFilter();
 Korv::CPtr<ITextFormatFilter> CreateOdsFilter();

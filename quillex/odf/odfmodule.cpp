@@ -36,16 +36,36 @@ Korv::CUnicodeString PreviewOdf(const Korv::CUnicodeString& path, int maxLength,
 }
 
 const Quillex::CTextFilterEntry filters[] = {
-    {u"OdtFilter", &Quillex::CreateOdtFilter, &PreviewOdf},
-    {u"OdpFilter", &Quillex::CreateOdpFilter, &PreviewOdf},
-    {u"OdsFilter", &Quillex::CreateOdsFilter, &PreviewOdf},
+    {.name = Quillex::odtFilterName,
+     .create = &Quillex::CreateOdtFilter,
+     .preview = &PreviewOdf,
+     .place = 10,
+     .contentDetected = true},
+    {.name = Quillex::odpFilterName,
+     .create = &Quillex::CreateOdpFilter,
+     .preview = &PreviewOdf,
+     .place = 11,
+     .contentDetected = true},
+    {.name = Quillex::odsFilterName,
+     .create = &Quillex::CreateOdsFilter,
+     .preview = &PreviewOdf,
+     .place = 12,
+     .contentDetected = true},
 };
 const Quillex::CMetadataFilterEntry metadataFilters[] = {
-    {u"OdtMetadataFilter", &Quillex::CreateOdtMetadataFilter},
-    {u"OdpMetadataFilter", &Quillex::CreateOdpMetadataFilter},
-    {u"OdsMetadataFilter", &Quillex::CreateOdsMetadataFilter},
+    {Quillex::odtMetadataFilterName, &Quillex::CreateOdtMetadataFilter, 7},
+    {Quillex::odpMetadataFilterName, &Quillex::CreateOdpMetadataFilter, 8},
+    {Quillex::odsMetadataFilterName, &Quillex::CreateOdsMetadataFilter, 9},
 };
+// Any other media type (a drawing, a formula) is of no supported format.
+const Quillex::COdfMimeTypeRow mimeTypes[] = {
+    {"application/vnd.oasis.opendocument.text", Quillex::odtFilterName},
+    {"application/vnd.oasis.opendocument.presentation", Quillex::odpFilterName},
+    {"application/vnd.oasis.opendocument.spreadsheet", Quillex::odsFilterName},
+};
+const Quillex::CDetectionRows detection{.odfMimeTypes = mimeTypes};
 } // namespace
 
-const Quillex::CFormatModule odfModule{"odf", steps, filters, metadataFilters, nullptr, filterNameMessages};
+const Quillex::CFormatModule odfModule{
+    "odf", steps, filters, metadataFilters, nullptr, filterNameMessages, &detection};
 } // namespace Odf

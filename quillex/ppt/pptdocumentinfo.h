@@ -4,6 +4,7 @@
 #pragma once
 
 #include "general/documentinfo.h"
+#include "ppt/pptfilter.h"
 
 namespace Ppt
 {
@@ -12,7 +13,7 @@ inline constexpr const char16_t* pptInfoClassName = u"ZVK.Qlx.Ppt.PptDocumentInf
 class CPptDocumentInfo : public Quillex::CDocumentInfo
 {
 public:
-    CPptDocumentInfo() : Quillex::CDocumentInfo(u"PptFilter") {}
+    CPptDocumentInfo() : Quillex::CDocumentInfo(Quillex::pptFilterName) {}
 
     // The aux bodies carrying a slide id, a header or footer kind or a comment index, in the
     // block's order. A null block or aux body is an internal error.

@@ -16,7 +16,7 @@ const Korv::CMessage pptDisplayName{u"MSG_QLX_FILTER_PPT_NAME"};
 
 Korv::CUnicodeString CPptFilter::GetName() const
 {
-    return u"PptFilter";
+    return pptFilterName;
 }
 
 bool CPptFilter::CanReadFile(const Korv::CUnicodeString& path) const

@@ -24,5 +24,6 @@ public:
                 Korv::IObject* parameters) override;
 };
 
+constexpr const char16_t* pptFilterName = u"PptFilter";
 Korv::CPtr<ITextFormatFilter> CreatePptFilter();
 } // namespace Quillex

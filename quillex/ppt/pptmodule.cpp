@@ -27,12 +27,19 @@ Korv::CUnicodeString Preview(const Korv::CUnicodeString& path, int maxLength, Ko
 }
 
 const Quillex::CTextFilterEntry filters[] = {
-    {u"PptFilter", &Quillex::CreatePptFilter, &Preview},
+    {.name = Quillex::pptFilterName,
+     .create = &Quillex::CreatePptFilter,
+     .preview = &Preview,
+     .place = 5,
+     .contentDetected = true},
 };
 const Quillex::CMetadataFilterEntry metadataFilters[] = {
-    {u"PptMetadataFilter", &Quillex::CreatePptMetadataFilter},
+    {Quillex::pptMetadataFilterName, &Quillex::CreatePptMetadataFilter, 3},
 };
+const Quillex::CCompoundStreamRow streams[] = {{2, u"PowerPoint Document", Quillex::pptFilterName}};
+const Quillex::CDetectionRows detection{.compoundStreams = streams};
 } // namespace
 
-const Quillex::CFormatModule pptModule{"ppt", steps, filters, metadataFilters, nullptr, pptNameMessage};
+const Quillex::CFormatModule pptModule{"ppt",   steps,          filters,   metadataFilters,
+                                       nullptr, pptNameMessage, &detection};
 } // namespace Ppt

@@ -23,7 +23,7 @@ bool GetPptxZipMainContentType(const Korv::CUnicodeString& path, Korv::CUnicodeS
 
 bool CPptxFilterBase::CanExportDocumentFrom(const Korv::CUnicodeString& filterName) const
 {
-    return filterName == u"PptxFilter" || filterName == u"PptxXmlFilter";
+    return filterName == pptxFilterName || filterName == pptxXmlFilterName;
 }
 
 void CPptxFilterBase::Import(Text::ITextDocument* document, const Korv::CUnicodeString& path,
@@ -44,7 +44,7 @@ void CPptxFilterBase::Export(Text::ITextDocument* document, const Korv::CUnicode
 
 Korv::CUnicodeString CPptxFilter::GetName() const
 {
-    return u"PptxFilter";
+    return pptxFilterName;
 }
 
 bool CPptxFilter::CanReadFile(const Korv::CUnicodeString& path) const

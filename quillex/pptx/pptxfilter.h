@@ -40,5 +40,7 @@ protected:
 // The main content type of a zip package, when the file is one.
 bool GetPptxZipMainContentType(const Korv::CUnicodeString& path, Korv::CUnicodeString& contentType);
 
+constexpr const char16_t* pptxFilterName = u"PptxFilter";
+constexpr const char16_t* pptxXmlFilterName = u"PptxXmlFilter";
 Korv::CPtr<ITextFormatFilter> CreatePptxFilter();
 } // namespace Quillex

@@ -34,13 +34,33 @@ Korv::CUnicodeString PreviewFlatPackage(const Korv::CUnicodeString& path, int ma
 }
 
 const Quillex::CTextFilterEntry filters[] = {
-    {u"PptxFilter", &Quillex::CreatePptxFilter, &PreviewPackage},
-    {u"PptxXmlFilter", &Quillex::CreatePptxXmlFilter, &PreviewFlatPackage},
+    {.name = Quillex::pptxFilterName,
+     .create = &Quillex::CreatePptxFilter,
+     .preview = &PreviewPackage,
+     .place = 6,
+     .contentDetected = true},
+    {.name = Quillex::pptxXmlFilterName,
+     .create = &Quillex::CreatePptxXmlFilter,
+     .preview = &PreviewFlatPackage,
+     .place = 7,
+     .contentDetected = true},
 };
 const Quillex::CMetadataFilterEntry metadataFilters[] = {
-    {u"PptxMetadataFilter", &Quillex::CreatePptxMetadataFilter},
+    {Quillex::pptxMetadataFilterName, &Quillex::CreatePptxMetadataFilter, 6},
 };
+
+const char16_t* const presentationContentType =
+    u"application/vnd.openxmlformats-officedocument.presentationml.presentation.main+xml";
+// A slide show is read as a presentation; there is no single-file slide show.
+const Quillex::CContentTypeRow contentTypes[] = {
+    {false, presentationContentType, Quillex::pptxFilterName},
+    {false, u"application/vnd.openxmlformats-officedocument.presentationml.slideshow.main+xml",
+     Quillex::pptxFilterName},
+    {true, presentationContentType, Quillex::pptxXmlFilterName},
+};
+const Quillex::CDetectionRows detection{.contentTypes = contentTypes};
 } // namespace
 
-const Quillex::CFormatModule pptxModule{"pptx", steps, filters, metadataFilters, nullptr, messages};
+const Quillex::CFormatModule pptxModule{"pptx",  steps,    filters,   metadataFilters,
+                                        nullptr, messages, &detection};
 } // namespace OXml

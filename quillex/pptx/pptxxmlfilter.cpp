@@ -14,7 +14,7 @@ const Korv::CMessage pptxXmlDisplayName{u"MSG_QLX_FILTER_PPTX_XML_NAME"};
 
 Korv::CUnicodeString CPptxXmlFilter::GetName() const
 {
-    return u"PptxXmlFilter";
+    return pptxXmlFilterName;
 }
 
 bool CPptxXmlFilter::CanReadFile(const Korv::CUnicodeString& path) const

@@ -6,6 +6,7 @@
 #include "doc/footnoteanchor.h"
 #include "general/auxbodyindex.h"
 #include "general/documentinfo.h"
+#include "rtf/rtffilter.h"
 #include "word/wordstorages.h"
 
 #include <cstdint>
@@ -32,7 +33,7 @@ enum TAuxPartKind : int
 class CRtfDocumentInfo : public Quillex::CDocumentInfo
 {
 public:
-    CRtfDocumentInfo() : Quillex::CDocumentInfo(u"RtfFilter") {}
+    CRtfDocumentInfo() : Quillex::CDocumentInfo(Quillex::rtfFilterName) {}
     // Page 1 takes the first-page body only; even pages the even-page body when the document has
     // facing pages; every other page the plain one.
     Text::IBlock* GetPageHeader(Text::IBlock* block, int page) const override;

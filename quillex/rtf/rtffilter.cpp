@@ -33,7 +33,7 @@ void ImportInto(Text::ITextDocument* document, Korv::CBaseFile* file, IProgressC
 
 Korv::CUnicodeString CRtfFilter::GetName() const
 {
-    return u"RtfFilter";
+    return rtfFilterName;
 }
 
 bool CRtfFilter::CanReadFile(const Korv::CUnicodeString& path) const

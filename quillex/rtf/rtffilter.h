@@ -28,5 +28,6 @@ public:
                       Korv::IObject* parameters) override;
 };
 
+constexpr const char16_t* rtfFilterName = u"RtfFilter";
 Korv::CPtr<ITextFormatFilter> CreateRtfFilter();
 } // namespace Quillex

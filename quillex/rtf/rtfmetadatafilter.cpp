@@ -9,7 +9,7 @@ CRtfMetadataFormatFilter::CRtfMetadataFormatFilter() : m_textFilter(CreateRtfFil
 
 Korv::CUnicodeString CRtfMetadataFormatFilter::GetName() const
 {
-    return u"RtfMetadataFilter";
+    return rtfMetadataFilterName;
 }
 
 bool CRtfMetadataFormatFilter::CanReadFile(const Korv::CUnicodeString& path) const

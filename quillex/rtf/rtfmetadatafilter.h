@@ -22,5 +22,6 @@ private:
     Korv::CPtr<ITextFormatFilter> m_textFilter;
 };
 
+constexpr const char16_t* rtfMetadataFilterName = u"RtfMetadataFilter";
 Korv::CPtr<IMetadataFormatFilter> CreateRtfMetadataFilter();
 } // namespace Quillex

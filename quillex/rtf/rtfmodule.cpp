@@ -20,10 +20,14 @@ const Korv::CStaticInitializer steps[] = {
     {"ZVK.Qlx.Rtf.RtfDocumentInfoClass", &RegisterRtfDocumentInfo, &UnregisterRtfDocumentInfo},
 };
 const Quillex::CTextFilterEntry filters[] = {
-    {u"RtfFilter", &Quillex::CreateRtfFilter, &ReadRtfPreview},
+    {.name = Quillex::rtfFilterName,
+     .create = &Quillex::CreateRtfFilter,
+     .preview = &ReadRtfPreview,
+     .place = 0,
+     .fallbackPlace = 0},
 };
 const Quillex::CMetadataFilterEntry metadataFilters[] = {
-    {u"RtfMetadataFilter", &Quillex::CreateRtfMetadataFilter},
+    {Quillex::rtfMetadataFilterName, &Quillex::CreateRtfMetadataFilter, 1},
 };
 } // namespace
 

@@ -18,7 +18,6 @@ namespace Quillex
 {
 namespace
 {
-constexpr const char16_t* filterName = u"PlainTextFilter";
 constexpr const char16_t* extension = u"txt";
 constexpr const char16_t* paragraphStyleName = u"default";
 constexpr const char16_t* parametersClassName = u"Quillex.PlainTextFilterParameters";
@@ -87,7 +86,7 @@ void ImportPlainText(Korv::CBaseFile& file, Text::ITextDocument& document, IProg
 
 Korv::CUnicodeString CPlainTextFilter::GetName() const
 {
-    return filterName;
+    return plainTextFilterName;
 }
 
 bool CPlainTextFilter::CanReadFile(const Korv::CUnicodeString& path) const

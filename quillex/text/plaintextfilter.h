@@ -48,6 +48,7 @@ public:
                                              Korv::IObject* parameters) const;
 };
 
+constexpr const char16_t* plainTextFilterName = u"PlainTextFilter";
 Korv::CPtr<ITextFormatFilter> CreatePlainTextFilter();
 // The preview reader's row of "PlainTextFilter".
 Korv::CUnicodeString ReadPlainTextPreview(const Korv::CUnicodeString& path, int maxLength, Korv::IObject* parameters);

@@ -12,7 +12,12 @@ const Korv::CStaticInitializer steps[] = {
 };
 // The only preview reader that takes the caller's parameters.
 const CTextFilterEntry filters[] = {
-    {u"PlainTextFilter", &CreatePlainTextFilter, &ReadPlainTextPreview, true},
+    {.name = plainTextFilterName,
+     .create = &CreatePlainTextFilter,
+     .preview = &ReadPlainTextPreview,
+     .previewTakesParameters = true,
+     .place = 4,
+     .fallbackPlace = 2},
 };
 } // namespace
 

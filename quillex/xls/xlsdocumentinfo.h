@@ -3,6 +3,7 @@
 #pragma once
 
 #include "general/documentinfo.h"
+#include "xls/xlsfilter.h"
 
 namespace Xls
 {
@@ -11,7 +12,7 @@ inline constexpr const char16_t* documentInfoClassName = u"ZVK.Qlx.Xls.XlsInfo";
 class CDocumentInfo : public Quillex::CDocumentInfo
 {
 public:
-    CDocumentInfo() : Quillex::CDocumentInfo(u"XlsFilter") {}
+    CDocumentInfo() : Quillex::CDocumentInfo(Quillex::xlsFilterName) {}
 
     void GetBlockAuxBodies(Text::IBlock* block, Korv::CArray<Korv::CPtr<Text::IAuxBody>>& bodies) const override;
     // A block that is no table, or a table without its sheet name, is an internal error.

@@ -20,7 +20,7 @@ namespace Quillex
 {
 Korv::CUnicodeString CXlsFilter::GetName() const
 {
-    return u"XlsFilter";
+    return xlsFilterName;
 }
 
 bool CXlsFilter::CanReadFile(const Korv::CUnicodeString& path) const
@@ -30,7 +30,7 @@ bool CXlsFilter::CanReadFile(const Korv::CUnicodeString& path) const
 
 bool CXlsFilter::CanExportDocumentFrom(const Korv::CUnicodeString& filterName) const
 {
-    return filterName == u"XlsFilter";
+    return filterName == xlsFilterName;
 }
 
 Korv::CUnicodeString CXlsFilter::GetDisplayName() const

@@ -23,6 +23,7 @@ public:
                 Korv::IObject* parameters) override;
 };
 
+constexpr const char16_t* xlsFilterName = u"XlsFilter";
 Korv::CPtr<ITextFormatFilter> CreateXlsFilter();
 } // namespace Quillex
 

@@ -7,6 +7,7 @@
 #include "xls/xlspreviewreader.h"
 
 #include <korv/exception.h>
+#include <quillex/errors.h>
 
 #include <iterator>
 
@@ -32,12 +33,22 @@ Korv::CUnicodeString PreviewWorkbook(const Korv::CUnicodeString& path, int maxLe
 }
 
 const Quillex::CTextFilterEntry filters[] = {
-    {u"XlsFilter", &Quillex::CreateXlsFilter, &PreviewWorkbook},
+    {.name = Quillex::xlsFilterName,
+     .create = &Quillex::CreateXlsFilter,
+     .preview = &PreviewWorkbook,
+     .place = 8,
+     .contentDetected = true},
 };
 const Quillex::CMetadataFilterEntry metadataFilters[] = {
-    {u"XlsMetadataFilter", &Quillex::CreateXlsMetadataFilter},
+    {Quillex::xlsMetadataFilterName, &Quillex::CreateXlsMetadataFilter, 2},
 };
+// A workbook of the versions before 97 has a "Book" stream and is refused.
+const Quillex::CCompoundStreamRow streams[] = {
+    {3, u"Workbook", Quillex::xlsFilterName},
+    {4, u"Book", nullptr, &Quillex::ERR_QLX_MSOFFICE_UNSUPPORTED_VERSION},
+};
+const Quillex::CDetectionRows detection{.compoundStreams = streams};
 } // namespace
 
-const Quillex::CFormatModule xlsModule{"xls", steps, filters, metadataFilters, nullptr, messages};
+const Quillex::CFormatModule xlsModule{"xls", steps, filters, metadataFilters, nullptr, messages, &detection};
 } // namespace Xls

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "general/documentinfo.h"
+#include "xlsx/xlsxfilter.h"
 
 namespace OXml
 {
@@ -11,7 +12,7 @@ inline constexpr const char16_t* xlsxInfoClassName = u"ZVK.Qlx.Xlsx.XlsxInfo";
 class CXlsxDocumentInfo : public Quillex::CDocumentInfo
 {
 public:
-    CXlsxDocumentInfo() : Quillex::CDocumentInfo(u"XlsxFilter") {}
+    CXlsxDocumentInfo() : Quillex::CDocumentInfo(Quillex::xlsxFilterName) {}
 
     // A null block or aux body is an internal error, as is a drawing mark of another class.
     void GetBlockAuxBodies(Text::IBlock* block, Korv::CArray<Korv::CPtr<Text::IAuxBody>>& bodies) const override;

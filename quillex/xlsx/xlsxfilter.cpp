@@ -19,7 +19,7 @@ const Korv::CMessage xlsxDisplayName{u"MSG_QLX_FILTER_XLSX_NAME"};
 
 Korv::CUnicodeString CXlsxFilter::GetName() const
 {
-    return u"XlsxFilter";
+    return xlsxFilterName;
 }
 
 bool CXlsxFilter::CanReadFile(const Korv::CUnicodeString& path) const
@@ -31,7 +31,7 @@ bool CXlsxFilter::CanReadFile(const Korv::CUnicodeString& path) const
 
 bool CXlsxFilter::CanExportDocumentFrom(const Korv::CUnicodeString& filterName) const
 {
-    return filterName == u"XlsxFilter";
+    return filterName == xlsxFilterName;
 }
 
 Korv::CUnicodeString CXlsxFilter::GetDisplayName() const

@@ -24,5 +24,6 @@ public:
                 Korv::IObject* parameters) override;
 };
 
+constexpr const char16_t* xlsxFilterName = u"XlsxFilter";
 Korv::CPtr<ITextFormatFilter> CreateXlsxFilter();
 } // namespace Quillex

@@ -28,12 +28,26 @@ Korv::CUnicodeString PreviewWorkbook(const Korv::CUnicodeString& path, int maxLe
 }
 
 const Quillex::CTextFilterEntry filters[] = {
-    {u"XlsxFilter", &Quillex::CreateXlsxFilter, &PreviewWorkbook},
+    {.name = Quillex::xlsxFilterName,
+     .create = &Quillex::CreateXlsxFilter,
+     .preview = &PreviewWorkbook,
+     .place = 9,
+     .contentDetected = true},
 };
 const Quillex::CMetadataFilterEntry metadataFilters[] = {
-    {u"XlsxMetadataFilter", &Quillex::CreateXlsxMetadataFilter},
+    {Quillex::xlsxMetadataFilterName, &Quillex::CreateXlsxMetadataFilter, 5},
 };
+// There is no single-file workbook row: such a package is of no supported format.
+const Quillex::CContentTypeRow contentTypes[] = {
+    {false, u"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml",
+     Quillex::xlsxFilterName},
+};
+// SpreadsheetML 2003, which is refused by its own error.
+const char16_t* const refusedNamespaces[] = {u"urn:schemas-microsoft-com:office:spreadsheet"};
+const Quillex::CDetectionRows detection{.contentTypes = contentTypes,
+                                        .refusedXmlNamespaces = refusedNamespaces};
 } // namespace
 
-const Quillex::CFormatModule xlsxModule{"xlsx", steps, filters, metadataFilters, nullptr, xlsxNameMessage};
+const Quillex::CFormatModule xlsxModule{"xlsx",  steps,           filters,   metadataFilters,
+                                        nullptr, xlsxNameMessage, &detection};
 } // namespace OXml

@@ -32,7 +32,9 @@ TEST(FilterTables, FixedPlacesFollowTheCollectionOrder)
         metadataSlots.push_back(slot.name);
     EXPECT_EQ(textSlots, text);
     EXPECT_EQ(metadataSlots, metadata);
-    EXPECT_EQ(CUnicodeString(Quillex::GetHtmlOnLibxmlFilterSlot().name), u"HtmlOnLibxmlFilter");
+    const auto replacing = Quillex::GetReplacingFilterSlots();
+    ASSERT_EQ(replacing.size(), 1u);
+    EXPECT_EQ(CUnicodeString(replacing[0].name), u"HtmlOnLibxmlFilter");
 }
 
 TEST(FilterTables, TheEntryObjectHoldsTheBuiltFiltersInTheirOrder)
