@@ -3,8 +3,8 @@
 // found by the marks that the RTF and DOCX writers read too.
 #pragma once
 
-#include "word/docxstorymarks.h"
 #include "word/wordstorages.h"
+#include "word/wordstorymarks.h"
 
 #include <korv/object.h>
 

@@ -1,7 +1,7 @@
-#include "rtf/rtfdom.h"
-#include "doc/footnoteanchor.h"
-#include "rtf/rtfdocumentinfo.h"
 #include "docx/docxdocumentinfo.h"
+#include "rtf/rtfdocumentinfo.h"
+#include "rtf/rtfdom.h"
+#include "word/footnoteanchor.h"
 
 #include "rtf/rtfexporter.h"
 #include "rtf/rtfexporttools.h"
@@ -281,7 +281,7 @@ void CDomRtfParagraph::WriteTextPiece(Text::ITextPosition* start, Text::ITextPos
         Put(ar, ToEightBit(word->value));
         EndSuperSub(ar);
     }
-    if (auto* special = dynamic_cast<Quillex::CCharStorage*>(document->GetObjectAttribute(Rtf::automaticMarkAttributeName, start));
+    if (auto* special = dynamic_cast<Quillex::CCharStorage*>(document->GetObjectAttribute(Quillex::noteMarkAttributeName, start));
         special && special->value == 2)
     {
         WriteCharacterProperties(start, ar);
@@ -297,18 +297,18 @@ void CDomRtfParagraph::WriteTextPiece(Text::ITextPosition* start, Text::ITextPos
     }
     // A note is written right after its reference character.
     bool hasNote = false;
-    for (const auto& [name, kind] : {std::pair{footnoteAnchorAttributeName, int(apFootnote)},
-                                     std::pair{endnoteAnchorAttributeName, int(apEndnote)}})
+    for (const auto& [name, kind] : {std::pair{Quillex::footnoteAnchorClassName, int(apFootnote)},
+                                     std::pair{Quillex::endnoteAnchorAttributeName, int(apEndnote)}})
         if (Korv::IObject* object = document->GetObjectAttribute(name, start))
         {
-            auto* anchor = dynamic_cast<Doc::CFootnoteAnchor*>(object);
+            auto* anchor = dynamic_cast<Quillex::CFootnoteAnchor*>(object);
             if (!anchor)
                 KORV_INTERNAL_ERROR();
             m_exporter->WriteNote(anchor->GetNoteNumber(), kind, start);
             hasNote = true;
         }
     int comment = 0;
-    if (GetIntStorageAttribute(start, Rtf::commentAnchorAttributeName, comment))
+    if (GetIntStorageAttribute(start, Quillex::commentAnchorAttributeName, comment))
         m_exporter->WriteComment(comment);
     else if (!hasNote)
         WriteDocxReference(start, ar);
@@ -353,8 +353,8 @@ int CDomRtfParagraph::WriteCharacterProperties(Text::ITextPosition* position, Ko
 void CDomRtfParagraph::WriteDocxReference(Text::ITextPosition* start, Korv::CArchive& ar)
 {
     int story = 0, id = 0;
-    if (!GetIntStorageAttribute(start, OXml::storyTypeAttributeName, story) ||
-        !GetIntStorageAttribute(start, OXml::noteIdAttributeName, id))
+    if (!GetIntStorageAttribute(start, Quillex::docxStoryTypeAttributeName, story) ||
+        !GetIntStorageAttribute(start, Quillex::docxNoteIdAttributeName, id))
         return;
     Text::IAuxBody* body = m_exporter->FindDocxStory(story, id);
     if (!body)

@@ -1,4 +1,4 @@
-#include "word/docxstorymarks.h"
+#include "word/wordstorymarks.h"
 
 #include "general/storagefunctions.h"
 #include "word/wordstorages.h"
@@ -10,6 +10,8 @@
 #include <text/paragraph.h>
 
 #include <korv/exception.h>
+
+#include <iterator>
 
 namespace Quillex
 {
@@ -67,6 +69,23 @@ bool HasDocxTitlePage(Text::IBlock* section)
     return true;
 }
 
+namespace
+{
+// Indexed by TWordHeaderFooterSlot.
+constexpr CWordHeaderFooterKind headerFooterKinds[] = {
+    {true, docxHeaderFooterEven},   {true, docxHeaderFooterDefault},  {false, docxHeaderFooterEven},
+    {false, docxHeaderFooterDefault}, {true, docxHeaderFooterFirst}, {false, docxHeaderFooterFirst},
+};
+} // namespace
+
+bool GetWordHeaderFooterKind(int slot, CWordHeaderFooterKind& kind)
+{
+    if (slot < 0 || slot >= static_cast<int>(std::size(headerFooterKinds)))
+        return false;
+    kind = headerFooterKinds[slot];
+    return true;
+}
+
 int GetDocxHeaderFooterSlot(Text::IAuxBody* body)
 {
     int kind = 0, type = 0;
@@ -74,17 +93,10 @@ int GetDocxHeaderFooterSlot(Text::IAuxBody* body)
         !GetStoredInt(body, docxHeaderFooterTypeAttributeName, type))
         return -1;
     const bool header = kind == docxHeader;
-    switch (type)
-    {
-    case docxHeaderFooterDefault:
-        return header ? wordHeader : wordFooter;
-    case docxHeaderFooterEven:
-        return header ? wordEvenHeader : wordEvenFooter;
-    case docxHeaderFooterFirst:
-        return header ? wordFirstHeader : wordFirstFooter;
-    default:
-        return -1;
-    }
+    for (int slot = 0; slot < static_cast<int>(std::size(headerFooterKinds)); ++slot)
+        if (headerFooterKinds[slot].header == header && headerFooterKinds[slot].docxType == type)
+            return slot;
+    return -1;
 }
 
 CDocxStoryIndex::CDocxStoryIndex(Text::ITextDocument* document)
