@@ -89,11 +89,6 @@ CBlockStorage* GetRtfBlockStorage(const Quillex::CDomItem* item)
     return dynamic_cast<CBlockStorage*>(block->GetAttribute(blockStorageClassName));
 }
 
-bool GetIntStorageAttribute(Text::ITextPosition* position, const Korv::CUnicodeString& name, int& value)
-{
-    return Quillex::TryGetIntStorageAt(position, name, value);
-}
-
 void WriteInTableMark(const Quillex::CDomItem* item, Korv::CArchive& ar)
 {
     Put(ar, "\\intbl\\itap");
@@ -308,7 +303,7 @@ void CDomRtfParagraph::WriteTextPiece(Text::ITextPosition* start, Text::ITextPos
             hasNote = true;
         }
     int comment = 0;
-    if (GetIntStorageAttribute(start, Quillex::commentAnchorAttributeName, comment))
+    if (Quillex::TryGetIntStorageAt(start, Quillex::commentAnchorAttributeName, comment))
         m_exporter->WriteComment(comment);
     else if (!hasNote)
         WriteDocxReference(start, ar);
@@ -353,8 +348,8 @@ int CDomRtfParagraph::WriteCharacterProperties(Text::ITextPosition* position, Ko
 void CDomRtfParagraph::WriteDocxReference(Text::ITextPosition* start, Korv::CArchive& ar)
 {
     int story = 0, id = 0;
-    if (!GetIntStorageAttribute(start, Quillex::docxStoryTypeAttributeName, story) ||
-        !GetIntStorageAttribute(start, Quillex::docxNoteIdAttributeName, id))
+    if (!Quillex::TryGetIntStorageAt(start, Quillex::docxStoryTypeAttributeName, story) ||
+        !Quillex::TryGetIntStorageAt(start, Quillex::docxNoteIdAttributeName, id))
         return;
     Text::IAuxBody* body = m_exporter->FindDocxStory(story, id);
     if (!body)
