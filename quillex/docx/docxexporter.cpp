@@ -14,9 +14,7 @@
 #include "oxml/packagefiles.h"
 #include "oxml/packagepartwriter.h"
 #include "oxml/relationships.h"
-#include "rtf/rtfdocumentinfo.h"
 #include "rtf/rtfnotereaders.h"
-#include "rtf/rtfstorage.h"
 #include "word/headerfiller.h"
 #include "word/wordstorages.h"
 

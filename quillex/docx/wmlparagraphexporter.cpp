@@ -14,8 +14,6 @@
 #include "oxml/oxmlattributes.h"
 #include "oxml/oxmlcommon.h"
 #include "oxml/oxmlnamespaces.h"
-#include "rtf/rtfdocumentinfo.h"
-#include "rtf/rtfnotereaders.h"
 #include "word/footnoteanchor.h"
 #include "word/wordstorages.h"
 

@@ -1,7 +1,7 @@
-#include "docx/docxdocumentinfo.h"
 #include "rtf/rtfdocumentinfo.h"
 #include "rtf/rtfdom.h"
 #include "word/footnoteanchor.h"
+#include "word/wordstorymarks.h"
 
 #include "rtf/rtfexporter.h"
 #include "rtf/rtfexporttools.h"

@@ -8,7 +8,6 @@
 #include "rtf/rtfstorage.h"
 
 #include "doc/docblockstorage.h"
-#include "docx/docxdocumentinfo.h"
 #include "general/progresscallbacks.h"
 #include "general/storage.h"
 #include "general/storagefunctions.h"

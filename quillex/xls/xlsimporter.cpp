@@ -10,7 +10,6 @@
 #include "metadata/compoundmetadata.h"
 #include "officeart/shapetext.h"
 #include "xls/xlsattributes.h"
-#include "xlsx/xlsxtools.h"
 
 #include <quillex/errors.h>
 #include <text/body.h>
