@@ -41,12 +41,12 @@ constexpr int maxParagraphSprms = 484;
 
 CBlockStorage* GetKeptBlock(Text::IBlock* block)
 {
-    return block ? dynamic_cast<CBlockStorage*>(block->GetAttribute(blockStorageClassName)) : nullptr;
+    return block ? dynamic_cast<CBlockStorage*>(block->GetAttribute(Quillex::docBlockStorageClassName)) : nullptr;
 }
 
 bool HasKeptBlockRecord(Text::IBlock* block)
 {
-    return block && (block->GetAttribute(blockStorageClassName) || block->GetAttribute(rtfBlockStorageName));
+    return block && (block->GetAttribute(Quillex::docBlockStorageClassName) || block->GetAttribute(Quillex::rtfBlockStorageClassName));
 }
 
 void WriteUnits(Korv::CArchive& ar, const Korv::CUnicodeString& text)
@@ -399,7 +399,7 @@ std::unique_ptr<Quillex::CDomItem> CreateDocItemForBlock(CDocExportContext& cont
         return CreateDocItem(context, kept->kind, block);
     }
     // An RTF import keeps its sections and rows as blocks of their own.
-    if (auto* rtf = dynamic_cast<Quillex::IKeptBlockKind*>(block->GetAttribute(rtfBlockStorageName)))
+    if (auto* rtf = dynamic_cast<Quillex::IKeptBlockKind*>(block->GetAttribute(Quillex::rtfBlockStorageClassName)))
     {
         const int kind = rtf->GetKeptBlockKind();
         if (kind == Quillex::domSection || kind == Quillex::domRow)

@@ -47,7 +47,7 @@ bool HasForeignTitlePage(Text::IBlock* section)
 {
     if (!section)
         return false;
-    if (auto* kept = dynamic_cast<Quillex::IKeptBlockKind*>(section->GetAttribute(rtfBlockStorageName)))
+    if (auto* kept = dynamic_cast<Quillex::IKeptBlockKind*>(section->GetAttribute(Quillex::rtfBlockStorageClassName)))
         return kept->HasTitlePage();
     return Quillex::HasDocxTitlePage(section);
 }

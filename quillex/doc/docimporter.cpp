@@ -240,7 +240,7 @@ void CImporter::EndSection()
     const CByteList* sepx = m_parser.GetSections().GetCount() > 0 ? m_parser.GetSections().FindSection(std::max(m_parser.GetCurrentCp(), 0))
                                                                    : nullptr;
     const CByteList kept = sepx ? RemoveRevisionSprms(*sepx) : CByteList();
-    section->SetAttribute(blockStorageClassName, Korv::CPtr<CBlockStorage>(new CBlockStorage(blockKindSection, &kept)).Get());
+    section->SetAttribute(Quillex::docBlockStorageClassName, Korv::CPtr<CBlockStorage>(new CBlockStorage(blockKindSection, &kept)).Get());
 }
 
 void CImporter::BeginItem(int index)
@@ -642,7 +642,7 @@ void CImporter::EndParagraph(const CParagraphProperties& properties, const CPapx
     m_document->SetCharFormat(mark.format, markStart.Get(), range->GetEnd(), 0);
     AttachFormatting(markStart.Get(), range->GetEnd(), sprms, mark.object);
     const CByteList kept = RemoveRevisionSprms(papx.list);
-    paragraph->SetAttribute(blockStorageClassName, Korv::CPtr<CBlockStorage>(new CBlockStorage(blockKindParagraph, &kept)).Get());
+    paragraph->SetAttribute(Quillex::docBlockStorageClassName, Korv::CPtr<CBlockStorage>(new CBlockStorage(blockKindParagraph, &kept)).Get());
 }
 
 void CImporter::EndRow(const CPapx& papx, bool deleted)
@@ -655,7 +655,7 @@ void CImporter::EndRow(const CPapx& papx, bool deleted)
     if (!block)
         return;
     const CByteList kept = RemoveRevisionSprms(papx.list);
-    block->SetAttribute(blockStorageClassName, Korv::CPtr<CBlockStorage>(new CBlockStorage(blockKindRow, &kept)).Get());
+    block->SetAttribute(Quillex::docBlockStorageClassName, Korv::CPtr<CBlockStorage>(new CBlockStorage(blockKindRow, &kept)).Get());
 }
 
 // After the read -----------------------------------------------------------------------------------

@@ -39,7 +39,7 @@ constexpr CPageIndexes footerIndexes{5, 2, 3};
 Text::IBlock* FindSection(Text::IBlock* block)
 {
     for (Text::IBlock* b = block->GetParent(); b; b = b->GetParent())
-        if (auto* storage = dynamic_cast<CBlockStorage*>(b->GetAttribute(blockStorageClassName)))
+        if (auto* storage = dynamic_cast<CBlockStorage*>(b->GetAttribute(Quillex::rtfBlockStorageClassName)))
             if (storage->kind == bkSection)
                 return b;
     return nullptr;

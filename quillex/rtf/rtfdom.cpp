@@ -86,7 +86,7 @@ CBlockStorage* GetRtfBlockStorage(const Quillex::CDomItem* item)
     Text::IBlock* block = item->GetBlock();
     if (!block)
         return nullptr;
-    return dynamic_cast<CBlockStorage*>(block->GetAttribute(blockStorageClassName));
+    return dynamic_cast<CBlockStorage*>(block->GetAttribute(Quillex::rtfBlockStorageClassName));
 }
 
 void WriteInTableMark(const Quillex::CDomItem* item, Korv::CArchive& ar)
@@ -244,7 +244,7 @@ void CDomRtfParagraph::WriteParagraphProperties(Korv::CArchive& ar)
         PutNumber(ar, Quillex::GetListNestingLevel(list));
     }
     CPropertySet set;
-    if (auto* kept = dynamic_cast<CBlockStorage*>(block->GetAttribute(blockStorageClassName)))
+    if (auto* kept = dynamic_cast<CBlockStorage*>(block->GetAttribute(Quillex::rtfBlockStorageClassName)))
         kept->properties.CopyTo(set);
     SetStyleNumber(block->GetStyle(), u"s", header, set);
     Text::CBlockFormat format = Quillex::GetExportBlockFormat(block);

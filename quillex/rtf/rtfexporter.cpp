@@ -7,7 +7,6 @@
 #include "rtf/rtfrangedexporters.h"
 #include "rtf/rtfstorage.h"
 
-#include "doc/docblockstorage.h"
 #include "general/progresscallbacks.h"
 #include "general/storage.h"
 #include "general/storagefunctions.h"
@@ -128,7 +127,7 @@ std::unique_ptr<Quillex::CDomItem> CExporter::CreateItemForBlock(Text::IBlock* b
         return std::make_unique<CDomRtfTable>(block);
     if (auto* cell = dynamic_cast<Text::ITableCell*>(block))
         return std::make_unique<CDomRtfCell>(&m_header, cell);
-    if (auto* kept = dynamic_cast<CBlockStorage*>(block->GetAttribute(blockStorageClassName)))
+    if (auto* kept = dynamic_cast<CBlockStorage*>(block->GetAttribute(Quillex::rtfBlockStorageClassName)))
     {
         if (kept->kind == bkSection)
             return std::make_unique<CDomRtfSection>(this, block);
@@ -136,11 +135,11 @@ std::unique_ptr<Quillex::CDomItem> CExporter::CreateItemForBlock(Text::IBlock* b
             return std::make_unique<CDomRtfRow>(block);
         KORV_INTERNAL_ERROR();
     }
-    if (auto* kept = dynamic_cast<Doc::CBlockStorage*>(block->GetAttribute(Doc::blockStorageClassName)))
+    if (auto* kept = dynamic_cast<Quillex::IKeptBlockKind*>(block->GetAttribute(Quillex::docBlockStorageClassName)))
     {
-        if (kept->kind == Quillex::domSection)
+        if (kept->GetKeptBlockKind() == Quillex::domSection)
             return std::make_unique<CDomRtfSection>(this, block);
-        if (kept->kind == Quillex::domRow)
+        if (kept->GetKeptBlockKind() == Quillex::domRow)
             return std::make_unique<CDomRtfRow>(block);
         return nullptr;
     }

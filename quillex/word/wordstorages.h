@@ -114,6 +114,10 @@ private:
     Korv::CUnicodeString m_name;
 };
 
+// The names under which the .doc and RTF importers keep a block's record, an IKeptBlockKind.
+inline constexpr const char16_t* docBlockStorageClassName = u"ZVK.Qlx.Doc.Block";
+inline constexpr const char16_t* rtfBlockStorageClassName = u"ZVK.Qlx.Rtf.Block";
+
 // A block record kept by a Word-family importer that names its block's kind in the export tree's
 // numbering (1 section, 3 row, ...), so that a writer of another Word-family format can give the
 // block its item without knowing the importer's record class. A section's record also tells

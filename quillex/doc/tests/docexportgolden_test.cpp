@@ -63,7 +63,7 @@ public:
     {
         Text::IBlock* section = Append(body, u"ZVK.Text.Block");
         Korv::CPtr<Doc::CBlockStorage> kept(new Doc::CBlockStorage(Quillex::domSection));
-        section->SetAttribute(Doc::blockStorageClassName, kept.Get());
+        section->SetAttribute(Quillex::docBlockStorageClassName, kept.Get());
         return section;
     }
     // The range [from, to) of a paragraph's text.
@@ -246,7 +246,7 @@ const CGoldenCase goldenCases[] = {
              sprms += Le16({0x2403}) + Bytes({1});
          sprms += Bytes({0});
          const Doc::CByteList kept = List(sprms.substr(0, 400));
-         p->SetAttribute(Doc::blockStorageClassName, Korv::CPtr<Doc::CBlockStorage>(new Doc::CBlockStorage(Quillex::domParagraph, &kept)).Get());
+         p->SetAttribute(Quillex::docBlockStorageClassName, Korv::CPtr<Doc::CBlockStorage>(new Doc::CBlockStorage(Quillex::domParagraph, &kept)).Get());
          Text::CBlockFormat format;
          for (int side = 0; side < 4; ++side)
          {
