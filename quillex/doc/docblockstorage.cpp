@@ -32,7 +32,7 @@ void CBlockStorage::Serialize(Korv::CArchive& ar)
 
 void RegisterDocBlockStorage()
 {
-    Korv::RegisterClass<CBlockStorage>(blockStorageClassName);
+    Korv::RegisterClass<CBlockStorage>(Quillex::docBlockStorageClassName);
 }
 
 void UnregisterDocBlockStorage()

@@ -2,6 +2,8 @@
 // make for the block and the block's sprms that the text model does not hold.
 #pragma once
 
+#include "word/wordstorages.h"
+
 #include <text/textattribute.h>
 
 #include <korv/array.h>
@@ -11,9 +13,7 @@
 
 namespace Doc
 {
-inline constexpr const char16_t* blockStorageClassName = u"ZVK.Qlx.Doc.Block";
-
-class CBlockStorage : public virtual Text::ITextAttribute
+class CBlockStorage : public Quillex::IKeptBlockKind
 {
 public:
     CBlockStorage() = default;
@@ -22,6 +22,8 @@ public:
     // Kept with the document only: copies of the block get none.
     Korv::CPtr<Korv::IObject> Duplicate() override { return nullptr; }
     void Serialize(Korv::CArchive& ar) override;
+
+    int GetKeptBlockKind() const override { return kind; }
 
     int kind = 0; // 1 section, 3 table row, 5 paragraph
     Korv::CArray<std::uint8_t> sprms;

@@ -1,9 +1,9 @@
 #include "doc/docdocumentinfo.h"
 
 #include "doc/docstorage.h"
-#include "doc/footnoteanchor.h"
 #include "general/storage.h"
 #include "general/storagefunctions.h"
+#include "word/footnoteanchor.h"
 #include "word/wordstorages.h"
 
 #include <text/attributeobjects.h>
@@ -21,9 +21,6 @@ namespace Doc
 {
 namespace
 {
-constexpr const char16_t* headerIndexAttributeName = u"ZVK.Qlx.Doc.HdrIndex";
-constexpr const char16_t* endnoteAnchorAttributeName = u"ZVK.Qlx.Doc.En";
-constexpr const char16_t* shapeTextPrefix = u"ZVK.Qlx.Doc.SpTxt";
 
 struct CPageKinds
 {
@@ -53,7 +50,7 @@ Text::IBlock* PageBody(Text::IBlock* block, int page, const CPageKinds& kinds)
     {
         Text::IAuxBody* body = section->GetAuxBody(i);
         int kind = -1;
-        if (body && Quillex::TryGetStoredValue(body, headerIndexAttributeName, kind) && kind == wanted)
+        if (body && Quillex::TryGetStoredValue(body, Quillex::headerFooterSlotAttributeName, kind) && kind == wanted)
             return body;
     }
     return nullptr;
@@ -92,12 +89,12 @@ void CDocumentInfo::GetAnchoredAuxBodies(Text::ITextPosition* position, Korv::CA
     for (const auto& value : values)
         if (auto* comment = dynamic_cast<CCommentAnchor*>(value.Get()))
             AddBody(bodies, Quillex::FindAuxPart(main, Quillex::auxPartStorageClassName, comment->index, 4));
-    for (auto [name, kind] : {std::pair{footnoteAnchorClassName, 3}, std::pair{endnoteAnchorAttributeName, 5}})
+    for (auto [name, kind] : {std::pair{Quillex::footnoteAnchorClassName, 3}, std::pair{Quillex::endnoteAnchorAttributeName, 5}})
     {
         values.RemoveAll();
         held->GetObjectAttributeValues(values, name);
         for (const auto& value : values)
-            if (auto* note = dynamic_cast<CFootnoteAnchor*>(value.Get()))
+            if (auto* note = dynamic_cast<Quillex::CFootnoteAnchor*>(value.Get()))
                 AddBody(bodies, Quillex::FindAuxPart(main, Quillex::auxPartStorageClassName, note->GetNoteNumber(), kind));
     }
     Text::IPicture* picture = held->GetPicture();
@@ -106,7 +103,7 @@ void CDocumentInfo::GetAnchoredAuxBodies(Text::ITextPosition* position, Korv::CA
     Korv::CArray<Korv::CUnicodeString> names;
     Quillex::GetAuxStringNames(position, names);
     for (const Korv::CUnicodeString& name : names)
-        if (name.Left(static_cast<int>(std::char_traits<char16_t>::length(shapeTextPrefix))) == shapeTextPrefix)
+        if (name.Left(static_cast<int>(std::char_traits<char16_t>::length(shapeTextAttributeName))) == shapeTextAttributeName)
         {
             Text::IAuxBody* body = Quillex::FindAuxString(position, name);
             if (!body)

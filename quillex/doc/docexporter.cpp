@@ -6,11 +6,11 @@
 #include "doc/docstorage.h"
 #include "doc/docsummarysets.h"
 
+#include "general/metadatainfo.h"
 #include "general/progresscallbacks.h"
 #include "general/rangedexport.h"
-#include "general/texttoolsformats.h"
-#include "general/metadatainfo.h"
 #include "general/storage.h"
+#include "general/texttoolsformats.h"
 #include "word/wordstorages.h"
 
 #include <quillex/progress.h>
@@ -99,7 +99,7 @@ void CExporter::WriteNotes(int kind, Korv::CArchive& main, IProgressCallback* pr
         return;
     const Quillex::CAuxPartIndex parts(m_document->GetBody(), Quillex::auxPartStorageClassName);
     // The references were recorded while the main text was written; the list does not change now.
-    const std::vector<Korv::CPtr<CFootnoteAnchor>> notes = anchors;
+    const std::vector<Korv::CPtr<Quillex::CFootnoteAnchor>> notes = anchors;
     m_header.BeginStory(kind);
     for (const auto& anchor : notes)
     {

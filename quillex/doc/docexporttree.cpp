@@ -29,10 +29,6 @@ namespace Doc
 {
 namespace
 {
-constexpr const char16_t* footnoteAttributeName = u"ZVK.Qlx.Doc.Fn";
-constexpr const char16_t* endnoteAttributeName = u"ZVK.Qlx.Doc.En";
-constexpr const char16_t* specialCharName = u"ZVK.Qlx.Doc.SC";
-constexpr const char16_t* specialRunName = u"ZVK.Qlx.Doc.CFSpec";
 constexpr std::uint16_t sprmCFSpec = 0x0855;
 constexpr std::uint16_t sprmSFTitlePage = 0x300A;
 constexpr std::uint16_t sprmPIlfo = 0x460B;
@@ -45,12 +41,12 @@ constexpr int maxParagraphSprms = 484;
 
 CBlockStorage* GetKeptBlock(Text::IBlock* block)
 {
-    return block ? dynamic_cast<CBlockStorage*>(block->GetAttribute(blockStorageClassName)) : nullptr;
+    return block ? dynamic_cast<CBlockStorage*>(block->GetAttribute(Quillex::docBlockStorageClassName)) : nullptr;
 }
 
 bool HasKeptBlockRecord(Text::IBlock* block)
 {
-    return block && (block->GetAttribute(blockStorageClassName) || block->GetAttribute(rtfBlockStorageName));
+    return block && (block->GetAttribute(Quillex::docBlockStorageClassName) || block->GetAttribute(Quillex::rtfBlockStorageClassName));
 }
 
 void WriteUnits(Korv::CArchive& ar, const Korv::CUnicodeString& text)
@@ -76,7 +72,7 @@ CByteList BuildCharSprms(CFileHeader& header, Text::IBlock* paragraph, Text::ITe
         Text::ITextDocument* document = paragraph->GetDocument();
         if (auto* kept = dynamic_cast<CFormattingStorage*>(document->GetObjectAttribute(formattingStorageClassName, position)))
             sprms = kept->sprms;
-        if (reference || document->GetObjectAttribute(specialRunName, position))
+        if (reference || document->GetObjectAttribute(Quillex::noteMarkSpecAttributeName, position))
             AppendSprm(sprms, sprmCFSpec, 1);
         if (Text::IStyle* style = document->GetCharStyle(position))
             properties.styleIndex = header.GetStyleIndex(style);
@@ -301,17 +297,17 @@ private:
     {
         CFileHeader& header = m_context.header;
         bool reference = false;
-        if (Korv::IObject* note = document->GetObjectAttribute(footnoteAttributeName, start))
+        if (Korv::IObject* note = document->GetObjectAttribute(Quillex::footnoteAnchorClassName, start))
         {
-            auto* anchor = dynamic_cast<CFootnoteAnchor*>(note);
+            auto* anchor = dynamic_cast<Quillex::CFootnoteAnchor*>(note);
             if (!anchor)
                 KORV_INTERNAL_ERROR();
             header.AddFootnoteReference(ar.GetPosition(), anchor);
             reference = true;
         }
-        if (Korv::IObject* note = document->GetObjectAttribute(endnoteAttributeName, start))
+        if (Korv::IObject* note = document->GetObjectAttribute(Quillex::endnoteAnchorAttributeName, start))
         {
-            auto* anchor = dynamic_cast<CFootnoteAnchor*>(note);
+            auto* anchor = dynamic_cast<Quillex::CFootnoteAnchor*>(note);
             if (!anchor)
                 KORV_INTERNAL_ERROR();
             header.AddEndnoteReference(ar.GetPosition(), anchor);
@@ -340,7 +336,7 @@ private:
                 written += text[i];
             }
         }
-        Korv::IObject* special = document->GetObjectAttribute(specialCharName, start);
+        Korv::IObject* special = document->GetObjectAttribute(Quillex::noteMarkAttributeName, start);
         char16_t stored = 0;
         if (special)
         {
@@ -403,7 +399,7 @@ std::unique_ptr<Quillex::CDomItem> CreateDocItemForBlock(CDocExportContext& cont
         return CreateDocItem(context, kept->kind, block);
     }
     // An RTF import keeps its sections and rows as blocks of their own.
-    if (auto* rtf = dynamic_cast<Quillex::IKeptBlockKind*>(block->GetAttribute(rtfBlockStorageName)))
+    if (auto* rtf = dynamic_cast<Quillex::IKeptBlockKind*>(block->GetAttribute(Quillex::rtfBlockStorageClassName)))
     {
         const int kind = rtf->GetKeptBlockKind();
         if (kind == Quillex::domSection || kind == Quillex::domRow)

@@ -425,14 +425,14 @@ void CFileHeader::AddFieldCharacter(std::int64_t fc, std::uint16_t fld, bool add
     plc.AddEntry(bytes);
 }
 
-void CFileHeader::AddFootnoteReference(std::int64_t fc, CFootnoteAnchor* anchor)
+void CFileHeader::AddFootnoteReference(std::int64_t fc, Quillex::CFootnoteAnchor* anchor)
 {
     KORV_ASSERT(anchor);
     m_footnotes.cps.push_back(GetFileCp(fc));
     m_footnotes.anchors.emplace_back(anchor);
 }
 
-void CFileHeader::AddEndnoteReference(std::int64_t fc, CFootnoteAnchor* anchor)
+void CFileHeader::AddEndnoteReference(std::int64_t fc, Quillex::CFootnoteAnchor* anchor)
 {
     KORV_ASSERT(anchor);
     m_endnotes.cps.push_back(GetFileCp(fc));

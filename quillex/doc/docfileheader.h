@@ -8,7 +8,7 @@
 #include "doc/docfib.h"
 #include "doc/docplc.h"
 #include "doc/docstructures.h"
-#include "doc/footnoteanchor.h"
+#include "word/footnoteanchor.h"
 
 #include "word/headerfiller.h"
 
@@ -86,8 +86,8 @@ public:
     // "ERR_QLX_FILE_CORRUPT".
     void AddFieldCharacter(std::int64_t fc, std::uint16_t fld, bool add);
     int GetFieldNestingDepth() const { return m_fieldDepth; }
-    void AddFootnoteReference(std::int64_t fc, CFootnoteAnchor* anchor);
-    void AddEndnoteReference(std::int64_t fc, CFootnoteAnchor* anchor);
+    void AddFootnoteReference(std::int64_t fc, Quillex::CFootnoteAnchor* anchor);
+    void AddEndnoteReference(std::int64_t fc, Quillex::CFootnoteAnchor* anchor);
     void AddShapeAnchor(std::int64_t fc, const CShapeAnchor* anchor);
     void AddCommentReference(std::int64_t fc, CCommentAnchor* anchor);
     // A comment whose reference was never recorded is ignored.
@@ -107,8 +107,8 @@ public:
     const CTableStreamData& GetTables() const { return m_tables; }
     const CChpxBinTable& GetCharRuns() const { return m_charRuns; }
     const CPapxBinTable& GetParagraphRuns() const { return m_paragraphRuns; }
-    const std::vector<Korv::CPtr<CFootnoteAnchor>>& GetFootnotes() const { return m_footnotes.anchors; }
-    const std::vector<Korv::CPtr<CFootnoteAnchor>>& GetEndnotes() const { return m_endnotes.anchors; }
+    const std::vector<Korv::CPtr<Quillex::CFootnoteAnchor>>& GetFootnotes() const { return m_footnotes.anchors; }
+    const std::vector<Korv::CPtr<Quillex::CFootnoteAnchor>>& GetEndnotes() const { return m_endnotes.anchors; }
     const std::vector<Korv::CPtr<CCommentAnchor>>& GetComments() const { return m_comments; }
     // The style index of a style the filler registered; an unregistered one is an internal error.
     int GetStyleIndex(Text::IStyle* style) const;
@@ -118,7 +118,7 @@ public:
 private:
     struct CNoteReferences
     {
-        std::vector<Korv::CPtr<CFootnoteAnchor>> anchors;
+        std::vector<Korv::CPtr<Quillex::CFootnoteAnchor>> anchors;
         std::vector<std::int32_t> cps;
     };
     struct CCommentRange

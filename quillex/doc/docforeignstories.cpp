@@ -4,7 +4,7 @@
 #include "doc/docrangedexporters.h"
 #include "doc/docstorage.h"
 #include "doc/docstrings.h"
-#include "doc/footnoteanchor.h"
+#include "word/footnoteanchor.h"
 
 #include "general/storage.h"
 #include "general/storagefunctions.h"
@@ -47,7 +47,7 @@ bool HasForeignTitlePage(Text::IBlock* section)
 {
     if (!section)
         return false;
-    if (auto* kept = dynamic_cast<Quillex::IKeptBlockKind*>(section->GetAttribute(rtfBlockStorageName)))
+    if (auto* kept = dynamic_cast<Quillex::IKeptBlockKind*>(section->GetAttribute(Quillex::rtfBlockStorageClassName)))
         return kept->HasTitlePage();
     return Quillex::HasDocxTitlePage(section);
 }
@@ -103,7 +103,7 @@ bool CForeignStories::WriteReference(CFileHeader& header, Korv::CArchive& ar, Te
     case Quillex::docxFootnote:
     case Quillex::docxEndnote:
     {
-        Korv::CPtr<CFootnoteAnchor> anchor(new CFootnoteAnchor(id, 1));
+        Korv::CPtr<Quillex::CFootnoteAnchor> anchor(new Quillex::CFootnoteAnchor(id, 1));
         m_bodies[anchor.Get()] = body;
         if (story == Quillex::docxFootnote)
             header.AddFootnoteReference(ar.GetPosition(), anchor.Get());

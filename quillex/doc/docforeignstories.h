@@ -3,8 +3,8 @@
 // found by the marks that the RTF and DOCX writers read too.
 #pragma once
 
-#include "word/docxstorymarks.h"
 #include "word/wordstorages.h"
+#include "word/wordstorymarks.h"
 
 #include <korv/object.h>
 
@@ -28,7 +28,6 @@ namespace Doc
 class CFileHeader;
 
 // The name of the block records that the RTF importer keeps.
-inline constexpr const char16_t* rtfBlockStorageName = u"ZVK.Qlx.Rtf.Block";
 
 // A block that the DOCX importer made a section of (the RTF importer names its own kinds).
 bool IsForeignSection(Text::IBlock* block);

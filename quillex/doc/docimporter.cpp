@@ -3,12 +3,13 @@
 #include "doc/docblockstorage.h"
 #include "doc/docmetadata.h"
 #include "doc/docproperties.h"
-#include "doc/footnoteanchor.h"
+#include "doc/docstorage.h"
 #include "general/listnumbering.h"
 #include "general/metadatainfo.h"
 #include "general/storage.h"
 #include "general/storagefunctions.h"
 #include "general/texttoolsformats.h"
+#include "word/footnoteanchor.h"
 #include "word/wordstorages.h"
 
 #include <glyphery/letterssets.h>
@@ -27,12 +28,7 @@ namespace Doc
 namespace
 {
 constexpr int docFormatCode = 0;
-constexpr const char16_t* specialCharAttributeName = u"ZVK.Qlx.Doc.SC";
-constexpr const char16_t* specialRunAttributeName = u"ZVK.Qlx.Doc.CFSpec";
-constexpr const char16_t* headerIndexAttributeName = u"ZVK.Qlx.Doc.HdrIndex";
 constexpr const char16_t* versionAttributeName = u"ZVK.Qlx.Doc.DocVer";
-constexpr const char16_t* shapeTextAttributeName = u"ZVK.Qlx.Doc.SpTxt";
-constexpr const char16_t* endnoteAnchorAttributeName = u"ZVK.Qlx.Doc.En";
 constexpr int blockKindSection = 1;
 constexpr int blockKindRow = 3;
 constexpr int blockKindParagraph = 5;
@@ -244,7 +240,7 @@ void CImporter::EndSection()
     const CByteList* sepx = m_parser.GetSections().GetCount() > 0 ? m_parser.GetSections().FindSection(std::max(m_parser.GetCurrentCp(), 0))
                                                                    : nullptr;
     const CByteList kept = sepx ? RemoveRevisionSprms(*sepx) : CByteList();
-    section->SetAttribute(blockStorageClassName, Korv::CPtr<CBlockStorage>(new CBlockStorage(blockKindSection, &kept)).Get());
+    section->SetAttribute(Quillex::docBlockStorageClassName, Korv::CPtr<CBlockStorage>(new CBlockStorage(blockKindSection, &kept)).Get());
 }
 
 void CImporter::BeginItem(int index)
@@ -275,7 +271,7 @@ void CImporter::BeginItem(int index)
             }
             aux = m_generator.BeginHeaderFooter(section, index % 6);
         }
-        aux->SetAttribute(headerIndexAttributeName, IntStorage(index % 6, true).Get());
+        aux->SetAttribute(Quillex::headerFooterSlotAttributeName, IntStorage(index % 6, true).Get());
         break;
     }
     case partFootnotes:
@@ -355,7 +351,7 @@ Korv::CPtr<Text::ITextRange> CImporter::InsertRun(const Korv::CUnicodeString& te
         return range;
     AttachFormatting(range->GetStart(), range->GetEnd(), sprms, properties.object);
     if (properties.special)
-        m_document->SetObjectAttribute(specialRunAttributeName, Korv::CPtr<Quillex::CMarkAttribute>(new Quillex::CMarkAttribute).Get(),
+        m_document->SetObjectAttribute(Quillex::noteMarkSpecAttributeName, Korv::CPtr<Quillex::CMarkAttribute>(new Quillex::CMarkAttribute).Get(),
                                        range->GetStart(), range->GetEnd());
     return range;
 }
@@ -412,7 +408,7 @@ void CImporter::AddSpecialCharacter(char16_t code, const CCharProperties& proper
     Korv::CPtr<Text::ITextRange> range = InsertRun(Text::objectReplacementText, properties, sprms);
     if (!range)
         return;
-    m_document->AddObjectAttribute(specialCharAttributeName, Korv::CPtr<Quillex::CCharStorage>(new Quillex::CCharStorage(code, true)).Get(),
+    m_document->AddObjectAttribute(Quillex::noteMarkAttributeName, Korv::CPtr<Quillex::CCharStorage>(new Quillex::CCharStorage(code, true)).Get(),
                                    range->GetStart(), range->GetEnd());
 }
 
@@ -646,7 +642,7 @@ void CImporter::EndParagraph(const CParagraphProperties& properties, const CPapx
     m_document->SetCharFormat(mark.format, markStart.Get(), range->GetEnd(), 0);
     AttachFormatting(markStart.Get(), range->GetEnd(), sprms, mark.object);
     const CByteList kept = RemoveRevisionSprms(papx.list);
-    paragraph->SetAttribute(blockStorageClassName, Korv::CPtr<CBlockStorage>(new CBlockStorage(blockKindParagraph, &kept)).Get());
+    paragraph->SetAttribute(Quillex::docBlockStorageClassName, Korv::CPtr<CBlockStorage>(new CBlockStorage(blockKindParagraph, &kept)).Get());
 }
 
 void CImporter::EndRow(const CPapx& papx, bool deleted)
@@ -659,7 +655,7 @@ void CImporter::EndRow(const CPapx& papx, bool deleted)
     if (!block)
         return;
     const CByteList kept = RemoveRevisionSprms(papx.list);
-    block->SetAttribute(blockStorageClassName, Korv::CPtr<CBlockStorage>(new CBlockStorage(blockKindRow, &kept)).Get());
+    block->SetAttribute(Quillex::docBlockStorageClassName, Korv::CPtr<CBlockStorage>(new CBlockStorage(blockKindRow, &kept)).Get());
 }
 
 // After the read -----------------------------------------------------------------------------------
@@ -700,8 +696,8 @@ void CImporter::ImportBookmarks()
 void CImporter::ImportNoteAnchors()
 {
     const std::pair<const CPlc*, const char16_t*> notes[] = {
-        {&m_parser.GetFootnoteReferences(), footnoteAnchorClassName},
-        {&m_parser.GetEndnoteReferences(), endnoteAnchorAttributeName},
+        {&m_parser.GetFootnoteReferences(), Quillex::footnoteAnchorClassName},
+        {&m_parser.GetEndnoteReferences(), Quillex::endnoteAnchorAttributeName},
     };
     for (auto [plc, name] : notes)
         for (int i = 0; i < plc->GetCount(); ++i)
@@ -711,7 +707,7 @@ void CImporter::ImportNoteAnchors()
                 continue;
             Korv::CPtr<Text::ITextPosition> end = m_document->CreateMovedPosition(start.Get(), 1);
             const int frd = static_cast<std::int16_t>(GetWord(plc->GetEntry(i)));
-            m_document->AddObjectAttribute(name, Korv::CPtr<CFootnoteAnchor>(new CFootnoteAnchor(i, frd)).Get(), start.Get(), end.Get());
+            m_document->AddObjectAttribute(name, Korv::CPtr<Quillex::CFootnoteAnchor>(new Quillex::CFootnoteAnchor(i, frd)).Get(), start.Get(), end.Get());
         }
 }
 

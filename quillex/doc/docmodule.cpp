@@ -2,16 +2,16 @@
 
 #include "doc/docblockstorage.h"
 #include "doc/docdocumentinfo.h"
+#include "doc/docfib.h"
 #include "doc/docfilter.h"
 #include "doc/docimporter.h"
 #include "doc/docmetadatafilter.h"
-#include "doc/docfib.h"
 #include "doc/docparser.h"
 #include "doc/docpreview.h"
 #include "doc/docrangedexporters.h"
 #include "doc/docstorage.h"
-#include "doc/footnoteanchor.h"
 #include "doc/wordoletools.h"
+#include "word/footnoteanchor.h"
 
 #include <iterator>
 
@@ -35,7 +35,6 @@ const Korv::CStaticInitializer steps[] = {
     {"ZVK.Qlx.Doc.DocInfo", &RegisterDocumentInfo, &UnregisterDocumentInfo},
     {"Quillex.DocFilterParameters", &Quillex::RegisterDocFilterParameters, &Quillex::UnregisterDocFilterParameters},
     {"ZVK.Qlx.Doc.Block", &RegisterDocBlockStorage, &UnregisterDocBlockStorage},
-    {"ZVK.Qlx.Doc.Fn", &RegisterDocStorages, &UnregisterDocStorages},
     {"ZVK.Qlx.Doc storages", &RegisterDocKeptStorages, &UnregisterDocKeptStorages},
     {"field keyword table", &BuildFieldTypeTable, &DestroyFieldTypeTable},
     {"revision sprm set", &BuildRevisionSprmSet, &DestroyRevisionSprmSet},

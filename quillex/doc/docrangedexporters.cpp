@@ -31,7 +31,6 @@ namespace
 constexpr std::uint16_t sprmCFSpec = 0x0855;
 constexpr std::uint16_t sprmCPicLocation = 0x6A03;
 constexpr int noPlcEntry = -2;
-constexpr const char16_t* shapeTextName = u"ZVK.Qlx.Doc.SpTxt";
 
 struct CFieldKeyword
 {
@@ -286,7 +285,7 @@ class CInlineShapeExporter : public Quillex::CRangedExporter
 public:
     CInlineShapeExporter(CFileHeader& header, Korv::CArchive& data, CInlineShapeStorage* shape, Text::ITextPosition* place)
         : CRangedExporter(shape), m_header(header), m_data(data), m_shape(shape),
-          m_text(place ? Quillex::GetAuxStringText(place, shapeTextName) : Korv::CUnicodeString())
+          m_text(place ? Quillex::GetAuxStringText(place, shapeTextAttributeName) : Korv::CUnicodeString())
     {
     }
     void WriteStart(Korv::CArchive& ar) override
@@ -331,7 +330,7 @@ public:
             {
                 for (int j = 0; j < texts.GetSize(); ++j)
                 {
-                    const Korv::CUnicodeString name = Korv::CUnicodeString(shapeTextName) + Korv::CUnicodeString::FromUtf8(std::to_string(j));
+                    const Korv::CUnicodeString name = Korv::CUnicodeString(shapeTextAttributeName) + Korv::CUnicodeString::FromUtf8(std::to_string(j));
                     texts[j] = m_place ? Quillex::GetAuxStringText(m_place.Get(), name) : Korv::CUnicodeString();
                 }
                 drawings->SetGroupTexts(shapeId, texts);

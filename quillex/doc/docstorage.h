@@ -31,6 +31,9 @@ inline constexpr const char16_t* commentAnchorClassName = u"ZVK.Qlx.Doc.Comment"
 inline constexpr const char16_t* shapeAnchorClassName = u"ZVK.Qlx.Doc.Shape";
 inline constexpr const char16_t* inlineShapeClassName = u"ZVK.Qlx.Doc.InlineShape";
 inline constexpr const char16_t* docFieldStorageClassName = u"ZVK.Qlx.Doc.Field";
+// The text of a drawing's shapes, kept as aux strings under this name followed by the shape's index
+// (WordArt under the name alone).
+inline constexpr const char16_t* shapeTextAttributeName = u"ZVK.Qlx.Doc.SpTxt";
 
 // The kept source compound file, as the bytes of its image.
 class CFileStorage : public virtual Text::ITextAttribute

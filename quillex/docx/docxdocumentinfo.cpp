@@ -37,16 +37,16 @@ Text::IBlock* SectionOf(Text::IBlock* block)
 
 Text::IBlock* FindPageBody(Text::IBlock* block, int page, int story)
 {
-    const int wanted = page == 1 ? headerFooterFirst : page % 2 == 0 ? headerFooterEven : headerFooterDefault;
+    const int wanted = page == 1 ? Quillex::docxHeaderFooterFirst : page % 2 == 0 ? Quillex::docxHeaderFooterEven : Quillex::docxHeaderFooterDefault;
     Text::IBlock* section = SectionOf(block);
     for (int i = 0; i < section->GetAuxBodyCount(); ++i)
     {
         Text::IAuxBody* body = section->GetAuxBody(i);
         int kind = 0;
-        if (!Quillex::TryGetStoredValue(body, storyTypeAttributeName, kind) || kind != story)
+        if (!Quillex::TryGetStoredValue(body, Quillex::docxStoryTypeAttributeName, kind) || kind != story)
             continue;
         int type = 0;
-        if (!Quillex::TryGetStoredValue(body, headerFooterTypeAttributeName, type))
+        if (!Quillex::TryGetStoredValue(body, Quillex::docxHeaderFooterTypeAttributeName, type))
             KORV_INTERNAL_ERROR();
         if (type == wanted)
             return body;
@@ -117,8 +117,8 @@ void CDocxDocumentInfo::GetAnchoredAuxBodies(Text::ITextPosition* position,
     }
     int noteId = 0;
     int story = 0;
-    const bool hasId = SingleIntValue(*pattern, noteIdAttributeName, noteId);
-    const bool hasStory = SingleIntValue(*pattern, storyTypeAttributeName, story);
+    const bool hasId = SingleIntValue(*pattern, Quillex::docxNoteIdAttributeName, noteId);
+    const bool hasStory = SingleIntValue(*pattern, Quillex::docxStoryTypeAttributeName, story);
     if (!hasId || !hasStory)
         return;
     for (Text::IAuxBody* aux : m_notes.Find(*document, NoteKey(story, noteId)))
@@ -134,8 +134,8 @@ bool CDocxDocumentInfo::CNoteKeyOf::operator()(Text::IAuxBody* body, std::uint64
 {
     int id = 0;
     int story = 0;
-    if (!Quillex::TryGetStoredValue(body, noteIdAttributeName, id) ||
-        !Quillex::TryGetStoredValue(body, storyTypeAttributeName, story))
+    if (!Quillex::TryGetStoredValue(body, Quillex::docxNoteIdAttributeName, id) ||
+        !Quillex::TryGetStoredValue(body, Quillex::docxStoryTypeAttributeName, story))
         return false;
     key = NoteKey(story, id);
     return true;

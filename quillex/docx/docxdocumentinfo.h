@@ -5,25 +5,14 @@
 #include "docx/docxfilters.h"
 #include "general/auxbodyindex.h"
 #include "general/documentinfo.h"
-#include "word/docxstorymarks.h"
+#include "word/wordstorymarks.h"
 
 #include <cstdint>
 
 namespace OXml
 {
 inline constexpr const char16_t* docxInfoClassName = u"ZVK.Qlx.Docx.DocxInfo";
-inline constexpr const char16_t* storyTypeAttributeName = Quillex::docxStoryTypeAttributeName;
-inline constexpr const char16_t* headerFooterTypeAttributeName = Quillex::docxHeaderFooterTypeAttributeName;
-inline constexpr const char16_t* noteIdAttributeName = Quillex::docxNoteIdAttributeName;
 inline constexpr const char16_t* auxNameAttributeName = u"ZVK.Qlx.Docx.AuxName";
-
-// Header and footer kinds as w:type names them.
-enum THeaderFooterType
-{
-    headerFooterDefault = Quillex::docxHeaderFooterDefault,
-    headerFooterEven = Quillex::docxHeaderFooterEven,
-    headerFooterFirst = Quillex::docxHeaderFooterFirst,
-};
 
 class CDocxDocumentInfo : public Quillex::CDocumentInfo
 {

@@ -6,17 +6,15 @@
 #include "docx/wmlexporter.h"
 #include "general/metadatainfo.h"
 #include "general/rangedexport.h"
-#include "general/texttoolsiterator.h"
 #include "general/storage.h"
+#include "general/texttoolsiterator.h"
 #include "oxml/oxmlattributes.h"
 #include "oxml/oxmlcommon.h"
 #include "oxml/oxmlnamespaces.h"
 #include "oxml/packagefiles.h"
 #include "oxml/packagepartwriter.h"
 #include "oxml/relationships.h"
-#include "rtf/rtfdocumentinfo.h"
 #include "rtf/rtfnotereaders.h"
-#include "rtf/rtfstorage.h"
 #include "word/headerfiller.h"
 #include "word/wordstorages.h"
 
@@ -49,8 +47,8 @@ namespace OXml
 namespace
 {
 const char16_t* const packageAttributeName = u"ZVK.Qlx.Docx.Package";
-const char16_t* const storyTypeName = OXml::storyTypeAttributeName;
-const char16_t* const noteIdName = OXml::noteIdAttributeName;
+const char16_t* const storyTypeName = Quillex::docxStoryTypeAttributeName;
+const char16_t* const noteIdName = Quillex::docxNoteIdAttributeName;
 const char16_t* const headerFooterIdName = u"ZVK.Qlx.Docx.HeaderOrFooterRelationshipId";
 const char16_t* const headerType = u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/header";
 const char16_t* const footerType = u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/footer";
@@ -65,16 +63,19 @@ enum TStoryKind : int
     storyTextBox = 7,
 };
 
-// The marks of the other Word-family importers: the source part and item of an aux body, and the
-// kind of a section's header or footer (0 even header, 1 header, 2 even footer, 3 footer, 4
-// first-page header, 5 first-page footer).
-const char16_t* const wordAuxPartName = Quillex::auxPartStorageClassName;
-const char16_t* const rtfAuxPartName = Rtf::rtfAuxAttributeName;
-const char16_t* const headerFooterIndexName = Rtf::headerIndexAttributeName;
-const char16_t* const metadataAttributeName = Quillex::metadataInfoClassName;
-constexpr int partFootnote = 3;
-constexpr int partComment = 4;
-constexpr int partEndnote = 5;
+// The w:type of a header or footer reference.
+const char16_t* WmlHeaderFooterTypeName(int docxType)
+{
+    switch (docxType)
+    {
+    case Quillex::docxHeaderFooterEven:
+        return u"even";
+    case Quillex::docxHeaderFooterFirst:
+        return u"first";
+    default:
+        return u"default";
+    }
+}
 
 constexpr int styleParagraph = 0;
 constexpr int styleCharacter = 1;
@@ -310,22 +311,22 @@ void CDocxExporter::CollectForeignStories()
     for (int i = 0; i < body->GetAuxBodyCount(); ++i)
         candidates.push_back(body->GetAuxBody(i));
     for (int i = 0; i < m_document->GetAuxBodyCount(); ++i)
-        if (Text::IAuxBody* aux = m_document->GetAuxBody(i); aux && aux->GetAttribute(rtfAuxPartName))
+        if (Text::IAuxBody* aux = m_document->GetAuxBody(i); aux && aux->GetAttribute(Quillex::commentPartAttributeName))
             candidates.push_back(aux);
     for (Text::IAuxBody* aux : candidates)
     {
         int storyKind = 0;
         if (!aux || !aux->GetFirstChild() || GetIntAttribute(aux, storyTypeName, storyKind))
             continue;
-        auto* part = dynamic_cast<Quillex::CAuxPartStorage*>(aux->GetAttribute(wordAuxPartName));
+        auto* part = dynamic_cast<Quillex::CAuxPartStorage*>(aux->GetAttribute(Quillex::auxPartStorageClassName));
         if (!part)
-            part = dynamic_cast<Quillex::CAuxPartStorage*>(aux->GetAttribute(rtfAuxPartName));
+            part = dynamic_cast<Quillex::CAuxPartStorage*>(aux->GetAttribute(Quillex::commentPartAttributeName));
         if (!part)
             continue;
         const int partKind = part->GetPartKind();
-        storyKind = partKind == partFootnote ? storyFootnotes
-                    : partKind == partEndnote ? storyEndnotes
-                    : partKind == partComment ? storyComments
+        storyKind = partKind == Quillex::wordPartFootnote ? storyFootnotes
+                    : partKind == Quillex::wordPartEndnote ? storyEndnotes
+                    : partKind == Quillex::wordPartComment ? storyComments
                                               : 0;
         if (storyKind == 0 || foreign.noteIds.contains({partKind, part->GetIndex()}))
             continue;
@@ -345,26 +346,20 @@ void CDocxExporter::CollectForeignStories()
     }
     // Headers and footers hang at the top-level block of their section, or those of the whole
     // document at the main body: they go with the final section properties.
-    static constexpr struct
-    {
-        bool header;
-        const char16_t* type;
-    } headerFooterKinds[] = {{true, u"even"},  {true, u"default"}, {false, u"even"},
-                             {false, u"default"}, {true, u"first"}, {false, u"first"}};
     bool evenPages = false;
     auto collect = [&](Text::IBlock* holder, Text::IBlock* section) {
         for (int i = 0; i < holder->GetAuxBodyCount(); ++i)
         {
             Text::IAuxBody* aux = holder->GetAuxBody(i);
-            auto* index = aux ? dynamic_cast<Quillex::CIntStorage*>(aux->GetAttribute(headerFooterIndexName)) : nullptr;
-            if (!index || index->value < 0 || index->value > 5 || !aux->GetFirstChild())
+            auto* index = aux ? dynamic_cast<Quillex::CIntStorage*>(aux->GetAttribute(Quillex::headerFooterSlotAttributeName)) : nullptr;
+            Quillex::CWordHeaderFooterKind kind;
+            if (!index || !Quillex::GetWordHeaderFooterKind(index->value, kind) || !aux->GetFirstChild())
                 continue;
-            const auto& kind = headerFooterKinds[index->value];
-            CWmlSectionReference reference{kind.header, kind.type, {}};
+            CWmlSectionReference reference{kind.header, WmlHeaderFooterTypeName(kind.docxType), {}};
             const Korv::CUnicodeString path = m_package->CreateHeaderFooterPart(kind.header, reference.id);
             foreign.sections[section].push_back(reference);
             m_foreignHeadersFooters.push_back({aux, kind.header ? storyHeader : storyFooter, path});
-            evenPages = evenPages || Korv::CUnicodeString(kind.type) == u"even";
+            evenPages = evenPages || kind.docxType == Quillex::docxHeaderFooterEven;
         }
     };
     for (Text::IBlock* section = body->GetFirstChild(); section; section = section->GetNext())
@@ -387,7 +382,7 @@ void CDocxExporter::WriteForeignStories()
 
 void CDocxExporter::WriteDocumentProperties()
 {
-    auto* info = dynamic_cast<Quillex::IMetadataInfo*>(m_document->GetAttribute(metadataAttributeName));
+    auto* info = dynamic_cast<Quillex::IMetadataInfo*>(m_document->GetAttribute(Quillex::metadataInfoClassName));
     if (!info && !m_counters.foreign.newPackage)
         return;
     WriteDocumentPropertiesPart(*m_package, info, m_counters.foreign.newPackage);

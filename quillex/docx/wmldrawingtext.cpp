@@ -49,7 +49,7 @@ void ImportWmlTextBoxes(const CXMLElement& element, CWmlImportContext& context,
     {
         CheckFileData(context.GetStoryKind() != wmlStoryTextBox);
         Text::IAuxBody* aux = CreateNamedAuxBody(context, MakeTextBoxAuxName(), names);
-        SetIntAttribute(wmlStoryTextBox, aux, storyTypeAttributeName);
+        SetIntAttribute(wmlStoryTextBox, aux, Quillex::docxStoryTypeAttributeName);
         CWmlImportContext story(aux, wmlStoryTextBox, context.GetPackage(), context.GetRelationships());
         DispatchWmlChildren(story, contents[i]);
         story.Finish();

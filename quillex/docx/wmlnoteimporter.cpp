@@ -54,8 +54,8 @@ void ImportWmlNoteReference(CWmlImportContext& context, const CXMLElement& eleme
     const Korv::CPtr<Text::ITextPosition> end = context.GetEndPosition();
     Text::ITextDocument& document = context.GetDocument();
     document.SetObjectAttribute(Quillex::rangedAttributeName, object.Get(), start.Get(), end.Get());
-    SetStoredInt(document, storyTypeAttributeName, kind, start.Get(), end.Get());
-    SetStoredInt(document, noteIdAttributeName, id, start.Get(), end.Get());
+    SetStoredInt(document, Quillex::docxStoryTypeAttributeName, kind, start.Get(), end.Get());
+    SetStoredInt(document, Quillex::docxNoteIdAttributeName, id, start.Get(), end.Get());
     // A later reference to the same item shares the body the first one made: an item is imported
     // once, however often the text names it.
     if (!context.MarkNoteImported(kind, id))
@@ -63,8 +63,8 @@ void ImportWmlNoteReference(CWmlImportContext& context, const CXMLElement& eleme
     Text::IAuxBody* aux = document.GetBody()->CreateAuxBody();
     if (!aux)
         KORV_INTERNAL_ERROR();
-    SetIntAttribute(kind, aux, storyTypeAttributeName);
-    SetIntAttribute(id, aux, noteIdAttributeName);
+    SetIntAttribute(kind, aux, Quillex::docxStoryTypeAttributeName);
+    SetIntAttribute(id, aux, Quillex::docxNoteIdAttributeName);
     ImportWmlNoteStory(context, aux, kind);
 }
 
@@ -88,7 +88,7 @@ void ImportWmlNoteStory(CWmlImportContext& context, Text::IAuxBody* aux, int kin
     }
     CheckFileData(part != nullptr);
     int id = 0;
-    if (!Quillex::TryGetStoredValue(aux, noteIdAttributeName, id))
+    if (!Quillex::TryGetStoredValue(aux, Quillex::docxNoteIdAttributeName, id))
         KORV_INTERNAL_ERROR();
     const CXMLElement item = part->GetItem(id);
     CheckFileData(!item.IsEmpty());

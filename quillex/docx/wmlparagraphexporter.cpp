@@ -4,7 +4,6 @@
 #include "docx/wmlattributeobjects.h"
 #include "docx/wmlexporter.h"
 #include "docx/wmlformat.h"
-#include "doc/footnoteanchor.h"
 #include "docx/wmllistimporter.h"
 #include "general/listnumbering.h"
 #include "general/progresscallbacks.h"
@@ -15,8 +14,7 @@
 #include "oxml/oxmlattributes.h"
 #include "oxml/oxmlcommon.h"
 #include "oxml/oxmlnamespaces.h"
-#include "rtf/rtfdocumentinfo.h"
-#include "rtf/rtfnotereaders.h"
+#include "word/footnoteanchor.h"
 #include "word/wordstorages.h"
 
 #include <quillex/progress.h>
@@ -46,12 +44,8 @@ const char16_t* const numberingIdName = OXml::numberingIdAttributeName;
 const char16_t* const numberingLevelName = OXml::numberingLevelAttributeName;
 // The marks that the other Word-family importers leave on a note's or comment's reference and on
 // a note's own automatic mark.
-const char16_t* const footnoteAnchorName = Doc::footnoteAnchorClassName;
-const char16_t* const endnoteAnchorName = Rtf::endnoteAnchorAttributeName;
-const char16_t* const commentAnchorName = Rtf::commentAnchorAttributeName;
-const char16_t* const specialCharacterName = Rtf::automaticMarkAttributeName;
-const char16_t* const foreignMarkNames[] = {footnoteAnchorName, endnoteAnchorName, commentAnchorName,
-                                            specialCharacterName};
+const char16_t* const foreignMarkNames[] = {Quillex::footnoteAnchorClassName, Quillex::endnoteAnchorAttributeName, Quillex::commentAnchorAttributeName,
+                                            Quillex::noteMarkAttributeName};
 
 bool HasChildElement(const CXMLElement& element) { return !element.GetFirstChildElement().IsEmpty(); }
 
@@ -252,16 +246,16 @@ bool CWmlParagraphExporter::FindForeignMark(Text::ITextPosition* start, CForeign
         // References are written only for the notes and comments given ids.
         if (foreign.noteIds.empty())
             return false;
-        for (const auto& [name, partKind, element] : {std::tuple{footnoteAnchorName, 3, u"w:footnoteReference"},
-                                                       std::tuple{endnoteAnchorName, 5, u"w:endnoteReference"}})
-            if (auto* anchor = dynamic_cast<Doc::CFootnoteAnchor*>(document->GetObjectAttribute(name, start));
+        for (const auto& [name, partKind, element] : {std::tuple{Quillex::footnoteAnchorClassName, 3, u"w:footnoteReference"},
+                                                       std::tuple{Quillex::endnoteAnchorAttributeName, 5, u"w:endnoteReference"}})
+            if (auto* anchor = dynamic_cast<Quillex::CFootnoteAnchor*>(document->GetObjectAttribute(name, start));
                 anchor && idOf(partKind, anchor->GetNoteNumber()))
             {
                 mark.element = element;
                 mark.custom = anchor->GetAutomatic() == 0;
                 return true;
             }
-        if (auto* comment = dynamic_cast<Quillex::CIntStorage*>(document->GetObjectAttribute(commentAnchorName, start));
+        if (auto* comment = dynamic_cast<Quillex::CIntStorage*>(document->GetObjectAttribute(Quillex::commentAnchorAttributeName, start));
             comment && idOf(4, comment->value))
         {
             mark.element = u"w:commentReference";
@@ -271,7 +265,7 @@ bool CWmlParagraphExporter::FindForeignMark(Text::ITextPosition* start, CForeign
     }
     // A note's own automatic mark.
     const int kind = m_story->GetStoryKind();
-    auto* special = dynamic_cast<Quillex::CCharStorage*>(document->GetObjectAttribute(specialCharacterName, start));
+    auto* special = dynamic_cast<Quillex::CCharStorage*>(document->GetObjectAttribute(Quillex::noteMarkAttributeName, start));
     if (!special || special->value != u'\u0002' || (kind != 2 && kind != 3))
         return false;
     mark.element = kind == 3 ? u"w:footnoteRef" : u"w:endnoteRef";

@@ -4,12 +4,12 @@
 #include "docx/docxpackage.h"
 #include "docx/wmlattributeobjects.h"
 #include "docx/wmlexporter.h"
+#include "docx/wmlparagraphexporter.h"
 #include "drawingml/graphicobject.h"
 #include "drawingml/themepart.h"
 #include "oxml/oxmlattributes.h"
-#include "oxml/oxmlnamespaces.h"
-#include "docx/wmlparagraphexporter.h"
 #include "oxml/oxmlcommon.h"
+#include "oxml/oxmlnamespaces.h"
 #include "word/fieldcodes.h"
 #include "word/wordstorages.h"
 
@@ -36,7 +36,7 @@ const char16_t* const graphicMark = u"ZVK.Qlx.Docx.GraphicObjectAux";
 bool IsTextBox(Text::IAuxBody* body)
 {
     int kind = 0;
-    return GetIntAttribute(body, OXml::storyTypeAttributeName, kind) && kind == storyTextBox;
+    return GetIntAttribute(body, Quillex::docxStoryTypeAttributeName, kind) && kind == storyTextBox;
 }
 } // namespace
 

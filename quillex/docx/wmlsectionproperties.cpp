@@ -3,11 +3,11 @@
 #include "docx/docxdocumentinfo.h"
 #include "docx/docxmainimporter.h"
 #include "docx/docxpackage.h"
-#include "oxml/oxmlvaluetables.h"
 #include "oxml/oxmlattributes.h"
 #include "oxml/oxmlcommon.h"
 #include "oxml/oxmlmarkuppreprocessor.h"
 #include "oxml/oxmlnamespaces.h"
+#include "oxml/oxmlvaluetables.h"
 #include "oxml/relationships.h"
 
 #include <text/block.h>
@@ -93,8 +93,8 @@ void ImportWmlSectionProperties(CWmlImportContext& context, const CXMLElement& s
         if (!aux)
             KORV_INTERNAL_ERROR();
         const int kind = reference.GetName() == u"w:footerReference" ? wmlStoryFooter : wmlStoryHeader;
-        SetIntAttribute(kind, aux, storyTypeAttributeName);
-        SetIntAttribute(GetWmlHeaderFooterType(reference), aux, headerFooterTypeAttributeName);
+        SetIntAttribute(kind, aux, Quillex::docxStoryTypeAttributeName);
+        SetIntAttribute(GetWmlHeaderFooterType(reference), aux, Quillex::docxHeaderFooterTypeAttributeName);
         SetStringAttribute(aux, headerFooterRelationshipIdAttributeName, reference.GetRequiredValue(u"r:id"));
         ImportWmlHeaderFooterStory(context, aux, kind);
     }

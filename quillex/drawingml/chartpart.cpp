@@ -64,14 +64,14 @@ void CChartPart::Import(Text::IBlock* target, const CThemePart* theme)
 {
     CheckEmptyTarget(target);
     const CNestedPart nested(m_path);
-    SetKeepFlag(target, true);
+    Quillex::SetKeepFlag(target, true);
     for (size_t i = 0; i < m_textElements.size(); ++i)
     {
         const CXMLElement& element = m_textElements[i];
-        Korv::CPtr<Text::IBlock> item = AppendBlock(target);
+        Korv::CPtr<Text::IBlock> item = Quillex::AppendBlock(target);
         SetIntAttribute(static_cast<int>(i), item.Get(), chartTextElementIdName);
-        Korv::CPtr<Text::IBlock> holder = AppendBlock(item.Get());
-        SetKeepFlag(holder.Get(), false);
+        Korv::CPtr<Text::IBlock> holder = Quillex::AppendBlock(item.Get());
+        Quillex::SetKeepFlag(holder.Get(), false);
         if (element.GetName() == u"c:rich")
         {
             CDmlTextImporter(element, holder.Get(), theme, m_relationships, nullptr).Import();
@@ -92,7 +92,7 @@ void CChartPart::Import(Text::IBlock* target, const CThemePart* theme)
     const Korv::CUnicodeString drawing = m_relationships.FindTargetByType(ChartUserShapesRelationshipType);
     if (drawing.IsEmpty() || !CNestedPart::MayOpen(drawing))
         return;
-    Korv::CPtr<Text::IBlock> shapes = AppendBlock(target);
+    Korv::CPtr<Text::IBlock> shapes = Quillex::AppendBlock(target);
     Quillex::SetMarkAttribute(true, shapes.Get(), chartDrawingMarkName);
     CDrawingPart(drawing, m_relationships.GetPackageFolder()).Import(shapes.Get(), theme);
 }

@@ -44,7 +44,7 @@ void CDiagramDataPart::Import(Text::IBlock* target, const CThemePart* theme)
 {
     CheckEmptyTarget(target);
     const CNestedPart nested(m_path);
-    SetKeepFlag(target, true);
+    Quillex::SetKeepFlag(target, true);
     for (const Korv::CUnicodeString& id : m_modelIds)
     {
         const CXMLElement text = GetPoint(id).FindChild(u"dgm:t");
@@ -52,10 +52,10 @@ void CDiagramDataPart::Import(Text::IBlock* target, const CThemePart* theme)
             continue;
         if (id.IsEmpty())
             KORV_INTERNAL_ERROR();
-        Korv::CPtr<Text::IBlock> point = AppendBlock(target);
+        Korv::CPtr<Text::IBlock> point = Quillex::AppendBlock(target);
         SetStringAttribute(point.Get(), diagramModelIdName, id);
-        Korv::CPtr<Text::IBlock> holder = AppendBlock(point.Get());
-        SetKeepFlag(holder.Get(), false);
+        Korv::CPtr<Text::IBlock> holder = Quillex::AppendBlock(point.Get());
+        Quillex::SetKeepFlag(holder.Get(), false);
         CDmlTextImporter(text, holder.Get(), theme, m_relationships, nullptr).Import();
     }
 }

@@ -16,26 +16,6 @@ namespace
 thread_local std::vector<Korv::CUnicodeString> openParts;
 } // namespace
 
-Korv::CPtr<Text::IBlock> AppendBlock(Text::IBlock* parent)
-{
-    auto block = Korv::CreateObject<Text::IBlock>(u"ZVK.Text.Block");
-    if (!block || !parent)
-        KORV_INTERNAL_ERROR();
-    parent->AppendChild(block.Get());
-    return block;
-}
-
-void SetKeepFlag(Text::IBlock* block, bool on)
-{
-    Text::CBlockFormat format = block->GetBlockFormat(false);
-    format.Mask |= Text::bfFlag10;
-    if (on)
-        format.Flags |= Text::bfFlag10;
-    else
-        format.Flags &= ~Text::bfFlag10;
-    block->SetBlockFormat(format);
-}
-
 void CheckEmptyTarget(Text::IBlock* block)
 {
     if (!block || block->GetFirstChild())

@@ -12,10 +12,6 @@
 
 namespace OXml
 {
-// A new "ZVK.Text.Block" appended as the last child of parent.
-Korv::CPtr<Text::IBlock> AppendBlock(Text::IBlock* parent);
-// Block format feature 0x10, defined, on or off: whether an emptied block may go.
-void SetKeepFlag(Text::IBlock* block, bool on);
 // Internal error for a null block or one that already has children.
 void CheckEmptyTarget(Text::IBlock* block);
 // True when the block holds a single paragraph: an imported container left empty that the

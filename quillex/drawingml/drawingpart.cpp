@@ -115,7 +115,7 @@ void CDrawingPart::Import(Text::IBlock* target, const CThemePart* theme)
 {
     CheckEmptyTarget(target);
     const CNestedPart nested(m_path);
-    SetKeepFlag(target, true);
+    Quillex::SetKeepFlag(target, true);
     std::vector<CShape> shapes = m_shapes;
     std::sort(shapes.begin(), shapes.end(),
               [](const CShape& a, const CShape& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
@@ -127,10 +127,10 @@ void CDrawingPart::Import(Text::IBlock* target, const CThemePart* theme)
             const CXMLElement body = FindChildByLocalName(shape.element, u"txBody");
             if (body.IsEmpty() || body.FindChild(u"a:p/a:r").IsEmpty())
                 continue;
-            Korv::CPtr<Text::IBlock> block = AppendBlock(target);
+            Korv::CPtr<Text::IBlock> block = Quillex::AppendBlock(target);
             SetInt64Attribute(shape.id, block.Get(), drawingShapeIdName);
-            Korv::CPtr<Text::IBlock> holder = AppendBlock(block.Get());
-            SetKeepFlag(holder.Get(), false);
+            Korv::CPtr<Text::IBlock> holder = Quillex::AppendBlock(block.Get());
+            Quillex::SetKeepFlag(holder.Get(), false);
             CDmlTextImporter(body, holder.Get(), theme, m_relationships, nullptr).Import();
         }
         else if (kind == u"graphicFrame")
@@ -138,7 +138,7 @@ void CDrawingPart::Import(Text::IBlock* target, const CThemePart* theme)
             const CXMLElement graphic = shape.element.GetChild(u"a:graphic");
             if (!IsSupportedGraphic(graphic) || !MayOpenGraphic(graphic))
                 continue;
-            Korv::CPtr<Text::IBlock> block = AppendBlock(target);
+            Korv::CPtr<Text::IBlock> block = Quillex::AppendBlock(target);
             SetInt64Attribute(shape.id, block.Get(), drawingShapeIdName);
             CGraphicObjectImporter(graphic, block.Get(), &m_relationships, theme).Import();
         }

@@ -230,4 +230,59 @@ void ForEachFormatRun(Text::IBlock* block, const std::function<void(Text::ITextP
         start = end;
     }
 }
+namespace
+{
+template <class T> Korv::CPtr<T> CreateChild(const Korv::CUnicodeString& name, Text::IBlock* parent)
+{
+    if (!parent)
+        KORV_INTERNAL_ERROR();
+    // One creation per cell of a sheet: the cast is the cached one.
+    const Korv::CPtr<Korv::IObject> object = Korv::DoCreateObject(name);
+    Korv::CPtr<T> block(Text::CachedCast<T>(object.Get()));
+    if (!block)
+        KORV_INTERNAL_ERROR();
+    parent->AppendChild(block.Get());
+    return block;
+}
+} // namespace
+
+Korv::CPtr<Text::IParagraph> CreateChildParagraph(const Korv::CUnicodeString& name, Text::IBlock* parent)
+{
+    return CreateChild<Text::IParagraph>(name, parent);
+}
+
+Korv::CPtr<Text::ITable> CreateChildTable(const Korv::CUnicodeString& name, Text::IBlock* parent)
+{
+    return CreateChild<Text::ITable>(name, parent);
+}
+
+Korv::CPtr<Text::ITableCell> CreateChildTableCell(const Korv::CUnicodeString& name, Text::IBlock* parent)
+{
+    return CreateChild<Text::ITableCell>(name, parent);
+}
+
+Korv::CPtr<Text::IBlock> CreateChildBlock(const Korv::CUnicodeString& name, Text::IBlock* parent)
+{
+    return CreateChild<Text::IBlock>(name, parent);
+}
+
+Korv::CPtr<Text::IBlock> AppendBlock(Text::IBlock* parent)
+{
+    auto block = Korv::CreateObject<Text::IBlock>(u"ZVK.Text.Block");
+    if (!block || !parent)
+        KORV_INTERNAL_ERROR();
+    parent->AppendChild(block.Get());
+    return block;
+}
+
+void SetKeepFlag(Text::IBlock* block, bool on)
+{
+    Text::CBlockFormat format = block->GetBlockFormat(false);
+    format.Mask |= Text::bfFlag10;
+    if (on)
+        format.Flags |= Text::bfFlag10;
+    else
+        format.Flags &= ~Text::bfFlag10;
+    block->SetBlockFormat(format);
+}
 } // namespace Quillex

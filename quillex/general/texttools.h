@@ -18,6 +18,8 @@ class IBlock;
 class IList;
 class IListItem;
 class IParagraph;
+class ITable;
+class ITableCell;
 class ITextPosition;
 } // namespace Text
 
@@ -64,4 +66,14 @@ Korv::CPtr<Text::ITextPosition> GetEarlierPosition(Text::ITextPosition* a, Text:
 // Calls run(start, end) for each format run of the block's range, in order; the last run ends at
 // the range's end.
 void ForEachFormatRun(Text::IBlock* block, const std::function<void(Text::ITextPosition*, Text::ITextPosition*)>& run);
+// A block made by registered name and appended as the parent's last child; a null parent, or a
+// class that is not of the interface, is an internal error.
+Korv::CPtr<Text::IParagraph> CreateChildParagraph(const Korv::CUnicodeString& name, Text::IBlock* parent);
+Korv::CPtr<Text::ITable> CreateChildTable(const Korv::CUnicodeString& name, Text::IBlock* parent);
+Korv::CPtr<Text::ITableCell> CreateChildTableCell(const Korv::CUnicodeString& name, Text::IBlock* parent);
+Korv::CPtr<Text::IBlock> CreateChildBlock(const Korv::CUnicodeString& name, Text::IBlock* parent);
+// A new "ZVK.Text.Block" appended as the last child of parent.
+Korv::CPtr<Text::IBlock> AppendBlock(Text::IBlock* parent);
+// Block format feature 0x10, defined, on or off: whether an emptied block may go.
+void SetKeepFlag(Text::IBlock* block, bool on);
 } // namespace Quillex

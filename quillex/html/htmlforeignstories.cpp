@@ -4,12 +4,12 @@
 #include "html/htmlstorages.h"
 
 #include "doc/docforeignstories.h"
-#include "doc/footnoteanchor.h"
 #include "general/metadatainfo.h"
 #include "general/storage.h"
 #include "general/storagefunctions.h"
-#include "word/docxstorymarks.h"
+#include "word/footnoteanchor.h"
 #include "word/wordstorages.h"
+#include "word/wordstorymarks.h"
 
 #include <text/block.h>
 #include <text/body.h>
@@ -212,9 +212,9 @@ const CForeignStory* CForeignStories::FindReferenceAt(Text::ITextPosition* posit
     unsigned long long key = 0;
     bool marked = false;
     int index = 0, story = 0;
-    for (const auto& [name, kind] : {std::pair{Doc::footnoteAnchorClassName, int(foreignFootnote)},
+    for (const auto& [name, kind] : {std::pair{Quillex::footnoteAnchorClassName, int(foreignFootnote)},
                                      std::pair{Quillex::endnoteAnchorAttributeName, int(foreignEndnote)}})
-        if (auto* anchor = dynamic_cast<Doc::CFootnoteAnchor*>(document->GetObjectAttribute(name, position)); anchor && !marked)
+        if (auto* anchor = dynamic_cast<Quillex::CFootnoteAnchor*>(document->GetObjectAttribute(name, position)); anchor && !marked)
         {
             key = MarkKey(familyWord, kind, anchor->GetNoteNumber());
             marked = true;
@@ -244,7 +244,7 @@ Korv::CPtr<Text::ITextPosition> CForeignStories::FindNextReference(Text::ITextPo
         return nullptr;
     Text::ITextDocument* document = Quillex::GetPositionDocument(from);
     Korv::CPtr<Text::ITextPosition> first;
-    for (const char16_t* name : {Doc::footnoteAnchorClassName, Quillex::endnoteAnchorAttributeName,
+    for (const char16_t* name : {Quillex::footnoteAnchorClassName, Quillex::endnoteAnchorAttributeName,
                                  Quillex::commentAnchorAttributeName, Quillex::docxStoryTypeAttributeName})
     {
         // Runs of the mark that name no story of these (a text box's, say) are passed over.

@@ -1,6 +1,5 @@
 #include "odf/odfforeignstories.h"
 
-#include "doc/footnoteanchor.h"
 #include "docx/docxnotespart.h"
 #include "docx/docxpackage.h"
 #include "general/storage.h"
@@ -10,6 +9,7 @@
 #include "odf/odfnamespaces.h"
 #include "rtf/rtfnotereaders.h"
 #include "rtf/rtfstorage.h"
+#include "word/footnoteanchor.h"
 
 #include <text/block.h>
 #include <text/body.h>
@@ -27,7 +27,7 @@ namespace Odf
 using Korv::CUnicodeString;
 
 const char16_t* const foreignReferenceMarks[foreignReferenceMarkCount] = {
-    Doc::footnoteAnchorClassName, Quillex::endnoteAnchorAttributeName, Quillex::commentAnchorAttributeName,
+    Quillex::footnoteAnchorClassName, Quillex::endnoteAnchorAttributeName, Quillex::commentAnchorAttributeName,
     Quillex::docxStoryTypeAttributeName};
 
 namespace
@@ -82,9 +82,9 @@ CForeignReference COdfForeignStories::FindReference(Text::ITextPosition* at) con
     if (m_document->GetObjectAttribute(auxIdAttributeName, at))
         return {};
     for (const auto& [name, kind, partKind] :
-         {std::tuple{Doc::footnoteAnchorClassName, foreignFootnote, Quillex::wordPartFootnote},
+         {std::tuple{Quillex::footnoteAnchorClassName, foreignFootnote, Quillex::wordPartFootnote},
           std::tuple{Quillex::endnoteAnchorAttributeName, foreignEndnote, Quillex::wordPartEndnote}})
-        if (auto* anchor = dynamic_cast<Doc::CFootnoteAnchor*>(m_document->GetObjectAttribute(name, at)))
+        if (auto* anchor = dynamic_cast<Quillex::CFootnoteAnchor*>(m_document->GetObjectAttribute(name, at)))
             if (Text::IAuxBody* body = m_notes.Find(anchor->GetNoteNumber(), partKind))
                 return {kind, body};
     if (int index = 0; Quillex::TryGetIntStorageAt(at, Quillex::commentAnchorAttributeName, index))

@@ -1,10 +1,10 @@
 // The notes, comments, headers and footers of a document that another importer made, found by the
-// marks that the RTF, DOCX and .doc importers leave (word/wordstorages.h, word/docxstorymarks.h),
+// marks that the RTF, DOCX and .doc importers leave (word/wordstorages.h, word/wordstorymarks.h),
 // for a writer that has no kept OpenDocument element for them.
 #pragma once
 
-#include "word/docxstorymarks.h"
 #include "word/wordstorages.h"
+#include "word/wordstorymarks.h"
 
 #include <korv/object.h>
 #include <korv/string.h>

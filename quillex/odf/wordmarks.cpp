@@ -1,9 +1,9 @@
 #include "odf/wordmarks.h"
 
-#include "doc/footnoteanchor.h"
 #include "general/storage.h"
 #include "general/storagefunctions.h"
 #include "odf/elementdata.h"
+#include "word/footnoteanchor.h"
 #include "word/wordstorages.h"
 
 #include <korv/exception.h>
@@ -35,8 +35,8 @@ void MarkWordNote(Text::ITextDocument* document, Text::IBlock* auxBlock, const C
                                endnote ? Quillex::wordPartEndnote : Quillex::wordPartFootnote, auxId)
                                .Get());
     // The citation the file shows is kept with the element; the writers number the note themselves.
-    document->AddObjectAttribute(endnote ? Quillex::endnoteAnchorAttributeName : Doc::footnoteAnchorClassName,
-                                 Korv::MakeObject<Doc::CFootnoteAnchor>(auxId, 1).Get(), start, end);
+    document->AddObjectAttribute(endnote ? Quillex::endnoteAnchorAttributeName : Quillex::footnoteAnchorClassName,
+                                 Korv::MakeObject<Quillex::CFootnoteAnchor>(auxId, 1).Get(), start, end);
     document->AddObjectAttribute(Quillex::noteMarkAttributeName,
                                  Korv::MakeObject<Quillex::CCharStorage>(u'\u0002', true).Get(), start, end);
 }

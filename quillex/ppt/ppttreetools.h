@@ -4,14 +4,15 @@
 
 #include "drawingml/dmlparts.h"
 #include "general/storage.h"
+#include "general/texttools.h"
 #include "general/texttoolsformats.h"
 
 #include <text/attributedobject.h>
 
 namespace Ppt
 {
-using OXml::AppendBlock;
-using OXml::SetKeepFlag;
+using Quillex::AppendBlock;
+using Quillex::SetKeepFlag;
 
 // A CObjectStorage<int> under the name; copyable says whether copies of the block carry it.
 inline void SetIntAttribute(Text::IAttributedObject* object, const Korv::CUnicodeString& name, int value, bool copyable)

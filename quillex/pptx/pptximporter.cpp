@@ -4,11 +4,12 @@
 #include "general/metadatainfo.h"
 #include "general/progresscallbacks.h"
 #include "general/storage.h"
+#include "general/texttools.h"
 #include "metadata/officexmetadata.h"
 #include "oxml/oxmlattributes.h"
 #include "oxml/oxmlcommon.h"
-#include "pptx/presentationpart.h"
 #include "pptx/pptxtreetools.h"
+#include "pptx/presentationpart.h"
 #include "pptx/slideimporter.h"
 
 #include <text/body.h>
@@ -75,13 +76,13 @@ void CPptxImporter::ImportSlides(CPptxPackage& package, IProgressCallback* progr
         if (!slides[static_cast<size_t>(i)])
             KORV_INTERNAL_ERROR();
         CPresentationSlide& slide = *slides[static_cast<size_t>(i)];
-        Korv::CPtr<Text::IBlock> container = AppendBlock(body);
+        Korv::CPtr<Text::IBlock> container = Quillex::AppendBlock(body);
         CSlideImporter(slide, presentation, container.Get()).Run();
         if (CNotesSlide* notes = slide.GetNotesSlide())
             CSlideImporter(*notes, presentation, container.Get()).Run();
         QlxUtils::CProgressStage::Report(progress, 100 * (i + 1) / count);
     }
-    SetKeepFlag(body, true);
+    Quillex::SetKeepFlag(body, true);
 }
 
 void CPptxImporter::ImportMasters(CPptxPackage& package)
@@ -105,7 +106,7 @@ void CPptxImporter::ImportMasters(CPptxPackage& package)
         KORV_INTERNAL_ERROR();
     for (CSlidePart* part : parts)
         CSlideImporter(*part, presentation, aux).Run();
-    SetKeepFlag(aux, true);
+    Quillex::SetKeepFlag(aux, true);
 }
 
 void CPptxImporter::ImportMetadata(CPptxPackage& package)

@@ -5,12 +5,13 @@
 #include "general/imagetools.h"
 #include "general/progresscallbacks.h"
 #include "general/storage.h"
+#include "general/texttools.h"
 #include "oxml/oxmlattributes.h"
 #include "oxml/oxmlcommon.h"
 #include "oxml/packagefiles.h"
 #include "oxml/relationships.h"
-#include "pptx/presentationpart.h"
 #include "pptx/pptxtreetools.h"
+#include "pptx/presentationpart.h"
 
 #include <text/attributeobjects.h>
 #include <text/body.h>
@@ -84,8 +85,8 @@ void CShapeTreeElementImporter::ImportTextBody(const CXMLElement& textBody, Text
 {
     if (textBody.IsEmpty() || !container)
         KORV_INTERNAL_ERROR();
-    Korv::CPtr<Text::IBlock> block = AppendBlock(container);
-    SetKeepFlag(block.Get(), false);
+    Korv::CPtr<Text::IBlock> block = Quillex::AppendBlock(container);
+    Quillex::SetKeepFlag(block.Get(), false);
     CDmlTextImporter(textBody, block.Get(), m_theme, m_relationships, this).Import();
 }
 
@@ -93,7 +94,7 @@ void CShapeImporter::Import()
 {
     if (m_shape.element.FindChild(u"p:txBody/a:p/a:r/a:t").IsEmpty())
         return;
-    Korv::CPtr<Text::IBlock> block = AppendBlock(m_target.Get());
+    Korv::CPtr<Text::IBlock> block = Quillex::AppendBlock(m_target.Get());
     SetInt64Attribute(m_shape.shapeId, block.Get(), shapeIdAttributeName);
     ImportTextBody(m_shape.element.GetChild(u"p:txBody"), block.Get());
 }
@@ -210,7 +211,7 @@ void CPictureImporter::Import()
         image->height = {Text::unitEmu, attributes.GetRequiredIntAttribute(u"cy")};
     }
 
-    Korv::CPtr<Text::IBlock> block = AppendBlock(m_target.Get());
+    Korv::CPtr<Text::IBlock> block = Quillex::AppendBlock(m_target.Get());
     SetInt64Attribute(m_shape.shapeId, block.Get(), shapeIdAttributeName);
     auto paragraph = Korv::CreateObject<Text::IParagraph>(u"ZVK.Text.Paragraph");
     if (!paragraph)
@@ -263,7 +264,7 @@ CSlideImporter::CSlideImporter(CSlidePart& part, const CPresentationPart& presen
 
 void CSlideImporter::Run()
 {
-    Korv::CPtr<Text::IBlock> block = AppendBlock(m_target.Get());
+    Korv::CPtr<Text::IBlock> block = Quillex::AppendBlock(m_target.Get());
     SetIntAttribute(m_part.GetPartId(), block.Get(), slideIdAttributeName);
     ImportShapes(block.Get());
     ImportComments(block.Get());

@@ -1,9 +1,9 @@
 #include "rtf/rtfdocumentinfo.h"
 
-#include "doc/footnoteanchor.h"
 #include "general/storage.h"
 #include "general/storagefunctions.h"
 #include "rtf/rtfstorage.h"
+#include "word/footnoteanchor.h"
 #include "word/wordstorages.h"
 
 #include <text/attributeobjects.h>
@@ -39,7 +39,7 @@ constexpr CPageIndexes footerIndexes{5, 2, 3};
 Text::IBlock* FindSection(Text::IBlock* block)
 {
     for (Text::IBlock* b = block->GetParent(); b; b = b->GetParent())
-        if (auto* storage = dynamic_cast<CBlockStorage*>(b->GetAttribute(blockStorageClassName)))
+        if (auto* storage = dynamic_cast<CBlockStorage*>(b->GetAttribute(Quillex::rtfBlockStorageClassName)))
             if (storage->kind == bkSection)
                 return b;
     return nullptr;
@@ -62,7 +62,7 @@ Text::IBlock* PageBody(Text::IBlock* block, int page, const CPageIndexes& indexe
         Text::IAuxBody* body = section->GetAuxBody(i);
         if (!body)
             KORV_INTERNAL_ERROR();
-        Korv::IObject* value = body->GetAttribute(headerIndexAttributeName);
+        Korv::IObject* value = body->GetAttribute(Quillex::headerFooterSlotAttributeName);
         if (!value)
             continue;
         auto* index = dynamic_cast<Quillex::CIntStorage*>(value);
@@ -159,7 +159,7 @@ bool CRtfDocumentInfo::CAuxPartKeyOf::operator()(Text::IAuxBody* body, std::uint
 {
     if (!body)
         KORV_INTERNAL_ERROR();
-    Korv::IObject* value = body->GetAttribute(rtfAuxAttributeName);
+    Korv::IObject* value = body->GetAttribute(Quillex::commentPartAttributeName);
     if (!value)
         value = body->GetAttribute(Quillex::auxPartStorageClassName);
     if (!value)
@@ -202,21 +202,21 @@ void CRtfDocumentInfo::GetAnchoredAuxBodies(Text::ITextPosition* position,
     {
         const char16_t* name;
         int partKind;
-    } notes[] = {{footnoteAnchorAttributeName, apFootnote}, {endnoteAnchorAttributeName, apEndnote}};
+    } notes[] = {{Quillex::footnoteAnchorClassName, apFootnote}, {Quillex::endnoteAnchorAttributeName, apEndnote}};
     for (const auto& note : notes)
     {
         values.RemoveAll();
         held->GetObjectAttributeValues(values, note.name);
         for (const Korv::CPtr<Korv::IObject>& value : values)
         {
-            auto* anchor = dynamic_cast<Doc::CFootnoteAnchor*>(value.Get());
+            auto* anchor = dynamic_cast<Quillex::CFootnoteAnchor*>(value.Get());
             if (!anchor)
                 KORV_INTERNAL_ERROR();
             collector.AddPart(note.partKind, anchor->GetNoteNumber());
         }
     }
     values.RemoveAll();
-    held->GetObjectAttributeValues(values, commentAnchorAttributeName);
+    held->GetObjectAttributeValues(values, Quillex::commentAnchorAttributeName);
     for (const Korv::CPtr<Korv::IObject>& value : values)
     {
         auto* index = dynamic_cast<Quillex::CIntStorage*>(value.Get());

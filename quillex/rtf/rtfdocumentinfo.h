@@ -3,10 +3,10 @@
 // parts through an index that checks itself against the document.
 #pragma once
 
-#include "doc/footnoteanchor.h"
 #include "general/auxbodyindex.h"
 #include "general/documentinfo.h"
 #include "rtf/rtffilter.h"
+#include "word/footnoteanchor.h"
 #include "word/wordstorages.h"
 
 #include <cstdint>
@@ -14,12 +14,6 @@
 namespace Rtf
 {
 inline constexpr const char16_t* rtfDocumentInfoClassName = u"ZVK.Qlx.Rtf.RtfDocumentInfoClass";
-inline constexpr const char16_t* headerIndexAttributeName = Quillex::headerFooterSlotAttributeName;
-inline constexpr const char16_t* rtfAuxAttributeName = Quillex::commentPartAttributeName;
-inline constexpr const char16_t* commentAnchorAttributeName = Quillex::commentAnchorAttributeName;
-// The footnote anchors are the .doc module's objects, attached under their class name.
-inline constexpr const char16_t* footnoteAnchorAttributeName = Doc::footnoteAnchorClassName;
-inline constexpr const char16_t* endnoteAnchorAttributeName = Quillex::endnoteAnchorAttributeName;
 
 // Part kinds of the aux bodies an RTF import makes.
 enum TAuxPartKind : int

@@ -1,7 +1,7 @@
-#include "rtf/rtfdom.h"
-#include "doc/footnoteanchor.h"
 #include "rtf/rtfdocumentinfo.h"
-#include "docx/docxdocumentinfo.h"
+#include "rtf/rtfdom.h"
+#include "word/footnoteanchor.h"
+#include "word/wordstorymarks.h"
 
 #include "rtf/rtfexporter.h"
 #include "rtf/rtfexporttools.h"
@@ -86,12 +86,7 @@ CBlockStorage* GetRtfBlockStorage(const Quillex::CDomItem* item)
     Text::IBlock* block = item->GetBlock();
     if (!block)
         return nullptr;
-    return dynamic_cast<CBlockStorage*>(block->GetAttribute(blockStorageClassName));
-}
-
-bool GetIntStorageAttribute(Text::ITextPosition* position, const Korv::CUnicodeString& name, int& value)
-{
-    return Quillex::TryGetIntStorageAt(position, name, value);
+    return dynamic_cast<CBlockStorage*>(block->GetAttribute(Quillex::rtfBlockStorageClassName));
 }
 
 void WriteInTableMark(const Quillex::CDomItem* item, Korv::CArchive& ar)
@@ -249,7 +244,7 @@ void CDomRtfParagraph::WriteParagraphProperties(Korv::CArchive& ar)
         PutNumber(ar, Quillex::GetListNestingLevel(list));
     }
     CPropertySet set;
-    if (auto* kept = dynamic_cast<CBlockStorage*>(block->GetAttribute(blockStorageClassName)))
+    if (auto* kept = dynamic_cast<CBlockStorage*>(block->GetAttribute(Quillex::rtfBlockStorageClassName)))
         kept->properties.CopyTo(set);
     SetStyleNumber(block->GetStyle(), u"s", header, set);
     Text::CBlockFormat format = Quillex::GetExportBlockFormat(block);
@@ -281,7 +276,7 @@ void CDomRtfParagraph::WriteTextPiece(Text::ITextPosition* start, Text::ITextPos
         Put(ar, ToEightBit(word->value));
         EndSuperSub(ar);
     }
-    if (auto* special = dynamic_cast<Quillex::CCharStorage*>(document->GetObjectAttribute(Rtf::automaticMarkAttributeName, start));
+    if (auto* special = dynamic_cast<Quillex::CCharStorage*>(document->GetObjectAttribute(Quillex::noteMarkAttributeName, start));
         special && special->value == 2)
     {
         WriteCharacterProperties(start, ar);
@@ -297,18 +292,18 @@ void CDomRtfParagraph::WriteTextPiece(Text::ITextPosition* start, Text::ITextPos
     }
     // A note is written right after its reference character.
     bool hasNote = false;
-    for (const auto& [name, kind] : {std::pair{footnoteAnchorAttributeName, int(apFootnote)},
-                                     std::pair{endnoteAnchorAttributeName, int(apEndnote)}})
+    for (const auto& [name, kind] : {std::pair{Quillex::footnoteAnchorClassName, int(apFootnote)},
+                                     std::pair{Quillex::endnoteAnchorAttributeName, int(apEndnote)}})
         if (Korv::IObject* object = document->GetObjectAttribute(name, start))
         {
-            auto* anchor = dynamic_cast<Doc::CFootnoteAnchor*>(object);
+            auto* anchor = dynamic_cast<Quillex::CFootnoteAnchor*>(object);
             if (!anchor)
                 KORV_INTERNAL_ERROR();
             m_exporter->WriteNote(anchor->GetNoteNumber(), kind, start);
             hasNote = true;
         }
     int comment = 0;
-    if (GetIntStorageAttribute(start, Rtf::commentAnchorAttributeName, comment))
+    if (Quillex::TryGetIntStorageAt(start, Quillex::commentAnchorAttributeName, comment))
         m_exporter->WriteComment(comment);
     else if (!hasNote)
         WriteDocxReference(start, ar);
@@ -353,8 +348,8 @@ int CDomRtfParagraph::WriteCharacterProperties(Text::ITextPosition* position, Ko
 void CDomRtfParagraph::WriteDocxReference(Text::ITextPosition* start, Korv::CArchive& ar)
 {
     int story = 0, id = 0;
-    if (!GetIntStorageAttribute(start, OXml::storyTypeAttributeName, story) ||
-        !GetIntStorageAttribute(start, OXml::noteIdAttributeName, id))
+    if (!Quillex::TryGetIntStorageAt(start, Quillex::docxStoryTypeAttributeName, story) ||
+        !Quillex::TryGetIntStorageAt(start, Quillex::docxNoteIdAttributeName, id))
         return;
     Text::IAuxBody* body = m_exporter->FindDocxStory(story, id);
     if (!body)

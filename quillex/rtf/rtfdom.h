@@ -21,9 +21,6 @@ class CFileHeader;
 
 // The kept RTF properties of the item's block; null when it has none.
 CBlockStorage* GetRtfBlockStorage(const Quillex::CDomItem* item);
-// False when the position carries no object of the name; another class than an int storage is an
-// internal error.
-bool GetIntStorageAttribute(Text::ITextPosition* position, const Korv::CUnicodeString& name, int& value);
 // "\intbl" and the item's table nesting level.
 void WriteInTableMark(const Quillex::CDomItem* item, Korv::CArchive& ar);
 

@@ -7,13 +7,11 @@
 #include "rtf/rtfrangedexporters.h"
 #include "rtf/rtfstorage.h"
 
-#include "doc/docblockstorage.h"
-#include "docx/docxdocumentinfo.h"
 #include "general/progresscallbacks.h"
 #include "general/storage.h"
 #include "general/storagefunctions.h"
-#include "word/docxstorymarks.h"
 #include "word/wordstorages.h"
+#include "word/wordstorymarks.h"
 
 #include <quillex/progress.h>
 #include <tempexportfile.h>
@@ -64,12 +62,6 @@ bool HasFacingPages(Text::ITextDocument* document)
 {
     return document->GetAttribute(Quillex::facingPagesAttributeName) != nullptr || HasDocxEvenHeaderFooter(document);
 }
-
-bool GetStoredInt(Text::IAttributedObject* object, const char16_t* name, int& value)
-{
-    return Quillex::TryGetStoredValue(object, name, value);
-}
-
 } // namespace
 
 CExporter::CExporter(Text::ITextDocument* document)
@@ -135,7 +127,7 @@ std::unique_ptr<Quillex::CDomItem> CExporter::CreateItemForBlock(Text::IBlock* b
         return std::make_unique<CDomRtfTable>(block);
     if (auto* cell = dynamic_cast<Text::ITableCell*>(block))
         return std::make_unique<CDomRtfCell>(&m_header, cell);
-    if (auto* kept = dynamic_cast<CBlockStorage*>(block->GetAttribute(blockStorageClassName)))
+    if (auto* kept = dynamic_cast<CBlockStorage*>(block->GetAttribute(Quillex::rtfBlockStorageClassName)))
     {
         if (kept->kind == bkSection)
             return std::make_unique<CDomRtfSection>(this, block);
@@ -143,11 +135,11 @@ std::unique_ptr<Quillex::CDomItem> CExporter::CreateItemForBlock(Text::IBlock* b
             return std::make_unique<CDomRtfRow>(block);
         KORV_INTERNAL_ERROR();
     }
-    if (auto* kept = dynamic_cast<Doc::CBlockStorage*>(block->GetAttribute(Doc::blockStorageClassName)))
+    if (auto* kept = dynamic_cast<Quillex::IKeptBlockKind*>(block->GetAttribute(Quillex::docBlockStorageClassName)))
     {
-        if (kept->kind == Quillex::domSection)
+        if (kept->GetKeptBlockKind() == Quillex::domSection)
             return std::make_unique<CDomRtfSection>(this, block);
-        if (kept->kind == Quillex::domRow)
+        if (kept->GetKeptBlockKind() == Quillex::domRow)
             return std::make_unique<CDomRtfRow>(block);
         return nullptr;
     }
@@ -210,7 +202,7 @@ void CExporter::WriteNote(int noteIndex, int kind, Text::ITextPosition* anchorPo
 Text::IAuxBody* CExporter::FindPart(const char16_t* attributeName, int index, int partKind)
 {
     const bool notes = std::u16string_view(attributeName) == Quillex::auxPartStorageClassName;
-    KORV_ASSERT(notes || std::u16string_view(attributeName) == Rtf::rtfAuxAttributeName);
+    KORV_ASSERT(notes || std::u16string_view(attributeName) == Quillex::commentPartAttributeName);
     std::unique_ptr<Quillex::CAuxPartIndex>& parts = notes ? m_noteParts : m_rtfParts;
     if (!parts)
         parts = std::make_unique<Quillex::CAuxPartIndex>(
@@ -243,7 +235,7 @@ int GetCommentParent(Text::IBlock* body)
 
 void CExporter::WriteComment(int commentIndex)
 {
-    Text::IAuxBody* body = FindPart(Rtf::rtfAuxAttributeName, commentIndex, commentPartKind);
+    Text::IAuxBody* body = FindPart(Quillex::commentPartAttributeName, commentIndex, commentPartKind);
     // A .doc import marks its comments as it marks its notes.
     if (!body)
         body = FindPart(Quillex::auxPartStorageClassName, commentIndex, commentPartKind);
@@ -289,7 +281,7 @@ void CExporter::WriteCommentProperty(Text::IAuxBody* body, const char16_t* name)
 
 int CExporter::GetCommentIndex(Text::IAuxBody* body)
 {
-    auto* part = dynamic_cast<Quillex::CAuxPartStorage*>(body->GetAttribute(Rtf::rtfAuxAttributeName));
+    auto* part = dynamic_cast<Quillex::CAuxPartStorage*>(body->GetAttribute(Quillex::commentPartAttributeName));
     if (!part)
         part = dynamic_cast<Quillex::CAuxPartStorage*>(body->GetAttribute(Quillex::auxPartStorageClassName));
     if (!part)
@@ -364,7 +356,7 @@ void CExporter::WriteShape(CShapeStorage* shape)
             break;
         case ckShapeText:
             if (Text::IAuxBody* body =
-                    FindPart(Rtf::rtfAuxAttributeName, cut.id, shapeTextPartKind))
+                    FindPart(Quillex::commentPartAttributeName, cut.id, shapeTextPartKind))
             {
                 WriteAuxBody(body, true);
                 Put(m_archive, "\\par");
@@ -407,25 +399,14 @@ const char* GetHeaderFooterKeyword(int index, bool facingPages)
 
 const char* CExporter::GetDocxHeaderFooterKeyword(Text::IAuxBody* body) const
 {
-    int kind = 0, type = 0;
-    if (!GetStoredInt(body, OXml::storyTypeAttributeName, kind) || (kind != docxHeader && kind != docxFooter) ||
-        !GetStoredInt(body, OXml::headerFooterTypeAttributeName, type))
+    const int slot = Quillex::GetDocxHeaderFooterSlot(body);
+    if (slot < 0)
         return nullptr;
-    const bool header = kind == docxHeader;
-    switch (type)
-    {
-    case OXml::headerFooterDefault:
-        // With even pages of their own the default is the right (odd) pages'.
-        if (HasFacingPages(m_document.Get()))
-            return header ? "headerr" : "footerr";
-        return header ? "header" : "footer";
-    case OXml::headerFooterEven:
-        return header ? "headerl" : "footerl";
-    case OXml::headerFooterFirst:
-        return header ? "headerf" : "footerf";
-    default:
-        return nullptr;
-    }
+    // With even pages of their own the default is the right (odd) pages'; without, the plain one.
+    const bool facingPages = HasFacingPages(m_document.Get());
+    if (!facingPages && (slot == Quillex::wordHeader || slot == Quillex::wordFooter))
+        return slot == Quillex::wordHeader ? "header" : "footer";
+    return GetHeaderFooterKeyword(slot, true);
 }
 
 void CExporter::WriteHeadersFooters(Text::IBlock* sectionBlock)
@@ -433,7 +414,7 @@ void CExporter::WriteHeadersFooters(Text::IBlock* sectionBlock)
     for (int i = 0; i < sectionBlock->GetAuxBodyCount(); ++i)
     {
         Text::IAuxBody* body = sectionBlock->GetAuxBody(i);
-        Korv::IObject* object = body->GetAttribute(Rtf::headerIndexAttributeName);
+        Korv::IObject* object = body->GetAttribute(Quillex::headerFooterSlotAttributeName);
         if (!object)
         {
             if (const char* keyword = GetDocxHeaderFooterKeyword(body))

@@ -8,7 +8,7 @@
 
 #include "general/exporttree.h"
 #include "general/rangedexport.h"
-#include "word/docxstorymarks.h"
+#include "word/wordstorymarks.h"
 
 #include <korv/archive.h>
 #include <korv/containers.h>

@@ -385,7 +385,7 @@ void CRtfImporter::EndParagraph()
         m_generator.AddListParagraph(tableDepth, listNumber, format, LookUpStyle(u"s", properties), IsDeleted());
     if (!paragraph)
         return;
-    paragraph->SetAttribute(blockStorageClassName, Korv::CPtr<CBlockStorage>(new CBlockStorage(bkParagraph, properties)).Get());
+    paragraph->SetAttribute(Quillex::rtfBlockStorageClassName, Korv::CPtr<CBlockStorage>(new CBlockStorage(bkParagraph, properties)).Get());
     Text::ITextDocument* document = m_generator.GetDocument();
     Korv::CPtr<Text::ITextRange> range = paragraph->GetRange();
     Korv::CPtr<Text::ITextPosition> markStart = document->CreateMovedPosition(range->GetEnd(), -1);
@@ -501,7 +501,7 @@ bool CRtfImporter::EndRow(bool aroundNestedTable)
         ReadCellShading(set, cell.cellFormat, m_header->tables);
         storages.Add(Korv::CPtr<CBlockStorage>(new CBlockStorage(bkCell, set)));
         cell.object = storages.Last().Get();
-        cell.attributeName = blockStorageClassName;
+        cell.attributeName = Quillex::rtfBlockStorageClassName;
         cell.verticalMerge = set.Has(u"clvmrg") ? 2 : set.Has(u"clvmgf") ? 1 : 0;
         const std::int32_t right = set.Get(u"cellx").GetInteger();
         cell.width = EdgeDistance(right, edge);
@@ -521,7 +521,7 @@ bool CRtfImporter::EndRow(bool aroundNestedTable)
                               ? m_generator.EndRowAroundNestedTable(cells, {}, style, IsDeleted())
                               : m_generator.EndRow(cells, {}, style, IsDeleted());
     if (block)
-        block->SetAttribute(blockStorageClassName, Korv::CPtr<CBlockStorage>(new CBlockStorage(bkRow, row)).Get());
+        block->SetAttribute(Quillex::rtfBlockStorageClassName, Korv::CPtr<CBlockStorage>(new CBlockStorage(bkRow, row)).Get());
     return block != nullptr;
 }
 
@@ -578,7 +578,7 @@ void CRtfImporter::OnSection(const CHandlerKey&, CParser&)
     EndRowsAroundNestedTables(0);
     Text::IBlock* section = m_generator.EndPart();
     if (section)
-        section->SetAttribute(blockStorageClassName,
+        section->SetAttribute(Quillex::rtfBlockStorageClassName,
                               Korv::CPtr<CBlockStorage>(new CBlockStorage(bkSection, m_formatReader.SectionSet())).Get());
 }
 

@@ -1,12 +1,12 @@
 #include "rtf/rtfnotereaders.h"
 
-#include "doc/footnoteanchor.h"
 #include "general/storage.h"
 #include "general/storagefunctions.h"
 #include "rtf/rtfdocumentinfo.h"
 #include "rtf/rtfformatreader.h"
 #include "rtf/rtflexer.h"
 #include "rtf/rtfparser.h"
+#include "word/footnoteanchor.h"
 #include "word/texttreegenerator.h"
 #include "word/wordstorages.h"
 
@@ -140,7 +140,7 @@ void CFootersReader::OnHeaderFooter(const CHandlerKey& event, CParser& parser)
     parser.AddHandler(groupEnd, this, &CFootersReader::OnHeaderFooterEnd);
     Text::IBlock* section = m_generator.GetDocument()->GetBody()->GetLastChild();
     Text::IAuxBody* body = m_generator.BeginHeaderFooter(section, index);
-    body->SetAttribute(headerIndexAttributeName,
+    body->SetAttribute(Quillex::headerFooterSlotAttributeName,
                        Korv::CPtr<Quillex::CIntStorage>(new Quillex::CIntStorage(index, true)).Get());
 }
 
@@ -173,10 +173,10 @@ void CFootnotesReader::OnFootnoteMark(const CHandlerKey&, CParser& parser)
     if (!CharacterBeforeInsertion(m_generator, start, end))
         Korv::GenerateCheck(Quillex::ERR_QLX_FILE_CORRUPT);
     Text::ITextDocument* document = m_generator.GetDocument();
-    document->AddObjectAttribute(automaticMarkAttributeName,
+    document->AddObjectAttribute(Quillex::noteMarkAttributeName,
                                  Korv::CPtr<Quillex::CCharStorage>(new Quillex::CCharStorage(u'\u0002', true)).Get(),
                                  start.Get(), end.Get());
-    document->AddObjectAttribute(automaticMarkSpecAttributeName,
+    document->AddObjectAttribute(Quillex::noteMarkSpecAttributeName,
                                  Korv::CPtr<Quillex::CMarkAttribute>(new Quillex::CMarkAttribute).Get(), start.Get(),
                                  end.Get());
 }
@@ -213,9 +213,9 @@ void CFootnotesReader::OnFootnoteEnd(const CHandlerKey&, CParser& parser)
     if (!CharacterBeforeInsertion(m_generator, start, end))
         KORV_INTERNAL_ERROR();
     Text::ITextDocument* document = m_generator.GetDocument();
-    const bool automatic = document->GetObjectAttribute(automaticMarkAttributeName, start.Get()) != nullptr;
-    document->AddObjectAttribute(m_endnote ? endnoteAnchorAttributeName : footnoteAnchorAttributeName,
-                                 Korv::CPtr<Doc::CFootnoteAnchor>(new Doc::CFootnoteAnchor(m_noteNumber, automatic ? 1 : 0)).Get(),
+    const bool automatic = document->GetObjectAttribute(Quillex::noteMarkAttributeName, start.Get()) != nullptr;
+    document->AddObjectAttribute(m_endnote ? Quillex::endnoteAnchorAttributeName : Quillex::footnoteAnchorClassName,
+                                 Korv::CPtr<Quillex::CFootnoteAnchor>(new Quillex::CFootnoteAnchor(m_noteNumber, automatic ? 1 : 0)).Get(),
                                  start.Get(), end.Get());
     ++m_noteNumber;
     m_endnote = false;
@@ -275,7 +275,7 @@ void CCommentsReader::OnAnnotationEnd(const CHandlerKey&, CParser& parser)
 {
     EndOpenParagraph(m_generator, parser);
     Text::IAuxBody* body = m_generator.EndAuxBody();
-    body->SetAttribute(rtfAuxAttributeName,
+    body->SetAttribute(Quillex::commentPartAttributeName,
                        Korv::CPtr<Quillex::CAuxPartStorage>(new Quillex::CAuxPartStorage(apComment, m_commentNumber)).Get());
     for (const Korv::CUnicodeString& word : m_propertyOrder)
         body->SetAttribute(commentPropertyAttributePrefix + word, m_properties.FindValue(word)->Get());
@@ -295,7 +295,7 @@ void CCommentsReader::OnAnnotationEnd(const CHandlerKey&, CParser& parser)
         if (!CharacterBeforeInsertion(m_generator, start, end))
             Korv::GenerateCheck(Quillex::ERR_QLX_FILE_CORRUPT);
         m_generator.GetDocument()->AddObjectAttribute(
-            commentAnchorAttributeName,
+            Quillex::commentAnchorAttributeName,
             Korv::CPtr<Quillex::CIntStorage>(new Quillex::CIntStorage(m_commentNumber, false)).Get(), start.Get(),
             end.Get());
     }

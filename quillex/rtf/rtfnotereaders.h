@@ -22,8 +22,6 @@ class CParser;
 class CFormatReader;
 struct CHandlerKey;
 
-inline constexpr const char16_t* automaticMarkAttributeName = Quillex::noteMarkAttributeName;
-inline constexpr const char16_t* automaticMarkSpecAttributeName = u"ZVK.Qlx.Doc.CFSpec";
 inline constexpr const char16_t* commentPropertyAttributePrefix = u"ZVK.Qlx.Rtf.CommentProperty.";
 // The plain text of a comment property (such as "atnauthor") that the reader kept on a comment's
 // body: control words left out, escaped and Unicode characters kept, other bytes read in the

@@ -175,7 +175,7 @@ void CShapesReader::OnShapeTextEnd(const CHandlerKey&, CParser& parser)
         parser.Dispatch(CHandlerKey::Word(u"par"));
     Text::IAuxBody* body = m_generator.EndAuxBody();
     m_textBody = nullptr;
-    body->SetAttribute(rtfAuxAttributeName,
+    body->SetAttribute(Quillex::commentPartAttributeName,
                        Korv::CPtr<Quillex::CAuxPartStorage>(new Quillex::CAuxPartStorage(shapeTextPartKind, m_nextTextId)).Get());
     m_shape->AddCut(m_nextTextId, ckShapeText);
     m_shape->data.Add('}');

@@ -330,7 +330,7 @@ void CShapeStorage::Transfer(Korv::CArchive& ar)
 
 void RegisterRtfStorages()
 {
-    Korv::RegisterClass<CBlockStorage>(blockStorageClassName);
+    Korv::RegisterClass<CBlockStorage>(Quillex::rtfBlockStorageClassName);
     Korv::RegisterClass<CTagStorage>(tagStorageClassName);
     Korv::RegisterClass<CHeaderStorage>(headerStorageClassName);
     Korv::RegisterClass<CDestinationStorage>(destinationStorageClassName);

@@ -21,7 +21,6 @@
 
 namespace Rtf
 {
-inline constexpr const char16_t* blockStorageClassName = u"ZVK.Qlx.Rtf.Block";
 inline constexpr const char16_t* tagStorageClassName = u"ZVK.Qlx.Rtf.Tag";
 inline constexpr const char16_t* headerStorageClassName = u"ZVK.Qlx.Rtf.Header";
 inline constexpr const char16_t* destinationStorageClassName = u"ZVK.Qlx.Rtf.Destination";

@@ -1,5 +1,6 @@
 #include "word/wordmodule.h"
 
+#include "word/footnoteanchor.h"
 #include "word/wordstorages.h"
 
 namespace Quillex
@@ -12,6 +13,7 @@ const Korv::CMessageText messages[] = {
 };
 const Korv::CStaticInitializer steps[] = {
     {"ZVK.Qlx.Word.Field, ZVK.Qlx.Word.Bk, ZVK.Qlx.Doc.Aux", &RegisterWordStorages, &UnregisterWordStorages},
+    {"ZVK.Qlx.Doc.Fn", &RegisterFootnoteAnchor, &UnregisterFootnoteAnchor},
 };
 } // namespace
 

@@ -31,7 +31,7 @@ inline constexpr const char16_t* facingPagesAttributeName = u"ZVK.Qlx.Word.FP";
 // document that no importer of their own made. A note or comment is an aux body of the main body
 // marked with a CAuxPartStorage of its part kind and index (notes under auxPartStorageClassName,
 // comments under commentPartAttributeName); its reference character carries the same index, as a
-// Doc::CFootnoteAnchor (under Doc::footnoteAnchorClassName or endnoteAnchorAttributeName) or a
+// Quillex::CFootnoteAnchor (under Quillex::footnoteAnchorClassName or endnoteAnchorAttributeName) or a
 // CIntStorage (commentAnchorAttributeName), and a numbered note's reference also a CCharStorage
 // of U+0002 under noteMarkAttributeName. A header or footer body carries a CIntStorage of its
 // slot under headerFooterSlotAttributeName, at the block of its section or, for the whole
@@ -43,6 +43,8 @@ inline constexpr const char16_t* commentAuthorAttributeName = u"ZVK.Qlx.Word.Com
 inline constexpr const char16_t* commentAnchorAttributeName = u"ZVK.Qlx.Rtf.Comment";
 inline constexpr const char16_t* endnoteAnchorAttributeName = u"ZVK.Qlx.Doc.En";
 inline constexpr const char16_t* noteMarkAttributeName = u"ZVK.Qlx.Doc.SC";
+// Beside a numbered note's mark: the character properties kept for it.
+inline constexpr const char16_t* noteMarkSpecAttributeName = u"ZVK.Qlx.Doc.CFSpec";
 inline constexpr const char16_t* headerFooterSlotAttributeName = u"ZVK.Qlx.Doc.HdrIndex";
 
 enum TWordPartKind : int
@@ -111,6 +113,10 @@ public:
 private:
     Korv::CUnicodeString m_name;
 };
+
+// The names under which the .doc and RTF importers keep a block's record, an IKeptBlockKind.
+inline constexpr const char16_t* docBlockStorageClassName = u"ZVK.Qlx.Doc.Block";
+inline constexpr const char16_t* rtfBlockStorageClassName = u"ZVK.Qlx.Rtf.Block";
 
 // A block record kept by a Word-family importer that names its block's kind in the export tree's
 // numbering (1 section, 3 row, ...), so that a writer of another Word-family format can give the

@@ -7,7 +7,6 @@
 #include "general/texttools.h"
 #include "officeart/escherfactory.h"
 #include "officeart/shapetext.h"
-#include "rtf/rtfdom.h"
 #include "xls/xlsattributes.h"
 
 #include <ole/compoundfile.h>
@@ -216,7 +215,7 @@ int CExporter::GetFontIndex(Text::ITextPosition* position)
 {
     const Text::CCharFormat format = m_document->GetCharFormat(position, true);
     int stored = 0;
-    Rtf::GetIntStorageAttribute(position, cellFontAttributeName, stored);
+    Quillex::TryGetIntStorageAt(position, cellFontAttributeName, stored);
     // A font index outside the kept fonts cannot come from the import; take the first font's.
     if (stored < 0 || static_cast<size_t>(stored) >= m_formats->fonts.size())
         stored = 0;

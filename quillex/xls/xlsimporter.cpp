@@ -6,10 +6,10 @@
 #include "general/progresscallbacks.h"
 #include "general/storage.h"
 #include "general/storagefunctions.h"
+#include "general/texttools.h"
 #include "metadata/compoundmetadata.h"
 #include "officeart/shapetext.h"
 #include "xls/xlsattributes.h"
-#include "xlsx/xlsxtools.h"
 
 #include <quillex/errors.h>
 #include <text/body.h>
@@ -240,7 +240,7 @@ void CImporter::AttachSheetAttributes(Text::IBlock* block, std::int64_t bofOffse
 
 void CImporter::ReadWorksheet(Korv::CArchive& ar, int depth, std::int64_t bofOffset)
 {
-    m_table = OXml::CreateChildTable(u"ZVK.Text.Table", m_document->GetBody());
+    m_table = Quillex::CreateChildTable(u"ZVK.Text.Table", m_document->GetBody());
     m_container = m_table.Get();
     AttachSheetAttributes(m_table.Get(), bofOffset);
     m_cells.clear();
@@ -381,7 +381,7 @@ void CImporter::BuildGrid(std::int64_t position)
     size_t next = 0;
     for (int y = m_top; y < m_bottom;)
     {
-        Korv::CPtr<Text::IBlock> row = OXml::CreateChildBlock(blockName, m_table.Get());
+        Korv::CPtr<Text::IBlock> row = Quillex::CreateChildBlock(blockName, m_table.Get());
         if (m_positions[next].row != y)
         {
             const int valuesRow = m_positions[next].row;
@@ -410,11 +410,11 @@ CImporter::CGridCell CImporter::AddGridCell(Text::IBlock* row, int x, int y, int
 {
     static const CUnicodeString cellName(u"ZVK.Text.TableCell");
     static const CUnicodeString paragraphName(u"ZVK.Text.Paragraph");
-    Korv::CPtr<Text::ITableCell> cell = OXml::CreateChildTableCell(cellName, row);
+    Korv::CPtr<Text::ITableCell> cell = Quillex::CreateChildTableCell(cellName, row);
     cell->SetSpan(columns, rows);
     cell->SetPosition(x, y);
     cell->SetBlockFormat(m_defaultCellFormat);
-    Korv::CPtr<Text::IParagraph> paragraph = OXml::CreateChildParagraph(paragraphName, cell.Get());
+    Korv::CPtr<Text::IParagraph> paragraph = Quillex::CreateChildParagraph(paragraphName, cell.Get());
     return {cell.Get(), paragraph.Get()};
 }
 
@@ -602,7 +602,7 @@ void CImporter::ReadTxo(Korv::CArchive& ar, int size)
     if (!m_container)
         return; // a text box outside any sheet has nowhere to go
     Text::IAuxBody* body = m_container->CreateAuxBody();
-    Korv::CPtr<Text::IParagraph> paragraph = OXml::CreateChildParagraph(u"ZVK.Text.Paragraph", body);
+    Korv::CPtr<Text::IParagraph> paragraph = Quillex::CreateChildParagraph(u"ZVK.Text.Paragraph", body);
     SetIntAttribute(body, textBoxAttributeName, offset, true);
     KeepWhenEmptied(body);
     InsertRichText(paragraph.Get(), text, runs);
@@ -635,8 +635,8 @@ void CImporter::AddShapeTexts(const Quillex::CRecord& record, Text::IAuxBody* bo
         const CUnicodeString text = Quillex::GetShapeText(record);
         if (!text.IsEmpty())
         {
-            Korv::CPtr<Text::IBlock> block = OXml::CreateChildBlock(u"ZVK.Text.Block", body);
-            Korv::CPtr<Text::IParagraph> paragraph = OXml::CreateChildParagraph(u"ZVK.Text.Paragraph", block.Get());
+            Korv::CPtr<Text::IBlock> block = Quillex::CreateChildBlock(u"ZVK.Text.Block", body);
+            Korv::CPtr<Text::IParagraph> paragraph = Quillex::CreateChildParagraph(u"ZVK.Text.Paragraph", block.Get());
             InsertAtStart(paragraph.Get(), text);
         }
         return;
@@ -649,7 +649,7 @@ void CImporter::ReadChart(Korv::CArchive& ar, int depth, std::int64_t bofOffset)
 {
     if (m_globals.sheetNames.count(bofOffset))
     {
-        Korv::CPtr<Text::IBlock> block = OXml::CreateChildBlock(u"ZVK.Text.Block", m_document->GetBody());
+        Korv::CPtr<Text::IBlock> block = Quillex::CreateChildBlock(u"ZVK.Text.Block", m_document->GetBody());
         m_container = block;
         AttachSheetAttributes(block.Get(), bofOffset);
     }

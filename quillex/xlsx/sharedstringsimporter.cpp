@@ -1,6 +1,7 @@
 #include "xlsx/sharedstringsimporter.h"
 
 #include "general/progresscallbacks.h"
+#include "general/texttools.h"
 #include "oxml/oxmlcommon.h"
 #include "xlsx/textimporter.h"
 #include "xlsx/xlsxtools.h"
@@ -34,7 +35,7 @@ void CSharedStringsImporter::StartElement(const Korv::CUnicodeString& qualifiedN
     }
     else if (qualifiedName == u"si")
     {
-        Korv::CPtr<Text::IParagraph> paragraph = CreateChildParagraph(u"ZVK.Text.Paragraph", m_document->GetBody());
+        Korv::CPtr<Text::IParagraph> paragraph = Quillex::CreateChildParagraph(u"ZVK.Text.Paragraph", m_document->GetBody());
         control.SetChildHandler(new CTextImporter(m_styles, paragraph.Get()));
         m_strings.push_back(paragraph);
     }

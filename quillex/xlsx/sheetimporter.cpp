@@ -139,7 +139,7 @@ CSheetImporter::CSheetImporter(Text::IBlock* mainBody, const CWorkbookSheet& she
 {
     if (!mainBody || !mainBody->GetDocument() || sheet.SheetId < 0 || !sharedStrings)
         KORV_INTERNAL_ERROR();
-    m_table = CreateChildTable(u"ZVK.Text.Table", mainBody);
+    m_table = Quillex::CreateChildTable(u"ZVK.Text.Table", mainBody);
     m_properties = new CSheetProperties;
 }
 
@@ -461,14 +461,14 @@ void CSheetImporter::BuildGrid()
     m_table->SetSize(m_usedRange.Width(), m_usedRange.Height());
     for (int y = m_usedRange.top; y < m_usedRange.bottom; ++y)
     {
-        Korv::CPtr<Text::IBlock> row = CreateChildBlock(blockName, m_table.Get());
+        Korv::CPtr<Text::IBlock> row = Quillex::CreateChildBlock(blockName, m_table.Get());
         bool hasCell = false;
         for (int x = m_usedRange.left; x < m_usedRange.right; ++x)
         {
             const int merged = FindMergedRange(m_mergedRanges, {x, y});
             if (merged >= 0 && m_mergedRanges[static_cast<size_t>(merged)].TopLeft() != Korv::CPoint(x, y))
                 continue;
-            Korv::CPtr<Text::ITableCell> cell = CreateChildTableCell(cellName, row.Get());
+            Korv::CPtr<Text::ITableCell> cell = Quillex::CreateChildTableCell(cellName, row.Get());
             cell->SetPosition(x - m_usedRange.left, y - m_usedRange.top);
             if (merged >= 0)
             {
@@ -478,8 +478,8 @@ void CSheetImporter::BuildGrid()
             else
                 cell->SetSpan(1, 1);
             m_cells[{x, y}] = cell;
-            Korv::CPtr<Text::IBlock> content = CreateChildBlock(blockName, cell.Get());
-            CreateChildParagraph(paragraphName, content.Get());
+            Korv::CPtr<Text::IBlock> content = Quillex::CreateChildBlock(blockName, cell.Get());
+            Quillex::CreateChildParagraph(paragraphName, content.Get());
             hasCell = true;
         }
         if (hasCell)
@@ -589,7 +589,7 @@ void CSheetImporter::FillCell(const CCellRecord& record, int y)
         {
             if (record.InlineText)
             {
-                SetKeepFlag(GetCellContentBlock(cell.Get()), false);
+                Quillex::SetKeepFlag(GetCellContentBlock(cell.Get()), false);
                 AppendRichTextRuns(*record.InlineText, GetCellParagraph(cell.Get()));
             }
         }
@@ -597,7 +597,7 @@ void CSheetImporter::FillCell(const CCellRecord& record, int y)
         {
             int index = 0;
             CheckFileData(properties->Value.Value(index));
-            SetKeepFlag(GetCellContentBlock(cell.Get()), false);
+            Quillex::SetKeepFlag(GetCellContentBlock(cell.Get()), false);
             m_sharedStrings->CopyString(index, GetCellParagraph(cell.Get()));
         }
         else
@@ -646,7 +646,7 @@ void CSheetImporter::ImportDrawing()
     if (!body)
         KORV_INTERNAL_ERROR();
     Quillex::SetMarkAttribute(true, body, worksheetDrawingMarkName);
-    SetKeepFlag(body, true);
+    Quillex::SetKeepFlag(body, true);
     CDrawingPart(target, m_packageFolder).Import(body, m_theme);
 }
 
@@ -711,7 +711,7 @@ void CCommentsImporter::StartElement(const CUnicodeString& qualifiedName, CXMLAt
             control.SetSkipElement(true);
             return;
         }
-        Korv::CPtr<Text::IParagraph> paragraph = CreateChildParagraph(u"ZVK.Text.Paragraph", m_body.Get());
+        Korv::CPtr<Text::IParagraph> paragraph = Quillex::CreateChildParagraph(u"ZVK.Text.Paragraph", m_body.Get());
         control.SetChildHandler(new CTextImporter(m_styles, paragraph.Get()));
     }
 }

@@ -4,6 +4,7 @@
 #include "general/metadatainfo.h"
 #include "general/progresscallbacks.h"
 #include "general/storage.h"
+#include "general/texttools.h"
 #include "metadata/officexmetadata.h"
 #include "oxml/oxmlcommon.h"
 #include "oxml/oxmlnamespaces.h"
@@ -106,7 +107,7 @@ void CXlsxImporter::ImportPackage()
             importer->ImportComments(commentIndex);
             sheetStage.Done();
         }
-        SetKeepFlag(body, true);
+        Quillex::SetKeepFlag(body, true);
         ImportMetadata(package);
     }
     catch (const Korv::CFileException& e)

@@ -32,18 +32,6 @@ constexpr const char16_t* worksheetElementOrder[] = {
     u"webPublishItems", u"tableParts",      u"extLst",
 };
 
-template <class T> Korv::CPtr<T> CreateChild(const CUnicodeString& name, Text::IBlock* parent)
-{
-    if (!parent)
-        KORV_INTERNAL_ERROR();
-    // One creation per cell of a sheet: the cast is the cached one.
-    const Korv::CPtr<Korv::IObject> object = Korv::DoCreateObject(name);
-    Korv::CPtr<T> block(Text::CachedCast<T>(object.Get()));
-    if (!block)
-        KORV_INTERNAL_ERROR();
-    parent->AppendChild(block.Get());
-    return block;
-}
 } // namespace
 
 std::span<const char16_t* const> GetWorksheetElementOrder()
@@ -140,26 +128,6 @@ void CCellCursor::NextCell(const CXMLAttributesBase& cell)
         CheckFileData(Column < maxSheetColumns - 1);
         ++Column;
     }
-}
-
-Korv::CPtr<Text::IParagraph> CreateChildParagraph(const CUnicodeString& name, Text::IBlock* parent)
-{
-    return CreateChild<Text::IParagraph>(name, parent);
-}
-
-Korv::CPtr<Text::ITable> CreateChildTable(const CUnicodeString& name, Text::IBlock* parent)
-{
-    return CreateChild<Text::ITable>(name, parent);
-}
-
-Korv::CPtr<Text::ITableCell> CreateChildTableCell(const CUnicodeString& name, Text::IBlock* parent)
-{
-    return CreateChild<Text::ITableCell>(name, parent);
-}
-
-Korv::CPtr<Text::IBlock> CreateChildBlock(const CUnicodeString& name, Text::IBlock* parent)
-{
-    return CreateChild<Text::IBlock>(name, parent);
 }
 
 int FindMergedRange(const std::vector<Korv::CRect>& ranges, const Korv::CPoint& cell)

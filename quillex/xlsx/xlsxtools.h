@@ -53,13 +53,6 @@ struct CCellCursor
     void NextCell(const CXMLAttributesBase& cell);
 };
 
-// A block made by registered name and appended as the parent's last child; a null parent, or a
-// class that is not of the interface, is an internal error.
-Korv::CPtr<Text::IParagraph> CreateChildParagraph(const Korv::CUnicodeString& name, Text::IBlock* parent);
-Korv::CPtr<Text::ITable> CreateChildTable(const Korv::CUnicodeString& name, Text::IBlock* parent);
-Korv::CPtr<Text::ITableCell> CreateChildTableCell(const Korv::CUnicodeString& name, Text::IBlock* parent);
-Korv::CPtr<Text::IBlock> CreateChildBlock(const Korv::CUnicodeString& name, Text::IBlock* parent);
-
 // The first range that contains the cell, -1 when none does.
 int FindMergedRange(const std::vector<Korv::CRect>& ranges, const Korv::CPoint& cell);
 } // namespace OXml

@@ -1,18 +1,18 @@
 // Byte goldens of the three streams the exporter writes for small documents, each beside a
 // readable dump made by the module's own readers: a failing case shows the difference of the
 // dumps. QUILLEX_UPDATE_GOLDENS=1 rewrites the files (check every change by hand before committing).
+#include "doc/docfilter.h"
 #include "docexportdump.h"
+#include "exportertestsupport.h"
 #include "exporttree_fakes.h"
 #include "frameworktestsupport.h"
 #include "importtestsupport.h"
-#include "exportertestsupport.h"
-#include "doc/docfilter.h"
 
+#include "doc/docartcontent.h"
 #include "doc/docblockstorage.h"
 #include "doc/docexporter.h"
-#include "doc/docartcontent.h"
 #include "doc/docstorage.h"
-#include "doc/footnoteanchor.h"
+#include "word/footnoteanchor.h"
 
 #include "general/imagefetcher.h"
 #include "general/imagetools.h"
@@ -63,7 +63,7 @@ public:
     {
         Text::IBlock* section = Append(body, u"ZVK.Text.Block");
         Korv::CPtr<Doc::CBlockStorage> kept(new Doc::CBlockStorage(Quillex::domSection));
-        section->SetAttribute(Doc::blockStorageClassName, kept.Get());
+        section->SetAttribute(Quillex::docBlockStorageClassName, kept.Get());
         return section;
     }
     // The range [from, to) of a paragraph's text.
@@ -209,7 +209,7 @@ const CGoldenCase goldenCases[] = {
          {
              const int at = i == 0 ? 1 : 4;
              d.MarkSpecial(p, at, 0x0002);
-             d.Attach(Doc::footnoteAnchorClassName, Korv::CPtr<Doc::CFootnoteAnchor>(new Doc::CFootnoteAnchor(i, 1)).Get(), p, at,
+             d.Attach(Quillex::footnoteAnchorClassName, Korv::CPtr<Quillex::CFootnoteAnchor>(new Quillex::CFootnoteAnchor(i, 1)).Get(), p, at,
                       at + 1);
          }
      }},
@@ -246,7 +246,7 @@ const CGoldenCase goldenCases[] = {
              sprms += Le16({0x2403}) + Bytes({1});
          sprms += Bytes({0});
          const Doc::CByteList kept = List(sprms.substr(0, 400));
-         p->SetAttribute(Doc::blockStorageClassName, Korv::CPtr<Doc::CBlockStorage>(new Doc::CBlockStorage(Quillex::domParagraph, &kept)).Get());
+         p->SetAttribute(Quillex::docBlockStorageClassName, Korv::CPtr<Doc::CBlockStorage>(new Doc::CBlockStorage(Quillex::domParagraph, &kept)).Get());
          Text::CBlockFormat format;
          for (int side = 0; side < 4; ++side)
          {

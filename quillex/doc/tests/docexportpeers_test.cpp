@@ -366,10 +366,10 @@ void AddRow(Text::ITextDocument& document)
 {
     auto* table = Above<Text::ITable>(ParagraphOf(document, u"across"));
     ASSERT_NE(table, nullptr);
-    auto* above = dynamic_cast<Doc::CBlockStorage*>(table->GetLastChild()->GetAttribute(Doc::blockStorageClassName));
+    auto* above = dynamic_cast<Doc::CBlockStorage*>(table->GetLastChild()->GetAttribute(Quillex::docBlockStorageClassName));
     ASSERT_NE(above, nullptr);
     const auto row = Korv::CreateObject<Text::IBlock>(u"ZVK.Text.Block");
-    row->SetAttribute(Doc::blockStorageClassName,
+    row->SetAttribute(Quillex::docBlockStorageClassName,
                       Korv::CPtr<Doc::CBlockStorage>(new Doc::CBlockStorage(above->kind, &above->sprms)).Get());
     const std::vector<Text::measure> widths = ColumnWidths(*table);
     DocxTests::AppendRow(document, *table, *row, {u"Added row", u"more"}, [&](Text::ITableCell& cell, int x) {
@@ -644,7 +644,7 @@ constexpr std::uint16_t sprmPIlfo = 0x460B;
 // The operand of the code in a kept record's sprms, -1 when the list has none.
 int KeptSprm(Text::IBlock* block, std::uint16_t code)
 {
-    auto* kept = block ? dynamic_cast<Doc::CBlockStorage*>(block->GetAttribute(Doc::blockStorageClassName)) : nullptr;
+    auto* kept = block ? dynamic_cast<Doc::CBlockStorage*>(block->GetAttribute(Quillex::docBlockStorageClassName)) : nullptr;
     int value = -1;
     if (kept)
         Doc::ForEachSprm(kept->sprms, [&](std::uint16_t found, const std::uint8_t* operand, int size) {
@@ -659,7 +659,7 @@ std::vector<bool> DocTitlePages(Text::ITextDocument& document)
 {
     std::vector<bool> pages;
     for (Text::IBlock* block = document.GetBody()->GetFirstChild(); block; block = block->GetNext())
-        if (auto* kept = dynamic_cast<Doc::CBlockStorage*>(block->GetAttribute(Doc::blockStorageClassName));
+        if (auto* kept = dynamic_cast<Doc::CBlockStorage*>(block->GetAttribute(Quillex::docBlockStorageClassName));
             kept && kept->kind == Quillex::domSection)
             pages.push_back(KeptSprm(block, sprmSFTitlePage) == 1);
     return pages;

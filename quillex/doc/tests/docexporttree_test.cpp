@@ -79,7 +79,7 @@ protected:
     {
         Text::IBlock* section = Append(body, u"ZVK.Text.Block");
         Korv::CPtr<Doc::CBlockStorage> kept(new Doc::CBlockStorage(Quillex::domSection, sprms));
-        section->SetAttribute(Doc::blockStorageClassName, kept.Get());
+        section->SetAttribute(Quillex::docBlockStorageClassName, kept.Get());
         return section;
     }
 
@@ -146,7 +146,7 @@ TEST_F(DocExportTree, OversizedKeptParagraphSprmsGiveWayToTheConversion)
         sprms += Le16({0x2403}) + Bytes({1});
     const Doc::CByteList kept = List(sprms);
     Korv::CPtr<Doc::CBlockStorage> storage(new Doc::CBlockStorage(Quillex::domParagraph, &kept));
-    paragraph->SetAttribute(Doc::blockStorageClassName, storage.Get());
+    paragraph->SetAttribute(Quillex::docBlockStorageClassName, storage.Get());
     const CWrittenDoc written = ExportAndRead(document.Get());
     ASSERT_EQ(written.paragraphs.GetRunCount(), 1);
     EXPECT_LT(written.paragraphs.runs[0].list.GetSize(), 484);

@@ -326,7 +326,7 @@ TEST_F(FileHeader, NotesHeadersAndTextboxesWriteTheirPlcs)
 {
     Doc::CFileHeader header(nullptr);
     RecordMainStory(header, u"ab");
-    Korv::CPtr<Doc::CFootnoteAnchor> note(new Doc::CFootnoteAnchor(0, 1));
+    Korv::CPtr<Quillex::CFootnoteAnchor> note(new Quillex::CFootnoteAnchor(0, 1));
     header.AddFootnoteReference(Doc::textStart, note.Get());
     header.AddFootnoteReference(Doc::textStart + 2, note.Get());
     std::int64_t fc = Doc::textStart + 4;

@@ -5,11 +5,11 @@
 #include "doc/docdocumentinfo.h"
 #include "doc/docfilter.h"
 #include "doc/docimporter.h"
-#include "doc/footnoteanchor.h"
 #include "general/metadatainfo.h"
 #include "general/previewreader.h"
 #include "general/storage.h"
 #include "general/storagefunctions.h"
+#include "word/footnoteanchor.h"
 #include "word/wordstorages.h"
 
 #include <quillex/documentinfo.h>

@@ -1,6 +1,6 @@
 #include "doc/docblockstorage.h"
 #include "doc/docstorage.h"
-#include "doc/footnoteanchor.h"
+#include "word/footnoteanchor.h"
 
 #include "doctestsupport.h"
 
@@ -103,7 +103,7 @@ TEST(DocStorages, ArchiveFormsAreFixed)
         {"file", new Doc::CFileStorage(Korv::CString("abc")), Bytes({0}) + Le32({3}) + "abc"},
         {"formatting", new Doc::CFormattingStorage(), Bytes({0}) + Le32({0})},
         {"text box", new Doc::CTextboxStorage(6, 2, U8(Sequence(22))), Bytes({6}) + Le32({2}) + Sequence(22)},
-        {"note", new Doc::CFootnoteAnchor(3, 1), Le32({3}) + Le16({1})},
+        {"note", new Quillex::CFootnoteAnchor(3, 1), Le32({3}) + Le16({1})},
         {"comment", comment.Get(), Le32({12}) + atrd + extra + Le32({0})},
         {"shape", new Doc::CShapeAnchor(U8(fspa), nullptr), fspa + Bytes({0, 0})},
         {"inline", new Doc::CInlineShapeStorage(PictureData(Picf(0x64, "", shapeRecord))), Picf(0x64, "", shapeRecord)},
@@ -169,7 +169,7 @@ TEST(DocStorages, CopyMoveAndInsertionAnswers)
         {"block", new Doc::CBlockStorage(5), false, false},
         {"header", new Doc::CHeaderStorage(), false, false},
         {"text box", new Doc::CTextboxStorage(6, 0, U8(std::string(22, '\0'))), false, false},
-        {"note", new Doc::CFootnoteAnchor(0, 1), false, false},
+        {"note", new Quillex::CFootnoteAnchor(0, 1), false, false},
         {"formatting", formatting, false, true},
         {"comment", comment, true, false},
         {"field", field, true, false},

@@ -4,15 +4,15 @@
 #include "docx/docxfilters.h"
 #include "docx/docxmainimporter.h"
 #include "docx/docxpackage.h"
+#include "docx/docxpreviewreader.h"
 #include "docx/wmlattributeobjects.h"
 #include "general/storage.h"
 #include "general/storagefunctions.h"
 #include "oxml/oxmlmarkuppreprocessor.h"
-#include "word/wordstorages.h"
 #include "oxml/oxmlnamespaces.h"
-#include "docx/docxpreviewreader.h"
 #include "oxml/package.h"
 #include "text/plaintextfilter.h"
+#include "word/wordstorages.h"
 
 #include "docxtestsupport.h"
 #include "importtestsupport.h"
@@ -413,19 +413,19 @@ TEST(DocxDocumentInfo, PageHeadersFollowThePageWithoutFallback)
     section->AppendChild(paragraph.Get());
     auto addBody = [&](int story, int type) {
         Text::IAuxBody* body = section->CreateAuxBody();
-        SetStored(body, OXml::storyTypeAttributeName, story);
-        SetStored(body, OXml::headerFooterTypeAttributeName, type);
+        SetStored(body, Quillex::docxStoryTypeAttributeName, story);
+        SetStored(body, Quillex::docxHeaderFooterTypeAttributeName, type);
         return static_cast<Text::IBlock*>(body);
     };
     const OXml::CDocxDocumentInfo info;
-    Text::IBlock* defaultHeader = addBody(OXml::wmlStoryHeader, OXml::headerFooterDefault);
+    Text::IBlock* defaultHeader = addBody(OXml::wmlStoryHeader, Quillex::docxHeaderFooterDefault);
     EXPECT_EQ(info.GetPageHeader(paragraph.Get(), 1), nullptr);
     EXPECT_EQ(info.GetPageHeader(paragraph.Get(), 2), nullptr);
     EXPECT_EQ(info.GetPageHeader(paragraph.Get(), 3), defaultHeader);
     EXPECT_EQ(info.GetPageFooter(paragraph.Get(), 3), nullptr);
-    Text::IBlock* evenHeader = addBody(OXml::wmlStoryHeader, OXml::headerFooterEven);
-    Text::IBlock* firstHeader = addBody(OXml::wmlStoryHeader, OXml::headerFooterFirst);
-    Text::IBlock* footer = addBody(OXml::wmlStoryFooter, OXml::headerFooterDefault);
+    Text::IBlock* evenHeader = addBody(OXml::wmlStoryHeader, Quillex::docxHeaderFooterEven);
+    Text::IBlock* firstHeader = addBody(OXml::wmlStoryHeader, Quillex::docxHeaderFooterFirst);
+    Text::IBlock* footer = addBody(OXml::wmlStoryFooter, Quillex::docxHeaderFooterDefault);
     const std::pair<int, Text::IBlock*> pages[] = {{1, firstHeader}, {2, evenHeader},   {3, defaultHeader},
                                                    {4, evenHeader},  {5, defaultHeader}, {0, evenHeader},
                                                    {-1, defaultHeader}};
@@ -452,8 +452,8 @@ struct CTwoLetters
     {
         Korv::CPtr<Quillex::CObjectStorage<int>> note(new Quillex::CObjectStorage<int>(id, true));
         Korv::CPtr<Quillex::CObjectStorage<int>> story(new Quillex::CObjectStorage<int>(OXml::wmlStoryFootnote, true));
-        document->AddObjectAttribute(OXml::noteIdAttributeName, note.Get(), (*this)(1).Get(), (*this)(2).Get());
-        document->AddObjectAttribute(OXml::storyTypeAttributeName, story.Get(), (*this)(1).Get(), (*this)(2).Get());
+        document->AddObjectAttribute(Quillex::docxNoteIdAttributeName, note.Get(), (*this)(1).Get(), (*this)(2).Get());
+        document->AddObjectAttribute(Quillex::docxStoryTypeAttributeName, story.Get(), (*this)(1).Get(), (*this)(2).Get());
     }
 
     const Korv::CPtr<Text::ITextDocument> document = FrameworkTests::NewDocument();
@@ -479,8 +479,8 @@ TEST(DocxDocumentInfo, AnchoredBodiesOfDrawingsAndNotes)
     Korv::CPtr<OXml::CObjectAttribute> drawing(new OXml::CObjectAttribute(2, u"<w:drawing/>", names));
     document->AddObjectAttribute(u"ZVK.Qlx.Word.Ranged", drawing.Get(), at(0).Get(), at(1).Get());
     Text::IAuxBody* note = document->GetBody()->CreateAuxBody();
-    SetStored(note, OXml::noteIdAttributeName, 7);
-    SetStored(note, OXml::storyTypeAttributeName, OXml::wmlStoryFootnote);
+    SetStored(note, Quillex::docxNoteIdAttributeName, 7);
+    SetStored(note, Quillex::docxStoryTypeAttributeName, OXml::wmlStoryFootnote);
     at.ReferFootnote(7);
 
     const OXml::CDocxDocumentInfo info;
@@ -509,8 +509,8 @@ TEST(DocxDocumentInfo, AnchoredBodiesFollowEditsBetweenQuestions)
     };
     auto note = [&](int id) {
         Text::IAuxBody* body = document->GetBody()->CreateAuxBody();
-        SetStored(body, OXml::noteIdAttributeName, id);
-        SetStored(body, OXml::storyTypeAttributeName, OXml::wmlStoryFootnote);
+        SetStored(body, Quillex::docxNoteIdAttributeName, id);
+        SetStored(body, Quillex::docxStoryTypeAttributeName, OXml::wmlStoryFootnote);
         return body;
     };
     Korv::CArray<CUnicodeString> names;
@@ -549,7 +549,7 @@ TEST(DocxDocumentInfo, AnchoredBodiesFollowEditsBetweenQuestions)
     document->GetBody()->DeleteAuxBody(again);
     Text::IAuxBody* last = note(7);
     EXPECT_EQ(answer(1), std::vector<Text::IAuxBody*>{last});
-    SetStored(last, OXml::noteIdAttributeName, 9);
+    SetStored(last, Quillex::docxNoteIdAttributeName, 9);
     EXPECT_TRUE(answer(1).empty());
 }
 } // namespace
@@ -632,8 +632,8 @@ TEST(DocxNotes, EachItemIsImportedOnceHoweverOftenItIsReferenced)
         Text::IAuxBody* aux = main->GetAuxBody(i);
         int id = 0;
         int story = 0;
-        ASSERT_TRUE(Quillex::TryGetStoredValue(aux, OXml::noteIdAttributeName, id));
-        ASSERT_TRUE(Quillex::TryGetStoredValue(aux, OXml::storyTypeAttributeName, story));
+        ASSERT_TRUE(Quillex::TryGetStoredValue(aux, Quillex::docxNoteIdAttributeName, id));
+        ASSERT_TRUE(Quillex::TryGetStoredValue(aux, Quillex::docxStoryTypeAttributeName, story));
         EXPECT_EQ(id, expected[i].first);
         EXPECT_EQ(story, OXml::wmlStoryFootnote);
         EXPECT_EQ(Outline(aux), std::string(expected[i].second) + " ");

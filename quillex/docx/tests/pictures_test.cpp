@@ -8,13 +8,13 @@
 #include "docx/wmldrawingtext.h"
 #include "docx/wmlimportcontext.h"
 #include "docx/wmlpicture.h"
-#include "oxml/packagefiles.h"
 #include "general/imagefetcher.h"
 #include "general/storagefunctions.h"
+#include "oxml/packagefiles.h"
 
+#include "docxtestsupport.h"
 #include "exportertestsupport.h"
 #include "importtestsupport.h"
-#include "docxtestsupport.h"
 #include "textfiltertestsupport.h"
 
 #include <quillex/errors.h>
@@ -287,7 +287,7 @@ TEST(DocxPictures, LibreOfficePictureAndTextBox)
     NameNumber(boxes[0], "TextBox.ID.");
     Text::IAuxBody* box = document->GetBody()->GetAuxBody(0);
     int story = 0;
-    ASSERT_TRUE(Quillex::TryGetStoredValue(box, OXml::storyTypeAttributeName, story));
+    ASSERT_TRUE(Quillex::TryGetStoredValue(box, Quillex::docxStoryTypeAttributeName, story));
     EXPECT_EQ(story, 7);
 }
 

@@ -163,8 +163,8 @@ TEST(DocxSections, HeadersAndFootersBecomeAuxBodiesInOrder)
     for (int i = 0; i < 3; ++i)
     {
         Text::IAuxBody* aux = section->GetAuxBody(i);
-        EXPECT_EQ(StoredInt(aux, OXml::storyTypeAttributeName), expected[i].story) << i;
-        EXPECT_EQ(StoredInt(aux, OXml::headerFooterTypeAttributeName), expected[i].type) << i;
+        EXPECT_EQ(StoredInt(aux, Quillex::docxStoryTypeAttributeName), expected[i].story) << i;
+        EXPECT_EQ(StoredInt(aux, Quillex::docxHeaderFooterTypeAttributeName), expected[i].type) << i;
         EXPECT_EQ(OXml::GetStringAttribute(aux, OXml::headerFooterRelationshipIdAttributeName).ToUtf8(),
                   expected[i].id);
         EXPECT_EQ(TextOf(aux).ToUtf8(), expected[i].text) << i;

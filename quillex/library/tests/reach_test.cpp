@@ -160,10 +160,10 @@ std::map<std::string, std::string> DocxSlots(Text::ITextDocument& document)
         {
             Text::IAuxBody* aux = section->GetAuxBody(i);
             int kind = 0, type = 0;
-            if (OXml::GetIntAttribute(aux, OXml::storyTypeAttributeName, kind) &&
-                OXml::GetIntAttribute(aux, OXml::headerFooterTypeAttributeName, type))
+            if (OXml::GetIntAttribute(aux, Quillex::docxStoryTypeAttributeName, kind) &&
+                OXml::GetIntAttribute(aux, Quillex::docxHeaderFooterTypeAttributeName, type))
                 slots[std::string(kind == 5 ? "header " : "footer ") +
-                      (type == OXml::headerFooterEven ? "even" : type == OXml::headerFooterFirst ? "first" : "default")] =
+                      (type == Quillex::docxHeaderFooterEven ? "even" : type == Quillex::docxHeaderFooterFirst ? "first" : "default")] =
                     DocxTests::StoryText(document, aux);
         }
     return slots;

@@ -6,9 +6,9 @@
 #include "docx/docxdocumentinfo.h"
 #include "docx/docxfilters.h"
 #include "general/metadatainfo.h"
-#include "text/plaintextwriter.h"
 #include "general/storage.h"
 #include "general/storagefunctions.h"
+#include "text/plaintextwriter.h"
 #include "word/wordstorages.h"
 
 #include "exporttree_fakes.h"
@@ -125,7 +125,7 @@ CParts DocxParts(Text::ITextDocument* document)
     for (int i = 0; i < body->GetAuxBodyCount(); ++i)
     {
         Text::IAuxBody* aux = body->GetAuxBody(i);
-        switch (StoredInt(aux, OXml::storyTypeAttributeName))
+        switch (StoredInt(aux, Quillex::docxStoryTypeAttributeName))
         {
         case Rtf::docxFootnote:
             parts.footnotes.push_back(TextOf(document, aux));
@@ -147,8 +147,8 @@ CParts DocxParts(Text::ITextDocument* document)
         for (int i = 0; i < block->GetAuxBodyCount(); ++i)
         {
             Text::IAuxBody* aux = block->GetAuxBody(i);
-            const int kind = StoredInt(aux, OXml::storyTypeAttributeName);
-            const int slot = StoredInt(aux, OXml::headerFooterTypeAttributeName);
+            const int kind = StoredInt(aux, Quillex::docxStoryTypeAttributeName);
+            const int slot = StoredInt(aux, Quillex::docxHeaderFooterTypeAttributeName);
             if ((kind != Rtf::docxHeader && kind != Rtf::docxFooter) || slot < 0 || slot > 2)
                 continue;
             any = true;

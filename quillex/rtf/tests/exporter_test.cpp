@@ -187,11 +187,11 @@ TEST_F(RtfExport, SectionsFromKeptBlocks)
     Rtf::CPropertySet set;
     set.Add(u"sbknone", Rtf::CValue());
     Korv::CPtr<Rtf::CBlockStorage> kept(new Rtf::CBlockStorage(Rtf::bkSection, set));
-    rtfSection->SetAttribute(Rtf::blockStorageClassName, kept.Get());
+    rtfSection->SetAttribute(Quillex::rtfBlockStorageClassName, kept.Get());
     Paragraph(rtfSection, u"one");
     Text::IBlock* docSection = Append(body, u"ZVK.Text.Block");
     Korv::CPtr<Doc::CBlockStorage> docKept(new Doc::CBlockStorage(1));
-    docSection->SetAttribute(Doc::blockStorageClassName, docKept.Get());
+    docSection->SetAttribute(Quillex::docBlockStorageClassName, docKept.Get());
     Text::IParagraph* p = Paragraph(docSection, u"x");
     Korv::CPtr<CCharStorage> number(new CCharStorage(2, false));
     document->SetObjectAttribute(u"ZVK.Qlx.Doc.SC", number.Get(), At(p, 0).Get(), At(p, 1).Get());
@@ -262,7 +262,7 @@ TEST_F(RtfExport, ParagraphsAndRunsNameTheirStyle)
     Rtf::CPropertySet read;
     read.Add(u"s", Rtf::CValue(7));
     read.Add(u"keepn", Rtf::CValue());
-    restyled->SetAttribute(Rtf::blockStorageClassName,
+    restyled->SetAttribute(Quillex::rtfBlockStorageClassName,
                            Korv::CPtr<Rtf::CBlockStorage>(new Rtf::CBlockStorage(Rtf::bkParagraph, read)).Get());
     restyled->SetStyle(styles->FindStyle(u"Quote"));
     Text::IParagraph* plain = Paragraph(body, u"plain strong plain");
@@ -351,7 +351,7 @@ TEST_F(RtfExport, KeptRowAndCellDefinitions)
         for (auto& [word, value] : words)
             set.Add(word, value < 0 ? Rtf::CValue() : Rtf::CValue(value));
         Korv::CPtr<Rtf::CBlockStorage> kept(new Rtf::CBlockStorage(kind, set));
-        block->SetAttribute(Rtf::blockStorageClassName, kept.Get());
+        block->SetAttribute(Quillex::rtfBlockStorageClassName, kept.Get());
     };
     auto* table = Append<Text::ITable>(body, Text::tableClassName);
     table->SetSize(2, 2);
@@ -466,7 +466,7 @@ TEST_F(RtfExport, HeadersWithAndWithoutFacingPages)
 {
     Text::IBlock* section = Append(body, u"ZVK.Text.Block");
     Korv::CPtr<Rtf::CBlockStorage> kept(new Rtf::CBlockStorage(Rtf::bkSection, {}));
-    section->SetAttribute(Rtf::blockStorageClassName, kept.Get());
+    section->SetAttribute(Quillex::rtfBlockStorageClassName, kept.Get());
     Paragraph(section, u"body");
     for (int slot : {0, 2})
     {

@@ -1,12 +1,12 @@
 // The filter, the preview reader and the document information, through files on disk.
 #include "rtfimporttest.h"
 
-#include "doc/footnoteanchor.h"
 #include "general/storage.h"
 #include "general/storagefunctions.h"
 #include "rtf/rtfdocumentinfo.h"
 #include "rtf/rtffilter.h"
 #include "rtf/rtfpreview.h"
+#include "word/footnoteanchor.h"
 
 #include <quillex/documentinfo.h>
 #include <quillex/previewreader.h>
@@ -280,7 +280,7 @@ struct CHeaderDocument
         for (int index : indexes)
         {
             Text::IAuxBody* body = section->CreateAuxBody();
-            body->SetAttribute(Rtf::headerIndexAttributeName,
+            body->SetAttribute(Quillex::headerFooterSlotAttributeName,
                                Korv::CPtr<Quillex::CIntStorage>(new Quillex::CIntStorage(index, false)).Get());
             bodies.push_back(body);
         }
@@ -324,12 +324,12 @@ TEST(RtfDocumentInfo, AnchoredBodiesComeFromNotesCommentsAndPictureCutsEachPictu
         return aux;
     };
     Text::IAuxBody* note = addPart(Rtf::apFootnote, 2, Quillex::auxPartStorageClassName);
-    Text::IAuxBody* comment = addPart(Rtf::apComment, 0, Rtf::rtfAuxAttributeName);
+    Text::IAuxBody* comment = addPart(Rtf::apComment, 0, Quillex::commentPartAttributeName);
     Korv::CPtr<Text::ITextPosition> a = document->GetStart();
     Korv::CPtr<Text::ITextPosition> b = document->CreateMovedPosition(a.Get(), 1);
-    document->AddObjectAttribute(Rtf::footnoteAnchorAttributeName,
-                                 Korv::CPtr<Doc::CFootnoteAnchor>(new Doc::CFootnoteAnchor(2, 1)).Get(), a.Get(), b.Get());
-    document->AddObjectAttribute(Rtf::commentAnchorAttributeName,
+    document->AddObjectAttribute(Quillex::footnoteAnchorClassName,
+                                 Korv::CPtr<Quillex::CFootnoteAnchor>(new Quillex::CFootnoteAnchor(2, 1)).Get(), a.Get(), b.Get());
+    document->AddObjectAttribute(Quillex::commentAnchorAttributeName,
                                  Korv::CPtr<Quillex::CIntStorage>(new Quillex::CIntStorage(0, false)).Get(), a.Get(),
                                  b.Get());
     Rtf::CRtfDocumentInfo info;

@@ -70,11 +70,11 @@ TEST(RtfImport, BlocksCarryTheirSourceProperties)
 {
     CImportedDocument imported(R"({\rtf1 \pard\qc\sb120 a\par\sect})");
     Text::IBlock* section = imported.document->GetBody()->GetFirstChild();
-    auto* sectionStorage = dynamic_cast<Rtf::CBlockStorage*>(section->GetAttribute(Rtf::blockStorageClassName));
+    auto* sectionStorage = dynamic_cast<Rtf::CBlockStorage*>(section->GetAttribute(Quillex::rtfBlockStorageClassName));
     ASSERT_TRUE(sectionStorage);
     EXPECT_EQ(sectionStorage->kind, Rtf::bkSection);
     auto* paragraph =
-        dynamic_cast<Rtf::CBlockStorage*>(section->GetFirstChild()->GetAttribute(Rtf::blockStorageClassName));
+        dynamic_cast<Rtf::CBlockStorage*>(section->GetFirstChild()->GetAttribute(Quillex::rtfBlockStorageClassName));
     ASSERT_TRUE(paragraph);
     EXPECT_EQ(paragraph->kind, Rtf::bkParagraph);
     EXPECT_EQ(paragraph->properties.names.GetSize(), 2);

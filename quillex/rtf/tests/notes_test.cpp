@@ -2,10 +2,10 @@
 // document information's answers over an imported document.
 #include "rtfimporttest.h"
 
-#include "doc/footnoteanchor.h"
 #include "general/storage.h"
 #include "rtf/rtfdocumentinfo.h"
 #include "rtf/rtfnotereaders.h"
+#include "word/footnoteanchor.h"
 #include "word/wordstorages.h"
 
 #include <text/block.h>
@@ -50,15 +50,15 @@ TEST(RtfNotes, NotesArePairedWithTheCharacterBeforeThem)
     EXPECT_EQ(imported.Dump(), "S('a#b*c'){'#one'}{'two'}");
     Text::IBody* body = imported.document->GetBody();
     ASSERT_EQ(body->GetAuxBodyCount(), 2);
-    auto* first = dynamic_cast<Doc::CFootnoteAnchor*>(imported.ObjectAt(Rtf::footnoteAnchorAttributeName, 1));
-    auto* second = dynamic_cast<Doc::CFootnoteAnchor*>(imported.ObjectAt(Rtf::endnoteAnchorAttributeName, 3));
+    auto* first = dynamic_cast<Quillex::CFootnoteAnchor*>(imported.ObjectAt(Quillex::footnoteAnchorClassName, 1));
+    auto* second = dynamic_cast<Quillex::CFootnoteAnchor*>(imported.ObjectAt(Quillex::endnoteAnchorAttributeName, 3));
     ASSERT_TRUE(first && second);
     EXPECT_EQ(first->GetNoteNumber(), 0);
     EXPECT_EQ(first->GetAutomatic(), 1);
     EXPECT_EQ(second->GetNoteNumber(), 1);
     EXPECT_EQ(second->GetAutomatic(), 0);
-    EXPECT_TRUE(imported.ObjectAt(Rtf::automaticMarkAttributeName, 1));
-    EXPECT_TRUE(imported.ObjectAt(Rtf::automaticMarkSpecAttributeName, 1));
+    EXPECT_TRUE(imported.ObjectAt(Quillex::noteMarkAttributeName, 1));
+    EXPECT_TRUE(imported.ObjectAt(Quillex::noteMarkSpecAttributeName, 1));
 
     Rtf::CRtfDocumentInfo info;
     for (const auto& [offset, text] : {std::pair{1, "'#one'"}, {3, "'two'"}, {0, ""}})
@@ -88,7 +88,7 @@ TEST(RtfNotes, ACommentIsAnchoredAndItsReplyLinkedToIt)
     EXPECT_EQ(imported.Dump(), "S('text#more'){'first'}{'reply'}");
     Text::IBody* body = imported.document->GetBody();
     ASSERT_EQ(body->GetAuxBodyCount(), 2);
-    auto* anchor = dynamic_cast<Quillex::CIntStorage*>(imported.ObjectAt(Rtf::commentAnchorAttributeName, 4));
+    auto* anchor = dynamic_cast<Quillex::CIntStorage*>(imported.ObjectAt(Quillex::commentAnchorAttributeName, 4));
     ASSERT_TRUE(anchor);
     EXPECT_EQ(anchor->value, 0);
     Text::IAuxBody* first = body->GetAuxBody(0);
@@ -103,7 +103,7 @@ TEST(RtfNotes, ACommentIsAnchoredAndItsReplyLinkedToIt)
         reply->GetAttribute(Korv::CUnicodeString(Rtf::commentPropertyAttributePrefix) + u"atnparent"));
     ASSERT_TRUE(parent);
     EXPECT_EQ(parent->value, 0);
-    auto* part = dynamic_cast<Quillex::CAuxPartStorage*>(reply->GetAttribute(Rtf::rtfAuxAttributeName));
+    auto* part = dynamic_cast<Quillex::CAuxPartStorage*>(reply->GetAttribute(Quillex::commentPartAttributeName));
     ASSERT_TRUE(part);
     EXPECT_EQ(part->GetIndex(), 1);
     EXPECT_EQ(part->GetPartKind(), Rtf::apComment);

@@ -77,7 +77,7 @@ std::string DumpObjects(const CImportedDocument& imported)
     for (int i = 0; i < body->GetAuxBodyCount(); ++i)
     {
         Text::IAuxBody* aux = body->GetAuxBody(i);
-        if (auto* part = dynamic_cast<Quillex::CAuxPartStorage*>(aux->GetAttribute(Rtf::rtfAuxAttributeName)))
+        if (auto* part = dynamic_cast<Quillex::CAuxPartStorage*>(aux->GetAttribute(Quillex::commentPartAttributeName)))
             out += " text" + std::to_string(part->GetPartKind()) + "/" + std::to_string(part->GetIndex()) + ":" +
                    WordTests::Dump(document, aux);
     }

@@ -51,6 +51,15 @@ bool HasDocxTitlePage(Text::IBlock* section);
 // The Word slot (TWordHeaderFooterSlot) of a header or footer body, -1 for any other body.
 int GetDocxHeaderFooterSlot(Text::IAuxBody* body);
 
+// What a Word slot (TWordHeaderFooterSlot) holds: a header or a footer, and of which DOCX kind.
+struct CWordHeaderFooterKind
+{
+    bool header = false;
+    int docxType = docxHeaderFooterDefault;
+};
+// False for a value that is no slot.
+bool GetWordHeaderFooterKind(int slot, CWordHeaderFooterKind& kind);
+
 // The note and comment bodies of the main body by story kind and id, read once: the first body
 // of a kind and id wins.
 class CDocxStoryIndex

@@ -1,11 +1,11 @@
-#include "doc/footnoteanchor.h"
+#include "word/footnoteanchor.h"
 
 #include <korv/archive.h>
 #include <korv/object.h>
 
 #include <typeinfo>
 
-namespace Doc
+namespace Quillex
 {
 void CFootnoteAnchor::Serialize(Korv::CArchive& ar)
 {
@@ -15,13 +15,13 @@ void CFootnoteAnchor::Serialize(Korv::CArchive& ar)
         ar >> m_noteNumber >> m_automatic;
 }
 
-void RegisterDocStorages()
+void RegisterFootnoteAnchor()
 {
     Korv::RegisterClass<CFootnoteAnchor>(footnoteAnchorClassName);
 }
 
-void UnregisterDocStorages()
+void UnregisterFootnoteAnchor()
 {
     Korv::UnregisterCreateObjectFunction(typeid(CFootnoteAnchor));
 }
-} // namespace Doc
+} // namespace Quillex

@@ -1,4 +1,4 @@
-#include "word/docxstorymarks.h"
+#include "word/wordstorymarks.h"
 
 #include "general/storagefunctions.h"
 #include "word/wordstorages.h"
@@ -11,16 +11,10 @@
 
 #include <korv/exception.h>
 
+#include <iterator>
+
 namespace Quillex
 {
-namespace
-{
-bool GetStoredInt(Text::IAttributedObject* object, const char16_t* name, int& value)
-{
-    return TryGetStoredValue(object, name, value);
-}
-} // namespace
-
 Korv::CUnicodeString DocxKeptXmlName(const char16_t* element)
 {
     return Korv::CUnicodeString(u"ZVK.Qlx.OXml.") + element + u".XmlData";
@@ -35,7 +29,7 @@ bool IsDocxSection(Text::IBlock* block)
     if (block->GetAttribute(DocxKeptXmlName(u"w:sectPr")))
         return true;
     for (int i = 0; i < block->GetAuxBodyCount(); ++i)
-        if (int kind = 0; GetStoredInt(block->GetAuxBody(i), docxStoryTypeAttributeName, kind) &&
+        if (int kind = 0; TryGetStoredValue(block->GetAuxBody(i), docxStoryTypeAttributeName, kind) &&
                           (kind == docxHeader || kind == docxFooter))
             return true;
     return false;
@@ -45,7 +39,7 @@ bool HasDocxEvenHeaderFooter(Text::ITextDocument* document)
 {
     for (Text::IBlock* section = document->GetBody()->GetFirstChild(); section; section = section->GetNext())
         for (int i = 0; i < section->GetAuxBodyCount(); ++i)
-            if (int type = 0; GetStoredInt(section->GetAuxBody(i), docxHeaderFooterTypeAttributeName, type) &&
+            if (int type = 0; TryGetStoredValue(section->GetAuxBody(i), docxHeaderFooterTypeAttributeName, type) &&
                               type == docxHeaderFooterEven)
                 return true;
     return false;
@@ -67,24 +61,34 @@ bool HasDocxTitlePage(Text::IBlock* section)
     return true;
 }
 
+namespace
+{
+// Indexed by TWordHeaderFooterSlot.
+constexpr CWordHeaderFooterKind headerFooterKinds[] = {
+    {true, docxHeaderFooterEven},   {true, docxHeaderFooterDefault},  {false, docxHeaderFooterEven},
+    {false, docxHeaderFooterDefault}, {true, docxHeaderFooterFirst}, {false, docxHeaderFooterFirst},
+};
+} // namespace
+
+bool GetWordHeaderFooterKind(int slot, CWordHeaderFooterKind& kind)
+{
+    if (slot < 0 || slot >= static_cast<int>(std::size(headerFooterKinds)))
+        return false;
+    kind = headerFooterKinds[slot];
+    return true;
+}
+
 int GetDocxHeaderFooterSlot(Text::IAuxBody* body)
 {
     int kind = 0, type = 0;
-    if (!body || !GetStoredInt(body, docxStoryTypeAttributeName, kind) || (kind != docxHeader && kind != docxFooter) ||
-        !GetStoredInt(body, docxHeaderFooterTypeAttributeName, type))
+    if (!body || !TryGetStoredValue(body, docxStoryTypeAttributeName, kind) || (kind != docxHeader && kind != docxFooter) ||
+        !TryGetStoredValue(body, docxHeaderFooterTypeAttributeName, type))
         return -1;
     const bool header = kind == docxHeader;
-    switch (type)
-    {
-    case docxHeaderFooterDefault:
-        return header ? wordHeader : wordFooter;
-    case docxHeaderFooterEven:
-        return header ? wordEvenHeader : wordEvenFooter;
-    case docxHeaderFooterFirst:
-        return header ? wordFirstHeader : wordFirstFooter;
-    default:
-        return -1;
-    }
+    for (int slot = 0; slot < static_cast<int>(std::size(headerFooterKinds)); ++slot)
+        if (headerFooterKinds[slot].header == header && headerFooterKinds[slot].docxType == type)
+            return slot;
+    return -1;
 }
 
 CDocxStoryIndex::CDocxStoryIndex(Text::ITextDocument* document)
@@ -96,7 +100,7 @@ CDocxStoryIndex::CDocxStoryIndex(Text::ITextDocument* document)
     {
         Text::IAuxBody* body = main->GetAuxBody(i);
         int kind = 0, item = 0;
-        if (GetStoredInt(body, docxStoryTypeAttributeName, kind) && GetStoredInt(body, docxNoteIdAttributeName, item))
+        if (TryGetStoredValue(body, docxStoryTypeAttributeName, kind) && TryGetStoredValue(body, docxNoteIdAttributeName, item))
             m_stories.emplace(Key(kind, item), body);
     }
 }

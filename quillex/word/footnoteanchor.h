@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace Doc
+namespace Quillex
 {
 inline constexpr const char16_t* footnoteAnchorClassName = u"ZVK.Qlx.Doc.Fn";
 
@@ -33,6 +33,6 @@ private:
     std::int16_t m_automatic = 0;
 };
 
-void RegisterDocStorages();
-void UnregisterDocStorages();
-} // namespace Doc
+void RegisterFootnoteAnchor();
+void UnregisterFootnoteAnchor();
+} // namespace Quillex
