@@ -300,8 +300,9 @@ TEST(CancelLoops, SigtermEndsTheLongestLoopOfEachImporter)
         {"rtf", "rtf", 100000, [](const std::string& p, int n) { TestSupport::WriteFile(p, RtfRuns(n)); }},
         {"doc", "doc", 100000, [](const std::string& p, int n) { TestSupport::WriteFile(p, RtfRuns(n)); }, "rtf"},
         {"docx", "docx", 100000, WriteDocx},
+        // Later than the others: the page's parse by gumbo, early in the run, cannot be interrupted.
         {"html", "html", 100000, [](const std::string& p, int n) { TestSupport::WriteFile(p, HtmlRuns(n)); },
-         nullptr, nullptr, 1500},
+         nullptr, nullptr, 3000},
         {"htmlonlibxml", "html", 100000, [](const std::string& p, int n) { TestSupport::WriteFile(p, HtmlRuns(n)); },
          nullptr, "HtmlOnLibxmlFilter", 1500},
         {"odt", "odt", 100000, WriteOdt},
