@@ -356,22 +356,27 @@ CTextPFException CTextMasterStyleAtom::GetLevelPF(int n) const
 void CTextMasterStyleAtom::Body(Korv::CArchive& ar)
 {
     const bool numbered = GetInstance() >= 5;
-    std::uint16_t count = static_cast<std::uint16_t>(levels.size());
+    std::uint16_t count = static_cast<std::uint16_t>(m_stored.size());
     Io(ar, count);
     if (ar.IsLoading())
     {
         CheckCount(ar, count, 8); // each level holds two masks at least
         levels.assign(count, CLevel{});
+        m_stored.assign(count, CStoredLevel{});
     }
     for (std::uint16_t i = 0; i < count; ++i)
     {
-        std::uint16_t k = i;
+        CStoredLevel& stored = m_stored[i];
+        if (ar.IsLoading())
+            stored.number = i;
         if (numbered)
-            Io(ar, k);
-        if (k >= count)
+            Io(ar, stored.number);
+        if (stored.number >= count)
             Corrupt();
-        levels[k].pf.Serialize(ar);
-        levels[k].cf.Serialize(ar);
+        stored.level.pf.Serialize(ar);
+        stored.level.cf.Serialize(ar);
+        if (ar.IsLoading())
+            levels[stored.number] = stored.level;
     }
 }
 

@@ -319,10 +319,19 @@ public:
     // Level n's PF; an empty one past the levels.
     CTextPFException GetLevelPF(int n) const;
 
-    std::vector<CLevel> levels;
+    std::vector<CLevel> levels; // by level number; where a number repeats, the last entry of it
 
 protected:
     void Body(Korv::CArchive& ar) override;
+
+private:
+    // The entries as stored, written back as they came: a file may give a level number twice.
+    struct CStoredLevel
+    {
+        std::uint16_t number = 0;
+        CLevel level;
+    };
+    std::vector<CStoredLevel> m_stored;
 };
 
 // What the PPT9 style records hold per level or run: a PF9 and the character masks with their
