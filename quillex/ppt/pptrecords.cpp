@@ -364,9 +364,23 @@ void CTextMasterStyleAtom::Body(Korv::CArchive& ar)
         levels.assign(count, CLevel{});
         m_stored.assign(count, CStoredLevel{});
     }
+    // Levels that each came once are written in level order; a file that gives a number twice (so
+    // leaves another out) gets its entries back as they came, which keep the record's length.
+    bool eachOnce = !ar.IsLoading();
+    if (eachOnce)
+    {
+        std::vector<bool> seen(count, false);
+        for (const CStoredLevel& stored : m_stored)
+        {
+            if (seen[stored.number])
+                eachOnce = false;
+            seen[stored.number] = true;
+        }
+    }
     for (std::uint16_t i = 0; i < count; ++i)
     {
-        CStoredLevel& stored = m_stored[i];
+        CStoredLevel written{i, eachOnce ? levels[i] : CLevel{}};
+        CStoredLevel& stored = eachOnce ? written : m_stored[i];
         if (ar.IsLoading())
             stored.number = i;
         if (numbered)
