@@ -339,10 +339,13 @@ TEST(CancelLoops, SigtermEndsTheLongestLoopOfEachImporter)
             run = ConvertAndSignal(arguments, tmp.Path(), err, std::chrono::milliseconds(c.delayMs));
             const std::string message = TestSupport::ReadFile(err);
             std::remove(err.c_str());
-            if (!run.signalled)
+            // Ended before the signal, or so near its end that the signal met no more work (the
+            // output complete): a larger input puts the signal inside the loop.
+            if (!run.signalled || run.status == 0)
             {
                 EXPECT_EQ(run.status, 0) << message;
                 std::remove(out.c_str());
+                run.signalled = false;
                 continue;
             }
             std::printf("%s: %d items, from the signal to the exit %.3f s, %.3f s of processor time\n", c.name, size,
