@@ -364,23 +364,9 @@ void CTextMasterStyleAtom::Body(Korv::CArchive& ar)
         levels.assign(count, CLevel{});
         m_stored.assign(count, CStoredLevel{});
     }
-    // Levels that each came once are written in level order; a file that gives a number twice (so
-    // leaves another out) gets its entries back as they came, which keep the record's length.
-    bool eachOnce = !ar.IsLoading();
-    if (eachOnce)
-    {
-        std::vector<bool> seen(count, false);
-        for (const CStoredLevel& stored : m_stored)
-        {
-            if (seen[stored.number])
-                eachOnce = false;
-            seen[stored.number] = true;
-        }
-    }
     for (std::uint16_t i = 0; i < count; ++i)
     {
-        CStoredLevel written{i, eachOnce ? levels[i] : CLevel{}};
-        CStoredLevel& stored = eachOnce ? written : m_stored[i];
+        CStoredLevel& stored = m_stored[i];
         if (ar.IsLoading())
             stored.number = i;
         if (numbered)
@@ -391,6 +377,21 @@ void CTextMasterStyleAtom::Body(Korv::CArchive& ar)
         stored.level.cf.Serialize(ar);
         if (ar.IsLoading())
             levels[stored.number] = stored.level;
+    }
+    // Levels that each came once are written back in level order; a file that gives a number
+    // twice (and so leaves another out) keeps its entries as they came, which keep its length.
+    if (ar.IsLoading())
+    {
+        std::vector<bool> seen(count, false);
+        bool eachOnce = true;
+        for (const CStoredLevel& stored : m_stored)
+        {
+            eachOnce = eachOnce && !seen[stored.number];
+            seen[stored.number] = true;
+        }
+        if (eachOnce)
+            std::sort(m_stored.begin(), m_stored.end(),
+                      [](const CStoredLevel& a, const CStoredLevel& b) { return a.number < b.number; });
     }
 }
 
