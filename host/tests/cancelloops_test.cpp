@@ -339,11 +339,15 @@ TEST(CancelLoops, SigtermEndsTheLongestLoopOfEachImporter)
             run = ConvertAndSignal(arguments, tmp.Path(), err, std::chrono::milliseconds(c.delayMs));
             const std::string message = TestSupport::ReadFile(err);
             std::remove(err.c_str());
-            // Ended before the signal, or so near its end that the signal met no more work (the
-            // output complete): a larger input puts the signal inside the loop.
-            if (!run.signalled || run.status == 0)
+            // Ended before the signal, or so near its end that the signal met no more work: the
+            // output complete, and the host either finished (0) or was ended by the signal after its
+            // work (143 without a word; an unfinished output never has the target's name). A larger
+            // input puts the signal inside the loop.
+            const bool afterTheWork =
+                run.status == 128 + SIGTERM && message.empty() && ::access(out.c_str(), F_OK) == 0;
+            if (!run.signalled || run.status == 0 || afterTheWork)
             {
-                EXPECT_EQ(run.status, 0) << message;
+                EXPECT_TRUE(run.status == 0 || afterTheWork) << message;
                 std::remove(out.c_str());
                 run.signalled = false;
                 continue;
