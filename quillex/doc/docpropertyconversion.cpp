@@ -8,7 +8,6 @@
 #include "word/wordstorages.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace Doc
 {
@@ -123,8 +122,11 @@ void ApplyParagraphSprm(const CSprm& sprm, const CStyleSheet& styles, CParagraph
         break;
     case 0x460B: // sprmPIlfo
     {
-        const int index = std::abs(sprm.Value());
-        p.listOverride = index > 2046 ? 0 : index;
+        // A positive operand is the override's number as it is: writers of long documents go past
+        // 2,046, and a number past the file's overrides gives no list type later. Only the negative
+        // form stops at -2,046; -2,047 and below name no override.
+        const int value = sprm.Value();
+        p.listOverride = value >= 0 ? value : value >= -2046 ? -value : 0;
         break;
     }
     case 0x8411: // sprmPDxaLeft180

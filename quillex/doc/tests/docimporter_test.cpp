@@ -5,6 +5,7 @@
 #include "doc/docdocumentinfo.h"
 #include "doc/docfilter.h"
 #include "doc/docimporter.h"
+#include "doc/docproperties.h"
 #include "general/metadatainfo.h"
 #include "general/previewreader.h"
 #include "general/storage.h"
@@ -451,5 +452,110 @@ TEST(DocImporter, FixtureFacts)
             headers.push_back(text);
         }
         EXPECT_EQ(headers, c.headers);
+    }
+}
+
+namespace
+{
+std::uint32_t ReadLe32(const std::string& bytes, size_t at)
+{
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = value << 8 | static_cast<std::uint8_t>(bytes.at(at + static_cast<size_t>(i)));
+    return value;
+}
+
+// Moves every list override of a fixture's document shift places on, as a writer that gives a
+// long document two overrides a list does: shift copies of the first override go before the
+// file's own, and each paragraph's sprmPIlfo follows its override. The fixture's overrides
+// carry no level formatting, so each one's data is its cp and its 8-byte level overrides.
+void ShiftListOverrides(CDocStreams& s, int shift)
+{
+    const size_t at = static_cast<size_t>(s.fib.GetFc(Doc::pairPlfLfo));
+    const size_t count = ReadLe32(s.table, at);
+    ASSERT_GT(count, 0u);
+    std::vector<std::string> overrides, data;
+    size_t next = at + 4 + 16 * count;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const std::string lfo = s.table.substr(at + 4 + 16 * i, 16);
+        const size_t levels = static_cast<std::uint8_t>(lfo[12]);
+        const std::string own = s.table.substr(next, 4 + 8 * levels);
+        for (size_t level = 0; level < levels; ++level)
+            ASSERT_EQ(own[4 + 8 * level + 4] & 0x20, 0) << "level formatting";
+        overrides.push_back(lfo);
+        data.push_back(own);
+        next += own.size();
+    }
+    std::string table = Le32({static_cast<unsigned>(count) + static_cast<unsigned>(shift)});
+    for (int i = 0; i < shift; ++i)
+        table += overrides[0];
+    for (const std::string& lfo : overrides)
+        table += lfo;
+    for (int i = 0; i < shift; ++i)
+        table += data[0];
+    for (const std::string& own : data)
+        table += own;
+    s.fib.SetPair(Doc::pairPlfLfo, static_cast<std::uint32_t>(s.table.size()), static_cast<std::uint32_t>(table.size()));
+    s.table += table;
+
+    // The paragraph runs' pages: the bin table's page numbers follow its count + 1 positions.
+    const size_t bins = static_cast<size_t>(s.fib.GetFc(Doc::pairPlcfBtePapx));
+    const size_t pages = (s.fib.GetLcb(Doc::pairPlcfBtePapx) - 4) / 8;
+    int moved = 0;
+    for (size_t i = 0; i < pages; ++i)
+    {
+        const size_t page = 512 * static_cast<size_t>(ReadLe32(s.table, bins + 4 * (pages + 1) + 4 * i));
+        const size_t runs = static_cast<std::uint8_t>(s.main.at(page + 511));
+        for (size_t run = 0; run < runs; ++run)
+        {
+            const size_t papx = page + 2 * static_cast<std::uint8_t>(s.main.at(page + 4 * (runs + 1) + 13 * run));
+            if (papx == page)
+                continue;
+            const size_t cb = static_cast<std::uint8_t>(s.main.at(papx));
+            const size_t start = cb ? papx + 1 : papx + 2;
+            const int length = static_cast<int>(cb ? 2 * cb - 1 : 2 * static_cast<std::uint8_t>(s.main.at(papx + 1))) - 2;
+            auto* grpprl = reinterpret_cast<std::uint8_t*>(s.main.data() + start + 2);
+            Doc::CSprmIterator it(grpprl, length);
+            for (int position = 0; it.bytesLeft > 2;)
+            {
+                const int operand = it.Next(position);
+                if (it.AtEnd())
+                    break;
+                if (const int value = it.code == 0x460B ? Doc::GetSprmOperandValue(grpprl + operand, 2) : 0; value > 0)
+                {
+                    grpprl[operand] = static_cast<std::uint8_t>(value + shift);
+                    grpprl[operand + 1] = static_cast<std::uint8_t>((value + shift) >> 8);
+                    ++moved;
+                }
+                position = operand + it.operandSize;
+            }
+        }
+    }
+    ASSERT_GT(moved, 0);
+    StoreFib(s);
+}
+} // namespace
+
+// A paragraph may name an override past 2,046 (LibreOffice gives each list of a long document a
+// second override for its first item, numbered after all the lists): its list keeps its labels
+// as long as the file has that override. Shifts that leave the numbers in the 16-bit range.
+TEST(DocImporter, ListOverridesPastTwoThousandKeepTheirLabels)
+{
+    const CTempFolder folder;
+    const std::string expected = DocxTests::PlainText(*ImportFixture("text.doc"));
+    ASSERT_NE(expected.find("\u2022 Bullet one\n"), std::string::npos);
+    ASSERT_NE(expected.find("1. Level one\n"), std::string::npos);
+    for (const int shift : {1000, 2045, 4000, 32000})
+    {
+        SCOPED_TRACE(shift);
+        CDocStreams streams = LoadFixture("text.doc");
+        ShiftListOverrides(streams, shift);
+        if (HasFatalFailure())
+            return;
+        const CUnicodeString path = folder.File(CUnicodeString::FromUtf8("shifted" + std::to_string(shift) + ".doc"));
+        WriteDocFile("text.doc", streams, path);
+        Quillex::CDocFilter filter;
+        EXPECT_EQ(DocxTests::PlainText(*DocxTests::Import(filter, path)), expected);
     }
 }

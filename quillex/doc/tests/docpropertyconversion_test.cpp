@@ -135,6 +135,9 @@ TEST(DocPropertyConversion, ParagraphSprms)
     } cases[] = {
         {"ilfo -2047", Sprm(0x460B, 0xF801), [](const auto& p) { EXPECT_EQ(p.listOverride, 0); }},
         {"ilfo -2046", Sprm(0x460B, 0xF802), [](const auto& p) { EXPECT_EQ(p.listOverride, 2046); }},
+        {"ilfo 2047", Sprm(0x460B, 0x07FF), [](const auto& p) { EXPECT_EQ(p.listOverride, 2047); }},
+        {"ilfo 32767", Sprm(0x460B, 0x7FFF), [](const auto& p) { EXPECT_EQ(p.listOverride, 32767); }},
+        {"ilfo -2048", Sprm(0x460B, 0xF800), [](const auto& p) { EXPECT_EQ(p.listOverride, 0); }},
         {"in table without depth", Sprm(0x2416, 1), [](const auto& p) { EXPECT_EQ(p.tableDepth, 1); }},
         {"depth by delta", Join({Sprm(0x6649, 2), Sprm(0x664A, 1)}), [](const auto& p) { EXPECT_EQ(p.tableDepth, 3); }},
         {"row end", Join({Sprm(0x2416, 1), Sprm(0x2417, 1)}), [](const auto& p) { EXPECT_TRUE(p.rowEnd && p.inTable); }},

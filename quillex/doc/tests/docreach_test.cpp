@@ -194,24 +194,28 @@ TEST(DocReach, APresentationSourceLeavesItsCompoundFileOut)
     EXPECT_LT(FrameworkTests::ReadFile(target).Length(), 64 * 1024);
 }
 
-// A long document of many lists keeps every list's labels: the format counts list overrides up
-// to 2,046.
+// A long document of many lists keeps every list's labels, also past 2,046 lists, where the
+// paragraphs' override numbers pass 2,046.
 TEST(DocReach, TwoThousandListsKeepTheirLabels)
 {
-    constexpr int lists = 2000;
     const CTempFolder folder;
-    std::string html = "<html><body>";
-    for (int i = 0; i < lists; ++i)
-        html += "<p>Before " + std::to_string(i) + "</p><ol><li>Item " + std::to_string(i) + "</li></ol>";
-    html += "</body></html>";
-    const CUnicodeString source = folder.Write(u"lists.html", Korv::CString(html.c_str()));
-    const CUnicodeString target = folder.File(u"lists.doc");
-    Quillex::CreateDocFilter()->Export(DocxTests::Import(*Quillex::CreateHtmlFilter(), source).Get(), target, nullptr,
-                                       nullptr);
-    const std::vector<std::string> lines = Lines(DocxTests::PlainText(*DocxTests::Import(*Quillex::CreateDocFilter(), target)));
-    int labelled = 0;
-    for (const std::string& line : lines)
-        if (line.rfind("1. Item ", 0) == 0)
-            ++labelled;
-    EXPECT_EQ(labelled, lists);
+    for (const int lists : {2000, 3000})
+    {
+        SCOPED_TRACE(lists);
+        std::string html = "<html><body>";
+        for (int i = 0; i < lists; ++i)
+            html += "<p>Before " + std::to_string(i) + "</p><ol><li>Item " + std::to_string(i) + "</li></ol>";
+        html += "</body></html>";
+        const CUnicodeString source = folder.Write(u"lists.html", Korv::CString(html.c_str()));
+        const CUnicodeString target = folder.File(u"lists.doc");
+        Quillex::CreateDocFilter()->Export(DocxTests::Import(*Quillex::CreateHtmlFilter(), source).Get(), target, nullptr,
+                                           nullptr);
+        const std::vector<std::string> lines =
+            Lines(DocxTests::PlainText(*DocxTests::Import(*Quillex::CreateDocFilter(), target)));
+        int labelled = 0;
+        for (const std::string& line : lines)
+            if (line.rfind("1. Item ", 0) == 0)
+                ++labelled;
+        EXPECT_EQ(labelled, lists);
+    }
 }
