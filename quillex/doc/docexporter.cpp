@@ -134,7 +134,7 @@ void CExporter::WriteHeaders(Korv::CArchive& main, IProgressCallback* progress)
         {
             Text::IAuxBody* body = block->GetAuxBody(i);
             // Only the six slots of a group exist: another index leaves the body out.
-            const int index = GetHeaderFooterSlot(body);
+            const int index = Quillex::GetWordHeaderFooterSlot(body);
             if (index < 0)
                 continue;
             Text::IBlock*& slot = slots[group * headerSlots + static_cast<size_t>(index)];

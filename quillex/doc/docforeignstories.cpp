@@ -6,8 +6,6 @@
 #include "doc/docstrings.h"
 #include "word/footnoteanchor.h"
 
-#include "general/storage.h"
-#include "general/storagefunctions.h"
 #include "general/texttoolsformats.h"
 
 #include <text/block.h>
@@ -24,8 +22,6 @@ namespace Doc
 {
 namespace
 {
-constexpr int headerSlots = 6;
-
 // A comment of no .doc source: no author, no range.
 Korv::CPtr<CCommentAnchor> NewComment(int index)
 {
@@ -52,69 +48,32 @@ bool HasForeignTitlePage(Text::IBlock* section)
     return Quillex::HasDocxTitlePage(section);
 }
 
-int GetHeaderFooterSlot(Text::IAuxBody* body)
-{
-    int slot = -1;
-    if (!body)
-        return -1;
-    if (Quillex::TryGetIntAttribute(body, Quillex::headerFooterSlotAttributeName, slot))
-        return slot >= 0 && slot < headerSlots ? slot : -1;
-    return Quillex::GetDocxHeaderFooterSlot(body);
-}
-
-CForeignStories::CForeignStories(Text::ITextDocument* document)
-    : m_comments(Quillex::CAuxPartIndex::Comments(document, Quillex::commentPartAttributeName)), m_docxStories(document)
-{
-}
+CForeignStories::CForeignStories(Text::ITextDocument* document) : m_finder(document) {}
 
 bool CForeignStories::WriteReference(CFileHeader& header, Korv::CArchive& ar, Text::ITextPosition* start)
 {
-    int index = 0;
-    // The .doc importer marks its own comments so too, but their bodies carry its part mark: they
-    // are not found here and are written by their anchors.
-    if (Quillex::TryGetIntStorageAt(start, Quillex::commentAnchorAttributeName, index))
+    // Note anchors are written by the export tree itself. The .doc importer marks its own comments
+    // as the RTF importer does, but their bodies carry its part mark: they are not found here and
+    // are written by their anchors.
+    const Quillex::CWordStory story = m_finder.FindReference(start, 0);
+    if (!story.body)
+        return false;
+    if (story.mark.kind == Quillex::wordStoryComment)
     {
-        Text::IAuxBody* body = m_comments.Find(index, Quillex::wordPartComment);
-        if (!body)
-            return false;
-        Korv::CPtr<CCommentAnchor> anchor = NewComment(index);
-        m_bodies[anchor.Get()] = body;
+        Korv::CPtr<CCommentAnchor> anchor = NewComment(story.mark.index);
+        m_bodies[anchor.Get()] = story.body;
         header.AddCommentReference(ar.GetPosition(), anchor.Get());
         WriteSpecialCharacter(header, ar, 0x0005);
         return true;
     }
-    int story = 0, id = 0;
-    if (!Quillex::TryGetIntStorageAt(start, Quillex::docxStoryTypeAttributeName, story) ||
-        !Quillex::TryGetIntStorageAt(start, Quillex::docxNoteIdAttributeName, id))
-        return false;
-    Text::IAuxBody* body = m_docxStories.Find(story, id);
-    if (!body)
-        return false;
-    switch (story)
-    {
-    case Quillex::docxComment:
-    {
-        Korv::CPtr<CCommentAnchor> anchor = NewComment(id);
-        m_bodies[anchor.Get()] = body;
-        header.AddCommentReference(ar.GetPosition(), anchor.Get());
-        WriteSpecialCharacter(header, ar, 0x0005);
-        return true;
-    }
-    case Quillex::docxFootnote:
-    case Quillex::docxEndnote:
-    {
-        Korv::CPtr<Quillex::CFootnoteAnchor> anchor(new Quillex::CFootnoteAnchor(id, 1));
-        m_bodies[anchor.Get()] = body;
-        if (story == Quillex::docxFootnote)
-            header.AddFootnoteReference(ar.GetPosition(), anchor.Get());
-        else
-            header.AddEndnoteReference(ar.GetPosition(), anchor.Get());
-        WriteSpecialCharacter(header, ar, 0x0002);
-        return true;
-    }
-    default:
-        return false;
-    }
+    Korv::CPtr<Quillex::CFootnoteAnchor> anchor(new Quillex::CFootnoteAnchor(story.mark.index, 1));
+    m_bodies[anchor.Get()] = story.body;
+    if (story.mark.kind == Quillex::wordStoryFootnote)
+        header.AddFootnoteReference(ar.GetPosition(), anchor.Get());
+    else
+        header.AddEndnoteReference(ar.GetPosition(), anchor.Get());
+    WriteSpecialCharacter(header, ar, 0x0002);
+    return true;
 }
 
 Text::IAuxBody* CForeignStories::FindBody(const Korv::IObject* anchor) const

@@ -1,5 +1,6 @@
 #include "docx/docxmodule.h"
 
+#include "docx/docxcommentreader.h"
 #include "docx/docxdocumentinfo.h"
 #include "docx/docxfilters.h"
 #include "docx/docxpreviewreader.h"
@@ -18,6 +19,7 @@ const Korv::CMessageText messages[] = {
 const Korv::CStaticInitializer steps[] = {
     {"DOCX attribute objects", &RegisterWmlAttributeObjects, &UnregisterWmlAttributeObjects},
     {"ZVK.Qlx.Docx.DocxInfo", &RegisterDocxDocumentInfo, &UnregisterDocxDocumentInfo},
+    {"ZVK.Qlx.Docx.CommentReader", &RegisterDocxCommentReader, &UnregisterDocxCommentReader},
     {"WordprocessingML property element orders", &FillWmlElementOrders, &ClearWmlElementOrders},
 };
 

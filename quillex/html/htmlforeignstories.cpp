@@ -3,13 +3,8 @@
 #include "html/htmlrangedexporters.h"
 #include "html/htmlstorages.h"
 
-#include "doc/docforeignstories.h"
 #include "general/metadatainfo.h"
-#include "general/storage.h"
 #include "general/storagefunctions.h"
-#include "word/footnoteanchor.h"
-#include "word/wordstorages.h"
-#include "word/wordstorymarks.h"
 
 #include <text/block.h>
 #include <text/body.h>
@@ -26,48 +21,11 @@ namespace Html
 {
 namespace
 {
-enum TMarkFamily : unsigned
+unsigned long long MarkKey(const Quillex::CWordStoryMark& mark)
 {
-    familyWord,
-    familyDocx,
-};
-
-unsigned long long MarkKey(unsigned family, int kind, int index)
-{
-    return (static_cast<unsigned long long>(family) << 40) |
-           (static_cast<unsigned long long>(static_cast<std::uint8_t>(kind)) << 32) | static_cast<std::uint32_t>(index);
-}
-
-bool StoredInt(Text::IAttributedObject* object, const char16_t* name, int& value)
-{
-    auto* stored = dynamic_cast<Quillex::CIntStorage*>(object->GetAttribute(name));
-    if (!stored)
-        return false;
-    value = stored->value;
-    return true;
-}
-
-// The story kind of a Word part kind, or -1.
-int KindOfWordPart(int partKind)
-{
-    switch (partKind)
-    {
-    case Quillex::wordPartFootnote: return foreignFootnote;
-    case Quillex::wordPartEndnote: return foreignEndnote;
-    case Quillex::wordPartComment: return foreignComment;
-    default: return -1;
-    }
-}
-
-int KindOfDocxStory(int story)
-{
-    switch (story)
-    {
-    case Quillex::docxFootnote: return foreignFootnote;
-    case Quillex::docxEndnote: return foreignEndnote;
-    case Quillex::docxComment: return foreignComment;
-    default: return -1;
-    }
+    return (static_cast<unsigned long long>(static_cast<unsigned>(mark.family)) << 40) |
+           (static_cast<unsigned long long>(static_cast<std::uint8_t>(mark.kind)) << 32) |
+           static_cast<std::uint32_t>(mark.index);
 }
 
 // Which of a section's headers (or footers) the page shows: the plain one, else the first page's,
@@ -155,29 +113,13 @@ CForeignStories::CForeignStories(Text::ITextDocument* document)
         Text::IAuxBody* body = document->GetAuxBody(i);
         if (!body)
             continue;
-        int kind = -1, index = 0;
-        unsigned long long key = 0;
-        for (const char16_t* name : {Quillex::auxPartStorageClassName, Quillex::commentPartAttributeName})
-            if (auto* part = dynamic_cast<Quillex::CAuxPartStorage*>(body->GetAttribute(name)); part && kind < 0)
-            {
-                kind = KindOfWordPart(part->GetPartKind());
-                index = part->GetIndex();
-                key = MarkKey(familyWord, kind, index);
-            }
-        int story = 0;
-        if (kind < 0 && StoredInt(body, Quillex::docxStoryTypeAttributeName, story) &&
-            StoredInt(body, Quillex::docxNoteIdAttributeName, index))
+        if (Quillex::CWordStoryMark mark; Quillex::ReadWordStoryBodyMark(body, mark))
         {
-            kind = KindOfDocxStory(story);
-            key = MarkKey(familyDocx, kind, index);
-        }
-        if (kind >= 0)
-        {
-            found.push_back({kind, index, key, body});
+            found.push_back({mark.kind, mark.index, MarkKey(mark), body});
             continue;
         }
         bool footer = false;
-        const int rank = SlotRank(Doc::GetHeaderFooterSlot(body), footer);
+        const int rank = SlotRank(Quillex::GetWordHeaderFooterSlot(body), footer);
         if (rank < 0)
             continue;
         // The first body of the best rank: that of the first section.
@@ -208,30 +150,10 @@ const CForeignStory* CForeignStories::FindReferenceAt(Text::ITextPosition* posit
 {
     if (m_byMark.empty() || !position)
         return nullptr;
-    Text::ITextDocument* document = Quillex::GetPositionDocument(position);
-    unsigned long long key = 0;
-    bool marked = false;
-    int index = 0, story = 0;
-    for (const auto& [name, kind] : {std::pair{Quillex::footnoteAnchorClassName, int(foreignFootnote)},
-                                     std::pair{Quillex::endnoteAnchorAttributeName, int(foreignEndnote)}})
-        if (auto* anchor = dynamic_cast<Quillex::CFootnoteAnchor*>(document->GetObjectAttribute(name, position)); anchor && !marked)
-        {
-            key = MarkKey(familyWord, kind, anchor->GetNoteNumber());
-            marked = true;
-        }
-    if (!marked && Quillex::TryGetIntStorageAt(position, Quillex::commentAnchorAttributeName, index))
-    {
-        key = MarkKey(familyWord, foreignComment, index);
-        marked = true;
-    }
-    if (!marked && Quillex::TryGetIntStorageAt(position, Quillex::docxStoryTypeAttributeName, story) &&
-        Quillex::TryGetIntStorageAt(position, Quillex::docxNoteIdAttributeName, index) && KindOfDocxStory(story) >= 0)
-    {
-        key = MarkKey(familyDocx, KindOfDocxStory(story), index);
-        marked = true;
-    }
-    if (!marked)
+    Quillex::CWordStoryMark mark;
+    if (!Quillex::ReadFirstWordReferenceMark(Quillex::GetPositionDocument(position), position, mark))
         return nullptr;
+    const unsigned long long key = MarkKey(mark);
     const auto at = m_byMark.find(key);
     return at == m_byMark.end() ? nullptr : &m_stories[at->second];
 }
@@ -244,8 +166,7 @@ Korv::CPtr<Text::ITextPosition> CForeignStories::FindNextReference(Text::ITextPo
         return nullptr;
     Text::ITextDocument* document = Quillex::GetPositionDocument(from);
     Korv::CPtr<Text::ITextPosition> first;
-    for (const char16_t* name : {Quillex::footnoteAnchorClassName, Quillex::endnoteAnchorAttributeName,
-                                 Quillex::commentAnchorAttributeName, Quillex::docxStoryTypeAttributeName})
+    for (const char16_t* name : Quillex::wordReferenceMarkNames)
     {
         // Runs of the mark that name no story of these (a text box's, say) are passed over.
         Korv::CPtr<Text::ITextPosition> at = from->Clone();

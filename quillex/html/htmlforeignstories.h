@@ -1,9 +1,11 @@
 // What both HTML writers give a page made from another format: the notes and comments that the
-// Word-family and OpenDocument importers mark (by the marks the RTF and DOCX writers read), one
+// Word-family and OpenDocument importers mark (found by word/wordforeignstories.h), one
 // header and one footer, and the document's properties for the page's head. Notes go into a
 // notes section at the page's end, each linked with its reference both ways; comments into
 // asides after it, out of the running text; the header at the page's start, the footer at its end.
 #pragma once
+
+#include "word/wordforeignstories.h"
 
 #include <korv/object.h>
 #include <korv/string.h>
@@ -29,9 +31,9 @@ namespace Html
 {
 enum TForeignStoryKind : int
 {
-    foreignFootnote,
-    foreignEndnote,
-    foreignComment,
+    foreignFootnote = Quillex::wordStoryFootnote,
+    foreignEndnote = Quillex::wordStoryEndnote,
+    foreignComment = Quillex::wordStoryComment,
 };
 
 struct CForeignStory

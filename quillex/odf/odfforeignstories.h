@@ -1,16 +1,15 @@
 // The notes, comments, headers and footers of a document that another importer made, found by the
-// marks that the RTF, DOCX and .doc importers leave (word/wordstorages.h, word/wordstorymarks.h),
-// for a writer that has no kept OpenDocument element for them.
+// marks that the RTF, DOCX and .doc importers leave (word/wordforeignstories.h), for a writer that
+// has no kept OpenDocument element for them: their kinds, citations and nesting as this writer
+// gives them.
 #pragma once
 
-#include "word/wordstorages.h"
-#include "word/wordstorymarks.h"
+#include "word/wordforeignstories.h"
 
 #include <korv/object.h>
 #include <korv/string.h>
 
 #include <array>
-#include <memory>
 #include <set>
 
 namespace Text
@@ -36,10 +35,6 @@ struct CForeignReference
     int kind = foreignNone;
     Text::IAuxBody* body = nullptr;
 };
-
-// The attributes whose runs mark the reference characters of notes and comments.
-inline constexpr int foreignReferenceMarkCount = 4;
-extern const char16_t* const foreignReferenceMarks[foreignReferenceMarkCount];
 
 class COdfForeignStories
 {
@@ -67,16 +62,10 @@ public:
     CHeaderFooterSlots FindHeadersFooters() const;
 
 private:
-    // The authors and dates of the comments kept in a DOCX source, read once when first asked.
-    struct CDocxComments;
-
     Korv::CPtr<Text::ITextDocument> m_document;
-    Quillex::CAuxPartIndex m_notes;
-    Quillex::CAuxPartIndex m_rtfComments;
-    Quillex::CDocxStoryIndex m_docxStories;
+    Quillex::CWordStoryFinder m_finder;
     int m_footnotes = 0;
     int m_endnotes = 0;
-    std::unique_ptr<CDocxComments> m_docxComments;
     std::set<Text::IAuxBody*> m_open;
 };
 } // namespace Odf

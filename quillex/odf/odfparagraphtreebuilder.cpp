@@ -352,7 +352,7 @@ void COdfParagraphTreeBuilder::AddForeignStories()
     COdfForeignStories* foreign = m_context.foreign.get();
     if (!foreign || !m_stories)
         return;
-    for (const char16_t* mark : foreignReferenceMarks)
+    for (const char16_t* mark : Quillex::wordReferenceMarkNames)
     {
         Text::CObjectValues values;
         Text::CTextRanges ranges;

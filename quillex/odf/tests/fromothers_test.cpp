@@ -4,10 +4,6 @@
 #include "odftestsupport.h"
 #include "storiestestsupport.h"
 
-#include "doc/docfilter.h"
-#include "docx/docxfilters.h"
-#include "rtf/rtffilter.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,7 +28,7 @@ struct CSourceCase
 {
     const char* name;
     const char* fixture; // "inline:" for the RTF above
-    Korv::CPtr<Quillex::ITextFormatFilter> (*filter)();
+    const char16_t* filter; // its registered name
     // The stories our reader finds in the .odt, sorted: only the first section's headers and
     // footers are written.
     std::vector<std::string> stories;
@@ -44,17 +40,17 @@ struct CSourceCase
 };
 
 const CSourceCase sourceCases[] = {
-    {"rtf", "inline:", &Quillex::CreateRtfFilter,
+    {"rtf", "inline:", u"RtfFilter",
      {"comment: Comment text", "endnote: End note text", "footer: Plain footer", "footnote: Foot note text",
       "header: First header", "header: Plain header"},
      "Ann", 2, 1, {"<style:footer>", "<style:header-first>", "<style:header>"}},
-    {"docx", "docx/structure.docx", &Quillex::CreateDocxFilter,
+    {"docx", "docx/structure.docx", u"WordDocXFilter",
      {"comment: A comment on a word.", "endnote: \u2020\tThe endnote text.", "footnote: *\tThe footnote text."},
      "Grace Builder", 2, 1, {}},
-    {"docxsections", "docx/sections.docx", &Quillex::CreateDocxFilter,
+    {"docxsections", "docx/sections.docx", u"WordDocXFilter",
      {"footer: Footer of the first section", "header: Header of the first section"}, "", 0, 0,
      {"<style:footer>", "<style:header>"}},
-    {"doc", "doc/sample.doc", &Quillex::CreateDocFilter,
+    {"doc", "doc/sample.doc", u"WordDocFilter",
      {"comment: Remark", "endnote: End note", "footer: ", "footer: Page 0", "footer: Page 0", "footnote: Foot note",
       "header: Even header", "header: First header", "header: Odd header"},
      "", 2, 1,
@@ -127,9 +123,11 @@ TEST_P(FromOthers, NotesCommentsPagePartsAndPropertiesReachTheOdt)
     const CSourceCase& c = GetParam();
     const CTempFolder folder;
     const std::string fixture = c.fixture;
-    const Korv::CPtr<Text::ITextDocument> source = Import(
-        *c.filter(), fixture == "inline:" ? folder.Write(u"source.rtf", Korv::CString(storiesRtf))
-                                          : FrameworkTests::Fixture(c.fixture));
+    Quillex::ITextFormatFilter* filter = Filter(c.filter);
+    ASSERT_NE(filter, nullptr);
+    const Korv::CPtr<Text::ITextDocument> source =
+        Import(*filter, fixture == "inline:" ? folder.Write(u"source.rtf", Korv::CString(storiesRtf))
+                                             : FrameworkTests::Fixture(c.fixture));
     const CUnicodeString odt = folder.File(u"out.odt");
     Quillex::CreateOdtFilter()->Export(source.Get(), odt, nullptr, nullptr);
 
