@@ -22,6 +22,9 @@ namespace Quillex
 {
 // The attribute of an aux body that names its aux string.
 inline constexpr const char16_t* auxStringAttributeName = u"ZVK.Qlx.AuxString";
+// The marker of an aux body whose text readers take for part of the text at its anchor: the
+// caption of a picture's frame, the text of a slide's diagram. The plain text writes it there.
+inline constexpr const char16_t* runningTextAttributeName = u"ZVK.Qlx.RunningText";
 
 // With set, a new marker under the name; without, the name's entry removed.
 void SetMarkAttribute(bool set, Text::IAttributedObject* object, const Korv::CUnicodeString& name);

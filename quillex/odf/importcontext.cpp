@@ -1,6 +1,7 @@
 #include "odf/importcontext.h"
 
 #include "general/storage.h"
+#include "general/storagefunctions.h"
 #include "general/texttoolsformats.h"
 #include "odf/odfnamespaces.h"
 #include "odf/wordmarks.h"
@@ -93,6 +94,11 @@ void CAuxBlockList::MoveAuxBlocksToAuxBodies()
                 aux->SetAttribute(name, mark);
                 block->SetAttribute(name, nullptr);
             }
+        if (Korv::IObject* mark = block->GetAttribute(Quillex::runningTextAttributeName))
+        {
+            aux->SetAttribute(Quillex::runningTextAttributeName, mark);
+            block->SetAttribute(Quillex::runningTextAttributeName, nullptr);
+        }
     }
     m_blocks.RemoveAll();
 }

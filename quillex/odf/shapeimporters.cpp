@@ -2,12 +2,16 @@
 
 #include "general/imagetools.h"
 #include "general/storage.h"
+#include "general/storagefunctions.h"
 #include "general/texttools.h"
 #include "odf/importtools.h"
 #include "odf/odfnamespaces.h"
 #include "odf/odfpackage.h"
 
 #include <text/attributeobjects.h>
+#include <text/document.h>
+#include <text/paragraph.h>
+#include <text/position.h>
 
 #include <korv/exception.h>
 #include <korv/file.h>
@@ -35,6 +39,31 @@ Text::measure ReadLengthOrEmpty(const CXMLAttributesBase& attributes, const char
     if (!ReadOdfLengthAttribute(attributes, name, length))
         return {};
     return length;
+}
+
+// Some paragraph below holds a picture with its image and some other text: the frame is a figure
+// and that text its caption.
+bool IsCaptionedFigure(Text::ITextDocument& document, Text::IBlock* block)
+{
+    Korv::CArray<Korv::CPtr<Text::IParagraph>> paragraphs;
+    Quillex::CollectParagraphs(block, paragraphs);
+    bool image = false;
+    bool caption = false;
+    for (const auto& paragraph : paragraphs)
+    {
+        const Korv::CPtr<Text::ITextRange> range = paragraph->GetRange();
+        const Korv::CUnicodeString text = document.GetText(range->GetStart(), range->GetEnd(), 0);
+        for (int i = 0; i < text.Length() && !(image && caption); ++i)
+            if (text[i] != Text::objectReplacementChar)
+                caption = caption || !Korv::IsSpace(text[i]);
+            else if (!image)
+            {
+                const Korv::CPtr<Text::ITextPosition> at = document.CreatePosition(paragraph.Get(), i);
+                Text::IPicture* picture = at ? document.GetPicture(at.Get()) : nullptr;
+                image = picture && picture->GetImage();
+            }
+    }
+    return image && caption;
 }
 } // namespace
 
@@ -221,6 +250,10 @@ void CShapeImporter::OnElementEnd()
             Korv::CPtr<Korv::IObject> id = MakeAuxIdObject(NewAuxId());
             aux->SetAttribute(auxIdAttributeName, id.Get());
             context.Document->SetObjectAttribute(auxIdAttributeName, id.Get(), anchor->GetStart(), anchor->GetEnd());
+            // A picture's caption, as the word processors write one, is read as the text at the
+            // frame's place; a text box that holds no picture stays apart, as the peers keep it.
+            if (GetName() == u"draw:frame" && IsCaptionedFigure(*context.Document, shape.Get()))
+                Quillex::SetMarkAttribute(true, aux, Quillex::runningTextAttributeName);
         }
         else
             context.Document->SetObjectAttribute(elementDataAttributeName, ElementData().Get(), anchor->GetStart(),

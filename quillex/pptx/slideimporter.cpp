@@ -5,9 +5,11 @@
 #include "general/imagetools.h"
 #include "general/progresscallbacks.h"
 #include "general/storage.h"
+#include "general/storagefunctions.h"
 #include "general/texttools.h"
 #include "oxml/oxmlattributes.h"
 #include "oxml/oxmlcommon.h"
+#include "oxml/oxmlnamespaces.h"
 #include "oxml/packagefiles.h"
 #include "oxml/relationships.h"
 #include "pptx/pptxtreetools.h"
@@ -175,7 +177,11 @@ void CFrameImporter::Import()
     if (!body)
         KORV_INTERNAL_ERROR();
     SetInt64Attribute(m_shape.shapeId, body, shapeIdAttributeName);
-    CGraphicObjectImporter(m_shape.element.GetChild(u"a:graphic"), body, &m_relationships, m_theme).Import();
+    const CXMLElement graphic = m_shape.element.GetChild(u"a:graphic");
+    // A diagram's text is read as the slide's; a chart's labels stay beside it.
+    if (graphic.GetChildRequiredAttribute(u"a:graphicData", u"uri") == DiagramNamespaceUri)
+        Quillex::SetMarkAttribute(true, body, Quillex::runningTextAttributeName);
+    CGraphicObjectImporter(graphic, body, &m_relationships, m_theme).Import();
 }
 
 void CPictureImporter::Import()

@@ -1,5 +1,9 @@
 // Writing a document as plain text: one line per paragraph of the main body, UTF-16LE, CR LF
-// between lines, list items behind their labels.
+// between lines, list items behind their labels. The aux bodies marked as running text
+// (storagefunctions.h) come out where a reader expects them: one that the importer's document
+// information anchors at an object character on lines of their own at that character, one anchored
+// at a block inside the main body after that block's text. Other aux bodies (notes, comments,
+// headers) are left out.
 #pragma once
 
 #include <quillex/progress.h>
@@ -12,36 +16,60 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace Text
 {
+class IAuxBody;
+class IBody;
 class IBlock;
 class IListItem;
 class ITextDocument;
+class ITextRange;
 class IParagraph;
 } // namespace Text
 
 namespace Quillex
 {
+class IDocumentInfo;
+
 class CPlainTextWriter
 {
 public:
     // progress may be null.
     CPlainTextWriter(Korv::CBaseFile& file, Text::ITextDocument& document, IProgressCallback* progress);
-    // Writes the main body; reports 0 percent after each paragraph, and a false answer raises the
-    // user exception.
+    // Writes the main body and the marked bodies; reports 0 percent after each paragraph of the
+    // main body, and a false answer raises the user exception.
     void WriteDocument();
     // Pushes what the buffer holds to the file.
     void Close() { m_archive.Close(); }
 
 private:
-    void WriteParagraph(Text::IParagraph& paragraph, bool lineEnd);
+    // The marked bodies anchored at the blocks of the main body and, in turn, at the blocks of
+    // those bodies.
+    void CollectRunningText(Text::IBody& body);
+    // Each paragraph of the range; with report, 0 percent after each.
+    void WriteParagraphs(Text::ITextRange* range, bool report);
+    void WriteParagraph(Text::IParagraph& paragraph);
+    // The marked bodies not yet written that the object character at the offset refers to.
+    std::vector<Text::IAuxBody*> RunningTextAt(Text::IParagraph& paragraph, int offset);
+    // The body's paragraphs, once; bodies in bodies deeper than a limit are left out.
+    void WriteRunningText(Text::IAuxBody& body);
+    // CR LF before every line but the first.
+    void WriteLine(const Korv::CUnicodeString& line);
     // The value of the item's label, counted as listnumbering.h says.
     long long NextLabelValue(Text::IListItem& item);
 
     Korv::CArchive m_archive;
     Text::ITextDocument& m_document;
     IProgressCallback* m_progress;
+    bool m_firstLine = true;
+    // The marked bodies not written yet, and those due after a paragraph (the last of their
+    // anchor block), innermost block first.
+    std::unordered_set<const Text::IAuxBody*> m_pending;
+    std::unordered_map<const Text::IParagraph*, std::vector<Text::IAuxBody*>> m_afterParagraph;
+    IDocumentInfo* m_info = nullptr;
+    int m_depth = 0;
     // The next value of each list block that counts on its own.
     std::unordered_map<const Text::IBlock*, long long> m_ownCounts;
     // The next value of each level of each shared counter.

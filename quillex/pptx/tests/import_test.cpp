@@ -131,7 +131,7 @@ TEST(PptxImport, SampleStructure)
 
 // A slide whose only text is a SmartArt diagram's (smartart.py): the data part's point texts are
 // read into the diagram's aux body beside the slide, where the presentation's own export finds
-// them again; the main text, and so the plain text, holds none of them.
+// them again; the main text holds none of them (the plain text writes them after the slide's).
 TEST(PptxImport, SmartArtTextIsReadBesideTheSlide)
 {
     auto document = ImportPptx(FrameworkTests::Fixture("pptx/smartart.pptx"));

@@ -2,8 +2,10 @@
 #include "textfiltertestsupport.h"
 
 #include "general/listnumbering.h"
+#include "general/storagefunctions.h"
 #include "text/plaintextfilter.h"
 
+#include <quillex/filters.h>
 #include <quillex/plaintext.h>
 #include <text/block.h>
 #include <text/body.h>
@@ -72,6 +74,17 @@ template <class I> I* AppendBlock(Text::IBlock& parent, const char16_t* classNam
     const auto block = Korv::CreateObject<I>(className);
     parent.AppendChild(block.Get());
     return block.Get();
+}
+
+// The clipboard form's text without its terminating zero, line ends as LF.
+std::string ExportedText(Text::ITextDocument& document)
+{
+    Korv::CMemoryFile file;
+    Filter().ExportToFile(&document, &file, nullptr, nullptr);
+    const auto* units = reinterpret_cast<const char16_t*>(file.Data());
+    CUnicodeString text(std::u16string(units, static_cast<size_t>(file.Size() / 2 - 1)));
+    text.Replace(u"\r\n", u"\n");
+    return text.ToUtf8();
 }
 
 Text::IListItem* AppendItem(Text::IList& list, int listType)
@@ -327,5 +340,59 @@ TEST(PlainTextFilter, ListLabelsCountAsTheSourceNumbers)
         text.Replace(u"\r\n", u"\n");
         EXPECT_EQ(text.ToUtf8(), CUnicodeString(c.text).ToUtf8());
     }
+}
+// Text that the importers keep in aux bodies beside the running text but that readers take for
+// part of it: a picture's caption in an OpenDocument frame (the figure's place, on lines of its
+// own, as odt2txt puts it) and a slide's SmartArt text (after the slide's own text, here an empty
+// paragraph). A text box without a picture, a note and the figure in it stay out, as LibreOffice
+// and pandoc leave them.
+TEST(PlainTextFilter, CaptionsAndDiagramTextComeOutWithTheText)
+{
+    static const auto entry = Korv::CreateObject<Quillex::IQuillex>(u"Quillex.1");
+    const struct
+    {
+        const char* fixture;
+        const char16_t* filter;
+        const char* text;
+    } cases[] = {
+        {"odf/caption.odt", u"OdtFilter", "Before the figure.\n\nFigure 1: Red and blue halves\nAfter the figure."},
+        {"odf/figures.odt", u"OdtFilter",
+         "Text before \n\nFigure 2: In the line\n text after.\nA note and a box .\nA figure without caption ."},
+        {"pptx/smartart.pptx", u"PptxFilter", "\nPlan the work\nDo the work"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.fixture);
+        Quillex::ITextFormatFilter* filter = entry->GetTextFormatFilters()->FindFilter(c.filter);
+        ASSERT_NE(filter, nullptr);
+        const auto document = NewDocument();
+        filter->Import(document.Get(), Fixture(c.fixture), nullptr, nullptr);
+        EXPECT_EQ(ExportedText(*document), c.text);
+    }
+}
+
+// The marked aux bodies of blocks inside the main body follow their block's text, the innermost
+// block's first; unmarked ones (a comment, say) and a marked one of the main body itself, which no
+// character places, stay out.
+TEST(PlainTextFilter, MarkedBodiesOfBlocksFollowTheirBlock)
+{
+    const auto document = NewDocument();
+    Text::IBody& body = *document->GetBody();
+    Text::IBlock* outer = AppendBlock<Text::IBlock>(body, u"ZVK.Text.Block");
+    Text::IBlock* inner = AppendBlock<Text::IBlock>(*outer, u"ZVK.Text.Block");
+    AppendParagraph(*document, *inner, u"slide");
+    AppendParagraph(*document, body, u"next");
+    const auto aux = [&](Text::IBlock& anchor, const char16_t* text, bool marked)
+    {
+        Text::IAuxBody* made = anchor.CreateAuxBody();
+        AppendParagraph(*document, *made, text);
+        Quillex::SetMarkAttribute(marked, made, Quillex::runningTextAttributeName);
+    };
+    aux(*outer, u"outer", true);
+    aux(*outer, u"comment", false);
+    aux(*inner, u"inner", true);
+    aux(body, u"nowhere", true);
+    document->Normalize();
+    EXPECT_EQ(ExportedText(*document), "slide\ninner\nouter\nnext");
 }
 } // namespace
