@@ -105,8 +105,7 @@ void CDomItem::WriteChildren(Korv::CArchive& ar, IProgressCallback* progress)
 
 void CDomItem::Write(Korv::CArchive& ar, IProgressCallback* progress)
 {
-    if (progress && !progress->ReportProgress(0))
-        return;
+    QlxUtils::CProgressStage::Report(progress, 0);
     WriteStart(ar);
     WriteChildren(ar, progress);
     WriteEnd(ar);

@@ -48,8 +48,8 @@ public:
     virtual void WriteStart(Korv::CArchive&) {}
     virtual void WriteChildren(Korv::CArchive& ar, IProgressCallback* progress);
     virtual void WriteEnd(Korv::CArchive&) {}
-    // Start, children and end, unless the progress callback answers false (the exporter finds
-    // the cancel afterwards).
+    // Asks the progress callback first, then start, children and end; a false answer raises the
+    // user exception before anything of the item is written.
     virtual void Write(Korv::CArchive& ar, IProgressCallback* progress);
 
     CDomItem* GetRoot();

@@ -34,9 +34,14 @@ void CProgressStage::Report(std::int64_t done, std::int64_t total)
         total = 1;
     }
     done = std::clamp<std::int64_t>(done, 0, total);
-    // The stage's share to the nearest percent, halves up; 64 bits hold any file size times 200.
+    // The stage's share to the nearest percent, halves up (64 bits hold any file size times 200),
+    // but its end only when the work is done: 100 while a node or a line is left would tell the
+    // caller that it has finished.
     const std::int64_t span = m_to - m_from;
-    Report(m_parent, m_from + static_cast<int>((2 * span * done + total) / (2 * total)));
+    std::int64_t share = (2 * span * done + total) / (2 * total);
+    if (done < total && share == span && span > 0)
+        --share;
+    Report(m_parent, m_from + static_cast<int>(share));
 }
 
 void CProgressStage::CountSteps(std::int64_t total)
@@ -78,55 +83,12 @@ std::int64_t CountParagraphs(Text::IBlock* block)
     return count;
 }
 
-void CProgressCallbackAdapter::OnNotifyA(int value)
-{
-    if (m_parent)
-        m_parent->OnNotifyA(value);
-}
-
-void CProgressCallbackAdapter::OnNotifyB(int value)
-{
-    if (m_parent)
-        m_parent->OnNotifyB(value);
-}
-
-void CProgressCallbackAdapter::OnNotifyC(int value)
-{
-    if (m_parent)
-        m_parent->OnNotifyC(value);
-}
-
-bool CArchiveProgressCallback::ReportProgress(int percent)
-{
-    if (!m_parent)
-        return true;
-    m_last = percent;
-    return m_parent->ReportProgress(percent);
-}
-
-bool CArchiveProgressCallback::ReportPosition(const Korv::CArchive& archive)
-{
-    if (!m_parent)
-        return true;
-    const std::int64_t length = archive.GetLength();
-    if (length <= 0)
-        return true;
-    const std::int64_t value = archive.GetPosition() * 99 / length;
-    if (value > m_last)
-    {
-        if (value < 0 || value > 99)
-            KORV_INTERNAL_ERROR();
-        m_last = static_cast<int>(value);
-    }
-    return m_parent->ReportProgress(m_last);
-}
-
 namespace
 {
 thread_local CCancelScope* currentCancelScope = nullptr;
 }
 
-CCancelScope::CCancelScope(IProgressCallback* parent) : CProgressCallbackAdapter(parent), m_outer(currentCancelScope)
+CCancelScope::CCancelScope(IProgressCallback* parent) : m_parent(parent), m_outer(currentCancelScope)
 {
     currentCancelScope = this;
 }
@@ -138,8 +100,10 @@ CCancelScope::~CCancelScope()
 
 bool CCancelScope::ReportProgress(int percent)
 {
-    m_last = percent;
-    return m_parent ? m_parent->ReportProgress(percent) : true;
+    // The parts of a run measure their own way (an XML part's bytes, a page's nodes); the bar the
+    // caller sees holds the furthest point any of them reached.
+    m_last = std::max(m_last, percent);
+    return m_parent ? m_parent->ReportProgress(m_last) : true;
 }
 
 void CCancelScope::Poll()
@@ -155,14 +119,4 @@ void CCancelScope::Check()
         CProgressStage::Report(scope->m_parent, scope->m_last);
 }
 
-bool CSplitProgressCallback::ReportProgress(int percent)
-{
-    if (m_stage < 0 || m_stage >= static_cast<int>(m_weights.size()))
-        KORV_INTERNAL_ERROR();
-    int base = 0;
-    for (int i = 0; i < m_stage; ++i)
-        base += m_weights[static_cast<size_t>(i)];
-    const int value = base + percent * m_weights[static_cast<size_t>(m_stage)] / 100;
-    return m_parent ? m_parent->ReportProgress(value) : true;
-}
 } // namespace QlxUtils

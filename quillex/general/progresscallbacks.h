@@ -1,13 +1,12 @@
-// Adapters between the library's own measures of work and the caller's progress callback.
+// Helpers between the library's own measures of work and the caller's progress callback: paragraph
+// counts, a file that reports as it is read, and the cancel scope of a run.
 #pragma once
 
 #include <quillex/progress.h>
 
-#include <korv/archive.h>
 #include <korv/file.h>
 
 #include <cstdint>
-#include <vector>
 
 namespace Text
 {
@@ -45,39 +44,15 @@ private:
     CProgressStage* m_stage = nullptr;
 };
 
-// An adapter in front of the caller's callback (or none): the notifications pass through.
-class CProgressCallbackAdapter : public IProgressCallback
-{
-public:
-    explicit CProgressCallbackAdapter(IProgressCallback* parent) : m_parent(parent) {}
-    void OnNotifyA(int value) override;
-    void OnNotifyB(int value) override;
-    void OnNotifyC(int value) override;
-
-protected:
-    IProgressCallback* m_parent;
-};
-
-// Reports how much of an archive has been read, as 0 to 99; the owner reports 100 when done.
-class CArchiveProgressCallback : public CProgressCallbackAdapter
-{
-public:
-    using CProgressCallbackAdapter::CProgressCallbackAdapter;
-    bool ReportProgress(int percent) override;
-    bool ReportPosition(const Korv::CArchive& archive);
-
-private:
-    int m_last = 0;
-};
-
 // The conversion on this thread as the loops deep inside an importer see it: a paragraph of a
 // hundred thousand runs or a slide of many shapes moves no percent, and the code walking it has no
 // callback at hand. An import run passes its callback through a scope; such a loop calls Poll at
-// every item, which asks the scope's callback at every pollInterval-th call with the last percent
-// reported through the scope (so the bar never moves back) and raises the user exception when it
-// answers false; Check asks at once, for steps that are long by themselves. Scopes nest (an import
-// inside an import); without one both do nothing.
-class CCancelScope : public CProgressCallbackAdapter
+// every item, which asks the scope's callback at every pollInterval-th call with the furthest
+// percent reported through the scope and raises the user exception when it answers false; Check
+// asks at once, for steps that are long by themselves. The scope never reports less than it did, so
+// the bar never moves back whatever its parts measure. Scopes nest (an import inside an import);
+// without one both do nothing.
+class CCancelScope : public IProgressCallback
 {
 public:
     explicit CCancelScope(IProgressCallback* parent);
@@ -92,24 +67,9 @@ public:
     static constexpr unsigned pollInterval = 64;
 
 private:
+    IProgressCallback* m_parent;
     CCancelScope* m_outer;
     int m_last = 0;
     unsigned m_polls = 0;
-};
-
-// Maps the progress of one stage into the whole range, each stage weighing its share in percent.
-class CSplitProgressCallback : public CProgressCallbackAdapter
-{
-public:
-    using CProgressCallbackAdapter::CProgressCallbackAdapter;
-    bool ReportProgress(int percent) override;
-
-    std::vector<int>& Weights() { return m_weights; }
-    void SetStage(int stage) { m_stage = stage; }
-    int GetStage() const { return m_stage; }
-
-private:
-    std::vector<int> m_weights;
-    int m_stage = 0;
 };
 } // namespace QlxUtils

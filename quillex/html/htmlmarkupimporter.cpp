@@ -85,16 +85,11 @@ void CHtmlMarkupImporter::Walk(int begin, int end)
     if (end < 0 || end > size)
         end = size;
     // An empty fragment, or one whose end comes before its start, has nothing to import.
-    const long long total = end - begin;
+    QlxUtils::CProgressStage walk(m_progress);
     for (int walker = begin; walker < end; ++walker)
     {
         Step(m_page->Events()[static_cast<size_t>(walker)]);
-        if (m_progress)
-        {
-            const int percent = static_cast<int>((static_cast<long long>(walker + 1 - begin) * 100) / total);
-            if (!m_progress->ReportProgress(percent))
-                Korv::ThrowUserException();
-        }
+        walk.Report(walker + 1 - begin, end - begin);
     }
 }
 

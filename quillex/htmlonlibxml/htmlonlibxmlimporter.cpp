@@ -71,12 +71,7 @@ void CHtmlOnLibxmlImporter::Import(Quillex::IHtmlOnLibxmlFilterParameters* param
 
 void CHtmlOnLibxmlImporter::ReportProgress(int nodeNumber)
 {
-    if (!m_progress)
-        return;
-    const int total = m_styles->GetNodeCount();
-    const int percent = static_cast<int>(static_cast<long long>(nodeNumber) * 100 / (total > 0 ? total : 1));
-    if (!m_progress->ReportProgress(percent))
-        Korv::ThrowUserException();
+    QlxUtils::CProgressStage(m_progress).Report(nodeNumber, m_styles->GetNodeCount());
 }
 
 // Depth first in document order; nodes are numbered in pre-order from the root's 0. Each open

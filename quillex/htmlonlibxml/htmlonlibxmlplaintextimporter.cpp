@@ -217,11 +217,7 @@ void CHtmlOnLibxmlPlainTextImporter::Import(int mode)
 
 void CHtmlOnLibxmlPlainTextImporter::ReportProgress(int counter)
 {
-    if (!m_progress)
-        return;
-    const int percent = static_cast<int>(static_cast<long long>(counter) * 100 / (m_total > 0 ? m_total : 1));
-    if (!m_progress->ReportProgress(percent))
-        Korv::ThrowUserException();
+    QlxUtils::CProgressStage(m_progress).Report(counter, m_total);
 }
 
 // Depth first in document order, without recursion; the counter numbers the nodes visited.

@@ -31,8 +31,7 @@ Korv::CUnicodeString GetMarkKeyAttribute(const Korv::CUnicodeString& baseName)
 
 void ReportParseProgress(COdfImportContext& context, IParsingContext* parsing)
 {
-    if (context.Progress && !context.Progress->ReportProgress(parsing ? parsing->GetProgress() : 0))
-        Korv::ThrowUserException();
+    QlxUtils::CProgressStage::Report(context.Progress, parsing ? parsing->GetProgress() : 0);
 }
 
 CParagraphImporter::CParagraphImporter()

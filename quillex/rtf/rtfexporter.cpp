@@ -166,12 +166,7 @@ void CExporter::WriteAuxBody(Text::IBlock* body, bool ensureFinalParagraph)
     builder.NormalizeSection(&root);
     if (ensureFinalParagraph && (!root.GetLastChild() || root.GetLastChild()->GetKind() != Quillex::domParagraph))
         root.AppendChild(CreateItem(Quillex::domParagraph).release());
-    if (!m_cancelCheck || m_cancelCheck->ReportProgress(0))
-    {
-        root.WriteStart(m_archive);
-        root.WriteChildren(m_archive, m_cancelCheck.get());
-        root.WriteEnd(m_archive);
-    }
+    root.Write(m_archive, m_cancelCheck.get());
     m_state->CloseRanges(m_archive, nullptr);
     m_state->CloseAll(m_archive, nullptr);
     if (!m_state->HasOpenExporters())

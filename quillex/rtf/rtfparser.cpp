@@ -469,12 +469,9 @@ void CParser::ReportProgress(IProgressCallback* progress) const
 {
     if (!progress)
         return;
-    std::int64_t length = Lexer().GetLength();
-    if (length <= 0)
-        return;
-    std::int64_t position = Lexer().GetPosition();
-    int percent = static_cast<int>((position * 200 + length) / (2 * length));
-    QlxUtils::CProgressStage::Report(progress, percent);
+    const std::int64_t length = Lexer().GetLength();
+    if (length > 0)
+        QlxUtils::CProgressStage(progress).Report(Lexer().GetPosition(), length);
 }
 
 void CParser::DispatchControl(const CToken& token)

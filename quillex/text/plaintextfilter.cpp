@@ -59,8 +59,7 @@ void ImportPlainText(Korv::CBaseFile& file, Text::ITextDocument& document, IProg
     Text::IStyle& style = CreateDefaultStyle(document, body);
     const int codePage = GetImportCodePage(file, parameters);
     Korv::CArray<Korv::CUnicodeString> lines;
-    if (!SplitLines(ReadPlainText(file, -1, codePage), lines, progress))
-        Korv::ThrowUserException();
+    SplitLines(ReadPlainText(file, -1, codePage), lines, progress);
     const int count = lines.Count();
     QlxUtils::CProgressStage build(progress, 50, 100);
     for (int i = 0; i < count; ++i)

@@ -148,10 +148,11 @@ Korv::CUnicodeString ReadPlainText(Korv::CBaseFile& file, int maxChars, int code
     return KeepAtMost(DecodeCodePage(bytes, codePage).Std(), maxChars);
 }
 
-bool SplitLines(const Korv::CUnicodeString& text, Korv::CArray<Korv::CUnicodeString>& lines,
+void SplitLines(const Korv::CUnicodeString& text, Korv::CArray<Korv::CUnicodeString>& lines,
                 IProgressCallback* progress)
 {
     lines.RemoveAll();
+    QlxUtils::CProgressStage split(progress, 0, 50);
     const std::u16string& s = text.Std();
     const size_t length = s.size();
     size_t begin = 0;
@@ -162,16 +163,13 @@ bool SplitLines(const Korv::CUnicodeString& text, Korv::CArray<Korv::CUnicodeStr
             ++i;
         lines.Add(Korv::CUnicodeString(std::u16string_view(s).substr(begin, i - begin)));
         if (i == length)
-            return true;
+            return;
         begin = i + 1;
         if (s[i] == u'\r' && begin < length && s[begin] == u'\n')
             ++begin;
         if (begin >= length)
             lines.Add(Korv::CUnicodeString());
-        if (progress && !progress->ReportProgress(static_cast<int>(static_cast<std::int64_t>(begin) * 50 /
-                                                                   static_cast<std::int64_t>(length))))
-            return false;
+        split.Report(static_cast<std::int64_t>(begin), static_cast<std::int64_t>(length));
     }
-    return true;
 }
 } // namespace Quillex

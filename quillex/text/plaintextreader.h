@@ -22,7 +22,7 @@ Korv::CUnicodeString ReadPlainText(Korv::CBaseFile& file, int maxChars, int code
 
 // Splits at LF, VT, FF, CR, U+2028 and U+2029 (CR LF once); a text that ends with a terminator
 // ends with an empty line, an empty text has no lines. With progress, reports 0 to 50 percent
-// after each line; false from it stops and answers false.
-bool SplitLines(const Korv::CUnicodeString& text, Korv::CArray<Korv::CUnicodeString>& lines,
+// after each line; false from it raises the user exception.
+void SplitLines(const Korv::CUnicodeString& text, Korv::CArray<Korv::CUnicodeString>& lines,
                 IProgressCallback* progress);
 } // namespace Quillex

@@ -251,8 +251,22 @@ TEST_F(ExportTree, HelpersAndCancel)
     EXPECT_EQ(innerParagraph->GetTableNestingLevel(), 2);
     EXPECT_EQ(root.GetTableNestingLevel(), 0);
 
-    // A cancel skips the node it is asked for; what was written before stays.
+    // A cancel raises the user exception at the node it is asked for, before that node writes
+    // anything; nothing after it is written either.
     CCancelAfter cancel(3);
-    const std::string written = TestSupport::Store([&](Korv::CArchive& ar) { root.Write(ar, &cancel); });
-    EXPECT_EQ(written, "<sec><p/></sec>");
+    bool cancelled = false;
+    const std::string written = TestSupport::Store(
+        [&](Korv::CArchive& ar)
+        {
+            try
+            {
+                root.Write(ar, &cancel);
+            }
+            catch (const Korv::CUserException&)
+            {
+                cancelled = true;
+            }
+        });
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(written, "<sec><p/>");
 }

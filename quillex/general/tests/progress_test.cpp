@@ -1,8 +1,10 @@
 #include "general/progresscallbacks.h"
 
-#include <korv/file.h>
+#include <korv/exception.h>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace
 {
@@ -10,60 +12,14 @@ namespace
 class CRecorder : public IProgressCallback
 {
 public:
-    void OnNotifyA(int v) override { notes.push_back(1000 + v); }
-    void OnNotifyB(int v) override { notes.push_back(2000 + v); }
     bool ReportProgress(int percent) override
     {
         reported.push_back(percent);
         return answer;
     }
-    void OnNotifyC(int v) override { notes.push_back(3000 + v); }
-    std::vector<int> reported, notes;
+    std::vector<int> reported;
     bool answer = true;
 };
-
-TEST(ArchiveProgress, ReportsTheShareReadWithoutGoingBack)
-{
-    Korv::CMemoryFile file;
-    const std::string bytes(100, 'x');
-    file.Write(bytes.data(), 100);
-    file.Seek(0, Korv::CBaseFile::begin);
-    Korv::CArchive archive(&file, Korv::CArchive::load, 16);
-
-    CRecorder parent;
-    QlxUtils::CArchiveProgressCallback progress(&parent);
-    for (int position : {10, 5, 50})
-    {
-        archive.Seek(position);
-        EXPECT_TRUE(progress.ReportPosition(archive));
-    }
-    EXPECT_EQ(parent.reported, (std::vector<int>{9, 9, 49}));
-
-    QlxUtils::CArchiveProgressCallback orphan(nullptr);
-    EXPECT_TRUE(orphan.ReportPosition(archive));
-    EXPECT_TRUE(orphan.ReportProgress(50));
-}
-
-TEST(SplitProgress, MapsTheStageIntoTheWholeRange)
-{
-    CRecorder parent;
-    QlxUtils::CSplitProgressCallback progress(&parent);
-    progress.Weights() = {30, 70};
-    progress.SetStage(1);
-    EXPECT_TRUE(progress.ReportProgress(50));
-    EXPECT_TRUE(progress.ReportProgress(100));
-    EXPECT_EQ(parent.reported, (std::vector<int>{65, 100}));
-    progress.SetStage(2);
-    EXPECT_THROW(progress.ReportProgress(10), Korv::CInternalError);
-
-    progress.SetStage(0);
-    parent.answer = false;
-    EXPECT_FALSE(progress.ReportProgress(10)) << "the caller's stop comes back";
-    progress.OnNotifyA(1);
-    progress.OnNotifyB(2);
-    progress.OnNotifyC(3);
-    EXPECT_EQ(parent.notes, (std::vector<int>{1001, 2002, 3003}));
-}
 
 // Stages nest into the caller's range, never answer false, and turn the caller's stop into the
 // user exception.
@@ -92,7 +48,27 @@ TEST(ProgressStage, MapsNestedStagesAndStopsWithTheUserException)
     EXPECT_NO_THROW(QlxUtils::CProgressStage::Report(nullptr, 20));
     QlxUtils::CProgressStage orphan(nullptr);
     EXPECT_TRUE(orphan.ReportProgress(30));
+}
 
+// To the nearest percent, but a stage shows its end only when the work is done.
+TEST(ProgressStage, ReachesItsEndOnlyWhenDone)
+{
+    struct Case
+    {
+        int from, to;
+        std::int64_t done, total;
+        int reported;
+    } cases[] = {
+        {0, 100, 1, 3, 33}, {0, 100, 2, 3, 67}, {0, 100, 199, 200, 99}, {0, 100, 200, 200, 100},
+        {90, 91, 3, 4, 90}, {90, 91, 4, 4, 91}, {50, 50, 1, 2, 50},
+    };
+    for (const Case& c : cases)
+    {
+        CRecorder parent;
+        QlxUtils::CProgressStage(&parent, c.from, c.to).Report(c.done, c.total);
+        EXPECT_EQ(parent.reported, std::vector<int>{c.reported})
+            << c.from << ".." << c.to << " at " << c.done << " of " << c.total;
+    }
 }
 
 // A loop's poll asks the innermost scope every pollInterval calls with the percent last reported
@@ -129,5 +105,18 @@ TEST(CancelScope, PollsAskTheInnermostScopeWithItsLastPercent)
     for (unsigned i = 0; i < interval; ++i)
         QlxUtils::CCancelScope::Poll();
     EXPECT_TRUE(parent.reported.empty());
+}
+// Parts of a run measure afresh (each XML part from its own start); the caller's bar holds the
+// furthest point, also when a poll asks.
+TEST(CancelScope, NeverReportsLessThanItDid)
+{
+    CRecorder parent;
+    QlxUtils::CCancelScope scope(&parent);
+    QlxUtils::CProgressStage first(&scope), second(&scope);
+    first.Report(3, 4);
+    second.Report(1, 4);
+    QlxUtils::CCancelScope::Check();
+    second.Done();
+    EXPECT_EQ(parent.reported, (std::vector<int>{75, 75, 75, 100}));
 }
 } // namespace

@@ -225,6 +225,30 @@ TEST(HtmlImport, ProgressAndCancel)
     EXPECT_EQ(document->GetBody()->GetFirstChild(), nullptr);
 }
 
+// The pages of a frame set are walked after the set's own page: the bar stays where it is (the
+// counting callback fails on a step back) while every report still asks, to the last.
+TEST(HtmlImport, FramePagesNeitherMoveTheBarBackNorMissACancel)
+{
+    CTempFolder folder;
+    std::string paragraphs;
+    for (int i = 0; i < 20; ++i)
+        paragraphs += "<p>line " + std::to_string(i) + "</p>";
+    folder.Write(u"left.html", Korv::CString(paragraphs));
+    folder.Write(u"right.html", Korv::CString(paragraphs));
+    const CUnicodeString path = folder.Write(
+        u"frames.html", Korv::CString("<frameset cols=\"50%,50%\"><frame src=left.html><frame src=right.html></frameset>"));
+    CCountingProgress progress(-1);
+    Korv::CPtr<Text::ITextDocument> document = NewDocument();
+    Html::CHTMLImporter(path, document.Get(), false, &progress).Import();
+    ASSERT_GT(progress.calls, 40) << "the frame pages report too";
+    EXPECT_NE(ImportedText(path, false).find("line 19"), std::string::npos);
+
+    CCountingProgress last(progress.calls);
+    Korv::CPtr<Text::ITextDocument> cancelled = NewDocument();
+    EXPECT_THROW(Html::CHTMLImporter(path, cancelled.Get(), false, &last).Import(), Korv::CUserException);
+    EXPECT_EQ(cancelled->GetBody()->GetFirstChild(), nullptr);
+}
+
 // Hostile pages end quickly and cleanly: read, or refused as damaged.
 TEST(HtmlImport, HostilePages)
 {

@@ -33,7 +33,8 @@ public:
 
     // percent of this stage, held in 0 to 100.
     bool ReportProgress(int percent) override;
-    // done of total units (bytes, paragraphs, entries).
+    // done of total units (bytes, paragraphs, entries), to the nearest percent; the stage's end
+    // only once done reaches total.
     void Report(std::int64_t done, std::int64_t total);
     // Counts steps instead: after it, each ReportProgress is one of total steps, whatever percent
     // it carries (the export tree asks with 0 before every item it writes).

@@ -21,7 +21,7 @@ using Korv::CUnicodeString;
 std::vector<CUnicodeString> Lines(const CUnicodeString& text, IProgressCallback* progress = nullptr)
 {
     Korv::CArray<CUnicodeString> lines;
-    EXPECT_TRUE(Quillex::SplitLines(text, lines, progress));
+    Quillex::SplitLines(text, lines, progress);
     std::vector<CUnicodeString> out;
     for (int i = 0; i < lines.Count(); ++i)
         out.push_back(lines[i]);
@@ -194,11 +194,11 @@ TEST(PlainTextReader, SplittingReportsUpToHalfAndStopsWhenAsked)
 {
     CRecordingProgress progress;
     EXPECT_EQ(Lines(u"ab\ncd\nef\n", &progress).size(), 4u);
-    EXPECT_EQ(progress.reported, (std::vector<int>{16, 33, 50}));
+    EXPECT_EQ(progress.reported, (std::vector<int>{17, 33, 50}));
 
     CRecordingProgress cancel(2);
     Korv::CArray<CUnicodeString> lines;
-    EXPECT_FALSE(Quillex::SplitLines(u"a\nb\nc\nd", lines, &cancel));
+    EXPECT_THROW(Quillex::SplitLines(u"a\nb\nc\nd", lines, &cancel), Korv::CUserException);
     EXPECT_EQ(cancel.reported.size(), 2u) << "nothing is reported after the false answer";
 }
 
