@@ -55,7 +55,7 @@ set(shared word oxml drawingml officeart metadata)
 set(allowed "htmlonlibxml>html")
 # Edges that are still to go; each is listed until its last include is gone, and the check fails
 # when one is gone but still listed, so that the list only shrinks.
-set(pending "docx>rtf" "html>doc" "odf>docx" "odf>rtf")
+set(pending "html>doc" "odf>docx" "odf>rtf")
 file(GLOB entries LIST_DIRECTORIES true RELATIVE "${MODULES}" "${MODULES}/*")
 set(errors "")
 set(seen "")
