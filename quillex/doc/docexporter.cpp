@@ -53,7 +53,7 @@ CExporter::CExporter(Text::ITextDocument* document) : m_document(document), m_he
     Korv::IObject* kept = m_document->GetAttribute(fileStorageClassName);
     if (!kept)
         return;
-    auto* file = dynamic_cast<CFileStorage*>(kept);
+    auto* file = dynamic_cast<Quillex::CCompoundFileStorage*>(kept);
     if (!file)
         KORV_INTERNAL_ERROR();
     // The PowerPoint import keeps its source under the same name: only the file of a .doc import,

@@ -775,7 +775,8 @@ void CImporter::StoreSourceFile()
     Ole::CCompoundWriter writer(u"source.doc");
     writer.Root().SetClassId(m_parser.GetStorage().GetClassId());
     writer.Root().CopyFrom(m_parser.GetStorage(), {u"WordDocument", u"0Table", u"1Table", u"Data"});
-    m_document->SetAttribute(fileStorageClassName, Korv::CPtr<CFileStorage>(new CFileStorage(writer.CommitToMemory())).Get());
+    m_document->SetAttribute(fileStorageClassName,
+                             Korv::MakeObject<Quillex::CCompoundFileStorage>(writer.CommitToMemory()).Get());
 }
 
 void CImporter::ImportMetadata()

@@ -8,6 +8,7 @@
 #include <korv/exception.h>
 #include <korv/file.h>
 
+#include <algorithm>
 #include <typeinfo>
 #include <unordered_set>
 #include <vector>
@@ -27,16 +28,26 @@ template <size_t N> void TransferFixed(Korv::CArchive& ar, std::array<std::uint8
         ar.Read(bytes.data(), static_cast<int>(N));
 }
 
-// A 4-byte length of bytes that follow, checked against what the archive holds.
+// A 4-byte length of bytes that follow, checked against what the archive holds. An archive that
+// cannot tell its length (a compressed document) gives them in pieces, so a false length never
+// allocates more than the data holds.
 Korv::CString ReadLengthAndBytes(Korv::CArchive& ar)
 {
+    constexpr int piece = 1 << 16;
     std::uint32_t length = 0;
     ar >> length;
     ar.Check(static_cast<std::int64_t>(length) <= ar.BytesRemaining() && length <= INT32_MAX);
+    const int count = static_cast<int>(length);
     Korv::CString bytes;
-    bytes.SetLength(static_cast<int>(length));
-    if (length > 0)
-        ar.Read(bytes.Buffer(), static_cast<int>(length));
+    if (ar.BytesRemaining() != INT64_MAX)
+        bytes.Reserve(count);
+    for (int done = 0; done < count;)
+    {
+        const int k = std::min(count - done, piece);
+        bytes.SetLength(done + k);
+        ar.Read(bytes.Buffer() + done, k);
+        done += k;
+    }
     return bytes;
 }
 
@@ -85,36 +96,6 @@ int GetImageTypeOfRecord(int recordType)
     default:
         return Quillex::imageWmf;
     }
-}
-
-const Korv::CString& CFileStorage::GetImage() const
-{
-    if (!m_image)
-        KORV_INTERNAL_ERROR();
-    return *m_image;
-}
-
-Ole::CCompoundReader CFileStorage::Open() const
-{
-    return Ole::CCompoundReader::OpenMemory(GetImage(), u"ZVK.Qlx.Doc.File");
-}
-
-void CFileStorage::Serialize(Korv::CArchive& ar)
-{
-    if (ar.IsStoring())
-    {
-        if (!m_image)
-            Korv::GenerateCheckHRESULT(Korv::E_POINTER);
-        ar.SerializeVersion(0);
-        WriteLengthAndBytes(ar, *m_image);
-        return;
-    }
-    Korv::CString image;
-    Korv::LoadOrBadArchive(ar, [&] {
-        ar.SerializeVersion(0);
-        image = ReadLengthAndBytes(ar);
-    });
-    m_image = std::move(image);
 }
 
 void CFormattingStorage::Serialize(Korv::CArchive& ar)
@@ -473,7 +454,6 @@ void CDocFieldStorage::Serialize(Korv::CArchive& ar)
 
 void RegisterDocKeptStorages()
 {
-    Korv::RegisterClass<CFileStorage>(fileStorageClassName);
     Korv::RegisterClass<CFormattingStorage>(formattingStorageClassName);
     Korv::RegisterClass<CHeaderStorage>(headerStorageClassName);
     Korv::RegisterClass<CTextboxStorage>(textboxStorageClassName);
@@ -492,6 +472,5 @@ void UnregisterDocKeptStorages()
     Korv::UnregisterCreateObjectFunction(typeid(CTextboxStorage));
     Korv::UnregisterCreateObjectFunction(typeid(CHeaderStorage));
     Korv::UnregisterCreateObjectFunction(typeid(CFormattingStorage));
-    Korv::UnregisterCreateObjectFunction(typeid(CFileStorage));
 }
 } // namespace Doc

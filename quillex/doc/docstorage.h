@@ -1,7 +1,8 @@
-// What a .doc import keeps in the document for the writer: the source compound file, the
-// unmapped sprms of runs, the source's table-stream structures, text-box and comment anchors,
-// floating and inline shapes, and fields. (The block storage and the note anchor, which other
-// formats make too, have files of their own.)
+// What a .doc import keeps in the document for the writer beside the source compound file (a
+// Quillex::CCompoundFileStorage under fileStorageClassName): the unmapped sprms of runs, the
+// source's table-stream structures, text-box and comment anchors, floating and inline shapes, and
+// fields. (The block storage and the note anchor, which other formats make too, have files of
+// their own.)
 #pragma once
 
 #include "doc/docartcontent.h"
@@ -10,20 +11,19 @@
 
 #include "general/imagefetcher.h"
 #include "general/rangedexport.h"
+#include "general/storage.h"
 #include "word/wordstorages.h"
 
-#include <ole/compoundfile.h>
 #include <text/textattribute.h>
 
 #include <korv/object.h>
 
 #include <array>
 #include <memory>
-#include <optional>
 
 namespace Doc
 {
-inline constexpr const char16_t* fileStorageClassName = u"ZVK.Qlx.Doc.File";
+inline constexpr const char16_t* fileStorageClassName = Quillex::compoundFileStorageClassName;
 inline constexpr const char16_t* formattingStorageClassName = u"ZVK.Qlx.Doc.Formatting";
 inline constexpr const char16_t* headerStorageClassName = u"ZVK.Qlx.Doc.Header";
 inline constexpr const char16_t* textboxStorageClassName = u"ZVK.Qlx.Doc.Txbx";
@@ -34,28 +34,6 @@ inline constexpr const char16_t* docFieldStorageClassName = u"ZVK.Qlx.Doc.Field"
 // The text of a drawing's shapes, kept as aux strings under this name followed by the shape's index
 // (WordArt under the name alone).
 inline constexpr const char16_t* shapeTextAttributeName = u"ZVK.Qlx.Doc.SpTxt";
-
-// The kept source compound file, as the bytes of its image.
-class CFileStorage : public virtual Text::ITextAttribute
-{
-public:
-    CFileStorage() = default;
-    explicit CFileStorage(Korv::CString image) : m_image(std::move(image)) {}
-
-    Korv::CPtr<Korv::IObject> Duplicate() override { return nullptr; }
-    // Storing without an image is the COM error E_POINTER; a length beyond what the archive
-    // holds is "ERR_BAD_ARCHIVE" before anything is allocated.
-    void Serialize(Korv::CArchive& ar) override;
-
-    bool HasImage() const { return m_image.has_value(); }
-    // Internal error without an image.
-    const Korv::CString& GetImage() const;
-    // The image opened as a compound file.
-    Ole::CCompoundReader Open() const;
-
-private:
-    std::optional<Korv::CString> m_image;
-};
 
 // A run's sprms that the import neither maps nor drops; text inserted next to the run takes it.
 class CFormattingStorage : public virtual Text::ITextAttribute

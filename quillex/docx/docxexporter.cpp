@@ -14,7 +14,7 @@
 #include "oxml/packagefiles.h"
 #include "oxml/packagepartwriter.h"
 #include "oxml/relationships.h"
-#include "rtf/rtfnotereaders.h"
+#include "word/commentproperties.h"
 #include "word/headerfiller.h"
 #include "word/wordstorages.h"
 
@@ -335,9 +335,9 @@ void CDocxExporter::CollectForeignStories()
         CXMLElement item = notes.AddItem(id);
         if (storyKind == storyComments)
         {
-            const Korv::CUnicodeString author = Rtf::GetCommentPropertyText(aux, u"atnauthor");
+            const Korv::CUnicodeString author = Quillex::GetCommentPropertyText(aux, u"atnauthor");
             item.SetAttribute(u"w:author", author);
-            const Korv::CUnicodeString initials = Rtf::GetCommentPropertyText(aux, u"atnid");
+            const Korv::CUnicodeString initials = Quillex::GetCommentPropertyText(aux, u"atnid");
             if (!initials.IsEmpty())
                 item.SetAttribute(u"w:initials", initials);
         }

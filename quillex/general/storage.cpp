@@ -5,6 +5,7 @@
 #include <korv/exception.h>
 
 #include <algorithm>
+#include <string>
 
 namespace Quillex
 {
@@ -46,6 +47,12 @@ CFileStorage::CFileStorage(const Korv::CUnicodeString& path)
     Load(source);
 }
 
+CFileStorage::CFileStorage(const Korv::CString& image)
+{
+    bytes.SetSize(image.Length());
+    std::copy(image.Bytes(), image.Bytes() + image.Length(), bytes.Data());
+}
+
 void CFileStorage::Load(Korv::CBaseFile& file)
 {
     Korv::CArray<unsigned char> loaded;
@@ -83,6 +90,26 @@ void CFileStorage::Serialize(Korv::CArchive& ar)
         ReadBytes(ar, ar.ReadCount(1), loaded);
     });
     bytes = std::move(loaded);
+}
+
+void CCompoundFileStorage::Serialize(Korv::CArchive& ar)
+{
+    if (ar.IsStoring() && !m_held)
+        Korv::GenerateCheckHRESULT(Korv::E_POINTER);
+    CFileStorage::Serialize(ar);
+    m_held = true;
+}
+
+Korv::CString CCompoundFileStorage::GetImage() const
+{
+    if (!m_held)
+        KORV_INTERNAL_ERROR();
+    return Korv::CString(std::string(bytes.begin(), bytes.end()));
+}
+
+Ole::CCompoundReader CCompoundFileStorage::Open() const
+{
+    return Ole::CCompoundReader::OpenMemory(GetImage(), compoundFileStorageClassName);
 }
 
 void CImageStorage::Load(int type, Korv::CBaseFile& source)
@@ -152,12 +179,14 @@ void RegisterStorageClasses()
     Korv::RegisterClass<CObjectStorage<char16_t>>(u"ZVK.Qlx.Char");
     Korv::RegisterClass<CMarkAttribute>(u"ZVK.Qlx.Mark");
     Korv::RegisterClass<CFileStorage>(u"ZVK.Qlx.FileStorage");
+    Korv::RegisterClass<CCompoundFileStorage>(compoundFileStorageClassName);
     Korv::RegisterClass<CImageStorage>(u"ZVK.Qlx.ImageStorage");
 }
 
 void UnregisterStorageClasses()
 {
     Korv::UnregisterCreateObjectFunction(typeid(CImageStorage));
+    Korv::UnregisterCreateObjectFunction(typeid(CCompoundFileStorage));
     Korv::UnregisterCreateObjectFunction(typeid(CFileStorage));
     Korv::UnregisterCreateObjectFunction(typeid(CMarkAttribute));
     Korv::UnregisterCreateObjectFunction(typeid(CObjectStorage<char16_t>));

@@ -5,6 +5,7 @@
 
 #include "general/imagefetcher.h"
 
+#include <ole/compoundfile.h>
 #include <text/measure.h>
 #include <text/textattribute.h>
 
@@ -67,13 +68,15 @@ public:
     void Serialize(Korv::CArchive&) override {}
 };
 
-// A whole file's bytes.
+// A whole file's bytes: the source package or compound file an import keeps for its writer.
 class CFileStorage : public virtual Korv::IObject
 {
 public:
     CFileStorage() = default;
     // Reads the whole file; file errors pass unchanged.
     explicit CFileStorage(const Korv::CUnicodeString& path);
+    // The bytes of a file read into memory.
+    explicit CFileStorage(const Korv::CString& image);
 
     // Replaces the bytes with the file's rest, from its current position.
     void Load(Korv::CBaseFile& file);
@@ -82,6 +85,30 @@ public:
     void Serialize(Korv::CArchive& ar) override;
 
     Korv::CArray<unsigned char> bytes;
+};
+
+inline constexpr const char16_t* compoundFileStorageClassName = u"ZVK.Qlx.Doc.File";
+
+// The kept source compound file of a binary import (.doc, .ppt, .xls): the same bytes and archive
+// form under the registered name those documents carry. Unlike a kept package it stays behind
+// when text is copied, and one that was never given a file has nothing to store (E_POINTER).
+class CCompoundFileStorage final : public CFileStorage, public Text::ITextAttribute
+{
+public:
+    CCompoundFileStorage() = default;
+    explicit CCompoundFileStorage(const Korv::CString& image) : CFileStorage(image), m_held(true) {}
+
+    Korv::CPtr<Korv::IObject> Duplicate() override { return nullptr; }
+    void Serialize(Korv::CArchive& ar) override;
+
+    bool HasImage() const { return m_held; }
+    // The bytes; internal error without a file.
+    Korv::CString GetImage() const;
+    // The bytes opened as a compound file.
+    Ole::CCompoundReader Open() const;
+
+private:
+    bool m_held = false;
 };
 
 // A picture in its own format with its display size.
@@ -107,7 +134,7 @@ public:
     Text::measure height;
 };
 
-// The seven classes, in their registration order.
+// The eight classes, in their registration order.
 void RegisterStorageClasses();
 void UnregisterStorageClasses();
 } // namespace Quillex

@@ -1,6 +1,6 @@
 #include "ppt/pptexporter.h"
 
-#include "doc/docstorage.h"
+#include "general/storage.h"
 #include "general/texttools.h"
 #include "officeart/shapetext.h"
 #include "ppt/pptimporter.h"
@@ -356,7 +356,7 @@ void CExporter::ExportComments(Text::IBlock* block, CRecord& slide)
 
 void CExporter::WriteFile(const Korv::CUnicodeString& path)
 {
-    const auto& file = RequireAttribute<Doc::CFileStorage>(m_document.Get(), Attr::file);
+    const auto& file = RequireAttribute<Quillex::CCompoundFileStorage>(m_document.Get(), Attr::file);
     const auto& editStorage = RequireAttribute<CRecordStorage>(m_document.Get(), Attr::edit);
     const auto& userStorage = RequireAttribute<CRecordStorage>(m_document.Get(), Attr::user);
 

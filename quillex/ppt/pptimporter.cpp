@@ -1,6 +1,5 @@
 #include "ppt/pptimporter.h"
 
-#include "doc/docstorage.h"
 #include "general/metadatainfo.h"
 #include "general/progresscallbacks.h"
 #include "general/storage.h"
@@ -429,8 +428,8 @@ void CImporter::KeepSourceFile()
     Ole::CCompoundWriter writer(u"source.ppt");
     writer.Root().SetClassId(m_file->Root().GetClassId());
     writer.Root().CopyFrom(m_file->Root(), {documentStreamName, currentUserStreamName});
-    Korv::CString bytes = writer.CommitToMemory();
-    m_document->SetAttribute(Attr::file, Korv::CPtr<Doc::CFileStorage>(new Doc::CFileStorage(std::move(bytes))).Get());
+    m_document->SetAttribute(Attr::file,
+                             Korv::MakeObject<Quillex::CCompoundFileStorage>(writer.CommitToMemory()).Get());
 }
 
 void CImporter::ReadMetadata()

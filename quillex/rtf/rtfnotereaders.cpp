@@ -4,7 +4,6 @@
 #include "general/storagefunctions.h"
 #include "rtf/rtfdocumentinfo.h"
 #include "rtf/rtfformatreader.h"
-#include "rtf/rtflexer.h"
 #include "rtf/rtfparser.h"
 #include "word/footnoteanchor.h"
 #include "word/texttreegenerator.h"
@@ -19,61 +18,9 @@
 #include <text/position.h>
 
 #include <korv/exception.h>
-#include <korv/file.h>
-
-#include <string>
-#include <string_view>
 
 namespace Rtf
 {
-namespace
-{
-// The text of a kept RTF destination's bytes: control words left out, escaped and Unicode
-// characters kept, other bytes read in the Latin code page.
-Korv::CUnicodeString PlainDestinationText(const Korv::CString& source)
-{
-    Korv::CMemoryFile file(source.Bytes(), source.Length());
-    Rtf::CLexer lexer(&file);
-    std::string bytes;
-    std::u16string text;
-    int skip = 0; // the fallback characters of the last \u
-    auto flush = [&] {
-        if (!bytes.empty())
-            text += Korv::CString(bytes).CreateUnicodeString(1252).Std();
-        bytes.clear();
-    };
-    while (lexer.BytesRemaining() > 0)
-    {
-        const Rtf::CToken& token = lexer.GetNextToken();
-        const std::string& word = token.text.Std();
-        char byte = 0;
-        if (token.type == Rtf::TT_Text)
-            byte = word.empty() ? ' ' : word[0];
-        else if (token.type != Rtf::TT_Control)
-            continue;
-        else if (word == "'")
-            byte = static_cast<char>(token.parameter);
-        else if (word == "\\" || word == "{" || word == "}")
-            byte = word[0];
-        else if (word == "u" && token.hasParameter)
-        {
-            flush();
-            text += static_cast<char16_t>(token.parameter);
-            skip = 1;
-            continue;
-        }
-        else
-            continue;
-        if (skip > 0)
-            --skip;
-        else
-            bytes += byte;
-    }
-    flush();
-    return Korv::CUnicodeString(text).Trim();
-}
-} // namespace
-
 namespace
 {
 struct CHeaderFooterWord
@@ -300,16 +247,5 @@ void CCommentsReader::OnAnnotationEnd(const CHandlerKey&, CParser& parser)
             end.Get());
     }
     ++m_commentNumber;
-}
-Korv::CUnicodeString GetCommentPropertyText(Text::IAuxBody* body, const char16_t* word)
-{
-    auto* kept = dynamic_cast<CDestinationStorage*>(
-        body->GetAttribute(Korv::CUnicodeString(commentPropertyAttributePrefix) + word));
-    if (kept)
-        return PlainDestinationText(kept->record.text);
-    Korv::CUnicodeString author;
-    if (std::u16string_view(word) == u"atnauthor")
-        Quillex::TryGetStringAttribute(body, Quillex::commentAuthorAttributeName, author);
-    return author;
 }
 } // namespace Rtf

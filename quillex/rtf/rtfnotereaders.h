@@ -4,6 +4,7 @@
 #pragma once
 
 #include "rtf/rtfstorage.h"
+#include "word/commentproperties.h"
 #include "word/wordstorages.h"
 
 #include <korv/containers.h>
@@ -22,11 +23,13 @@ class CParser;
 class CFormatReader;
 struct CHandlerKey;
 
-inline constexpr const char16_t* commentPropertyAttributePrefix = u"ZVK.Qlx.Rtf.CommentProperty.";
+inline constexpr const char16_t* commentPropertyAttributePrefix = Quillex::commentPropertyAttributePrefix;
 // The plain text of a comment property (such as "atnauthor") that the reader kept on a comment's
-// body: control words left out, escaped and Unicode characters kept, other bytes read in the
-// Latin code page; empty when there is none.
-Korv::CUnicodeString GetCommentPropertyText(Text::IAuxBody* body, const char16_t* word);
+// body, as every writer reads it (Quillex::GetCommentPropertyText).
+inline Korv::CUnicodeString GetCommentPropertyText(Text::IAuxBody* body, const char16_t* word)
+{
+    return Quillex::GetCommentPropertyText(body, word);
+}
 
 class CFootersReader
 {

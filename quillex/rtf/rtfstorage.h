@@ -10,6 +10,7 @@
 
 #include "general/imagefetcher.h"
 #include "general/rangedexport.h"
+#include "word/commentproperties.h"
 #include "word/wordstorages.h"
 
 #include <text/textattribute.h>
@@ -87,12 +88,13 @@ public:
 };
 
 // One destination group held as source; opens at its id among objects of one place.
-class CDestinationStorage : public Quillex::CRangedObject
+class CDestinationStorage : public Quillex::CRangedObject, public Quillex::IKeptSourceText
 {
 public:
     CDestinationStorage() = default;
     explicit CDestinationStorage(const CDestinationRecord& record) : record(record) {}
     int GetSortKey() override { return record.id; }
+    const Korv::CString& GetSourceText() const override { return record.text; }
     void Serialize(Korv::CArchive& ar) override;
     void Transfer(Korv::CArchive& ar);
 

@@ -1,6 +1,5 @@
 #include "xls/xlsexporter.h"
 
-#include "doc/docstorage.h"
 #include "general/memoryfilebuffer.h"
 #include "general/storage.h"
 #include "general/storagefunctions.h"
@@ -85,11 +84,11 @@ CExporter::~CExporter() = default;
 void CExporter::Export(const CUnicodeString& path, IProgressCallback* progress)
 {
     m_progress = std::make_unique<QlxUtils::CProgressStage>(progress);
-    auto* kept = dynamic_cast<Doc::CFileStorage*>(m_document->GetAttribute(fileAttributeName));
+    auto* kept = dynamic_cast<Quillex::CCompoundFileStorage*>(m_document->GetAttribute(fileAttributeName));
     if (!kept || !kept->HasImage())
         KORV_INTERNAL_ERROR();
     const Ole::CCompoundReader source = kept->Open();
-    const Korv::CString stream = source.Root().ReadStream(workbookStreamName, kept->GetImage().Length());
+    const Korv::CString stream = source.Root().ReadStream(workbookStreamName, kept->bytes.GetSize());
 
     Collect(m_document->GetBody());
 

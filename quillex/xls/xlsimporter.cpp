@@ -1,6 +1,5 @@
 #include "xls/xlsimporter.h"
 
-#include "doc/docstorage.h"
 #include "general/compoundfile.h"
 #include "general/metadatainfo.h"
 #include "general/progresscallbacks.h"
@@ -111,7 +110,7 @@ void CImporter::Import(const CUnicodeString& path, IProgressCallback* progress)
             Korv::CFile file(path, Korv::CFile::modeRead);
             image = file.ReadAll();
         }
-        Korv::CPtr<Doc::CFileStorage> kept(new Doc::CFileStorage(image));
+        Korv::CPtr<Quillex::CCompoundFileStorage> kept(new Quillex::CCompoundFileStorage(image));
         m_document->SetAttribute(fileAttributeName, kept.Get());
         Quillex::CCompoundFile compound(kept->Open());
         {

@@ -12,7 +12,10 @@
 #include <testsupport/checks.h>
 #include <testsupport/tempfolder.h>
 
+#include <packwell/zlibfile.h>
+
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <zlib.h>
 
@@ -100,7 +103,7 @@ TEST(DocStorages, ArchiveFormsAreFixed)
         Korv::CPtr<Korv::IObject> object;
         std::string body;
     } cases[] = {
-        {"file", new Doc::CFileStorage(Korv::CString("abc")), Bytes({0}) + Le32({3}) + "abc"},
+        {"file", new Quillex::CCompoundFileStorage(Korv::CString("abc")), Bytes({0}) + Le32({3}) + "abc"},
         {"formatting", new Doc::CFormattingStorage(), Bytes({0}) + Le32({0})},
         {"text box", new Doc::CTextboxStorage(6, 2, U8(Sequence(22))), Bytes({6}) + Le32({2}) + Sequence(22)},
         {"note", new Quillex::CFootnoteAnchor(3, 1), Le32({3}) + Le16({1})},
@@ -165,7 +168,7 @@ TEST(DocStorages, CopyMoveAndInsertionAnswers)
         bool copied;
         bool insertedTakes;
     } cases[] = {
-        {"file", new Doc::CFileStorage(Korv::CString("x")), false, false},
+        {"file", new Quillex::CCompoundFileStorage(Korv::CString("x")), false, false},
         {"block", new Doc::CBlockStorage(5), false, false},
         {"header", new Doc::CHeaderStorage(), false, false},
         {"text box", new Doc::CTextboxStorage(6, 0, U8(std::string(22, '\0'))), false, false},
@@ -236,7 +239,7 @@ TEST(DocStorages, DamagedArchivesAreRefused)
         std::function<Korv::CPtr<Korv::IObject>()> make;
         std::string bytes;
     } cases[] = {
-        {"file longer than the archive", [] { return Korv::CPtr<Korv::IObject>(new Doc::CFileStorage()); },
+        {"file longer than the archive", [] { return Korv::CPtr<Korv::IObject>(new Quillex::CCompoundFileStorage()); },
          Bytes({0}) + Le32({0x7FFFFFF0}) + "ab"},
         {"header image longer than the archive", [] { return Korv::CPtr<Korv::IObject>(new Doc::CHeaderStorage()); },
          Le32({0xFFFFFFFF}) + "ab"},
@@ -263,8 +266,31 @@ TEST(DocStorages, DamagedArchivesAreRefused)
     EXPECT_TRUE(RaisesCheck([&] { TestSupport::Load(badPicture, [&](Korv::CArchive& ar) { inlineShape->Serialize(ar); }); },
                             Quillex::ERR_QLX_FILE_CORRUPT));
     EXPECT_THROW(Body(inlineShape.Get()), Korv::CInternalError); // stored without picture data
-    Korv::CPtr<Doc::CFileStorage> empty(new Doc::CFileStorage());
+    Korv::CPtr<Quillex::CCompoundFileStorage> empty(new Quillex::CCompoundFileStorage());
     EXPECT_THROW(Body(empty.Get()), Korv::CCOMException);
+}
+
+// A compressed document cannot tell its length: a header image whose length the data does not hold
+// is found out at the end of the data, never allocated first.
+TEST(DocStorages, FalseHeaderLengthInACompressedArchiveAllocatesNothingLarge)
+{
+    Korv::CMemoryFile compressed;
+    {
+        Zlib::CZlibFile deflate(&compressed, Zlib::CZlibFile::write);
+        const std::string payload = Le32({0x7FFFFFF0}) + "ab";
+        deflate.Write(payload.data(), static_cast<int>(payload.size()));
+        deflate.Close();
+    }
+    Korv::CMemoryFile source(compressed.Data(), compressed.Size());
+    Zlib::CZlibFile inflate(&source, Zlib::CZlibFile::read);
+    Korv::CArchive ar(&inflate, Korv::CArchive::load);
+    ASSERT_EQ(ar.BytesRemaining(), INT64_MAX);
+    Korv::CPtr<Doc::CHeaderStorage> header(new Doc::CHeaderStorage());
+    rusage before{}, after{};
+    getrusage(RUSAGE_SELF, &before);
+    EXPECT_TRUE(RaisesCheck([&] { header->Serialize(ar); }, Korv::ERR_BAD_ARCHIVE));
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 256L << 10);
 }
 
 TEST(DocStorages, ShapeImageTypesAndSizes)
@@ -354,10 +380,10 @@ TEST(DocStorages, MetafileBombsAreCorrupt)
 TEST(DocStorages, FileStorageOpensItsImage)
 {
     const std::string bytes = TestSupport::ReadFile(FixturePath("empty.doc"));
-    Korv::CPtr<Doc::CFileStorage> file(new Doc::CFileStorage(Korv::CString(bytes)));
+    Korv::CPtr<Quillex::CCompoundFileStorage> file(new Quillex::CCompoundFileStorage(Korv::CString(bytes)));
     const Ole::CCompoundReader reader = file->Open();
     EXPECT_TRUE(reader.Root().HasStream(u"WordDocument"));
-    const auto back = LoadBody<Doc::CFileStorage>(Body(file.Get()));
+    const auto back = LoadBody<Quillex::CCompoundFileStorage>(Body(file.Get()));
     EXPECT_EQ(back->GetImage().Std(), bytes);
 }
 } // namespace

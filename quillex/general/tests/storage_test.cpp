@@ -10,10 +10,13 @@
 #include <korv/exception.h>
 #include <korv/file.h>
 
+#include <packwell/zlibfile.h>
+
 #include <testsupport/archives.h>
 #include <testsupport/bytes.h>
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <functional>
 #include <vector>
@@ -28,6 +31,13 @@ using TestSupport::Bytes;
 using TestSupport::Hex;
 using TestSupport::LoadObject;
 using TestSupport::StoreObject;
+
+long PeakMemoryKilobytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
 
 std::string StorePayload(Korv::IObject& object)
 {
@@ -73,6 +83,11 @@ const CGoldenForm goldenForms[] = {
          return Korv::CPtr<Korv::IObject>(file.Get());
      },
      "00 03 00 00 00 00 FF 41"},
+    {"compound file", compoundFileStorageClassName,
+     [] { return Korv::CPtr<Korv::IObject>(new CCompoundFileStorage(Korv::CString("\0\xFF" "A", 3))); },
+     "00 03 00 00 00 00 FF 41"},
+    {"empty compound file", compoundFileStorageClassName,
+     [] { return Korv::CPtr<Korv::IObject>(new CCompoundFileStorage(Korv::CString())); }, "00 00 00 00 00"},
     {"image", u"ZVK.Qlx.ImageStorage", [] { return Korv::CPtr<Korv::IObject>(SizedImage().Get()); },
      "00 00 02 00 00 00 89 50 04 05 A0 05 00 00 03 2C 01 00 00"},
     {"default image", u"ZVK.Qlx.ImageStorage", [] { return Korv::CPtr<Korv::IObject>(new CImageStorage); },
@@ -159,6 +174,8 @@ TEST(StorageObjects, DamagedPayloadsAreBadArchives)
         {"version 1", u"ZVK.Qlx.Int", "01 01 00 00 00 01"},
         {"negative byte count", u"ZVK.Qlx.FileStorage", "00 FF FF FF FF"},
         {"byte count beyond the data", u"ZVK.Qlx.FileStorage", "00 FF FF FF 7F 41 42"},
+        {"negative compound file length", compoundFileStorageClassName, "00 FF FF FF FF"},
+        {"compound file longer than the data", compoundFileStorageClassName, "00 03 00 00 00 41 42"},
         {"image whose byte count is beyond the data", u"ZVK.Qlx.ImageStorage", "00 00 40 00 00 00 41 04"},
     };
     for (const auto& d : damaged)
@@ -193,6 +210,61 @@ TEST(StorageObjects, DuplicateHonoursTheCopyableFlag)
 
     CObjectStorage<Korv::CUnicodeString> left(u"x", false);
     EXPECT_FALSE(left.Duplicate()) << "a storage that is not copyable stays behind";
+}
+
+// The bytes of a kept package travel with a copied document; a kept compound file stays behind, and
+// one that was never given a file has nothing to store until it is loaded.
+TEST(StorageObjects, KeptPackageAndCompoundFileDifferOnlyWhereTheirDocumentsDo)
+{
+    Korv::CPtr<CFileStorage> package(new CFileStorage(Korv::CString("PK")));
+    EXPECT_FALSE(dynamic_cast<Text::ITextAttribute*>(package.Get())) << "copied through its archive form";
+    Korv::CPtr<CCompoundFileStorage> compound(new CCompoundFileStorage(Korv::CString("\xD0\xCF")));
+    EXPECT_EQ(compound->Duplicate(), nullptr);
+    EXPECT_EQ(compound->GetImage().Std(), "\xD0\xCF");
+
+    auto fresh = Korv::CreateObject<CCompoundFileStorage>(compoundFileStorageClassName);
+    EXPECT_FALSE(fresh->HasImage());
+    EXPECT_THROW(fresh->GetImage(), Korv::CInternalError);
+    EXPECT_THROW(StorePayload(*fresh), Korv::CCOMException);
+    ExpectCheck([&] { TestSupport::Load(Bytes("00 05 00 00 00 41"), [&](Korv::CArchive& ar) { fresh->Serialize(ar); }); },
+                Korv::ERR_BAD_ARCHIVE);
+    EXPECT_FALSE(fresh->HasImage()) << "a failed load gives no file";
+    TestSupport::Load(Bytes("00 01 00 00 00 41"), [&](Korv::CArchive& ar) { fresh->Serialize(ar); });
+    EXPECT_TRUE(fresh->HasImage());
+    EXPECT_EQ(Hex(StorePayload(*fresh)), "00 01 00 00 00 41");
+}
+
+// A compressed document cannot tell its length, so a length that the data does not hold is only
+// found out at the end of the data: it must not be allocated first.
+TEST(StorageObjects, FalseLengthInACompressedArchiveAllocatesNothingLarge)
+{
+    Korv::CMemoryFile compressed;
+    {
+        Zlib::CZlibFile deflate(&compressed, Zlib::CZlibFile::write);
+        const std::string payload = Bytes("00 F0 FF FF 7F 41 42");
+        deflate.Write(payload.data(), static_cast<int>(payload.size()));
+        deflate.Close();
+    }
+    const struct
+    {
+        const char* what;
+        std::function<Korv::CPtr<Korv::IObject>()> make;
+    } storages[] = {
+        {"compound file", [] { return Korv::CPtr<Korv::IObject>(new CCompoundFileStorage); }},
+        {"package", [] { return Korv::CPtr<Korv::IObject>(new CFileStorage); }},
+    };
+    for (const auto& storage : storages)
+    {
+        SCOPED_TRACE(storage.what);
+        Korv::CMemoryFile source(compressed.Data(), compressed.Size());
+        Zlib::CZlibFile inflate(&source, Zlib::CZlibFile::read);
+        Korv::CArchive ar(&inflate, Korv::CArchive::load);
+        ASSERT_EQ(ar.BytesRemaining(), INT64_MAX);
+        const Korv::CPtr<Korv::IObject> object = storage.make();
+        const long peakBefore = PeakMemoryKilobytes();
+        ExpectCheck([&] { object->Serialize(ar); }, Korv::ERR_BAD_ARCHIVE);
+        EXPECT_LT(PeakMemoryKilobytes() - peakBefore, 256L << 10);
+    }
 }
 
 TEST(StorageObjects, FileStorageReadsAndWritesWholeFiles)

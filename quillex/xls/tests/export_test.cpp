@@ -3,7 +3,6 @@
 // shared-string index, fonts and XFs are written from their tables; bad names, cancel.
 #include "xlstestsupport.h"
 
-#include "doc/docstorage.h"
 #include "general/storagefunctions.h"
 #include "xls/xlsattributes.h"
 #include "xls/xlsdocumentinfo.h"

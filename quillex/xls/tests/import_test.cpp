@@ -2,7 +2,6 @@
 // rich strings, text boxes, drawings, charts, what is kept for the export, cancel and damage.
 #include "xlstestsupport.h"
 
-#include "doc/docstorage.h"
 #include "general/metadatainfo.h"
 #include "general/storage.h"
 #include "general/storagefunctions.h"
@@ -201,7 +200,7 @@ TEST(XlsImportTest, WhatTheExportNeedsIsKept)
     CTempFolder folder;
     const CUnicodeString path = WriteCompoundFile(folder, SimpleWorkbook(LabelSst(0, 0, 0, 1)));
     auto document = ImportXls(path);
-    auto* file = dynamic_cast<Doc::CFileStorage*>(document->GetAttribute(Xls::fileAttributeName));
+    auto* file = dynamic_cast<Quillex::CCompoundFileStorage*>(document->GetAttribute(Xls::fileAttributeName));
     ASSERT_TRUE(file);
     EXPECT_EQ(file->GetImage().Std(), FrameworkTests::ReadFile(path).Std());
     auto* formats = dynamic_cast<Xls::CFormatStorage*>(document->GetAttribute(Xls::formatAttributeName));

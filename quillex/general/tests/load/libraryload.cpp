@@ -9,7 +9,7 @@
 namespace
 {
 const char16_t* const storageClasses[] = {u"ZVK.Qlx.String", u"ZVK.Qlx.Int",         u"ZVK.Qlx.Int64",
-                                          u"ZVK.Qlx.Char",   u"ZVK.Qlx.Mark",        u"ZVK.Qlx.FileStorage",
+                                          u"ZVK.Qlx.Char",   u"ZVK.Qlx.Mark",        u"ZVK.Qlx.FileStorage", u"ZVK.Qlx.Doc.File",
                                           u"ZVK.Qlx.ImageStorage"};
 
 bool IsCatalogued(const char16_t* id)
