@@ -196,7 +196,7 @@ std::string CPackageFiles::Inflate(int entry, std::int64_t maxBytes)
     CEntry& source = m_entries[static_cast<size_t>(entry)];
     if (inflationHook)
         inflationHook(source.name);
-    std::string bytes = m_source->ExtractToMemory(source.name, maxBytes).Std();
+    std::string bytes = std::move(m_source->ExtractToMemory(source.name, maxBytes).Std());
     source.readWhole |= maxBytes == INT64_MAX;
     return bytes;
 }
@@ -262,7 +262,7 @@ void CPackageFiles::CheckCopiedEntries()
         CheckFileData(entry.state != CEntry::failed);
         try
         {
-            Inflate(static_cast<int>(i));
+            Inflate(static_cast<int>(i)); // one entry's bytes at a time, dropped at once
         }
         catch (const Zlib::CZipArchiveException&)
         {
