@@ -249,10 +249,12 @@ bool CPackageFiles::HasFailedParts() const
     });
 }
 
-void CPackageFiles::CheckCopiedEntries()
+void CPackageFiles::CheckCopiedEntries(IProgressCallback* progress)
 {
+    QlxUtils::CProgressStage stage(progress);
     for (size_t i = 0; i < m_entries.size(); ++i)
     {
+        stage.Report(static_cast<std::int64_t>(i), static_cast<std::int64_t>(m_entries.size()));
         CEntry& entry = m_entries[i];
         if ((entry.state != CEntry::part && entry.state != CEntry::failed) || entry.readWhole)
             continue;
@@ -270,6 +272,7 @@ void CPackageFiles::CheckCopiedEntries()
             CheckFileData(false);
         }
     }
+    stage.Done();
 }
 
 void CPackageFiles::Drop(const Korv::CUnicodeString& path)

@@ -65,8 +65,8 @@ public:
     bool HasFailedParts() const;
     // Reads every entry that a zip save would copy as it is and that was not read whole yet, so
     // that a writer refuses a kept entry that cannot be read ("ERR_QLX_FILE_CORRUPT") before
-    // anything is written, instead of carrying it on.
-    void CheckCopiedEntries();
+    // anything is written, instead of carrying it on. Reports entry by entry.
+    void CheckCopiedEntries(IProgressCallback* progress = nullptr);
     // Every part's path, sorted.
     std::vector<Korv::CUnicodeString> List() const;
     // The entry name the part has in the source archive; empty for a part of this run.

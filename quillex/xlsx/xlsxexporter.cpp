@@ -14,8 +14,6 @@
 #include <korv/exception.h>
 #include <korv/exportfile.h>
 
-#include <memory>
-
 namespace OXml
 {
 CXlsxExporter::CXlsxExporter(Text::ITextDocument* document, const Korv::CUnicodeString& path,
@@ -32,14 +30,14 @@ void CXlsxExporter::Export()
     if (!storage)
         KORV_INTERNAL_ERROR();
     Korv::CheckExportTarget(m_path); // before any work: the package is written last
-    QlxUtils::CProgressStage sheets(m_progress, 0, 70), save(m_progress, 70, 100);
+    QlxUtils::CProgressStage sheets(m_progress, 0, 70), check(m_progress, 70, 80), save(m_progress, 80, 100);
     // Read in place from the kept bytes.
     CXlsxPackage package(storage->bytes.Data(), static_cast<size_t>(storage->bytes.GetSize()));
     try
     {
         Write(package, sheets);
         package.SaveParts();
-        package.GetPartFiles().CheckCopiedEntries();
+        package.GetPartFiles().CheckCopiedEntries(&check);
         package.Save(m_path, CPackage::zipKind, &save);
     }
     catch (const Korv::CFileException& e)

@@ -2,6 +2,7 @@
 // memory: they need no temporary folder, and an entry of it that cannot be read is damage at
 // export, found before the target is touched, instead of being carried on unread.
 #include "frameworktestsupport.h"
+#include "textfiltertestsupport.h"
 
 #include <packwell/ziparchive.h>
 #include <quillex/errors.h>
@@ -10,9 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -118,6 +121,38 @@ TEST(KeptPackage, ExportNeedsNoTemporaryFolder)
             FindFilter(c.exportFilter)->Export(document.Get(), target, nullptr, nullptr);
         }
         EXPECT_NE(Import(c.exportFilter, target)->GetBody()->GetFirstChild(), nullptr);
+    }
+}
+// Every report of an export, the check of the entries the zip form copies included, may cancel
+// it, and a cancelled export leaves no target.
+TEST(KeptPackage, AnExportCancelledAtAnyReportLeavesNoTarget)
+{
+    for (const CKeptCase& c : keptCases)
+    {
+        SCOPED_TRACE(std::string(c.fixture) + " to " + c.exportFilter);
+        CTempFolder folder;
+        auto document = Import(c.importFilter, FrameworkTests::Fixture(c.fixture));
+        FrameworkTests::CRecordingProgress progress;
+        FindFilter(c.exportFilter)->Export(document.Get(), folder.File(c.target), &progress, nullptr);
+        ASSERT_FALSE(progress.reported.empty());
+        EXPECT_TRUE(std::is_sorted(progress.reported.begin(), progress.reported.end()));
+        EXPECT_EQ(progress.reported.back(), 100);
+        // The zip save reports block by block: the first report of every tenth, and each report of
+        // the entry check's share, are stops enough.
+        const std::vector<int>& reported = progress.reported;
+        std::vector<int> stops;
+        for (size_t i = 0; i < reported.size(); ++i)
+            if (i == 0 || reported[i - 1] / 10 != reported[i] / 10 || (reported[i] >= 70 && reported[i] <= 80))
+                stops.push_back(static_cast<int>(i) + 1);
+        const CUnicodeString target = folder.File(u"cancelled" + Korv::FileSystem::GetExt(c.target));
+        for (int stop : stops)
+        {
+            SCOPED_TRACE(stop);
+            FrameworkTests::CRecordingProgress cancel(stop);
+            EXPECT_THROW(FindFilter(c.exportFilter)->Export(document.Get(), target, &cancel, nullptr),
+                         Korv::CUserException);
+            EXPECT_FALSE(Korv::FileSystem::AccessFile(target));
+        }
     }
 }
 } // namespace
