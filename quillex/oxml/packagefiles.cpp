@@ -193,10 +193,12 @@ std::int64_t CPackageFiles::GetSize(const Korv::CUnicodeString& path) const
 
 std::string CPackageFiles::Inflate(int entry, std::int64_t maxBytes)
 {
-    const Korv::CUnicodeString& name = m_entries[static_cast<size_t>(entry)].name;
+    CEntry& source = m_entries[static_cast<size_t>(entry)];
     if (inflationHook)
-        inflationHook(name);
-    return m_source->ExtractToMemory(name, maxBytes).Std();
+        inflationHook(source.name);
+    std::string bytes = std::move(m_source->ExtractToMemory(source.name, maxBytes).Std());
+    source.readWhole |= maxBytes == INT64_MAX;
+    return bytes;
 }
 
 std::string CPackageFiles::Read(const Korv::CUnicodeString& path)
@@ -245,6 +247,32 @@ bool CPackageFiles::HasFailedParts() const
         const CPart& part = item.second;
         return !part.written && part.entry >= 0 && m_entries[static_cast<size_t>(part.entry)].state == CEntry::failed;
     });
+}
+
+void CPackageFiles::CheckCopiedEntries(IProgressCallback* progress)
+{
+    QlxUtils::CProgressStage stage(progress);
+    for (size_t i = 0; i < m_entries.size(); ++i)
+    {
+        stage.Report(static_cast<std::int64_t>(i), static_cast<std::int64_t>(m_entries.size()));
+        CEntry& entry = m_entries[i];
+        if ((entry.state != CEntry::part && entry.state != CEntry::failed) || entry.readWhole)
+            continue;
+        const auto found = m_parts.find(entry.path);
+        if (found == m_parts.end() || found->second.written)
+            continue; // left out of the save, or written anew
+        CheckFileData(entry.state != CEntry::failed);
+        try
+        {
+            Inflate(static_cast<int>(i)); // one entry's bytes at a time, dropped at once
+        }
+        catch (const Zlib::CZipArchiveException&)
+        {
+            entry.state = CEntry::failed;
+            CheckFileData(false);
+        }
+    }
+    stage.Done();
 }
 
 void CPackageFiles::Drop(const Korv::CUnicodeString& path)

@@ -63,6 +63,10 @@ public:
     void Drop(const Korv::CUnicodeString& path);
     // Whether a part's entry turned out damaged (and nothing was written in its place).
     bool HasFailedParts() const;
+    // Reads every entry that a zip save would copy as it is and that was not read whole yet, so
+    // that a writer refuses a kept entry that cannot be read ("ERR_QLX_FILE_CORRUPT") before
+    // anything is written, instead of carrying it on. Reports entry by entry.
+    void CheckCopiedEntries(IProgressCallback* progress = nullptr);
     // Every part's path, sorted.
     std::vector<Korv::CUnicodeString> List() const;
     // The entry name the part has in the source archive; empty for a part of this run.
@@ -110,6 +114,7 @@ private:
         Korv::CUnicodeString name;
         Korv::CUnicodeString path;
         TState state = part;
+        bool readWhole = false; // inflated to its end once: its checksum held
     };
 
     const CPart* Find(const Korv::CUnicodeString& path) const;

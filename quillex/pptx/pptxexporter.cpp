@@ -15,7 +15,6 @@
 
 #include <korv/exception.h>
 #include <korv/exportfile.h>
-#include <korv/tempfile.h>
 
 #include <vector>
 
@@ -59,22 +58,29 @@ void CPptxExporter::Export()
     if (!storage)
         KORV_INTERNAL_ERROR();
     Korv::CheckExportTarget(m_path); // before any work: the package is written last
-    // Reopening the kept package, the slides and the save each take a share.
-    QlxUtils::CProgressStage open(m_progress, 0, 10), slides(m_progress, 10, 70), save(m_progress, 70, 100);
-    std::unique_ptr<CPptxPackage> package;
+    // Reopening the kept package, the slides, checking the entries the zip form copies and the
+    // save each take a share.
+    QlxUtils::CProgressStage open(m_progress, 0, 10), slides(m_progress, 10, 70), check(m_progress, 70, 80),
+        save(m_progress, 80, 100);
+    // The kept bytes are always a zip package, whatever form is written; they are read in place.
+    CPptxPackage package(storage->bytes.Data(), static_cast<size_t>(storage->bytes.GetSize()), &open);
+    try
     {
-        // The kept bytes are always a zip package, whatever form is written.
-        Korv::CTemporaryFileName copy(u"tmp");
-        storage->SaveToFile(copy.Name());
-        package = std::make_unique<CPptxPackage>(copy.Name(), CPackage::zipKind, &open);
+        CPresentationPart& presentation = package.GetPresentationPart();
+        for (int i = 0; i < m_document->GetAuxBodyCount(); ++i)
+            ExportBody(presentation, m_document->GetAuxBody(i), nullptr);
+        ExportBody(presentation, m_document->GetBody(), &slides);
+        SetMainContentType(package);
+        package.SaveParts();
+        if (m_kind == CPackage::zipKind) // the single-file form reads every part as it writes it
+            package.GetPartFiles().CheckCopiedEntries(&check);
+        package.Save(m_path, m_kind, &save);
     }
-    CPresentationPart& presentation = package->GetPresentationPart();
-    for (int i = 0; i < m_document->GetAuxBodyCount(); ++i)
-        ExportBody(presentation, m_document->GetAuxBody(i), nullptr);
-    ExportBody(presentation, m_document->GetBody(), &slides);
-    SetMainContentType(*package);
-    package->SaveParts();
-    package->Save(m_path, m_kind, &save);
+    catch (const Korv::CFileException& e)
+    {
+        package.CheckPartFileError(e);
+        throw;
+    }
 }
 
 void CPptxExporter::ExportBody(CPresentationPart& presentation, Text::IBlock* block, IProgressCallback* progress)

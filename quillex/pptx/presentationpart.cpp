@@ -177,8 +177,27 @@ const CThemePart* GetPartTheme(CSlidePart& part, const CPresentationPart& presen
 CPptxPackage::CPptxPackage(const Korv::CUnicodeString& path, int kind, IProgressCallback* progress)
     : CPackage(path, kind, progress)
 {
+    OpenPresentation();
+}
+
+CPptxPackage::CPptxPackage(const void* zipBytes, size_t size, IProgressCallback* progress)
+    : CPackage(zipBytes, size, progress)
+{
+    OpenPresentation();
+}
+
+void CPptxPackage::OpenPresentation()
+{
     const Korv::CUnicodeString main = GetPackageRelationships().FindTargetByType(OfficeDocumentRelationshipType);
-    m_presentation = std::make_unique<CPresentationPart>(main, GetFolder());
+    try
+    {
+        m_presentation = std::make_unique<CPresentationPart>(main, GetFolder());
+    }
+    catch (const Korv::CFileException& e)
+    {
+        CheckPartFileError(e); // a part missing or unreadable in the package is damage
+        throw;
+    }
 }
 
 CPptxPackage::~CPptxPackage()

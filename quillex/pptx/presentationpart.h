@@ -74,6 +74,8 @@ public:
     // Opens the package of the kind (zip or single-file XML) and its presentation part, reached
     // through the package's officeDocument relationship.
     CPptxPackage(const Korv::CUnicodeString& path, int kind, IProgressCallback* progress = nullptr);
+    // The same over zip bytes held in memory (the package an import kept), read in place.
+    CPptxPackage(const void* zipBytes, size_t size, IProgressCallback* progress = nullptr);
     ~CPptxPackage() override;
 
     // Every slide part in part-id order, then the content types and package relationships. The
@@ -84,6 +86,8 @@ public:
     CPresentationPart& GetPresentationPart() { return *m_presentation; }
 
 private:
+    void OpenPresentation();
+
     std::unique_ptr<CPresentationPart> m_presentation;
 };
 } // namespace OXml

@@ -65,15 +65,34 @@ Korv::CUnicodeString CWorkbookPart::GetSharedStringsTarget() const
 
 CXlsxPackage::CXlsxPackage(const Korv::CUnicodeString& path) : CPackage(path, zipKind)
 {
+    OpenWorkbook();
+}
+
+CXlsxPackage::CXlsxPackage(const void* zipBytes, size_t size) : CPackage(zipBytes, size)
+{
+    OpenWorkbook();
+}
+
+void CXlsxPackage::OpenWorkbook()
+{
     const Korv::CUnicodeString main = GetPackageRelationships().FindTargetByType(OfficeDocumentRelationshipType);
     CheckFileData(!main.IsEmpty());
-    m_workbook = std::make_unique<CWorkbookPart>(main, GetFolder());
-    const Korv::CUnicodeString theme = m_workbook->GetRelationships().FindTargetByType(MakeOfficeRelationshipType(u"theme"));
-    if (!theme.IsEmpty())
-        m_theme = std::make_unique<CThemePart>(theme);
-    const Korv::CUnicodeString styles =
-        m_workbook->GetRelationships().FindTargetByType(MakeOfficeRelationshipType(u"styles"));
-    m_styles = std::make_unique<CXlsxStyles>(styles, m_theme.get());
+    try
+    {
+        m_workbook = std::make_unique<CWorkbookPart>(main, GetFolder());
+        const Korv::CUnicodeString theme =
+            m_workbook->GetRelationships().FindTargetByType(MakeOfficeRelationshipType(u"theme"));
+        if (!theme.IsEmpty())
+            m_theme = std::make_unique<CThemePart>(theme);
+        const Korv::CUnicodeString styles =
+            m_workbook->GetRelationships().FindTargetByType(MakeOfficeRelationshipType(u"styles"));
+        m_styles = std::make_unique<CXlsxStyles>(styles, m_theme.get());
+    }
+    catch (const Korv::CFileException& e)
+    {
+        CheckPartFileError(e); // a part missing or unreadable in the package is damage
+        throw;
+    }
 }
 
 CXlsxPackage::~CXlsxPackage()

@@ -65,6 +65,8 @@ public:
     // Opens the zip package and loads its workbook (reached through the officeDocument
     // relationship: none is "ERR_QLX_FILE_CORRUPT"), its theme when it has one, and its styles.
     explicit CXlsxPackage(const Korv::CUnicodeString& path);
+    // The same over zip bytes held in memory (the package an import kept), read in place.
+    CXlsxPackage(const void* zipBytes, size_t size);
     ~CXlsxPackage() override;
 
     // The workbook document and its relationships, then the content types and package relationships.
@@ -76,6 +78,8 @@ public:
     const CThemePart* GetTheme() const { return m_theme.get(); }
 
 private:
+    void OpenWorkbook();
+
     std::unique_ptr<CWorkbookPart> m_workbook;
     std::unique_ptr<CThemePart> m_theme;
     std::unique_ptr<CXlsxStyles> m_styles;

@@ -13,9 +13,6 @@
 
 #include <korv/exception.h>
 #include <korv/exportfile.h>
-#include <korv/tempfile.h>
-
-#include <memory>
 
 namespace OXml
 {
@@ -33,21 +30,33 @@ void CXlsxExporter::Export()
     if (!storage)
         KORV_INTERNAL_ERROR();
     Korv::CheckExportTarget(m_path); // before any work: the package is written last
-    QlxUtils::CProgressStage sheets(m_progress, 0, 70), save(m_progress, 70, 100);
-    std::unique_ptr<CXlsxPackage> package;
+    QlxUtils::CProgressStage sheets(m_progress, 0, 70), check(m_progress, 70, 80), save(m_progress, 80, 100);
+    // Read in place from the kept bytes.
+    CXlsxPackage package(storage->bytes.Data(), static_cast<size_t>(storage->bytes.GetSize()));
+    try
     {
-        Korv::CTemporaryFileName copy(u"tmp");
-        storage->SaveToFile(copy.Name());
-        package = std::make_unique<CXlsxPackage>(copy.Name());
+        Write(package, sheets);
+        package.SaveParts();
+        package.GetPartFiles().CheckCopiedEntries(&check);
+        package.Save(m_path, CPackage::zipKind, &save);
     }
-    CWorkbookPart& workbook = package->GetWorkbook();
+    catch (const Korv::CFileException& e)
+    {
+        package.CheckPartFileError(e);
+        throw;
+    }
+}
+
+void CXlsxExporter::Write(CXlsxPackage& package, QlxUtils::CProgressStage& progress)
+{
+    CWorkbookPart& workbook = package.GetWorkbook();
     if (workbook.GetSharedStringsTarget().IsEmpty())
-        package->CreatePart(workbook.GetRelationships(), u"sharedStrings.xml", MakeOfficeRelationshipType(u"sharedStrings"),
-                            SharedStringsContentType);
+        package.CreatePart(workbook.GetRelationships(), u"sharedStrings.xml", MakeOfficeRelationshipType(u"sharedStrings"),
+                           SharedStringsContentType);
     const Korv::CUnicodeString stringsPath = workbook.GetSharedStringsTarget();
     if (stringsPath.IsEmpty())
         KORV_INTERNAL_ERROR();
-    CSharedStringsExporter sharedStrings(package->GetStyles());
+    CSharedStringsExporter sharedStrings(package.GetStyles());
     Text::IBlock* body = m_document->GetBody();
     Text::IBlock* first = body->GetFirstChild();
     const bool noSheets = first && !first->GetNext() && dynamic_cast<Text::IParagraph*>(first);
@@ -57,16 +66,14 @@ void CXlsxExporter::Export()
     if (!noSheets)
         for (Text::IBlock* child = body->GetFirstChild(); child; child = child->GetNext())
         {
-            CSheetExporter sheet(child, workbook, package->GetStyles(), package->GetTheme(), sharedStrings,
-                                 package->GetFolder());
+            CSheetExporter sheet(child, workbook, package.GetStyles(), package.GetTheme(), sharedStrings,
+                                 package.GetFolder());
             sheet.WriteSheet();
             sheet.ExportDrawing();
             sheet.ExportComments();
             sheet.UpdateTableParts();
-            sheets.Report(++done, count);
+            progress.Report(++done, count);
         }
     sharedStrings.Write(stringsPath);
-    package->SaveParts();
-    package->Save(m_path, CPackage::zipKind, &save);
 }
 } // namespace OXml

@@ -10,8 +10,15 @@
 
 class IProgressCallback;
 
+namespace QlxUtils
+{
+class CProgressStage;
+}
+
 namespace OXml
 {
+class CXlsxPackage;
+
 class CXlsxExporter
 {
 public:
@@ -22,6 +29,9 @@ public:
     void Export();
 
 private:
+    // Every worksheet, its drawings, comments and table parts, and the shared strings.
+    void Write(CXlsxPackage& package, QlxUtils::CProgressStage& progress);
+
     Korv::CPtr<Text::ITextDocument> m_document;
     Korv::CUnicodeString m_path;
     IProgressCallback* m_progress;
