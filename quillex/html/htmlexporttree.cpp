@@ -543,7 +543,12 @@ void CHtmlDomList::WriteStart(Korv::CArchive& ar)
     WriteNewLine(ar, Level());
     CNullableListType type;
     type.SetValue(m_format.Defines(Text::bfListType) ? m_format.ListType : Text::listNone);
-    Korv::CUnicodeString start = (IsBulleted() ? u"<UL type=\"" : u"<OL type=\"") + type.ToText() + u"\"";
+    Korv::CUnicodeString start = IsBulleted() ? u"<UL" : u"<OL";
+    // A list that goes on counting, or starts elsewhere than at 1, says where its labels start;
+    // before the type, since LibreOffice takes no start after type="1".
+    if (const long long first = m_tree->GetListLabels().FirstValueOf(*GetBlock()); !IsBulleted() && first != 1)
+        start += u" start=\"" + Korv::UnicodeStr(first) + u"\"";
+    start += u" type=\"" + type.ToText() + u"\"";
     if (const Korv::CUnicodeString style = GetBulletListStyle(type.GetValue()); !style.IsEmpty())
         start += u" style=\"" + style + u"\"";
     WriteHtml(ar, start + u">");
@@ -568,6 +573,9 @@ bool InListWithLabels(const Quillex::CDomItem& item)
 
 void CHtmlDomListItem::WriteStart(Korv::CArchive& ar)
 {
+    // Every item takes its place in the count, labelled or not, as in the other writers.
+    if (auto* item = dynamic_cast<Text::IListItem*>(GetBlock()))
+        m_tree->GetListLabels().ValueOf(*item);
     if (!InListWithLabels(*this))
         return;
     WriteNewLine(ar, Level());

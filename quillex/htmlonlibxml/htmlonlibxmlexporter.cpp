@@ -275,30 +275,54 @@ bool IsUnlabelledList(Text::IBlock* list)
 class CListExporter : public CHtmlOnLibxmlBlockExporter
 {
 public:
-    using CHtmlOnLibxmlBlockExporter::CHtmlOnLibxmlBlockExporter;
+    CListExporter(Text::IBlock* block, CHtmlOnLibxmlTagStorage* keptTag, Quillex::CListLabelCounter& labels)
+        : CHtmlOnLibxmlBlockExporter(block, keptTag), m_labels(labels)
+    {
+    }
     Korv::CPtr<CHtmlOnLibxmlTagStorage> CreateDefaultTag() override
     {
         if (IsUnlabelledList(block))
             return {};
         const int type = block->GetBlockFormat(true).ListType;
-        Korv::CPtr<CHtmlOnLibxmlTagStorage> list = DefaultTag(type >= 6 && type <= 8 ? u"ul" : u"ol");
+        const bool bulleted = type >= 6 && type <= 8;
+        Korv::CPtr<CHtmlOnLibxmlTagStorage> list = DefaultTag(bulleted ? u"ul" : u"ol");
+        // A list that goes on counting, or starts elsewhere than at 1, says where its labels start;
+        // before the type, since LibreOffice takes no start after type="1".
+        if (const long long first = m_labels.FirstValueOf(*block); !bulleted && first != 1)
+            AddAttribute(*list, u"start", Korv::UnicodeStr(first));
         AddAttribute(*list, u"type", GetListTypeText(type));
         if (const CUnicodeString style = Html::GetBulletListStyle(type); !style.IsEmpty())
             AddAttribute(*list, u"style", style);
         return list;
     }
+
+private:
+    Quillex::CListLabelCounter& m_labels;
 };
 
 class CListItemExporter : public CHtmlOnLibxmlBlockExporter
 {
 public:
-    using CHtmlOnLibxmlBlockExporter::CHtmlOnLibxmlBlockExporter;
+    CListItemExporter(Text::IBlock* block, CHtmlOnLibxmlTagStorage* keptTag, Quillex::CListLabelCounter& labels)
+        : CHtmlOnLibxmlBlockExporter(block, keptTag), m_labels(labels)
+    {
+    }
+    void WriteStart(Korv::CArchive& ar, bool& layout) override
+    {
+        // Every item takes its place in the count, labelled or not, as in the other writers.
+        if (auto* item = dynamic_cast<Text::IListItem*>(block))
+            m_labels.ValueOf(*item);
+        CHtmlOnLibxmlBlockExporter::WriteStart(ar, layout);
+    }
     Korv::CPtr<CHtmlOnLibxmlTagStorage> CreateDefaultTag() override
     {
         if (IsUnlabelledList(block->GetParent()))
             return {};
         return DefaultTag(u"li");
     }
+
+private:
+    Quillex::CListLabelCounter& m_labels;
 };
 
 CHtmlOnLibxmlTagStorage* KeptTagOf(Text::IBlock* block)
@@ -577,9 +601,9 @@ std::unique_ptr<CHtmlOnLibxmlBlockExporter> CHtmlOnLibxmlExporter::CreateBlockEx
     if (dynamic_cast<Text::ITableCell*>(block))
         return std::make_unique<CCellExporter>(block, kept, m_tables.empty() ? nullptr : m_tables.back());
     if (dynamic_cast<Text::IList*>(block))
-        return std::make_unique<CListExporter>(block, kept);
+        return std::make_unique<CListExporter>(block, kept, m_listLabels);
     if (dynamic_cast<Text::IListItem*>(block))
-        return std::make_unique<CListItemExporter>(block, kept);
+        return std::make_unique<CListItemExporter>(block, kept, m_listLabels);
     if (dynamic_cast<Text::IBody*>(block))
         return std::make_unique<CBodyExporter>(block, kept,
                                                m_foreign && block == m_document->GetBody()

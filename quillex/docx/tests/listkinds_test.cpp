@@ -98,8 +98,7 @@ struct CWriter
     CFilterMaker filter;
     // Our importer reads back every line as the source shows it; otherwise only the labelled ones.
     bool exact;
-    // A count goes on across the paragraphs between its lists (the HTML writers start each list
-    // anew).
+    // A count goes on across the paragraphs between its lists.
     bool counts;
     // Our importer of the format reads the labels back (the libxml2 HTML import takes the line
     // layout inside a list item for paragraphs of their own, which part each label from its text).
@@ -149,8 +148,8 @@ const CWriter writers[] = {{"rtf", &Quillex::CreateRtfFilter, true, true},
                            {"docx", &Quillex::CreateDocxFilter, true, true},
                            {"doc", &Quillex::CreateDocFilter, true, true},
                            {"odt", &Quillex::CreateOdtFilter, false, false},
-                           {"html", &Quillex::CreateHtmlFilter, false, false},
-                           {"htm", &Quillex::CreateHtmlOnLibxmlFilter, false, false, false}};
+                           {"html", &Quillex::CreateHtmlFilter, false, true},
+                           {"htm", &Quillex::CreateHtmlOnLibxmlFilter, false, true, false}};
 
 bool Holds(const std::vector<std::string>& lines, const std::string& line)
 {
