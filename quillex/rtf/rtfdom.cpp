@@ -98,16 +98,19 @@ void WriteInTableMark(const Quillex::CDomItem* item, Korv::CArchive& ar)
 void CDomRtfSection::WriteStart(Korv::CArchive& ar)
 {
     Put(ar, "\n\\sectd");
+    // The whole document's headers and footers hang at the main body; later sections inherit them.
+    Text::IBlock* body = m_exporter && GetParent() && GetParent()->GetFirstChild() == this &&
+                                 GetParent()->GetBlock() == m_exporter->GetDocument()->GetBody()
+                             ? GetParent()->GetBlock()
+                             : nullptr;
     if (CBlockStorage* kept = GetRtfBlockStorage(this))
         WriteStoredProperties(kept->properties, ar);
-    else if (GetBlock() && HasDocxTitlePage(GetBlock()))
+    else if ((GetBlock() && HasDocxTitlePage(GetBlock())) || HasWordFirstPageHeaderFooter(body))
         Put(ar, "\\titlepg ");
     if (m_exporter && GetBlock())
         m_exporter->WriteHeadersFooters(GetBlock());
-    // The whole document's headers and footers hang at the main body; later sections inherit them.
-    if (m_exporter && GetParent() && GetParent()->GetFirstChild() == this &&
-        GetParent()->GetBlock() == m_exporter->GetDocument()->GetBody())
-        m_exporter->WriteHeadersFooters(m_exporter->GetDocument()->GetBody());
+    if (body)
+        m_exporter->WriteHeadersFooters(body);
 }
 
 void CDomRtfSection::WriteEnd(Korv::CArchive& ar)

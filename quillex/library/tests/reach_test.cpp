@@ -5,6 +5,7 @@
 #include "odftestsupport.h"
 #include "storiestestsupport.h"
 
+#include "doc/docblockstorage.h"
 #include "doc/docfilter.h"
 #include "docx/docxdocumentinfo.h"
 #include "docx/docxfilters.h"
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <map>
@@ -216,6 +218,84 @@ TEST(ReachOpenDocument, PageSidesMasterPagesAndNoteClasses)
     EXPECT_EQ(RtfSlots(*fromDoc),
               (std::map<int, std::string>{{0, "Left head"}, {1, "Right head"}, {2, "Left foot"}, {3, "Right foot"}}));
     EXPECT_EQ(DocxTests::RtfStories(*fromDoc).stories, stories);
+}
+
+// Whether a .doc section turns on its first page's header and footer: the title page property
+// among the section's properties as our .doc import keeps them.
+bool DocSectionHasTitlePage(Text::ITextDocument& document)
+{
+    for (Text::IBlock* block = document.GetBody()->GetFirstChild(); block; block = block->GetNext())
+        if (auto* kept = dynamic_cast<Doc::CBlockStorage*>(block->GetAttribute(Quillex::docBlockStorageClassName));
+            kept && kept->kind == 1) // a section
+        {
+            const std::vector<std::uint8_t> sprms(kept->sprms.begin(), kept->sprms.end());
+            const std::vector<std::uint8_t> titlePage{0x0A, 0x30, 0x01};
+            return std::search(sprms.begin(), sprms.end(), titlePage.begin(), titlePage.end()) != sprms.end();
+        }
+    return false;
+}
+
+// A master page's first-page header and footer give the Word-family outputs a first page of its
+// own: without it a reader (LibreOffice among them) shows them nowhere.
+TEST(ReachOpenDocument, FirstPageHeaderAndFooterTurnOnTheFirstPage)
+{
+    const CTempFolder folder;
+    const std::string masters =
+        "<style:master-page style:name='Standard'><style:header><text:p>Running head</text:p></style:header>"
+        "<style:header-first><text:p>First head</text:p></style:header-first>"
+        "<style:footer-first><text:p>First foot</text:p></style:footer-first></style:master-page>";
+    const Korv::CPtr<Text::ITextDocument> source = OdfTests::ImportOdt(
+        OdfTests::WritePackage(folder, OdfTests::Content("<text:p>Body</text:p>"), {}, OdfTests::Styles("", masters)));
+    const struct
+    {
+        const char* name;
+        Korv::CPtr<Quillex::ITextFormatFilter> (*filter)();
+        std::function<bool(const Korv::CUnicodeString&)> firstPage;
+    } writers[] = {
+        {"rtf", &Quillex::CreateRtfFilter,
+         [](const Korv::CUnicodeString& path) { return FrameworkTests::ReadFile(path).Std().find("\\titlepg") != std::string::npos; }},
+        {"docx", &Quillex::CreateDocxFilter,
+         [](const Korv::CUnicodeString& path)
+         { return DocxTests::ZipEntries(path, false)["word/document.xml"].find("<w:titlePg") != std::string::npos; }},
+        {"doc", &Quillex::CreateDocFilter,
+         [](const Korv::CUnicodeString& path)
+         { return DocSectionHasTitlePage(*DocxTests::Import(*Quillex::CreateDocFilter(), path)); }},
+    };
+    std::string outputs;
+    for (const auto& writer : writers)
+    {
+        SCOPED_TRACE(writer.name);
+        // Of names of their own: LibreOffice names its outputs after them.
+        const Korv::CUnicodeString out =
+            folder.File(Korv::CUnicodeString::FromUtf8(std::string("out-") + writer.name + "." + writer.name));
+        writer.filter()->Export(source.Get(), out, nullptr, nullptr);
+        outputs += " '" + out.ToUtf8() + "'";
+        EXPECT_TRUE(writer.firstPage(out));
+        const Korv::CPtr<Text::ITextDocument> back = DocxTests::Import(*writer.filter(), out);
+        const std::vector<std::string> stories = std::string(writer.name) == "docx"
+                                                     ? DocxTests::DocxStories(*back).stories
+                                                     : DocxTests::RtfStories(*back).stories;
+        EXPECT_EQ(stories, (std::vector<std::string>{"footer: First foot", "header: First head", "header: Running head"}));
+    }
+    if (!TestSupport::CanRun("soffice --version"))
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed: its reading of the outputs is not checked";
+    const std::string office = folder.File(u"office").ToUtf8();
+    int status = 0;
+    const std::string log = TestSupport::RunCommand("cd '" + folder.Path().ToUtf8() + "' && timeout 300 soffice -env:UserInstallation=file://" +
+                                                        office + "/profile --headless --convert-to fodt --outdir '" + office + "'" +
+                                                        outputs + " 2>&1",
+                                                    status);
+    ASSERT_EQ(status, 0) << log;
+    for (const auto& writer : writers)
+    {
+        SCOPED_TRACE(writer.name);
+        const std::string flat =
+            FrameworkTests::ReadFile(Korv::CUnicodeString::FromUtf8(office + "/out-" + writer.name + ".fodt")).Std();
+        for (const char* text : {"First head", "First foot", "Running head"})
+        {
+            EXPECT_NE(flat.find(text), std::string::npos) << text;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, Reach, ::testing::ValuesIn(reachCases),
