@@ -5,6 +5,7 @@
 #include "general/texttools.h"
 
 #include <text/list.h>
+#include <text/paragraph.h>
 
 #include <korv/exception.h>
 
@@ -12,11 +13,26 @@
 
 namespace Quillex
 {
+bool ShowsListLabel(Text::IListItem& item)
+{
+    for (Text::IBlock* block = item.GetFirstChild(); block && !dynamic_cast<Text::IParagraph*>(block);
+         block = block->GetFirstChild())
+        if (dynamic_cast<Text::IListItem*>(block))
+            return false;
+    return true;
+}
+
+bool ContinuesPreviousListItem(Text::IBlock& item)
+{
+    return dynamic_cast<Text::IListItem*>(&item) && dynamic_cast<Text::IList*>(item.GetFirstChild()) &&
+           dynamic_cast<Text::IListItem*>(item.GetPrevious());
+}
+
 long long CListLabelCounter::ValueOf(Text::IListItem& item)
 {
     if (const auto found = m_values.find(&item); found != m_values.end())
         return found->second;
-    const long long value = Count(item);
+    const long long value = ShowsListLabel(item) ? Count(item) : 0;
     m_values.emplace(&item, value);
     return value;
 }
@@ -24,7 +40,7 @@ long long CListLabelCounter::ValueOf(Text::IListItem& item)
 long long CListLabelCounter::FirstValueOf(Text::IBlock& list)
 {
     for (Text::IBlock* child = list.GetFirstChild(); child; child = child->GetNext())
-        if (auto* item = dynamic_cast<Text::IListItem*>(child))
+        if (auto* item = dynamic_cast<Text::IListItem*>(child); item && ShowsListLabel(*item))
             return ValueOf(*item);
     return 1;
 }

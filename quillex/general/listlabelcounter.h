@@ -17,13 +17,22 @@ class IListItem;
 
 namespace Quillex
 {
+// Whether the item shows a label of its own: its first paragraph is not inside a nested item. An
+// item that begins with a nested list takes no label and no place in the count.
+bool ShowsListLabel(Text::IListItem& item);
+// A list item that begins with a nested list and follows another item: a page writes it inside the
+// element of the item before, where a reader would give it a label of its own (the Word-family
+// imports make such an item for a deeper level that follows a shallower one).
+bool ContinuesPreviousListItem(Text::IBlock& item);
+
 class CListLabelCounter
 {
 public:
-    // The item's label value; an item asked for again gets the value it got the first time.
+    // The item's label value, 0 for an item that shows none; an item asked for again gets the
+    // value it got the first time.
     long long ValueOf(Text::IListItem& item);
-    // The label value of the list's first item: the value its start is written with. 1 for a list
-    // without items.
+    // The label value of the list's first item that shows one: the value its start is written
+    // with. 1 for a list without such an item.
     long long FirstValueOf(Text::IBlock& list);
 
 private:

@@ -576,7 +576,8 @@ void CHtmlDomListItem::WriteStart(Korv::CArchive& ar)
     // Every item takes its place in the count, labelled or not, as in the other writers.
     if (auto* item = dynamic_cast<Text::IListItem*>(GetBlock()))
         m_tree->GetListLabels().ValueOf(*item);
-    if (!InListWithLabels(*this))
+    // An item that begins with a nested list goes on inside the element of the item before.
+    if (!InListWithLabels(*this) || Quillex::ContinuesPreviousListItem(*GetBlock()))
         return;
     WriteNewLine(ar, Level());
     WriteHtml(ar, u"<LI>");
@@ -584,7 +585,8 @@ void CHtmlDomListItem::WriteStart(Korv::CArchive& ar)
 
 void CHtmlDomListItem::WriteEnd(Korv::CArchive& ar)
 {
-    if (!InListWithLabels(*this))
+    Text::IBlock* next = GetBlock()->GetNext();
+    if (!InListWithLabels(*this) || (next && Quillex::ContinuesPreviousListItem(*next)))
         return;
     WriteNewLine(ar, Level());
     WriteHtml(ar, u"</LI>");

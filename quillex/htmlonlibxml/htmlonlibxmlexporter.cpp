@@ -314,9 +314,17 @@ public:
             m_labels.ValueOf(*item);
         CHtmlOnLibxmlBlockExporter::WriteStart(ar, layout);
     }
+    void WriteEnd(Korv::CArchive& ar) override
+    {
+        if (kept || IsUnlabelledList(block->GetParent()))
+            CHtmlOnLibxmlBlockExporter::WriteEnd(ar);
+        else if (Text::IBlock* next = block->GetNext(); !next || !Quillex::ContinuesPreviousListItem(*next))
+            Html::WriteHtml(ar, u"</LI>");
+    }
     Korv::CPtr<CHtmlOnLibxmlTagStorage> CreateDefaultTag() override
     {
-        if (IsUnlabelledList(block->GetParent()))
+        // An item that begins with a nested list goes on inside the element of the item before.
+        if (IsUnlabelledList(block->GetParent()) || Quillex::ContinuesPreviousListItem(*block))
             return {};
         return DefaultTag(u"li");
     }

@@ -71,14 +71,14 @@ void DropKeptMarkup(Text::IBlock* block)
         DropKeptMarkup(child);
 }
 
-// The start tags of the page's lists, in order, as "OL", "OL start=3" or "UL".
+// The start tags of the page's lists and items, in order, as "OL", "OL start=3", "UL" or "LI".
 std::vector<std::string> ListTags(const std::string& page)
 {
     std::vector<std::string> tags;
     for (size_t at = page.find('<'); at != std::string::npos; at = page.find('<', at + 1))
     {
         const std::string name = page.substr(at + 1, 2);
-        if ((name != "OL" && name != "UL") || (page[at + 3] != ' ' && page[at + 3] != '>'))
+        if ((name != "OL" && name != "UL" && name != "LI") || (page[at + 3] != ' ' && page[at + 3] != '>'))
             continue;
         const std::string tag = page.substr(at, page.find('>', at) - at);
         std::string text = name;
@@ -135,19 +135,24 @@ TEST(HtmlListStart, ListsThatGoOnCountingSayWhereTheirLabelsStart)
         std::vector<CNumbering> numbering;
         std::vector<std::string> tags;
     } cases[] = {
-        {"own start", "<ol><li>a</li><li>b</li></ol>", {{"", 3, ""}}, {"OL start=3"}},
+        {"own start", "<ol><li>a</li><li>b</li></ol>", {{"", 3, ""}}, {"OL start=3", "LI", "LI"}},
         {"one count", "<ol><li>a</li><li>b</li></ol><p>x</p><ol><li>c</li></ol><p>y</p><ol><li>d</li></ol>",
-         {{"c", 1, ""}, {"c", 1, ""}, {"c", 1, ""}}, {"OL", "OL start=3", "OL start=4"}},
+         {{"c", 1, ""}, {"c", 1, ""}, {"c", 1, ""}}, {"OL", "LI", "LI", "OL start=3", "LI", "OL start=4", "LI"}},
         {"a count from 5", "<ol><li>a</li></ol><p>x</p><ol><li>b</li></ol>", {{"c", 5, ""}, {"c", 5, ""}},
-         {"OL start=5", "OL start=6"}},
+         {"OL start=5", "LI", "OL start=6", "LI"}},
         {"two counts", "<ol><li>a</li><li>b</li></ol><p>x</p><ol><li>c</li></ol>", {{"c", 1, ""}, {"d", 1, ""}},
-         {"OL", "OL"}},
+         {"OL", "LI", "LI", "OL", "LI"}},
         {"restarted", "<ol><li>a</li></ol><p>x</p><ol><li>b</li></ol><p>y</p><ol><li>c</li></ol>",
-         {{"c", 1, ""}, {"c", 1, ""}, {"c", 1, "r"}}, {"OL", "OL start=2", "OL"}},
+         {{"c", 1, ""}, {"c", 1, ""}, {"c", 1, "r"}}, {"OL", "LI", "OL start=2", "LI", "OL", "LI"}},
         // The inner list counts on its own; the outer count goes on after it.
         {"nested", "<ol><li>a<ol><li>in</li></ol></li><li>b</li></ol><p>x</p><ol><li>c</li></ol>",
-         {{"c", 1, ""}, {nullptr, 0, nullptr}, {"c", 1, ""}}, {"OL", "OL", "OL start=3"}},
-        {"bullets", "<ul><li>a</li></ul><p>x</p><ul><li>b</li></ul>", {{"c", 1, ""}, {"c", 1, ""}}, {"UL", "UL"}},
+         {{"c", 1, ""}, {nullptr, 0, nullptr}, {"c", 1, ""}}, {"OL", "LI", "OL", "LI", "LI", "OL start=3", "LI"}},
+        // An item that begins with a nested list shows no label of its own: it is written inside the
+        // item before, and b is the second label.
+        {"item of a nested list alone", "<ol><li>a</li><li><ol><li>in</li></ol></li><li>b</li></ol><p>x</p><ol><li>c</li></ol>",
+         {{"c", 1, ""}, {nullptr, 0, nullptr}, {"c", 1, ""}}, {"OL", "LI", "OL", "LI", "LI", "OL start=3", "LI"}},
+        {"bullets", "<ul><li>a</li></ul><p>x</p><ul><li>b</li></ul>", {{"c", 1, ""}, {"c", 1, ""}},
+         {"UL", "LI", "UL", "LI"}},
     };
     for (const auto& c : cases)
     {
