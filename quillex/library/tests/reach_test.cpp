@@ -29,6 +29,7 @@
 #include <iostream>
 #include <iterator>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -306,9 +307,9 @@ namespace
 {
 // Every source of the table below written by every text writer and read again by our own
 // importer of the writer's format: the notes, comments, headers and footers (by kind and text),
-// the pictures and the title come back as the source has them, except where a row names a known
-// gap. LibreOffice, where it is installed, reads each output and finds the same texts and
-// pictures.
+// the pictures, the list labels and the title come back as the source has them, except where a
+// row names a known gap. LibreOffice, where it is installed, reads each output and finds the same
+// texts and pictures.
 struct CMatrixSource
 {
     const char* name;
@@ -317,6 +318,8 @@ struct CMatrixSource
     Korv::CPtr<Quillex::ITextFormatFilter> (*filter)();
     std::vector<std::string> stories;
     size_t pictures;
+    // The list labels in order, after their nesting as tabs (as ListLabels reads them).
+    std::vector<std::string> labels;
     // Where set, the title the import must hold as the document's.
     const char* title = nullptr;
 };
@@ -330,18 +333,20 @@ const CMatrixSource matrixSources[] = {
     {"rtf", "inline:", &Quillex::CreateRtfFilter,
      {"comment: Comment text", "endnote: End note text", "footer: Plain footer", "footnote: Foot note text",
       "header: First header", "header: Plain header"},
-     0},
+     0, {}},
     {"doc", "doc/sample.doc", &Quillex::CreateDocFilter,
      {"comment: Remark", "endnote: End note", "footer: ", "footer: Page 0", "footer: Page 0", "footnote: Foot note",
       "header: Even header", "header: First header", "header: Odd header"},
-     1},
+     1, {"1.", "\ta.", "2."}},
     {"docx", "docx/structure.docx", &Quillex::CreateDocxFilter,
-     {"comment: A comment on a word.", "endnote: \u2020\tThe endnote text.", "footnote: *\tThe footnote text."}, 0},
+     {"comment: A comment on a word.", "endnote: \u2020\tThe endnote text.", "footnote: *\tThe footnote text."}, 0,
+     {"1.", "\ta.", "\tb.", "2.", "\u2022", "\t\u25E6"}},
     {"odt", "odf/sample.odt", &Quillex::CreateOdtFilter,
-     {"comment: A comment on it.", "footer: Page footer", "footnote: The footnote text.", "header: Page header"}, 1},
-    {"html", "inline:", &Quillex::CreateHtmlOnLibxmlFilter, {}, 1, "Page title"},
-    {"xlsx", "xlsx/sample.xlsx", &Quillex::CreateXlsxFilter, {"comment: checked", "comment: net of tax"}, 0},
-    {"pptx", "pptx/picture.pptx", &Quillex::CreatePptxFilter, {}, 1},
+     {"comment: A comment on it.", "footer: Page footer", "footnote: The footnote text.", "header: Page header"}, 1,
+     {"1.", "2.", "\ta.", "\u2022"}},
+    {"html", "inline:", &Quillex::CreateHtmlOnLibxmlFilter, {}, 1, {"\u2022", "\t\u2022", "\u2022"}, "Page title"},
+    {"xlsx", "xlsx/sample.xlsx", &Quillex::CreateXlsxFilter, {"comment: checked", "comment: net of tax"}, 0, {}},
+    {"pptx", "pptx/picture.pptx", &Quillex::CreatePptxFilter, {}, 1, {}},
 };
 
 enum TStoryReader
@@ -461,6 +466,25 @@ size_t PictureCount(Text::ITextDocument& document)
     return count;
 }
 
+// The list labels a reader shows, in order: the plain text writer's, each after its nesting as
+// tabs ("1.", "\t" and a bullet). A line of text that only looks like a label counts alike on
+// both sides.
+std::vector<std::string> ListLabels(Text::ITextDocument& document)
+{
+    static const std::regex label("^(\t*)([0-9]{1,5}\\.|[a-zA-Z]{1,4}\\.|\xE2\x80\xA2|\xE2\x97\xA6|\xE2\x81\x83) ");
+    std::vector<std::string> labels;
+    const std::string text = DocxTests::PlainText(document);
+    for (size_t start = 0, end = 0; start < text.size(); start = end + 1)
+    {
+        end = std::min(text.find('\n', start), text.size());
+        std::smatch match;
+        const std::string line = text.substr(start, end - start);
+        if (std::regex_search(line, match, label))
+            labels.push_back(match[1].str() + match[2].str());
+    }
+    return labels;
+}
+
 std::string Title(Text::ITextDocument& document)
 {
     auto* info = dynamic_cast<Quillex::IMetadataInfo*>(document.GetAttribute(u"ZVK.Qlx.MetadataInfo"));
@@ -499,6 +523,7 @@ TEST(ReachMatrix, EverySourceReachesEveryTextWriter)
         std::sort(sourceStories.begin(), sourceStories.end());
         EXPECT_EQ(PictureCount(*document), source.pictures);
         const std::string title = Title(*document);
+        EXPECT_EQ(ListLabels(*document), source.labels);
         if (source.title)
         {
             EXPECT_EQ(title, source.title);
@@ -520,6 +545,7 @@ TEST(ReachMatrix, EverySourceReachesEveryTextWriter)
             EXPECT_EQ(MatrixStories(*back, writer.reader, sourceStories), stories);
             EXPECT_EQ(PictureCount(*back), source.pictures);
             EXPECT_EQ(Title(*back), title);
+            EXPECT_EQ(ListLabels(*back), source.labels);
             outputs.push_back({name, writer.name, out.ToUtf8(), stories, source.pictures});
         }
     }
