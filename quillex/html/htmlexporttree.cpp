@@ -569,6 +569,13 @@ bool InListWithLabels(const Quillex::CDomItem& item)
     const auto* list = dynamic_cast<const CHtmlDomList*>(item.GetParent());
     return !list || list->HasLabels();
 }
+
+// An item that begins with a nested list goes on inside the element of the item before, unless
+// that item writes kept markup of its own.
+bool GoesOnInPreviousItem(Text::IBlock* item)
+{
+    return item && !KeptTagOf(item) && !KeptTagOf(item->GetPrevious()) && Quillex::ContinuesPreviousListItem(*item);
+}
 } // namespace
 
 void CHtmlDomListItem::WriteStart(Korv::CArchive& ar)
@@ -576,8 +583,7 @@ void CHtmlDomListItem::WriteStart(Korv::CArchive& ar)
     // Every item takes its place in the count, labelled or not, as in the other writers.
     if (auto* item = dynamic_cast<Text::IListItem*>(GetBlock()))
         m_tree->GetListLabels().ValueOf(*item);
-    // An item that begins with a nested list goes on inside the element of the item before.
-    if (!InListWithLabels(*this) || Quillex::ContinuesPreviousListItem(*GetBlock()))
+    if (!InListWithLabels(*this) || GoesOnInPreviousItem(GetBlock()))
         return;
     WriteNewLine(ar, Level());
     WriteHtml(ar, u"<LI>");
@@ -585,8 +591,7 @@ void CHtmlDomListItem::WriteStart(Korv::CArchive& ar)
 
 void CHtmlDomListItem::WriteEnd(Korv::CArchive& ar)
 {
-    Text::IBlock* next = GetBlock()->GetNext();
-    if (!InListWithLabels(*this) || (next && Quillex::ContinuesPreviousListItem(*next)))
+    if (!InListWithLabels(*this) || GoesOnInPreviousItem(GetBlock()->GetNext()))
         return;
     WriteNewLine(ar, Level());
     WriteHtml(ar, u"</LI>");

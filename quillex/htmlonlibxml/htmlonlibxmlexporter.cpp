@@ -300,6 +300,19 @@ private:
     Quillex::CListLabelCounter& m_labels;
 };
 
+CHtmlOnLibxmlTagStorage* KeptTagOf(Text::IBlock* block)
+{
+    return dynamic_cast<CHtmlOnLibxmlTagStorage*>(block->GetAttribute(Quillex::rangedAttributeName));
+}
+
+// An item that begins with a nested list goes on inside the element of the item before, unless
+// that item writes kept markup of its own.
+bool GoesOnInPreviousItem(Text::IBlock* item)
+{
+    return item && !KeptTagOf(item) && item->GetPrevious() && !KeptTagOf(item->GetPrevious()) &&
+           Quillex::ContinuesPreviousListItem(*item);
+}
+
 class CListItemExporter : public CHtmlOnLibxmlBlockExporter
 {
 public:
@@ -318,13 +331,12 @@ public:
     {
         if (kept || IsUnlabelledList(block->GetParent()))
             CHtmlOnLibxmlBlockExporter::WriteEnd(ar);
-        else if (Text::IBlock* next = block->GetNext(); !next || !Quillex::ContinuesPreviousListItem(*next))
+        else if (!GoesOnInPreviousItem(block->GetNext()))
             Html::WriteHtml(ar, u"</LI>");
     }
     Korv::CPtr<CHtmlOnLibxmlTagStorage> CreateDefaultTag() override
     {
-        // An item that begins with a nested list goes on inside the element of the item before.
-        if (IsUnlabelledList(block->GetParent()) || Quillex::ContinuesPreviousListItem(*block))
+        if (IsUnlabelledList(block->GetParent()) || GoesOnInPreviousItem(block))
             return {};
         return DefaultTag(u"li");
     }
@@ -333,10 +345,6 @@ private:
     Quillex::CListLabelCounter& m_labels;
 };
 
-CHtmlOnLibxmlTagStorage* KeptTagOf(Text::IBlock* block)
-{
-    return dynamic_cast<CHtmlOnLibxmlTagStorage*>(block->GetAttribute(Quillex::rangedAttributeName));
-}
 } // namespace
 
 CUnicodeString EscapeLibxmlText(bool escape, const CUnicodeString& text)
