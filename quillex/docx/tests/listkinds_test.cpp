@@ -134,6 +134,11 @@ const std::vector<CSource>& Sources()
         // both as round.
         {"overrides.rtf", &Quillex::CreateRtfFilter, {"\xE2\x97\xA6 White", "\xE2\x80\xA2 Round"}, {"\xE2\x80\xA2 Round"}},
         {"continued.rtf", &Quillex::CreateRtfFilter, {"1. One", "Between", "2. Two"}, {"2. Two"}, {"2. Two"}},
+        {"continued.docx",
+         &Quillex::CreateDocxFilter,
+         {"1. One", "2. Two", "3. Three", "4. Four"},
+         {"3. Three", "4. Four"},
+         {"3. Three", "4. Four"}},
         {"lists.odt",
          &Quillex::CreateOdtFilter,
          {"\xE2\x80\xA2 Round", "\t\xE2\x97\xA6 White", "\t\t\xE2\x81\x83 Square", "2. Two", "3. Three", "1. Anew",
