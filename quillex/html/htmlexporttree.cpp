@@ -580,7 +580,7 @@ bool GoesOnInPreviousItem(Text::IBlock* item)
 
 void CHtmlDomListItem::WriteStart(Korv::CArchive& ar)
 {
-    // Every item takes its place in the count, labelled or not, as in the other writers.
+    // The count goes on item by item, also where a list of no type writes no markup.
     if (auto* item = dynamic_cast<Text::IListItem*>(GetBlock()))
         m_tree->GetListLabels().ValueOf(*item);
     if (!InListWithLabels(*this) || GoesOnInPreviousItem(GetBlock()))

@@ -322,7 +322,7 @@ public:
     }
     void WriteStart(Korv::CArchive& ar, bool& layout) override
     {
-        // Every item takes its place in the count, labelled or not, as in the other writers.
+        // The count goes on item by item, also where a list of no type writes no markup.
         if (auto* item = dynamic_cast<Text::IListItem*>(block))
             m_labels.ValueOf(*item);
         CHtmlOnLibxmlBlockExporter::WriteStart(ar, layout);
