@@ -95,6 +95,20 @@ void WriteInTableMark(const Quillex::CDomItem* item, Korv::CArchive& ar)
     PutNumber(ar, item->GetTableNestingLevel());
 }
 
+namespace
+{
+// A section of another importer that shows its first page's header and footer there: one the
+// .doc import keeps the properties of, or one of the DOCX import.
+bool HasForeignTitlePage(Text::IBlock* section)
+{
+    if (!section)
+        return false;
+    if (auto* kept = dynamic_cast<Quillex::IKeptBlockKind*>(section->GetAttribute(Quillex::docBlockStorageClassName)))
+        return kept->HasTitlePage();
+    return HasDocxTitlePage(section);
+}
+} // namespace
+
 void CDomRtfSection::WriteStart(Korv::CArchive& ar)
 {
     Put(ar, "\n\\sectd");
@@ -105,7 +119,7 @@ void CDomRtfSection::WriteStart(Korv::CArchive& ar)
                              : nullptr;
     if (CBlockStorage* kept = GetRtfBlockStorage(this))
         WriteStoredProperties(kept->properties, ar);
-    else if ((GetBlock() && HasDocxTitlePage(GetBlock())) || HasWordFirstPageHeaderFooter(body))
+    else if (HasForeignTitlePage(GetBlock()) || HasWordFirstPageHeaderFooter(body))
         Put(ar, "\\titlepg ");
     if (m_exporter && GetBlock())
         m_exporter->WriteHeadersFooters(GetBlock());

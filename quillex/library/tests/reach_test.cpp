@@ -221,19 +221,26 @@ TEST(ReachOpenDocument, PageSidesMasterPagesAndNoteClasses)
     EXPECT_EQ(DocxTests::RtfStories(*fromDoc).stories, stories);
 }
 
-// Whether a .doc section turns on its first page's header and footer: the title page property
-// among the section's properties as our .doc import keeps them.
+// Whether the first .doc section that our .doc import keeps turns on its first page's header and
+// footer.
 bool DocSectionHasTitlePage(Text::ITextDocument& document)
 {
     for (Text::IBlock* block = document.GetBody()->GetFirstChild(); block; block = block->GetNext())
         if (auto* kept = dynamic_cast<Doc::CBlockStorage*>(block->GetAttribute(Quillex::docBlockStorageClassName));
             kept && kept->kind == 1) // a section
-        {
-            const std::vector<std::uint8_t> sprms(kept->sprms.begin(), kept->sprms.end());
-            const std::vector<std::uint8_t> titlePage{0x0A, 0x30, 0x01};
-            return std::search(sprms.begin(), sprms.end(), titlePage.begin(), titlePage.end()) != sprms.end();
-        }
+            return kept->HasTitlePage();
     return false;
+}
+
+// A .doc section that shows a first page of its own keeps it in the RTF writer.
+TEST(ReachWord, ADocTitlePageReachesTheRtfWriter)
+{
+    const Korv::CPtr<Text::ITextDocument> source = DocxTests::Import(*Quillex::CreateDocFilter(), FrameworkTests::Fixture("doc/sample.doc"));
+    ASSERT_TRUE(DocSectionHasTitlePage(*source)) << "the fixture's first section has a first page of its own";
+    const CTempFolder folder;
+    const Korv::CUnicodeString rtf = folder.File(u"out.rtf");
+    Quillex::CreateRtfFilter()->Export(source.Get(), rtf, nullptr, nullptr);
+    EXPECT_NE(FrameworkTests::ReadFile(rtf).Std().find("\\titlepg"), std::string::npos);
 }
 
 // A master page's first-page header and footer give the Word-family outputs a first page of its
