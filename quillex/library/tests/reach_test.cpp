@@ -235,7 +235,8 @@ bool DocSectionHasTitlePage(Text::ITextDocument& document)
 // A .doc section that shows a first page of its own keeps it in the RTF writer.
 TEST(ReachWord, ADocTitlePageReachesTheRtfWriter)
 {
-    const Korv::CPtr<Text::ITextDocument> source = DocxTests::Import(*Quillex::CreateDocFilter(), FrameworkTests::Fixture("doc/sample.doc"));
+    const Korv::CPtr<Text::ITextDocument> source =
+        DocxTests::Import(*Quillex::CreateDocFilter(), FrameworkTests::Fixture("doc/sample.doc"));
     ASSERT_TRUE(DocSectionHasTitlePage(*source)) << "the fixture's first section has a first page of its own";
     const CTempFolder folder;
     const Korv::CUnicodeString rtf = folder.File(u"out.rtf");
@@ -261,7 +262,8 @@ TEST(ReachOpenDocument, FirstPageHeaderAndFooterTurnOnTheFirstPage)
         std::function<bool(const Korv::CUnicodeString&)> firstPage;
     } writers[] = {
         {"rtf", &Quillex::CreateRtfFilter,
-         [](const Korv::CUnicodeString& path) { return FrameworkTests::ReadFile(path).Std().find("\\titlepg") != std::string::npos; }},
+         [](const Korv::CUnicodeString& path)
+         { return FrameworkTests::ReadFile(path).Std().find("\\titlepg") != std::string::npos; }},
         {"docx", &Quillex::CreateDocxFilter,
          [](const Korv::CUnicodeString& path)
          { return DocxTests::ZipEntries(path, false)["word/document.xml"].find("<w:titlePg") != std::string::npos; }},
@@ -289,10 +291,11 @@ TEST(ReachOpenDocument, FirstPageHeaderAndFooterTurnOnTheFirstPage)
         GTEST_SKIP() << "LibreOffice (soffice) is not installed: its reading of the outputs is not checked";
     const std::string office = folder.File(u"office").ToUtf8();
     int status = 0;
-    const std::string log = TestSupport::RunCommand("cd '" + folder.Path().ToUtf8() + "' && timeout 300 soffice -env:UserInstallation=file://" +
-                                                        office + "/profile --headless --convert-to fodt --outdir '" + office + "'" +
-                                                        outputs + " 2>&1",
-                                                    status);
+    const std::string log =
+        TestSupport::RunCommand("cd '" + folder.Path().ToUtf8() + "' && timeout 300 soffice -env:UserInstallation=file://" +
+                                    office + "/profile --headless --convert-to fodt --outdir '" + office + "'" + outputs +
+                                    " 2>&1",
+                                status);
     ASSERT_EQ(status, 0) << log;
     for (const auto& writer : writers)
     {
