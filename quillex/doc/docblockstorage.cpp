@@ -1,5 +1,7 @@
 #include "doc/docblockstorage.h"
 
+#include "doc/docproperties.h"
+
 #include <korv/archive.h>
 
 namespace Doc
@@ -8,6 +10,13 @@ CBlockStorage::CBlockStorage(int kind, const Korv::CArray<std::uint8_t>* sprms) 
 {
     if (sprms)
         this->sprms = *sprms;
+}
+
+bool CBlockStorage::HasTitlePage() const
+{
+    constexpr std::uint16_t sprmSFTitlePage = 0x300A;
+    std::int32_t value = 0;
+    return kind == 1 && FindLastSprmValue(sprms, sprmSFTitlePage, value) && value != 0;
 }
 
 void CBlockStorage::Serialize(Korv::CArchive& ar)

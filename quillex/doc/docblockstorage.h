@@ -24,6 +24,9 @@ public:
     void Serialize(Korv::CArchive& ar) override;
 
     int GetKeptBlockKind() const override { return kind; }
+    // A section whose properties turn on its first page's header and footer (the last of repeated
+    // properties counts); "ERR_QLX_FILE_CORRUPT" for properties that do not parse.
+    bool HasTitlePage() const override;
 
     int kind = 0; // 1 section, 3 table row, 5 paragraph
     Korv::CArray<std::uint8_t> sprms;

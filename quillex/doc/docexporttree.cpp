@@ -155,7 +155,9 @@ public:
         AppendSprm(sprms, sprmSBkc, bkcNewPage);
         // The endnote numbering of the file's properties, which LibreOffice reads from here.
         AppendSprm(sprms, sprmSNfcEdnRef, nfcLowerRoman);
-        if (!kept && HasForeignTitlePage(GetBlock()))
+        // The whole document's headers and footers at the main body go with the first section.
+        Text::IBlock* body = GetParent() && GetParent()->GetFirstChild() == this ? GetParent()->GetBlock() : nullptr;
+        if (!kept && (HasForeignTitlePage(GetBlock()) || Quillex::HasWordFirstPageHeaderFooter(body)))
             AppendSprm(sprms, sprmSFTitlePage, 1);
         m_context.header.AddSectionEnd(GetFileCp(ar.GetPosition()), kept ? &kept->sprms : &sprms);
     }

@@ -195,13 +195,13 @@ CListLevel CFileHeader::BuildListLevel(Text::IList* list, int level) const
     if (level < 0 || level >= levelCount)
         KORV_INTERNAL_ERROR();
     CListLevel built;
-    const int nfc = GetNumberFormat(list->GetBlockFormat(false).ListType);
+    const int nfc = GetNumberFormat(Quillex::WrittenListTypeOf(*list));
     built.lvlf[4] = static_cast<std::uint8_t>(nfc);
     built.lvlf[15] = 0; // a tab follows the number
     Text::CCharFormat font;
     if (nfc == 23)
     {
-        const CBulletText* bullet = FindBulletText(list->GetBlockFormat(false).ListType);
+        const CBulletText* bullet = FindBulletText(Quillex::WrittenListTypeOf(*list));
         if (!bullet)
             bullet = &bulletTexts[0];
         built.numberText = Korv::CUnicodeString::FromChar(bullet->character);
@@ -235,7 +235,7 @@ int CFileHeader::AddListLevel(Text::IList* list, int level)
 {
     KORV_ASSERT(list);
     // The fonts of the other bullet kinds are in the table only where a list draws them.
-    if (const CBulletText* bullet = FindBulletText(list->GetBlockFormat(false).ListType))
+    if (const CBulletText* bullet = FindBulletText(Quillex::WrittenListTypeOf(*list)))
         AddFontName(bullet->font);
     if (level <= 0)
     {

@@ -59,6 +59,16 @@ inline int ListTypeOfBullet(char16_t bullet)
     }
 }
 
+// The list type a writer gives a list block: its own, else the one its style or the blocks around
+// it give (the HTML imports leave it to the element's style); none without either.
+inline int WrittenListTypeOf(Text::IBlock& list)
+{
+    Text::CBlockFormat format = list.GetBlockFormat(false);
+    if (!format.Defines(Text::bfListType))
+        format = list.GetBlockFormat(true);
+    return format.Defines(Text::bfListType) ? format.ListType : Text::listNone;
+}
+
 // The count that a writer's list instance stands for, for an outermost list block: its counter
 // and its list type, since one instance shows one kind of label per level. Empty for a block that
 // counts on its own.

@@ -5,6 +5,7 @@
 #include "html/htmlstyleindex.h"
 #include "html/htmltag.h"
 
+#include "general/listnumbering.h"
 #include "general/rangedexport.h"
 #include "general/storagefunctions.h"
 #include "general/texttools.h"
@@ -259,6 +260,9 @@ public:
         // Not yet known: the block does not exist before this call.
         blockFormat.ListLevel = -1;
         CHTMLNodeTag::OnEnter(charFormat, blockFormat);
+        // Where the labels start, for the writers of other formats.
+        if (int start = 1; m_ordered && ParseListStart(GetAttributeText(u"start"), start))
+            Quillex::SetListNumbering(*GetBlock(), {}, start, {});
     }
 
 protected:

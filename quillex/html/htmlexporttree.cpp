@@ -543,7 +543,12 @@ void CHtmlDomList::WriteStart(Korv::CArchive& ar)
     WriteNewLine(ar, Level());
     CNullableListType type;
     type.SetValue(m_format.Defines(Text::bfListType) ? m_format.ListType : Text::listNone);
-    Korv::CUnicodeString start = (IsBulleted() ? u"<UL type=\"" : u"<OL type=\"") + type.ToText() + u"\"";
+    Korv::CUnicodeString start = IsBulleted() ? u"<UL" : u"<OL";
+    // A list that goes on counting, or starts elsewhere than at 1, says where its labels start;
+    // before the type, since LibreOffice takes no start after type="1".
+    if (const long long first = m_tree->GetListLabels().FirstValueOf(*GetBlock()); !IsBulleted() && first != 1)
+        start += u" start=\"" + Korv::UnicodeStr(first) + u"\"";
+    start += u" type=\"" + type.ToText() + u"\"";
     if (const Korv::CUnicodeString style = GetBulletListStyle(type.GetValue()); !style.IsEmpty())
         start += u" style=\"" + style + u"\"";
     WriteHtml(ar, start + u">");
@@ -564,11 +569,21 @@ bool InListWithLabels(const Quillex::CDomItem& item)
     const auto* list = dynamic_cast<const CHtmlDomList*>(item.GetParent());
     return !list || list->HasLabels();
 }
+
+// An item that begins with a nested list goes on inside the element of the item before, unless
+// that item writes kept markup of its own.
+bool GoesOnInPreviousItem(Text::IBlock* item)
+{
+    return item && !KeptTagOf(item) && !KeptTagOf(item->GetPrevious()) && Quillex::ContinuesPreviousListItem(*item);
+}
 } // namespace
 
 void CHtmlDomListItem::WriteStart(Korv::CArchive& ar)
 {
-    if (!InListWithLabels(*this))
+    // The count goes on item by item, also where a list of no type writes no markup.
+    if (auto* item = dynamic_cast<Text::IListItem*>(GetBlock()))
+        m_tree->GetListLabels().ValueOf(*item);
+    if (!InListWithLabels(*this) || GoesOnInPreviousItem(GetBlock()))
         return;
     WriteNewLine(ar, Level());
     WriteHtml(ar, u"<LI>");
@@ -576,7 +591,7 @@ void CHtmlDomListItem::WriteStart(Korv::CArchive& ar)
 
 void CHtmlDomListItem::WriteEnd(Korv::CArchive& ar)
 {
-    if (!InListWithLabels(*this))
+    if (!InListWithLabels(*this) || GoesOnInPreviousItem(GetBlock()->GetNext()))
         return;
     WriteNewLine(ar, Level());
     WriteHtml(ar, u"</LI>");

@@ -8,6 +8,7 @@
 #include "html/htmlrangedexporters.h"
 
 #include "general/exporttree.h"
+#include "general/listlabelcounter.h"
 #include "general/rangedexport.h"
 
 #include <text/formats.h>
@@ -70,6 +71,8 @@ public:
     bool IsForeign() const { return m_foreign; }
     // Null without notes, comments, header or footer of another importer.
     const CForeignStories* GetForeignStories() const { return m_stories.get(); }
+    // The labels of the lists as a reader counts them, asked for as the page is written.
+    Quillex::CListLabelCounter& GetListLabels() { return m_listLabels; }
 
 private:
     Text::IStyle* FindTagStyle(const CTagStorage* tag);
@@ -80,6 +83,7 @@ private:
     CHtmlPictureFolder* m_pictures;
     Quillex::CRangedExportState m_state;
     std::vector<CTagStorage*> m_openTags;
+    Quillex::CListLabelCounter m_listLabels;
 };
 
 class CHtmlStoryItem;

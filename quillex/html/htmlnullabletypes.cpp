@@ -1,5 +1,6 @@
 #include "html/htmlnullabletypes.h"
 
+#include "general/listnumbering.h"
 #include "general/texttools.h"
 
 #include <text/formats.h>
@@ -401,6 +402,17 @@ int FindHtmlListType(const CUnicodeString& text)
         if (text == listTypes[i].keyword)
             return static_cast<int>(i);
     return -1;
+}
+
+bool ParseListStart(const CUnicodeString& text, int& start)
+{
+    CUnicodeString trimmed = text;
+    trimmed.Trim();
+    long long value = 0;
+    if (trimmed.IsEmpty() || !trimmed.Value(value, 10))
+        return false;
+    start = Quillex::ClampListStart(value);
+    return true;
 }
 
 Korv::CUnicodeString GetListTypeName(int code)

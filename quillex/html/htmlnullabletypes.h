@@ -140,6 +140,9 @@ Korv::CUnicodeString GetListTypeName(int code);
 // The list type of a CSS "list-style-type" value (or of a "list-style" whose first keyword is
 // one), in any case; -1 for another value.
 int FindCssListStyleType(const Korv::CUnicodeString& value);
+// The value of an ordered list's "start" attribute: an integer, spaces allowed around it, cut to
+// the range the word processors accept; false for text that is no integer.
+bool ParseListStart(const Korv::CUnicodeString& text, int& start);
 // The "list-style-type" declaration of a bullet kind, which readers that ignore the "type"
 // attribute take; empty for the other list types.
 Korv::CUnicodeString GetBulletListStyle(int code);

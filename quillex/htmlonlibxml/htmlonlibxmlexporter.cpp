@@ -275,36 +275,76 @@ bool IsUnlabelledList(Text::IBlock* list)
 class CListExporter : public CHtmlOnLibxmlBlockExporter
 {
 public:
-    using CHtmlOnLibxmlBlockExporter::CHtmlOnLibxmlBlockExporter;
+    CListExporter(Text::IBlock* block, CHtmlOnLibxmlTagStorage* keptTag, Quillex::CListLabelCounter& labels)
+        : CHtmlOnLibxmlBlockExporter(block, keptTag), m_labels(labels)
+    {
+    }
     Korv::CPtr<CHtmlOnLibxmlTagStorage> CreateDefaultTag() override
     {
         if (IsUnlabelledList(block))
             return {};
         const int type = block->GetBlockFormat(true).ListType;
-        Korv::CPtr<CHtmlOnLibxmlTagStorage> list = DefaultTag(type >= 6 && type <= 8 ? u"ul" : u"ol");
+        const bool bulleted = type >= 6 && type <= 8;
+        Korv::CPtr<CHtmlOnLibxmlTagStorage> list = DefaultTag(bulleted ? u"ul" : u"ol");
+        // A list that goes on counting, or starts elsewhere than at 1, says where its labels start;
+        // before the type, since LibreOffice takes no start after type="1".
+        if (const long long first = m_labels.FirstValueOf(*block); !bulleted && first != 1)
+            AddAttribute(*list, u"start", Korv::UnicodeStr(first));
         AddAttribute(*list, u"type", GetListTypeText(type));
         if (const CUnicodeString style = Html::GetBulletListStyle(type); !style.IsEmpty())
             AddAttribute(*list, u"style", style);
         return list;
     }
-};
 
-class CListItemExporter : public CHtmlOnLibxmlBlockExporter
-{
-public:
-    using CHtmlOnLibxmlBlockExporter::CHtmlOnLibxmlBlockExporter;
-    Korv::CPtr<CHtmlOnLibxmlTagStorage> CreateDefaultTag() override
-    {
-        if (IsUnlabelledList(block->GetParent()))
-            return {};
-        return DefaultTag(u"li");
-    }
+private:
+    Quillex::CListLabelCounter& m_labels;
 };
 
 CHtmlOnLibxmlTagStorage* KeptTagOf(Text::IBlock* block)
 {
     return dynamic_cast<CHtmlOnLibxmlTagStorage*>(block->GetAttribute(Quillex::rangedAttributeName));
 }
+
+// An item that begins with a nested list goes on inside the element of the item before, unless
+// that item writes kept markup of its own.
+bool GoesOnInPreviousItem(Text::IBlock* item)
+{
+    return item && !KeptTagOf(item) && item->GetPrevious() && !KeptTagOf(item->GetPrevious()) &&
+           Quillex::ContinuesPreviousListItem(*item);
+}
+
+class CListItemExporter : public CHtmlOnLibxmlBlockExporter
+{
+public:
+    CListItemExporter(Text::IBlock* block, CHtmlOnLibxmlTagStorage* keptTag, Quillex::CListLabelCounter& labels)
+        : CHtmlOnLibxmlBlockExporter(block, keptTag), m_labels(labels)
+    {
+    }
+    void WriteStart(Korv::CArchive& ar, bool& layout) override
+    {
+        // The count goes on item by item, also where a list of no type writes no markup.
+        if (auto* item = dynamic_cast<Text::IListItem*>(block))
+            m_labels.ValueOf(*item);
+        CHtmlOnLibxmlBlockExporter::WriteStart(ar, layout);
+    }
+    void WriteEnd(Korv::CArchive& ar) override
+    {
+        if (kept || IsUnlabelledList(block->GetParent()))
+            CHtmlOnLibxmlBlockExporter::WriteEnd(ar);
+        else if (!GoesOnInPreviousItem(block->GetNext()))
+            Html::WriteHtml(ar, u"</LI>");
+    }
+    Korv::CPtr<CHtmlOnLibxmlTagStorage> CreateDefaultTag() override
+    {
+        if (IsUnlabelledList(block->GetParent()) || GoesOnInPreviousItem(block))
+            return {};
+        return DefaultTag(u"li");
+    }
+
+private:
+    Quillex::CListLabelCounter& m_labels;
+};
+
 } // namespace
 
 CUnicodeString EscapeLibxmlText(bool escape, const CUnicodeString& text)
@@ -577,9 +617,9 @@ std::unique_ptr<CHtmlOnLibxmlBlockExporter> CHtmlOnLibxmlExporter::CreateBlockEx
     if (dynamic_cast<Text::ITableCell*>(block))
         return std::make_unique<CCellExporter>(block, kept, m_tables.empty() ? nullptr : m_tables.back());
     if (dynamic_cast<Text::IList*>(block))
-        return std::make_unique<CListExporter>(block, kept);
+        return std::make_unique<CListExporter>(block, kept, m_listLabels);
     if (dynamic_cast<Text::IListItem*>(block))
-        return std::make_unique<CListItemExporter>(block, kept);
+        return std::make_unique<CListItemExporter>(block, kept, m_listLabels);
     if (dynamic_cast<Text::IBody*>(block))
         return std::make_unique<CBodyExporter>(block, kept,
                                                m_foreign && block == m_document->GetBody()

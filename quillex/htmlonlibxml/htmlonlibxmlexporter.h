@@ -6,6 +6,7 @@
 
 #include "htmlonlibxml/htmlonlibxmlstorages.h"
 
+#include "general/listlabelcounter.h"
 #include "general/rangedexport.h"
 
 #include <text/formats.h>
@@ -143,6 +144,8 @@ private:
     // The open tables, innermost last.
     std::vector<CHtmlOnLibxmlTableExporter*> m_tables;
     std::unordered_set<const CHtmlOnLibxmlTagStorage*> m_writtenElements;
+    // The labels of the lists as a reader counts them, asked for as the page is written.
+    Quillex::CListLabelCounter m_listLabels;
     // Whether another importer made the document: a page this filter read keeps its own head,
     // notes and all in its markup.
     bool m_foreign = false;

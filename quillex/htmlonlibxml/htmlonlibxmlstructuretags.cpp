@@ -5,6 +5,7 @@
 #include "htmlonlibxml/htmlonlibxmlcssproperties.h"
 #include "htmlonlibxml/htmlonlibxmlvalues.h"
 
+#include "general/listnumbering.h"
 #include "general/texttools.h"
 #include "general/treewriter.h"
 
@@ -103,6 +104,11 @@ void CHtmlOnLibxmlTagList::Start(Text::CCharFormat& charFormat, Text::CBlockForm
                     blockFormat.ListType = cssType;
     }
     CHtmlOnLibxmlTreeNodeTag::Start(charFormat, blockFormat);
+    // Where an ol's labels start, for the writers of other formats.
+    CUnicodeString name;
+    if (int start = 1; block && item.GetName(name) && name.CompareNoCase(u"ol") &&
+                       Html::ParseListStart(item.GetAttributeValue(u"start"), start))
+        Quillex::SetListNumbering(*block, {}, start, {});
 }
 
 Korv::CPtr<Text::IBlock> CHtmlOnLibxmlTagList::CreateBlock()

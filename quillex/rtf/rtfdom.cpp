@@ -95,19 +95,36 @@ void WriteInTableMark(const Quillex::CDomItem* item, Korv::CArchive& ar)
     PutNumber(ar, item->GetTableNestingLevel());
 }
 
+namespace
+{
+// A section of another importer that shows its first page's header and footer there: one the
+// .doc import keeps the properties of, or one of the DOCX import.
+bool HasForeignTitlePage(Text::IBlock* section)
+{
+    if (!section)
+        return false;
+    if (auto* kept = dynamic_cast<Quillex::IKeptBlockKind*>(section->GetAttribute(Quillex::docBlockStorageClassName)))
+        return kept->HasTitlePage();
+    return HasDocxTitlePage(section);
+}
+} // namespace
+
 void CDomRtfSection::WriteStart(Korv::CArchive& ar)
 {
     Put(ar, "\n\\sectd");
+    // The whole document's headers and footers hang at the main body; later sections inherit them.
+    Text::IBlock* body = m_exporter && GetParent() && GetParent()->GetFirstChild() == this &&
+                                 GetParent()->GetBlock() == m_exporter->GetDocument()->GetBody()
+                             ? GetParent()->GetBlock()
+                             : nullptr;
     if (CBlockStorage* kept = GetRtfBlockStorage(this))
         WriteStoredProperties(kept->properties, ar);
-    else if (GetBlock() && HasDocxTitlePage(GetBlock()))
+    else if (HasForeignTitlePage(GetBlock()) || HasWordFirstPageHeaderFooter(body))
         Put(ar, "\\titlepg ");
     if (m_exporter && GetBlock())
         m_exporter->WriteHeadersFooters(GetBlock());
-    // The whole document's headers and footers hang at the main body; later sections inherit them.
-    if (m_exporter && GetParent() && GetParent()->GetFirstChild() == this &&
-        GetParent()->GetBlock() == m_exporter->GetDocument()->GetBody())
-        m_exporter->WriteHeadersFooters(m_exporter->GetDocument()->GetBody());
+    if (body)
+        m_exporter->WriteHeadersFooters(body);
 }
 
 void CDomRtfSection::WriteEnd(Korv::CArchive& ar)

@@ -114,6 +114,7 @@ using Quillex::docxFootnote;
 using Quillex::docxHeader;
 using Quillex::HasDocxEvenHeaderFooter;
 using Quillex::HasDocxTitlePage;
+using Quillex::HasWordFirstPageHeaderFooter;
 
 // The -1 (no parent) or the index of the comment an aux body answers.
 int GetCommentParent(Text::IBlock* body);

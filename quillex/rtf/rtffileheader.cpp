@@ -371,7 +371,7 @@ void SetLevelStart(Korv::CHashMap<std::int32_t, CListLevelStarts>& lists, std::i
 
 int CFileHeader::AddListLevel(Text::IList* list, int level)
 {
-    std::int32_t listType = list->GetBlockFormat(false).ListType;
+    const std::int32_t listType = Quillex::WrittenListTypeOf(*list);
     if (level > 0)
     {
         Text::IList* parent = Quillex::GetParentList(list->GetParent());

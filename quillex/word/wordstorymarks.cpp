@@ -61,6 +61,19 @@ bool HasDocxTitlePage(Text::IBlock* section)
     return true;
 }
 
+bool HasWordFirstPageHeaderFooter(Text::IBlock* holder)
+{
+    for (int i = 0; holder && i < holder->GetAuxBodyCount(); ++i)
+    {
+        Text::IAuxBody* body = holder->GetAuxBody(i);
+        if (int slot = 0; body && body->GetFirstChild() &&
+                          TryGetStoredValue(body, headerFooterSlotAttributeName, slot) &&
+                          (slot == wordFirstHeader || slot == wordFirstFooter))
+            return true;
+    }
+    return false;
+}
+
 namespace
 {
 // Indexed by TWordHeaderFooterSlot.

@@ -48,6 +48,9 @@ bool IsDocxSection(Text::IBlock* block);
 bool HasDocxEvenHeaderFooter(Text::ITextDocument* document);
 // Whether a section asks for a first page of its own (w:titlePg).
 bool HasDocxTitlePage(Text::IBlock* section);
+// Whether the block holds a first page's header or footer by its Word slot: the ODF import hangs
+// the whole document's at the main body, and the first section then has a first page of its own.
+bool HasWordFirstPageHeaderFooter(Text::IBlock* holder);
 // The Word slot (TWordHeaderFooterSlot) of a header or footer body, -1 for any other body.
 int GetDocxHeaderFooterSlot(Text::IAuxBody* body);
 

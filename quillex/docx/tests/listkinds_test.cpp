@@ -98,8 +98,7 @@ struct CWriter
     CFilterMaker filter;
     // Our importer reads back every line as the source shows it; otherwise only the labelled ones.
     bool exact;
-    // A count goes on across the paragraphs between its lists (the HTML writers start each list
-    // anew).
+    // A count goes on across the paragraphs between its lists.
     bool counts;
     // Our importer of the format reads the labels back (the libxml2 HTML import takes the line
     // layout inside a list item for paragraphs of their own, which part each label from its text).
@@ -135,6 +134,11 @@ const std::vector<CSource>& Sources()
         // both as round.
         {"overrides.rtf", &Quillex::CreateRtfFilter, {"\xE2\x97\xA6 White", "\xE2\x80\xA2 Round"}, {"\xE2\x80\xA2 Round"}},
         {"continued.rtf", &Quillex::CreateRtfFilter, {"1. One", "Between", "2. Two"}, {"2. Two"}, {"2. Two"}},
+        {"continued.docx",
+         &Quillex::CreateDocxFilter,
+         {"1. One", "2. Two", "3. Three", "4. Four"},
+         {"3. Three", "4. Four"},
+         {"3. Three", "4. Four"}},
         {"lists.odt",
          &Quillex::CreateOdtFilter,
          {"\xE2\x80\xA2 Round", "\t\xE2\x97\xA6 White", "\t\t\xE2\x81\x83 Square", "2. Two", "3. Three", "1. Anew",
@@ -149,8 +153,8 @@ const CWriter writers[] = {{"rtf", &Quillex::CreateRtfFilter, true, true},
                            {"docx", &Quillex::CreateDocxFilter, true, true},
                            {"doc", &Quillex::CreateDocFilter, true, true},
                            {"odt", &Quillex::CreateOdtFilter, false, false},
-                           {"html", &Quillex::CreateHtmlFilter, false, false},
-                           {"htm", &Quillex::CreateHtmlOnLibxmlFilter, false, false, false}};
+                           {"html", &Quillex::CreateHtmlFilter, false, true},
+                           {"htm", &Quillex::CreateHtmlOnLibxmlFilter, false, true, false}};
 
 bool Holds(const std::vector<std::string>& lines, const std::string& line)
 {

@@ -5,6 +5,7 @@
 #include "odftestsupport.h"
 #include "storiestestsupport.h"
 
+#include "doc/docblockstorage.h"
 #include "doc/docfilter.h"
 #include "docx/docxdocumentinfo.h"
 #include "docx/docxfilters.h"
@@ -24,9 +25,11 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -218,6 +221,94 @@ TEST(ReachOpenDocument, PageSidesMasterPagesAndNoteClasses)
     EXPECT_EQ(DocxTests::RtfStories(*fromDoc).stories, stories);
 }
 
+// Whether the first .doc section that our .doc import keeps turns on its first page's header and
+// footer.
+bool DocSectionHasTitlePage(Text::ITextDocument& document)
+{
+    for (Text::IBlock* block = document.GetBody()->GetFirstChild(); block; block = block->GetNext())
+        if (auto* kept = dynamic_cast<Doc::CBlockStorage*>(block->GetAttribute(Quillex::docBlockStorageClassName));
+            kept && kept->kind == 1) // a section
+            return kept->HasTitlePage();
+    return false;
+}
+
+// A .doc section that shows a first page of its own keeps it in the RTF writer.
+TEST(ReachWord, ADocTitlePageReachesTheRtfWriter)
+{
+    const Korv::CPtr<Text::ITextDocument> source =
+        DocxTests::Import(*Quillex::CreateDocFilter(), FrameworkTests::Fixture("doc/sample.doc"));
+    ASSERT_TRUE(DocSectionHasTitlePage(*source)) << "the fixture's first section has a first page of its own";
+    const CTempFolder folder;
+    const Korv::CUnicodeString rtf = folder.File(u"out.rtf");
+    Quillex::CreateRtfFilter()->Export(source.Get(), rtf, nullptr, nullptr);
+    EXPECT_NE(FrameworkTests::ReadFile(rtf).Std().find("\\titlepg"), std::string::npos);
+}
+
+// A master page's first-page header and footer give the Word-family outputs a first page of its
+// own: without it a reader (LibreOffice among them) shows them nowhere.
+TEST(ReachOpenDocument, FirstPageHeaderAndFooterTurnOnTheFirstPage)
+{
+    const CTempFolder folder;
+    const std::string masters =
+        "<style:master-page style:name='Standard'><style:header><text:p>Running head</text:p></style:header>"
+        "<style:header-first><text:p>First head</text:p></style:header-first>"
+        "<style:footer-first><text:p>First foot</text:p></style:footer-first></style:master-page>";
+    const Korv::CPtr<Text::ITextDocument> source = OdfTests::ImportOdt(
+        OdfTests::WritePackage(folder, OdfTests::Content("<text:p>Body</text:p>"), {}, OdfTests::Styles("", masters)));
+    const struct
+    {
+        const char* name;
+        Korv::CPtr<Quillex::ITextFormatFilter> (*filter)();
+        std::function<bool(const Korv::CUnicodeString&)> firstPage;
+    } writers[] = {
+        {"rtf", &Quillex::CreateRtfFilter,
+         [](const Korv::CUnicodeString& path)
+         { return FrameworkTests::ReadFile(path).Std().find("\\titlepg") != std::string::npos; }},
+        {"docx", &Quillex::CreateDocxFilter,
+         [](const Korv::CUnicodeString& path)
+         { return DocxTests::ZipEntries(path, false)["word/document.xml"].find("<w:titlePg") != std::string::npos; }},
+        {"doc", &Quillex::CreateDocFilter,
+         [](const Korv::CUnicodeString& path)
+         { return DocSectionHasTitlePage(*DocxTests::Import(*Quillex::CreateDocFilter(), path)); }},
+    };
+    std::string outputs;
+    for (const auto& writer : writers)
+    {
+        SCOPED_TRACE(writer.name);
+        // Of names of their own: LibreOffice names its outputs after them.
+        const Korv::CUnicodeString out =
+            folder.File(Korv::CUnicodeString::FromUtf8(std::string("out-") + writer.name + "." + writer.name));
+        writer.filter()->Export(source.Get(), out, nullptr, nullptr);
+        outputs += " '" + out.ToUtf8() + "'";
+        EXPECT_TRUE(writer.firstPage(out));
+        const Korv::CPtr<Text::ITextDocument> back = DocxTests::Import(*writer.filter(), out);
+        const std::vector<std::string> stories = std::string(writer.name) == "docx"
+                                                     ? DocxTests::DocxStories(*back).stories
+                                                     : DocxTests::RtfStories(*back).stories;
+        EXPECT_EQ(stories, (std::vector<std::string>{"footer: First foot", "header: First head", "header: Running head"}));
+    }
+    if (!TestSupport::CanRun("soffice --version"))
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed: its reading of the outputs is not checked";
+    const std::string office = folder.File(u"office").ToUtf8();
+    int status = 0;
+    const std::string log =
+        TestSupport::RunCommand("cd '" + folder.Path().ToUtf8() + "' && timeout 300 soffice -env:UserInstallation=file://" +
+                                    office + "/profile --headless --convert-to fodt --outdir '" + office + "'" + outputs +
+                                    " 2>&1",
+                                status);
+    ASSERT_EQ(status, 0) << log;
+    for (const auto& writer : writers)
+    {
+        SCOPED_TRACE(writer.name);
+        const std::string flat =
+            FrameworkTests::ReadFile(Korv::CUnicodeString::FromUtf8(office + "/out-" + writer.name + ".fodt")).Std();
+        for (const char* text : {"First head", "First foot", "Running head"})
+        {
+            EXPECT_NE(flat.find(text), std::string::npos) << text;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Fixtures, Reach, ::testing::ValuesIn(reachCases),
                          [](const ::testing::TestParamInfo<CReachCase>& info) { return std::string(info.param.name); });
 } // namespace
@@ -226,9 +317,9 @@ namespace
 {
 // Every source of the table below written by every text writer and read again by our own
 // importer of the writer's format: the notes, comments, headers and footers (by kind and text),
-// the pictures and the title come back as the source has them, except where a row names a known
-// gap. LibreOffice, where it is installed, reads each output and finds the same texts and
-// pictures.
+// the pictures, the list labels and the title come back as the source has them, except where a
+// row names a known gap. LibreOffice, where it is installed, reads each output and finds the same
+// texts and pictures.
 struct CMatrixSource
 {
     const char* name;
@@ -237,6 +328,8 @@ struct CMatrixSource
     Korv::CPtr<Quillex::ITextFormatFilter> (*filter)();
     std::vector<std::string> stories;
     size_t pictures;
+    // The list labels in order, after their nesting as tabs (as ListLabels reads them).
+    std::vector<std::string> labels;
     // Where set, the title the import must hold as the document's.
     const char* title = nullptr;
 };
@@ -250,18 +343,20 @@ const CMatrixSource matrixSources[] = {
     {"rtf", "inline:", &Quillex::CreateRtfFilter,
      {"comment: Comment text", "endnote: End note text", "footer: Plain footer", "footnote: Foot note text",
       "header: First header", "header: Plain header"},
-     0},
+     0, {}},
     {"doc", "doc/sample.doc", &Quillex::CreateDocFilter,
      {"comment: Remark", "endnote: End note", "footer: ", "footer: Page 0", "footer: Page 0", "footnote: Foot note",
       "header: Even header", "header: First header", "header: Odd header"},
-     1},
+     1, {"1.", "\ta.", "2."}},
     {"docx", "docx/structure.docx", &Quillex::CreateDocxFilter,
-     {"comment: A comment on a word.", "endnote: \u2020\tThe endnote text.", "footnote: *\tThe footnote text."}, 0},
+     {"comment: A comment on a word.", "endnote: \u2020\tThe endnote text.", "footnote: *\tThe footnote text."}, 0,
+     {"1.", "\ta.", "\tb.", "2.", "\u2022", "\t\u25E6"}},
     {"odt", "odf/sample.odt", &Quillex::CreateOdtFilter,
-     {"comment: A comment on it.", "footer: Page footer", "footnote: The footnote text.", "header: Page header"}, 1},
-    {"html", "inline:", &Quillex::CreateHtmlOnLibxmlFilter, {}, 1, "Page title"},
-    {"xlsx", "xlsx/sample.xlsx", &Quillex::CreateXlsxFilter, {"comment: checked", "comment: net of tax"}, 0},
-    {"pptx", "pptx/picture.pptx", &Quillex::CreatePptxFilter, {}, 1},
+     {"comment: A comment on it.", "footer: Page footer", "footnote: The footnote text.", "header: Page header"}, 1,
+     {"1.", "2.", "\ta.", "\u2022"}},
+    {"html", "inline:", &Quillex::CreateHtmlOnLibxmlFilter, {}, 1, {"\u2022", "\t\u2022", "\u2022"}, "Page title"},
+    {"xlsx", "xlsx/sample.xlsx", &Quillex::CreateXlsxFilter, {"comment: checked", "comment: net of tax"}, 0, {}},
+    {"pptx", "pptx/picture.pptx", &Quillex::CreatePptxFilter, {}, 1, {}},
 };
 
 enum TStoryReader
@@ -381,6 +476,25 @@ size_t PictureCount(Text::ITextDocument& document)
     return count;
 }
 
+// The list labels a reader shows, in order: the plain text writer's, each after its nesting as
+// tabs ("1.", "\t" and a bullet). A line of text that only looks like a label counts alike on
+// both sides.
+std::vector<std::string> ListLabels(Text::ITextDocument& document)
+{
+    static const std::regex label("^(\t*)([0-9]{1,5}\\.|[a-zA-Z]{1,4}\\.|\xE2\x80\xA2|\xE2\x97\xA6|\xE2\x81\x83) ");
+    std::vector<std::string> labels;
+    const std::string text = DocxTests::PlainText(document);
+    for (size_t start = 0, end = 0; start < text.size(); start = end + 1)
+    {
+        end = std::min(text.find('\n', start), text.size());
+        std::smatch match;
+        const std::string line = text.substr(start, end - start);
+        if (std::regex_search(line, match, label))
+            labels.push_back(match[1].str() + match[2].str());
+    }
+    return labels;
+}
+
 std::string Title(Text::ITextDocument& document)
 {
     auto* info = dynamic_cast<Quillex::IMetadataInfo*>(document.GetAttribute(u"ZVK.Qlx.MetadataInfo"));
@@ -419,6 +533,7 @@ TEST(ReachMatrix, EverySourceReachesEveryTextWriter)
         std::sort(sourceStories.begin(), sourceStories.end());
         EXPECT_EQ(PictureCount(*document), source.pictures);
         const std::string title = Title(*document);
+        EXPECT_EQ(ListLabels(*document), source.labels);
         if (source.title)
         {
             EXPECT_EQ(title, source.title);
@@ -440,6 +555,7 @@ TEST(ReachMatrix, EverySourceReachesEveryTextWriter)
             EXPECT_EQ(MatrixStories(*back, writer.reader, sourceStories), stories);
             EXPECT_EQ(PictureCount(*back), source.pictures);
             EXPECT_EQ(Title(*back), title);
+            EXPECT_EQ(ListLabels(*back), source.labels);
             outputs.push_back({name, writer.name, out.ToUtf8(), stories, source.pictures});
         }
     }
