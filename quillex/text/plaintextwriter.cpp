@@ -147,7 +147,7 @@ void CPlainTextWriter::WriteParagraph(Text::IParagraph& paragraph)
         {
             const Text::CBlockFormat format = item->GetBlockFormat(true);
             const int type = format.Defines(Text::bfListType) ? format.ListType : Text::listNone;
-            line += Label(type, NextLabelValue(*item));
+            line += Label(type, m_labels.ValueOf(*item));
         }
     }
     const Korv::CPtr<Text::ITextRange> range = paragraph.GetRange();
@@ -209,29 +209,5 @@ void CPlainTextWriter::WriteLine(const Korv::CUnicodeString& line)
         m_archive.WriteUnicodeString(u"\r\n");
     m_firstLine = false;
     m_archive.WriteUnicodeString(line);
-}
-
-long long CPlainTextWriter::NextLabelValue(Text::IListItem& item)
-{
-    Text::IBlock* list = item.GetParent();
-    if (!list)
-        KORV_INTERNAL_ERROR();
-    int start = 1;
-    if (TryGetStoredValue(list, listStartAttributeName, start))
-        start = ClampListStart(start);
-    Korv::CUnicodeString counter;
-    if (!TryGetStringAttribute(list, listCounterAttributeName, counter))
-        return m_ownCounts.try_emplace(list, start).first->second++;
-
-    std::map<int, long long>& levels = m_sharedCounts[counter.Std()];
-    const int level = GetListNestingLevel(list);
-    auto at = levels.try_emplace(level, start).first;
-    Korv::CUnicodeString restart;
-    if (m_countedLists.insert(list).second && TryGetStringAttribute(list, listRestartAttributeName, restart) &&
-        m_restarts.insert(counter.Std() + u'\n' + Korv::UnicodeStr(level).Std() + u'\n' + restart.Std()).second)
-        at->second = start;
-    const long long value = at->second++;
-    levels.erase(std::next(at), levels.end());
-    return value;
 }
 } // namespace Quillex

@@ -6,6 +6,8 @@
 // headers) are left out.
 #pragma once
 
+#include "general/listlabelcounter.h"
+
 #include <quillex/progress.h>
 
 #include <korv/archive.h>
@@ -57,8 +59,6 @@ private:
     void WriteRunningText(Text::IAuxBody& body);
     // CR LF before every line but the first.
     void WriteLine(const Korv::CUnicodeString& line);
-    // The value of the item's label, counted as listnumbering.h says.
-    long long NextLabelValue(Text::IListItem& item);
 
     Korv::CArchive m_archive;
     Text::ITextDocument& m_document;
@@ -70,13 +70,6 @@ private:
     std::unordered_map<const Text::IParagraph*, std::vector<Text::IAuxBody*>> m_afterParagraph;
     IDocumentInfo* m_info = nullptr;
     int m_depth = 0;
-    // The next value of each list block that counts on its own.
-    std::unordered_map<const Text::IBlock*, long long> m_ownCounts;
-    // The next value of each level of each shared counter.
-    std::unordered_map<std::u16string, std::map<int, long long>> m_sharedCounts;
-    // The list blocks of shared counters met so far, and the restarts done (counter, level and
-    // instance): a restart holds once.
-    std::unordered_set<const Text::IBlock*> m_countedLists;
-    std::unordered_set<std::u16string> m_restarts;
+    CListLabelCounter m_labels;
 };
 } // namespace Quillex

@@ -258,14 +258,20 @@ TEST(RtfPreview, ThePreviewCostsNoMoreThanTheImport)
 
     TestSupport::CTempFolder folder;
     const Korv::CUnicodeString path = Put(folder, "fonts.rtf", FontTable(5000));
-    const double preview = SecondsOf([&] {
-        Rtf::CPreviewReader reader;
-        EXPECT_EQ(reader.ReadPreviewText(path, 100), u"text");
-    });
-    const double import = SecondsOf([&] {
-        Korv::CPtr<Text::ITextDocument> document = RtfTest::NewDocument();
-        Quillex::CRtfFilter().Import(document.Get(), path, nullptr, nullptr);
-    });
+    // The best of a few runs each, interleaved: a single run of a few milliseconds is at the mercy
+    // of a loaded machine.
+    double preview = 1e9, import = 1e9;
+    for (int run = 0; run < 5; ++run)
+    {
+        preview = std::min(preview, SecondsOf([&] {
+            Rtf::CPreviewReader reader;
+            EXPECT_EQ(reader.ReadPreviewText(path, 100), u"text");
+        }));
+        import = std::min(import, SecondsOf([&] {
+            Korv::CPtr<Text::ITextDocument> document = RtfTest::NewDocument();
+            Quillex::CRtfFilter().Import(document.Get(), path, nullptr, nullptr);
+        }));
+    }
     EXPECT_LE(preview, import);
 }
 
