@@ -10,7 +10,7 @@
 #include "docxpages.h"
 
 #include "docx/docxfilters.h"
-#include "text/plaintextfilter.h"
+#include "plaintext/plaintextfilter.h"
 #include "library/startup.h"
 
 #include <packwell/ziparchive.h>

@@ -10,11 +10,11 @@
 // wall seconds, ours and the peers' (all their processes), for a machine that other work shares.
 #include "benchruns.h"
 
-#include "html/htmlfilter.h"
+#include "htmlfilter/htmlfilter.h"
 #include "htmlonlibxml/htmlonlibxmlfilter.h"
 #include "htmlonlibxml/htmlonlibxmlplaintextimporter.h"
 #include "library/startup.h"
-#include "text/plaintextfilter.h"
+#include "plaintext/plaintextfilter.h"
 
 #include <html/htmlpage.h>
 

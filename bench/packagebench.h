@@ -6,7 +6,7 @@
 #include "benchruns.h"
 #include "docxpages.h"
 
-#include "text/plaintextfilter.h"
+#include "plaintext/plaintextfilter.h"
 
 #include <quillex/filters.h>
 #include <text/document.h>

@@ -12,7 +12,7 @@
 
 #include "library/startup.h"
 #include "rtf/rtffilter.h"
-#include "text/plaintextfilter.h"
+#include "plaintext/plaintextfilter.h"
 
 #include <text/document.h>
 

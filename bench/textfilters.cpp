@@ -10,8 +10,8 @@
 // other work on the machine out of them), e.g.
 //   bench_textfilters --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
 #include "mltd/mltdfilter.h"
-#include "text/plaintextfilter.h"
-#include "text/plaintextreader.h"
+#include "plaintext/plaintextfilter.h"
+#include "plaintext/plaintextreader.h"
 #include "library/startup.h"
 #include "ratioreporter.h"
 

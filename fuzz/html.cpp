@@ -4,8 +4,8 @@
 // (a check or file error) is the only acceptable failure: an internal error or any other exception
 // aborts, so the fuzzer reports it.
 #include "docximport.h"
-#include "html/htmlfilter.h"
-#include "html/htmlpreview.h"
+#include "htmlfilter/htmlfilter.h"
+#include "htmlfilter/htmlpreview.h"
 
 #include <korv/filesystem.h>
 #include <korv/tempfile.h>

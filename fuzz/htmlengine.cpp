@@ -3,7 +3,7 @@
 // with the style index into a fresh document (no frames are loaded).
 // Hostile input may only end as a damaged file; an internal error or any other exception is a
 // finding.
-#include "html/htmlmarkupimporter.h"
+#include "htmlfilter/htmlmarkupimporter.h"
 #include "library/startup.h"
 
 #include <html/markupguard.h>

@@ -2,7 +2,7 @@
 
 #include "htmlonlibxml/htmlonlibxmlvalues.h"
 
-#include <html/htmlexportcss.h>
+#include <htmlfilter/htmlexportcss.h>
 
 namespace HtmlOnLibxml
 {

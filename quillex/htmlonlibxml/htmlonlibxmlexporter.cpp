@@ -10,11 +10,11 @@
 #include "general/storagefunctions.h"
 #include "general/texttools.h"
 
-#include <html/htmlexportcss.h>
-#include <html/htmlnullabletypes.h>
-#include <html/htmlforeignstories.h>
-#include <html/htmlrangedexporters.h>
-#include <html/htmlstorages.h>
+#include <htmlfilter/htmlexportcss.h>
+#include <htmlfilter/htmlnullabletypes.h>
+#include <htmlfilter/htmlforeignstories.h>
+#include <htmlfilter/htmlrangedexporters.h>
+#include <htmlfilter/htmlstorages.h>
 
 #include <text/attributeobjects.h>
 #include <text/block.h>

@@ -7,9 +7,9 @@
 
 #include "general/storagefunctions.h"
 
-#include <html/htmlfilter.h>
-#include <html/htmlpicturefolder.h>
-#include <html/htmlrangedexporters.h>
+#include <htmlfilter/htmlfilter.h>
+#include <htmlfilter/htmlpicturefolder.h>
+#include <htmlfilter/htmlrangedexporters.h>
 
 #include <quillex/documentinfo.h>
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "general/documentinfo.h"
-#include "html/htmlfilter.h"
+#include "htmlfilter/htmlfilter.h"
 
 #include <quillex/filters.h>
 #include <quillex/htmlonlibxml.h>

@@ -1,6 +1,6 @@
 #include "htmlonlibxml/htmlonlibxmlstorages.h"
 
-#include "html/htmlstorages.h"
+#include "htmlfilter/htmlstorages.h"
 
 #include <korv/archive.h>
 #include <korv/exception.h>

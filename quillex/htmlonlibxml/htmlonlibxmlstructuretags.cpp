@@ -9,8 +9,8 @@
 #include "general/texttools.h"
 #include "general/treewriter.h"
 
-#include <html/htmlnullabletypes.h>
-#include <html/htmltablegrid.h>
+#include <htmlfilter/htmlnullabletypes.h>
+#include <htmlfilter/htmltablegrid.h>
 
 #include <text/block.h>
 #include <text/body.h>

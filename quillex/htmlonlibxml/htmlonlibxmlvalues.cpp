@@ -1,6 +1,6 @@
 #include "htmlonlibxml/htmlonlibxmlvalues.h"
 
-#include "html/htmlnullabletypes.h"
+#include "htmlfilter/htmlnullabletypes.h"
 
 #include <cmath>
 #include <limits>

@@ -52,7 +52,7 @@ endif()
 # Every module may stand on these.
 set(shared word oxml drawingml officeart metadata)
 # The one format built on another: the libxml HTML writer reuses the HTML module.
-set(allowed "htmlonlibxml>html")
+set(allowed "htmlonlibxml>htmlfilter")
 file(GLOB entries LIST_DIRECTORIES true RELATIVE "${MODULES}" "${MODULES}/*")
 set(errors "")
 foreach(module IN LISTS entries)

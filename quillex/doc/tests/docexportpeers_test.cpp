@@ -20,7 +20,7 @@
 #include "general/texttools.h"
 #include "mltd/mltdfilter.h"
 #include "rtf/rtffilter.h"
-#include "text/plaintextfilter.h"
+#include "plaintext/plaintextfilter.h"
 
 #include <ole/compoundfile.h>
 #include <testsupport/bytes.h>

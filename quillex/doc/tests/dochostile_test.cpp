@@ -4,7 +4,7 @@
 #include "doc/docfilter.h"
 #include "doc/docplc.h"
 #include "doc/docstructures.h"
-#include "text/plaintextfilter.h"
+#include "plaintext/plaintextfilter.h"
 #include "frameworktestsupport.h"
 #include "textfiltertestsupport.h"
 

@@ -10,7 +10,7 @@
 
 #include "doc/docfilter.h"
 #include "docx/docxfilters.h"
-#include "html/htmlfilter.h"
+#include "htmlfilter/htmlfilter.h"
 #include "odf/odffilters.h"
 #include "ppt/pptfilter.h"
 #include "rtf/rtffilter.h"

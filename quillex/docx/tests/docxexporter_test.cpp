@@ -10,7 +10,7 @@
 #include "oxml/oxmlcommon.h"
 #include <quillex/errors.h>
 #include "mltd/mltdfilter.h"
-#include "text/plaintextfilter.h"
+#include "plaintext/plaintextfilter.h"
 #include "oxml/oxmlnamespaces.h"
 #include "oxml/package.h"
 

@@ -11,7 +11,7 @@
 #include "oxml/oxmlmarkuppreprocessor.h"
 #include "oxml/oxmlnamespaces.h"
 #include "oxml/package.h"
-#include "text/plaintextfilter.h"
+#include "plaintext/plaintextfilter.h"
 #include "word/wordstorages.h"
 
 #include "docxtestsupport.h"

@@ -5,7 +5,7 @@
 #include "docxtestsupport.h"
 #include "textfiltertestsupport.h"
 
-#include "text/plaintextfilter.h"
+#include "plaintext/plaintextfilter.h"
 
 #include <text/document.h>
 

@@ -7,7 +7,7 @@
 
 #include "doc/docfilter.h"
 #include "docx/docxfilters.h"
-#include "html/htmlfilter.h"
+#include "htmlfilter/htmlfilter.h"
 #include "htmlonlibxml/htmlonlibxmlfilter.h"
 #include "odf/odffilters.h"
 #include "rtf/rtffilter.h"

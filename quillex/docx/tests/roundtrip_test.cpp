@@ -7,7 +7,7 @@
 #include "docx/docxfilters.h"
 #include "oxml/oxmlattributes.h"
 #include "oxml/oxmlnamespaces.h"
-#include "text/plaintextfilter.h"
+#include "plaintext/plaintextfilter.h"
 
 #include <testsupport/command.h>
 

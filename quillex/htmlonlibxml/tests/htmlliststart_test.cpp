@@ -6,8 +6,8 @@
 #include "general/listnumbering.h"
 #include "general/rangedexport.h"
 #include "general/storagefunctions.h"
-#include "html/htmlfilter.h"
-#include "html/htmlmarkupimporter.h"
+#include "htmlfilter/htmlfilter.h"
+#include "htmlfilter/htmlmarkupimporter.h"
 #include "htmlonlibxml/htmlonlibxmlfilter.h"
 
 #include <text/block.h>

@@ -10,7 +10,7 @@
 #include "htmlonlibxml/htmlonlibxmlexportcss.h"
 #include "htmlonlibxml/htmlonlibxmlstorages.h"
 
-#include <html/htmlfilter.h>
+#include <htmlfilter/htmlfilter.h>
 
 #include <text/attributeobjects.h>
 

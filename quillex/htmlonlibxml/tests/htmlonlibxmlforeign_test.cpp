@@ -14,7 +14,7 @@
 #include "htmlonlibxml/htmlonlibxmlstorages.h"
 #include "rtf/rtffilter.h"
 
-#include <html/htmlfilter.h>
+#include <htmlfilter/htmlfilter.h>
 
 #include <korv/time.h>
 

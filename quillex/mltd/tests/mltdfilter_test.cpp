@@ -2,7 +2,7 @@
 #include "textfiltertestsupport.h"
 
 #include "mltd/mltdfilter.h"
-#include "text/plaintextfilter.h"
+#include "plaintext/plaintextfilter.h"
 
 #include <quillex/errors.h>
 #include <text/document.h>

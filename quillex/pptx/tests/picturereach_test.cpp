@@ -5,7 +5,7 @@
 
 #include "docxtestsupport.h"
 #include "general/imagefetcher.h"
-#include "html/htmlfilter.h"
+#include "htmlfilter/htmlfilter.h"
 #include "htmlonlibxml/htmlonlibxmlfilter.h"
 
 #include <quillex/filters.h>

@@ -8,7 +8,7 @@
 #include "general/metadatainfo.h"
 #include "general/storage.h"
 #include "general/storagefunctions.h"
-#include "text/plaintextwriter.h"
+#include "plaintext/plaintextwriter.h"
 #include "word/wordstorages.h"
 
 #include "exporttree_fakes.h"

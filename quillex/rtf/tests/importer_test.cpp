@@ -2,7 +2,7 @@
 // lists, cancel and damaged input.
 #include "rtfimporttest.h"
 
-#include "text/plaintextfilter.h"
+#include "plaintext/plaintextfilter.h"
 #include "general/storage.h"
 #include "general/storagefunctions.h"
 #include "rtf/rtfstorage.h"

@@ -1,0 +1,227 @@
+#include "htmlfilter/htmlattributes.h"
+#include "htmlfilter/htmlstorages.h"
+
+#include "general/imagefetcher.h"
+
+#include <testsupport/archives.h>
+#include <testsupport/checks.h>
+#include <testsupport/tempfolder.h>
+
+#include <korv/archive.h>
+#include <korv/exception.h>
+#include <korv/file.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using Korv::CUnicodeString;
+using namespace Html;
+
+namespace
+{
+CUnicodeString U(const std::string& s)
+{
+    return CUnicodeString::FromUtf8(s);
+}
+
+Korv::CPtr<CTagStorage> SampleTag()
+{
+    CAttributePair pair;
+    pair.Add(u"class", u"note");
+    pair.Add(u"title", u"a \"quoted\" title");
+    return Korv::CPtr<CTagStorage>(new CTagStorage(u"div", &pair, 12, u"html.div.12"));
+}
+
+Korv::CPtr<CStandaloneTagStorage> Declaration(const char16_t* text, int index)
+{
+    return Korv::CPtr<CStandaloneTagStorage>(new CStandaloneTagStorage(text, index));
+}
+
+Korv::CPtr<CTagStorageList> SampleList()
+{
+    Korv::CPtr<CTagStorageList> list(new CTagStorageList);
+    list->items.Add(Declaration(u"<!DOCTYPE html>", 0));
+    list->items.Add(Korv::CPtr<CStandaloneTagStorage>());
+    list->items.Add(Declaration(u"<!-- kept -->", 1));
+    return list;
+}
+
+bool RaisesBadArchive(const std::string& bytes, Korv::IObject& into)
+{
+    return TestSupport::RaisesCheck([&] { TestSupport::Load(bytes, [&](Korv::CArchive& ar) { into.Serialize(ar); }); },
+                                    Korv::ERR_BAD_ARCHIVE);
+}
+} // namespace
+
+TEST(HtmlStorages, StoreLoadStoreIsByteIdenticalAndEqual)
+{
+    CAttributePair none;
+    const std::vector<Korv::CPtr<Text::ITextAttribute>> objects = {
+        SampleTag(),
+        Korv::CPtr<Text::ITextAttribute>(new CTagStorage(u"span", &none, 3, u"")),
+        Declaration(u"<br class=x>", 7),
+        Korv::CPtr<Text::ITextAttribute>(new CImageTagStorage(u"<img src=\"a.png\" alt=\"A\">", 5, u"/p/a.png", 40, 0)),
+        SampleList(),
+    };
+    for (const auto& object : objects)
+    {
+        const std::string stored = TestSupport::StoreObject(object.Get());
+        Korv::CPtr<Korv::IObject> loaded = TestSupport::LoadObject(stored);
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(TestSupport::StoreObject(loaded.Get()), stored);
+        auto* attribute = dynamic_cast<Text::ITextAttribute*>(loaded.Get());
+        ASSERT_TRUE(attribute);
+        EXPECT_TRUE(object->IsEqual(nullptr, attribute));
+        Korv::CPtr<Korv::IObject> copy = object->Duplicate();
+        ASSERT_TRUE(copy);
+        EXPECT_NE(copy.Get(), object.Get());
+        EXPECT_EQ(TestSupport::StoreObject(copy.Get()), stored);
+    }
+    const Korv::CPtr<Korv::IObject> loadedList = TestSupport::LoadObject(TestSupport::StoreObject(SampleList().Get()));
+    auto* list = dynamic_cast<CTagStorageList*>(loadedList.Get());
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->items.GetSize(), 3);
+    EXPECT_FALSE(list->items[1]);
+    EXPECT_EQ(list->items[2]->text, CUnicodeString(u"<!-- kept -->"));
+
+    // A changed field makes the objects unequal; the sort key is the source index.
+    Korv::CPtr<CTagStorage> other = SampleTag();
+    other->attributeValues[0] = u"other";
+    EXPECT_FALSE(SampleTag()->IsEqual(nullptr, other.Get()));
+    EXPECT_EQ(other->GetSortKey(), 12);
+}
+
+TEST(HtmlStorages, EmptyObjectsFromTheRegistry)
+{
+    auto tag = Korv::CreateObject<CTagStorage>(tagStorageClassName);
+    EXPECT_EQ(tag->sourceIndex, -1);
+    EXPECT_TRUE(tag->tagName.IsEmpty());
+    EXPECT_EQ(tag->attributeNames.GetSize(), 0);
+    EXPECT_EQ(Korv::CreateObject<CStandaloneTagStorage>(standaloneTagStorageClassName)->GetSortKey(), -1);
+    auto image = Korv::CreateObject<CImageTagStorage>(imageTagStorageClassName);
+    EXPECT_EQ(image->GetImageType(), Quillex::imageNone);
+    EXPECT_EQ(image->GetWidth().Unit, 0);
+    EXPECT_EQ(Korv::CreateObject<CTagStorageList>(tagStorageListClassName)->items.GetSize(), 0);
+    EXPECT_THROW(CTagStorage(u"p", nullptr, 0, u""), Korv::CInternalError);
+}
+
+TEST(HtmlStorages, DamagedArchivesAreRefusedAndLeaveTheObject)
+{
+    const std::string declaration = TestSupport::StoreObject(Declaration(u"<hr>", 1).Get());
+    const std::string foreign = TestSupport::StoreObject(SampleTag().Get());
+    using Writer = std::function<void(Korv::CArchive&)>;
+    struct Case
+    {
+        const char* what;
+        bool list;
+        Writer write;
+    };
+    const Case cases[] = {
+        {"negative name count", false, [](Korv::CArchive& ar) { ar.SerializeVersion(0); ar.WriteCount(-1); }},
+        {"name count beyond the bytes", false,
+         [](Korv::CArchive& ar) { ar.SerializeVersion(0); ar.WriteCount(0x40000000); ar.WriteCount(0); }},
+        {"values fewer than names", false,
+         [](Korv::CArchive& ar) {
+             ar.SerializeVersion(0);
+             ar.WriteCount(1);
+             ar << CUnicodeString(u"id");
+             ar.WriteCount(0);
+             ar << std::int32_t{4} << CUnicodeString(u"p") << CUnicodeString();
+         }},
+        {"cut after the index", false,
+         [](Korv::CArchive& ar) { ar.SerializeVersion(0); ar.WriteCount(0); ar.WriteCount(0); ar << std::int32_t{4}; }},
+        {"a newer version", false, [](Korv::CArchive& ar) { ar.SerializeVersion(1); }},
+        {"negative item count", true, [](Korv::CArchive& ar) { ar.SerializeVersion(0); ar.WriteCount(-5); }},
+        {"item count beyond the bytes", true, [](Korv::CArchive& ar) { ar.SerializeVersion(0); ar.WriteCount(1000000); }},
+        {"an item of another class", true,
+         [&](Korv::CArchive& ar) {
+             ar.SerializeVersion(0);
+             ar.WriteCount(1);
+             ar.Write(foreign.data(), static_cast<int>(foreign.size()));
+         }},
+        {"an item cut short", true,
+         [&](Korv::CArchive& ar) {
+             ar.SerializeVersion(0);
+             ar.WriteCount(1);
+             ar.Write(declaration.data(), static_cast<int>(declaration.size() - 2));
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string bytes = TestSupport::Store(c.write);
+        Korv::CPtr<Korv::IObject> target = c.list ? Korv::CPtr<Korv::IObject>(SampleList().Get())
+                                                  : Korv::CPtr<Korv::IObject>(SampleTag().Get());
+        const std::string before = TestSupport::StoreObject(target.Get());
+        EXPECT_TRUE(RaisesBadArchive(bytes, *target)) << c.what;
+        EXPECT_EQ(TestSupport::StoreObject(target.Get()), before) << c.what;
+    }
+}
+
+TEST(HtmlStorages, EscapeAndStyleDeclarations)
+{
+    const struct
+    {
+        const char* text;
+        const char* escaped;
+    } cases[] = {
+        {"a&b<c>", "a&amp;b&lt;c&gt;"},
+        {"say \"hi\"", "say &quot;hi&quot;"},
+        {"&lt;", "&amp;lt;"},
+        {"one\u2028two\u2029", "one&#13;&#10;two\u2029"},
+        {"plain 'single'", "plain 'single'"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(EscapeHtmlText(U(c.text)).ToUtf8(), c.escaped) << c.text;
+
+    CUnicodeString declarations;
+    AppendStyleDeclaration(declarations, u"color", u"red");
+    EXPECT_EQ(declarations, CUnicodeString(u"color: red"));
+    AppendStyleDeclaration(declarations, u"font-style", u"italic");
+    EXPECT_EQ(declarations, CUnicodeString(u"color: red; font-style: italic"));
+
+    EXPECT_EQ(MakeAuxStringName(12, u"title"), CUnicodeString(u"ZVK.Qlx.Html.AuxString.12title"));
+}
+
+TEST(HtmlStorages, KeptImagePictureFile)
+{
+    TestSupport::CTempFolder folder;
+    const std::string gif = "GIF89a\x01\x00\x01\x00\x00\x00\x00;";
+    folder.Write("pic.gif", gif);
+    folder.Write("upper.JPG", "x");
+    folder.Write("dir.png/inner", "x");
+
+    const struct
+    {
+        const char* name;
+        int type;
+    } cases[] = {
+        {"pic.gif", Quillex::imageGif},
+        {"upper.JPG", Quillex::imageNone}, // the extension table is exact
+        {"missing.png", Quillex::imageNone},
+        {"dir.png", Quillex::imageNone}, // a folder is no picture
+        {"", Quillex::imageNone},
+    };
+    for (const auto& c : cases)
+    {
+        CImageTagStorage image(u"<img>", 0, *c.name ? U(folder / c.name) : CUnicodeString(), 0, 0);
+        EXPECT_EQ(image.GetImageType(), c.type) << c.name;
+    }
+    EXPECT_EQ(CImageTagStorage(u"<img>", 0, U("/dev/null.gif"), 0, 0).GetImageType(), Quillex::imageNone);
+
+    CImageTagStorage image(u"<img src=pic.gif>", 0, U(folder / "pic.gif"), 16, 0);
+    EXPECT_EQ(image.GetWidth().Unit, 6);
+    EXPECT_EQ(image.GetWidth().Value, 16);
+    EXPECT_EQ(image.GetHeight().Unit, 0);
+    EXPECT_EQ(image.GetHeight().Value, 0);
+
+    Korv::CMemoryFile copy;
+    image.WriteImage(Quillex::imageGif, &copy);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(copy.Data()), copy.Size()), gif);
+    Korv::CMemoryFile converted;
+    EXPECT_THROW(image.WriteImage(Quillex::imageDib, &converted), Korv::CUserException);
+    EXPECT_EQ(converted.Size(), 0);
+    EXPECT_THROW(image.WriteImage(Quillex::imageNone, &converted), Korv::CInternalError);
+}
