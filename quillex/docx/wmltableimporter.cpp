@@ -6,6 +6,7 @@
 #include "oxml/oxmlvaluetables.h"
 #include "oxml/oxmlattributes.h"
 #include "oxml/oxmlcommon.h"
+#include "word/cellmerging.h"
 
 #include <korv/exception.h>
 
@@ -18,8 +19,8 @@ namespace
 constexpr const char16_t* rowStartAttribute = u"ZVK.Qlx.Docx.RowStartingColumnIndex";
 constexpr const char16_t* verticalMergeAttribute = u"ZVK.Qlx.Docx.VerticalMergeType";
 constexpr const char16_t* horizontalMergeAttribute = u"ZVK.Qlx.Docx.HorizontalMergeType";
-constexpr int mergeRestart = 1;
-constexpr int mergeContinue = 2;
+constexpr int mergeRestart = Quillex::cellMergeStart;
+constexpr int mergeContinue = Quillex::cellMergeContinue;
 
 bool ReadIntValue(const CXMLElement& parent, const char16_t* path, int& value)
 {
@@ -91,10 +92,15 @@ int TableDepth(Text::IBlock* block)
     return depth;
 }
 
-int MarkOf(Text::ITableCell* cell, bool horizontal)
+int MarkOf(Text::ITableCell* cell, const char16_t* name)
 {
     int mark = 0;
-    return GetIntAttribute(cell, horizontal ? horizontalMergeAttribute : verticalMergeAttribute, mark) ? mark : 0;
+    return GetIntAttribute(cell, name, mark) ? mark : 0;
+}
+
+Quillex::CMergedCellPiece PieceOf(Text::ITableCell* cell)
+{
+    return {cell, MarkOf(cell, horizontalMergeAttribute), MarkOf(cell, verticalMergeAttribute)};
 }
 
 bool StartingColumn(Text::IBlock* block, int& column)
@@ -142,12 +148,6 @@ void CollectRows(Text::IBlock* block, std::vector<Text::IBlock*>& rows)
             rows.push_back(child);
 }
 
-bool Follows(Text::ITableCell* cell, Text::ITableCell* next, bool horizontal)
-{
-    const Korv::CPoint a = cell->GetPosition();
-    const Korv::CPoint b = next->GetPosition();
-    return horizontal ? (b.y == a.y && b.x == a.x + 1) : (b.x == a.x && b.y == a.y + 1);
-}
 } // namespace
 
 void ImportTable(CWmlImportContext& context, const CXMLElement& tbl)
@@ -210,7 +210,7 @@ void ImportTableCell(CWmlImportContext& context, const CXMLElement& tc)
 
 void LayOutTableCells(Text::ITable& table)
 {
-    std::vector<Text::ITableCell*> cells;
+    std::vector<Quillex::CMergedCellPiece> pieces;
     std::vector<Text::IBlock*> rowBlocks;
     CollectRows(&table, rowBlocks);
     int columns = 0;
@@ -220,94 +220,21 @@ void LayOutTableCells(Text::ITable& table)
         int column = 0;
         if (!StartingColumn(row, column))
             column = 0;
+        std::vector<Text::ITableCell*> cells;
         PlaceCells(row, rows, column, cells);
+        for (Text::ITableCell* cell : cells)
+            pieces.push_back(PieceOf(cell));
         columns = std::max(columns, column);
         ++rows;
     }
     table.SetSize(columns, rows);
-    cells = MergeTableCells(cells, true);
-    std::sort(cells.begin(), cells.end(), [](Text::ITableCell* a, Text::ITableCell* b) {
-        const Korv::CPoint pa = a->GetPosition();
-        const Korv::CPoint pb = b->GetPosition();
-        if (pa.x == pb.x && pa.y == pb.y && a != b)
-            KORV_INTERNAL_ERROR();
-        return pa.x != pb.x ? pa.x < pb.x : pa.y < pb.y;
-    });
-    MergeTableCells(cells, false);
-}
-
-std::vector<Text::ITableCell*> MergeTableCells(const std::vector<Text::ITableCell*>& cells, bool horizontal)
-{
-    std::vector<Text::ITableCell*> remaining;
-    Text::ITableCell* anchor = nullptr;
-    for (std::size_t i = 0; i < cells.size(); ++i)
-    {
-        Text::ITableCell* cell = cells[i];
-        // A joined cell leaves its table; its position still decides whether the chain goes on.
-        const Korv::CPtr<Text::ITableCell> hold(cell);
-        const int mark = MarkOf(cell, horizontal);
-        if (mark == mergeRestart)
-        {
-            anchor = cell;
-            remaining.push_back(cell);
-        }
-        else if (mark != 0 && anchor)
-        {
-            if (!MergeTableCellInto(horizontal, *anchor, *cell))
-            {
-                anchor = nullptr;
-                remaining.push_back(cell);
-            }
-        }
-        else
-        {
-            anchor = nullptr;
-            remaining.push_back(cell);
-        }
-        if (i + 1 < cells.size() && !Follows(cell, cells[i + 1], horizontal))
-            anchor = nullptr;
-    }
-    return remaining;
-}
-
-bool MergeTableCellInto(bool horizontal, Text::ITableCell& anchor, Text::ITableCell& cell)
-{
-    const Korv::CSize a = anchor.GetSpan();
-    const Korv::CSize c = cell.GetSpan();
-    if (horizontal)
-    {
-        if (a.cy != c.cy || anchor.GetPosition().y != cell.GetPosition().y)
-            KORV_INTERNAL_ERROR();
-        CheckColumns(static_cast<long long>(a.cx) + c.cx);
-        anchor.SetSpan(a.cx + c.cx, a.cy);
-    }
-    else
-    {
-        if (a.cx != c.cx)
-            return false;
-        if (anchor.GetPosition().x != cell.GetPosition().x)
-            KORV_INTERNAL_ERROR();
-        anchor.SetSpan(a.cx, a.cy + c.cy);
-    }
-    while (Text::IBlock* child = cell.GetFirstChild())
-    {
-        Korv::CPtr<Text::IBlock> moved = cell.RemoveChild(child);
-        auto* paragraph = dynamic_cast<Text::IParagraph*>(moved.Get());
-        if (!cell.GetFirstChild() && paragraph && paragraph->GetLength() == 1)
-            break;
-        anchor.AppendChild(moved.Get());
-    }
-    Text::IBlock* parent = cell.GetParent();
-    parent->RemoveChild(&cell);
-    while (parent && !parent->GetFirstChild())
-    {
-        if (dynamic_cast<Text::ITable*>(parent))
-            KORV_INTERNAL_ERROR();
-        Text::IBlock* up = parent->GetParent();
-        if (up)
-            up->RemoveChild(parent);
-        parent = up;
-    }
-    return true;
+    // The pieces' content moves into the cell they join.
+    Quillex::CCellJoinRule join;
+    join.beforeJoin = [](Text::ITableCell& first, Text::ITableCell& cell, bool horizontal) {
+        if (horizontal)
+            CheckColumns(static_cast<long long>(first.GetSpan().cx) + cell.GetSpan().cx);
+    };
+    pieces = Quillex::JoinMergedCells(std::move(pieces), true, join);
+    Quillex::JoinMergedCells(std::move(pieces), false, join);
 }
 } // namespace OXml

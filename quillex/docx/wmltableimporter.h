@@ -7,16 +7,13 @@
 #include <text/table.h>
 #include <xmltools/xmlelement.h>
 
-#include <vector>
-
 namespace OXml
 {
 void ImportTable(CWmlImportContext& context, const CXMLElement& tbl);
 void ImportTableRow(CWmlImportContext& context, const CXMLElement& tr);
 void ImportTableCell(CWmlImportContext& context, const CXMLElement& tc);
 
+// Places the cells of a table whose rows are complete on the grid, by grid columns, and joins
+// merged pieces into one cell, moving their content.
 void LayOutTableCells(Text::ITable& table);
-// The cells that remain after joining.
-std::vector<Text::ITableCell*> MergeTableCells(const std::vector<Text::ITableCell*>& cells, bool horizontal);
-bool MergeTableCellInto(bool horizontal, Text::ITableCell& anchor, Text::ITableCell& cell);
 } // namespace OXml

@@ -1,6 +1,8 @@
 // Parts, tables and the table grid of the Word text tree generator.
 #include "word/texttreegenerator.h"
 
+#include "word/cellmerging.h"
+
 #include <quillex/errors.h>
 
 #include <text/block.h>
@@ -57,6 +59,26 @@ std::vector<Text::IBlock*> ChildrenOf(Text::IBlock* block)
     for (Text::IBlock* child = block->GetFirstChild(); child; child = child->GetNext())
         children.push_back(child);
     return children;
+}
+
+// Before the widths place them, a cell's column is its index in its row.
+std::vector<CMergedCellPiece> PiecesByIndex(Text::IBlock* table)
+{
+    std::vector<CMergedCellPiece> pieces;
+    int y = 0;
+    for (Text::IBlock* row : ChildrenOf(table))
+    {
+        int x = 0;
+        for (Text::ITableCell* cell : CellsOf(row))
+        {
+            cell->SetPosition(x++, y);
+            cell->SetSpan(1, 1);
+            const CMergeTypeStorage merge = MergeTypeOf(cell);
+            pieces.push_back({cell, merge.horizontal, merge.vertical});
+        }
+        ++y;
+    }
+    return pieces;
 }
 
 // Header and footer kinds to the index of their aux body on the section.
@@ -360,32 +382,25 @@ void CWordTextTreeGenerator::FinishTable(Text::IBlock* tableBlock)
 {
     auto* table = dynamic_cast<Text::ITable*>(tableBlock);
     KORV_ASSERT(table);
+
+    // Horizontal merges come first, as the widths they join place the cells. The first cell
+    // takes the widths of the cells joined into it; their content goes with them.
+    std::vector<CMergedCellPiece> pieces = PiecesByIndex(tableBlock);
+    CCellJoinRule join;
+    join.moveContent = false;
+    join.beforeJoin = [](Text::ITableCell& first, Text::ITableCell& cell, bool horizontal) {
+        if (!horizontal)
+            return;
+        const Text::measure width = first.GetWidth();
+        KORV_ASSERT(width.Unit == Text::unitTwip);
+        const std::int64_t merged = static_cast<std::int64_t>(width.Value) + cell.GetWidth().Value;
+        if (merged > INT_MAX)
+            FileCorrupt();
+        first.SetWidth(Text::unitTwip, static_cast<int>(merged));
+    };
+    pieces = JoinMergedCells(std::move(pieces), true, join);
+
     const std::vector<Text::IBlock*> rows = ChildrenOf(tableBlock);
-
-    // Horizontal merges: the first cell takes the widths of the cells merged into it.
-    for (Text::IBlock* row : rows)
-    {
-        std::vector<Text::ITableCell*> cells = CellsOf(row);
-        for (size_t i = 0; i < cells.size(); ++i)
-        {
-            if (MergeTypeOf(cells[i]).horizontal != 1)
-                continue;
-            const Text::measure width = cells[i]->GetWidth();
-            KORV_ASSERT(width.Unit == Text::unitTwip);
-            std::int64_t merged = width.Value;
-            size_t j = i + 1;
-            for (; j < cells.size() && MergeTypeOf(cells[j]).horizontal == 2; ++j)
-            {
-                merged += cells[j]->GetWidth().Value;
-                if (merged > INT_MAX)
-                    FileCorrupt();
-                row->RemoveChild(cells[j]);
-            }
-            cells[i]->SetWidth(Text::unitTwip, static_cast<int>(merged));
-            i = j - 1;
-        }
-    }
-
     // Column boundaries: every running sum of cell widths in every row.
     std::vector<std::int64_t> bounds{0};
     for (Text::IBlock* row : rows)
@@ -422,38 +437,20 @@ void CWordTextTreeGenerator::FinishTable(Text::IBlock* tableBlock)
         }
     }
 
-    // Vertical merges: the first cell absorbs the cells of its column and span below it.
-    for (size_t y = 0; y < rows.size(); ++y)
-        for (Text::ITableCell* cell : CellsOf(rows[y]))
-        {
-            if (MergeTypeOf(cell).vertical != 1)
-                continue;
-            int absorbed = 0;
-            for (size_t below = y + 1; below < rows.size(); ++below)
-            {
-                Text::ITableCell* match = nullptr;
-                for (Text::ITableCell* candidate : CellsOf(rows[below]))
-                    if (candidate->GetPosition().x == cell->GetPosition().x &&
-                        candidate->GetSpan().cx == cell->GetSpan().cx && MergeTypeOf(candidate).vertical == 2)
-                    {
-                        match = candidate;
-                        break;
-                    }
-                if (!match)
-                    break;
-                rows[below]->RemoveChild(match);
-                ++absorbed;
-            }
-            cell->SetSpan(cell->GetSpan().cx, 1 + absorbed);
-        }
+    // Vertical merges: the first cell takes in the cells of its column and span below it.
+    JoinMergedCells(std::move(pieces), false, join);
 
     // The grid keeps its rows; the export tree restores the ones left without cells.
-    for (Text::IBlock* row : rows)
+    for (Text::IBlock* row = tableBlock->GetFirstChild(); row;)
+    {
+        Text::IBlock* next = row->GetNext();
         if (CellsOf(row).empty())
             tableBlock->RemoveChild(row);
-    for (Text::IBlock* row = tableBlock->GetFirstChild(); row; row = row->GetNext())
-        for (Text::ITableCell* cell : CellsOf(row))
-            cell->SetAttribute(mergeTypeAttributeName, nullptr);
+        else
+            for (Text::ITableCell* cell : CellsOf(row))
+                cell->SetAttribute(mergeTypeAttributeName, nullptr);
+        row = next;
+    }
 }
 
 Text::IBlock* CWordTextTreeGenerator::EndPart()

@@ -92,6 +92,19 @@ TEST_F(Generator, GridsAndMerges)
     }
 }
 
+// The pieces joined into a merged cell go with their content; the first piece keeps its own.
+TEST_F(Generator, MergedPiecesGoWithTheirContent)
+{
+    Cell(u"a");
+    Cell(u"b");
+    Cell(u"c");
+    Row({{1000, 1, 1}, {500, 2}, {500}});
+    Cell(u"d");
+    Cell(u"e");
+    Row({{1500, 0, 2}, {500}});
+    EXPECT_EQ(Finish(), "S(T2x2(R(C0,0/1x2('a')C1,0/1x1('c'))R(C1,1/1x1('e'))))");
+}
+
 TEST_F(Generator, RowsAndCellsThatDoNotMatch)
 {
     // Three definitions and two cells keep two cells with the first two definitions.
