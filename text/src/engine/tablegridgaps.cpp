@@ -152,9 +152,14 @@ public:
         std::sort(edges.begin(), edges.end());
         edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
         m_edges = std::move(edges);
-        m_endings[0];
-        for (auto event = m_endings.begin(); event != m_endings.end(); ++event)
+        m_endings[0]; // the first row is scanned whatever ends there
+        // A scan schedules only rows below it, so the first entry is always the next row to scan.
+        while (!m_endings.empty())
+        {
+            auto event = m_endings.begin();
             ScanRow(event->first, event->second);
+            m_endings.erase(event);
+        }
         return std::move(m_steps);
     }
 
