@@ -1,14 +1,17 @@
 #include "blockkinds_helpers.h"
 
 #include "engine/auxbody.h"
+#include "engine/tablegridgaps.h"
 #include "engine/tableimpl.h"
 
 #include <text/body.h>
 #include <text/table.h>
 
+#include <chrono>
 #include <climits>
 #include <random>
 #include <set>
+#include <sstream>
 
 using namespace Text;
 using namespace TextTests;
@@ -214,6 +217,184 @@ TEST_F(Tables, FarOffOrHugeGeometryIsNoHugeGrid)
         EXPECT_THROW(table->Normalize(), Korv::CCheckException);
         // Refused before the grid changed anything.
         EXPECT_EQ(Geometry(), (std::vector<CCellGeometry>{{0, 0, 1, 1}, huge}));
+    }
+}
+
+// Cells far apart on a sheet of 16,384 columns and 1,048,576 rows: a grid of slots would take
+// billions of them; the cells and spans come out as the slot-by-slot rules give them.
+TEST_F(Tables, FarApartCellsArrangeByTheirNumberNotTheirArea)
+{
+    const int right = 16383, bottom = 1048575;
+    const CGridCase cases[] = {
+        {"a value in the far corner",
+         {0, 0},
+         {{0, 0, 1, 1}, {right, bottom, 1, 1}},
+         {{0, 0, right + 1, bottom}, {0, bottom, right, 1}, {right, bottom, 1, 1}},
+         {right + 1, bottom + 1}},
+        {"the same, far off the origin",
+         {0, 0},
+         {{1000000, 2000000, 1, 1}, {1000000 + right, 2000000 + bottom, 1, 1}},
+         {{0, 0, right + 1, bottom}, {0, bottom, right, 1}, {right, bottom, 1, 1}},
+         {right + 1, bottom + 1}},
+        {"a diagonal",
+         {0, 0},
+         {{0, 0, 1, 1}, {8000, 500000, 1, 1}, {right, bottom, 1, 1}},
+         {{0, 0, right + 1, 500000},
+          {0, 500000, 8000, bottom + 1 - 500000},
+          {8000, bottom, right - 8000, 1},
+          {8000, 500000, right + 1 - 8000, bottom - 500000},
+          {right, bottom, 1, 1}},
+         {right + 1, bottom + 1}},
+        {"blank runs around the values already fill it",
+         {0, 0},
+         {{0, 0, 1, 1}, {1, 0, right, 1}, {0, 1, right + 1, bottom - 1}, {0, bottom, right, 1}, {right, bottom, 1, 1}},
+         {{0, 0, 1, 1}, {1, 0, right, 1}, {0, 1, right + 1, bottom - 1}, {0, bottom, right, 1}, {right, bottom, 1, 1}},
+         {right + 1, bottom + 1}},
+    };
+    for (const CGridCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        for (const CCellGeometry& g : c.cells)
+            AddCell(g);
+        auto start = std::chrono::steady_clock::now();
+        document->Normalize();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+        EXPECT_EQ(Geometry(), c.expected);
+        EXPECT_EQ(table->GetSize(), c.size);
+        EXPECT_EQ(ParagraphsIn(table.Get()), static_cast<int>(c.expected.size()));
+    }
+}
+
+// Straight on the rectangles: a long diagonal across the sheet is filled with a few spanning
+// cells per cell, quickly, and a plan longer than its bound is refused.
+TEST(TableGaps, ADiagonalIsFilledByTheNumberOfItsCells)
+{
+    const int columns = 16384, rows = 1048576, cells = 16000;
+    std::vector<Korv::CRect> diagonal;
+    for (int i = 0; i < cells; ++i)
+    {
+        int x = i, y = static_cast<int>(static_cast<long long>(i) * (rows - 1) / (cells - 1));
+        diagonal.emplace_back(x, y, x + 1, y + 1);
+    }
+    std::vector<Korv::CRect> rects = diagonal;
+    auto start = std::chrono::steady_clock::now();
+    std::vector<CGapStep> plan = PlanGapFilling(rects, columns, rows, 4 * cells);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    // Every place is covered exactly once.
+    long long area = 0;
+    for (const Korv::CRect& r : rects)
+        area += static_cast<long long>(r.Width()) * r.Height();
+    EXPECT_EQ(area, static_cast<long long>(columns) * rows);
+
+    rects = diagonal;
+    EXPECT_THROW(PlanGapFilling(rects, columns, rows, cells), Korv::CCheckException);
+}
+
+namespace
+{
+// The gaps filled slot by slot over a whole grid: the oracle for small grids.
+std::vector<CGapStep> FillSlotBySlot(std::vector<Korv::CRect>& rects, int columns, int rows)
+{
+    std::vector<int> slots(static_cast<size_t>(columns) * rows, -1);
+    auto slot = [&](int x, int y) -> int& { return slots[static_cast<size_t>(y) * columns + x]; };
+    auto fill = [&](int cell, const Korv::CRect& r) {
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                slot(x, y) = cell;
+    };
+    for (size_t i = 0; i < rects.size(); ++i)
+        fill(static_cast<int>(i), rects[i]);
+    std::vector<CGapStep> steps;
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < columns; ++x)
+        {
+            if (slot(x, y) != -1)
+                continue;
+            int w = 0;
+            while (x + w < columns && slot(x + w, y) == -1)
+                ++w;
+            int h = 0;
+            for (bool free = true; free && y + h < rows; h += free)
+                for (int c = x; c < x + w; ++c)
+                    free = free && slot(c, y + h) == -1;
+            if (x > 0)
+            {
+                int cell = slot(x - 1, y);
+                Korv::CRect& r = rects[static_cast<size_t>(cell)];
+                if (!(y > 0 && slot(x - 1, y - 1) == cell) && h >= r.Height())
+                {
+                    fill(cell, Korv::CRect(x, y, x + w, y + r.Height()));
+                    r.right += w;
+                    steps.push_back({CGapStep::widen, cell, r});
+                    continue;
+                }
+            }
+            if (y > 0)
+            {
+                int cell = slot(x, y - 1);
+                Korv::CRect& r = rects[static_cast<size_t>(cell)];
+                if (!(x > 0 && slot(x - 1, y - 1) == cell) && w >= r.Width())
+                {
+                    fill(cell, Korv::CRect(x, y, x + r.Width(), y + h));
+                    r.bottom += h;
+                    steps.push_back({CGapStep::lengthen, cell, r});
+                    continue;
+                }
+            }
+            CGapStep step{CGapStep::filler, static_cast<int>(rects.size()), Korv::CRect(x, y, x + w, y + h)};
+            if (x > 0)
+                step.anchor = slot(x - 1, y);
+            else if (y > 0)
+                step.anchor = slot(columns - 1, y - 1);
+            else
+                step.link = CGapStep::beforeFirst;
+            rects.push_back(step.rect);
+            fill(step.cell, step.rect);
+            steps.push_back(step);
+        }
+    return steps;
+}
+
+std::string Describe(const CGapStep& s)
+{
+    std::ostringstream out;
+    out << s.kind << " cell " << s.cell << " (" << s.rect.left << "," << s.rect.top << ")-(" << s.rect.right << ","
+        << s.rect.bottom << ") link " << s.link << " " << s.anchor;
+    return out.str();
+}
+} // namespace
+
+TEST(TableGaps, TheSweepFillsAsSlotBySlot)
+{
+    std::mt19937 random(2029);
+    for (int round = 0; round < 2000; ++round)
+    {
+        SCOPED_TRACE(round);
+        std::uniform_int_distribution<int> size(1, 9);
+        int columns = size(random), rows = size(random);
+        std::uniform_int_distribution<int> x(0, columns - 1), y(0, rows - 1), tries(0, 12);
+        std::vector<Korv::CRect> rects;
+        for (int i = tries(random); i > 0; --i)
+        {
+            int left = x(random), top = y(random);
+            Korv::CRect r(left, top, left + 1 + x(random) % (columns - left), top + 1 + y(random) % (rows - top));
+            bool free = true;
+            for (const Korv::CRect& o : rects)
+                free = free && (o.right <= r.left || r.right <= o.left || o.bottom <= r.top || r.bottom <= o.top);
+            rects.push_back(free ? r : Korv::CRect()); // an empty one stands for a merged cell
+        }
+        std::vector<Korv::CRect> swept = rects, slotted = rects;
+        std::vector<CGapStep> plan = PlanGapFilling(swept, columns, rows, 1000);
+        std::vector<CGapStep> expected = FillSlotBySlot(slotted, columns, rows);
+        ASSERT_EQ(plan.size(), expected.size());
+        for (size_t i = 0; i < plan.size(); ++i)
+        {
+            const CGapStep &a = plan[i], &b = expected[i];
+            ASSERT_TRUE(a.kind == b.kind && a.cell == b.cell && a.rect == b.rect && a.link == b.link &&
+                        (a.link != CGapStep::afterCell || a.anchor == b.anchor))
+                << i << ": " << Describe(a) << " instead of " << Describe(b);
+        }
     }
 }
 

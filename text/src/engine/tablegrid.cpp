@@ -7,16 +7,12 @@
 
 #include <algorithm>
 #include <climits>
+#include <iterator>
+#include <map>
+#include <queue>
 
 namespace Text
 {
-CTableCell* CTableGrid::CellAt(int column, int row)
-{
-    int index = Slot(column, row);
-    KORV_ASSERT(index != empty);
-    return m_cells[static_cast<size_t>(index)].Get();
-}
-
 Korv::CRect CTableGrid::RectOf(const CTableCell& cell) const
 {
     Korv::CPoint p = cell.GetPosition();
@@ -27,12 +23,51 @@ Korv::CRect CTableGrid::RectOf(const CTableCell& cell) const
                        static_cast<int>(top + s.cy));
 }
 
+std::vector<Korv::CRect> CTableGrid::Rects() const
+{
+    std::vector<Korv::CRect> rects(m_cells.size());
+    for (size_t i = 0; i < m_cells.size(); ++i)
+        if (m_cells[i])
+            rects[i] = RectOf(*m_cells[i]);
+    return rects;
+}
+
+// A sweep down the cells' tops with the cells covering the current row, disjoint while no two
+// overlap, kept by their left column.
+bool CTableGrid::Overlap(const std::vector<Korv::CRect>& rects)
+{
+    std::vector<const Korv::CRect*> byTop;
+    for (const Korv::CRect& r : rects)
+        if (r.right > r.left)
+            byTop.push_back(&r);
+    std::sort(byTop.begin(), byTop.end(),
+              [](const Korv::CRect* a, const Korv::CRect* b) { return a->top < b->top; });
+    std::map<int, const Korv::CRect*> covering;
+    auto laterBottom = [](const Korv::CRect* a, const Korv::CRect* b) { return a->bottom > b->bottom; };
+    std::priority_queue<const Korv::CRect*, std::vector<const Korv::CRect*>, decltype(laterBottom)> ends(
+        laterBottom);
+    for (const Korv::CRect* r : byTop)
+    {
+        while (!ends.empty() && ends.top()->bottom <= r->top)
+        {
+            covering.erase(ends.top()->left);
+            ends.pop();
+        }
+        auto next = covering.lower_bound(r->left);
+        if (next != covering.end() && next->first < r->right)
+            return true;
+        if (next != covering.begin() && std::prev(next)->second->right > r->left)
+            return true;
+        covering.emplace(r->left, r);
+        ends.push(r);
+    }
+    return false;
+}
+
 void CTableGrid::Allocate(long long columns, long long rows)
 {
     if (columns > maxTableGridSlots || rows > maxTableGridSlots || columns * rows > maxTableGridSlots)
         Korv::GenerateCheck(ERR_TEXT_TOO_LARGE);
-    m_columns = static_cast<int>(columns);
-    m_rows = static_cast<int>(rows);
     m_slots.assign(static_cast<size_t>(columns * rows), empty);
 }
 
@@ -40,9 +75,10 @@ void CTableGrid::Arrange()
 {
     if (m_cells.empty())
     {
+        std::vector<Korv::CRect> none;
+        std::vector<CGapStep> plan = PlanGapFilling(none, 1, 1, maxTableGridSlots);
         m_table.m_size = {1, 1};
-        Allocate(1, 1);
-        FillGaps();
+        FillGaps(plan);
         return;
     }
     // The grid spans the cells' bounding box: what lies before it would be trimmed anyway.
@@ -57,16 +93,39 @@ void CTableGrid::Arrange()
         right = std::max(right, static_cast<long long>(p.x) + s.cx);
         bottom = std::max(bottom, static_cast<long long>(p.y) + s.cy);
     }
+    if (right - left > INT_MAX || bottom - top > INT_MAX)
+        Korv::GenerateCheck(ERR_TEXT_TOO_LARGE);
     m_originX = left;
     m_originY = top;
-    Allocate(right - left, bottom - top);
-    for (size_t i = 0; i < m_cells.size(); ++i)
-        if (m_cells[i])
-            PlaceCell(static_cast<int>(i));
-    Korv::CPoint offset = TrimGrid();
-    m_originX += offset.x;
-    m_originY += offset.y;
-    m_table.m_size = {m_columns, m_rows};
+    m_columns = static_cast<int>(right - left);
+    m_rows = static_cast<int>(bottom - top);
+    std::vector<Korv::CRect> rects = Rects();
+    if (Overlap(rects))
+    {
+        Allocate(m_columns, m_rows);
+        for (size_t i = 0; i < m_cells.size(); ++i)
+            if (m_cells[i])
+                PlaceCell(static_cast<int>(i));
+        std::vector<int>().swap(m_slots);
+        rects = Rects();
+    }
+    // Trimmed to what the placed cells cover.
+    int x0 = INT_MAX, y0 = INT_MAX, x1 = 0, y1 = 0;
+    for (const Korv::CRect& r : rects)
+        if (r.right > r.left)
+        {
+            x0 = std::min(x0, r.left);
+            y0 = std::min(y0, r.top);
+            x1 = std::max(x1, r.right);
+            y1 = std::max(y1, r.bottom);
+        }
+    for (Korv::CRect& r : rects)
+        if (r.right > r.left)
+            r = Korv::CRect(r.left - x0, r.top - y0, r.right - x0, r.bottom - y0);
+    std::vector<CGapStep> plan = PlanGapFilling(rects, x1 - x0, y1 - y0, maxTableGridSlots);
+    m_table.m_size = {x1 - x0, y1 - y0};
+    m_originX += x0;
+    m_originY += y0;
     if (m_originX != 0 || m_originY != 0)
         for (const Korv::CPtr<CTableCell>& cell : m_cells)
             if (cell)
@@ -75,7 +134,7 @@ void CTableGrid::Arrange()
                 cell->SetPosition(static_cast<int>(p.x - m_originX), static_cast<int>(p.y - m_originY));
             }
     m_originX = m_originY = 0;
-    FillGaps();
+    FillGaps(plan);
 }
 
 // Each conflict strictly shrinks a span or merges a cell away, so the loop ends; it keeps the
@@ -165,125 +224,32 @@ void CTableGrid::MergeInto(int occupant, int cell)
     m_cells[static_cast<size_t>(cell)] = nullptr;
 }
 
-Korv::CPoint CTableGrid::TrimGrid()
+void CTableGrid::FillGaps(const std::vector<CGapStep>& plan)
 {
-    int firstRow = m_rows, lastRow = -1, firstColumn = m_columns, lastColumn = -1;
-    for (int row = 0; row < m_rows; ++row)
-        for (int column = 0; column < m_columns; ++column)
-            if (Slot(column, row) != empty)
-            {
-                firstRow = std::min(firstRow, row);
-                lastRow = row;
-                firstColumn = std::min(firstColumn, column);
-                lastColumn = std::max(lastColumn, column);
-            }
-    if (lastRow < 0)
-        return {};
-    int columns = lastColumn - firstColumn + 1, rows = lastRow - firstRow + 1;
-    std::vector<int> trimmed(static_cast<size_t>(columns) * rows);
-    for (int row = 0; row < rows; ++row)
-        for (int column = 0; column < columns; ++column)
-            trimmed[static_cast<size_t>(row) * columns + column] = Slot(column + firstColumn, row + firstRow);
-    m_slots.swap(trimmed);
-    m_columns = columns;
-    m_rows = rows;
-    return {firstColumn, firstRow};
-}
-
-void CTableGrid::FillGaps()
-{
-    // The empty run below each empty slot, counted once: every fill starts in the row being
-    // scanned and runs down from it, so the runs of the slots still empty stay true, and a gap's
-    // height costs its width instead of its area.
-    m_emptyBelow.assign(m_slots.size(), 0);
-    for (int row = m_rows - 1; row >= 0; --row)
-        for (int column = 0; column < m_columns; ++column)
-            if (Slot(column, row) == empty)
-                m_emptyBelow[Index(column, row)] = 1 + (row + 1 < m_rows ? m_emptyBelow[Index(column, row + 1)] : 0);
-    for (int row = 0; row < m_rows; ++row)
-        for (int column = 0; column < m_columns; ++column)
-        {
-            if (Slot(column, row) != empty)
-                continue;
-            Korv::CSize gap = MeasureGap(column, row);
-            if (!ExtendLeftNeighbour(column, row, gap) && !ExtendUpperNeighbour(column, row, gap))
-                CreateFillerCell(column, row, gap);
-        }
-}
-
-Korv::CSize CTableGrid::MeasureGap(int column, int row)
-{
-    int w = 0;
-    int h = m_rows - row;
-    while (column + w < m_columns && Slot(column + w, row) == empty)
+    for (const CGapStep& step : plan)
     {
-        h = std::min(h, m_emptyBelow[Index(column + w, row)]);
-        ++w;
-    }
-    return {w, h};
-}
-
-void CTableGrid::Fill(int index, int left, int top, int right, int bottom)
-{
-    for (int row = top; row < bottom; ++row)
-        for (int column = left; column < right; ++column)
+        Korv::CSize span(step.rect.Width(), step.rect.Height());
+        if (step.kind != CGapStep::filler)
         {
-            KORV_ASSERT(Slot(column, row) == empty);
-            Slot(column, row) = index;
+            m_cells[static_cast<size_t>(step.cell)]->SetSpan(span.cx, span.cy);
+            continue;
         }
-}
-
-bool CTableGrid::ExtendLeftNeighbour(int column, int row, Korv::CSize gap)
-{
-    if (column == 0)
-        return false;
-    int index = Slot(column - 1, row);
-    if (row > 0 && Slot(column - 1, row - 1) == index)
-        return false; // it comes from the row above
-    CTableCell* neighbour = m_cells[static_cast<size_t>(index)].Get();
-    Korv::CSize span = neighbour->GetSpan();
-    if (gap.cy < span.cy)
-        return false;
-    Fill(index, column, row, column + gap.cx, row + span.cy);
-    neighbour->SetSpan(span.cx + gap.cx, span.cy);
-    return true;
-}
-
-bool CTableGrid::ExtendUpperNeighbour(int column, int row, Korv::CSize gap)
-{
-    if (row == 0)
-        return false;
-    int index = Slot(column, row - 1);
-    if (column > 0 && Slot(column - 1, row - 1) == index)
-        return false; // it comes from the left
-    CTableCell* neighbour = m_cells[static_cast<size_t>(index)].Get();
-    Korv::CSize span = neighbour->GetSpan();
-    if (gap.cx < span.cx)
-        return false;
-    Fill(index, column, row, column + span.cx, row + gap.cy);
-    neighbour->SetSpan(span.cx, span.cy + gap.cy);
-    return true;
-}
-
-void CTableGrid::CreateFillerCell(int column, int row, Korv::CSize gap)
-{
-    Korv::CPtr<ITableCell> created = Korv::CreateObject<ITableCell>(tableCellClassName);
-    Korv::CPtr<CTableCell> cell(dynamic_cast<CTableCell*>(created.Get()));
-    KORV_ASSERT(cell);
-    cell->SetPosition(column, row);
-    cell->SetSpan(gap.cx, gap.cy);
-    auto first = std::find_if(m_cells.begin(), m_cells.end(), [](const auto& c) { return c != nullptr; });
-    if (column > 0)
-        CellAt(column - 1, row)->InsertAfter(cell.Get());
-    else if (row > 0)
-        CellAt(m_columns - 1, row - 1)->InsertAfter(cell.Get());
-    else if (first != m_cells.end())
-        (*first)->InsertBefore(cell.Get());
-    else
-        m_table.AppendChild(cell.Get());
-    m_cells.push_back(cell);
-    Korv::CPtr<IParagraph> paragraph = Korv::CreateObject<IParagraph>(paragraphClassName);
-    cell->PrependChild(paragraph.Get());
-    PlaceCell(static_cast<int>(m_cells.size() - 1));
+        KORV_ASSERT(static_cast<size_t>(step.cell) == m_cells.size());
+        Korv::CPtr<ITableCell> created = Korv::CreateObject<ITableCell>(tableCellClassName);
+        Korv::CPtr<CTableCell> cell(dynamic_cast<CTableCell*>(created.Get()));
+        KORV_ASSERT(cell);
+        cell->SetPosition(step.rect.left, step.rect.top);
+        cell->SetSpan(span.cx, span.cy);
+        auto first = std::find_if(m_cells.begin(), m_cells.end(), [](const auto& c) { return c != nullptr; });
+        if (step.link == CGapStep::afterCell)
+            m_cells[static_cast<size_t>(step.anchor)]->InsertAfter(cell.Get());
+        else if (first != m_cells.end())
+            (*first)->InsertBefore(cell.Get());
+        else
+            m_table.AppendChild(cell.Get());
+        m_cells.push_back(cell);
+        Korv::CPtr<IParagraph> paragraph = Korv::CreateObject<IParagraph>(paragraphClassName);
+        cell->PrependChild(paragraph.Get());
+    }
 }
 } // namespace Text

@@ -1,11 +1,15 @@
-// The grid of one table while its normalization arranges it: rows x columns slots, each empty or
-// naming the cell that covers it. Only normalization uses it; nothing of it is stored.
+// The grid of one table while its normalization arranges it. The cells' rectangles are the grid:
+// placing, trimming and filling the gaps cost the number of cells, not the area they span, so cells
+// far apart make no large grid. Only normalization uses it; nothing of it is stored.
 //
 // Input is not trusted here: cell geometry is read in 64 bits, the grid starts at the smallest
-// cell position (so far-off cells don't make it huge) and is refused above maxTableGridSlots.
+// cell position and must fit 32 bits from there. Cells that overlap are resolved on a grid of
+// slots, one per place, refused above maxTableGridSlots; a table whose gaps would take more than
+// maxTableGridSlots steps to fill is refused too. Both are refused before any cell changes.
 // Two cells at one position are merged: the later one's content moves into the earlier one.
 #pragma once
 
+#include "engine/tablegridgaps.h"
 #include "engine/tableimpl.h"
 
 #include <korv/object.h>
@@ -25,12 +29,16 @@ public:
 private:
     static constexpr int empty = -1;
 
+    // The cells' rectangles relative to the grid's origin; a merged cell's is empty.
+    std::vector<Korv::CRect> Rects() const;
+    static bool Overlap(const std::vector<Korv::CRect>& rects);
+    // Carries out the plan of the gap filling: spans, and filler cells with a paragraph each.
+    void FillGaps(const std::vector<CGapStep>& plan);
+
+    // Placing cells that overlap, on slots.
     size_t Index(int column, int row) const { return static_cast<size_t>(row) * m_columns + column; }
     int& Slot(int column, int row) { return m_slots[Index(column, row)]; }
-    CTableCell* CellAt(int column, int row);
-    // The cell's rectangle relative to the grid's origin.
     Korv::CRect RectOf(const CTableCell& cell) const;
-
     void Allocate(long long columns, long long rows);
     void PlaceCell(int index);
     // Places the cell where its slots are empty; on the first slot named by another cell, answers
@@ -40,13 +48,6 @@ private:
     // Answers false when the cell was merged into the occupant.
     bool ResolveOverlap(int occupant, int cell);
     void MergeInto(int occupant, int cell);
-    Korv::CPoint TrimGrid();
-    void FillGaps();
-    Korv::CSize MeasureGap(int column, int row);
-    bool ExtendLeftNeighbour(int column, int row, Korv::CSize gap);
-    bool ExtendUpperNeighbour(int column, int row, Korv::CSize gap);
-    void CreateFillerCell(int column, int row, Korv::CSize gap);
-    void Fill(int index, int left, int top, int right, int bottom);
 
     CTable& m_table;
     std::vector<Korv::CPtr<CTableCell>>& m_cells; // a merged cell's entry becomes null
@@ -55,6 +56,5 @@ private:
     int m_columns = 0;
     int m_rows = 0;
     std::vector<int> m_slots;
-    std::vector<int> m_emptyBelow; // while the gaps are filled
 };
 } // namespace Text

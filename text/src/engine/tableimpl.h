@@ -16,8 +16,9 @@ namespace Text
 {
 class CTableCell;
 
-// The most slots a table's grid may have while it is arranged; a larger table is refused with
-// ERR_TEXT_TOO_LARGE before anything of it changes.
+// The most slots a table's grid may have while cells that overlap are resolved, and the most steps
+// its gap filling may take; beyond either the table is refused with ERR_TEXT_TOO_LARGE before
+// anything of it changes.
 inline constexpr long long maxTableGridSlots = 1LL << 22;
 
 class TEXT_API CTableCell : public CBlock,
