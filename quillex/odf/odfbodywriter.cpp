@@ -5,6 +5,7 @@
 #include "odf/odfexporttree.h"
 #include "odf/odfexporttreebuilder.h"
 #include "odf/odfforeignstories.h"
+#include "odf/odflistnumbering.h"
 #include "odf/odfmodelbody.h"
 #include "odf/odfnamespaces.h"
 #include "odf/odfpackage.h"
@@ -44,6 +45,8 @@ std::unique_ptr<IExportItem> COdfBodyWriter::BuildMainBody()
     const bool made = !GetContainerElementData(body);
     if (made && m_context.kind == 2)
         flags &= ~COdfExportTreeBuilder::keptTablesOnly;
+    // The lists of the master pages, read as their own, continue none of the body's.
+    m_context.lists = std::make_unique<COdfListNumbering>();
     std::unique_ptr<IExportItem> tree = BuildTree(body, flags);
     if (made && m_context.kind == 2)
         FrameSpreadsheetBody(*tree);

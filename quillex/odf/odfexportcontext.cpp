@@ -3,6 +3,7 @@
 #include "general/storage.h"
 #include "odf/elementdata.h"
 #include "odf/odfforeignstories.h"
+#include "odf/odflistnumbering.h"
 #include "odf/odfnamespaces.h"
 
 #include <text/block.h>
@@ -57,6 +58,7 @@ COdfExportContext::COdfExportContext(int exportKind, Text::ITextDocument* doc, C
     }
     if (kind == 0)
         foreign = std::make_unique<COdfForeignStories>(doc);
+    lists = std::make_unique<COdfListNumbering>();
 }
 
 COdfExportContext::~COdfExportContext() = default;

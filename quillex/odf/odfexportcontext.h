@@ -20,6 +20,7 @@ namespace Odf
 class CAtomElementData;
 class CContainerElementData;
 class COdfForeignStories;
+class COdfListNumbering;
 class COdfPackage;
 
 // The object's kept element data of that kind, or null; a null object is an internal error.
@@ -44,5 +45,7 @@ struct COdfExportContext
     // The notes, comments, headers and footers that another importer left; null for the kinds
     // that have no place for them (presentations and spreadsheets).
     std::unique_ptr<COdfForeignStories> foreign;
+    // The counts of the lists written anew; each body's lists count on their own.
+    std::unique_ptr<COdfListNumbering> lists;
 };
 } // namespace Odf

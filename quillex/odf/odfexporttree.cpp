@@ -196,6 +196,21 @@ void CStyledContainerExportItem::FillAttributes(CXMLAttributes& attributes)
     SetStyleNameAttribute(attributes, u"text:style-name", styleName);
 }
 
+void CListExportItem::FillAttributes(CXMLAttributes& attributes)
+{
+    CStyledContainerExportItem::FillAttributes(attributes);
+    if (!id.IsEmpty())
+        attributes.SetAttribute(u"xml:id", id);
+    if (!continuedId.IsEmpty())
+        attributes.SetAttribute(u"text:continue-list", continuedId);
+}
+
+void CListItemExportItem::FillAttributes(CXMLAttributes& attributes)
+{
+    if (startValue != 0)
+        attributes.SetAttribute(u"text:start-value", Korv::UnicodeStr(startValue));
+}
+
 void CHyperlinkExportItem::FillAttributes(CXMLAttributes& attributes)
 {
     attributes.SetAttribute(u"xlink:href", target);

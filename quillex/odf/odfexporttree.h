@@ -196,8 +196,14 @@ public:
     using CStyledContainerExportItem::CStyledContainerExportItem;
     int GetKind() const override { return itemList; }
 
+    // "xml:id", given when a later list continues this one; "text:continue-list", the id of the
+    // list whose count this one goes on. Empty for none.
+    Korv::CUnicodeString id;
+    Korv::CUnicodeString continuedId;
+
 protected:
     Korv::CUnicodeString GetElementName() const override { return u"text:list"; }
+    void FillAttributes(CXMLAttributes& attributes) override;
 };
 
 class CListItemExportItem : public CContainerExportItem
@@ -206,8 +212,12 @@ public:
     using CContainerExportItem::CContainerExportItem;
     int GetKind() const override { return itemListItem; }
 
+    // "text:start-value": the label's value where a reader would count another; 0 for none.
+    long long startValue = 0;
+
 protected:
     Korv::CUnicodeString GetElementName() const override { return u"text:list-item"; }
+    void FillAttributes(CXMLAttributes& attributes) override;
 };
 
 class CParagraphExportItem : public CStyledContainerExportItem

@@ -3,6 +3,7 @@
 #include "odf/elementdata.h"
 #include "odf/odfexportcontext.h"
 #include "odf/odfexporttree.h"
+#include "odf/odflistnumbering.h"
 #include "odf/odfnamespaces.h"
 #include "odf/odfstylesexporter.h"
 
@@ -175,13 +176,18 @@ IExportItem* COdfExportTreeBuilder::CreateItem(Text::IBlock* block)
             return nullptr;
         auto* item = new CListExportItem(data);
         item->styleName = m_styles.GetListStyleName(block, ListLevel(block));
+        if (!data)
+            m_context.lists->OnList(*block, *item);
         return item;
     }
-    if (Text::CachedCast<Text::IListItem>(block))
+    if (auto* listItem = Text::CachedCast<Text::IListItem>(block))
     {
         if ((m_flags & keptListsOnly) && !data)
             return nullptr;
-        return new CListItemExportItem(data);
+        auto* item = new CListItemExportItem(data);
+        if (!data)
+            m_context.lists->OnListItem(*listItem, *item);
+        return item;
     }
     if (auto* paragraph = Text::CachedCast<Text::IParagraph>(block))
     {

@@ -152,7 +152,7 @@ const std::vector<CSource>& Sources()
 const CWriter writers[] = {{"rtf", &Quillex::CreateRtfFilter, true, true},
                            {"docx", &Quillex::CreateDocxFilter, true, true},
                            {"doc", &Quillex::CreateDocFilter, true, true},
-                           {"odt", &Quillex::CreateOdtFilter, false, false},
+                           {"odt", &Quillex::CreateOdtFilter, false, true},
                            {"html", &Quillex::CreateHtmlFilter, false, true},
                            {"htm", &Quillex::CreateHtmlOnLibxmlFilter, false, true, false}};
 
