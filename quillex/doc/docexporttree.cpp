@@ -323,9 +323,9 @@ private:
         {
             switch (text[i])
             {
-            case 0x2029:
+            case Text::paragraphMark:
                 break;
-            case 0x2028:
+            case Text::lineSeparator:
                 written += char16_t{0x000B};
                 break;
             case 0x00AD:
@@ -350,7 +350,7 @@ private:
         Korv::CUnicodeString units;
         for (int i = 0; i < written.Length(); ++i)
         {
-            if (written[i] != 0xFFFC)
+            if (written[i] != Text::objectReplacementChar)
                 units += written[i];
             else if (special)
                 units += stored;

@@ -326,7 +326,7 @@ void CImporter::OnText(std::int32_t cp, const Korv::CUnicodeString& text, const 
         {
             const char16_t c = text[i];
             if (c == 0x000B)
-                run += char16_t{0x2028};
+                run += Text::lineSeparator;
             else if (c != 0x00AD)
                 run += c;
         }

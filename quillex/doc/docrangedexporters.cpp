@@ -15,6 +15,7 @@
 #include <officeart/blip.h>
 
 #include <text/attributeobjects.h>
+#include <text/paragraph.h>
 #include <text/position.h>
 
 #include <korv/archive.h>
@@ -166,7 +167,7 @@ private:
         int start = 0;
         for (;;)
         {
-            const int mark = text.Find(char16_t{0xFFFC}, start);
+            const int mark = text.Find(Text::objectReplacementChar, start);
             WritePlainText(m_header, ar, text.Mid(start, mark < 0 ? -1 : mark - start));
             if (mark < 0)
                 return;

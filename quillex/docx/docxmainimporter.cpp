@@ -104,7 +104,7 @@ void ImportBreak(CWmlImportContext& context, const CXMLElement& element)
             return;
         }
     }
-    context.InsertText(u"\u2028");
+    context.InsertText(Text::lineSeparatorText);
 }
 
 void ImportTab(CWmlImportContext& context, const CXMLElement&)

@@ -37,8 +37,6 @@ namespace
 {
 constexpr char16_t tabChar = 0x0009;
 constexpr char16_t noBreakHyphen = 0x2011;
-constexpr char16_t lineSeparator = 0x2028;
-constexpr char16_t paragraphMark = 0x2029;
 constexpr int maxListLevel = 8;
 const char16_t* const numberingIdName = OXml::numberingIdAttributeName;
 const char16_t* const numberingLevelName = OXml::numberingLevelAttributeName;
@@ -103,10 +101,10 @@ void WriteRunText(CXMLWriter& writer, const Korv::CUnicodeString& text, bool ins
     for (int i = 0; i < length; ++i)
     {
         const char16_t c = text[i];
-        const char16_t* name = c == tabChar         ? u"w:tab"
-                               : c == noBreakHyphen ? u"w:noBreakHyphen"
-                               : c == lineSeparator ? u"w:br"
-                                                    : nullptr;
+        const char16_t* name = c == tabChar               ? u"w:tab"
+                               : c == noBreakHyphen       ? u"w:noBreakHyphen"
+                               : c == Text::lineSeparator ? u"w:br"
+                                                          : nullptr;
         if (!name)
             continue;
         flush(i);
@@ -278,7 +276,7 @@ void CWmlParagraphExporter::WriteRun(Text::ITextPosition* start, Text::ITextPosi
     Text::ITextDocument* document = start->GetParagraph()->GetDocument();
     Korv::CUnicodeString text = document->GetText(start, end, 0);
     text.Remove(Text::objectReplacementChar);
-    text.Remove(paragraphMark);
+    text.Remove(Text::paragraphMark);
     CForeignMark mark;
     const bool marked = m_story->GetCounters().foreign.newPackage && FindForeignMark(start, mark);
     if (text.IsEmpty() && !marked)

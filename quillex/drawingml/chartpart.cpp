@@ -131,8 +131,8 @@ void CChartPart::ExportTextElement(Text::IBlock* block, const CThemePart* theme)
     // Paragraphs and lines of a single value are joined with nothing between them.
     Korv::CUnicodeString text = document->GetText(range->GetStart(), end.Get(), 0);
     text.Remove(Text::objectReplacementChar);
-    text.Remove(0x2029);
-    text.Remove(0x2028);
+    text.Remove(Text::paragraphMark);
+    text.Remove(Text::lineSeparator);
     element.SetText(text);
 }
 

@@ -21,8 +21,6 @@ namespace OXml
 {
 namespace
 {
-constexpr char16_t lineSeparator = 0x2028;
-constexpr char16_t paragraphSeparator = 0x2029;
 constexpr int runEndFlags = 0x10000001; // not beyond the paragraph, within the body
 const Korv::CUnicodeString runPropertiesXmlName = u"ZVK.Qlx.OXml.a:rPr.XmlData";
 
@@ -61,9 +59,9 @@ Korv::CPtr<Text::ITextPosition> CDmlTextExporter::At(Text::IParagraph* paragraph
 Korv::CUnicodeString CDmlTextExporter::RunText(Text::IParagraph* paragraph, int start, int end) const
 {
     Korv::CUnicodeString text = m_document->GetText(At(paragraph, start).Get(), At(paragraph, end).Get(), 0);
-    text.Remove(lineSeparator);
+    text.Remove(Text::lineSeparator);
     text.Remove(Text::objectReplacementChar);
-    text.Remove(paragraphSeparator);
+    text.Remove(Text::paragraphMark);
     return text;
 }
 
@@ -134,7 +132,7 @@ void CDmlTextExporter::WriteRuns(Text::IParagraph* paragraph, CXMLElement& eleme
         Korv::CPtr<Text::ITextPosition> at = At(paragraph, pos);
         if (m_document->GetObjectAttribute(dmlFieldName, at.Get()))
             pos = WriteField(paragraph, pos, end, element);
-        else if (m_document->GetChar(at.Get(), 0) == lineSeparator)
+        else if (m_document->GetChar(at.Get(), 0) == Text::lineSeparator)
         {
             element.AddChild(u"a:br").AppendChild(MakeRunProperties(paragraph, pos, u"a:rPr"));
             ++pos;
@@ -178,7 +176,7 @@ int CDmlTextExporter::FindRunEnd(Text::IParagraph* paragraph, int start, int end
         runEnd = std::min(runEnd, fieldStart);
     }
     const Korv::CUnicodeString text = m_document->GetText(from.Get(), At(paragraph, runEnd).Get(), 0);
-    if (const int line = text.Find(lineSeparator); line >= 0)
+    if (const int line = text.Find(Text::lineSeparator); line >= 0)
     {
         if (line == 0)
             KORV_INTERNAL_ERROR();

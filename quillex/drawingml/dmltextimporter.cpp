@@ -19,7 +19,6 @@ namespace OXml
 {
 namespace
 {
-constexpr char16_t lineSeparator = 0x2028;
 
 // Offsets, not positions, are remembered across insertions. The mark is the last character.
 int MarkOffset(Text::IParagraph* paragraph)
@@ -97,7 +96,7 @@ void CDmlTextImporter::ImportParagraphContent(const CXMLElement& element, Text::
         if (name == u"a:r")
             ImportRun(paragraph, child.GetChild(u"a:t").GetText(), child.FindChild(u"a:rPr"));
         else if (name == u"a:br")
-            ImportRun(paragraph, Korv::CUnicodeString::FromChar(lineSeparator), child.FindChild(u"a:rPr"));
+            ImportRun(paragraph, Korv::CUnicodeString::FromChar(Text::lineSeparator), child.FindChild(u"a:rPr"));
         else if (name == u"a:fld")
             ImportField(paragraph, child);
         else

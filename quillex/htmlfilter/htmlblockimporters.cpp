@@ -96,7 +96,7 @@ public:
         CHTMLNodeTag::OnEnter(charFormat, blockFormat);
         // The export writes UTF-8 and says so; the page's own declaration is dropped.
         Korv::CPtr<Text::ITextPosition> start = m_context.writer->GetEndPosition();
-        m_context.writer->AppendText(u"\uFFFC");
+        m_context.writer->AppendText(Text::objectReplacementText);
         Korv::CPtr<Text::ITextPosition> end = m_context.writer->GetEndPosition();
         Korv::CPtr<CStandaloneTagStorage> charset(new CStandaloneTagStorage(
             u"<META http-equiv=\"content-type\" content=\"text/html; charset=UTF-8\">", GetSourceIndex()));
@@ -237,7 +237,7 @@ public:
         {
             Korv::CPtr<Text::ITextPosition> from(range->GetStart());
             while (Korv::CPtr<Text::ITextRange> hit = document->Find(pattern, from.Get(), Text::findParagraphBreaks, 0))
-                from = document->ReplaceText(u"\u2028", hit->GetStart(), hit->GetEnd(), nullptr, 0);
+                from = document->ReplaceText(Text::lineSeparatorText, hit->GetStart(), hit->GetEnd(), nullptr, 0);
         }
     }
 };

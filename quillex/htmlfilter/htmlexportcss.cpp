@@ -5,6 +5,8 @@
 
 #include <korv/exception.h>
 
+#include <text/paragraph.h>
+
 namespace Html
 {
 namespace
@@ -136,9 +138,9 @@ Korv::CUnicodeString EscapeHtmlContent(const Korv::CUnicodeString& text)
         case u'<': out += u"&lt;"; break;
         case u'"': out += u"&quot;"; break;
         case u'\u00A0': out += u"&nbsp;"; break;
-        case u'\u2028': out += u"<BR>"; break;
-        case u'\u2029':
-        case u'\uFFFC': break;
+        case Text::lineSeparator: out += u"<BR>"; break;
+        case Text::paragraphMark:
+        case Text::objectReplacementChar: break;
         default: out += c;
         }
     return Korv::CUnicodeString(std::move(out));

@@ -9,6 +9,7 @@
 #include <text/block.h>
 #include <text/body.h>
 #include <text/document.h>
+#include <text/paragraph.h>
 #include <text/position.h>
 
 #include <korv/array.h>
@@ -212,7 +213,8 @@ void WriteWithReferences(const CForeignStories* stories, Korv::CArchive& ar, Tex
         // reference character shows nothing, and the link shows the story's number.
         const Korv::CUnicodeString mark = Quillex::GetPositionDocument(start)->GetText(reference.Get(), after.Get(), 0);
         story->referenced = true;
-        const bool ownMark = !mark.IsEmpty() && mark.Std().find_first_not_of(u"\uFFFC\u0002\u2029") != std::u16string::npos;
+        const std::u16string noMark{Text::objectReplacementChar, u'\u0002', Text::paragraphMark};
+        const bool ownMark = !mark.IsEmpty() && mark.Std().find_first_not_of(noMark) != std::u16string::npos;
         if (ownMark)
         {
             WriteHtml(ar, ForeignReferenceStart(*story));

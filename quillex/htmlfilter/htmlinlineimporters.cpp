@@ -13,6 +13,7 @@
 #include <text/attributeobjects.h>
 #include <text/body.h>
 #include <text/document.h>
+#include <text/paragraph.h>
 #include <text/position.h>
 
 #include <korv/exception.h>
@@ -163,7 +164,7 @@ public:
     void OnNoScope() override
     {
         if (GetOuterHtml().CompareNoCase(u"<br>"))
-            m_context.writer->AppendText(u"\u2028");
+            m_context.writer->AppendText(Text::lineSeparatorText);
         else
             CHTMLTagBase::OnNoScope();
     }

@@ -4,6 +4,7 @@
 #include "general/texttools.h"
 
 #include <text/formats.h>
+#include <text/paragraph.h>
 #include <win/platform.h>
 
 #include <memory>
@@ -191,9 +192,9 @@ void CNullableString::SetFromBstrNormalized(const std::optional<CUnicodeString>&
     SetFromBstr(text);
     if (m_null)
         return;
-    m_value.Replace(u"\r\n", u"\u2028");
-    m_value.Replace(u"\n", u"\u2028");
-    m_value.Replace(u"\r", u"\u2028");
+    m_value.Replace(u"\r\n", Text::lineSeparatorText);
+    m_value.Replace(u"\n", Text::lineSeparatorText);
+    m_value.Replace(u"\r", Text::lineSeparatorText);
 }
 
 void CNullableInt::SetFromText(const CUnicodeString& text)

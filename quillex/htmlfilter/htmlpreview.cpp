@@ -4,6 +4,7 @@
 
 #include <text/body.h>
 #include <text/document.h>
+#include <text/paragraph.h>
 #include <text/position.h>
 
 #include <korv/exception.h>
@@ -19,11 +20,11 @@ Korv::CUnicodeString ReadHtmlPreview(const Korv::CUnicodeString& path, int maxLe
     Korv::CPtr<Text::ITextRange> range = document->GetBody()->GetRange();
     std::u16string text = document->GetText(range->GetStart(), range->GetEnd(), 0).Std();
     // Kept markup and pictures stand on object characters, which a preview does not show.
-    std::erase(text, u'\uFFFC');
+    std::erase(text, Text::objectReplacementChar);
     std::u16string lines;
     for (char16_t c : text)
     {
-        if (c == u'\u2029' || c == u'\u2028')
+        if (c == Text::paragraphMark || c == Text::lineSeparator)
             lines += u"\r\n";
         else
             lines += c;

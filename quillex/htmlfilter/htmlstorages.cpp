@@ -9,6 +9,8 @@
 #include <korv/file.h>
 #include <korv/filesystem.h>
 
+#include <text/paragraph.h>
+
 #include <sys/stat.h>
 
 #include <cstdint>
@@ -193,7 +195,7 @@ Korv::CUnicodeString EscapeHtmlText(const Korv::CUnicodeString& text)
     escaped.Replace(u">", u"&gt;");
     escaped.Replace(u"<", u"&lt;");
     escaped.Replace(u"\"", u"&quot;");
-    escaped.Replace(u"\u2028", u"&#13;&#10;");
+    escaped.Replace(Text::lineSeparatorText, u"&#13;&#10;");
     return escaped;
 }
 

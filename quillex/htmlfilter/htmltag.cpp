@@ -12,6 +12,7 @@
 #include <text/block.h>
 #include <text/body.h>
 #include <text/document.h>
+#include <text/paragraph.h>
 #include <text/position.h>
 #include <text/style.h>
 
@@ -249,7 +250,7 @@ Korv::CPtr<Text::ITextPosition> CHTMLTagBase::GetRangeEnd()
     if (end->IsEqual(GetStart()))
     {
         // An element without text still covers one character, which carries its markup.
-        m_context.writer->AppendText(u"\uFFFC");
+        m_context.writer->AppendText(Text::objectReplacementText);
         end = EndPosition(m_context.writer);
     }
     return end;
@@ -278,7 +279,7 @@ void CHTMLTagBase::KeepStandaloneTag(const Korv::CUnicodeString& text)
         return;
     }
     Korv::CPtr<Text::ITextPosition> start = EndPosition(m_context.writer);
-    m_context.writer->AppendText(u"\uFFFC");
+    m_context.writer->AppendText(Text::objectReplacementText);
     Korv::CPtr<Text::ITextPosition> end = EndPosition(m_context.writer);
     document->AddObjectAttribute(Quillex::rangedAttributeName, storage.Get(), start.Get(), end.Get());
     m_anchor = Korv::CPtr<Korv::IObject>(start.Get());

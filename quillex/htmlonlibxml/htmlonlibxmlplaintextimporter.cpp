@@ -40,7 +40,7 @@ std::unique_ptr<std::unordered_map<CUnicodeString, int>> g_blockTags;
 
 bool IsLineBreak(char16_t c)
 {
-    return c == u'\n' || c == u'\r' || c == u'\u0085' || c == u'\u2028' || c == u'\u2029';
+    return c == u'\n' || c == u'\r' || c == u'\u0085' || c == Text::lineSeparator || c == Text::paragraphMark;
 }
 } // namespace
 
@@ -296,7 +296,7 @@ void CHtmlOnLibxmlPlainTextImporter::StartParagraph()
 
 void CHtmlOnLibxmlPlainTextImporter::AppendLineBreak()
 {
-    m_writer->AppendText(u"\u2028");
+    m_writer->AppendText(Text::lineSeparatorText);
 }
 
 void CHtmlOnLibxmlPlainTextImporter::ImportText(const CHtmlItem& textNode)

@@ -16,6 +16,7 @@
 #include <text/body.h>
 #include <text/document.h>
 #include <text/list.h>
+#include <text/paragraph.h>
 #include <text/table.h>
 
 #include <korv/exception.h>
@@ -120,7 +121,7 @@ void CHtmlOnLibxmlTagListItem::Start(Text::CCharFormat& charFormat, Text::CBlock
 {
     CHtmlOnLibxmlTreeNodeTag::Start(charFormat, blockFormat);
     if (leadingPlaceholder)
-        writer->AppendText(CUnicodeString::FromChar(u'\uFFFC'));
+        writer->AppendText(CUnicodeString::FromChar(Text::objectReplacementChar));
 }
 
 Korv::CPtr<Text::IBlock> CHtmlOnLibxmlTagListItem::CreateBlock()

@@ -10,6 +10,7 @@
 #include <text/block.h>
 #include <text/body.h>
 #include <text/document.h>
+#include <text/paragraph.h>
 #include <text/position.h>
 #include <text/style.h>
 
@@ -22,7 +23,6 @@ namespace HtmlOnLibxml
 namespace
 {
 constexpr const char16_t* commonBlockClassName = u"ZVK.Text.Block";
-constexpr char16_t objectCharacter = u'\uFFFC';
 } // namespace
 
 CUnicodeString MakeAuxStringName(int nodeNumber, const CUnicodeString& attributeName)
@@ -193,7 +193,7 @@ void CHtmlOnLibxmlFormatTag::End()
     {
         if (start->IsEqual(end.Get()))
         {
-            writer->AppendText(CUnicodeString::FromChar(objectCharacter));
+            writer->AppendText(CUnicodeString::FromChar(Text::objectReplacementChar));
             end = writer->GetEndPosition();
         }
         writer->document->AddObjectAttribute(Quillex::rangedAttributeName, storage.Get(), start.Get(), end.Get());
@@ -250,7 +250,7 @@ void CHtmlOnLibxmlTagLibxmlItem::Import()
 {
     Korv::CPtr<CHtmlOnLibxmlTagStorage> storage = CreateStorage();
     Korv::CPtr<Text::ITextPosition> from = writer->GetEndPosition();
-    writer->AppendText(CUnicodeString::FromChar(objectCharacter));
+    writer->AppendText(CUnicodeString::FromChar(Text::objectReplacementChar));
     Korv::CPtr<Text::ITextPosition> to = writer->GetEndPosition();
     writer->document->AddObjectAttribute(Quillex::rangedAttributeName, storage.Get(), from.Get(), to.Get());
 }

@@ -26,8 +26,6 @@ namespace HtmlOnLibxml
 {
 namespace
 {
-constexpr char16_t objectCharacter = u'\uFFFC';
-constexpr const char16_t* lineSeparator = u"\u2028";
 
 void ApplyFixedPitchFont(Text::ITextDocument* document, Text::CCharFormat& charFormat)
 {
@@ -70,7 +68,7 @@ void CHtmlOnLibxmlTag_Head::Start(Text::CCharFormat& charFormat, Text::CBlockFor
     declaration->attributes.Add(CHtmlOnLibxmlAttributeStorage(u"http-equiv", u"content-type"));
     declaration->attributes.Add(CHtmlOnLibxmlAttributeStorage(u"content", u"text/html; charset=UTF-8"));
     Korv::CPtr<Text::ITextPosition> from = writer->GetEndPosition();
-    writer->AppendText(CUnicodeString::FromChar(objectCharacter));
+    writer->AppendText(CUnicodeString::FromChar(Text::objectReplacementChar));
     Korv::CPtr<Text::ITextPosition> to = writer->GetEndPosition();
     writer->document->AddObjectAttribute(Quillex::rangedAttributeName, declaration.Get(), from.Get(), to.Get());
 }
@@ -204,7 +202,7 @@ void CHtmlOnLibxmlTag_Pre::End()
                 Korv::CPtr<Text::ITextPosition> from(range->GetStart());
                 while (Korv::CPtr<Text::ITextRange> hit =
                            document->Find(pattern, from.Get(), Text::findParagraphBreaks, 0))
-                    from = document->ReplaceText(lineSeparator, hit->GetStart(), hit->GetEnd(), nullptr, 0);
+                    from = document->ReplaceText(Text::lineSeparatorText, hit->GetStart(), hit->GetEnd(), nullptr, 0);
             }
         }
     CHtmlOnLibxmlTagCommonBlock::End();
@@ -239,7 +237,7 @@ void CHtmlOnLibxmlTag_A::End()
         Korv::CPtr<Text::ITextPosition> end = writer->GetEndPosition();
         if (start->IsEqual(end.Get()))
         {
-            writer->AppendText(CUnicodeString::FromChar(objectCharacter));
+            writer->AppendText(CUnicodeString::FromChar(Text::objectReplacementChar));
             end = writer->GetEndPosition();
         }
         Text::IAttributedObject* target = nullptr;
@@ -265,7 +263,7 @@ void CHtmlOnLibxmlTag_A::End()
 
 void CHtmlOnLibxmlTag_Br::End()
 {
-    writer->AppendText(lineSeparator);
+    writer->AppendText(Text::lineSeparatorText);
     CHtmlOnLibxmlFormatTag::End();
 }
 

@@ -8,6 +8,8 @@
 
 #include <korv/exception.h>
 
+#include <text/paragraph.h>
+
 namespace Odf
 {
 namespace
@@ -155,7 +157,7 @@ void CObjectImporter::ImportElement(const CXMLElement&)
     CheckFileData(!Quillex::IsDirectlyInTable(container) && !Quillex::IsDirectlyInList(container));
     if (context.CurrentParagraph)
     {
-        Korv::CPtr<Text::ITextRange> range = AppendKeptCharacters(context, u"\uFFFC");
+        Korv::CPtr<Text::ITextRange> range = AppendKeptCharacters(context, Text::objectReplacementText);
         context.Document->SetObjectAttribute(elementDataAttributeName, ElementData().Get(), range->GetStart(),
                                              range->GetEnd());
         return;
@@ -165,7 +167,7 @@ void CObjectImporter::ImportElement(const CXMLElement&)
     SetKeepOption(block.Get(), true);
     Korv::CPtr<Text::IParagraph> paragraph = NewBlock<Text::IParagraph>(Text::paragraphClassName);
     block->AppendChild(paragraph.Get());
-    AppendTextToParagraph(paragraph.Get(), u"\uFFFC");
+    AppendTextToParagraph(paragraph.Get(), Text::objectReplacementText);
     paragraph->SetAttribute(elementDataAttributeName, ElementData().Get());
 }
 

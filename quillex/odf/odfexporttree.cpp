@@ -259,7 +259,7 @@ void WriteWhitespacedText(CXMLWriter& writer, const CUnicodeString& raw)
 {
     std::u16string text;
     for (char16_t c : raw.Std())
-        if (c != u'\u2029' && c != u'\uFFFC')
+        if (c != Text::paragraphMark && c != Text::objectReplacementChar)
             text += c;
     size_t at = 0;
     while (at < text.size() && text[at] == u' ')
@@ -269,7 +269,7 @@ void WriteWhitespacedText(CXMLWriter& writer, const CUnicodeString& raw)
     while (at < text.size())
     {
         const char16_t c = text[at];
-        if (c == u'\t' || c == u'\u2028')
+        if (c == u'\t' || c == Text::lineSeparator)
         {
             WriteEmpty(writer, c == u'\t' ? u"text:tab" : u"text:line-break");
             ++at;
@@ -293,7 +293,7 @@ void WriteWhitespacedText(CXMLWriter& writer, const CUnicodeString& raw)
         }
         else
         {
-            while (end < text.size() && text[end] != u' ' && text[end] != u'\t' && text[end] != u'\u2028')
+            while (end < text.size() && text[end] != u' ' && text[end] != u'\t' && text[end] != Text::lineSeparator)
                 ++end;
             writer.Characters(CUnicodeString(text.substr(at, end - at)));
         }

@@ -290,7 +290,7 @@ bool COdfParagraphTreeBuilder::IsPlaceholder(Text::ITextRange* range, const CRan
         return false;
     Text::ITextDocument* document = m_context.document.Get();
     Text::ITextPosition* start = range->GetStart();
-    return document->GetTextByLength(start, 1, 0) == u"\uFFFC" && !document->GetPicture(start) &&
+    return document->GetTextByLength(start, 1, 0) == Text::objectReplacementText && !document->GetPicture(start) &&
            !document->GetObjectAttribute(auxIdAttributeName, start) &&
            !document->GetObjectAttribute(elementDataAttributeName, start);
 }
@@ -505,7 +505,7 @@ void COdfParagraphTreeBuilder::AddTextItems(IExportItem* item)
         const CUnicodeString kept = document->GetTextByLength(at.Get(), range.second - range.first, 0);
         std::u16string text;
         for (char16_t c : kept.Std())
-            if (c != u'\u2029' && c != u'\uFFFC' && c != u'\u2028')
+            if (c != Text::paragraphMark && c != Text::objectReplacementChar && c != Text::lineSeparator)
                 text += c;
         if (!text.empty())
             item->AppendChild(new CRawTextExportItem(CUnicodeString(std::move(text))));

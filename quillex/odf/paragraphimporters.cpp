@@ -8,6 +8,7 @@
 
 #include <quillex/progress.h>
 #include <text/attributeobjects.h>
+#include <text/paragraph.h>
 
 #include <korv/exception.h>
 
@@ -83,7 +84,7 @@ void CRangeElementImporter::OnElementEnd()
     }
     if (!m_keepEmpty)
         return;
-    Korv::CPtr<Text::ITextRange> range = AppendKeptCharacters(context, u"\uFFFC");
+    Korv::CPtr<Text::ITextRange> range = AppendKeptCharacters(context, Text::objectReplacementText);
     ApplyRange(range->GetStart(), range->GetEnd());
 }
 
@@ -145,7 +146,7 @@ void CSpecialCharsImporter::ImportElement(const CXMLElement& element)
     else if (name == u"text:tab")
         AppendKeptCharacters(context, u"\t");
     else if (name == u"text:line-break")
-        AppendKeptCharacters(context, u"\u2028");
+        AppendKeptCharacters(context, Text::lineSeparatorText);
     else
         KORV_INTERNAL_ERROR();
 }
@@ -189,7 +190,7 @@ void CMarkImporter::ImportElement(const CXMLElement& element)
         if (start->Compare(end.Get()) > 0)
             return;
         if (start->IsEqual(end.Get()))
-            end = AppendKeptCharacters(context, u"\uFFFC")->GetEnd();
+            end = AppendKeptCharacters(context, Text::objectReplacementText)->GetEnd();
         pending.MarkData->EndData = CopyAtomData(*ElementData());
         ApplyMark(pending.StartElement, pending.MarkData.Get(), start.Get(), end.Get());
         return;
@@ -197,7 +198,7 @@ void CMarkImporter::ImportElement(const CXMLElement& element)
     Korv::CPtr<CMarkData> data = Korv::MakeObject<CMarkData>();
     data->ObjectName = GenerateObjectName();
     data->StartData = CopyAtomData(*ElementData());
-    Korv::CPtr<Text::ITextRange> range = AppendKeptCharacters(context, u"\uFFFC");
+    Korv::CPtr<Text::ITextRange> range = AppendKeptCharacters(context, Text::objectReplacementText);
     ApplyMark(element, data.Get(), range->GetStart(), range->GetEnd());
 }
 
@@ -233,7 +234,7 @@ void CNoteImporter::OnElementStart()
     aux->SetAttribute(elementDataAttributeName, ElementData().Get());
     if (context.CurrentParagraph)
     {
-        Korv::CPtr<Text::ITextRange> range = AppendKeptCharacters(context, u"\uFFFC");
+        Korv::CPtr<Text::ITextRange> range = AppendKeptCharacters(context, Text::objectReplacementText);
         context.Document->SetObjectAttribute(auxIdAttributeName, idObject.Get(), range->GetStart(), range->GetEnd());
         // Only a note with a reference in the text is one that the other formats can hold.
         MarkWordNote(context.Document.Get(), aux, *ElementData(), id, range->GetStart(), range->GetEnd());

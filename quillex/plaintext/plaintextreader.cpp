@@ -8,6 +8,8 @@
 
 #include <korv/utf8.h>
 
+#include <text/paragraph.h>
+
 #include <algorithm>
 #include <limits>
 #include <string>
@@ -113,7 +115,7 @@ Korv::CUnicodeString DecodeCodePage(const std::string& bytes, int codePage)
 
 bool IsLineTerminator(char16_t c)
 {
-    return (c >= 0x0A && c <= 0x0D) || c == 0x2028 || c == 0x2029;
+    return (c >= 0x0A && c <= 0x0D) || c == Text::lineSeparator || c == Text::paragraphMark;
 }
 } // namespace
 

@@ -49,8 +49,8 @@ constexpr int maxRunningTextDepth = 16;
 Korv::CUnicodeString LineText(Korv::CUnicodeString text)
 {
     text.Remove(Text::objectReplacementChar);
-    text.Remove(u'\u2029');
-    text.Replace(u"\u2028", u"\r\n");
+    text.Remove(Text::paragraphMark);
+    text.Replace(Text::lineSeparatorText, u"\r\n");
     return text;
 }
 

@@ -11,6 +11,7 @@
 
 #include <text/body.h>
 #include <text/document.h>
+#include <text/paragraph.h>
 #include <text/position.h>
 
 #include <korv/exception.h>
@@ -154,7 +155,7 @@ void CPptxExporter::ExportComments(Text::IBlock* slide, CSlidePart& part)
         if (!range)
             KORV_INTERNAL_ERROR();
         Korv::CUnicodeString text = document->GetText(range->GetStart(), range->GetEnd(), 0);
-        for (char16_t dropped : {u'\u2029', u'\u2028', u'\uFFFC'})
+        for (char16_t dropped : {Text::paragraphMark, Text::lineSeparator, Text::objectReplacementChar})
             text.Remove(dropped);
         comments->SetCommentText(index, text);
     }

@@ -36,7 +36,6 @@ namespace Rtf
 {
 namespace
 {
-constexpr char16_t paragraphMark = u'\u2029';
 constexpr std::uint32_t linkBlue = 0xFF0000;
 
 Text::ITextDocument* DocumentOf(Text::IBlock* block)
@@ -51,7 +50,7 @@ Korv::CUnicodeString WithoutMarks(const Korv::CUnicodeString& text)
     for (int i = 0; i < text.Length(); ++i)
     {
         char16_t c = text.Str()[i];
-        if (c != paragraphMark && c != Text::objectReplacementChar)
+        if (c != Text::paragraphMark && c != Text::objectReplacementChar)
             kept += c;
     }
     return Korv::CUnicodeString(kept.c_str(), static_cast<int>(kept.size()));

@@ -5,6 +5,8 @@
 #include <korv/containers.h>
 #include <korv/exception.h>
 
+#include <text/paragraph.h>
+
 #include <cstring>
 #include <string>
 
@@ -17,7 +19,7 @@ struct CEscape
     char16_t character;
     const char* text;
 };
-constexpr CEscape escapes[] = {{u'\u2028', "\\line "}, {u'\n', "\\line "}, {u'\t', "\\tab "},
+constexpr CEscape escapes[] = {{Text::lineSeparator, "\\line "}, {u'\n', "\\line "}, {u'\t', "\\tab "},
                                {u'{', "\\{"},          {u'}', "\\}"},      {u'\\', "\\\\"}};
 
 Korv::CHashMap<char16_t, const char*>& EscapeMap()

@@ -336,7 +336,7 @@ void CRtfImporter::AttachPendingTags()
 
 void CRtfImporter::AddText(const Korv::CUnicodeString& source)
 {
-    const Korv::CUnicodeString text = ReplaceLineBreaks(source, u"\u2028");
+    const Korv::CUnicodeString text = ReplaceLineBreaks(source, Text::lineSeparatorText);
     // The text goes in with its format and style at once; the tags follow.
     const CPropertySet& set = m_formatReader.CharacterSet();
     Korv::CPtr<Text::ITextRange> range =
@@ -463,7 +463,7 @@ void CRtfImporter::InsertLabel(const Korv::CUnicodeString& label)
     }
     Text::ITextDocument* document = m_generator.GetDocument();
     Korv::CPtr<Text::ITextPosition> start = document->CreatePosition(m_generator.GetOpenParagraph(), 0);
-    document->InsertTextWithFormat(ReplaceLineBreaks(label, u"\u2028"), start.Get(),
+    document->InsertTextWithFormat(ReplaceLineBreaks(label, Text::lineSeparatorText), start.Get(),
                                    ReadCharFormat(m_header->tables, m_formatReader.CharacterSet()), nullptr);
 }
 

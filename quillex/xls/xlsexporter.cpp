@@ -52,7 +52,7 @@ CUnicodeString GetRangeText(Text::ITextDocument* document, Text::ITextRange* ran
         return {};
     CUnicodeString text = document->GetText(range->GetStart(), range->GetEnd(), 0);
     for (char16_t& c : text.Std())
-        if (c == u'\u2029' || c == u'\u2028')
+        if (c == Text::paragraphMark || c == Text::lineSeparator)
             c = u'\n';
     return text;
 }

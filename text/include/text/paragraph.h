@@ -14,6 +14,9 @@ inline constexpr const char16_t* paragraphClassName = u"ZVK.Text.Paragraph";
 inline constexpr char16_t paragraphMark = u'\u2029';
 inline constexpr char16_t objectReplacementChar = u'\uFFFC';
 inline constexpr const char16_t* objectReplacementText = u"\uFFFC";
+// A line break inside a paragraph.
+inline constexpr char16_t lineSeparator = u'\u2028';
+inline constexpr const char16_t* lineSeparatorText = u"\u2028";
 
 class TEXT_API IParagraph : public virtual IBlock
 {
