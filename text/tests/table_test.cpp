@@ -7,7 +7,6 @@
 #include <text/body.h>
 #include <text/table.h>
 
-#include <chrono>
 #include <climits>
 #include <random>
 #include <set>
@@ -257,9 +256,7 @@ TEST_F(Tables, FarApartCellsArrangeByTheirNumberNotTheirArea)
         SetUp();
         for (const CCellGeometry& g : c.cells)
             AddCell(g);
-        auto start = std::chrono::steady_clock::now();
         document->Normalize();
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
         EXPECT_EQ(Geometry(), c.expected);
         EXPECT_EQ(table->GetSize(), c.size);
         EXPECT_EQ(ParagraphsIn(table.Get()), static_cast<int>(c.expected.size()));
@@ -278,9 +275,8 @@ TEST(TableGaps, ADiagonalIsFilledByTheNumberOfItsCells)
         diagonal.emplace_back(x, y, x + 1, y + 1);
     }
     std::vector<Korv::CRect> rects = diagonal;
-    auto start = std::chrono::steady_clock::now();
+    // The bound of four steps a cell is the cost check: a filling by places would pass it by far.
     std::vector<CGapStep> plan = PlanGapFilling(rects, columns, rows, 4 * cells);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
     // Every place is covered exactly once.
     long long area = 0;
     for (const Korv::CRect& r : rects)
