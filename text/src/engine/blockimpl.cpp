@@ -57,11 +57,19 @@ const CBlock* CBlock::FromInterface(const IBlock* block)
 void CBlock::SilentlyUnlinkChildren()
 {
     while (m_firstChild)
-    {
-        Korv::CPtr<CBlock> child = m_firstChild;
-        Unlink(child.Get());
+        UnlinkFirstChild();
+}
+
+void CBlock::UnlinkFirstChild()
+{
+    Korv::CPtr<CBlock> child = m_firstChild;
+    Unlink(child.Get());
+    // A child that nothing else holds dies with this reference, and its own destructor unlinks its
+    // children in turn: what being unlinked clears in its subtree is seen by no one, unless a
+    // listener is told of its going. A tree released whole thus visits each block once instead of
+    // once for each of its ancestors.
+    if (child->RefCount() > 1 || child->HasGenericListeners())
         child->OnUnlinked();
-    }
 }
 
 void CBlock::InsertBefore(IBlock* block)
@@ -227,6 +235,19 @@ void CBlock::RemoveAllChildren()
 {
     while (m_firstChild)
         RemoveChild(m_firstChild.Get());
+}
+
+void CBlock::ReleaseAllChildren()
+{
+    while (m_firstChild)
+    {
+        if (m_attached)
+        {
+            RecordBlockDetachUndo(m_document, m_firstChild.Get());
+            m_firstChild->DetachSubtree();
+        }
+        UnlinkFirstChild();
+    }
 }
 
 void CBlock::Unlink(CBlock* child)

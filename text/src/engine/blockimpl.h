@@ -153,6 +153,10 @@ public:
     void AttachAsRoot();
     // Detaches the tree rooted here, deepest blocks first.
     void DetachSubtree();
+    // RemoveAllChildren for a tree that goes away: the same undo events and notifications, but a
+    // child that nothing else holds is let go without the walk that clears in its subtree what
+    // being unlinked clears, since no one sees it again.
+    void ReleaseAllChildren();
 
 private:
     void LoadRecord(Korv::CArchive& ar);
@@ -163,6 +167,7 @@ private:
     void DetachOne();
     void Unlink(CBlock* child);
     void SilentlyUnlinkChildren();
+    void UnlinkFirstChild();
     template <class F> void RemoveOwnFormat(CSharedFormat<F>& own, void (*record)(ITextDocument*, IBlock*));
 
     // First, so that it takes the padding at the end of the base classes, not a word of its own.
