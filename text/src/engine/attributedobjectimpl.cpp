@@ -1,5 +1,7 @@
 #include "engine/attributedobjectimpl.h"
 
+#include "engine/attributenametable.h"
+
 #include "engine/documentimpl.h"
 #include "engine/repeatobjectcollection.h"
 #include "engine/sortedentries.h"
@@ -9,6 +11,8 @@
 
 #include <korv/archive.h>
 
+#include <array>
+#include <cstddef>
 #include <vector>
 
 namespace Text
@@ -18,6 +22,21 @@ CNamedObjectCollection* GetNamedCollection(ITextDocument* document)
     if (!document)
         return nullptr;
     return &CTextDocument::FromInterface(document).GetNamedObjects();
+}
+
+CAttributedObject::CBagName::CBagName(const Korv::CUnicodeString& name)
+{
+    // A bag is mostly given one of the few names met last, found here without the table's lock.
+    thread_local std::array<const Korv::CUnicodeString*, 4> recent{};
+    thread_local std::size_t next = 0;
+    for (const Korv::CUnicodeString* entry : recent)
+        if (entry && *entry == name)
+        {
+            m_name = entry;
+            return;
+        }
+    m_name = &CAttributeNameTable::Intern(name);
+    recent[next++ % recent.size()] = m_name;
 }
 
 const CAttributedObject::CBag& CAttributedObject::Bag() const
@@ -133,7 +152,7 @@ void CAttributedObject::CopyAttributesTo(CAttributedObject& target, bool duplica
     CRepeatObjectCollection& repeat = CRepeatObjectCollection::Current();
     CNamedObjectCollection* collection = GetNamedCollection(target.m_attributeDocument);
     // A snapshot: a copy may land in this very bag when target is this object.
-    std::vector<std::pair<Korv::CUnicodeString, Korv::CPtr<Korv::IObject>>> values;
+    std::vector<std::pair<CBagName, Korv::CPtr<Korv::IObject>>> values;
     for (const auto& [name, holder] : Bag())
         values.emplace_back(name, holder.Get());
     for (const auto& [name, value] : values)
@@ -142,7 +161,7 @@ void CAttributedObject::CopyAttributesTo(CAttributedObject& target, bool duplica
             duplicate ? repeat.DuplicateOnce(value.Get()) : repeat.ShareOnce(value.Get());
         if (!copy)
             continue;
-        target.Erase(name);
+        target.Erase(name.Get());
         target.MutableBag().emplace(name, CNamedCollectionRef(copy.Get(), collection));
     }
 }
@@ -162,7 +181,7 @@ void CAttributedObject::Serialize(Korv::CArchive& ar)
         CRepeatObjectCollection& repeat = CRepeatObjectCollection::Current();
         for (const auto* entry : SortedEntries(Bag()))
         {
-            ar << entry->first;
+            ar << entry->first.Get();
             repeat.WriteObject(ar, entry->second.Get());
         }
         return;

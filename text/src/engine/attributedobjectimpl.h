@@ -65,12 +65,26 @@ private:
     void FollowDocument(bool attach);
     void ClearFollowMarks();
 
+    // A name in a bag: the attribute-name table's entry, so that the thousands of cells of an
+    // import that carry the same few names keep no copy of them each.
+    class CBagName
+    {
+    public:
+        explicit CBagName(const Korv::CUnicodeString& name);
+        operator const Korv::CUnicodeString&() const { return *m_name; }
+        const Korv::CUnicodeString& Get() const { return *m_name; }
+        friend bool operator<(const CBagName& a, const CBagName& b) { return a.Get() < b.Get(); }
+
+    private:
+        const Korv::CUnicodeString* m_name;
+    };
+
     // Blocks carry a few attributes each, so a short list searched in order costs less than a
     // hash table per block.
     class CBag
     {
     public:
-        using value_type = std::pair<Korv::CUnicodeString, CNamedCollectionRef>;
+        using value_type = std::pair<CBagName, CNamedCollectionRef>;
         using iterator = value_type*;
         using const_iterator = const value_type*;
 
@@ -81,7 +95,7 @@ private:
         size_t size() const { return static_cast<size_t>(m_entries.GetSize()); }
         const_iterator find(const Korv::CUnicodeString& name) const
         {
-            return std::find_if(begin(), end(), [&](const value_type& entry) { return entry.first == name; });
+            return std::find_if(begin(), end(), [&](const value_type& entry) { return entry.first.Get() == name; });
         }
         void erase(const Korv::CUnicodeString& name)
         {
@@ -92,8 +106,9 @@ private:
         // The name is not in the bag.
         void emplace(const Korv::CUnicodeString& name, CNamedCollectionRef&& holder)
         {
-            m_entries.Add(value_type(name, std::move(holder)));
+            m_entries.Add(value_type(CBagName(name), std::move(holder)));
         }
+        void emplace(const CBagName& name, CNamedCollectionRef&& holder) { m_entries.Add(value_type(name, std::move(holder))); }
 
     private:
         // The first entry lives in the bag itself: one heap block for a block's usual one attribute.

@@ -6,9 +6,10 @@ namespace Text
 {
 CAttributeNameTable& CAttributeNameTable::Instance()
 {
-    // Made once, on first use from any thread; freed at process exit.
-    static CAttributeNameTable table;
-    return table;
+    // Made once, on first use from any thread, and never freed: bags and strips refer to its
+    // entries, and some of them may be let go by other static objects at process exit.
+    static CAttributeNameTable* const table = new CAttributeNameTable();
+    return *table;
 }
 
 const Korv::CUnicodeString& CAttributeNameTable::Intern(const Korv::CUnicodeString& name)
