@@ -11,8 +11,6 @@
 
 #include <korv/archive.h>
 
-#include <array>
-#include <cstddef>
 #include <vector>
 
 namespace Text
@@ -24,19 +22,8 @@ CNamedObjectCollection* GetNamedCollection(ITextDocument* document)
     return &CTextDocument::FromInterface(document).GetNamedObjects();
 }
 
-CAttributedObject::CBagName::CBagName(const Korv::CUnicodeString& name)
+CAttributedObject::CBagName::CBagName(const Korv::CUnicodeString& name) : m_name(&CAttributeNameTable::Intern(name))
 {
-    // A bag is mostly given one of the few names met last, found here without the table's lock.
-    thread_local std::array<const Korv::CUnicodeString*, 4> recent{};
-    thread_local std::size_t next = 0;
-    for (const Korv::CUnicodeString* entry : recent)
-        if (entry && *entry == name)
-        {
-            m_name = entry;
-            return;
-        }
-    m_name = &CAttributeNameTable::Intern(name);
-    recent[next++ % recent.size()] = m_name;
 }
 
 const CAttributedObject::CBag& CAttributedObject::Bag() const

@@ -2,6 +2,9 @@
 
 #include <korv/exception.h>
 
+#include <array>
+#include <cstddef>
+
 namespace Text
 {
 CAttributeNameTable& CAttributeNameTable::Instance()
@@ -13,6 +16,19 @@ CAttributeNameTable& CAttributeNameTable::Instance()
 }
 
 const Korv::CUnicodeString& CAttributeNameTable::Intern(const Korv::CUnicodeString& name)
+{
+    // Mostly one of the few names met last on this thread, found without the lock.
+    thread_local std::array<const Korv::CUnicodeString*, 4> recent{};
+    thread_local std::size_t next = 0;
+    for (const Korv::CUnicodeString* entry : recent)
+        if (entry && *entry == name)
+            return *entry;
+    const Korv::CUnicodeString& entry = Enter(name);
+    recent[next++ % recent.size()] = &entry;
+    return entry;
+}
+
+const Korv::CUnicodeString& CAttributeNameTable::Enter(const Korv::CUnicodeString& name)
 {
     CAttributeNameTable& table = Instance();
     std::lock_guard guard(table.m_lock);

@@ -24,6 +24,7 @@ public:
 private:
     CAttributeNameTable() = default;
     static CAttributeNameTable& Instance();
+    static const Korv::CUnicodeString& Enter(const Korv::CUnicodeString& name);
 
     std::mutex m_lock;
     std::unordered_set<Korv::CUnicodeString> m_names;
