@@ -21,6 +21,9 @@ const Korv::CUnicodeString& CAttributeNameTable::Intern(const Korv::CUnicodeStri
     thread_local std::array<const Korv::CUnicodeString*, 4> recent{};
     thread_local std::size_t next = 0;
     for (const Korv::CUnicodeString* entry : recent)
+        if (entry == &name)
+            return name; // an entry already, passed on from another store
+    for (const Korv::CUnicodeString* entry : recent)
         if (entry && *entry == name)
             return *entry;
     const Korv::CUnicodeString& entry = Enter(name);
