@@ -98,12 +98,11 @@ void CAttributedObject::DetachFromDocument()
 
 void CAttributedObject::FollowDocument(bool attach)
 {
-    if (m_following)
+    // Without values there is nothing to follow, nor a ring to be caught in.
+    if (!m_attributes || m_attributes->Following)
         return;
-    m_following = true;
+    m_attributes->Following = true;
     CNamedObjectCollection* target = attach ? GetNamedCollection(m_attributeDocument) : nullptr;
-    if (!m_attributes)
-        return;
     for (auto& [name, holder] : *m_attributes)
     {
         holder.SetCollection(target);
@@ -114,11 +113,9 @@ void CAttributedObject::FollowDocument(bool attach)
 
 void CAttributedObject::ClearFollowMarks()
 {
-    if (!m_following)
+    if (!m_attributes || !m_attributes->Following)
         return;
-    m_following = false;
-    if (!m_attributes)
-        return;
+    m_attributes->Following = false;
     for (auto& [name, holder] : *m_attributes)
         if (auto* nested = CachedCast<CAttributedObject>(holder.Get()))
             nested->ClearFollowMarks();

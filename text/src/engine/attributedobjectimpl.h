@@ -60,8 +60,8 @@ public:
 
 private:
     void CopyAttributesTo(CAttributedObject& target, bool duplicate) const;
-    // Bags may hold each other in a ring: each is visited once. The mark on the bags of the walk
-    // costs no memory, so that a detach in a destructor cannot fail for want of it.
+    // Bags may hold each other in a ring: each is visited once. The mark is kept in the bag itself,
+    // so that it costs no memory and a detach in a destructor cannot fail for want of it.
     void FollowDocument(bool attach);
     void ClearFollowMarks();
 
@@ -110,6 +110,10 @@ private:
         }
         void emplace(const CBagName& name, CNamedCollectionRef&& holder) { m_entries.Add(value_type(name, std::move(holder))); }
 
+        // Set while a walk that makes the registrations follow the document is in this bag; bags
+        // may hold each other in a ring, and each is visited once.
+        bool Following = false;
+
     private:
         // The first entry lives in the bag itself: one heap block for a block's usual one attribute.
         Korv::CFastArray<value_type, 1> m_entries;
@@ -125,6 +129,5 @@ private:
 
     std::unique_ptr<CBag> m_attributes;
     ITextDocument* m_attributeDocument = nullptr;
-    bool m_following = false;
 };
 } // namespace Text

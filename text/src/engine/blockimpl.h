@@ -58,7 +58,8 @@ public:
     void AppendChild(IBlock* block) override;
     Korv::CPtr<IBlock> RemoveChild(IBlock* child) override;
     void RemoveAllChildren() override;
-    ITextDocument* GetDocument() const override { return m_document; }
+    // Kept in the attribute bag, whose document is the block's own.
+    ITextDocument* GetDocument() const override { return GetAttributeDocument(); }
     IBlock* GetRoot() const override;
     IAuxBody* CreateAuxBody() override;
     void DeleteAuxBody(IAuxBody* aux) override;
@@ -172,7 +173,6 @@ private:
 
     // First, so that it takes the padding at the end of the base classes, not a word of its own.
     bool m_attached = false;
-    ITextDocument* m_document = nullptr;
     CBlock* m_parent = nullptr;
     Korv::CPtr<CBlock> m_previous;
     Korv::CPtr<CBlock> m_next;
