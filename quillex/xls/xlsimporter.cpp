@@ -44,18 +44,23 @@ void KeepWhenEmptied(Text::IBlock* block)
     block->SetBlockFormat(format);
 }
 
-// Text at the start of a paragraph, taking the formats that are there.
-void InsertAtStart(Text::IParagraph* paragraph, const CUnicodeString& text)
-{
-    Text::ITextDocument* document = paragraph->GetDocument();
-    Korv::CPtr<Text::ITextPosition> start = document->CreatePosition(paragraph, 0);
-    document->ReplaceText(text, start.Get(), start.Get(), nullptr, 0);
-}
-
 const CUnicodeString& CellFontName()
 {
     static const CUnicodeString name(cellFontAttributeName);
     return name;
+}
+
+// A position at the place, made the first time and set anew after.
+Text::ITextPosition* PlaceAt(Korv::CPtr<Text::ITextPosition>& position, Text::ITextDocument& document,
+                             Text::IParagraph* paragraph, int offset)
+{
+    if (position)
+        position->Set(paragraph, offset);
+    else
+        position = document.CreatePosition(paragraph, offset);
+    if (!position)
+        KORV_INTERNAL_ERROR();
+    return position.Get();
 }
 
 CUnicodeString WithLineSeparators(const CUnicodeString& text)
@@ -551,7 +556,7 @@ void CImporter::ReadLabelSst(Korv::CArchive& ar, int size)
     Text::IBlock* cellBlock = paragraph->GetParent();
     KeepWhenEmptied(cellBlock);
     const CSstEntry& entry = m_globals.strings[index];
-    Korv::CPtr<Text::ITextRange> range = InsertRichText(paragraph, entry.text, entry.runs);
+    Text::ITextRange* range = InsertRichText(paragraph, entry.text, entry.runs);
     if (range && !range->IsEmpty())
     {
         const int xf = cell.xf == 0 ? defaultCellXf : cell.xf;
@@ -563,18 +568,38 @@ void CImporter::ReadLabelSst(Korv::CArchive& ar, int size)
     }
 }
 
-Korv::CPtr<Text::ITextRange> CImporter::InsertRichText(Text::IParagraph* paragraph, const CUnicodeString& text,
-                                                       const std::vector<CFormatRun>& runs)
+void CImporter::InsertAtStart(Text::IParagraph* paragraph, const CUnicodeString& text)
 {
-    if (!text.IsEmpty())
+    Text::ITextDocument* document = paragraph->GetDocument();
+    if (!document)
+        KORV_INTERNAL_ERROR();
+    Text::ITextPosition* start = PlaceAt(m_insertAt, *document, paragraph, 0);
+    document->ReplaceText(text, start, start, nullptr, 0);
+}
+
+Text::ITextRange* CImporter::InsertRichText(Text::IParagraph* paragraph, const CUnicodeString& text,
+                                            const std::vector<CFormatRun>& runs)
+{
+    if (text.Find(u'\n') >= 0)
         InsertAtStart(paragraph, WithLineSeparators(text));
+    else if (!text.IsEmpty())
+        InsertAtStart(paragraph, text);
     // The paragraph's characters, its mark included: the same pieces as its block range, whose
     // end would first be moved to the next paragraph and back again by every change over it.
-    const Korv::CPtr<Text::ITextPosition> start = m_document->CreatePosition(paragraph, 0);
-    const Korv::CPtr<Text::ITextPosition> end = m_document->CreatePosition(paragraph, paragraph->GetLength());
-    Korv::CPtr<Text::ITextRange> range = m_document->CreateRange(start.Get(), end.Get());
-    if (!range)
-        KORV_INTERNAL_ERROR();
+    if (m_cellRange)
+    {
+        m_cellRange->GetStart()->Set(paragraph, 0);
+        m_cellRange->GetEnd()->Set(paragraph, paragraph->GetLength());
+    }
+    else
+    {
+        const Korv::CPtr<Text::ITextPosition> start = m_document->CreatePosition(paragraph, 0);
+        const Korv::CPtr<Text::ITextPosition> end = m_document->CreatePosition(paragraph, paragraph->GetLength());
+        m_cellRange = m_document->CreateRange(start.Get(), end.Get());
+        if (!m_cellRange)
+            KORV_INTERNAL_ERROR();
+    }
+    Text::ITextRange* range = m_cellRange.Get();
     int limit = text.Length();
     for (auto run = runs.rbegin(); run != runs.rend(); ++run)
     {

@@ -53,12 +53,20 @@ private:
     void ReadTxo(Korv::CArchive& ar, int size);
     void ReadDrawingRecord(Korv::CArchive& ar);
     void AddShapeTexts(const Quillex::CRecord& record, Text::IAuxBody* body);
-    Korv::CPtr<Text::ITextRange> InsertRichText(Text::IParagraph* paragraph, const Korv::CUnicodeString& text,
-                                                const std::vector<CFormatRun>& runs);
+    // Text at the start of a paragraph, taking the formats that are there.
+    void InsertAtStart(Text::IParagraph* paragraph, const Korv::CUnicodeString& text);
+    // The paragraph's characters, its mark included, after the text went in; the range is the
+    // importer's one, set anew by the next call.
+    Text::ITextRange* InsertRichText(Text::IParagraph* paragraph, const Korv::CUnicodeString& text,
+                                     const std::vector<CFormatRun>& runs);
     void ReportPosition(const Korv::CArchive& ar);
     void ReportPosition(std::int64_t position);
 
     Korv::CPtr<Text::ITextDocument> m_document;
+    // Every cell's text goes in through the same position and is formatted over the same range,
+    // set anew each time, rather than through objects made and freed per cell.
+    Korv::CPtr<Text::ITextPosition> m_insertAt;
+    Korv::CPtr<Text::ITextRange> m_cellRange;
     CWorkbookGlobals m_globals;
     Korv::CUnicodeString m_numberText;
     Korv::CPtr<CFormatStorage> m_formats;

@@ -609,8 +609,13 @@ void CSheetImporter::FillCell(const CCellRecord& record, int y)
             const CUnicodeString& text = m_formatter.GetText(*properties);
             if (!text.IsEmpty())
             {
-                Korv::CPtr<Text::ITextPosition> position = document->CreatePosition(paragraph, 0);
-                document->ReplaceText(text, position.Get(), position.Get(), nullptr, 0);
+                if (m_insertAt)
+                    m_insertAt->Set(paragraph, 0);
+                else
+                    m_insertAt = document->CreatePosition(paragraph, 0);
+                if (!m_insertAt)
+                    KORV_INTERNAL_ERROR();
+                document->ReplaceText(text, m_insertAt.Get(), m_insertAt.Get(), nullptr, 0);
             }
         }
     }

@@ -13,6 +13,8 @@
 
 #include <xmltools/xmlparser.h>
 
+#include <text/position.h>
+
 #include <korv/geometry.h>
 #include <korv/hashmap.h>
 #include <korv/object.h>
@@ -178,6 +180,8 @@ private:
     std::vector<CHyperlinkRecord> m_hyperlinks;
     std::unordered_map<int, Korv::CPtr<Text::IBlock>> m_rows;
     CSheetCellMap m_cells;
+    // Where a value cell's text goes in: one position set anew per cell.
+    Korv::CPtr<Text::ITextPosition> m_insertAt;
     // The c element being read, null between cells and while a blank cell joins the run before it.
     CCellRecord* m_cell = nullptr;
     bool m_joining = false;

@@ -1,12 +1,15 @@
 // Paragraphs in the block tree: order keys, the paragraph limit, split and merge.
 #include "paragraph_helpers.h"
 
+#include "engine/tableimpl.h"
+
 #include <text/style.h>
 #include <text/textattribute.h>
 
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 
 using namespace Text;
 using namespace TextTests;
@@ -275,6 +278,83 @@ TEST_F(Structure, MergeJoinsTouchingRunsOfEqualLevelSpanningValues)
         ASSERT_TRUE(p->FindAnyObjectForward(b, e, u"o", 0));
         EXPECT_EQ(p->GetObjectAt(u"o", 2), spans ? static_cast<Korv::IObject*>(left.Get()) : right.Get());
         EXPECT_EQ(e, spans ? 3 : 2);
+    }
+}
+// Told when its source goes (by then only the block part of a paragraph is left): what it is then.
+class CReleaseWitness : public IGenericNotifyListener
+{
+public:
+    bool told = false, inDocument = true, linked = true;
+    void OnSourceReleased(Korv::IObject* source) override
+    {
+        auto* block = dynamic_cast<CBlock*>(source);
+        ASSERT_NE(block, nullptr);
+        told = true;
+        inDocument = block->GetDocument() != nullptr;
+        linked = block->GetParent() != nullptr;
+    }
+};
+
+TEST_F(Structure, BlocksOutlivingTheirDocumentAreLeftUnlinkedDetachedAndWithoutKeys)
+{
+    // A sheet's shape: table, row, cell, paragraph. The held block and every paragraph under it
+    // leave the dying document the way a removal leaves them.
+    for (const std::string held : {"row", "cell", "paragraph", "none"})
+    {
+        SCOPED_TRACE(held);
+        CParagraphDocument doc;
+        CPtr<CTable> table(new CTable());
+        doc.body->AppendChild(table.Get());
+        CPtr<CBlock> row(new CBlock());
+        table->AppendChild(row.Get());
+        CPtr<CTableCell> cells[2] = {CPtr<CTableCell>(new CTableCell()), CPtr<CTableCell>(new CTableCell())};
+        CParagraph* paragraphs[2];
+        for (int i = 0; i < 2; ++i)
+        {
+            row->AppendChild(cells[i].Get());
+            paragraphs[i] = doc.Add(u"12", cells[i].Get());
+        }
+        // Nothing holds the second paragraph but its cell; it is watched as it goes.
+        CReleaseWitness witness;
+        static_cast<IGenericNotifySource*>(paragraphs[1])->AddListener(&witness);
+        CPtr<CBlock> keep;
+        if (held == "row")
+            keep = row;
+        else if (held == "cell")
+            keep = CPtr<CBlock>(cells[0].Get());
+        else if (held == "paragraph")
+            keep = CPtr<CBlock>(paragraphs[0]);
+        CPtr<CParagraph> first(paragraphs[0]);
+        table.Reset();
+        row.Reset();
+        for (auto& cell : cells)
+            cell.Reset();
+        doc.document.Reset();
+
+        if (keep)
+        {
+            EXPECT_EQ(keep->GetParent(), nullptr);
+            EXPECT_FALSE(keep->IsAttached());
+        }
+        EXPECT_EQ(first->GetDocument(), nullptr);
+        EXPECT_EQ(first->GetOrderKey(), 0u);
+        EXPECT_FALSE(first->IsAttached());
+        EXPECT_EQ(first->GetParent() != nullptr, held == "row" || held == "cell");
+        if (held == "row")
+        {
+            // The row keeps its cells and their paragraphs, out of any document.
+            EXPECT_FALSE(witness.told);
+            EXPECT_EQ(first->GetParent()->GetParent(), keep.Get());
+            EXPECT_EQ(paragraphs[1]->GetDocument(), nullptr);
+            EXPECT_EQ(paragraphs[1]->GetOrderKey(), 0u);
+            static_cast<IGenericNotifySource*>(paragraphs[1])->RemoveListener(&witness);
+        }
+        else
+        {
+            EXPECT_TRUE(witness.told);
+            EXPECT_FALSE(witness.inDocument);
+            EXPECT_FALSE(witness.linked);
+        }
     }
 }
 } // namespace

@@ -16,25 +16,25 @@ template <class D, class B> D* CachedCast(B* object)
 {
     if (!object)
         return nullptr;
+    // The subobject's virtual table pointer names both the dynamic type and the subobject's place
+    // in it (its offset to the whole object is kept in the table), so it is the key: a hit costs
+    // one load and one compare, without typeid or a cast to the whole object. A class whose table
+    // two libraries each have gets an entry for each, with the same answer.
     struct CEntry
     {
-        const std::type_info* Type = nullptr;
-        std::ptrdiff_t Within = 0; // the interface's distance from the start of the whole object
+        const void* Table = nullptr;
         std::ptrdiff_t Offset = 0; // the engine class's distance from the interface
         bool Found = false;
     };
     constexpr std::uintptr_t slots = 16;
     thread_local CEntry cache[slots];
-    const std::type_info* type = &typeid(*object);
-    const char* whole = static_cast<const char*>(dynamic_cast<const void*>(object));
+    const void* table = *reinterpret_cast<const void* const*>(object);
+    CEntry& entry = cache[(reinterpret_cast<std::uintptr_t>(table) >> 4) % slots];
     const char* at = reinterpret_cast<const char*>(object);
-    const std::ptrdiff_t within = at - whole;
-    CEntry& entry = cache[(reinterpret_cast<std::uintptr_t>(type) >> 4 ^ std::uintptr_t(within)) % slots];
-    if (entry.Type == type && entry.Within == within)
+    if (entry.Table == table)
         return entry.Found ? reinterpret_cast<D*>(const_cast<char*>(at) + entry.Offset) : nullptr;
     D* result = dynamic_cast<D*>(object);
-    entry.Type = type;
-    entry.Within = within;
+    entry.Table = table;
     entry.Found = result != nullptr;
     entry.Offset = result ? reinterpret_cast<const char*>(result) - at : 0;
     return result;

@@ -1,5 +1,7 @@
 #include "engine/attributedobjectimpl.h"
 
+#include "engine/attributenametable.h"
+
 #include "engine/documentimpl.h"
 #include "engine/repeatobjectcollection.h"
 #include "engine/sortedentries.h"
@@ -18,6 +20,10 @@ CNamedObjectCollection* GetNamedCollection(ITextDocument* document)
     if (!document)
         return nullptr;
     return &CTextDocument::FromInterface(document).GetNamedObjects();
+}
+
+CAttributedObject::CBagName::CBagName(const Korv::CUnicodeString& name) : m_name(&CAttributeNameTable::Intern(name))
+{
 }
 
 const CAttributedObject::CBag& CAttributedObject::Bag() const
@@ -92,12 +98,11 @@ void CAttributedObject::DetachFromDocument()
 
 void CAttributedObject::FollowDocument(bool attach)
 {
-    if (m_following)
+    // Without values there is nothing to follow, nor a ring to be caught in.
+    if (!m_attributes || m_attributes->Following)
         return;
-    m_following = true;
+    m_attributes->Following = true;
     CNamedObjectCollection* target = attach ? GetNamedCollection(m_attributeDocument) : nullptr;
-    if (!m_attributes)
-        return;
     for (auto& [name, holder] : *m_attributes)
     {
         holder.SetCollection(target);
@@ -108,11 +113,9 @@ void CAttributedObject::FollowDocument(bool attach)
 
 void CAttributedObject::ClearFollowMarks()
 {
-    if (!m_following)
+    if (!m_attributes || !m_attributes->Following)
         return;
-    m_following = false;
-    if (!m_attributes)
-        return;
+    m_attributes->Following = false;
     for (auto& [name, holder] : *m_attributes)
         if (auto* nested = CachedCast<CAttributedObject>(holder.Get()))
             nested->ClearFollowMarks();
@@ -133,7 +136,7 @@ void CAttributedObject::CopyAttributesTo(CAttributedObject& target, bool duplica
     CRepeatObjectCollection& repeat = CRepeatObjectCollection::Current();
     CNamedObjectCollection* collection = GetNamedCollection(target.m_attributeDocument);
     // A snapshot: a copy may land in this very bag when target is this object.
-    std::vector<std::pair<Korv::CUnicodeString, Korv::CPtr<Korv::IObject>>> values;
+    std::vector<std::pair<CBagName, Korv::CPtr<Korv::IObject>>> values;
     for (const auto& [name, holder] : Bag())
         values.emplace_back(name, holder.Get());
     for (const auto& [name, value] : values)
@@ -142,7 +145,7 @@ void CAttributedObject::CopyAttributesTo(CAttributedObject& target, bool duplica
             duplicate ? repeat.DuplicateOnce(value.Get()) : repeat.ShareOnce(value.Get());
         if (!copy)
             continue;
-        target.Erase(name);
+        target.Erase(name.Get());
         target.MutableBag().emplace(name, CNamedCollectionRef(copy.Get(), collection));
     }
 }
@@ -162,7 +165,7 @@ void CAttributedObject::Serialize(Korv::CArchive& ar)
         CRepeatObjectCollection& repeat = CRepeatObjectCollection::Current();
         for (const auto* entry : SortedEntries(Bag()))
         {
-            ar << entry->first;
+            ar << entry->first.Get();
             repeat.WriteObject(ar, entry->second.Get());
         }
         return;

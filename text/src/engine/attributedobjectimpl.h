@@ -60,17 +60,31 @@ public:
 
 private:
     void CopyAttributesTo(CAttributedObject& target, bool duplicate) const;
-    // Bags may hold each other in a ring: each is visited once. The mark on the bags of the walk
-    // costs no memory, so that a detach in a destructor cannot fail for want of it.
+    // Bags may hold each other in a ring: each is visited once. The mark is kept in the bag itself,
+    // so that it costs no memory and a detach in a destructor cannot fail for want of it.
     void FollowDocument(bool attach);
     void ClearFollowMarks();
+
+    // A name in a bag: the attribute-name table's entry, so that the thousands of cells of an
+    // import that carry the same few names keep no copy of them each.
+    class CBagName
+    {
+    public:
+        explicit CBagName(const Korv::CUnicodeString& name);
+        operator const Korv::CUnicodeString&() const { return *m_name; }
+        const Korv::CUnicodeString& Get() const { return *m_name; }
+        friend bool operator<(const CBagName& a, const CBagName& b) { return a.Get() < b.Get(); }
+
+    private:
+        const Korv::CUnicodeString* m_name;
+    };
 
     // Blocks carry a few attributes each, so a short list searched in order costs less than a
     // hash table per block.
     class CBag
     {
     public:
-        using value_type = std::pair<Korv::CUnicodeString, CNamedCollectionRef>;
+        using value_type = std::pair<CBagName, CNamedCollectionRef>;
         using iterator = value_type*;
         using const_iterator = const value_type*;
 
@@ -81,7 +95,7 @@ private:
         size_t size() const { return static_cast<size_t>(m_entries.GetSize()); }
         const_iterator find(const Korv::CUnicodeString& name) const
         {
-            return std::find_if(begin(), end(), [&](const value_type& entry) { return entry.first == name; });
+            return std::find_if(begin(), end(), [&](const value_type& entry) { return entry.first.Get() == name; });
         }
         void erase(const Korv::CUnicodeString& name)
         {
@@ -92,8 +106,13 @@ private:
         // The name is not in the bag.
         void emplace(const Korv::CUnicodeString& name, CNamedCollectionRef&& holder)
         {
-            m_entries.Add(value_type(name, std::move(holder)));
+            m_entries.Add(value_type(CBagName(name), std::move(holder)));
         }
+        void emplace(const CBagName& name, CNamedCollectionRef&& holder) { m_entries.Add(value_type(name, std::move(holder))); }
+
+        // Set while a walk that makes the registrations follow the document is in this bag; bags
+        // may hold each other in a ring, and each is visited once.
+        bool Following = false;
 
     private:
         // The first entry lives in the bag itself: one heap block for a block's usual one attribute.
@@ -110,6 +129,5 @@ private:
 
     std::unique_ptr<CBag> m_attributes;
     ITextDocument* m_attributeDocument = nullptr;
-    bool m_following = false;
 };
 } // namespace Text

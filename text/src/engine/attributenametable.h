@@ -15,7 +15,7 @@ class TEXT_API CAttributeNameTable
 {
 public:
     // The table's entry equal to name (exact, case-sensitive), entered on first use. Entries are
-    // never removed or changed, so the reference stays valid; callers copy it at once. Any
+    // never removed or changed, so the reference stays valid as long as the process runs. Any
     // thread may call it.
     static const Korv::CUnicodeString& Intern(const Korv::CUnicodeString& name);
     // The number of entries, for diagnostics.
@@ -24,6 +24,7 @@ public:
 private:
     CAttributeNameTable() = default;
     static CAttributeNameTable& Instance();
+    static const Korv::CUnicodeString& Enter(const Korv::CUnicodeString& name);
 
     std::mutex m_lock;
     std::unordered_set<Korv::CUnicodeString> m_names;

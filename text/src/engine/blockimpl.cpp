@@ -37,7 +37,7 @@ CBlock::~CBlock()
 // The property setters ask the block's document for its undo receiver, so a change needs one.
 void CBlock::RequireDocumentForChange() const
 {
-    KORV_ASSERT(m_document);
+    KORV_ASSERT(GetAttributeDocument());
 }
 
 CBlock* CBlock::FromInterface(IBlock* block)
@@ -57,11 +57,19 @@ const CBlock* CBlock::FromInterface(const IBlock* block)
 void CBlock::SilentlyUnlinkChildren()
 {
     while (m_firstChild)
-    {
-        Korv::CPtr<CBlock> child = m_firstChild;
-        Unlink(child.Get());
+        UnlinkFirstChild();
+}
+
+void CBlock::UnlinkFirstChild()
+{
+    Korv::CPtr<CBlock> child = m_firstChild;
+    Unlink(child.Get());
+    // A child that nothing else holds dies with this reference, and its own destructor unlinks its
+    // children in turn: what being unlinked clears in its subtree is seen by no one, unless a
+    // listener is told of its going. A tree released whole thus visits each block once instead of
+    // once for each of its ancestors.
+    if (child->RefCount() > 1 || child->HasGenericListeners())
         child->OnUnlinked();
-    }
 }
 
 void CBlock::InsertBefore(IBlock* block)
@@ -146,7 +154,7 @@ void CBlock::CompleteInsertion(CBlock* block)
         throw;
     }
     if (m_attached)
-        RecordBlockAttachUndo(m_document, block);
+        RecordBlockAttachUndo(GetAttributeDocument(), block);
 }
 
 void CBlock::AttachWalk(std::vector<CBlock*>& attached)
@@ -164,7 +172,7 @@ void CBlock::AttachWalk(std::vector<CBlock*>& attached)
             throw;
         }
         attached.push_back(this);
-        CTextDocument& document = CTextDocument::FromInterface(m_document);
+        CTextDocument& document = CTextDocument::FromInterface(GetAttributeDocument());
         document.NotifyBlockAttached(m_parent, this);
         if (m_parent)
             m_parent->Notify(&IBlockNotification::OnChildAttached, static_cast<IBlock*>(m_parent),
@@ -176,7 +184,7 @@ void CBlock::AttachWalk(std::vector<CBlock*>& attached)
 
 void CBlock::AttachAsRoot()
 {
-    KORV_ASSERT(!m_parent && m_document);
+    KORV_ASSERT(!m_parent && GetAttributeDocument());
     std::vector<CBlock*> attached;
     try
     {
@@ -194,7 +202,7 @@ void CBlock::DetachOne()
 {
     OnDetach();
     m_attached = false;
-    CTextDocument::FromInterface(m_document).NotifyBlockDetached(m_parent, this);
+    CTextDocument::FromInterface(GetAttributeDocument()).NotifyBlockDetached(m_parent, this);
     if (m_parent)
         m_parent->Notify(&IBlockNotification::OnChildDetached, static_cast<IBlock*>(m_parent),
                          static_cast<IBlock*>(this));
@@ -215,7 +223,7 @@ Korv::CPtr<IBlock> CBlock::RemoveChild(IBlock* child)
     Korv::CPtr<IBlock> result(removed);
     if (m_attached)
     {
-        RecordBlockDetachUndo(m_document, removed);
+        RecordBlockDetachUndo(GetAttributeDocument(), removed);
         removed->DetachSubtree();
     }
     Unlink(removed);
@@ -227,6 +235,19 @@ void CBlock::RemoveAllChildren()
 {
     while (m_firstChild)
         RemoveChild(m_firstChild.Get());
+}
+
+void CBlock::ReleaseAllChildren()
+{
+    while (m_firstChild)
+    {
+        if (m_attached)
+        {
+            RecordBlockDetachUndo(GetAttributeDocument(), m_firstChild.Get());
+            m_firstChild->DetachSubtree();
+        }
+        UnlinkFirstChild();
+    }
 }
 
 void CBlock::Unlink(CBlock* child)
@@ -255,7 +276,6 @@ IBlock* CBlock::GetRoot() const
 
 void CBlock::SetDocument(ITextDocument* document)
 {
-    m_document = document;
     SetAttributeDocument(document);
 }
 
@@ -263,7 +283,7 @@ void CBlock::OnLinked()
 {
     // A root (an aux body listed by its document) keeps the document it was given.
     if (m_parent)
-        SetDocument(m_parent->m_document);
+        SetDocument(m_parent->GetAttributeDocument());
     for (Korv::CPtr<CBlock> child = m_firstChild; child; child = child->m_next)
         child->OnLinked();
 }
@@ -277,7 +297,7 @@ void CBlock::OnUnlinked()
 void CBlock::OnAttach()
 {
     CObjectCollection<IAuxBody>* auxBodies =
-        m_document ? &CTextDocument::FromInterface(m_document).GetAuxBodies() : nullptr;
+        GetAttributeDocument() ? &CTextDocument::FromInterface(GetAttributeDocument()).GetAuxBodies() : nullptr;
     try
     {
         for (CCollectionRef<IAuxBody>& aux : m_auxBodies)
@@ -305,21 +325,21 @@ void CBlock::InsertAuxBody(IAuxBody* aux, int index)
 {
     KORV_ASSERT(aux && index >= 0 && index <= GetAuxBodyCount());
     CObjectCollection<IAuxBody>* auxBodies =
-        m_attached ? &CTextDocument::FromInterface(m_document).GetAuxBodies() : nullptr;
+        m_attached ? &CTextDocument::FromInterface(GetAttributeDocument()).GetAuxBodies() : nullptr;
     m_auxBodies.insert(m_auxBodies.begin() + index, CCollectionRef<IAuxBody>(aux, auxBodies));
     NoteAuxBodiesChanged();
 }
 
 void CBlock::NoteAuxBodiesChanged() const
 {
-    if (m_document)
-        CTextDocument::FromInterface(m_document).NoteBlockAuxBodiesChanged();
+    if (GetAttributeDocument())
+        CTextDocument::FromInterface(GetAttributeDocument()).NoteBlockAuxBodiesChanged();
 }
 
 void CBlock::AssertValid() const
 {
     for (const CCollectionRef<IAuxBody>& aux : m_auxBodies)
-        KORV_ASSERT(CTextDocument::FromInterface(m_document).GetAuxBodies().IndexOf(aux.Get()) >= 0);
+        KORV_ASSERT(CTextDocument::FromInterface(GetAttributeDocument()).GetAuxBodies().IndexOf(aux.Get()) >= 0);
     for (CBlock* child = m_firstChild.Get(); child; child = child->m_next.Get())
     {
         KORV_ASSERT(child->m_parent == this);
@@ -393,7 +413,7 @@ void CBlock::SetStyle(IStyle* style)
     if (style == m_style.Get())
         return;
     RequireDocumentForChange();
-    RecordBlockSetStyleUndo(m_document, this);
+    RecordBlockSetStyleUndo(GetAttributeDocument(), this);
     m_style = style;
     Notify(&IBlockNotification::OnStyleChanged, static_cast<IBlock*>(this));
 }
@@ -411,7 +431,7 @@ void CBlock::SetCharFormat(const CCharFormat& format)
     if (m_charFormat && *m_charFormat == format)
         return;
     RequireDocumentForChange();
-    RecordBlockSetCharFormatUndo(m_document, this);
+    RecordBlockSetCharFormatUndo(GetAttributeDocument(), this);
     m_charFormat.Set(format);
     Notify(&IBlockNotification::OnFormatChanged, static_cast<IBlock*>(this));
 }
@@ -425,7 +445,7 @@ void CBlock::RemoveOwnFormat(CSharedFormat<F>& own, void (*record)(ITextDocument
     // An own copy of the empty format reads like none: its going changes no value.
     const bool changes = !(*own == F());
     if (changes)
-        record(m_document, this);
+        record(GetAttributeDocument(), this);
     own.reset();
     if (changes)
         Notify(&IBlockNotification::OnFormatChanged, static_cast<IBlock*>(this));
@@ -454,7 +474,7 @@ void CBlock::SetBlockFormat(const CBlockFormat& format)
     if (m_blockFormat && *m_blockFormat == format)
         return;
     RequireDocumentForChange();
-    RecordBlockSetBlockFormatUndo(m_document, this);
+    RecordBlockSetBlockFormatUndo(GetAttributeDocument(), this);
     m_blockFormat.Set(format);
     Notify(&IBlockNotification::OnFormatChanged, static_cast<IBlock*>(this));
 }

@@ -58,7 +58,8 @@ public:
     void AppendChild(IBlock* block) override;
     Korv::CPtr<IBlock> RemoveChild(IBlock* child) override;
     void RemoveAllChildren() override;
-    ITextDocument* GetDocument() const override { return m_document; }
+    // Kept in the attribute bag, whose document is the block's own.
+    ITextDocument* GetDocument() const override { return GetAttributeDocument(); }
     IBlock* GetRoot() const override;
     IAuxBody* CreateAuxBody() override;
     void DeleteAuxBody(IAuxBody* aux) override;
@@ -153,6 +154,10 @@ public:
     void AttachAsRoot();
     // Detaches the tree rooted here, deepest blocks first.
     void DetachSubtree();
+    // RemoveAllChildren for a tree that goes away: the same undo events and notifications, but a
+    // child that nothing else holds is let go without the walk that clears in its subtree what
+    // being unlinked clears, since no one sees it again.
+    void ReleaseAllChildren();
 
 private:
     void LoadRecord(Korv::CArchive& ar);
@@ -163,11 +168,11 @@ private:
     void DetachOne();
     void Unlink(CBlock* child);
     void SilentlyUnlinkChildren();
+    void UnlinkFirstChild();
     template <class F> void RemoveOwnFormat(CSharedFormat<F>& own, void (*record)(ITextDocument*, IBlock*));
 
     // First, so that it takes the padding at the end of the base classes, not a word of its own.
     bool m_attached = false;
-    ITextDocument* m_document = nullptr;
     CBlock* m_parent = nullptr;
     Korv::CPtr<CBlock> m_previous;
     Korv::CPtr<CBlock> m_next;

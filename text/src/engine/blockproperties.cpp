@@ -27,9 +27,9 @@ IAuxBody* CBlock::CreateAuxBody()
     // A block with text lists its aux body in the reading order of that text's start.
     int index = 0;
     if (Korv::CPtr<ITextRange> range = GetRange())
-        index = CTextDocument::FromInterface(m_document).GetAuxBodyInsertIndex(range->GetStart());
+        index = CTextDocument::FromInterface(GetAttributeDocument()).GetAuxBodyInsertIndex(range->GetStart());
     Korv::CPtr<CAuxBody> aux(new CAuxBody(this, CAuxBody::anchorBlock, index));
-    m_auxBodies.emplace_back(aux.Get(), AuxCollectionOf(m_document, m_attached));
+    m_auxBodies.emplace_back(aux.Get(), AuxCollectionOf(GetAttributeDocument(), m_attached));
     NoteAuxBodiesChanged();
     return aux.Get();
 }
@@ -41,7 +41,7 @@ void CBlock::DeleteAuxBody(IAuxBody* aux)
                            [&](const CCollectionRef<IAuxBody>& entry) { return entry.Get() == aux; });
     KORV_ASSERT(it != m_auxBodies.rend());
     const auto at = std::prev(it.base());
-    RecordDeleteAuxBlockUndo(m_document, this, aux, static_cast<int>(at - m_auxBodies.begin()));
+    RecordDeleteAuxBlockUndo(GetAttributeDocument(), this, aux, static_cast<int>(at - m_auxBodies.begin()));
     m_auxBodies.erase(at);
     NoteAuxBodiesChanged();
 }
@@ -103,7 +103,7 @@ void CBlock::CopyContentTo(CBlock* target, int) const
         auto* aux = dynamic_cast<CAuxBody*>(entry.Get());
         KORV_ASSERT(aux);
         Korv::CPtr<CAuxBody> copy = aux->DuplicateOnce();
-        target->m_auxBodies.emplace_back(copy.Get(), AuxCollectionOf(target->m_document, target->m_attached));
+        target->m_auxBodies.emplace_back(copy.Get(), AuxCollectionOf(target->GetAttributeDocument(), target->m_attached));
         target->NoteAuxBodiesChanged();
     }
 }
@@ -141,7 +141,7 @@ void CBlock::MoveAuxBodiesTo(CBlock* target, bool withAuxBodies) const
         for (const CCollectionRef<IAuxBody>& entry : m_auxBodies)
         {
             target->m_auxBodies.emplace_back(entry.Get(),
-                                             AuxCollectionOf(target->m_document, target->m_attached));
+                                             AuxCollectionOf(target->GetAttributeDocument(), target->m_attached));
             if (auto* aux = dynamic_cast<CAuxBody*>(entry.Get()))
                 aux->SetAnchorBlock(target);
             target->NoteAuxBodiesChanged();
@@ -151,8 +151,8 @@ void CBlock::MoveAuxBodiesTo(CBlock* target, bool withAuxBodies) const
 
 Korv::CPtr<IAttributePattern> CBlock::CreateAttributePattern()
 {
-    KORV_ASSERT(m_document);
-    Korv::CPtr<CAttributePattern> pattern(new CAttributePattern(&CTextDocument::FromInterface(m_document)));
+    KORV_ASSERT(GetAttributeDocument());
+    Korv::CPtr<CAttributePattern> pattern(new CAttributePattern(&CTextDocument::FromInterface(GetAttributeDocument())));
     pattern->CollectNamedAttributes(*this);
     pattern->AddObjects(m_auxBodies.Items());
     return Korv::CPtr<IAttributePattern>(pattern.Get());

@@ -101,6 +101,9 @@ std::uint64_t CTextDocument::AnchorKeyBound(const CParagraph* paragraph)
 
 void CTextDocument::ForgetAnchoredParagraph(const CParagraph* paragraph)
 {
+    // Asked of every paragraph that leaves the document; most documents anchor nothing.
+    if (m_paragraphAnchors.empty())
+        return;
     auto it = m_paragraphAnchors.find(paragraph);
     if (it == m_paragraphAnchors.end())
         return;

@@ -7,8 +7,10 @@
 
 #include <text/formats.h>
 
+#include <atomic>
 #include <cstddef>
 #include <typeinfo>
+
 
 namespace Text
 {
@@ -26,7 +28,7 @@ CTextDocument::~CTextDocument()
     ReleaseUndoReceiver();
     if (m_body)
     {
-        m_body->RemoveAllChildren();
+        m_body->ReleaseAllChildren();
         m_body->DetachSubtree();
         m_body.Reset();
     }
@@ -36,13 +38,25 @@ CTextDocument::~CTextDocument()
 
 CTextDocument& CTextDocument::FromInterface(ITextDocument* document)
 {
-    // Asked on nearly every edit: an object of exactly this class has the engine class at one
-    // fixed distance from its interface, found with the first one.
-    if (document && typeid(*document) == typeid(CTextDocument))
+    // Asked on nearly every edit and for every block of a walk. An object of exactly this class has
+    // the engine class at one fixed distance from its interface, and its interface one virtual
+    // table pointer: both are learnt from the first one, so that a later one costs one compare.
+    static std::atomic<const void*> exactTable{nullptr};
+    static std::atomic<std::ptrdiff_t> exactOffset{0};
+    if (document)
     {
-        static const std::ptrdiff_t offset =
-            reinterpret_cast<char*>(dynamic_cast<CTextDocument*>(document)) - reinterpret_cast<char*>(document);
-        return *reinterpret_cast<CTextDocument*>(reinterpret_cast<char*>(document) + offset);
+        const void* table = *reinterpret_cast<const void* const*>(document);
+        if (table == exactTable.load(std::memory_order_acquire))
+            return *reinterpret_cast<CTextDocument*>(reinterpret_cast<char*>(document) +
+                                                     exactOffset.load(std::memory_order_relaxed));
+        if (typeid(*document) == typeid(CTextDocument))
+        {
+            const std::ptrdiff_t offset =
+                reinterpret_cast<char*>(dynamic_cast<CTextDocument*>(document)) - reinterpret_cast<char*>(document);
+            exactOffset.store(offset, std::memory_order_relaxed);
+            exactTable.store(table, std::memory_order_release);
+            return *reinterpret_cast<CTextDocument*>(reinterpret_cast<char*>(document) + offset);
+        }
     }
     auto* engine = CachedCast<CTextDocument>(document);
     KORV_ASSERT(engine);

@@ -125,7 +125,7 @@ bool CNamedCollectionRef::IsNamedAttribute(Korv::IObject* object)
 }
 
 CNamedCollectionRef::CNamedCollectionRef(Korv::IObject* object, CNamedObjectCollection* candidate)
-    : m_object(object), m_collection(IsNamedAttribute(object) ? candidate : nullptr)
+    : m_object(object), m_collection(candidate && IsNamedAttribute(object) ? candidate : nullptr)
 {
     Register();
 }
@@ -156,7 +156,8 @@ void CNamedCollectionRef::SetCollection(CNamedObjectCollection* candidate)
 
 void CNamedCollectionRef::Assign(Korv::IObject* object, CNamedObjectCollection* candidate)
 {
-    CNamedObjectCollection* collection = IsNamedAttribute(object) ? candidate : nullptr;
+    // Without a candidate (a value leaving its document) there is nothing to ask of the value.
+    CNamedObjectCollection* collection = candidate && IsNamedAttribute(object) ? candidate : nullptr;
     if (object == m_object.Get() && collection == m_collection)
         return;
     Korv::CPtr<Korv::IObject> keep(object);

@@ -219,16 +219,16 @@ void CRepeatObjectCollection::BeginLoading(const Korv::CArchive& ar)
     m_state = stateLoading;
 }
 
-int CRepeatObjectCollection::KeyFor(const Korv::IObject* object)
+CRepeatObjectCollection::CStoredObject& CRepeatObjectCollection::EntryFor(const Korv::IObject* object)
 {
     auto it = m_stored.find(object);
     if (it != m_stored.end())
-        return it->second.key;
+        return it->second;
     KORV_ASSERT(m_lastKey < INT32_MAX);
     CStoredObject& entry = m_stored[object];
     entry.object = const_cast<Korv::IObject*>(object);
     entry.key = ++m_lastKey;
-    return entry.key;
+    return entry;
 }
 
 void CRepeatObjectCollection::WriteObject(Korv::CArchive& ar, const Korv::IObject* object)
@@ -240,9 +240,9 @@ void CRepeatObjectCollection::WriteObject(Korv::CArchive& ar, const Korv::IObjec
         ar << std::int32_t(0);
         return;
     }
-    int key = c.KeyFor(object);
-    CStoredObject& entry = c.m_stored[object];
-    ar << std::int32_t(key);
+    // One look-up: an archive of a large sheet refers to hundreds of thousands of objects.
+    CStoredObject& entry = c.EntryFor(object);
+    ar << std::int32_t(entry.key);
     if (entry.written)
         return;
     // Marked before the content is written: a reference back to it from inside is a bare key.

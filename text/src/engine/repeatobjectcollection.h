@@ -145,15 +145,17 @@ private:
     const CRepeatObjectCollection& Effective() const;
     void BeginStoring(const Korv::CArchive& ar);
     void BeginLoading(const Korv::CArchive& ar);
-    int KeyFor(const Korv::IObject* object);
-    bool IsBeingRead(int key) const;
-
     struct CStoredObject
     {
         Korv::CPtr<Korv::IObject> object; // held so that its address stays unique
         int key = 0;
         bool written = false;
     };
+    // The object's entry, given the next key the first time.
+    CStoredObject& EntryFor(const Korv::IObject* object);
+    int KeyFor(const Korv::IObject* object) { return EntryFor(object).key; }
+    bool IsBeingRead(int key) const;
+
     struct CReadFrame
     {
         int key;

@@ -14,6 +14,11 @@ void WriteAttributeName(Korv::CArchive& ar, const Korv::CUnicodeString& name)
     CRepeatObjectCollection::Current().WriteName(ar, name);
 }
 
+const Korv::CUnicodeString& InternAttributeName(const Korv::CUnicodeString& name)
+{
+    return CAttributeNameTable::Intern(name);
+}
+
 Korv::CUnicodeString ReadAttributeName(Korv::CArchive& ar)
 {
     return CAttributeNameTable::Intern(CRepeatObjectCollection::Current().ReadName(ar));

@@ -28,6 +28,8 @@ namespace Text
 // table. Without a current collection both raise the internal error.
 TEXT_API void WriteAttributeName(Korv::CArchive& ar, const Korv::CUnicodeString& name);
 TEXT_API Korv::CUnicodeString ReadAttributeName(Korv::CArchive& ar);
+// The attribute-name table's entry equal to the name; it stays valid as long as the process runs.
+TEXT_API const Korv::CUnicodeString& InternAttributeName(const Korv::CUnicodeString& name);
 
 template <class T, class Traits = CStripValueTraits<T>> class CMapArray
 {
@@ -43,7 +45,7 @@ public:
             return *this;
         Reset();
         for (const CEntry& entry : other.Entries())
-            Enter(entry.Name, std::make_unique<CStrips>(*entry.Strips));
+            Enter(*entry.Name, std::make_unique<CStrips>(*entry.Strips));
         m_length = other.m_length;
         return *this;
     }
@@ -55,7 +57,7 @@ public:
 
     // The names in the order they were entered, with their strips.
     int GetNameCount() const { return static_cast<int>(Entries().size()); }
-    const Korv::CUnicodeString& GetName(int index) const { return EntryAt(index).Name; }
+    const Korv::CUnicodeString& GetName(int index) const { return *EntryAt(index).Name; }
     const CStrips& GetStripsAt(int index) const { return *EntryAt(index).Strips; }
     CStrips& GetStripsAt(int index) { return *EntryAt(index).Strips; }
 
@@ -145,7 +147,7 @@ public:
     {
         names.RemoveAll();
         for (const CEntry& entry : Entries())
-            names.Add(entry.Name);
+            names.Add(*entry.Name);
     }
 
     void Delete(int position, int count)
@@ -185,10 +187,10 @@ public:
             return 0;
         KORV_ASSERT(other.m_length <= INT32_MAX - m_length);
         for (const CEntry& entry : other.Entries())
-            GetOrCreateStrips(entry.Name);
+            GetOrCreateStrips(*entry.Name);
         for (CEntry& entry : Entries())
         {
-            if (const CStrips* pasted = other.FindStrips(entry.Name))
+            if (const CStrips* pasted = other.FindStrips(*entry.Name))
                 entry.Strips->InsertArray(*pasted, position);
             else
                 entry.Strips->Insert(position, other.m_length);
@@ -237,7 +239,7 @@ public:
             ar.WriteCount(GetNameCount());
             for (CEntry& entry : Entries())
             {
-                WriteAttributeName(ar, entry.Name);
+                WriteAttributeName(ar, *entry.Name);
                 entry.Strips->Serialize(ar);
             }
             return;
@@ -269,7 +271,8 @@ private:
 
     struct CEntry
     {
-        Korv::CUnicodeString Name;
+        // The attribute-name table's entry: a paragraph's strips keep no copy of their names.
+        const Korv::CUnicodeString* Name;
         std::unique_ptr<CStrips> Strips; // stays put while other names come and go
     };
 
@@ -287,7 +290,7 @@ private:
     CStrips& Enter(const Korv::CUnicodeString& name, std::unique_ptr<CStrips> strips)
     {
         auto& entries = MutableEntries();
-        entries.push_back(CEntry{name, std::move(strips)});
+        entries.push_back(CEntry{&InternAttributeName(name), std::move(strips)});
         try
         {
             if (m_names->Index)
@@ -296,7 +299,7 @@ private:
             {
                 auto index = std::make_unique<std::unordered_map<Korv::CUnicodeString, size_t>>();
                 for (size_t i = 0; i < entries.size(); ++i)
-                    index->emplace(entries[i].Name, i);
+                    index->emplace(*entries[i].Name, i);
                 m_names->Index = std::move(index);
             }
         }
@@ -324,7 +327,7 @@ private:
             return it == m_names->Index->end() ? npos : it->second;
         }
         for (size_t i = 0; i < Entries().size(); ++i)
-            if (Entries()[i].Name == name)
+            if (Entries()[i].Name == &name || *Entries()[i].Name == name)
                 return i;
         return npos;
     }

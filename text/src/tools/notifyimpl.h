@@ -116,6 +116,7 @@ protected:
     // A second call is an internal error; the listeners' exceptions are not caught.
     void ReleaseListeners();
     bool IsReleased() const { return m_released; }
+    bool HasGenericListeners() const { return m_listeners.Count() > 0; }
 
 private:
     CListenerArray<Korv::IObject> m_listeners;
