@@ -68,7 +68,7 @@ CUnicodeString WithLineSeparators(const CUnicodeString& text)
     CUnicodeString result = text;
     for (char16_t& c : result.Std())
         if (c == u'\n')
-            c = u'\u2028';
+            c = Text::lineSeparator;
     return result;
 }
 

@@ -45,9 +45,9 @@ CUnicodeString NormalizeSharedStringText(const CUnicodeString& text)
     std::u16string out;
     out.reserve(static_cast<size_t>(text.Length()));
     for (const char16_t unit : text.Std())
-        if (unit == u'\u2028' || unit == u'\u2029')
+        if (unit == Text::lineSeparator || unit == Text::paragraphMark)
             out += u"\r\n";
-        else if (unit != u'\uFFFC')
+        else if (unit != Text::objectReplacementChar)
             out += unit;
     return CUnicodeString(std::move(out));
 }

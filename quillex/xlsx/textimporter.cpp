@@ -89,7 +89,7 @@ void CTextImporter::Characters(const Korv::CUnicodeString& text)
     piece.reserve(static_cast<size_t>(text.Length()));
     for (const char16_t unit : text.Std())
         if (unit == u'\n')
-            piece += u'\u2028';
+            piece += Text::lineSeparator;
         else if (unit != u'\r')
             piece += unit;
     m_pending += Korv::CUnicodeString(std::move(piece));
