@@ -1,6 +1,7 @@
-// The presentation and workbook writers reopen the package an import kept from its bytes in
-// memory: they need no temporary folder, and an entry of it that cannot be read is damage at
-// export, found before the target is touched, instead of being carried on unread.
+// The presentation and workbook writers reopen the package an import kept from its
+// bytes in memory: neither the import nor the export needs a temporary folder, and an entry of it
+// that cannot be read is damage at export, found before the target is touched, instead of being
+// carried on unread.
 #include "frameworktestsupport.h"
 #include "textfiltertestsupport.h"
 
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,6 +38,14 @@ const CKeptCase keptCases[] = {
     {"pptx/sample.pptx", "PptxFilter", "PptxFilter", u"out.pptx"},
     {"pptx/sample.pptx", "PptxFilter", "PptxXmlFilter", u"out.xml"},
     {"xlsx/sample.xlsx", "XlsxFilter", "XlsxFilter", u"out.xlsx"},
+};
+
+// The single-file form is kept as a zip package made in memory.
+const CKeptCase flatCases[] = {
+    {"pptx/sample-flat.xml", "PptxXmlFilter", "PptxFilter", u"out.pptx"},
+    {"pptx/sample-flat.xml", "PptxXmlFilter", "PptxXmlFilter", u"out.xml"},
+    {"docx/structure-flat.xml", "DocxXmlFilter", "WordDocXFilter", u"out.docx"},
+    {"docx/structure-flat.xml", "DocxXmlFilter", "DocxXmlFilter", u"out.xml"},
 };
 
 Quillex::ITextFormatFilter* FindFilter(const char* name)
@@ -106,18 +116,20 @@ TEST(KeptPackage, AnEntryThatCannotBeReadIsDamageAtExport)
     }
 }
 
-// Reopening the kept package writes nothing outside the target's folder: a temporary folder that
-// cannot be used does not stop the export.
+// Keeping the package and reopening it write nothing outside the target's folder: a temporary
+// folder that cannot be used stops neither the import nor the export.
 TEST(KeptPackage, ExportNeedsNoTemporaryFolder)
 {
-    for (const CKeptCase& c : keptCases)
+    std::vector<CKeptCase> cases(std::begin(keptCases), std::end(keptCases));
+    cases.insert(cases.end(), std::begin(flatCases), std::end(flatCases));
+    for (const CKeptCase& c : cases)
     {
         SCOPED_TRACE(std::string(c.fixture) + " to " + c.exportFilter);
         CTempFolder folder;
-        auto document = Import(c.importFilter, FrameworkTests::Fixture(c.fixture));
         const CUnicodeString target = folder.File(c.target);
         {
             const CScopedEnvironment tmp("TMPDIR", folder.File(u"missing").ToUtf8());
+            auto document = Import(c.importFilter, FrameworkTests::Fixture(c.fixture));
             FindFilter(c.exportFilter)->Export(document.Get(), target, nullptr, nullptr);
         }
         EXPECT_NE(Import(c.exportFilter, target)->GetBody()->GetFirstChild(), nullptr);
