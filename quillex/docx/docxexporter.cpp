@@ -136,9 +136,10 @@ void CDocxExporter::Export()
         m_counters.bookmarkIds =
             std::max(m_counters.bookmarkIds, HighestKeptRangeId(m_document.Get(), m_document->GetAuxBody(i)));
     Korv::CheckExportTarget(m_path); // before any work: the package is written last
-    // Reopening the kept package, the main part, the other parts and the zip save each take a share.
-    QlxUtils::CProgressStage open(m_progress, 0, 10), mainPart(m_progress, 10, 60), parts(m_progress, 60, 65),
-        save(m_progress, 65, 100);
+    // Reopening the kept package, the main part, the other parts, checking the entries the zip form
+    // copies and the save each take a share.
+    QlxUtils::CProgressStage open(m_progress, 0, 10), mainPart(m_progress, 10, 60), parts(m_progress, 60, 70),
+        check(m_progress, 70, 80), save(m_progress, 80, 100);
     OpenPackage(&open);
     ExportStyles();
     if (m_counters.foreign.newPackage)
@@ -151,6 +152,8 @@ void CDocxExporter::Export()
         WriteNewPackageParts();
     m_package->SaveParts();
     parts.Done();
+    if (m_packageKind == CPackage::zipKind) // the single-file form reads every part as it writes it
+        m_package->GetPartFiles().CheckCopiedEntries(&check);
     m_package->Save(m_path, m_packageKind, &save);
     m_package.reset();
 }

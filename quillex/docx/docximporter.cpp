@@ -15,7 +15,6 @@
 #include <korv/exception.h>
 #include <korv/file.h>
 #include <korv/filesystem.h>
-#include <korv/tempfile.h>
 
 
 namespace OXml
@@ -44,16 +43,14 @@ void AttachProperties(CDocxPackage& package, Text::ITextDocument& document)
 }
 
 // The writer reopens the kept package, always in the zip form: a zip source's own bytes, read
-// once and never unpacked; a flat one saved as a zip.
+// once and never unpacked; a flat one saved as a zip in memory.
 void KeepPackage(CDocxPackage& package, Text::ITextDocument& document, IProgressCallback* progress)
 {
     Korv::CPtr<Quillex::CFileStorage> storage = package.GetPartFiles().GetSourceCopy();
     if (!storage)
     {
         package.SaveParts();
-        Korv::CTemporaryFileName temp(u"tmp");
-        package.Save(temp.Name(), CPackage::zipKind, progress);
-        storage = Korv::CPtr<Quillex::CFileStorage>(new Quillex::CFileStorage(temp.Name()));
+        storage = package.SaveZipInMemory(progress);
     }
     QlxUtils::CProgressStage(progress).Done();
     document.SetAttribute(packageAttributeName, storage.Get());

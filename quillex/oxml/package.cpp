@@ -209,6 +209,30 @@ void CPackage::Save(const Korv::CUnicodeString& target, int kind, IProgressCallb
     output.Commit();
 }
 
+void CPackage::AddParts(Zlib::CZipArchive& archive, QlxUtils::CProgressStage& write)
+{
+    const std::vector<Korv::CUnicodeString> parts = m_files->List();
+    for (size_t i = 0; i < parts.size(); ++i)
+    {
+        write.Report(static_cast<std::int64_t>(i), static_cast<std::int64_t>(parts.size()) * 2);
+        archive.AddData(MakePartName(m_folder, parts[i], false), ReadPartFile(parts[i]));
+    }
+}
+
+Korv::CPtr<Quillex::CFileStorage> CPackage::SaveZipInMemory(IProgressCallback* progress)
+{
+    if (m_files->HasSource())
+        KORV_INTERNAL_ERROR(); // a zip source keeps its own bytes (CPackageFiles::KeepSource)
+    QlxUtils::CProgressStage write(progress);
+    Zlib::CZipArchive archive;
+    archive.CreateInMemory(u"package");
+    Korv::CPtr<Quillex::CFileStorage> kept(new Quillex::CFileStorage);
+    AddParts(archive, write);
+    kept->bytes = archive.CloseToMemory([&write](int percent) { return write.ReportProgress(50 + percent / 2); });
+    write.Done();
+    return kept;
+}
+
 void CPackage::SaveZip(const Korv::CUnicodeString& target, IProgressCallback* progress)
 {
     if (!m_files->HasSource())
@@ -216,12 +240,7 @@ void CPackage::SaveZip(const Korv::CUnicodeString& target, IProgressCallback* pr
         QlxUtils::CProgressStage write(progress);
         Zlib::CZipArchive archive;
         archive.Create(target);
-        const std::vector<Korv::CUnicodeString> parts = m_files->List();
-        for (size_t i = 0; i < parts.size(); ++i)
-        {
-            write.Report(static_cast<std::int64_t>(i), static_cast<std::int64_t>(parts.size()) * 2);
-            archive.AddData(MakePartName(m_folder, parts[i], false), ReadPartFile(parts[i]));
-        }
+        AddParts(archive, write);
         // Nothing is reported after Close: the target is in place by then, too late for a cancel.
         archive.Close([&write](int percent) { return write.ReportProgress(50 + percent / 2); });
         return;

@@ -19,6 +19,11 @@
 
 class IProgressCallback;
 
+namespace QlxUtils
+{
+class CProgressStage;
+}
+
 namespace OXml
 {
 // A descriptor over a copy of the bytes that lives in memory only, never on disk, for
@@ -52,6 +57,10 @@ public:
     // The target is an export target (korv/exportfile.h): it changes only once the whole file is
     // written, and not at all after a failure or a cancel. Callers call SaveParts first.
     void Save(const Korv::CUnicodeString& target, int kind, IProgressCallback* progress = nullptr);
+    // The parts of a package without a source archive (the single-file form, a new package) as a
+    // zip package held in memory, written through no file, for a writer to reopen. Callers call
+    // SaveParts first.
+    Korv::CPtr<Quillex::CFileStorage> SaveZipInMemory(IProgressCallback* progress = nullptr);
     // The full path of a new part named relative to the source part's folder; registers its
     // content type and a relationship from the source. The caller writes the file.
     Korv::CUnicodeString CreatePart(CRelationships& relationships, const Korv::CUnicodeString& name,
@@ -86,6 +95,8 @@ protected:
 private:
     void Open(const Korv::CUnicodeString& path, int kind, IProgressCallback* progress);
     void SaveZip(const Korv::CUnicodeString& target, IProgressCallback* progress);
+    // Adds every part, reporting over the first half of write's share.
+    void AddParts(Zlib::CZipArchive& archive, QlxUtils::CProgressStage& write);
 
     std::unique_ptr<CPackageFiles> m_files; // holds m_folder
 };

@@ -16,7 +16,6 @@
 
 #include <korv/exception.h>
 #include <korv/file.h>
-#include <korv/tempfile.h>
 
 namespace OXml
 {
@@ -128,10 +127,8 @@ void CPptxImporter::KeepPackage(CPptxPackage& package, IProgressCallback* progre
         storage = package.GetPartFiles().KeepSource();
     else
     {
-        Korv::CTemporaryFileName temp(u"tmp");
         package.CPackage::SaveParts();
-        package.Save(temp.Name(), CPackage::zipKind, progress);
-        storage = new Quillex::CFileStorage(temp.Name());
+        storage = package.SaveZipInMemory(progress);
     }
     m_document->SetAttribute(packageAttributeName, storage.Get());
     QlxUtils::CProgressStage::Report(progress, 100);

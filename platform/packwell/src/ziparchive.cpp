@@ -4,7 +4,9 @@
 #include <korv/descriptor.h>
 
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 namespace Zlib
@@ -106,10 +108,56 @@ void CZipArchive::Create(const Korv::CUnicodeString& path)
     m_path = path;
 }
 
+void CZipArchive::CreateInMemory(const Korv::CUnicodeString& name)
+{
+    if (m_impl)
+        KORV_INTERNAL_ERROR();
+    auto impl = std::make_unique<CImpl>();
+    impl->writing = true;
+    impl->memory = std::make_unique<Korv::CFileDescriptor>(::memfd_create("zip", MFD_CLOEXEC));
+    if (impl->memory->fd < 0)
+        RaiseErrno(errno, name);
+    impl->output = std::make_unique<CZipOutput>(-1, impl->memory->fd);
+    impl->zip = OpenOutput(*impl->output, name, ZIP_CREATE | ZIP_TRUNCATE);
+    m_impl = std::move(impl);
+    m_path = name;
+}
+
+Korv::CArray<unsigned char> CZipArchive::CloseToMemory(const CZipProgress& progress)
+{
+    if (!m_impl || !m_impl->memory)
+        KORV_INTERNAL_ERROR();
+    std::unique_ptr<CImpl> impl = std::move(m_impl);
+    const int fd = impl->memory->fd;
+    if (zip_get_num_entries(impl->zip, 0) == 0)
+        WriteEmptyArchive(fd, m_path);
+    else
+        CloseOutput(impl->zip, *impl->output, progress, m_path);
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        RaiseErrno(errno, m_path);
+    if (st.st_size >= INT_MAX)
+        Korv::ThrowMemoryException(); // more than an array holds
+    Korv::CArray<unsigned char> bytes;
+    bytes.SetSize(static_cast<int>(st.st_size));
+    for (off_t at = 0; at < st.st_size;)
+    {
+        const ssize_t n = ::pread(fd, bytes.Data() + at, static_cast<size_t>(st.st_size - at), at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            RaiseErrno(n < 0 ? errno : EIO, m_path);
+        at += n;
+    }
+    return bytes;
+}
+
 void CZipArchive::Close(const CZipProgress& progress)
 {
     if (!m_impl)
         return;
+    if (m_impl->memory)
+        KORV_INTERNAL_ERROR(); // its bytes would be lost: CloseToMemory
     std::unique_ptr<CImpl> impl = std::move(m_impl);
     if (!impl->writing)
         return; // the destructor discards

@@ -3,6 +3,7 @@
 
 #include <packwell/ziparchive.h>
 
+#include <korv/descriptor.h>
 #include <korv/exportfile.h>
 
 #include <exception>
@@ -68,6 +69,7 @@ struct CZipArchive::CImpl
     bool writing = false;
     // writing: the temporary file the archive goes into, and libzip's view of it
     std::unique_ptr<ZipSupport::CTargetFile> target;
+    std::unique_ptr<Korv::CFileDescriptor> memory; // or, for an archive in memory, its memory file
     std::unique_ptr<ZipSupport::CZipOutput> output;
     CZipLimits limits;
     std::vector<std::string> names;                       // reading: UTF-8, by index

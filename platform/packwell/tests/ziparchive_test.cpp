@@ -114,6 +114,32 @@ TEST(ZipArchive, EmptyArchiveIsStillAnArchive)
     EXPECT_EQ(back.GetEntryCount(), 0);
 }
 
+// An archive made in memory reads back as one made in a file, an empty one included.
+TEST(ZipArchive, ArchiveMadeInMemory)
+{
+    const std::vector<std::pair<std::string, std::string>> none, some = {
+        {"mimetype", "application/test"}, {"a/big.bin", NoiseBytes(300000)}, {"a/text.xml", "<x/>"}};
+    for (const auto* entries : {&none, &some})
+    {
+        SCOPED_TRACE(entries->size());
+        CZipArchive zip;
+        zip.CreateInMemory(u"memory");
+        for (const auto& [name, data] : *entries)
+            zip.AddData(CUnicodeString::FromUtf8(name), Korv::CString(data),
+                        name == "mimetype" ? CZipArchive::stored : CZipArchive::deflated);
+        const CArray<unsigned char> bytes = zip.CloseToMemory();
+        EXPECT_FALSE(zip.IsOpen());
+        CZipArchive back;
+        back.OpenMemory(bytes.Data(), static_cast<size_t>(bytes.GetSize()), u"memory");
+        std::vector<std::string> names;
+        for (const auto& entry : *entries)
+            names.push_back(entry.first);
+        EXPECT_EQ(Contents(back), names);
+        for (const auto& [name, data] : *entries)
+            EXPECT_EQ(back.ExtractToMemory(CUnicodeString::FromUtf8(name)).Std(), data) << name;
+    }
+}
+
 TEST(ZipArchive, CopyWithChangesKeepsTheOtherEntriesCompressedBytes)
 {
     CTempDir dir;

@@ -1,6 +1,7 @@
-// The presentation and workbook writers reopen the package an import kept from its bytes in
-// memory: they need no temporary folder, and an entry of it that cannot be read is damage at
-// export, found before the target is touched, instead of being carried on unread.
+// The document, presentation and workbook writers reopen the package an import kept from its
+// bytes in memory: neither the import nor the export needs a temporary folder, and an entry of it
+// that cannot be read is damage at export, found before the target is touched, instead of being
+// carried on unread.
 #include "frameworktestsupport.h"
 #include "textfiltertestsupport.h"
 
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,12 +32,25 @@ struct CKeptCase
     const char* importFilter;
     const char* exportFilter;
     const char16_t* target;
+    // An entry that no import step reads. The document writer leaves out an XML part it cannot
+    // read rather than refusing the save, so its rows damage a picture instead.
+    const char16_t* unread = u"customXml/unread.xml";
 };
 
 const CKeptCase keptCases[] = {
     {"pptx/sample.pptx", "PptxFilter", "PptxFilter", u"out.pptx"},
     {"pptx/sample.pptx", "PptxFilter", "PptxXmlFilter", u"out.xml"},
     {"xlsx/sample.xlsx", "XlsxFilter", "XlsxFilter", u"out.xlsx"},
+    {"docx/sample.docx", "WordDocXFilter", "WordDocXFilter", u"out.docx", u"word/media/unread.png"},
+    {"docx/sample.docx", "WordDocXFilter", "DocxXmlFilter", u"out.xml", u"word/media/unread.png"},
+};
+
+// The single-file form is kept as a zip package made in memory.
+const CKeptCase flatCases[] = {
+    {"pptx/sample-flat.xml", "PptxXmlFilter", "PptxFilter", u"out.pptx"},
+    {"pptx/sample-flat.xml", "PptxXmlFilter", "PptxXmlFilter", u"out.xml"},
+    {"docx/structure-flat.xml", "DocxXmlFilter", "WordDocXFilter", u"out.docx"},
+    {"docx/structure-flat.xml", "DocxXmlFilter", "DocxXmlFilter", u"out.xml"},
 };
 
 Quillex::ITextFormatFilter* FindFilter(const char* name)
@@ -74,7 +89,7 @@ private:
     std::optional<std::string> m_old;
 };
 
-// An entry that no import step reads, stored so that its bytes can be damaged in place.
+// The unread entry is stored, so that its bytes can be damaged in place.
 TEST(KeptPackage, AnEntryThatCannotBeReadIsDamageAtExport)
 {
     const std::string unread = "<unread>kept as it came, never read by the import</unread>";
@@ -83,7 +98,7 @@ TEST(KeptPackage, AnEntryThatCannotBeReadIsDamageAtExport)
         SCOPED_TRACE(std::string(c.fixture) + " to " + c.exportFilter);
         CTempFolder folder;
         Zlib::CZipChanges changes;
-        changes.Put(u"customXml/unread.xml", CString(unread), Zlib::CZipChanges::stored);
+        changes.Put(c.unread, CString(unread), Zlib::CZipChanges::stored);
         const CUnicodeString sound = folder.File(u"sound" + Korv::FileSystem::GetExt(CUnicodeString::FromUtf8(c.fixture)));
         Zlib::CZipArchive::CopyWithChanges(FrameworkTests::Fixture(c.fixture), sound, changes);
         // The stored bytes no longer match their checksum.
@@ -102,22 +117,24 @@ TEST(KeptPackage, AnEntryThatCannotBeReadIsDamageAtExport)
         // The same package undamaged carries the entry on.
         auto fine = Import(c.importFilter, sound);
         FindFilter(c.exportFilter)->Export(fine.Get(), target, nullptr, nullptr);
-        EXPECT_NE(FrameworkTests::ReadFile(target).Std().find("customXml/unread.xml"), std::string::npos);
+        EXPECT_NE(FrameworkTests::ReadFile(target).Std().find(CUnicodeString(c.unread).ToUtf8()), std::string::npos);
     }
 }
 
-// Reopening the kept package writes nothing outside the target's folder: a temporary folder that
-// cannot be used does not stop the export.
+// Keeping the package and reopening it write nothing outside the target's folder: a temporary
+// folder that cannot be used stops neither the import nor the export.
 TEST(KeptPackage, ExportNeedsNoTemporaryFolder)
 {
-    for (const CKeptCase& c : keptCases)
+    std::vector<CKeptCase> cases(std::begin(keptCases), std::end(keptCases));
+    cases.insert(cases.end(), std::begin(flatCases), std::end(flatCases));
+    for (const CKeptCase& c : cases)
     {
         SCOPED_TRACE(std::string(c.fixture) + " to " + c.exportFilter);
         CTempFolder folder;
-        auto document = Import(c.importFilter, FrameworkTests::Fixture(c.fixture));
         const CUnicodeString target = folder.File(c.target);
         {
             const CScopedEnvironment tmp("TMPDIR", folder.File(u"missing").ToUtf8());
+            auto document = Import(c.importFilter, FrameworkTests::Fixture(c.fixture));
             FindFilter(c.exportFilter)->Export(document.Get(), target, nullptr, nullptr);
         }
         EXPECT_NE(Import(c.exportFilter, target)->GetBody()->GetFirstChild(), nullptr);

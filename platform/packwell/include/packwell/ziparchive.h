@@ -104,6 +104,11 @@ public:
     // (korv/exportfile.h): checked now, written into a temporary file beside it, put in its place by
     // Close; nothing is left behind when the archive is dropped.
     void Create(const Korv::CUnicodeString& path);
+    // Starts a new archive held in memory only, never in a file on disk; name stands for it in
+    // errors. CloseToMemory completes it.
+    void CreateInMemory(const Korv::CUnicodeString& name);
+    // Completes an archive started with CreateInMemory, reporting as Close does, and gives its bytes.
+    Korv::CArray<unsigned char> CloseToMemory(const CZipProgress& progress = {});
     // Completes a new archive, reporting while it is written, or closes one opened for reading.
     void Close(const CZipProgress& progress = {});
     // Drops a new archive without writing it.
