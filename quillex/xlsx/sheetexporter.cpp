@@ -74,6 +74,19 @@ CUnicodeString CellText(Text::ITableCell* cell)
     return NormalizeSharedStringText(cell->GetDocument()->GetText(range->GetStart(), end.Get(), 0));
 }
 
+// Properties without a value or a formula.
+bool IsBlank(const CCellProperties& properties)
+{
+    return properties.Value.IsEmpty() && properties.Formula.IsEmpty() && properties.FormulaAttributes.GetCount() == 0;
+}
+
+// The empty properties a merged cell the file had no c element for holds its covered cells in,
+// while its text is still empty: no element.
+bool IsElementless(const CCellProperties& properties, Text::ITableCell* cell)
+{
+    return properties.CellAttributes.GetCount() == 0 && IsBlank(properties) && CellText(cell).IsEmpty();
+}
+
 CXMLAttributes MakeRowAttributes(int row, const CRowProperties* properties)
 {
     CXMLAttributes attributes = properties ? properties->Attributes : CXMLAttributes(SpreadsheetMLNamespaces);
@@ -342,9 +355,9 @@ void CSheetExporter::WriteBlankCells(CXMLWriter& writer, const CBlankCells::CRow
 bool CSheetExporter::WritesPlace(const Korv::CPoint& point, Text::ITableCell* cell)
 {
     const Korv::CPoint position = cell->GetPosition();
-    if (point == position)
-        return true;
     CCellProperties* properties = CellPropertiesOf(cell);
+    if (point == position)
+        return !properties || !IsElementless(*properties, cell);
     return properties && properties->GetCoveredCell({point.x - position.x, point.y - position.y}).Get();
 }
 
@@ -364,10 +377,10 @@ void CSheetExporter::WriteCell(CXMLWriter& writer, const Korv::CPoint& point, Te
             return;
     }
     const Korv::CPoint sheetPoint(point.x + m_properties->Origin.x, point.y + m_properties->Origin.y);
-    // A c element that held nothing (a style at most) and still holds nothing is written as it was;
-    // the empty properties a merged cell without one holds its covered cells in are no element.
-    if (properties && properties->CellAttributes.GetCount() > 0 && properties->Value.IsEmpty() && properties->Formula.IsEmpty() &&
-        properties->FormulaAttributes.GetCount() == 0 && properties->CellAttributes.FindIndex(u"t") < 0 &&
+    if (topLeft && properties && IsElementless(*properties, cell))
+        return;
+    // A c element that held nothing (a style at most) and still holds nothing is written as it was.
+    if (properties && IsBlank(*properties) && properties->CellAttributes.FindIndex(u"t") < 0 &&
         (!topLeft || CellText(cell).IsEmpty()))
     {
         CXMLAttributes attributes = properties->CellAttributes;

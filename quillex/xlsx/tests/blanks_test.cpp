@@ -161,6 +161,8 @@ TEST(XlsxBlankCellsTest, ValuesFarApartCostTheirCellsAndComeBackAsTheyWere)
         const char* name;
         std::string rows;
         std::string after;
+        // What the export keeps of after.
+        std::string kept;
         std::vector<std::string> values;
         // A value's cell, and one for each run of other places in a row and each run of rows
         // without values.
@@ -168,18 +170,26 @@ TEST(XlsxBlankCellsTest, ValuesFarApartCostTheirCellsAndComeBackAsTheyWere)
     } cases[] = {
         {"A1 and IV65536",
          "<row r=\"1\"><c r=\"A1\" t=\"n\"><v>1</v></c></row><row r=\"65536\"><c r=\"IV65536\" t=\"n\"><v>2</v></c></row>",
-         "", {"1", "2"}, 2 + 1 + 2},
+         "", "", {"1", "2"}, 2 + 1 + 2},
         {"A1 and XFD1048576",
          "<row r=\"1\"><c r=\"A1\" t=\"n\"><v>1</v></c></row>"
          "<row r=\"1048576\"><c r=\"XFD1048576\" t=\"n\"><v>2</v></c></row>",
-         "", {"1", "2"}, 2 + 1 + 2},
+         "", "", {"1", "2"}, 2 + 1 + 2},
         // Styled blanks inside the range, a hyperlink on one of them, a row without cells.
         {"diagonal",
          "<row r=\"1\"><c r=\"A1\" t=\"n\"><v>1</v></c><c r=\"C1\" s=\"1\"/></row>"
          "<row r=\"2\"><c r=\"A2\" s=\"1\"/><c r=\"B2\" t=\"n\"><v>2</v></c><c r=\"C2\" s=\"1\"/></row>"
          "<row r=\"3\" ht=\"20\"/>"
          "<row r=\"4\"><c r=\"B4\" s=\"1\"/><c r=\"D4\" t=\"n\"><v>4</v></c><c r=\"E4\" s=\"1\"/></row>",
+         "<hyperlinks><hyperlink ref=\"C2\" location=\"S!A1\"/></hyperlinks>",
          "<hyperlinks><hyperlink ref=\"C2\" location=\"S!A1\"/></hyperlinks>", {"1", "2", "4"}, 2 + 4 + 1 + 2},
+        // A styled blank covered by B2:C3; C3:D4 overlaps it and is dropped. Row 3 has A3 and D3
+        // beside the merged cell, row 4 is one cell.
+        {"merged",
+         "<row r=\"1\"><c r=\"A1\" t=\"n\"><v>1</v></c></row><row r=\"2\"><c r=\"C2\" s=\"1\"/></row>"
+         "<row r=\"5\"><c r=\"D5\" t=\"n\"><v>5</v></c></row>",
+         "<mergeCells count=\"2\"><mergeCell ref=\"B2:C3\"/><mergeCell ref=\"C3:D4\"/></mergeCells>",
+         "<mergeCells count=\"1\"><mergeCell ref=\"B2:C3\"/></mergeCells>", {"1", "5"}, 2 + 3 + 2 + 1 + 2},
     };
     for (const auto& c : cases)
     {
@@ -198,7 +208,7 @@ TEST(XlsxBlankCellsTest, ValuesFarApartCostTheirCellsAndComeBackAsTheyWere)
 
         const std::string exported = SheetXml(Export(*document, folder, u"out.xlsx"));
         EXPECT_EQ(DataElements(exported), DataElements(SheetXml(source)));
-        EXPECT_NE(exported.find(c.after), std::string::npos) << exported;
+        EXPECT_NE(exported.find(c.kept), std::string::npos) << exported;
         auto again = ImportXlsx(folder.File(u"out.xlsx"));
         EXPECT_EQ(SheetXml(Export(*again, folder, u"again.xlsx")), exported);
     }
