@@ -1,5 +1,5 @@
-// The row and c elements of a worksheet that hold nothing (a style at most) and lie outside its
-// table, kept for the export in runs. Sheets repeat a handful of styles over many rows, so the
+// The row and c elements of a worksheet that hold nothing (a style at most) and have no cell of
+// their own in its table, kept for the export in runs. Sheets repeat a handful of styles over many rows, so the
 // attributes of alike elements and the cell runs of alike rows are one shared object each: the
 // kept runs cost per distinct style, not per row.
 #pragma once
@@ -22,8 +22,9 @@ namespace OXml
 using CBlankAttributesPtr = std::shared_ptr<const CXMLAttributes>;
 using CBlankPlacePtr = std::shared_ptr<const Korv::CUnicodeString>;
 
-// Count rows alike from Row on, each with the same cell runs. A row of the table (InTable) carries
-// only its cells left and right of the table. The attributes are the first element's, whose row
+// Count rows alike from Row on, each with the same cell runs. A row with cells of its own in the
+// table (InTable) carries only its cells that no cell of the table takes; the other rows are kept
+// whole, also those between the table's rows. The attributes are the first element's, whose row
 // is Source: its r is Source's number unless OwnPlace says otherwise. The export gives each
 // element its own r.
 class CBlankCells : public Text::ITextAttribute

@@ -5,8 +5,8 @@
 #include "oxml/oxmlcommon.h"
 #include "oxml/oxmlmarkuppreprocessor.h"
 #include "oxml/oxmlnamespaces.h"
-#include "oxml/packagepartwriter.h"
 #include "oxml/oxmlvaluetables.h"
+#include "oxml/packagepartwriter.h"
 #include "xlsx/commentreference.h"
 #include "xlsx/commentsexporter.h"
 #include "xlsx/sharedstringsexporter.h"
@@ -27,6 +27,8 @@
 #include <korv/exception.h>
 
 #include <algorithm>
+#include <map>
+#include <set>
 
 namespace OXml
 {
@@ -70,6 +72,19 @@ CUnicodeString CellText(Text::ITableCell* cell)
     Korv::CPtr<Text::ITextPosition> end = range->GetEnd()->Clone();
     end->Move(-1, 0);
     return NormalizeSharedStringText(cell->GetDocument()->GetText(range->GetStart(), end.Get(), 0));
+}
+
+// Properties without a value or a formula.
+bool IsBlank(const CCellProperties& properties)
+{
+    return properties.Value.IsEmpty() && properties.Formula.IsEmpty() && properties.FormulaAttributes.GetCount() == 0;
+}
+
+// The empty properties a merged cell the file had no c element for holds its covered cells in,
+// while its text is still empty: no element.
+bool IsElementless(const CCellProperties& properties, Text::ITableCell* cell)
+{
+    return properties.CellAttributes.GetCount() == 0 && IsBlank(properties) && CellText(cell).IsEmpty();
 }
 
 CXMLAttributes MakeRowAttributes(int row, const CRowProperties* properties)
@@ -132,9 +147,9 @@ void UpdateTablePart(const CTableCellMap& cells, const CUnicodeString& path, con
         std::u16string name;
         const CUnicodeString text = cell->GetDocument()->GetText(cellRange->GetStart(), end.Get(), 0);
         for (const char16_t unit : text.Std())
-            if (unit == u'\u2028' || unit == u'\u2029')
+            if (unit == Text::lineSeparator || unit == Text::paragraphMark)
                 name += u"_x000a_";
-            else if (unit != u'\uFFFC')
+            else if (unit != Text::objectReplacementChar)
                 name += unit;
         columns[e].SetAttribute(u"name", ReplaceInvalidXmlChars(CUnicodeString(std::move(name))));
     }
@@ -238,8 +253,15 @@ void CSheetExporter::WriteSheetData(CXMLWriter& writer)
     {
         CTableCellMap cells;
         BuildCellMap(cells);
-        // The first collected cell of a row decides the row's kept attributes.
-        std::unordered_map<int, CRowProperties*> rows;
+        // The places each row writes, by column: each cell's own, and the covered places it kept a
+        // c element for.
+        std::map<int, std::vector<std::pair<int, Text::ITableCell*>>> places;
+        for (const auto& [point, cell] : cells)
+            if (WritesPlace(point, cell))
+                places[point.y].emplace_back(point.x, cell);
+        // The first collected cell of a row decides the row's kept attributes; a row none decides
+        // has those of its block, if any.
+        std::map<int, CRowProperties*> rows;
         for (const auto& cell : m_cells)
         {
             const int y = cell->GetPosition().y;
@@ -251,21 +273,45 @@ void CSheetExporter::WriteSheetData(CXMLWriter& writer)
                     break;
             rows[y] = found;
         }
+        for (Text::IBlock* block = m_table->GetFirstChild(); block; block = block->GetNext())
+            if (auto* properties = dynamic_cast<CRowProperties*>(block->GetAttribute(rowPropertiesName)))
+                if (auto* first = dynamic_cast<Text::ITableCell*>(block->GetFirstChild()))
+                    rows.emplace(first->GetPosition().y, properties);
         const Korv::CPoint origin = m_properties->Origin;
-        for (int d = 0; d < size.cy; ++d)
+        // A row is written where the file had one or where it has places to write.
+        std::set<int> written;
+        for (const auto& [y, properties] : rows)
+            if (properties || places.count(y))
+                written.insert(y);
+        for (const auto& [y, cellsOfRow] : places)
+            written.insert(y);
+        for (const auto& [sheetRow, run] : keptInTable)
+            if (sheetRow >= origin.y && sheetRow - origin.y < size.cy)
+                written.insert(sheetRow - origin.y);
+        for (const int d : written)
         {
+            if (d < 0 || d >= size.cy)
+                continue;
             const int sheetRow = origin.y + d;
             writeKeptRowsBefore(sheetRow);
             const auto row = rows.find(d);
             writer.StartElement(u"row", MakeRowAttributes(sheetRow, row == rows.end() ? nullptr : row->second));
             const auto kept = keptInTable.find(sheetRow);
+            // The kept blank cells between the places the table writes.
+            int column = 0;
+            if (const auto found = places.find(d); found != places.end())
+            {
+                std::sort(found->second.begin(), found->second.end());
+                for (const auto& [x, cell] : found->second)
+                {
+                    if (kept != keptInTable.end())
+                        WriteBlankCells(writer, *kept->second, sheetRow, column, origin.x + x);
+                    WriteCell(writer, {x, d}, cell);
+                    column = origin.x + x + 1;
+                }
+            }
             if (kept != keptInTable.end())
-                WriteBlankCells(writer, *kept->second, sheetRow, 0, origin.x);
-            for (int i = 0; i < size.cx; ++i)
-                if (const auto cell = cells.find({i, d}); cell != cells.end())
-                    WriteCell(writer, {i, d}, cell->second);
-            if (kept != keptInTable.end())
-                WriteBlankCells(writer, *kept->second, sheetRow, origin.x + size.cx, maxSheetColumns);
+                WriteBlankCells(writer, *kept->second, sheetRow, column, maxSheetColumns);
             writer.EndElement(u"row");
         }
     }
@@ -306,6 +352,15 @@ void CSheetExporter::WriteBlankCells(CXMLWriter& writer, const CBlankCells::CRow
     }
 }
 
+bool CSheetExporter::WritesPlace(const Korv::CPoint& point, Text::ITableCell* cell)
+{
+    const Korv::CPoint position = cell->GetPosition();
+    CCellProperties* properties = CellPropertiesOf(cell);
+    if (point == position)
+        return !properties || !IsElementless(*properties, cell);
+    return properties && properties->GetCoveredCell({point.x - position.x, point.y - position.y}).Get();
+}
+
 void CSheetExporter::WriteCell(CXMLWriter& writer, const Korv::CPoint& point, Text::ITableCell* cell)
 {
     if (!cell)
@@ -322,6 +377,18 @@ void CSheetExporter::WriteCell(CXMLWriter& writer, const Korv::CPoint& point, Te
             return;
     }
     const Korv::CPoint sheetPoint(point.x + m_properties->Origin.x, point.y + m_properties->Origin.y);
+    if (topLeft && properties && IsElementless(*properties, cell))
+        return;
+    // A c element that held nothing (a style at most) and still holds nothing is written as it was.
+    if (properties && IsBlank(*properties) && properties->CellAttributes.FindIndex(u"t") < 0 &&
+        (!topLeft || CellText(cell).IsEmpty()))
+    {
+        CXMLAttributes attributes = properties->CellAttributes;
+        attributes.SetAttribute(u"r", FormatCellReference(sheetPoint));
+        writer.StartElement(u"c", attributes);
+        writer.EndElement(u"c");
+        return;
+    }
     CXMLAttributes attributes = MakeCellAttributes(sheetPoint, properties.Get());
     int type = GetRequiredCellType(attributes, u"t");
     // A value cell whose text was edited is written as the new text, its style kept.

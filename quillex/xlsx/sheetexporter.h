@@ -52,6 +52,8 @@ public:
 private:
     void WriteDimension(CXMLWriter& writer);
     void WriteSheetData(CXMLWriter& writer);
+    // Whether the table writes a c element at the grid point the cell covers.
+    static bool WritesPlace(const Korv::CPoint& point, Text::ITableCell* cell);
     void WriteCell(CXMLWriter& writer, const Korv::CPoint& point, Text::ITableCell* cell);
     void WriteBlankRows(CXMLWriter& writer, const CBlankCells::CRowRun& run);
     // The run's cells from column left up to right, in the given row.

@@ -112,6 +112,33 @@ bool HasPlainPlace(const CXMLAttributesBase& attributes, const Korv::CPoint& poi
     return false;
 }
 
+// The places the comments part names, read before the grid is made: each gets a cell of its own.
+class CCommentPlaces : public CXMLParserDefaultContentHandler
+{
+public:
+    explicit CCommentPlaces(std::vector<Korv::CPoint>& places) : m_places(places) {}
+
+    void StartElement(const CUnicodeString& qualifiedName, CXMLAttributesBase& attributes,
+                      IElementParsingControl& control) override
+    {
+        if (qualifiedName != u"comment")
+            return;
+        Korv::CPoint cell;
+        CheckFileData(ParseCellReference(attributes.GetRequiredValue(u"ref"), cell));
+        CheckFileData(static_cast<long long>(m_places.size()) < maxSheetRecords);
+        m_places.push_back(cell);
+        control.SetSkipElement(true);
+    }
+
+private:
+    std::vector<Korv::CPoint>& m_places;
+};
+
+bool ByRow(const Korv::CPoint& a, const Korv::CPoint& b)
+{
+    return a.y != b.y ? a.y < b.y : a.x < b.x;
+}
+
 bool AlikeButForPlace(const CBlankAttributes& a, const CXMLAttributesBase& b)
 {
     const int count = static_cast<int>(a.Names.size());
@@ -238,6 +265,7 @@ void CSheetImporter::OnCellStart(CXMLAttributesBase& attributes)
             return;
         }
     }
+    CountRecord();
     Korv::CPtr<CCellProperties> properties(new CCellProperties);
     properties->CellAttributes.CopyFrom(attributes);
     m_cellRecords.push_back({point, 1, properties, nullptr, nullptr, nullptr, false, HasPlainPlace(attributes, point)});
@@ -253,6 +281,7 @@ void CSheetImporter::LeaveRun()
     m_joining = false;
     const CCellRecord& last = m_cellRecords.back();
     const Korv::CPoint point(last.Point.x + last.Count, last.Point.y);
+    CountRecord();
     Korv::CPtr<CCellProperties> properties(new CCellProperties);
     properties->CellAttributes = AttributesWithPlace(*last.Attributes, FormatCellReference(point));
     m_cellRecords.push_back({point, 1, properties, nullptr, nullptr, nullptr, false, true});
@@ -350,6 +379,9 @@ void CSheetImporter::OnMergeCell(CXMLAttributesBase& attributes)
     if (ParseCellRange(attributes.GetRequiredValue(u"ref"), range) && !range.IsEmpty() &&
         !range.Intersect(m_usedRange).IsEmpty())
     {
+        CountRecord();
+        m_mergedPlaces += CellCount(range);
+        CheckFileData(m_mergedPlaces <= maxSheetRecords);
         m_usedRange |= range;
         m_mergedRanges.push_back(range);
     }
@@ -364,6 +396,7 @@ void CSheetImporter::OnHyperlink(CXMLAttributesBase& attributes)
         range = {cell.x, cell.y, cell.x + 1, cell.y + 1};
     else
         CheckFileData(ParseCellRange(ref, range));
+    CountRecord();
     Korv::CPtr<CHyperlinkProperties> properties(new CHyperlinkProperties);
     properties->Attributes.CopyFrom(attributes);
     CUnicodeString target, id;
@@ -372,22 +405,26 @@ void CSheetImporter::OnHyperlink(CXMLAttributesBase& attributes)
     m_hyperlinks.push_back({range, properties, target});
 }
 
+void CSheetImporter::CountRecord()
+{
+    CheckFileData(++m_records <= maxSheetRecords);
+}
+
 void CSheetImporter::BuildTable()
 {
-    CheckFileData(CellCount(m_usedRange) <= maxUsedRangeCells);
     Korv::CPtr<CBlankCells> blanks(new CBlankCells);
     if (!m_usedRange.IsEmpty())
         BuildGrid();
     // In the file's order: a covered cell lands in its merged cell after the cells before it.
     for (const CRowRecord& row : m_rowRecords)
     {
-        const int first = std::max(row.Row, m_usedRange.top);
         const int last = std::min(row.Row + row.Count, m_usedRange.bottom);
-        for (int y = first; y < last; ++y)
+        for (auto y = std::lower_bound(m_gridRows.begin(), m_gridRows.end(), row.Row);
+             y != m_gridRows.end() && *y < last; ++y)
         {
-            FillRow(row, y);
+            FillRow(row, *y);
             for (size_t i = 0; i < row.CellCount; ++i)
-                FillCell(m_cellRecords[row.FirstCell + i], y);
+                FillCell(m_cellRecords[row.FirstCell + i], *y);
         }
         KeepBlankCells(row, *blanks);
     }
@@ -406,21 +443,34 @@ void CSheetImporter::BuildTable()
         m_table->SetAttribute(blankCellsName, blanks.Get());
 }
 
-// The rows of the record outside the table, and the blank cells of its rows in the table that lie
-// left or right of it.
+// The rows of the record outside the grid, and the blank cells of its rows in the grid that no cell
+// of their own nor a merged range takes.
 void CSheetImporter::KeepBlankCells(const CRowRecord& record, CBlankCells& blanks)
 {
-    auto cellsOf = [&](int left, int right) {
+    auto cellsOf = [&](const std::vector<CTaken>* taken) {
         std::vector<CBlankCells::CCellRun> runs;
+        auto add = [&](const CCellRecord& cell, int from, int to) {
+            if (from < to)
+                runs.push_back({from, to - from, from - cell.Point.x, cell.Attributes, cell.OwnPlace});
+        };
         for (size_t i = 0; i < record.CellCount; ++i)
         {
             const CCellRecord& cell = m_cellRecords[record.FirstCell + i];
             if (cell.HasContent)
                 continue;
-            const int from = std::max(cell.Point.x, left);
-            const int to = std::min(cell.Point.x + cell.Count, right);
-            if (from < to)
-                runs.push_back({from, to - from, from - cell.Point.x, cell.Attributes, cell.OwnPlace});
+            int from = cell.Point.x;
+            const int to = std::min(cell.Point.x + cell.Count, maxSheetColumns);
+            if (taken)
+            {
+                auto next = std::upper_bound(taken->begin(), taken->end(), from,
+                                             [](int x, const CTaken& place) { return x < place.Right; });
+                for (; next != taken->end() && next->Left < to; ++next)
+                {
+                    add(cell, from, next->Left);
+                    from = std::max(from, next->Right);
+                }
+            }
+            add(cell, from, to);
         }
         return m_patterns.Get(std::move(runs));
     };
@@ -429,62 +479,247 @@ void CSheetImporter::KeepBlankCells(const CRowRecord& record, CBlankCells& blank
             blanks.Rows.push_back({from, to - from, inTable, record.Row, record.Attributes, record.OwnPlace, runs});
     };
     const int end = record.Row + record.Count;
+    const CBlankCells::CCellRunsPtr all = cellsOf(nullptr);
     if (m_usedRange.IsEmpty())
     {
-        keepRows(record.Row, end, false, cellsOf(0, maxSheetColumns));
+        keepRows(record.Row, end, false, all);
         return;
     }
-    keepRows(record.Row, std::min(end, m_usedRange.top), false, cellsOf(0, maxSheetColumns));
-    // Rows of the table that it does not hold (covered whole by a merged range) keep nothing.
-    CBlankCells::CCellRunsPtr outside = cellsOf(0, m_usedRange.left);
-    if (const CBlankCells::CCellRunsPtr right = cellsOf(m_usedRange.right, maxSheetColumns); !right->empty())
+    keepRows(record.Row, std::min(end, m_usedRange.top), false, all);
+    // Rows of the grid without cells of their own are kept whole; rows of the grid covered whole by
+    // merged ranges keep nothing.
+    const int last = std::min(end, m_usedRange.bottom);
+    for (int y = std::max(record.Row, m_usedRange.top); y < last;)
     {
-        std::vector<CBlankCells::CCellRun> both(*outside);
-        both.insert(both.end(), right->begin(), right->end());
-        outside = m_patterns.Get(std::move(both));
+        const auto next = std::lower_bound(m_gridRows.begin(), m_gridRows.end(), y);
+        const int gridRow = next == m_gridRows.end() ? last : std::min(*next, last);
+        if (gridRow > y)
+        {
+            // A child the row may not have would be lost.
+            CheckFileData(!record.HasStrayChild);
+            keepRows(y, gridRow, false, all);
+            y = gridRow;
+            continue;
+        }
+        if (m_rows.count(y))
+            keepRows(y, y + 1, true, cellsOf(&m_taken.at(y)));
+        ++y;
     }
-    if (!outside->empty())
-        for (int y = std::max(record.Row, m_usedRange.top); y < std::min(end, m_usedRange.bottom); ++y)
-            if (m_rows.count(y))
-                keepRows(y, y + 1, true, outside);
-    keepRows(std::max(record.Row, m_usedRange.bottom), end, false, cellsOf(0, maxSheetColumns));
+    keepRows(std::max(record.Row, m_usedRange.bottom), end, false, all);
 }
 
-void CSheetImporter::BuildGrid()
+const std::vector<int>& CSheetImporter::MergesAt(int y) const
 {
-    if (m_usedRange.IsEmpty())
-        KORV_INTERNAL_ERROR();
+    static const std::vector<int> none;
+    const auto found = m_mergesByRow.find(y);
+    return found == m_mergesByRow.end() ? none : found->second;
+}
+
+int CSheetImporter::MergeAt(const Korv::CPoint& point) const
+{
+    for (const int merge : MergesAt(point.y))
+        if (m_mergedRanges[static_cast<size_t>(merge)].Contains(point))
+            return merge;
+    return -1;
+}
+
+// The places that get a cell of their own: those that hold something, those a comment names, and
+// those with a cell element a hyperlink covers; none inside a merged range.
+std::vector<Korv::CPoint> CSheetImporter::CollectOwnPlaces()
+{
+    std::vector<Korv::CPoint> places;
+    auto add = [&](const Korv::CPoint& point) {
+        if (!m_usedRange.Contains(point) || MergeAt(point) >= 0)
+            return;
+        CheckFileData(static_cast<long long>(places.size()) < maxSheetRecords);
+        places.push_back(point);
+    };
+    for (const CRowRecord& row : m_rowRecords)
+        for (size_t i = 0; i < row.CellCount; ++i)
+            if (const CCellRecord& cell = m_cellRecords[row.FirstCell + i]; cell.HasContent)
+                add(cell.Point);
+    const CUnicodeString comments = m_relationships.FindTargetByType(MakeOfficeRelationshipType(u"comments"));
+    if (!comments.IsEmpty())
+    {
+        std::vector<Korv::CPoint> named;
+        ParseFile(comments, Korv::CPtr<CCommentPlaces>(new CCommentPlaces(named)).Get());
+        for (const Korv::CPoint& point : named)
+            add(point);
+    }
+    if (!m_hyperlinks.empty())
+    {
+        // Rows by their first row; rows of a sheet do not overlap.
+        std::vector<const CRowRecord*> rows;
+        for (const CRowRecord& row : m_rowRecords)
+            rows.push_back(&row);
+        std::stable_sort(rows.begin(), rows.end(),
+                         [](const CRowRecord* a, const CRowRecord* b) { return a->Row < b->Row; });
+        long long visits = 0;
+        for (const CHyperlinkRecord& link : m_hyperlinks)
+        {
+            const Korv::CRect range = link.Range.Intersect(m_usedRange);
+            if (range.IsEmpty())
+                continue;
+            auto row = std::upper_bound(rows.begin(), rows.end(), range.top,
+                                        [](int y, const CRowRecord* record) { return y < record->Row; });
+            if (row != rows.begin())
+                --row;
+            for (; row != rows.end() && (*row)->Row < range.bottom; ++row)
+            {
+                const CRowRecord& record = **row;
+                const int last = std::min(record.Row + record.Count, range.bottom);
+                for (int y = std::max(record.Row, range.top); y < last; ++y)
+                    for (size_t i = 0; i < record.CellCount; ++i)
+                    {
+                        const CCellRecord& cell = m_cellRecords[record.FirstCell + i];
+                        CheckFileData(++visits <= maxSheetRecords);
+                        for (int x = std::max(cell.Point.x, range.left);
+                             x < std::min(cell.Point.x + cell.Count, range.right); ++x)
+                            add({x, y});
+                    }
+            }
+        }
+    }
+    std::sort(places.begin(), places.end(), ByRow);
+    places.erase(std::unique(places.begin(), places.end()), places.end());
+    return places;
+}
+
+Korv::CPtr<Text::ITableCell> CSheetImporter::AddCell(Text::IBlock* row, int x, int y, int columns, int rows)
+{
     // Made once for the whole grid rather than once per block.
     static const CUnicodeString blockName(u"ZVK.Text.Block");
     static const CUnicodeString cellName(u"ZVK.Text.TableCell");
     static const CUnicodeString paragraphName(u"ZVK.Text.Paragraph");
+    Korv::CPtr<Text::ITableCell> cell = Quillex::CreateChildTableCell(cellName, row);
+    cell->SetPosition(x - m_usedRange.left, y - m_usedRange.top);
+    cell->SetSpan(columns, rows);
+    Korv::CPtr<Text::IBlock> content = Quillex::CreateChildBlock(blockName, cell.Get());
+    Quillex::CreateChildParagraph(paragraphName, content.Get());
+    return cell;
+}
+
+// A cell for each place that gets something and one for each merged range; each run of other places
+// in a row is one cell, and so is each run of rows without cells of their own (beside the merged
+// ranges over them), so blank places cost nothing however far apart the values lie.
+void CSheetImporter::BuildGrid()
+{
+    if (m_usedRange.IsEmpty())
+        KORV_INTERNAL_ERROR();
+    // A merged range over one read before it is dropped: two cells cannot take a place.
+    std::vector<Korv::CRect> merged;
+    for (const Korv::CRect& range : m_mergedRanges)
+    {
+        bool overlaps = false;
+        for (int y = range.top; y < range.bottom && !overlaps; ++y)
+            for (const int other : MergesAt(y))
+                overlaps = overlaps || !merged[static_cast<size_t>(other)].Intersect(range).IsEmpty();
+        if (overlaps)
+            continue;
+        for (int y = range.top; y < range.bottom; ++y)
+            m_mergesByRow[y].push_back(static_cast<int>(merged.size()));
+        merged.push_back(range);
+    }
+    m_mergedRanges = std::move(merged);
+    const std::vector<Korv::CPoint> places = CollectOwnPlaces();
+    for (const Korv::CPoint& place : places)
+        m_gridRows.push_back(place.y);
+    for (const Korv::CRect& range : m_mergedRanges)
+        m_gridRows.push_back(range.top);
+    // A row with a cell element inside a merged range gives the range a covered cell.
+    for (const CRowRecord& row : m_rowRecords)
+    {
+        const int last = std::min(row.Row + row.Count, m_usedRange.bottom);
+        for (int y = std::max(row.Row, m_usedRange.top); y < last; ++y)
+        {
+            bool covers = false;
+            for (const int merge : MergesAt(y))
+            {
+                const Korv::CRect& range = m_mergedRanges[static_cast<size_t>(merge)];
+                for (size_t i = 0; i < row.CellCount && !covers; ++i)
+                {
+                    const CCellRecord& cell = m_cellRecords[row.FirstCell + i];
+                    covers = cell.Point.x < range.right && range.left < cell.Point.x + cell.Count;
+                }
+            }
+            if (covers)
+                m_gridRows.push_back(y);
+        }
+    }
+    std::sort(m_gridRows.begin(), m_gridRows.end());
+    m_gridRows.erase(std::unique(m_gridRows.begin(), m_gridRows.end()), m_gridRows.end());
+    size_t nextPlace = 0;
+    for (const int y : m_gridRows)
+    {
+        std::vector<CTaken>& taken = m_taken[y];
+        for (; nextPlace < places.size() && places[nextPlace].y == y; ++nextPlace)
+            taken.push_back({places[nextPlace].x, places[nextPlace].x + 1, -1});
+        for (const int merge : MergesAt(y))
+            taken.push_back({m_mergedRanges[static_cast<size_t>(merge)].left,
+                             m_mergedRanges[static_cast<size_t>(merge)].right, merge});
+        std::sort(taken.begin(), taken.end(),
+                  [](const CTaken& a, const CTaken& b) { return a.Left < b.Left; });
+    }
+
+    static const CUnicodeString blockName(u"ZVK.Text.Block");
     m_table->SetSize(m_usedRange.Width(), m_usedRange.Height());
-    for (int y = m_usedRange.top; y < m_usedRange.bottom; ++y)
+    size_t nextRow = 0;
+    for (int y = m_usedRange.top; y < m_usedRange.bottom;)
     {
         Korv::CPtr<Text::IBlock> row = Quillex::CreateChildBlock(blockName, m_table.Get());
         bool hasCell = false;
-        for (int x = m_usedRange.left; x < m_usedRange.right; ++x)
-        {
-            const int merged = FindMergedRange(m_mergedRanges, {x, y});
-            if (merged >= 0 && m_mergedRanges[static_cast<size_t>(merged)].TopLeft() != Korv::CPoint(x, y))
-                continue;
-            Korv::CPtr<Text::ITableCell> cell = Quillex::CreateChildTableCell(cellName, row.Get());
-            cell->SetPosition(x - m_usedRange.left, y - m_usedRange.top);
-            if (merged >= 0)
+        int x = m_usedRange.left;
+        auto blanksUpTo = [&](int right, int rows) {
+            if (x < right)
             {
-                const Korv::CRect& range = m_mergedRanges[static_cast<size_t>(merged)];
-                cell->SetSpan(range.Width(), range.Height());
+                AddCell(row.Get(), x, y, right - x, rows);
+                hasCell = true;
             }
-            else
-                cell->SetSpan(1, 1);
-            m_cells[{x, y}] = cell;
-            Korv::CPtr<Text::IBlock> content = Quillex::CreateChildBlock(blockName, cell.Get());
-            Quillex::CreateChildParagraph(paragraphName, content.Get());
-            hasCell = true;
+        };
+        if (nextRow < m_gridRows.size() && m_gridRows[nextRow] == y)
+        {
+            for (const CTaken& place : m_taken.at(y))
+            {
+                blanksUpTo(place.Left, 1);
+                x = place.Right;
+                if (place.Merge < 0)
+                    m_cells[{place.Left, y}] = AddCell(row.Get(), place.Left, y, 1, 1);
+                else if (const Korv::CRect& range = m_mergedRanges[static_cast<size_t>(place.Merge)];
+                         range.top == y)
+                    m_cells[range.TopLeft()] =
+                        AddCell(row.Get(), range.left, y, range.Width(), range.Height());
+                else
+                    continue;
+                hasCell = true;
+            }
+            blanksUpTo(m_usedRange.right, 1);
+            if (hasCell)
+                m_rows[y] = row;
+            ++nextRow;
+            ++y;
         }
-        if (hasCell)
-            m_rows[y] = row;
         else
+        {
+            // Up to the next row with cells of its own, or the end of a merged range beside them.
+            int end = nextRow < m_gridRows.size() ? m_gridRows[nextRow] : m_usedRange.bottom;
+            std::vector<CTaken> taken;
+            for (const int merge : MergesAt(y))
+            {
+                const Korv::CRect& range = m_mergedRanges[static_cast<size_t>(merge)];
+                end = std::min(end, range.bottom);
+                taken.push_back({range.left, range.right, merge});
+            }
+            std::sort(taken.begin(), taken.end(),
+                      [](const CTaken& a, const CTaken& b) { return a.Left < b.Left; });
+            for (const CTaken& place : taken)
+            {
+                blanksUpTo(place.Left, end - y);
+                x = place.Right;
+            }
+            blanksUpTo(m_usedRange.right, end - y);
+            y = end;
+        }
+        if (!hasCell)
             m_table->RemoveChild(row.Get());
         // A cancellation check; the parse before it has reached the stage's end.
         QlxUtils::CProgressStage::Report(m_progress, 100);
@@ -516,107 +751,115 @@ void CSheetImporter::FillRow(const CRowRecord& record, int y)
 void CSheetImporter::FillCell(const CCellRecord& record, int y)
 {
     // Cells of rows that are not part of the table (outside the used range, or covered whole by a
-    // merged range from above) are not read.
+    // merged range from above) are not read; nor are blank places that no cell takes.
     if (!m_rows.count(y))
         return;
     const int first = std::max(record.Point.x, m_usedRange.left);
     const int last = std::min(record.Point.x + record.Count, m_usedRange.right);
-    for (int x = first; x < last; ++x)
+    const std::vector<CTaken>& taken = m_taken.at(y);
+    auto place = std::upper_bound(taken.begin(), taken.end(), first,
+                                  [](int x, const CTaken& t) { return x < t.Right; });
+    for (; place != taken.end() && place->Left < last; ++place)
+        for (int x = std::max(first, place->Left); x < std::min(last, place->Right); ++x)
+            FillPlace(record, {x, y});
+}
+
+void CSheetImporter::FillPlace(const CCellRecord& record, const Korv::CPoint& point)
+{
+    Korv::CPtr<CCellProperties> properties = record.Properties;
+    if (!properties)
     {
-        const Korv::CPoint point(x, y);
-        Korv::CPtr<CCellProperties> properties = record.Properties;
-        if (!properties)
-        {
-            properties = new CCellProperties;
-            properties->CellAttributes = AttributesWithPlace(
-                *record.Attributes, point == record.Point && record.OwnPlace ? *record.OwnPlace : FormatCellReference(point));
-        }
-        else if (point != record.Point)
-        {
-            properties = new CCellProperties;
-            properties->CellAttributes = AttributesWithPlace(record.Properties->CellAttributes, FormatCellReference(point));
-        }
-        static const Text::CBlockFormat noBlockFormat;
-        static const Text::CCharFormat noCharFormat;
-        const Text::CBlockFormat* block = &noBlockFormat;
-        const Text::CCharFormat* font = &noCharFormat;
-        int style = 0;
-        if (FindDecimal(properties->CellAttributes, u"s", style))
-        {
-            block = &m_styles.GetCellBlockFormat(style);
-            font = &m_styles.GetCellCharFormat(style);
-        }
-        Korv::CPtr<Text::ITableCell> cell;
-        if (const auto found = m_cells.find(point); found != m_cells.end())
-        {
-            cell = found->second;
-            cell->SetAttribute(cellPropertiesName, properties.Get());
-            cell->SetBlockFormat(*block);
-            cell->SetCharFormat(*font);
-        }
-        else
-        {
-            const int merged = FindMergedRange(m_mergedRanges, point);
-            if (merged < 0)
-                KORV_INTERNAL_ERROR();
-            const Korv::CRect& range = m_mergedRanges[static_cast<size_t>(merged)];
-            const auto topLeft = m_cells.find(range.TopLeft());
-            if (topLeft == m_cells.end())
-                KORV_INTERNAL_ERROR();
-            cell = topLeft->second;
-            // A top-left cell without a c element of its own gets empty properties to hold its covered cells.
-            auto* owner = dynamic_cast<CCellProperties*>(cell->GetAttribute(cellPropertiesName));
-            if (!owner)
-            {
-                Korv::CPtr<CCellProperties> empty(new CCellProperties);
-                cell->SetAttribute(cellPropertiesName, empty.Get());
-                owner = empty.Get();
-            }
-            owner->AddCoveredCell(properties.Get(), {point.x - range.left, point.y - range.top});
-            if (point == Korv::CPoint(range.right - 1, range.bottom - 1))
-            {
-                Text::CBlockFormat borders = *block;
-                borders.Mask &= Text::BorderMaskBit(Text::borderBottom) | Text::BorderMaskBit(Text::borderRight);
-                Text::CBlockFormat combined;
-                Quillex::GetStyleTools()->CombineBlockFormats(combined, cell->GetBlockFormat(false), borders);
-                cell->SetBlockFormat(combined);
-            }
-        }
-        const int type = properties->GetCellType();
-        if (type < 0 || type > 5)
+        properties = new CCellProperties;
+        properties->CellAttributes = AttributesWithPlace(
+            *record.Attributes,
+            point == record.Point && record.OwnPlace ? *record.OwnPlace : FormatCellReference(point));
+    }
+    else if (point != record.Point)
+    {
+        properties = new CCellProperties;
+        properties->CellAttributes =
+            AttributesWithPlace(record.Properties->CellAttributes, FormatCellReference(point));
+    }
+    static const Text::CBlockFormat noBlockFormat;
+    static const Text::CCharFormat noCharFormat;
+    const Text::CBlockFormat* block = &noBlockFormat;
+    const Text::CCharFormat* font = &noCharFormat;
+    int style = 0;
+    if (FindDecimal(properties->CellAttributes, u"s", style))
+    {
+        block = &m_styles.GetCellBlockFormat(style);
+        font = &m_styles.GetCellCharFormat(style);
+    }
+    Korv::CPtr<Text::ITableCell> cell;
+    if (const auto found = m_cells.find(point); found != m_cells.end())
+    {
+        cell = found->second;
+        cell->SetAttribute(cellPropertiesName, properties.Get());
+        cell->SetBlockFormat(*block);
+        cell->SetCharFormat(*font);
+    }
+    else
+    {
+        const int merged = MergeAt(point);
+        if (merged < 0)
             KORV_INTERNAL_ERROR();
-        if (type == cellTypeInlineString)
+        const Korv::CRect& range = m_mergedRanges[static_cast<size_t>(merged)];
+        const auto topLeft = m_cells.find(range.TopLeft());
+        if (topLeft == m_cells.end())
+            KORV_INTERNAL_ERROR();
+        cell = topLeft->second;
+        // A top-left cell without a c element of its own gets empty properties to hold its covered cells.
+        auto* owner = dynamic_cast<CCellProperties*>(cell->GetAttribute(cellPropertiesName));
+        if (!owner)
         {
-            if (record.InlineText)
-            {
-                Quillex::SetKeepFlag(GetCellContentBlock(cell.Get()), false);
-                AppendRichTextRuns(*record.InlineText, GetCellParagraph(cell.Get()));
-            }
+            Korv::CPtr<CCellProperties> empty(new CCellProperties);
+            cell->SetAttribute(cellPropertiesName, empty.Get());
+            owner = empty.Get();
         }
-        else if (type == cellTypeSharedString)
+        owner->AddCoveredCell(properties.Get(), {point.x - range.left, point.y - range.top});
+        if (point == Korv::CPoint(range.right - 1, range.bottom - 1))
         {
-            int index = 0;
-            CheckFileData(properties->Value.Value(index));
+            Text::CBlockFormat borders = *block;
+            borders.Mask &= Text::BorderMaskBit(Text::borderBottom) | Text::BorderMaskBit(Text::borderRight);
+            Text::CBlockFormat combined;
+            Quillex::GetStyleTools()->CombineBlockFormats(combined, cell->GetBlockFormat(false), borders);
+            cell->SetBlockFormat(combined);
+        }
+    }
+    const int type = properties->GetCellType();
+    if (type < 0 || type > 5)
+        KORV_INTERNAL_ERROR();
+    if (type == cellTypeInlineString)
+    {
+        if (record.InlineText)
+        {
             Quillex::SetKeepFlag(GetCellContentBlock(cell.Get()), false);
-            m_sharedStrings->CopyString(index, GetCellParagraph(cell.Get()));
+            AppendRichTextRuns(*record.InlineText, GetCellParagraph(cell.Get()));
         }
-        else
+    }
+    else if (type == cellTypeSharedString)
+    {
+        int index = 0;
+        CheckFileData(properties->Value.Value(index));
+        Quillex::SetKeepFlag(GetCellContentBlock(cell.Get()), false);
+        m_sharedStrings->CopyString(index, GetCellParagraph(cell.Get()));
+    }
+    else
+    {
+        Text::IParagraph* paragraph = GetCellParagraph(cell.Get());
+        Text::ITextDocument* document = paragraph->GetDocument();
+        if (!document)
+            KORV_INTERNAL_ERROR();
+        const CUnicodeString& text = m_formatter.GetText(*properties);
+        if (!text.IsEmpty())
         {
-            Text::IParagraph* paragraph = GetCellParagraph(cell.Get());
-            Text::ITextDocument* document = paragraph->GetDocument();
-            if (!document)
+            if (m_insertAt)
+                m_insertAt->Set(paragraph, 0);
+            else
+                m_insertAt = document->CreatePosition(paragraph, 0);
+            if (!m_insertAt)
                 KORV_INTERNAL_ERROR();
-            const CUnicodeString& text = m_formatter.GetText(*properties);
-            if (!text.IsEmpty())
-            {
-                if (m_insertAt)
-                    m_insertAt->Set(paragraph, 0);
-                else
-                    m_insertAt = document->CreatePosition(paragraph, 0);
-                if (!m_insertAt)
-                    KORV_INTERNAL_ERROR();
-                document->ReplaceText(text, m_insertAt.Get(), m_insertAt.Get(), nullptr, 0);
-            }
+            document->ReplaceText(text, m_insertAt.Get(), m_insertAt.Get(), nullptr, 0);
         }
     }
 }
@@ -624,22 +867,42 @@ void CSheetImporter::FillCell(const CCellRecord& record, int y)
 void CSheetImporter::FillHyperlink(const CHyperlinkRecord& record)
 {
     const Korv::CRect range = record.Range.Intersect(m_usedRange);
-    for (int x = range.left; x < range.right; ++x)
-        for (int y = range.top; y < range.bottom; ++y)
+    std::vector<Korv::CPoint> starts;
+    for (auto y = std::lower_bound(m_gridRows.begin(), m_gridRows.end(), range.top);
+         y != m_gridRows.end() && *y < range.bottom; ++y)
+    {
+        const std::vector<CTaken>& taken = m_taken.at(*y);
+        auto place = std::upper_bound(taken.begin(), taken.end(), range.left,
+                                      [](int x, const CTaken& t) { return x < t.Right; });
+        for (; place != taken.end() && place->Left < range.right; ++place)
         {
-            const auto found = m_cells.find({x, y});
-            if (found == m_cells.end())
-                continue;
-            Korv::CPtr<Text::ITextRange> cellRange = found->second->GetRange();
-            if (!cellRange)
-                KORV_INTERNAL_ERROR();
-            Text::IHyperLink* link =
-                found->second->GetDocument()->CreateHyperLink(cellRange->GetStart(), cellRange->GetEnd());
-            if (!link)
-                KORV_INTERNAL_ERROR();
-            link->SetTarget(record.Target);
-            link->SetAttribute(hyperlinkPropertiesName, record.Properties.Get());
+            const Korv::CPoint start = place->Merge < 0
+                                           ? Korv::CPoint(place->Left, *y)
+                                           : m_mergedRanges[static_cast<size_t>(place->Merge)].TopLeft();
+            if (start.y == *y && range.Contains(start))
+                starts.push_back(start);
         }
+    }
+    // Column by column, as the places of the range are walked.
+    std::sort(starts.begin(), starts.end(),
+              [](const Korv::CPoint& a, const Korv::CPoint& b) {
+                  return ByRow({a.y, a.x}, {b.y, b.x});
+              });
+    for (const Korv::CPoint& start : starts)
+    {
+        const auto found = m_cells.find(start);
+        if (found == m_cells.end())
+            KORV_INTERNAL_ERROR();
+        Korv::CPtr<Text::ITextRange> cellRange = found->second->GetRange();
+        if (!cellRange)
+            KORV_INTERNAL_ERROR();
+        Text::IHyperLink* link =
+            found->second->GetDocument()->CreateHyperLink(cellRange->GetStart(), cellRange->GetEnd());
+        if (!link)
+            KORV_INTERNAL_ERROR();
+        link->SetTarget(record.Target);
+        link->SetAttribute(hyperlinkPropertiesName, record.Properties.Get());
+    }
 }
 
 void CSheetImporter::ImportDrawing()

@@ -1,7 +1,8 @@
 // One worksheet part into one table of the main body. One reading gathers the rows, cells, merged
 // ranges and hyperlinks; the grid is built over the rectangle of cells that hold something and the
-// merged ranges that touch it, then filled. Comments become auxiliary bodies of their cells, the
-// drawing's text one of the table.
+// merged ranges that touch it, then filled. Only places that get something have a cell of their
+// own: each run of other places in a row, and each run of rows without such places, is one cell.
+// Comments become auxiliary bodies of their cells, the drawing's text one of the table.
 #pragma once
 
 #include "xlsx/textimporter.h"
@@ -42,8 +43,9 @@ namespace OXml
 class CSharedStringsImporter;
 class CThemePart;
 
-// The most cells a used range may span: beyond it the grid would not fit in memory.
-inline constexpr long long maxUsedRangeCells = 1LL << 24;
+// The most cell records, merged ranges and hyperlinks a sheet may have, and the most places its
+// merged ranges may cover together: what the grid costs follows them, not the used range's area.
+inline constexpr long long maxSheetRecords = 1LL << 24;
 
 using CSheetCellMap = std::unordered_map<Korv::CPoint, Korv::CPtr<Text::ITableCell>, Korv::CHashOf<Korv::CPoint>>;
 
@@ -76,7 +78,7 @@ private:
 
 // One reading of the part gathers rows, cells, merged ranges and hyperlinks; BuildTable then makes
 // the grid over the rectangle of cells that hold something and fills it. Cells with attributes
-// only (a style) outside that rectangle make no engine object.
+// only (a style) make no engine object unless a merged range, a comment or a hyperlink needs one.
 // The attributes of the last blank cell read, by index, for the next cells to be compared with.
 struct CBlankAttributes
 {
@@ -97,8 +99,8 @@ public:
     void EndElement(const Korv::CUnicodeString& qualifiedName) override;
     void ProcessCollectedElement(const CXMLElement& element) override;
 
-    // After the parse: a used range above maxUsedRangeCells is "ERR_QLX_FILE_CORRUPT" before any
-    // cell is made.
+    // After the parse; reads the places the comments name first, as they get cells of their own.
+    // The reading refuses a sheet beyond maxSheetRecords as "ERR_QLX_FILE_CORRUPT".
     void BuildTable();
     void ImportDrawing();
     // commentIndex numbers the comments of the whole workbook; it is the next one's.
@@ -145,7 +147,21 @@ private:
         Korv::CUnicodeString Target;
     };
 
+    // A place of the grid taken by a cell of its own (Merge < 0) or by a merged range.
+    struct CTaken
+    {
+        int Left;
+        int Right;
+        int Merge;
+    };
+
+    void CountRecord();
     void BuildGrid();
+    std::vector<Korv::CPoint> CollectOwnPlaces();
+    Korv::CPtr<Text::ITableCell> AddCell(Text::IBlock* row, int x, int y, int columns, int rows);
+    const std::vector<int>& MergesAt(int y) const;
+    int MergeAt(const Korv::CPoint& point) const;
+    void FillPlace(const CCellRecord& record, const Korv::CPoint& point);
     void OnRowStart(CXMLAttributesBase& attributes);
     void OnRowEnd();
     bool IsBlankRowLike(const CRowRecord& earlier, const CRowRecord& later) const;
@@ -182,6 +198,13 @@ private:
     CSheetCellMap m_cells;
     // Where a value cell's text goes in: one position set anew per cell.
     Korv::CPtr<Text::ITextPosition> m_insertAt;
+    // The merged ranges over each row, by index; and the rows of the grid with cells of their own,
+    // in order, each with what takes its places, from left to right.
+    std::unordered_map<int, std::vector<int>> m_mergesByRow;
+    std::vector<int> m_gridRows;
+    std::unordered_map<int, std::vector<CTaken>> m_taken;
+    long long m_records = 0;
+    long long m_mergedPlaces = 0;
     // The c element being read, null between cells and while a blank cell joins the run before it.
     CCellRecord* m_cell = nullptr;
     bool m_joining = false;

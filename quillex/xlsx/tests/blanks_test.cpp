@@ -109,12 +109,12 @@ TEST(XlsxBlankCellsTest, BlankCellsAroundTheTableComeBackInPlace)
     EXPECT_EQ(CountCells(table), 4);
     EXPECT_EQ(TextOf(SheetCell(table, "B3")), "1");
     EXPECT_EQ(TextOf(SheetCell(table, "C4")), "2");
-    // The blank C3 and B4 are cells of the table and keep their properties there (written back
-    // with the type the writer gives every table cell).
-    EXPECT_TRUE(SheetCell(table, "C3")->GetAttribute(OXml::cellPropertiesName));
+    // The blank C3 and B4 have no cell of their own: they are kept with the blanks beside the
+    // table and written back as they were.
+    EXPECT_EQ(SheetCell(table, "C3")->GetAttribute(OXml::cellPropertiesName), nullptr);
     auto* blanks = dynamic_cast<OXml::CBlankCells*>(table->GetAttribute(OXml::blankCellsName));
     ASSERT_TRUE(blanks);
-    // Rows 1 and 2 are one run of two; rows 3 and 4 carry their outside cells; then rows 5 and 9.
+    // Rows 1 and 2 are one run of two; rows 3 and 4 carry their blank cells; then rows 5 and 9.
     ASSERT_EQ(blanks->Rows.size(), 5u);
     EXPECT_EQ(blanks->Rows[0].Count, 2);
     ASSERT_EQ(blanks->Rows[0].Cells->size(), 1u);
@@ -124,8 +124,8 @@ TEST(XlsxBlankCellsTest, BlankCellsAroundTheTableComeBackInPlace)
     const std::vector<std::string> expected = {
         "<row r=\"1\" ht=\"20\">", "<c r=\"A1\" s=\"1\"/>", "<c r=\"B1\" s=\"1\"/>", "<c r=\"C1\" s=\"1\"/>",
         "<row r=\"2\" ht=\"20\">", "<c r=\"A2\" s=\"1\"/>", "<c r=\"B2\" s=\"1\"/>", "<c r=\"C2\" s=\"1\"/>",
-        "<row r=\"3\">", "<c r=\"A3\" s=\"1\"/>", "<c r=\"B3\" t=\"n\">", "<c r=\"C3\" s=\"1\" t=\"n\"/>", "<c r=\"D3\" s=\"1\"/>",
-        "<row r=\"4\">", "<c r=\"A4\" s=\"1\"/>", "<c r=\"B4\" s=\"1\" t=\"n\"/>", "<c r=\"C4\" t=\"n\">", "<c r=\"E4\" s=\"1\"/>",
+        "<row r=\"3\">", "<c r=\"A3\" s=\"1\"/>", "<c r=\"B3\" t=\"n\">", "<c r=\"C3\" s=\"1\"/>", "<c r=\"D3\" s=\"1\"/>",
+        "<row r=\"4\">", "<c r=\"A4\" s=\"1\"/>", "<c r=\"B4\" s=\"1\"/>", "<c r=\"C4\" t=\"n\">", "<c r=\"E4\" s=\"1\"/>",
         "<row ht=\"9\" r=\"5\">", "<c r=\"A5\" s=\"1\"/>",
         "<row r=\"9\" s=\"1\" customFormat=\"1\">", "<c r=\"Z9\" s=\"1\"/>"};
     EXPECT_EQ(written, expected);
@@ -152,6 +152,66 @@ TEST(XlsxBlankCellsTest, HostileRangesCostWhatTheirContentCosts)
     const std::vector<std::string> before = DataElements(SheetXml(source));
     std::vector<std::string> after = DataElements(SheetXml(Export(*document, folder, u"out.xlsx")));
     EXPECT_EQ(after.size(), before.size());
+}
+
+TEST(XlsxBlankCellsTest, ValuesFarApartCostTheirCellsAndComeBackAsTheyWere)
+{
+    struct
+    {
+        const char* name;
+        std::string rows;
+        std::string after;
+        // What the export keeps of after.
+        std::string kept;
+        std::vector<std::string> values;
+        // A value's cell, and one for each run of other places in a row and each run of rows
+        // without values.
+        int cells;
+    } cases[] = {
+        {"A1 and IV65536",
+         "<row r=\"1\"><c r=\"A1\" t=\"n\"><v>1</v></c></row><row r=\"65536\"><c r=\"IV65536\" t=\"n\"><v>2</v></c></row>",
+         "", "", {"1", "2"}, 2 + 1 + 2},
+        {"A1 and XFD1048576",
+         "<row r=\"1\"><c r=\"A1\" t=\"n\"><v>1</v></c></row>"
+         "<row r=\"1048576\"><c r=\"XFD1048576\" t=\"n\"><v>2</v></c></row>",
+         "", "", {"1", "2"}, 2 + 1 + 2},
+        // Styled blanks inside the range, a hyperlink on one of them, a row without cells.
+        {"diagonal",
+         "<row r=\"1\"><c r=\"A1\" t=\"n\"><v>1</v></c><c r=\"C1\" s=\"1\"/></row>"
+         "<row r=\"2\"><c r=\"A2\" s=\"1\"/><c r=\"B2\" t=\"n\"><v>2</v></c><c r=\"C2\" s=\"1\"/></row>"
+         "<row r=\"3\" ht=\"20\"/>"
+         "<row r=\"4\"><c r=\"B4\" s=\"1\"/><c r=\"D4\" t=\"n\"><v>4</v></c><c r=\"E4\" s=\"1\"/></row>",
+         "<hyperlinks><hyperlink ref=\"C2\" location=\"S!A1\"/></hyperlinks>",
+         "<hyperlinks><hyperlink ref=\"C2\" location=\"S!A1\"/></hyperlinks>", {"1", "2", "4"}, 2 + 4 + 1 + 2},
+        // A styled blank covered by B2:C3; C3:D4 overlaps it and is dropped. Row 3 has A3 and D3
+        // beside the merged cell, row 4 is one cell.
+        {"merged",
+         "<row r=\"1\"><c r=\"A1\" t=\"n\"><v>1</v></c></row><row r=\"2\"><c r=\"C2\" s=\"1\"/></row>"
+         "<row r=\"5\"><c r=\"D5\" t=\"n\"><v>5</v></c></row>",
+         "<mergeCells count=\"2\"><mergeCell ref=\"B2:C3\"/><mergeCell ref=\"C3:D4\"/></mergeCells>",
+         "<mergeCells count=\"1\"><mergeCell ref=\"B2:C3\"/></mergeCells>", {"1", "5"}, 2 + 3 + 2 + 1 + 2},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CTempFolder folder;
+        const CUnicodeString source = WritePackage(folder, Workbook({{"S", Sheet(c.rows, c.after)}}, {}, twoStyles));
+        auto document = ImportXlsx(source);
+        Text::ITable* table = Tables(*document).at(0);
+        EXPECT_EQ(CountCells(table), c.cells);
+        std::vector<std::string> values;
+        for (Text::IBlock* row = table->GetFirstChild(); row; row = row->GetNext())
+            for (Text::IBlock* cell = row->GetFirstChild(); cell; cell = cell->GetNext())
+                if (const std::string text = TextOf(cell); !text.empty())
+                    values.push_back(text);
+        EXPECT_EQ(values, c.values);
+
+        const std::string exported = SheetXml(Export(*document, folder, u"out.xlsx"));
+        EXPECT_EQ(DataElements(exported), DataElements(SheetXml(source)));
+        EXPECT_NE(exported.find(c.kept), std::string::npos) << exported;
+        auto again = ImportXlsx(folder.File(u"out.xlsx"));
+        EXPECT_EQ(SheetXml(Export(*again, folder, u"again.xlsx")), exported);
+    }
 }
 
 TEST(XlsxBlankCellsTest, AlikeBlankRowsShareTheirAttributesAlsoWhenReadBack)

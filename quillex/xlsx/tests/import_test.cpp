@@ -170,8 +170,9 @@ TEST(XlsxImportTest, MergedCellsHyperlinksAndComments)
     const auto tables = Tables(*document);
     ASSERT_EQ(tables.size(), 1u);
     Text::ITable* table = tables[0];
-    // Row 4 has no cells of its own left, the range outside the used one is dropped.
-    EXPECT_EQ(Grid(table), "0,0=1 1,0= 2,0= 0,1= 1,1[2x2]=32 0,2= 0,3= 1,3= 2,3= 0,4=5 1,4= 2,4= ");
+    // Places without a c element have no cell of their own: one cell a run of them in a row, one
+    // for the whole row 4. The range outside the used one is dropped.
+    EXPECT_EQ(Grid(table), "0,0=1 1,0[2x1]= 0,1= 1,1[2x2]=32 0,2= 0,3[3x1]= 0,4=5 1,4[2x1]= ");
     OXml::CCellProperties* merged = PropertiesOf(CellAt(table, 1, 1));
     ASSERT_TRUE(merged);
     EXPECT_TRUE(merged->GetCoveredCell({1, 0}));
@@ -181,7 +182,8 @@ TEST(XlsxImportTest, MergedCellsHyperlinksAndComments)
     EXPECT_TRUE(format.Mask & Text::BorderMaskBit(Text::borderBottom));
     EXPECT_TRUE(format.Mask & Text::BorderMaskBit(Text::borderRight));
 
-    // A1 and A2 get the link (B2 is merged into B2:C3: its top-left cell gets it), one properties object.
+    // A1 gets the link, and B2 too (merged into B2:C3: its top-left cell gets it), one properties
+    // object; B1 and A2 have no c element and no cell of their own.
     // A commented cell's text starts after the comment's reference.
     auto link = [&](int x, int y) {
         Korv::CPtr<Text::ITextRange> range = CellAt(table, x, y)->GetRange();
@@ -276,7 +278,7 @@ TEST(XlsxImportTest, HostilePackages)
         const Korv::CError* error;
     } cases[] = {
         {"corner cells", Workbook({{"S", Sheet("<row r='1'><c r='A1'><v>1</v></c></row><row r='1048576'><c r='XFD1048576'><v>2</v></c></row>")}}),
-         &Quillex::ERR_QLX_FILE_CORRUPT},
+         nullptr},
         {"long reference", Workbook({{"S", Sheet("<row r='1'><c r='AAAAAAAAAAAA1'><v>1</v></c><c r='A1'><v>1</v></c></row>")}}),
          &Quillex::ERR_QLX_FILE_CORRUPT},
         {"uniqueCount 2^31", Workbook({{"S", Sheet("<row><c t='s'><v>0</v></c></row>")}},
