@@ -14,8 +14,6 @@
 #include <korv/file.h>
 #include <korv/string.h>
 
-#include <map>
-#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>

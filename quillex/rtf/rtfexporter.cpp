@@ -219,7 +219,7 @@ void CExporter::WriteNoteBody(Text::IAuxBody* body, int kind, Text::ITextPositio
 
 int GetCommentParent(Text::IBlock* body)
 {
-    Korv::IObject* object = body->GetAttribute(Korv::CUnicodeString(Rtf::commentPropertyAttributePrefix) + u"atnparent");
+    Korv::IObject* object = body->GetAttribute(Korv::CUnicodeString(Quillex::commentPropertyAttributePrefix) + u"atnparent");
     if (!object)
         return -1;
     auto* parent = dynamic_cast<Quillex::CIntStorage*>(object);
@@ -256,7 +256,7 @@ void CExporter::WriteComment(int commentIndex)
 
 void CExporter::WriteCommentProperty(Text::IAuxBody* body, const char16_t* name)
 {
-    Korv::IObject* object = body->GetAttribute(Korv::CUnicodeString(Rtf::commentPropertyAttributePrefix) + name);
+    Korv::IObject* object = body->GetAttribute(Korv::CUnicodeString(Quillex::commentPropertyAttributePrefix) + name);
     // A comment of another format may name its author all the same.
     if (Korv::CUnicodeString author; !object && std::u16string_view(name) == u"atnauthor" &&
                                      Quillex::TryGetStringAttribute(body, Quillex::commentAuthorAttributeName, author))

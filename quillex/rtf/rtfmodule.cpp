@@ -1,6 +1,5 @@
 #include "rtf/rtfmodule.h"
 
-#include "rtf/rtfcommentreader.h"
 #include "rtf/rtfdocumentinfo.h"
 #include "rtf/rtffilter.h"
 #include "rtf/rtfmetadatafilter.h"
@@ -19,7 +18,6 @@ const Korv::CStaticInitializer steps[] = {
     {"ZVK.Qlx.Rtf storages", &RegisterRtfStorages, &UnregisterRtfStorages},
     {"RTF ranged exporter factory", &AddRangedExporterFactory, &RemoveRangedExporterFactory},
     {"ZVK.Qlx.Rtf.RtfDocumentInfoClass", &RegisterRtfDocumentInfo, &UnregisterRtfDocumentInfo},
-    {"ZVK.Qlx.Rtf.CommentReader", &RegisterRtfCommentReader, &UnregisterRtfCommentReader},
 };
 const Quillex::CTextFilterEntry filters[] = {
     {.name = Quillex::rtfFilterName,

@@ -225,14 +225,14 @@ void CCommentsReader::OnAnnotationEnd(const CHandlerKey&, CParser& parser)
     body->SetAttribute(Quillex::commentPartAttributeName,
                        Korv::CPtr<Quillex::CAuxPartStorage>(new Quillex::CAuxPartStorage(apComment, m_commentNumber)).Get());
     for (const Korv::CUnicodeString& word : m_propertyOrder)
-        body->SetAttribute(commentPropertyAttributePrefix + word, m_properties.FindValue(word)->Get());
+        body->SetAttribute(Quillex::commentPropertyAttributePrefix + word, m_properties.FindValue(word)->Get());
     m_properties.RemoveAll();
     m_propertyOrder.RemoveAll();
     // A reply names its parent by how many comments back it stands.
     int back = 0;
     if (m_parentText.Value(back, 10) && back < 0 && static_cast<std::int64_t>(m_commentNumber) + back >= 0)
     {
-        body->SetAttribute(Korv::CUnicodeString(commentPropertyAttributePrefix) + u"atnparent",
+        body->SetAttribute(Korv::CUnicodeString(Quillex::commentPropertyAttributePrefix) + u"atnparent",
                            Korv::CPtr<Quillex::CIntStorage>(new Quillex::CIntStorage(m_commentNumber + back, false)).Get());
     }
     else

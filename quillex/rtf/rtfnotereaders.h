@@ -23,13 +23,6 @@ class CParser;
 class CFormatReader;
 struct CHandlerKey;
 
-inline constexpr const char16_t* commentPropertyAttributePrefix = Quillex::commentPropertyAttributePrefix;
-// The plain text of a comment property (such as "atnauthor") that the reader kept on a comment's
-// body, as every writer reads it (Quillex::GetCommentPropertyText).
-inline Korv::CUnicodeString GetCommentPropertyText(Text::IAuxBody* body, const char16_t* word)
-{
-    return Quillex::GetCommentPropertyText(body, word);
-}
 
 class CFootersReader
 {

@@ -3,6 +3,7 @@
 #include "general/storage.h"
 #include "general/storagefunctions.h"
 #include "general/texttoolsformats.h"
+#include "word/commentproperties.h"
 #include "word/footnoteanchor.h"
 
 #include <text/block.h>
@@ -191,22 +192,16 @@ void CWordStoryFinder::GetCommentProperties(Text::IAuxBody* body, Korv::CUnicode
 {
     if (!body)
         KORV_INTERNAL_ERROR();
-    if (!m_readersMade)
+    if (!m_readerMade)
     {
-        m_readersMade = true;
-        m_rtfComments =
-            Korv::DynamicCast<IKeptCommentReader>(Korv::DoCreateObject(rtfCommentReaderClassName));
+        m_readerMade = true;
         m_docxComments =
             Korv::DynamicCast<IKeptCommentReader>(Korv::DoCreateObject(docxCommentReaderClassName));
     }
-    author.Empty();
+    // What the RTF import kept (or another import's author), else what the kept DOCX package has.
+    author = GetCommentPropertyText(body, u"atnauthor");
     date.Empty();
-    Korv::CUnicodeString kept;
-    if (m_rtfComments)
-        m_rtfComments->Read(m_document.Get(), body, author, kept);
-    else
-        TryGetStringAttribute(body, commentAuthorAttributeName, author);
-    if (long long dttm = 0; kept.Value(dttm))
+    if (long long dttm = 0; GetCommentPropertyText(body, u"atndate").Value(dttm))
         date = FormatWordDateTime(dttm);
     int id = 0;
     if (!author.IsEmpty() || !TryGetStoredValue(body, docxNoteIdAttributeName, id) || !m_docxComments)

@@ -71,18 +71,16 @@ int GetWordHeaderFooterSlot(Text::IAuxBody* body);
 // ISO 8601 without a zone; empty for a value that names no date.
 Korv::CUnicodeString FormatWordDateTime(long long value);
 
-// What an importer kept of a comment in its own form, read by the module that kept it; created
-// by registered name, so that a writer needs no header of that module.
+// What the DOCX import kept of a comment in its package, read by the DOCX module; created by
+// registered name, so that a writer needs no header of that module.
 class IKeptCommentReader : public virtual Korv::IObject
 {
 public:
-    // The author and date kept for the comment whose body this is. The RTF reader gives the text
-    // of "atnauthor" and "atndate" (empty where not kept); the DOCX reader sets each of w:author
-    // and w:date that the kept comments part has for the body's w:id and leaves the other alone.
+    // The author and date kept for the comment whose body this is: each of w:author and w:date
+    // that the kept comments part has for the body's w:id is set, the other left alone.
     virtual void Read(Text::ITextDocument* document, Text::IAuxBody* body, Korv::CUnicodeString& author,
                       Korv::CUnicodeString& date) = 0;
 };
-inline constexpr const char16_t* rtfCommentReaderClassName = u"ZVK.Qlx.Rtf.CommentReader";
 inline constexpr const char16_t* docxCommentReaderClassName = u"ZVK.Qlx.Docx.CommentReader";
 
 // What the reference finding may take, as flags.
@@ -123,8 +121,7 @@ private:
     CAuxPartIndex m_comments;
     CDocxStoryIndex m_docxStories;
     // Made on first use; null when its module is not installed.
-    bool m_readersMade = false;
-    Korv::CPtr<IKeptCommentReader> m_rtfComments;
+    bool m_readerMade = false;
     Korv::CPtr<IKeptCommentReader> m_docxComments;
 };
 } // namespace Quillex

@@ -657,8 +657,7 @@ void CSheetImporter::BuildGrid()
         for (const int merge : MergesAt(y))
             taken.push_back({m_mergedRanges[static_cast<size_t>(merge)].left,
                              m_mergedRanges[static_cast<size_t>(merge)].right, merge});
-        std::sort(taken.begin(), taken.end(),
-                  [](const CTaken& a, const CTaken& b) { return a.Left < b.Left; });
+        std::sort(taken.begin(), taken.end());
     }
 
     static const CUnicodeString blockName(u"ZVK.Text.Block");
@@ -709,8 +708,7 @@ void CSheetImporter::BuildGrid()
                 end = std::min(end, range.bottom);
                 taken.push_back({range.left, range.right, merge});
             }
-            std::sort(taken.begin(), taken.end(),
-                      [](const CTaken& a, const CTaken& b) { return a.Left < b.Left; });
+            std::sort(taken.begin(), taken.end());
             for (const CTaken& place : taken)
             {
                 blanksUpTo(place.Left, end - y);

@@ -153,6 +153,8 @@ private:
         int Left;
         int Right;
         int Merge;
+        // Left to right.
+        bool operator<(const CTaken& other) const { return Left < other.Left; }
     };
 
     void CountRecord();

@@ -94,13 +94,13 @@ TEST(RtfNotes, ACommentIsAnchoredAndItsReplyLinkedToIt)
     Text::IAuxBody* first = body->GetAuxBody(0);
     Text::IAuxBody* reply = body->GetAuxBody(1);
     auto* author = dynamic_cast<Rtf::CDestinationStorage*>(
-        first->GetAttribute(Korv::CUnicodeString(Rtf::commentPropertyAttributePrefix) + u"atnauthor"));
+        first->GetAttribute(Korv::CUnicodeString(Quillex::commentPropertyAttributePrefix) + u"atnauthor"));
     ASSERT_TRUE(author);
     EXPECT_EQ(author->record.text.Std(), "Ann");
-    EXPECT_TRUE(first->GetAttribute(Korv::CUnicodeString(Rtf::commentPropertyAttributePrefix) + u"atnid"));
-    EXPECT_FALSE(reply->GetAttribute(Korv::CUnicodeString(Rtf::commentPropertyAttributePrefix) + u"atnid"));
+    EXPECT_TRUE(first->GetAttribute(Korv::CUnicodeString(Quillex::commentPropertyAttributePrefix) + u"atnid"));
+    EXPECT_FALSE(reply->GetAttribute(Korv::CUnicodeString(Quillex::commentPropertyAttributePrefix) + u"atnid"));
     auto* parent = dynamic_cast<Quillex::CIntStorage*>(
-        reply->GetAttribute(Korv::CUnicodeString(Rtf::commentPropertyAttributePrefix) + u"atnparent"));
+        reply->GetAttribute(Korv::CUnicodeString(Quillex::commentPropertyAttributePrefix) + u"atnparent"));
     ASSERT_TRUE(parent);
     EXPECT_EQ(parent->value, 0);
     auto* part = dynamic_cast<Quillex::CAuxPartStorage*>(reply->GetAttribute(Quillex::commentPartAttributeName));
