@@ -133,8 +133,8 @@ void CPlainTextFilter::Export(Text::ITextDocument* document, const Korv::CUnicod
         Korv::CFile file(temp.GetTempPath(), Korv::CFile::modeCreateWrite);
         file.Write("\xFF\xFE", 2);
         QlxUtils::CProgressStage stage(progress);
-        stage.CountSteps(QlxUtils::CountParagraphs(source.GetBody()));
         CPlainTextWriter writer(file, source, &stage);
+        stage.CountSteps(writer.Prepare());
         writer.WriteDocument();
         writer.Close();
         file.Close();
