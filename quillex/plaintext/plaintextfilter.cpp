@@ -1,7 +1,6 @@
 #include "plaintext/plaintextfilter.h"
 
 #include "general/fileprobes.h"
-#include "general/progresscallbacks.h"
 #include "plaintext/plaintextreader.h"
 #include "plaintext/plaintextwriter.h"
 

@@ -1,7 +1,6 @@
 #include "plaintext/plaintextwriter.h"
 
 #include "general/listnumbering.h"
-#include "general/progresscallbacks.h"
 #include "general/storagefunctions.h"
 #include "general/texttools.h"
 
