@@ -1,7 +1,6 @@
 #include "plaintext/plaintextfilter.h"
 
 #include "general/fileprobes.h"
-#include "general/progresscallbacks.h"
 #include "plaintext/plaintextreader.h"
 #include "plaintext/plaintextwriter.h"
 
@@ -133,8 +132,8 @@ void CPlainTextFilter::Export(Text::ITextDocument* document, const Korv::CUnicod
         Korv::CFile file(temp.GetTempPath(), Korv::CFile::modeCreateWrite);
         file.Write("\xFF\xFE", 2);
         QlxUtils::CProgressStage stage(progress);
-        stage.CountSteps(QlxUtils::CountParagraphs(source.GetBody()));
         CPlainTextWriter writer(file, source, &stage);
+        stage.CountSteps(writer.Prepare());
         writer.WriteDocument();
         writer.Close();
         file.Close();

@@ -1,7 +1,6 @@
 #include "plaintext/plaintextwriter.h"
 
 #include "general/listnumbering.h"
-#include "general/progresscallbacks.h"
 #include "general/storagefunctions.h"
 #include "general/texttools.h"
 
@@ -9,6 +8,7 @@
 #include <sharedtools.h>
 
 #include <text/block.h>
+#include <text/cachedcast.h>
 #include <text/body.h>
 #include <text/document.h>
 #include <text/formats.h>
@@ -17,6 +17,7 @@
 #include <text/pattern.h>
 #include <text/position.h>
 
+#include <bit>
 #include <climits>
 
 namespace Quillex
@@ -45,15 +46,6 @@ Korv::CUnicodeString Label(int type, long long value)
 // Marked bodies in marked bodies deeper than this are left out.
 constexpr int maxRunningTextDepth = 16;
 
-// The text as it goes on a line: no object characters, no paragraph marks, line breaks as CR LF.
-Korv::CUnicodeString LineText(Korv::CUnicodeString text)
-{
-    text.Remove(Text::objectReplacementChar);
-    text.Remove(Text::paragraphMark);
-    text.Replace(Text::lineSeparatorText, u"\r\n");
-    return text;
-}
-
 Text::IParagraph* LastParagraph(Text::IBlock* block)
 {
     while (block && !dynamic_cast<Text::IParagraph*>(block))
@@ -67,19 +59,26 @@ CPlainTextWriter::CPlainTextWriter(Korv::CBaseFile& file, Text::ITextDocument& d
 {
 }
 
-void CPlainTextWriter::WriteDocument()
+std::int64_t CPlainTextWriter::Prepare()
 {
-    Text::IBody* body = m_document.GetBody();
-    CollectRunningText(*body);
+    m_prepared = true;
+    const std::int64_t paragraphs = CollectRunningText(*m_document.GetBody());
     // Only a document with marked bodies asks its importer's information where they stand.
     if (!m_pending.empty())
         m_info = dynamic_cast<IDocumentInfo*>(m_document.GetAttribute(documentInfoAttributeName));
-    const Korv::CPtr<Text::ITextRange> range = body->GetRange();
-    WriteParagraphs(range.Get(), true);
+    return paragraphs;
 }
 
-void CPlainTextWriter::CollectRunningText(Text::IBody& body)
+void CPlainTextWriter::WriteDocument()
 {
+    if (!m_prepared)
+        Prepare();
+    WriteParagraphs(*m_document.GetBody(), true);
+}
+
+std::int64_t CPlainTextWriter::CollectRunningText(Text::IBody& body)
+{
+    std::int64_t paragraphs = 0;
     // The marked bodies are searched too: their own blocks may have marked bodies.
     std::vector<Text::IBlock*> roots{&body};
     while (!roots.empty())
@@ -95,6 +94,8 @@ void CPlainTextWriter::CollectRunningText(Text::IBody& body)
                 block = child;
             for (;;)
             {
+                if (root == &body && Text::CachedCast<Text::IParagraph>(block))
+                    ++paragraphs;
                 for (int i = 0; i < block->GetAuxBodyCount(); ++i)
                 {
                     Text::IAuxBody* aux = block->GetAuxBody(i);
@@ -120,38 +121,83 @@ void CPlainTextWriter::CollectRunningText(Text::IBody& body)
                 break;
         }
     }
+    return paragraphs;
 }
 
-void CPlainTextWriter::WriteParagraphs(Text::ITextRange* range, bool report)
+void CPlainTextWriter::WriteParagraphs(Text::IBlock& root, bool report)
 {
-    if (!range || range->IsEmpty())
-        return;
-    const Korv::CPtr<Text::ITextPosition> at = range->GetStart()->Clone();
-    while (at->Compare(range->GetEnd()) < 0)
+    // Depth first without recursion, in reading order: a paragraph is a leaf, and a block with no
+    // paragraph under it writes nothing. The list items on the way down are counted so that
+    // paragraphs outside every list skip the label questions.
+    int items = 0;
+    for (Text::IBlock* b = &root; b; b = b->GetParent())
+        if (Text::CachedCast<Text::IListItem>(b))
+            ++items;
+    Text::IBlock* block = &root;
+    for (;;)
     {
-        Text::IParagraph* paragraph = at->GetParagraph();
-        at->Assign(paragraph->GetRange()->GetEnd());
-        WriteParagraph(*paragraph);
-        if (report)
-            QlxUtils::CProgressStage::Report(m_progress, 0);
+        Text::IParagraph* paragraph = Text::CachedCast<Text::IParagraph>(block);
+        if (!paragraph)
+            if (Text::IBlock* child = block->GetFirstChild())
+            {
+                block = child;
+                if (Text::CachedCast<Text::IListItem>(block))
+                    ++items;
+                continue;
+            }
+        if (paragraph)
+        {
+            WriteParagraph(*paragraph, items > 0);
+            if (report)
+                QlxUtils::CProgressStage::Report(m_progress, 0);
+        }
+        // Up to the first block on the way that has a next sibling.
+        for (;;)
+        {
+            if (block == &root)
+                return;
+            if (Text::CachedCast<Text::IListItem>(block))
+                --items;
+            if (Text::IBlock* next = block->GetNext())
+            {
+                block = next;
+                if (Text::CachedCast<Text::IListItem>(block))
+                    ++items;
+                break;
+            }
+            block = block->GetParent();
+        }
     }
 }
 
-void CPlainTextWriter::WriteParagraph(Text::IParagraph& paragraph)
+void CPlainTextWriter::WriteParagraph(Text::IParagraph& paragraph, bool inListItem)
 {
-    Korv::CUnicodeString line;
-    if (Text::IListItem* item = GetParentListItem(&paragraph))
+    m_line.clear();
+    if (Text::IListItem* item = inListItem ? GetParentListItem(&paragraph) : nullptr)
     {
-        line += Korv::CUnicodeString(GetListNestingLevel(&paragraph), u'\t');
+        m_line.append(static_cast<size_t>(GetListNestingLevel(&paragraph)), u'\t');
         if (IsFirstInListItem(paragraph, *item))
         {
             const Text::CBlockFormat format = item->GetBlockFormat(true);
             const int type = format.Defines(Text::bfListType) ? format.ListType : Text::listNone;
-            line += Label(type, m_labels.ValueOf(*item));
+            m_line += Label(type, m_labels.ValueOf(*item)).Std();
         }
     }
-    const Korv::CPtr<Text::ITextRange> range = paragraph.GetRange();
-    const Korv::CUnicodeString text = m_document.GetText(range->GetStart(), range->GetEnd(), 0);
+    // The text without the paragraph mark that ends it.
+    const int length = paragraph.GetLength() - 1;
+    Korv::CUnicodeString text;
+    if (length > 0)
+    {
+        if (!m_start)
+        {
+            m_start = m_document.CreatePosition(&paragraph, 0);
+            m_end = m_start->Clone();
+        }
+        m_start->Set(&paragraph, 0);
+        m_end->Set(&paragraph, length);
+        text = m_document.GetText(m_start.Get(), m_end.Get(), 0);
+    }
+    const char16_t* chars = text.Str();
     // A frame's text breaks the line at its character; the pieces it leaves empty make no line.
     bool broken = false;
     int from = 0;
@@ -161,21 +207,42 @@ void CPlainTextWriter::WriteParagraph(Text::IParagraph& paragraph)
         const std::vector<Text::IAuxBody*> bodies = RunningTextAt(paragraph, i);
         if (bodies.empty())
             continue;
-        line += LineText(text.Mid(from, i - from));
-        if (!line.IsEmpty())
-            WriteLine(line);
-        line = Korv::CUnicodeString();
+        AppendLineText(chars + from, i - from);
+        if (!m_line.empty())
+            WriteLine();
+        m_line.clear();
         for (Text::IAuxBody* body : bodies)
             WriteRunningText(*body);
         from = i + 1;
         broken = true;
     }
-    line += LineText(text.Mid(from));
-    if (!broken || !line.IsEmpty())
-        WriteLine(line);
+    AppendLineText(chars + from, text.Length() - from);
+    if (!broken || !m_line.empty())
+        WriteLine();
+    if (m_afterParagraph.empty())
+        return;
     if (const auto after = m_afterParagraph.find(&paragraph); after != m_afterParagraph.end())
         for (Text::IAuxBody* body : after->second)
             WriteRunningText(*body);
+}
+
+void CPlainTextWriter::AppendLineText(const char16_t* text, int length)
+{
+    const char16_t* const end = text + length;
+    while (text < end)
+    {
+        // The plain run up to the next character that does not go through as it is.
+        const char16_t* special = text;
+        while (special < end && *special != Text::objectReplacementChar && *special != Text::paragraphMark &&
+               *special != Text::lineSeparator)
+            ++special;
+        m_line.append(text, special);
+        if (special == end)
+            return;
+        if (*special == Text::lineSeparator)
+            m_line += u"\r\n";
+        text = special + 1;
+    }
 }
 
 std::vector<Text::IAuxBody*> CPlainTextWriter::RunningTextAt(Text::IParagraph& paragraph, int offset)
@@ -198,16 +265,17 @@ void CPlainTextWriter::WriteRunningText(Text::IAuxBody& body)
     if (m_depth >= maxRunningTextDepth || !m_pending.erase(&body))
         return;
     ++m_depth;
-    const Korv::CPtr<Text::ITextRange> range = body.GetRange();
-    WriteParagraphs(range.Get(), false);
+    WriteParagraphs(body, false);
     --m_depth;
 }
 
-void CPlainTextWriter::WriteLine(const Korv::CUnicodeString& line)
+void CPlainTextWriter::WriteLine()
 {
+    static_assert(std::endian::native == std::endian::little);
     if (!m_firstLine)
-        m_archive.WriteUnicodeString(u"\r\n");
+        m_archive.Write(u"\r\n", 4);
     m_firstLine = false;
-    m_archive.WriteUnicodeString(line);
+    m_archive.Write(m_line.data(), static_cast<int>(m_line.size() * sizeof(char16_t)));
+    m_line.clear();
 }
 } // namespace Quillex

@@ -14,6 +14,7 @@
 #include <text/list.h>
 #include <text/paragraph.h>
 #include <text/style.h>
+#include <text/table.h>
 
 #include <korv/object.h>
 #include <testsupport/bytes.h>
@@ -394,5 +395,48 @@ TEST(PlainTextFilter, MarkedBodiesOfBlocksFollowTheirBlock)
     aux(body, u"nowhere", true);
     document->Normalize();
     EXPECT_EQ(ExportedText(*document), "slide\ninner\nouter\nnext");
+}
+} // namespace
+
+namespace
+{
+// Table cells, a list inside a cell and blocks with no paragraph under them, as the writer meets
+// them on its way down the tree: every paragraph once, in reading order; a block without
+// paragraphs makes no line, and what follows a list is not taken for a list item. The progress
+// steps are the main body's paragraphs only, so the last one reaches 100.
+TEST(PlainTextFilter, TablesListsAndEmptyBlocksComeOutInReadingOrder)
+{
+    const auto document = NewDocument();
+    Text::IBody& body = *document->GetBody();
+    AppendBlock<Text::IBlock>(body, u"ZVK.Text.Block");
+    Text::ITable* table = AppendBlock<Text::ITable>(body, Text::tableClassName);
+    table->SetSize(2, 2);
+    const auto cell = [&](int x, int y)
+    {
+        Text::ITableCell* made = AppendBlock<Text::ITableCell>(*table, Text::tableCellClassName);
+        made->SetPosition(x, y);
+        made->SetSpan(1, 1);
+        return made;
+    };
+    Text::ITableCell* first = cell(0, 0);
+    AppendParagraph(*document, *first, u"a1");
+    AppendParagraph(*document, *first, u"a1\u2028more\uFFFC");
+    Text::IList* list = AppendBlock<Text::IList>(*cell(1, 0), Text::listClassName);
+    AppendParagraph(*document, *AppendItem(*list, Text::listLowerRoman), u"x");
+    AppendParagraph(*document, *AppendItem(*list, Text::listLowerRoman), u"");
+    AppendBlock<Text::IBlock>(*cell(0, 1), u"ZVK.Text.Block");
+    AppendParagraph(*document, *cell(1, 1), u"b2");
+    Text::IAuxBody* aux = table->CreateAuxBody();
+    AppendParagraph(*document, *aux, u"beside the table");
+    Quillex::SetMarkAttribute(true, aux, Quillex::runningTextAttributeName);
+    AppendParagraph(*document, body, u"after");
+    AppendBlock<Text::IBlock>(body, u"ZVK.Text.Block");
+
+    EXPECT_EQ(ExportedText(*document), "a1\na1\nmore\ni. x\nii. \nb2\nbeside the table\nafter");
+
+    const CTempFolder folder;
+    FrameworkTests::CRecordingProgress progress;
+    Filter().Export(document.Get(), folder.File(u"out.txt"), &progress, nullptr);
+    EXPECT_EQ(progress.reported, (std::vector<int>{17, 33, 50, 67, 83, 100}));
 }
 } // namespace
