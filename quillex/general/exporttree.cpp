@@ -223,7 +223,7 @@ void CExportTreeBuilder::NormalizeTable(CDomItem* table)
     if (HoldsRows(table))
     {
         GatherLooseCells(table);
-        RestoreMissingRows(table);
+        CheckRowOrder(table);
         AddContinuationsAndOrder(table);
         SetMissingWidths(table);
     }
@@ -257,29 +257,24 @@ void CExportTreeBuilder::GatherLooseCells(CDomItem* table)
     }
 }
 
-// Tables of the Word-family importers hold rows; a grid row in which no cell begins has none.
-void CExportTreeBuilder::RestoreMissingRows(CDomItem* table)
+// Tables of the Word-family importers hold rows, in grid order; a grid row in which no cell
+// begins has none and gets none: it holds nothing but continuations, so a run of such rows is
+// written as part of the row above, and a tall merged cell costs one row, not its span.
+void CExportTreeBuilder::CheckRowOrder(CDomItem* table)
 {
     const Korv::CSize grid = TableOf(table)->GetSize();
-    int expected = grid.cy - 1;
+    int below = grid.cy;
     for (CDomItem* row = table->GetLastChild(); row; row = row->GetPrev())
     {
-        KORV_ASSERT(row->GetKind() == domRow && expected >= 0);
+        KORV_ASSERT(row->GetKind() == domRow);
         CDomItem* firstCell = row->GetFirstChild();
         KORV_ASSERT(firstCell);
         const int y = PlaceOf(firstCell, grid).y;
-        KORV_ASSERT(y <= expected);
-        for (int i = y; i < expected; ++i)
-        {
-            std::unique_ptr<CDomItem> added =
-                row->GetBlock() ? m_factory.CreateItemForBlock(row->GetBlock()) : Create(domRow);
-            KORV_ASSERT(added && added->GetKind() == domRow);
-            row->InsertAfter(added.release());
-        }
-        expected = y - 1;
+        KORV_ASSERT(y < below);
+        below = y;
     }
-    // The first grid rows have no row to be made from.
-    KORV_ASSERT(expected < 0);
+    // The first grid row has a row of its own.
+    KORV_ASSERT(below <= 0);
 }
 
 // Tables of the engine's grid model hold cells directly: they are sorted into new rows, and what
@@ -290,14 +285,14 @@ void CExportTreeBuilder::CollectGridCells(CDomItem* table)
     KORV_ASSERT(grid.cx >= 0 && grid.cy >= 0);
     std::vector<std::unique_ptr<CDomItem>> cells;
     SearchCells(table, cells);
-    std::vector<CDomItem*> rows;
-    for (int y = 0; y < grid.cy; ++y)
-        rows.push_back(table->AppendChild(Create(domRow).release()));
+    // Only the grid rows in which a cell begins get a row: the others hold continuations only.
+    std::map<int, CDomItem*> rows;
+    for (const std::unique_ptr<CDomItem>& cell : cells)
+        rows.emplace(PlaceOf(cell.get(), grid).y, nullptr);
+    for (auto& [y, row] : rows)
+        row = table->AppendChild(Create(domRow).release());
     for (std::unique_ptr<CDomItem>& cell : cells)
-    {
-        const int y = PlaceOf(cell.get(), grid).y;
-        rows[static_cast<size_t>(y)]->AppendChild(cell.release());
-    }
+        rows.at(PlaceOf(cell.get(), grid).y)->AppendChild(cell.release());
 }
 
 void CExportTreeBuilder::SearchCells(CDomItem* node, std::vector<std::unique_ptr<CDomItem>>& cells)
@@ -327,6 +322,11 @@ void CExportTreeBuilder::SearchCells(CDomItem* node, std::vector<std::unique_ptr
 void CExportTreeBuilder::AddContinuationsAndOrder(CDomItem* table)
 {
     const Korv::CSize grid = TableOf(table)->GetSize();
+    // The grid row of each row, taken before continuations (which stand at their start) come in.
+    std::map<CDomItem*, int> rowY;
+    for (CDomItem* row = table->GetFirstChild(); row; row = row->GetNext())
+        if (CDomItem* first = row->GetFirstChild())
+            rowY.emplace(row, PlaceOf(first, grid).y);
     for (CDomItem* row = table->GetFirstChild(); row; row = row->GetNext())
     {
         KORV_ASSERT(row->GetKind() == domRow);
@@ -336,8 +336,8 @@ void CExportTreeBuilder::AddContinuationsAndOrder(CDomItem* table)
             const CGridPlace place = PlaceOf(node, grid);
             if (CellNode(node)->GetMergeState() != CDomCellItem::firstMerged || place.cy <= 1)
                 continue;
-            CDomItem* below = row->GetNext();
-            for (int k = 1; k < place.cy && below; ++k, below = below->GetNext())
+            // A continuation in each following row that the cell's rows reach.
+            for (CDomItem* below = row->GetNext(); below && rowY.at(below) - place.y < place.cy; below = below->GetNext())
             {
                 std::unique_ptr<CDomItem> added = m_factory.CreateItemForBlock(node->GetBlock());
                 KORV_ASSERT(added);
