@@ -223,14 +223,12 @@ void CExportTreeBuilder::NormalizeTable(CDomItem* table)
     if (HoldsRows(table))
     {
         GatherLooseCells(table);
-        CheckRowOrder(table);
-        AddContinuationsAndOrder(table);
+        AddContinuationsAndOrder(table, PlaceRows(table));
         SetMissingWidths(table);
     }
     else
     {
-        CollectGridCells(table);
-        AddContinuationsAndOrder(table);
+        AddContinuationsAndOrder(table, CollectGridCells(table));
         SetColumnWidths(table);
     }
     FinishCells(table);
@@ -257,12 +255,36 @@ void CExportTreeBuilder::GatherLooseCells(CDomItem* table)
     }
 }
 
+// Rows of nothing but continuations are written as the source had them, one per grid row, while
+// they are not many more than the rows where cells begin: a sheet's tall blank span would make
+// millions of them, so beyond that they are left out (each is then a part of the row above) and
+// the output follows the cells.
+bool CExportTreeBuilder::WritesContinuationRows(long long gridRows, long long cellRows)
+{
+    return gridRows - cellRows <= 1024 + 64 * cellRows;
+}
+
+namespace
+{
+// The grid row after the last one that a row's cells, or those of the rows before it, reach.
+int ReachOf(CDomItem* row, const Korv::CSize& grid, int reach)
+{
+    for (CDomItem* cell = row->GetFirstChild(); cell; cell = cell->GetNext())
+    {
+        const CGridPlace place = PlaceOf(cell, grid);
+        reach = std::max(reach, place.y + place.cy);
+    }
+    return reach;
+}
+} // namespace
+
 // Tables of the Word-family importers hold rows, in grid order; a grid row in which no cell
-// begins has none and gets none: it holds nothing but continuations, so a run of such rows is
-// written as part of the row above, and a tall merged cell costs one row, not its span.
-void CExportTreeBuilder::CheckRowOrder(CDomItem* table)
+// begins has none. Where such rows are written, each gets a copy of the row above; a grid row that
+// no cell covers gets none.
+CExportTreeBuilder::CRowPlaces CExportTreeBuilder::PlaceRows(CDomItem* table)
 {
     const Korv::CSize grid = TableOf(table)->GetSize();
+    CRowPlaces rows;
     int below = grid.cy;
     for (CDomItem* row = table->GetLastChild(); row; row = row->GetPrev())
     {
@@ -272,27 +294,70 @@ void CExportTreeBuilder::CheckRowOrder(CDomItem* table)
         const int y = PlaceOf(firstCell, grid).y;
         KORV_ASSERT(y < below);
         below = y;
+        rows.emplace_back(row, y);
     }
     // The first grid row has a row of its own.
     KORV_ASSERT(below <= 0);
+    std::reverse(rows.begin(), rows.end());
+    if (!WritesContinuationRows(grid.cy, static_cast<long long>(rows.size())))
+        return rows;
+    CRowPlaces all;
+    int reach = 0;
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        CDomItem* row = rows[i].first;
+        all.push_back(rows[i]);
+        reach = ReachOf(row, grid, reach);
+        const int next = i + 1 < rows.size() ? rows[i + 1].second : grid.cy;
+        CDomItem* after = row;
+        for (int y = rows[i].second + 1; y < std::min(next, reach); ++y)
+        {
+            std::unique_ptr<CDomItem> added =
+                row->GetBlock() ? m_factory.CreateItemForBlock(row->GetBlock()) : Create(domRow);
+            KORV_ASSERT(added && added->GetKind() == domRow);
+            after = after->InsertAfter(added.release());
+            all.emplace_back(after, y);
+        }
+    }
+    return all;
 }
 
 // Tables of the engine's grid model hold cells directly: they are sorted into new rows, and what
-// else the search meets moves in front of the node being searched.
-void CExportTreeBuilder::CollectGridCells(CDomItem* table)
+// else the search meets moves in front of the node being searched. A grid row gets a row where a
+// cell begins in it, and where continuations alone cover it if such rows are written.
+CExportTreeBuilder::CRowPlaces CExportTreeBuilder::CollectGridCells(CDomItem* table)
 {
     const Korv::CSize grid = TableOf(table)->GetSize();
     KORV_ASSERT(grid.cx >= 0 && grid.cy >= 0);
     std::vector<std::unique_ptr<CDomItem>> cells;
     SearchCells(table, cells);
-    // Only the grid rows in which a cell begins get a row: the others hold continuations only.
-    std::map<int, CDomItem*> rows;
+    std::map<int, int> reachFrom; // the grid row where cells begin -> the row after the last they cover
     for (const std::unique_ptr<CDomItem>& cell : cells)
-        rows.emplace(PlaceOf(cell.get(), grid).y, nullptr);
-    for (auto& [y, row] : rows)
-        row = table->AppendChild(Create(domRow).release());
+    {
+        const CGridPlace place = PlaceOf(cell.get(), grid);
+        int& reach = reachFrom[place.y];
+        reach = std::max(reach, place.y + place.cy);
+    }
+    const bool continuationRows = WritesContinuationRows(grid.cy, static_cast<long long>(reachFrom.size()));
+    CRowPlaces rows;
+    std::map<int, CDomItem*> rowAt;
+    int reach = 0;
+    for (const auto& [y, cellsReach] : reachFrom)
+    {
+        // The rows before this one that continuations alone cover.
+        if (continuationRows)
+            for (int covered = rows.empty() ? y : rows.back().second + 1; covered < std::min(y, reach); ++covered)
+                rows.emplace_back(table->AppendChild(Create(domRow).release()), covered);
+        rows.emplace_back(table->AppendChild(Create(domRow).release()), y);
+        rowAt.emplace(y, rows.back().first);
+        reach = std::max(reach, cellsReach);
+    }
+    if (continuationRows)
+        for (int covered = rows.empty() ? reach : rows.back().second + 1; covered < std::min(grid.cy, reach); ++covered)
+            rows.emplace_back(table->AppendChild(Create(domRow).release()), covered);
     for (std::unique_ptr<CDomItem>& cell : cells)
-        rows.at(PlaceOf(cell.get(), grid).y)->AppendChild(cell.release());
+        rowAt.at(PlaceOf(cell.get(), grid).y)->AppendChild(cell.release());
+    return rows;
 }
 
 void CExportTreeBuilder::SearchCells(CDomItem* node, std::vector<std::unique_ptr<CDomItem>>& cells)
@@ -319,16 +384,12 @@ void CExportTreeBuilder::SearchCells(CDomItem* node, std::vector<std::unique_ptr
     }
 }
 
-void CExportTreeBuilder::AddContinuationsAndOrder(CDomItem* table)
+void CExportTreeBuilder::AddContinuationsAndOrder(CDomItem* table, const CRowPlaces& rows)
 {
     const Korv::CSize grid = TableOf(table)->GetSize();
-    // The grid row of each row, taken before continuations (which stand at their start) come in.
-    std::map<CDomItem*, int> rowY;
-    for (CDomItem* row = table->GetFirstChild(); row; row = row->GetNext())
-        if (CDomItem* first = row->GetFirstChild())
-            rowY.emplace(row, PlaceOf(first, grid).y);
-    for (CDomItem* row = table->GetFirstChild(); row; row = row->GetNext())
+    for (size_t i = 0; i < rows.size(); ++i)
     {
+        CDomItem* row = rows[i].first;
         KORV_ASSERT(row->GetKind() == domRow);
         std::vector<CDomItem*> cells = ChildrenOf(row);
         for (CDomItem* node : cells)
@@ -337,12 +398,12 @@ void CExportTreeBuilder::AddContinuationsAndOrder(CDomItem* table)
             if (CellNode(node)->GetMergeState() != CDomCellItem::firstMerged || place.cy <= 1)
                 continue;
             // A continuation in each following row that the cell's rows reach.
-            for (CDomItem* below = row->GetNext(); below && rowY.at(below) - place.y < place.cy; below = below->GetNext())
+            for (size_t j = i + 1; j < rows.size() && rows[j].second < place.y + place.cy; ++j)
             {
                 std::unique_ptr<CDomItem> added = m_factory.CreateItemForBlock(node->GetBlock());
                 KORV_ASSERT(added);
                 CellNode(added.get())->SetMergeState(CDomCellItem::continuation);
-                below->AppendChild(added.release());
+                rows[j].first->AppendChild(added.release());
             }
         }
         // Stable: cells of one column keep their order, and two of them are a broken grid.

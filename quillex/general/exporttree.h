@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class IProgressCallback;
@@ -117,10 +118,13 @@ public:
 private:
     std::unique_ptr<CDomItem> Create(int kind);
     void GatherLooseCells(CDomItem* table);
-    void CheckRowOrder(CDomItem* table);
-    void CollectGridCells(CDomItem* table);
+    // Each row of a table with its grid row, in order.
+    using CRowPlaces = std::vector<std::pair<CDomItem*, int>>;
+    static bool WritesContinuationRows(long long gridRows, long long cellRows);
+    CRowPlaces PlaceRows(CDomItem* table);
+    CRowPlaces CollectGridCells(CDomItem* table);
     void SearchCells(CDomItem* node, std::vector<std::unique_ptr<CDomItem>>& cells);
-    void AddContinuationsAndOrder(CDomItem* table);
+    void AddContinuationsAndOrder(CDomItem* table, const CRowPlaces& rows);
     void SetColumnWidths(CDomItem* table);
     void SetMissingWidths(CDomItem* table);
     void FinishCells(CDomItem* table);

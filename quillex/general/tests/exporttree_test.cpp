@@ -114,11 +114,21 @@ TEST_F(ExportTree, GridTables)
         // The continuation adds no weight: 1 and 2.
         {"vertical merge", 2, 2, {{0, 0, 1, 2, u"x"}, {1, 0, 1, 1, u"x"}, {1, 1, 1, 1, u"x"}},
          "<row><c1 w=3154><p/></c><c0 w=6308><p/></c></row><row><c2 w=3154></c><c0 w=6308><p/></c></row>"},
-        // A row that only continuations cover is no row of its own.
-        {"merge over rows of nothing else", 1, 2, {{0, 0, 1, 2, u""}}, "<row><c1 w=9463><p/></c></row>"},
-        {"merge over rows of nothing else and a row of cells", 2, 4,
-         {{0, 0, 2, 3, u"x"}, {0, 3, 1, 1, u"y"}, {1, 3, 1, 1, u"z"}},
-         "<row><c1 w=9462><p/></c></row><row><c0 w=4731><p/></c><c0 w=4731><p/></c></row>"},
+        {"merge past the grid's rows stops at the last", 1, 2, {{0, 0, 1, 2, u""}},
+         "<row><c1 w=9463><p/></c></row><row><c2 w=9463></c></row>"},
+        // Rows that continuations alone cover are written while they are not many more than the
+        // rows where cells begin: 1,152 of them after two such rows, but not 1,153 (a sheet's tall
+        // blank span would make millions).
+        {"tall merge at the bound", 2, 1154, {{0, 0, 1, 1154, u""}, {1, 0, 1, 1, u""}, {1, 1, 1, 1153, u""}},
+         "<row><c1 w=4731><p/></c><c0 w=4731><p/></c></row><row><c2 w=4731></c><c1 w=4731><p/></c></row>" +
+             [] {
+                 std::string rows;
+                 for (int i = 0; i < 1152; ++i)
+                     rows += "<row><c2 w=4731></c><c2 w=4731></c></row>";
+                 return rows;
+             }()},
+        {"tall merge past the bound", 2, 1155, {{0, 0, 1, 1155, u""}, {1, 0, 1, 1, u""}, {1, 1, 1, 1154, u""}},
+         "<row><c1 w=4731><p/></c><c0 w=4731><p/></c></row><row><c2 w=4731></c><c1 w=4731><p/></c></row>"},
     };
     for (const Case& c : cases)
     {
@@ -146,8 +156,8 @@ TEST_F(ExportTree, NestedGridTableTakesItsCellsWidth)
 }
 
 // Tables as the Word-family importers leave them: rows of cells with widths; a grid row in which
-// no cell begins has no row block, and gets no row.
-TEST_F(ExportTree, RowTablesLeaveRowsOfContinuationsOut)
+// no cell begins has no row block.
+TEST_F(ExportTree, RowTablesRestoreMissingRows)
 {
     Text::IBlock* section = Append(body, u"ZVK.Text.Block");
     auto* table = Append<Text::ITable>(section, Text::tableClassName);
@@ -159,6 +169,7 @@ TEST_F(ExportTree, RowTablesLeaveRowsOfContinuationsOut)
     Cell(row2, 1, 2, 1, 1, {}, 2000);
     EXPECT_EQ(Export(), "<sec><table>"
                         "<row><c1 w=1000><p/></c><c1 w=2000><p/></c></row>"
+                        "<row><c2 w=1000></c><c2 w=2000></c></row>"
                         "<row><c2 w=1000></c><c0 w=2000><p/></c></row>"
                         "</table><p/></sec>");
 }

@@ -21,13 +21,12 @@ std::string Export(Text::ITextDocument* document)
 }
 } // namespace
 
-// Tables the generator builds come out of the export tree with one row per grid row in which a
-// cell begins, the cells in column order with their widths, and continuation cells where merged
-// cells cover a row.
+// Tables the generator builds come out of the export tree with one row per grid row, the cells
+// in column order with their widths, and continuation cells where merged cells cover a row.
 TEST_F(Generator, BuiltTablesExportAsRowsAndCells)
 {
-    // Row 1 holds only the continuations of the two merged cells: its block goes, and it is
-    // written as a part of row 0.
+    // Row 1 holds only the continuations of the two merged cells: its block goes, the export
+    // tree makes the row again.
     for (int i = 0; i < 2; ++i)
         Cell(u"x");
     Row({{1000, 0, 1}, {2000, 0, 1}});
@@ -46,6 +45,7 @@ TEST_F(Generator, BuiltTablesExportAsRowsAndCells)
     EXPECT_EQ(Export(document.Get()),
               "<sec><table>"
               "<row><c1 w=1000><p/></c><c1 w=2000><p/></c></row>"
+              "<row><c2 w=1000></c><c2 w=2000></c></row>"
               "<row><c2 w=1000></c><c0 w=2000><p/></c></row>"
               "<row><c0 w=3000><p/></c></row>"
               "</table><p/></sec>");
