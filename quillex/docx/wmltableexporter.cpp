@@ -117,12 +117,13 @@ CWmlTableExporter::CWmlTableExporter(Text::ITable* table, CWmlStoryExporter* sto
     m_columns = size.cx;
     m_rows = size.cy;
     Collect(table);
+    MakeBands();
     // The columns an imported row skipped come back as skipped; should that leave a hole inside
     // a row (a table edited since), the grid is written as the engine holds it.
     if (!Place(SourceColumns()))
     {
         m_spans.clear();
-        if (!Place(std::vector<std::pair<int, int>>(static_cast<size_t>(m_rows), {0, m_columns})))
+        if (!Place(std::vector<std::pair<int, int>>(BandCount(), {0, m_columns})))
             KORV_INTERNAL_ERROR();
     }
 }
@@ -145,6 +146,34 @@ void CWmlTableExporter::Collect(Text::IBlock* block)
         else
             Collect(child);
     }
+}
+
+// The grid rows fall into bands that are alike row for row: a row where a cell begins is a band of
+// its own, and the rows between, continuations only, form bands that end where a span ends. Those
+// are never written, so the grid costs the cells, not the rows they span.
+void CWmlTableExporter::MakeBands()
+{
+    m_bands = {0, m_rows};
+    for (const auto& cell : m_cells)
+    {
+        const int y = cell->GetPosition().y;
+        m_bands.insert(m_bands.end(), {y, y + 1, y + cell->GetSpan().cy});
+    }
+    std::sort(m_bands.begin(), m_bands.end());
+    m_bands.erase(std::unique(m_bands.begin(), m_bands.end()), m_bands.end());
+}
+
+size_t CWmlTableExporter::BandCount() const
+{
+    return m_bands.size() - 1;
+}
+
+size_t CWmlTableExporter::BandOf(int row) const
+{
+    const auto it = std::lower_bound(m_bands.begin(), m_bands.end(), row);
+    if (it == m_bands.end() || *it != row || row >= m_rows)
+        KORV_INTERNAL_ERROR();
+    return static_cast<size_t>(it - m_bands.begin());
 }
 
 namespace
@@ -188,7 +217,7 @@ bool IsFiller(Text::ITableCell* cell)
 // and the kept w:trPr and w:tcPr tell those columns apart. A row nothing tells about spans the grid.
 std::vector<std::pair<int, int>> CWmlTableExporter::SourceColumns() const
 {
-    std::vector<std::pair<int, int>> source(static_cast<size_t>(m_rows), {0, m_columns});
+    std::vector<std::pair<int, int>> source(BandCount(), {0, m_columns});
     // Each row block with its grid row, the lowest of its cells: the engine may put a filler of the
     // next row beside them.
     std::vector<std::pair<Text::ITableCell*, Text::IBlock*>> cells;
@@ -230,42 +259,45 @@ std::vector<std::pair<int, int>> CWmlTableExporter::SourceColumns() const
         last = std::max(last, at.x + span);
     }
     for (const auto& [block, range] : columns)
-        source[static_cast<size_t>(rowOf[block])] = range;
+        source[BandOf(rowOf[block])] = range;
     return source;
 }
 
-// Fills the grid with each cell cut to the source columns of the rows it covers; false when a row
-// is left with a hole between its first and its last cell.
+// Fills the grid with each cell cut to the source columns of the rows it covers (source has one
+// range a band); false when a row is left with a hole between its first and its last cell.
 bool CWmlTableExporter::Place(const std::vector<std::pair<int, int>>& source)
 {
-    m_grid.assign(static_cast<size_t>(m_columns) * static_cast<size_t>(m_rows), nullptr);
-    const auto inside = [&](int row, int left, int right) {
-        return left >= source[static_cast<size_t>(row)].first && right <= source[static_cast<size_t>(row)].second;
+    const size_t bands = BandCount();
+    m_grid.assign(static_cast<size_t>(m_columns) * bands, nullptr);
+    const auto inside = [&](size_t band, int left, int right) {
+        return left >= source[band].first && right <= source[band].second;
     };
     for (const auto& cell : m_cells)
     {
         const Korv::CPoint at = cell->GetPosition();
         Korv::CSize span = cell->GetSpan();
-        span.cx = std::min(span.cx, source[static_cast<size_t>(at.y)].second - at.x);
-        if (span.cx <= 0 || !inside(at.y, at.x, at.x + span.cx))
+        const size_t first = BandOf(at.y);
+        span.cx = std::min(span.cx, source[first].second - at.x);
+        if (span.cx <= 0 || !inside(first, at.x, at.x + span.cx))
         {
             // Only a filler the engine made lies wholly outside its row.
             if (!IsFiller(cell.Get()))
                 return false;
             continue;
         }
-        int rows = 1;
-        while (rows < span.cy && inside(at.y + rows, at.x, at.x + span.cx))
-            ++rows;
-        span.cy = rows;
+        size_t end = first + 1;
+        while (m_bands[end] < at.y + span.cy && inside(end, at.x, at.x + span.cx))
+            ++end;
+        span.cy = m_bands[end] - at.y;
         if (span.cx != cell->GetSpan().cx || span.cy != cell->GetSpan().cy)
             m_spans[cell.Get()] = span;
         for (int column = at.x; column < at.x + span.cx; ++column)
-            for (int row = at.y; row < at.y + span.cy; ++row)
-                m_grid[static_cast<size_t>(column) * static_cast<size_t>(m_rows) + static_cast<size_t>(row)] = cell;
+            for (size_t band = first; band < end; ++band)
+                m_grid[static_cast<size_t>(column) * bands + band] = cell;
     }
-    for (int row = 0; row < m_rows; ++row)
+    for (size_t band = 0; band < bands; ++band)
     {
+        const int row = m_bands[band];
         const int first = FirstColumn(row);
         // A row without cells (an empty w:tr of the source) is left out when written.
         for (int column = first; first >= 0 && column <= LastColumn(row); ++column)
@@ -283,7 +315,7 @@ Korv::CSize CWmlTableExporter::WrittenSpan(Text::ITableCell* cell) const
 
 Text::ITableCell* CWmlTableExporter::Slot(int column, int row) const
 {
-    return m_grid[static_cast<size_t>(column) * static_cast<size_t>(m_rows) + static_cast<size_t>(row)].Get();
+    return m_grid[static_cast<size_t>(column) * BandCount() + BandOf(row)].Get();
 }
 
 int CWmlTableExporter::FirstColumn(int row) const
@@ -319,8 +351,8 @@ void CWmlTableExporter::Write()
     if (m_keptGrid)
         writer.WriteElement(grid);
     CStructureSpans structures(rowStructureLevel, writer);
-    for (int row = 0; row < m_rows; ++row)
-        WriteRow(row, structures);
+    for (size_t band = 0; band < BandCount(); ++band)
+        WriteRow(m_bands[band], structures);
     structures.Leave();
     writer.EndElement(u"w:tbl");
 }

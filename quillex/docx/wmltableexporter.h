@@ -37,6 +37,10 @@ public:
 
 private:
     void Collect(Text::IBlock* block);
+    void MakeBands();
+    size_t BandCount() const;
+    // The band that begins at the grid row.
+    size_t BandOf(int row) const;
     std::vector<std::pair<int, int>> SourceColumns() const;
     bool Place(const std::vector<std::pair<int, int>>& source);
     Korv::CSize WrittenSpan(Text::ITableCell* cell) const;
@@ -56,6 +60,7 @@ private:
     std::vector<Korv::CPtr<Text::IParagraph>> m_loose;
     std::vector<Korv::CPtr<Text::ITableCell>> m_cells;
     std::map<Text::ITableCell*, Korv::CSize> m_spans; // the spans written, where they differ
-    std::vector<Korv::CPtr<Text::ITableCell>> m_grid; // column-major: column * rows + row
+    std::vector<int> m_bands;                          // the first grid row of each band, then the row count
+    std::vector<Korv::CPtr<Text::ITableCell>> m_grid; // column-major: column * bands + band
 };
 } // namespace OXml

@@ -223,14 +223,12 @@ void CExportTreeBuilder::NormalizeTable(CDomItem* table)
     if (HoldsRows(table))
     {
         GatherLooseCells(table);
-        RestoreMissingRows(table);
-        AddContinuationsAndOrder(table);
+        AddContinuationsAndOrder(table, PlaceRows(table));
         SetMissingWidths(table);
     }
     else
     {
-        CollectGridCells(table);
-        AddContinuationsAndOrder(table);
+        AddContinuationsAndOrder(table, CollectGridCells(table));
         SetColumnWidths(table);
     }
     FinishCells(table);
@@ -257,47 +255,109 @@ void CExportTreeBuilder::GatherLooseCells(CDomItem* table)
     }
 }
 
-// Tables of the Word-family importers hold rows; a grid row in which no cell begins has none.
-void CExportTreeBuilder::RestoreMissingRows(CDomItem* table)
+// Rows of nothing but continuations are written as the source had them, one per grid row, while
+// they are not many more than the rows where cells begin: a sheet's tall blank span would make
+// millions of them, so beyond that they are left out (each is then a part of the row above) and
+// the output follows the cells.
+bool CExportTreeBuilder::WritesContinuationRows(long long gridRows, long long cellRows)
+{
+    return gridRows - cellRows <= 1024 + 64 * cellRows;
+}
+
+namespace
+{
+// The grid row after the last one that a row's cells, or those of the rows before it, reach.
+int ReachOf(CDomItem* row, const Korv::CSize& grid, int reach)
+{
+    for (CDomItem* cell = row->GetFirstChild(); cell; cell = cell->GetNext())
+    {
+        const CGridPlace place = PlaceOf(cell, grid);
+        reach = std::max(reach, place.y + place.cy);
+    }
+    return reach;
+}
+} // namespace
+
+// Tables of the Word-family importers hold rows, in grid order; a grid row in which no cell
+// begins has none. Where such rows are written, each gets a copy of the row above; a grid row that
+// no cell covers gets none.
+CExportTreeBuilder::CRowPlaces CExportTreeBuilder::PlaceRows(CDomItem* table)
 {
     const Korv::CSize grid = TableOf(table)->GetSize();
-    int expected = grid.cy - 1;
+    CRowPlaces rows;
+    int below = grid.cy;
     for (CDomItem* row = table->GetLastChild(); row; row = row->GetPrev())
     {
-        KORV_ASSERT(row->GetKind() == domRow && expected >= 0);
+        KORV_ASSERT(row->GetKind() == domRow);
         CDomItem* firstCell = row->GetFirstChild();
         KORV_ASSERT(firstCell);
         const int y = PlaceOf(firstCell, grid).y;
-        KORV_ASSERT(y <= expected);
-        for (int i = y; i < expected; ++i)
+        KORV_ASSERT(y < below);
+        below = y;
+        rows.emplace_back(row, y);
+    }
+    // The first grid row has a row of its own.
+    KORV_ASSERT(below <= 0);
+    std::reverse(rows.begin(), rows.end());
+    if (!WritesContinuationRows(grid.cy, static_cast<long long>(rows.size())))
+        return rows;
+    CRowPlaces all;
+    int reach = 0;
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        CDomItem* row = rows[i].first;
+        all.push_back(rows[i]);
+        reach = ReachOf(row, grid, reach);
+        const int next = i + 1 < rows.size() ? rows[i + 1].second : grid.cy;
+        CDomItem* after = row;
+        for (int y = rows[i].second + 1; y < std::min(next, reach); ++y)
         {
             std::unique_ptr<CDomItem> added =
                 row->GetBlock() ? m_factory.CreateItemForBlock(row->GetBlock()) : Create(domRow);
             KORV_ASSERT(added && added->GetKind() == domRow);
-            row->InsertAfter(added.release());
+            after = after->InsertAfter(added.release());
+            all.emplace_back(after, y);
         }
-        expected = y - 1;
     }
-    // The first grid rows have no row to be made from.
-    KORV_ASSERT(expected < 0);
+    return all;
 }
 
 // Tables of the engine's grid model hold cells directly: they are sorted into new rows, and what
-// else the search meets moves in front of the node being searched.
-void CExportTreeBuilder::CollectGridCells(CDomItem* table)
+// else the search meets moves in front of the node being searched. A grid row gets a row where a
+// cell begins in it, and where continuations alone cover it if such rows are written.
+CExportTreeBuilder::CRowPlaces CExportTreeBuilder::CollectGridCells(CDomItem* table)
 {
     const Korv::CSize grid = TableOf(table)->GetSize();
     KORV_ASSERT(grid.cx >= 0 && grid.cy >= 0);
     std::vector<std::unique_ptr<CDomItem>> cells;
     SearchCells(table, cells);
-    std::vector<CDomItem*> rows;
-    for (int y = 0; y < grid.cy; ++y)
-        rows.push_back(table->AppendChild(Create(domRow).release()));
-    for (std::unique_ptr<CDomItem>& cell : cells)
+    std::map<int, int> reachFrom; // the grid row where cells begin -> the row after the last they cover
+    for (const std::unique_ptr<CDomItem>& cell : cells)
     {
-        const int y = PlaceOf(cell.get(), grid).y;
-        rows[static_cast<size_t>(y)]->AppendChild(cell.release());
+        const CGridPlace place = PlaceOf(cell.get(), grid);
+        int& reach = reachFrom[place.y];
+        reach = std::max(reach, place.y + place.cy);
     }
+    const bool continuationRows = WritesContinuationRows(grid.cy, static_cast<long long>(reachFrom.size()));
+    CRowPlaces rows;
+    std::map<int, CDomItem*> rowAt;
+    int reach = 0;
+    for (const auto& [y, cellsReach] : reachFrom)
+    {
+        // The rows before this one that continuations alone cover.
+        if (continuationRows)
+            for (int covered = rows.empty() ? y : rows.back().second + 1; covered < std::min(y, reach); ++covered)
+                rows.emplace_back(table->AppendChild(Create(domRow).release()), covered);
+        rows.emplace_back(table->AppendChild(Create(domRow).release()), y);
+        rowAt.emplace(y, rows.back().first);
+        reach = std::max(reach, cellsReach);
+    }
+    if (continuationRows)
+        for (int covered = rows.empty() ? reach : rows.back().second + 1; covered < std::min(grid.cy, reach); ++covered)
+            rows.emplace_back(table->AppendChild(Create(domRow).release()), covered);
+    for (std::unique_ptr<CDomItem>& cell : cells)
+        rowAt.at(PlaceOf(cell.get(), grid).y)->AppendChild(cell.release());
+    return rows;
 }
 
 void CExportTreeBuilder::SearchCells(CDomItem* node, std::vector<std::unique_ptr<CDomItem>>& cells)
@@ -324,11 +384,12 @@ void CExportTreeBuilder::SearchCells(CDomItem* node, std::vector<std::unique_ptr
     }
 }
 
-void CExportTreeBuilder::AddContinuationsAndOrder(CDomItem* table)
+void CExportTreeBuilder::AddContinuationsAndOrder(CDomItem* table, const CRowPlaces& rows)
 {
     const Korv::CSize grid = TableOf(table)->GetSize();
-    for (CDomItem* row = table->GetFirstChild(); row; row = row->GetNext())
+    for (size_t i = 0; i < rows.size(); ++i)
     {
+        CDomItem* row = rows[i].first;
         KORV_ASSERT(row->GetKind() == domRow);
         std::vector<CDomItem*> cells = ChildrenOf(row);
         for (CDomItem* node : cells)
@@ -336,13 +397,13 @@ void CExportTreeBuilder::AddContinuationsAndOrder(CDomItem* table)
             const CGridPlace place = PlaceOf(node, grid);
             if (CellNode(node)->GetMergeState() != CDomCellItem::firstMerged || place.cy <= 1)
                 continue;
-            CDomItem* below = row->GetNext();
-            for (int k = 1; k < place.cy && below; ++k, below = below->GetNext())
+            // A continuation in each following row that the cell's rows reach.
+            for (size_t j = i + 1; j < rows.size() && rows[j].second < place.y + place.cy; ++j)
             {
                 std::unique_ptr<CDomItem> added = m_factory.CreateItemForBlock(node->GetBlock());
                 KORV_ASSERT(added);
                 CellNode(added.get())->SetMergeState(CDomCellItem::continuation);
-                below->AppendChild(added.release());
+                rows[j].first->AppendChild(added.release());
             }
         }
         // Stable: cells of one column keep their order, and two of them are a broken grid.

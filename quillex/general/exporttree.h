@@ -1,14 +1,15 @@
 // The export tree: one node per block that a format writes, reshaped freely without touching the
 // document and then written recursively. The Word-family builder gives it the row-and-cell shape
-// of those formats: sections hold tables and paragraphs, every table one row per grid row, every
-// row its cells in column order (with a continuation node where a merged cell covers the row),
-// every cell ends with a paragraph and knows its width.
+// of those formats: sections hold tables and paragraphs, every table one row per grid row in
+// which a cell begins, every row its cells in column order (with a continuation node where a
+// merged cell covers the row), every cell ends with a paragraph and knows its width.
 #pragma once
 
 #include <korv/tree.h>
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class IProgressCallback;
@@ -117,10 +118,13 @@ public:
 private:
     std::unique_ptr<CDomItem> Create(int kind);
     void GatherLooseCells(CDomItem* table);
-    void RestoreMissingRows(CDomItem* table);
-    void CollectGridCells(CDomItem* table);
+    // Each row of a table with its grid row, in order.
+    using CRowPlaces = std::vector<std::pair<CDomItem*, int>>;
+    static bool WritesContinuationRows(long long gridRows, long long cellRows);
+    CRowPlaces PlaceRows(CDomItem* table);
+    CRowPlaces CollectGridCells(CDomItem* table);
     void SearchCells(CDomItem* node, std::vector<std::unique_ptr<CDomItem>>& cells);
-    void AddContinuationsAndOrder(CDomItem* table);
+    void AddContinuationsAndOrder(CDomItem* table, const CRowPlaces& rows);
     void SetColumnWidths(CDomItem* table);
     void SetMissingWidths(CDomItem* table);
     void FinishCells(CDomItem* table);

@@ -45,6 +45,12 @@ void COdfTableFixer::Fix(CTableExportItem* table)
     // Content that stands in the table outside any cell is written before it.
     for (IExportItem* item : m_foreign)
         m_table->GetParent()->InsertChildBefore(item->Detach(), m_table);
+    MakeBands();
+    for (IExportItem* item : m_collected)
+        if (item->GetKind() == itemTableRow)
+            AddRow(static_cast<CTableRowExportItem*>(item));
+        else
+            AddCell(static_cast<CTableCellExportItem*>(item));
     InsertMissingRows();
     AddCoveredCells();
     FillMissingCells();
@@ -54,6 +60,8 @@ void COdfTableFixer::Fix(CTableExportItem* table)
     m_foreign.clear();
     m_rowTable.clear();
     m_cellTable.clear();
+    m_collected.clear();
+    m_bands.clear();
 }
 
 void COdfTableFixer::CollectRows(IExportItem* container)
@@ -64,10 +72,8 @@ void COdfTableFixer::CollectRows(IExportItem* container)
         switch (child->GetKind())
         {
         case itemTableRow:
-            AddRow(static_cast<CTableRowExportItem*>(child));
-            break;
         case itemTableCell:
-            AddCell(static_cast<CTableCellExportItem*>(child));
+            m_collected.push_back(child);
             break;
         case itemContainer: // kept row groups keep their rows inside them
             CollectRows(child);
@@ -77,6 +83,63 @@ void COdfTableFixer::CollectRows(IExportItem* container)
         }
         child = next;
     }
+}
+
+// The grid rows fall into bands that are alike row for row: a row where a cell begins, a kept row
+// (and its repeats), a row whose covered cells keep content, each stand alone; the rest, between
+// the rows where a span ends, hold the same covered cells and are written as one repeated row.
+// So a tall span costs its content, not its rows.
+void COdfTableFixer::MakeBands()
+{
+    std::vector<int> bounds{0};
+    const auto addCell = [&](const CTableCellExportItem* cell) {
+        const int y = cell->position.y;
+        const int cy = std::max(1, static_cast<int>(cell->span.cy));
+        bounds.insert(bounds.end(), {y, y + 1, y + cy});
+        m_rows = std::max(m_rows, y + cy);
+    };
+    for (IExportItem* item : m_collected)
+    {
+        if (item->GetKind() != itemTableRow)
+        {
+            addCell(static_cast<CTableCellExportItem*>(item));
+            continue;
+        }
+        auto* row = static_cast<CTableRowExportItem*>(item);
+        IExportItem* first = row->GetFirstChild();
+        if (!first || !IsCell(first))
+            continue;
+        const int r = static_cast<CTableCellExportItem*>(first)->position.y;
+        bounds.insert(bounds.end(), {r, r + std::max(1, KeptCount(row->elementData.Get(), u"table:number-rows-repeated"))});
+        for (IExportItem* child = first; child; child = child->GetNext())
+            if (IsCell(child))
+                addCell(static_cast<CTableCellExportItem*>(child));
+    }
+    if (CTableExtraData* extra = m_table->GetExtraData())
+        for (const auto& [place, id] : extra->CoveredCells)
+            if (id != -1)
+                bounds.insert(bounds.end(), {place.second - extra->OriginRow, place.second - extra->OriginRow + 1});
+    bounds.push_back(m_rows);
+    std::sort(bounds.begin(), bounds.end());
+    bounds.erase(std::unique(bounds.begin(), bounds.end()), bounds.end());
+    for (int bound : bounds)
+        if (bound >= 0)
+            m_bands.push_back(bound);
+    m_rows = 0;
+}
+
+template <class F> void COdfTableFixer::ForBands(int from, int to, F&& f) const
+{
+    for (auto it = std::lower_bound(m_bands.begin(), m_bands.end(), from); it != m_bands.end() && *it < to; ++it)
+        f(*it);
+}
+
+int COdfTableFixer::BandEnd(int start) const
+{
+    const auto next = std::upper_bound(m_bands.begin(), m_bands.end(), start);
+    if (next == m_bands.end())
+        KORV_INTERNAL_ERROR();
+    return *next;
 }
 
 void COdfTableFixer::AddRow(CTableRowExportItem* row)
@@ -96,9 +159,10 @@ void COdfTableFixer::AddRow(CTableRowExportItem* row)
     const int r = static_cast<CTableCellExportItem*>(first)->position.y;
     const int repeat = std::max(1, KeptCount(row->elementData.Get(), u"table:number-rows-repeated"));
     row->rowsRepeated = repeat;
-    for (int i = r; i < r + repeat; ++i)
-        if (!m_rowTable.emplace(i, row).second)
+    ForBands(r, r + repeat, [&](int band) {
+        if (!m_rowTable.emplace(band, row).second)
             KORV_INTERNAL_ERROR();
+    });
     for (IExportItem* child = row->GetFirstChild(); child; child = child->GetNext())
     {
         if (!IsCell(child))
@@ -118,9 +182,10 @@ void COdfTableFixer::AddCell(CTableCellExportItem* cell)
     const int cx = std::max(1, static_cast<int>(cell->span.cx));
     const int cy = std::max(1, static_cast<int>(cell->span.cy));
     for (int c = p.x; c < p.x + cx; ++c)
-        for (int r = p.y; r < p.y + cy; ++r)
-            if (!m_cellTable.emplace(std::make_pair(c, r), cell).second)
+        ForBands(p.y, p.y + cy, [&](int band) {
+            if (!m_cellTable.emplace(std::make_pair(c, band), cell).second)
                 KORV_INTERNAL_ERROR();
+        });
     m_columns = std::max(m_columns, p.x + cx);
     m_rows = std::max(m_rows, p.y + cy);
     // Import made a span of a kept columns repeat: it becomes the repeat again.
@@ -147,25 +212,29 @@ CTableCellBaseExportItem* COdfTableFixer::CellAt(int column, int row) const
 
 void COdfTableFixer::InsertMissingRows()
 {
+    CTableRowExportItem* previous = nullptr;
     for (int a = 0; a < m_rows;)
     {
         if (const auto it = m_rowTable.find(a); it != m_rowTable.end())
         {
+            previous = it->second;
             a += it->second->rowsRepeated;
             continue;
         }
         auto* row = new CTableRowExportItem;
-        if (a == 0)
-            m_table->InsertFirstChild(row);
+        row->rowsRepeated = BandEnd(a) - a;
+        if (previous)
+            previous->InsertAfter(row);
         else
-            RowAt(a - 1)->InsertAfter(row);
+            m_table->InsertFirstChild(row);
         m_rowTable[a] = row;
         // The cells that start in this row move into it, in column order.
         for (int i = 0; i < m_columns; ++i)
             if (CTableCellBaseExportItem* cell = CellAt(i, a);
                 cell && cell->position.y == a && cell->GetParent() != row)
                 row->AppendChild(cell->Detach());
-        ++a;
+        previous = row;
+        a += row->rowsRepeated;
     }
 }
 
@@ -173,34 +242,32 @@ void COdfTableFixer::AddCoveredCells()
 {
     std::vector<CTableCellExportItem*> spanning;
     for (int c = 0; c < m_columns; ++c)
-        for (int r = 0; r < m_rows; ++r)
-        {
+        ForBands(0, m_rows, [&](int r) {
             CTableCellBaseExportItem* cell = CellAt(c, r);
             if (!cell || cell->position.x != c || cell->position.y != r)
-                continue;
+                return;
             if (!IsCell(cell))
                 KORV_INTERNAL_ERROR();
             auto* real = static_cast<CTableCellExportItem*>(cell);
             if (real->span.cx != 1 || real->span.cy != 1)
                 spanning.push_back(real);
-        }
+        });
     CTableExtraData* extra = m_table->GetExtraData();
     for (CTableCellExportItem* cell : spanning)
     {
         const Korv::CPoint p = cell->position;
         for (int c = p.x; c < p.x + cell->span.cx; ++c)
-            for (int r = p.y; r < p.y + cell->span.cy; ++r)
-            {
+            ForBands(p.y, p.y + cell->span.cy, [&](int r) {
                 if (c == p.x && r == p.y)
-                    continue;
+                    return;
                 auto* covered = new CTableCoveredCellExportItem;
                 covered->position = {c, r};
                 PlaceCell(covered);
                 if (!extra)
-                    continue;
+                    return;
                 const auto kept = extra->CoveredCells.find({extra->OriginColumn + c, extra->OriginRow + r});
                 if (kept == extra->CoveredCells.end() || kept->second == -1)
-                    continue;
+                    return;
                 // The content the source kept in this covered cell, in the cell's own element.
                 std::unique_ptr<IExportItem> root = m_build(m_auxBodies(kept->second), 7);
                 auto* container = dynamic_cast<CContainerExportItem*>(root.get());
@@ -209,13 +276,13 @@ void COdfTableFixer::AddCoveredCells()
                 covered->elementData = container->elementData;
                 while (IExportItem* child = root->GetFirstChild())
                     covered->AppendChild(child->Detach());
-            }
+            });
     }
 }
 
 void COdfTableFixer::FillMissingCells()
 {
-    for (int r = 0; r < m_rows; ++r)
+    ForBands(0, m_rows, [&](int r) {
         for (int c = 0; c < m_columns; ++c)
             if (!CellAt(c, r))
             {
@@ -223,6 +290,7 @@ void COdfTableFixer::FillMissingCells()
                 cell->position = {c, r};
                 PlaceCell(cell);
             }
+    });
 }
 
 void COdfTableFixer::PlaceCell(CTableCellBaseExportItem* cell)
@@ -231,8 +299,7 @@ void COdfTableFixer::PlaceCell(CTableCellBaseExportItem* cell)
         KORV_INTERNAL_ERROR();
     const Korv::CPoint p = cell->position;
     CTableRowExportItem* row = RowAt(p.y);
-    for (int r = p.y; r < p.y + row->rowsRepeated; ++r)
-        m_cellTable[{p.x, r}] = cell;
+    ForBands(p.y, p.y + row->rowsRepeated, [&](int band) { m_cellTable[{p.x, band}] = cell; });
     for (int c = p.x - 1; c >= 0; --c)
         if (CTableCellBaseExportItem* left = CellAt(c, p.y); left && left->position.y == p.y)
         {
@@ -278,8 +345,8 @@ void COdfTableFixer::SetColumnStyles()
     if (m_table->elementData)
         return;
     for (int c = 0; c < m_columns; ++c)
-        for (int r = 0; r < m_rows; ++r)
-            if (CTableCellBaseExportItem* cell = CellAt(c, r);
+        for (auto band = m_bands.begin(); band != m_bands.end() && *band < m_rows; ++band)
+            if (CTableCellBaseExportItem* cell = CellAt(c, *band);
                 cell && IsCell(cell) && static_cast<CTableCellExportItem*>(cell)->span.cx == 1)
             {
                 m_table->SetColumnStyle(leadingColumns + c,

@@ -1,7 +1,8 @@
 // Makes the items of one table a complete grid as OpenDocument writes it: every grid place once,
-// a spanned-over place as a covered cell (with the content the source kept there), repeats that
-// import turned into spans as repeats again, the empty leading rows and columns that import cut
-// off, and the column styles of a table made in the model.
+// a spanned-over place as a covered cell (with the content the source kept there), a run of rows
+// that spans alone cover as one repeated row, repeats that import turned into spans as repeats
+// again, the empty leading rows and columns that import cut off, and the column styles of a table
+// made in the model.
 #pragma once
 
 #include <korv/geometry.h>
@@ -41,6 +42,10 @@ public:
 
 private:
     void CollectRows(IExportItem* container);
+    void MakeBands();
+    // Calls f with the start of each band that begins in [from, to).
+    template <class F> void ForBands(int from, int to, F&& f) const;
+    int BandEnd(int start) const;
     void AddRow(CTableRowExportItem* row);
     void AddCell(CTableCellExportItem* cell);
     void InsertMissingRows();
@@ -58,9 +63,11 @@ private:
     CTreeBuild m_build;
     CTableExportItem* m_table = nullptr;
     std::vector<IExportItem*> m_foreign;
+    std::vector<IExportItem*> m_collected; // rows and cells, in order
+    std::vector<int> m_bands;              // the first grid row of each band, in order
     int m_columns = 0;
     int m_rows = 0;
-    std::map<int, CTableRowExportItem*> m_rowTable;
-    std::map<std::pair<int, int>, CTableCellBaseExportItem*> m_cellTable; // (column, row)
+    std::map<int, CTableRowExportItem*> m_rowTable;                       // by band
+    std::map<std::pair<int, int>, CTableCellBaseExportItem*> m_cellTable; // (column, band)
 };
 } // namespace Odf

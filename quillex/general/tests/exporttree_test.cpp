@@ -116,6 +116,19 @@ TEST_F(ExportTree, GridTables)
          "<row><c1 w=3154><p/></c><c0 w=6308><p/></c></row><row><c2 w=3154></c><c0 w=6308><p/></c></row>"},
         {"merge past the grid's rows stops at the last", 1, 2, {{0, 0, 1, 2, u""}},
          "<row><c1 w=9463><p/></c></row><row><c2 w=9463></c></row>"},
+        // Rows that continuations alone cover are written while they are not many more than the
+        // rows where cells begin: 1,152 of them after two such rows, but not 1,153 (a sheet's tall
+        // blank span would make millions).
+        {"tall merge at the bound", 2, 1154, {{0, 0, 1, 1154, u""}, {1, 0, 1, 1, u""}, {1, 1, 1, 1153, u""}},
+         "<row><c1 w=4731><p/></c><c0 w=4731><p/></c></row><row><c2 w=4731></c><c1 w=4731><p/></c></row>" +
+             [] {
+                 std::string rows;
+                 for (int i = 0; i < 1152; ++i)
+                     rows += "<row><c2 w=4731></c><c2 w=4731></c></row>";
+                 return rows;
+             }()},
+        {"tall merge past the bound", 2, 1155, {{0, 0, 1, 1155, u""}, {1, 0, 1, 1, u""}, {1, 1, 1, 1154, u""}},
+         "<row><c1 w=4731><p/></c><c0 w=4731><p/></c></row><row><c2 w=4731></c><c1 w=4731><p/></c></row>"},
     };
     for (const Case& c : cases)
     {
