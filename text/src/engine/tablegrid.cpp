@@ -100,6 +100,13 @@ void CTableGrid::Arrange()
     m_columns = static_cast<int>(right - left);
     m_rows = static_cast<int>(bottom - top);
     std::vector<Korv::CRect> rects = Rects();
+    if (TilesInRowOrder(rects, m_columns, m_rows))
+    {
+        // Nothing overlaps, nothing lies outside the cells and no place is empty.
+        m_table.m_size = {m_columns, m_rows};
+        MoveToOrigin();
+        return;
+    }
     if (Overlap(rects))
     {
         Allocate(m_columns, m_rows);
@@ -126,6 +133,12 @@ void CTableGrid::Arrange()
     m_table.m_size = {x1 - x0, y1 - y0};
     m_originX += x0;
     m_originY += y0;
+    MoveToOrigin();
+    FillGaps(plan);
+}
+
+void CTableGrid::MoveToOrigin()
+{
     if (m_originX != 0 || m_originY != 0)
         for (const Korv::CPtr<CTableCell>& cell : m_cells)
             if (cell)
@@ -134,7 +147,6 @@ void CTableGrid::Arrange()
                 cell->SetPosition(static_cast<int>(p.x - m_originX), static_cast<int>(p.y - m_originY));
             }
     m_originX = m_originY = 0;
-    FillGaps(plan);
 }
 
 // Each conflict strictly shrinks a span or merges a cell away, so the loop ends; it keeps the

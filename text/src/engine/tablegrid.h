@@ -7,6 +7,8 @@
 // slots, one per place, refused above maxTableGridSlots; a table whose gaps would take more than
 // maxTableGridSlots steps to fill is refused too. Both are refused before any cell changes.
 // Two cells at one position are merged: the later one's content moves into the earlier one.
+// Cells that already tile the grid row after row, as imported sheets do, are checked in one pass
+// and kept as they are; everything else takes the full arrangement.
 #pragma once
 
 #include "engine/tablegridgaps.h"
@@ -32,6 +34,8 @@ private:
     // The cells' rectangles relative to the grid's origin; a merged cell's is empty.
     std::vector<Korv::CRect> Rects() const;
     static bool Overlap(const std::vector<Korv::CRect>& rects);
+    // Moves every cell by the grid's origin, which becomes (0, 0).
+    void MoveToOrigin();
     // Carries out the plan of the gap filling: spans, and filler cells with a paragraph each.
     void FillGaps(const std::vector<CGapStep>& plan);
 
