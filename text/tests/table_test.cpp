@@ -527,6 +527,113 @@ TEST_F(Tables, ASheetWrittenRowByRowMovesToTheOriginAsItIs)
     }
 }
 
+namespace
+{
+// The tree below a block: P a paragraph, B a block, T a table, a cell with its geometry.
+std::string Dump(const CBlock* block)
+{
+    std::ostringstream out;
+    if (block->IsParagraph())
+        return "P";
+    if (const auto* cell = dynamic_cast<const CTableCell*>(block))
+        out << "C" << CCellGeometry{cell->GetPosition().x, cell->GetPosition().y, cell->GetSpan().cx,
+                                    cell->GetSpan().cy};
+    else
+        out << (block->IsTable() ? "T" : "B");
+    out << "[";
+    for (CBlock* child = block->GetFirstChild(); child; child = child->GetNext())
+        out << Dump(child);
+    out << "]";
+    return out.str();
+}
+} // namespace
+
+// Sheets written row by row, with rows or without, with a cell missing or not, with content
+// outside the cells in the places a document may hold it: normalizing the table leaves the same
+// tree as arranging its grid and then gathering its strays.
+TEST_F(Tables, SheetsNormalizeAsArrangingThenGathering)
+{
+    std::mt19937 random(6007);
+    std::uniform_int_distribution<int> size(1, 5), coin(0, 1), quarter(0, 3);
+    for (int round = 0; round < 400; ++round)
+    {
+        SCOPED_TRACE(round);
+        SetUp();
+        const int columns = size(random), rows = size(random);
+        std::vector<Korv::CRect> rects = TileInRowOrder(random, columns, rows);
+        if (quarter(random) == 0 && rects.size() > 1)
+            rects.erase(rects.begin() + std::uniform_int_distribution<std::ptrdiff_t>(0, rects.size() - 1)(random));
+        const bool inRows = coin(random), firstBlock = quarter(random) != 0, lastBlock = quarter(random) == 0,
+                   tableInFirst = quarter(random) == 0;
+        // A row holds a paragraph: none, the first or the last.
+        const int strayRow = quarter(random) == 0 ? coin(random) ? rects.front().top : rects.back().top : -1;
+        // A table among the rows, holding this table's first cell or one after all others; its
+        // cell is at its own origin once it is normalized.
+        enum Nested { none, first, firstInRow, last };
+        Nested nested = static_cast<Nested>(quarter(random));
+        if (nested == firstInRow && !inRows)
+            nested = first;
+        const Korv::CPoint origin(nested == first || nested == firstInRow ? 0 : coin(random) * 3,
+                                  nested == first || nested == firstInRow ? 0 : coin(random) * 2);
+        auto addCell = [&](IBlock* into, const Korv::CRect& r)
+        {
+            CPtr<ITableCell> cell = Append<ITableCell>(into, tableCellClassName);
+            cell->SetPosition(origin.x + r.left, origin.y + r.top);
+            cell->SetSpan(r.Width(), r.Height());
+            AppendParagraph(cell.Get());
+        };
+
+        // The same table twice, made from the same choices.
+        auto build = [&](IBlock* into)
+        {
+            IBlock* row = nullptr;
+            int rowTop = -1;
+            if (firstBlock)
+            {
+                CPtr<IBlock> block = Append(into, blockClassName);
+                AppendParagraph(block.Get());
+                if (tableInFirst)
+                {
+                    CPtr<IBlock> inner = Append(block.Get(), tableClassName);
+                    AppendParagraph(Append(inner.Get(), blockClassName).Get());
+                }
+            }
+            for (const Korv::CRect& r : rects)
+            {
+                if (inRows && r.top != rowTop)
+                {
+                    row = Append(into, blockClassName).Get();
+                    rowTop = r.top;
+                    if (r.top == strayRow)
+                        AppendParagraph(row);
+                }
+                IBlock* parent = inRows ? row : into;
+                if (&r == &rects.front() && (nested == first || nested == firstInRow))
+                    parent = Append(nested == first ? into : row, tableClassName).Get();
+                addCell(parent, r);
+            }
+            if (nested == last)
+                addCell(Append(into, tableClassName).Get(), Korv::CRect(0, rows + 1, 1, rows + 2));
+            if (lastBlock)
+                AppendParagraph(Append(into, blockClassName).Get());
+        };
+        build(table.Get());
+        CPtr<CTable> other(dynamic_cast<CTable*>(Append<ITable>(body, tableClassName).Get()));
+        build(other.Get());
+        const std::string made = Dump(table.Get());
+        ASSERT_EQ(made, Dump(other.Get()));
+
+        table->Normalize();
+        other->CBlock::Normalize(); // the children first, nested tables among them
+        other->ArrangeGrid();
+        other->GatherStrays();
+        EXPECT_EQ(Dump(table.Get()), Dump(other.Get())) << "made " << made;
+        EXPECT_EQ(table->GetSize(), other->GetSize());
+        if (HasFailure())
+            break;
+    }
+}
+
 TEST_F(Tables, ContentOutsideCellsIsGatheredIntoOnePlainBlock)
 {
     CPtr<IBlock> stray = AppendParagraph(table.Get());

@@ -25,8 +25,9 @@ class CTableGrid
 public:
     CTableGrid(CTable& table, std::vector<Korv::CPtr<CTableCell>>& cells) : m_table(table), m_cells(cells) {}
 
-    // Everything of ArrangeGrid after the cells were collected.
-    void Arrange();
+    // Everything of ArrangeGrid after the cells were collected. Answers true when no cell was cut,
+    // merged away or made: the table's tree is as it was.
+    bool Arrange();
 
 private:
     static constexpr int empty = -1;
@@ -43,6 +44,7 @@ private:
     size_t Index(int column, int row) const { return static_cast<size_t>(row) * m_columns + column; }
     int& Slot(int column, int row) { return m_slots[Index(column, row)]; }
     Korv::CRect RectOf(const CTableCell& cell) const;
+    Korv::CRect RectOf(Korv::CPoint position, Korv::CSize span) const;
     void Allocate(long long columns, long long rows);
     void PlaceCell(int index);
     // Places the cell where its slots are empty; on the first slot named by another cell, answers
