@@ -394,6 +394,246 @@ TEST(TableGaps, TheSweepFillsAsSlotBySlot)
     }
 }
 
+namespace
+{
+// A random tiling of columns x rows, its cells in row order, as a sheet import writes them.
+std::vector<Korv::CRect> TileInRowOrder(std::mt19937& random, int columns, int rows)
+{
+    std::vector<bool> taken(static_cast<size_t>(columns) * rows, false);
+    auto at = [&](int x, int y) { return taken[static_cast<size_t>(y) * columns + x]; };
+    std::uniform_int_distribution<int> span(1, 3), plain(0, 2);
+    std::vector<Korv::CRect> rects;
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < columns; ++x)
+        {
+            if (at(x, y))
+                continue;
+            int cx = 1, cy = 1;
+            if (plain(random) == 0) // most cells take one place
+            {
+                cx = span(random);
+                cy = span(random);
+            }
+            int width = 0;
+            while (width < cx && x + width < columns && !at(x + width, y))
+                ++width;
+            int height = 1;
+            for (bool free = true; free && height < cy && y + height < rows; height += free)
+                for (int c = x; c < x + width; ++c)
+                    free = free && !at(c, y + height);
+            for (int r = y; r < y + height; ++r)
+                for (int c = x; c < x + width; ++c)
+                    taken[static_cast<size_t>(r) * columns + c] = true;
+            rects.emplace_back(x, y, x + width, y + height);
+        }
+    return rects;
+}
+
+// Slot by slot: every place covered once, and each cell starts after the one before it in row order.
+bool CoversOnceInRowOrder(const std::vector<Korv::CRect>& rects, int columns, int rows)
+{
+    std::vector<int> covered(static_cast<size_t>(columns) * rows, 0);
+    for (size_t i = 0; i < rects.size(); ++i)
+    {
+        const Korv::CRect& r = rects[i];
+        if (r.left < 0 || r.top < 0 || r.right > columns || r.bottom > rows || r.right <= r.left ||
+            r.bottom <= r.top)
+            return false;
+        if (i > 0 && std::pair(r.top, r.left) <= std::pair(rects[i - 1].top, rects[i - 1].left))
+            return false;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                ++covered[static_cast<size_t>(y) * columns + x];
+    }
+    return std::all_of(covered.begin(), covered.end(), [](int n) { return n == 1; });
+}
+} // namespace
+
+// The one-pass check takes every tiling written in row order, and nothing the full arrangement
+// would change: it answers as the slots do on tilings with a cell dropped, cut, widened, doubled
+// or moved out of order.
+TEST(TableGaps, TheRowOrderCheckAcceptsWhatNeedsNothing)
+{
+    std::mt19937 random(4111);
+    enum Change { none, drop, cut, widen, lengthen, twice, swap, changes };
+    for (int round = 0; round < 3000; ++round)
+    {
+        SCOPED_TRACE(round);
+        std::uniform_int_distribution<int> size(1, 8), change(0, changes - 1);
+        int columns = size(random), rows = size(random);
+        std::vector<Korv::CRect> rects = TileInRowOrder(random, columns, rows);
+        Change made = round % 4 == 0 ? none : static_cast<Change>(change(random));
+        size_t i = std::uniform_int_distribution<size_t>(0, rects.size() - 1)(random);
+        size_t j = std::uniform_int_distribution<size_t>(0, rects.size() - 1)(random);
+        switch (made)
+        {
+        case drop: rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(i)); break;
+        case cut: rects[i].right = std::max(rects[i].left + 1, rects[i].right - 1), --rects[i].bottom; break;
+        case widen: rects[i].right = std::min(columns, rects[i].right + 1); break;
+        case lengthen: rects[i].bottom = std::min(rows, rects[i].bottom + 1); break;
+        case twice: rects.insert(rects.begin() + static_cast<std::ptrdiff_t>(j), rects[i]); break;
+        case swap: std::swap(rects[i], rects[j]); break;
+        default: break;
+        }
+        bool expected = CoversOnceInRowOrder(rects, columns, rows);
+        ASSERT_TRUE(made != none || expected);
+        ASSERT_EQ(TilesInRowOrder(rects, columns, rows), expected) << "change " << made;
+        if (expected)
+        {
+            // Nothing left to fill: the full arrangement would keep every cell as it is.
+            std::vector<Korv::CRect> planned = rects;
+            EXPECT_TRUE(PlanGapFilling(planned, columns, rows, 1000).empty());
+            EXPECT_EQ(planned, rects);
+        }
+    }
+    EXPECT_FALSE(TilesInRowOrder({}, 1, 1));
+}
+
+// A sheet written row after row under its row blocks, with merged places and off the origin: the
+// cells keep their tree and spans and move to the origin; one missing cell still gets its filler.
+TEST_F(Tables, ASheetWrittenRowByRowMovesToTheOriginAsItIs)
+{
+    const std::vector<std::vector<CCellGeometry>> sheet = {
+        {{2, 1, 1, 1}, {3, 1, 2, 1}, {5, 1, 1, 2}},
+        {{2, 2, 2, 2}, {4, 2, 1, 1}},
+        {{4, 3, 2, 1}},
+    };
+    for (bool gap : {false, true})
+    {
+        SCOPED_TRACE(gap);
+        SetUp();
+        std::vector<CPtr<CTableCell>> added;
+        for (const std::vector<CCellGeometry>& cells : sheet)
+        {
+            CPtr<IBlock> row = Append(table.Get(), blockClassName);
+            for (const CCellGeometry& g : cells)
+                if (!(gap && g.x == 4 && g.y == 2))
+                    added.push_back(AddCell(g, row.Get()));
+        }
+        document->Normalize();
+        EXPECT_EQ(table->GetSize(), Korv::CSize(4, 3));
+        ExpectExactGrid();
+        EXPECT_EQ(Geometry(), (std::vector<CCellGeometry>{
+                                  {0, 0, 1, 1}, {1, 0, 2, 1}, {3, 0, 1, 2}, {0, 1, 2, 2}, {2, 1, 1, 1}, {2, 2, 2, 1}}));
+        // The missing cell's filler comes after the cell left of it, with a paragraph of its own.
+        std::vector<CPtr<CTableCell>> cells = Cells();
+        if (gap)
+        {
+            ASSERT_EQ(cells.size(), added.size() + 1);
+            EXPECT_EQ(ParagraphsIn(cells[4].Get()), 1);
+            cells.erase(cells.begin() + 4);
+        }
+        EXPECT_EQ(cells, added);
+    }
+}
+
+namespace
+{
+// The tree below a block: P a paragraph, B a block, T a table, a cell with its geometry.
+std::string Dump(const CBlock* block)
+{
+    std::ostringstream out;
+    if (block->IsParagraph())
+        return "P";
+    if (const auto* cell = dynamic_cast<const CTableCell*>(block))
+        out << "C" << CCellGeometry{cell->GetPosition().x, cell->GetPosition().y, cell->GetSpan().cx,
+                                    cell->GetSpan().cy};
+    else
+        out << (block->IsTable() ? "T" : "B");
+    out << "[";
+    for (CBlock* child = block->GetFirstChild(); child; child = child->GetNext())
+        out << Dump(child);
+    out << "]";
+    return out.str();
+}
+} // namespace
+
+// Sheets written row by row, with rows or without, with a cell missing or not, with content
+// outside the cells in the places a document may hold it: normalizing the table leaves the same
+// tree as arranging its grid and then gathering its strays.
+TEST_F(Tables, SheetsNormalizeAsArrangingThenGathering)
+{
+    std::mt19937 random(6007);
+    std::uniform_int_distribution<int> size(1, 5), coin(0, 1), quarter(0, 3);
+    for (int round = 0; round < 400; ++round)
+    {
+        SCOPED_TRACE(round);
+        SetUp();
+        const int columns = size(random), rows = size(random);
+        std::vector<Korv::CRect> rects = TileInRowOrder(random, columns, rows);
+        if (quarter(random) == 0 && rects.size() > 1)
+            rects.erase(rects.begin() + std::uniform_int_distribution<std::ptrdiff_t>(0, rects.size() - 1)(random));
+        const bool inRows = coin(random), firstBlock = quarter(random) != 0, lastBlock = quarter(random) == 0,
+                   tableInFirst = quarter(random) == 0;
+        // A row holds a paragraph: none, the first or the last.
+        const int strayRow = quarter(random) == 0 ? coin(random) ? rects.front().top : rects.back().top : -1;
+        // A table among the rows, holding this table's first cell or one after all others; its
+        // cell is at its own origin once it is normalized.
+        enum Nested { none, first, firstInRow, last };
+        Nested nested = static_cast<Nested>(quarter(random));
+        if (nested == firstInRow && !inRows)
+            nested = first;
+        const Korv::CPoint origin(nested == first || nested == firstInRow ? 0 : coin(random) * 3,
+                                  nested == first || nested == firstInRow ? 0 : coin(random) * 2);
+        auto addCell = [&](IBlock* into, const Korv::CRect& r)
+        {
+            CPtr<ITableCell> cell = Append<ITableCell>(into, tableCellClassName);
+            cell->SetPosition(origin.x + r.left, origin.y + r.top);
+            cell->SetSpan(r.Width(), r.Height());
+            AppendParagraph(cell.Get());
+        };
+
+        // The same table twice, made from the same choices.
+        auto build = [&](IBlock* into)
+        {
+            IBlock* row = nullptr;
+            int rowTop = -1;
+            if (firstBlock)
+            {
+                CPtr<IBlock> block = Append(into, blockClassName);
+                AppendParagraph(block.Get());
+                if (tableInFirst)
+                {
+                    CPtr<IBlock> inner = Append(block.Get(), tableClassName);
+                    AppendParagraph(Append(inner.Get(), blockClassName).Get());
+                }
+            }
+            for (const Korv::CRect& r : rects)
+            {
+                if (inRows && r.top != rowTop)
+                {
+                    row = Append(into, blockClassName).Get();
+                    rowTop = r.top;
+                    if (r.top == strayRow)
+                        AppendParagraph(row);
+                }
+                IBlock* parent = inRows ? row : into;
+                if (&r == &rects.front() && (nested == first || nested == firstInRow))
+                    parent = Append(nested == first ? into : row, tableClassName).Get();
+                addCell(parent, r);
+            }
+            if (nested == last)
+                addCell(Append(into, tableClassName).Get(), Korv::CRect(0, rows + 1, 1, rows + 2));
+            if (lastBlock)
+                AppendParagraph(Append(into, blockClassName).Get());
+        };
+        build(table.Get());
+        CPtr<CTable> other(dynamic_cast<CTable*>(Append<ITable>(body, tableClassName).Get()));
+        build(other.Get());
+        const std::string made = Dump(table.Get());
+        ASSERT_EQ(made, Dump(other.Get()));
+
+        table->Normalize();
+        other->CBlock::Normalize(); // the children first, nested tables among them
+        other->ArrangeGrid();
+        other->GatherStrays();
+        EXPECT_EQ(Dump(table.Get()), Dump(other.Get())) << "made " << made;
+        EXPECT_EQ(table->GetSize(), other->GetSize());
+        if (HasFailure())
+            break;
+    }
+}
+
 TEST_F(Tables, ContentOutsideCellsIsGatheredIntoOnePlainBlock)
 {
     CPtr<IBlock> stray = AppendParagraph(table.Get());

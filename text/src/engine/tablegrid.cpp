@@ -10,13 +10,17 @@
 #include <iterator>
 #include <map>
 #include <queue>
+#include <utility>
 
 namespace Text
 {
 Korv::CRect CTableGrid::RectOf(const CTableCell& cell) const
 {
-    Korv::CPoint p = cell.GetPosition();
-    Korv::CSize s = cell.GetSpan();
+    return RectOf(cell.GetPosition(), cell.GetSpan());
+}
+
+Korv::CRect CTableGrid::RectOf(Korv::CPoint p, Korv::CSize s) const
+{
     long long left = p.x - m_originX, top = p.y - m_originY;
     KORV_ASSERT(left >= 0 && top >= 0 && left + s.cx <= m_columns && top + s.cy <= m_rows);
     return Korv::CRect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(left + s.cx),
@@ -71,7 +75,7 @@ void CTableGrid::Allocate(long long columns, long long rows)
     m_slots.assign(static_cast<size_t>(columns * rows), empty);
 }
 
-void CTableGrid::Arrange()
+bool CTableGrid::Arrange()
 {
     if (m_cells.empty())
     {
@@ -79,15 +83,19 @@ void CTableGrid::Arrange()
         std::vector<CGapStep> plan = PlanGapFilling(none, 1, 1, maxTableGridSlots);
         m_table.m_size = {1, 1};
         FillGaps(plan);
-        return;
+        return false;
     }
-    // The grid spans the cells' bounding box: what lies before it would be trimmed anyway.
+    // The grid spans the cells' bounding box: what lies before it would be trimmed anyway. The
+    // cells are read once here; their rectangles come from what was read.
     long long left = LLONG_MAX, top = LLONG_MAX, right = 0, bottom = 0;
+    std::vector<std::pair<Korv::CPoint, Korv::CSize>> geometry;
+    geometry.reserve(m_cells.size());
     for (const Korv::CPtr<CTableCell>& cell : m_cells)
     {
         cell->CorrectGeometry();
         Korv::CPoint p = cell->GetPosition();
         Korv::CSize s = cell->GetSpan();
+        geometry.emplace_back(p, s);
         left = std::min<long long>(left, p.x);
         top = std::min<long long>(top, p.y);
         right = std::max(right, static_cast<long long>(p.x) + s.cx);
@@ -99,7 +107,17 @@ void CTableGrid::Arrange()
     m_originY = top;
     m_columns = static_cast<int>(right - left);
     m_rows = static_cast<int>(bottom - top);
-    std::vector<Korv::CRect> rects = Rects();
+    std::vector<Korv::CRect> rects(m_cells.size());
+    for (size_t i = 0; i < geometry.size(); ++i)
+        rects[i] = RectOf(geometry[i].first, geometry[i].second);
+    std::vector<std::pair<Korv::CPoint, Korv::CSize>>().swap(geometry);
+    if (TilesInRowOrder(rects, m_columns, m_rows))
+    {
+        // Nothing overlaps, nothing lies outside the cells and no place is empty.
+        m_table.m_size = {m_columns, m_rows};
+        MoveToOrigin();
+        return true;
+    }
     if (Overlap(rects))
     {
         Allocate(m_columns, m_rows);
@@ -126,6 +144,13 @@ void CTableGrid::Arrange()
     m_table.m_size = {x1 - x0, y1 - y0};
     m_originX += x0;
     m_originY += y0;
+    MoveToOrigin();
+    FillGaps(plan);
+    return false;
+}
+
+void CTableGrid::MoveToOrigin()
+{
     if (m_originX != 0 || m_originY != 0)
         for (const Korv::CPtr<CTableCell>& cell : m_cells)
             if (cell)
@@ -134,7 +159,6 @@ void CTableGrid::Arrange()
                 cell->SetPosition(static_cast<int>(p.x - m_originX), static_cast<int>(p.y - m_originY));
             }
     m_originX = m_originY = 0;
-    FillGaps(plan);
 }
 
 // Each conflict strictly shrinks a span or merges a cell away, so the loop ends; it keeps the

@@ -346,6 +346,67 @@ private:
 };
 } // namespace
 
+// The frontier is where each column's covered rows end, as runs of columns left to right. A row
+// where the next cell starts is walked once along the previous frontier: runs ending above it are a
+// gap, runs reaching below it are carried, and runs ending at it must be taken, from their left,
+// by the next cells in order.
+bool TilesInRowOrder(const std::vector<Korv::CRect>& rects, int columns, int rows)
+{
+    struct CRun
+    {
+        int right;
+        int bottom;
+    };
+    if (rects.empty() || columns <= 0 || rows <= 0)
+        return false;
+    const size_t budget = 4 * rects.size() + 16;
+    size_t steps = 0;
+    std::vector<CRun> frontier{{columns, 0}}, next;
+    size_t cell = 0;
+    int row = 0;
+    while (cell < rects.size())
+    {
+        row = rects[cell].top;
+        next.clear();
+        size_t run = 0;
+        for (int x = 0; x < columns;)
+        {
+            while (frontier[run].right <= x)
+                ++run;
+            if (++steps > budget)
+                return false;
+            const CRun& here = frontier[run];
+            if (here.bottom > row)
+            {
+                next.push_back(here);
+                x = here.right;
+                continue;
+            }
+            if (here.bottom < row || cell == rects.size())
+                return false;
+            const Korv::CRect& r = rects[cell];
+            if (r.top != row || r.left != x || r.right > columns || r.bottom > rows || r.right <= r.left ||
+                r.bottom <= r.top)
+                return false;
+            // Every run the cell reaches into must end at this row too.
+            for (size_t covered = run; frontier[covered].right < r.right;)
+            {
+                if (++steps > budget)
+                    return false;
+                if (frontier[++covered].bottom != row)
+                    return false;
+            }
+            next.push_back({r.right, r.bottom});
+            x = r.right;
+            ++cell;
+        }
+        frontier.swap(next);
+        if (cell < rects.size() && rects[cell].top <= row)
+            return false;
+    }
+    return std::all_of(frontier.begin(), frontier.end(), [&](const CRun& run) { return run.bottom == rows; });
+}
+
 std::vector<CGapStep> PlanGapFilling(std::vector<Korv::CRect>& rects, int columns, int rows, size_t maxSteps)
 {
     return CGapPlanner(rects, columns, rows, maxSteps).Plan();

@@ -33,6 +33,13 @@ struct CGapStep
     int anchor = -1;
 };
 
+// Whether the cells, in their order, already cover every place of columns x rows once, each
+// starting at the first place (row by row, left to right) the cells before it leave free: what an
+// import that writes row after row makes, and a grid with nothing to resolve, trim or fill. One pass
+// over the cells; it answers false, leaving the full arrangement to decide, for anything else and
+// for tilings whose rows' frontiers would cost more to follow than a few steps a cell.
+TEXT_API bool TilesInRowOrder(const std::vector<Korv::CRect>& rects, int columns, int rows);
+
 // `rects` are the placed cells, disjoint and inside columns x rows (an empty rectangle stands for a
 // cell that is gone); fillers are appended to it. Refuses with ERR_TEXT_TOO_LARGE when more than
 // maxSteps steps would be needed.

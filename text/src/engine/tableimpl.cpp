@@ -102,6 +102,45 @@ void CollectCellsUnder(const CBlock* block, std::vector<Korv::CPtr<CTableCell>>*
             CollectCellsUnder(child, cells, count);
     }
 }
+
+// Lists the cells below the block as CollectCellsUnder does; answers whether nothing below it is a
+// stray: only cells, and blocks other than tables that hold only such blocks.
+bool CollectOnlyCells(const CBlock* block, std::vector<Korv::CPtr<CTableCell>>& cells)
+{
+    bool only = true;
+    for (CBlock* child = block->GetFirstChild(); child; child = child->GetNext())
+    {
+        if (child->IsTableCell())
+        {
+            cells.emplace_back(static_cast<CTableCell*>(child));
+            continue;
+        }
+        const bool below = CollectOnlyCells(child, cells);
+        only = only && below && child->GetFirstChild() && !child->IsTable();
+    }
+    return only;
+}
+
+// The table's cells, as CollectCells lists them. Answers whether gathering the strays would find
+// nothing to move: apart from the cells and blocks holding only cells, at most a first plain child
+// without any cell below it.
+bool CollectCellsOfTable(const CTable* table, std::vector<Korv::CPtr<CTableCell>>& cells)
+{
+    bool nothing = true;
+    for (CBlock* child = table->GetFirstChild(); child; child = child->GetNext())
+    {
+        if (child->IsTableCell())
+        {
+            cells.emplace_back(static_cast<CTableCell*>(child));
+            continue;
+        }
+        const size_t before = cells.size();
+        const bool only = CollectOnlyCells(child, cells) && child->GetFirstChild() && !child->IsTable();
+        const bool keptFirst = child == table->GetFirstChild() && child->IsPlainBlock() && cells.size() == before;
+        nothing = nothing && (only || keptFirst);
+    }
+    return nothing;
+}
 } // namespace
 
 void CTable::CollectCells(std::vector<Korv::CPtr<CTableCell>>& cells) const
@@ -154,8 +193,13 @@ void CTable::Normalize()
         return;
     }
     CBlock::Normalize();
-    ArrangeGrid();
-    GatherStrays();
+    // The walk that collects the cells also tells whether anything lies outside them; a grid kept
+    // as it was leaves the tree as that walk found it, so there is nothing to gather then.
+    std::vector<Korv::CPtr<CTableCell>> cells;
+    const bool nothingOutside = CollectCellsOfTable(this, cells);
+    const bool kept = CTableGrid(*this, cells).Arrange();
+    if (!kept || !nothingOutside)
+        GatherStrays();
 }
 
 void CTable::ArrangeGrid()
