@@ -103,6 +103,9 @@ void CImporter::Import(const CUnicodeString& path, IProgressCallback* progress)
     m_progress = std::make_unique<QlxUtils::CProgressStage>(&cancel);
     try
     {
+        m_makeRow = Quillex::GetBlockCreator(u"ZVK.Text.Block");
+        m_makeCell = Quillex::GetBlockCreator(u"ZVK.Text.TableCell");
+        m_makeParagraph = Quillex::GetBlockCreator(u"ZVK.Text.Paragraph");
         m_document->CreateBody();
         Text::IBody* body = m_document->GetBody();
         Text::CBlockFormat bodyFormat = body->GetBlockFormat(false);
@@ -376,8 +379,6 @@ void CImporter::BuildGrid(std::int64_t position)
 {
     const int width = m_right - m_left;
     const int height = m_bottom - m_top;
-    // Made once for the whole grid rather than once per block.
-    static const CUnicodeString blockName(u"ZVK.Text.Block");
     m_table->SetSize(width, height);
     m_defaultCellFormat = GetXfBlockFormat(defaultCellXf, *m_formats);
     m_cells.assign(m_positions.size(), CGridCell{});
@@ -385,7 +386,7 @@ void CImporter::BuildGrid(std::int64_t position)
     size_t next = 0;
     for (int y = m_top; y < m_bottom;)
     {
-        Korv::CPtr<Text::IBlock> row = Quillex::CreateChildBlock(blockName, m_table.Get());
+        Korv::CPtr<Text::IBlock> row = Quillex::CreateChildBlock(m_makeRow, m_table.Get());
         if (m_positions[next].row != y)
         {
             const int valuesRow = m_positions[next].row;
@@ -412,13 +413,11 @@ void CImporter::BuildGrid(std::int64_t position)
 
 CImporter::CGridCell CImporter::AddGridCell(Text::IBlock* row, int x, int y, int columns, int rows)
 {
-    static const CUnicodeString cellName(u"ZVK.Text.TableCell");
-    static const CUnicodeString paragraphName(u"ZVK.Text.Paragraph");
-    Korv::CPtr<Text::ITableCell> cell = Quillex::CreateChildTableCell(cellName, row);
+    Korv::CPtr<Text::ITableCell> cell = Quillex::CreateChildTableCell(m_makeCell, row);
     cell->SetSpan(columns, rows);
     cell->SetPosition(x, y);
     cell->SetBlockFormat(m_defaultCellFormat);
-    Korv::CPtr<Text::IParagraph> paragraph = Quillex::CreateChildParagraph(paragraphName, cell.Get());
+    Korv::CPtr<Text::IParagraph> paragraph = Quillex::CreateChildParagraph(m_makeParagraph, cell.Get());
     return {cell.Get(), paragraph.Get()};
 }
 

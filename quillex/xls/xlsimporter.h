@@ -63,6 +63,10 @@ private:
     void ReportPosition(std::int64_t position);
 
     Korv::CPtr<Text::ITextDocument> m_document;
+    // The grid's classes, looked up by name once per import rather than once per block.
+    Korv::CreateObjectFunction m_makeRow = nullptr;
+    Korv::CreateObjectFunction m_makeCell = nullptr;
+    Korv::CreateObjectFunction m_makeParagraph = nullptr;
     // Every cell's text goes in through the same position and is formatted over the same range,
     // set anew each time, rather than through objects made and freed per cell.
     Korv::CPtr<Text::ITextPosition> m_insertAt;
