@@ -36,12 +36,16 @@ void SetIntAttribute(Text::IAttributedObject* object, const CUnicodeString& name
 }
 
 // Present and false: the block stays when deleting text empties it.
-void KeepWhenEmptied(Text::IBlock* block)
+Text::CBlockFormat KeptWhenEmptied(Text::CBlockFormat format)
 {
-    Text::CBlockFormat format = block->GetBlockFormat(false);
     format.Mask |= Text::bfFlag10;
     format.Flags &= ~Text::bfFlag10;
-    block->SetBlockFormat(format);
+    return format;
+}
+
+void KeepWhenEmptied(Text::IBlock* block)
+{
+    block->SetBlockFormat(KeptWhenEmptied(block->GetBlockFormat(false)));
 }
 
 const CUnicodeString& CellFontName()
@@ -440,7 +444,7 @@ Text::IParagraph* CImporter::GetCellParagraph(int row, int column, int xfIndex, 
     SetIntAttribute(grid.cell, xfName, xfIndex, false);
     if (key)
         SetIntAttribute(grid.cell, keyName, *key, false);
-    grid.cell->SetBlockFormat(formats.block);
+    grid.cell->SetBlockFormat(key ? formats.keptBlock : formats.block);
     grid.cell->SetCharFormat(formats.chars);
     return grid.paragraph;
 }
@@ -452,8 +456,11 @@ const CImporter::CCellFormats& CImporter::GetCellFormats(int xf)
         m_xfFormats.resize(m_formats->xfs.size());
     std::optional<CCellFormats>& formats = m_xfFormats[static_cast<size_t>(xf)];
     if (!formats)
-        formats = CCellFormats{GetXfBlockFormat(xf, *m_formats),
+    {
+        const Text::CBlockFormat block = GetXfBlockFormat(xf, *m_formats);
+        formats = CCellFormats{block, KeptWhenEmptied(block),
                                FontToCharFormat(GetXf(xf, *m_formats).GetFontIndex(), *m_formats)};
+    }
     return *formats;
 }
 
@@ -512,7 +519,8 @@ void CImporter::ReadMulRk(Korv::CArchive& ar, int size)
     const int row = ReadU16(ar, remaining);
     const int first = ReadU16(ar, remaining);
     const int count = (size - 6) / 6;
-    std::vector<std::pair<int, std::uint32_t>> values;
+    std::vector<std::pair<int, std::uint32_t>>& values = m_rkValues;
+    values.clear();
     for (int i = 0; i < count; ++i)
     {
         const int xf = ReadU16(ar, remaining);
@@ -552,8 +560,6 @@ void CImporter::ReadLabelSst(Korv::CArchive& ar, int size)
     Text::IParagraph* paragraph = GetCellParagraph(cell.row, cell.column, cell.xf, key);
     if (!paragraph)
         return;
-    Text::IBlock* cellBlock = paragraph->GetParent();
-    KeepWhenEmptied(cellBlock);
     const CSstEntry& entry = m_globals.strings[index];
     Text::ITextRange* range = InsertRichText(paragraph, entry.text, entry.runs);
     if (range && !range->IsEmpty())
