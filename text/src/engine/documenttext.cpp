@@ -336,9 +336,8 @@ Korv::CPtr<ITextPosition> CTextDocument::InsertAtParagraphStart(CParagraph* para
     CheckParagraphRoom(0);
     CAuxBatch batch(*this);
     paragraph->ReplaceText(0, 0, text, pattern.Get(), 0);
-    Korv::CPtr<ITextPosition> result = CreatePosition(paragraph, 0);
-    result->Move(text.Length(), 0);
-    return result;
+    // Behind the text, which the paragraph's mark still follows: no walk to normalize it.
+    return Korv::CPtr<ITextPosition>(new CTextPosition(paragraph, text.Length()));
 }
 
 Korv::CPtr<ITextPosition> CTextDocument::ReplaceText(const Korv::CUnicodeString& text, ITextPosition* start,
