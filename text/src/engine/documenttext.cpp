@@ -337,7 +337,11 @@ Korv::CPtr<ITextPosition> CTextDocument::InsertAtParagraphStart(CParagraph* para
     CAuxBatch batch(*this);
     paragraph->ReplaceText(0, 0, text, pattern.Get(), 0);
     // Behind the text, which the paragraph's mark still follows: no walk to normalize it.
-    return Korv::CPtr<ITextPosition>(new CTextPosition(paragraph, text.Length()));
+    if (text.Length() < paragraph->GetLength())
+        return Korv::CPtr<ITextPosition>(new CTextPosition(paragraph, text.Length()));
+    Korv::CPtr<ITextPosition> result = CreatePosition(paragraph, 0);
+    result->Move(text.Length(), 0);
+    return result;
 }
 
 Korv::CPtr<ITextPosition> CTextDocument::ReplaceText(const Korv::CUnicodeString& text, ITextPosition* start,
