@@ -232,19 +232,34 @@ void ForEachFormatRun(Text::IBlock* block, const std::function<void(Text::ITextP
 }
 namespace
 {
-template <class T> Korv::CPtr<T> CreateChild(const Korv::CUnicodeString& name, Text::IBlock* parent)
+template <class T> Korv::CPtr<T> CreateChild(Korv::CreateObjectFunction create, Text::IBlock* parent)
 {
-    if (!parent)
+    if (!parent || !create)
         KORV_INTERNAL_ERROR();
     // One creation per cell of a sheet: the cast is the cached one.
-    const Korv::CPtr<Korv::IObject> object = Korv::DoCreateObject(name);
+    const Korv::CPtr<Korv::IObject> object = create();
     Korv::CPtr<T> block(Text::CachedCast<T>(object.Get()));
     if (!block)
         KORV_INTERNAL_ERROR();
     parent->AppendChild(block.Get());
     return block;
 }
+
+template <class T> Korv::CPtr<T> CreateChild(const Korv::CUnicodeString& name, Text::IBlock* parent)
+{
+    if (!parent)
+        KORV_INTERNAL_ERROR();
+    return CreateChild<T>(GetBlockCreator(name), parent);
+}
 } // namespace
+
+Korv::CreateObjectFunction GetBlockCreator(const Korv::CUnicodeString& name)
+{
+    const Korv::CreateObjectFunction create = Korv::GetCreateObjectFunction(name);
+    if (!create)
+        KORV_INTERNAL_ERROR();
+    return create;
+}
 
 Korv::CPtr<Text::IParagraph> CreateChildParagraph(const Korv::CUnicodeString& name, Text::IBlock* parent)
 {
@@ -264,6 +279,21 @@ Korv::CPtr<Text::ITableCell> CreateChildTableCell(const Korv::CUnicodeString& na
 Korv::CPtr<Text::IBlock> CreateChildBlock(const Korv::CUnicodeString& name, Text::IBlock* parent)
 {
     return CreateChild<Text::IBlock>(name, parent);
+}
+
+Korv::CPtr<Text::IParagraph> CreateChildParagraph(Korv::CreateObjectFunction create, Text::IBlock* parent)
+{
+    return CreateChild<Text::IParagraph>(create, parent);
+}
+
+Korv::CPtr<Text::ITableCell> CreateChildTableCell(Korv::CreateObjectFunction create, Text::IBlock* parent)
+{
+    return CreateChild<Text::ITableCell>(create, parent);
+}
+
+Korv::CPtr<Text::IBlock> CreateChildBlock(Korv::CreateObjectFunction create, Text::IBlock* parent)
+{
+    return CreateChild<Text::IBlock>(create, parent);
 }
 
 Korv::CPtr<Text::IBlock> AppendBlock(Text::IBlock* parent)

@@ -72,6 +72,13 @@ Korv::CPtr<Text::IParagraph> CreateChildParagraph(const Korv::CUnicodeString& na
 Korv::CPtr<Text::ITable> CreateChildTable(const Korv::CUnicodeString& name, Text::IBlock* parent);
 Korv::CPtr<Text::ITableCell> CreateChildTableCell(const Korv::CUnicodeString& name, Text::IBlock* parent);
 Korv::CPtr<Text::IBlock> CreateChildBlock(const Korv::CUnicodeString& name, Text::IBlock* parent);
+// The same through a creation function looked up once (GetBlockCreator), for importers that make
+// a block per cell; a null function is an internal error.
+Korv::CPtr<Text::IParagraph> CreateChildParagraph(Korv::CreateObjectFunction create, Text::IBlock* parent);
+Korv::CPtr<Text::ITableCell> CreateChildTableCell(Korv::CreateObjectFunction create, Text::IBlock* parent);
+Korv::CPtr<Text::IBlock> CreateChildBlock(Korv::CreateObjectFunction create, Text::IBlock* parent);
+// The creation function registered under the name; an unknown name is an internal error.
+Korv::CreateObjectFunction GetBlockCreator(const Korv::CUnicodeString& name);
 // A new "ZVK.Text.Block" appended as the last child of parent.
 Korv::CPtr<Text::IBlock> AppendBlock(Text::IBlock* parent);
 // Block format feature 0x10, defined, on or off: whether an emptied block may go.

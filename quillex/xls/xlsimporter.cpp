@@ -36,12 +36,16 @@ void SetIntAttribute(Text::IAttributedObject* object, const CUnicodeString& name
 }
 
 // Present and false: the block stays when deleting text empties it.
-void KeepWhenEmptied(Text::IBlock* block)
+Text::CBlockFormat KeptWhenEmptied(Text::CBlockFormat format)
 {
-    Text::CBlockFormat format = block->GetBlockFormat(false);
     format.Mask |= Text::bfFlag10;
     format.Flags &= ~Text::bfFlag10;
-    block->SetBlockFormat(format);
+    return format;
+}
+
+void KeepWhenEmptied(Text::IBlock* block)
+{
+    block->SetBlockFormat(KeptWhenEmptied(block->GetBlockFormat(false)));
 }
 
 const CUnicodeString& CellFontName()
@@ -103,6 +107,9 @@ void CImporter::Import(const CUnicodeString& path, IProgressCallback* progress)
     m_progress = std::make_unique<QlxUtils::CProgressStage>(&cancel);
     try
     {
+        m_makeRow = Quillex::GetBlockCreator(u"ZVK.Text.Block");
+        m_makeCell = Quillex::GetBlockCreator(u"ZVK.Text.TableCell");
+        m_makeParagraph = Quillex::GetBlockCreator(u"ZVK.Text.Paragraph");
         m_document->CreateBody();
         Text::IBody* body = m_document->GetBody();
         Text::CBlockFormat bodyFormat = body->GetBlockFormat(false);
@@ -376,8 +383,6 @@ void CImporter::BuildGrid(std::int64_t position)
 {
     const int width = m_right - m_left;
     const int height = m_bottom - m_top;
-    // Made once for the whole grid rather than once per block.
-    static const CUnicodeString blockName(u"ZVK.Text.Block");
     m_table->SetSize(width, height);
     m_defaultCellFormat = GetXfBlockFormat(defaultCellXf, *m_formats);
     m_cells.assign(m_positions.size(), CGridCell{});
@@ -385,7 +390,7 @@ void CImporter::BuildGrid(std::int64_t position)
     size_t next = 0;
     for (int y = m_top; y < m_bottom;)
     {
-        Korv::CPtr<Text::IBlock> row = Quillex::CreateChildBlock(blockName, m_table.Get());
+        Korv::CPtr<Text::IBlock> row = Quillex::CreateChildBlock(m_makeRow, m_table.Get());
         if (m_positions[next].row != y)
         {
             const int valuesRow = m_positions[next].row;
@@ -412,13 +417,11 @@ void CImporter::BuildGrid(std::int64_t position)
 
 CImporter::CGridCell CImporter::AddGridCell(Text::IBlock* row, int x, int y, int columns, int rows)
 {
-    static const CUnicodeString cellName(u"ZVK.Text.TableCell");
-    static const CUnicodeString paragraphName(u"ZVK.Text.Paragraph");
-    Korv::CPtr<Text::ITableCell> cell = Quillex::CreateChildTableCell(cellName, row);
+    Korv::CPtr<Text::ITableCell> cell = Quillex::CreateChildTableCell(m_makeCell, row);
     cell->SetSpan(columns, rows);
     cell->SetPosition(x, y);
     cell->SetBlockFormat(m_defaultCellFormat);
-    Korv::CPtr<Text::IParagraph> paragraph = Quillex::CreateChildParagraph(paragraphName, cell.Get());
+    Korv::CPtr<Text::IParagraph> paragraph = Quillex::CreateChildParagraph(m_makeParagraph, cell.Get());
     return {cell.Get(), paragraph.Get()};
 }
 
@@ -441,7 +444,7 @@ Text::IParagraph* CImporter::GetCellParagraph(int row, int column, int xfIndex, 
     SetIntAttribute(grid.cell, xfName, xfIndex, false);
     if (key)
         SetIntAttribute(grid.cell, keyName, *key, false);
-    grid.cell->SetBlockFormat(formats.block);
+    grid.cell->SetBlockFormat(key ? formats.keptBlock : formats.block);
     grid.cell->SetCharFormat(formats.chars);
     return grid.paragraph;
 }
@@ -453,8 +456,11 @@ const CImporter::CCellFormats& CImporter::GetCellFormats(int xf)
         m_xfFormats.resize(m_formats->xfs.size());
     std::optional<CCellFormats>& formats = m_xfFormats[static_cast<size_t>(xf)];
     if (!formats)
-        formats = CCellFormats{GetXfBlockFormat(xf, *m_formats),
+    {
+        const Text::CBlockFormat block = GetXfBlockFormat(xf, *m_formats);
+        formats = CCellFormats{block, KeptWhenEmptied(block),
                                FontToCharFormat(GetXf(xf, *m_formats).GetFontIndex(), *m_formats)};
+    }
     return *formats;
 }
 
@@ -513,7 +519,8 @@ void CImporter::ReadMulRk(Korv::CArchive& ar, int size)
     const int row = ReadU16(ar, remaining);
     const int first = ReadU16(ar, remaining);
     const int count = (size - 6) / 6;
-    std::vector<std::pair<int, std::uint32_t>> values;
+    std::vector<std::pair<int, std::uint32_t>>& values = m_rkValues;
+    values.clear();
     for (int i = 0; i < count; ++i)
     {
         const int xf = ReadU16(ar, remaining);
@@ -553,8 +560,6 @@ void CImporter::ReadLabelSst(Korv::CArchive& ar, int size)
     Text::IParagraph* paragraph = GetCellParagraph(cell.row, cell.column, cell.xf, key);
     if (!paragraph)
         return;
-    Text::IBlock* cellBlock = paragraph->GetParent();
-    KeepWhenEmptied(cellBlock);
     const CSstEntry& entry = m_globals.strings[index];
     Text::ITextRange* range = InsertRichText(paragraph, entry.text, entry.runs);
     if (range && !range->IsEmpty())

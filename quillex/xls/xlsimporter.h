@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace Xls
@@ -41,6 +42,7 @@ private:
     void ReadChart(Korv::CArchive& ar, int depth, std::int64_t bofOffset);
     void AttachSheetAttributes(Text::IBlock* block, std::int64_t bofOffset);
 
+    // A cell with a string key (a shared string's) stays when deleting text empties it.
     Text::IParagraph* GetCellParagraph(int row, int column, int xfIndex, std::optional<std::int64_t> key);
     const Quillex::CCellNumberFormat& GetNumberFormat(int xfIndex) const;
     // The number through the XF's format, written into one buffer for all cells: valid until the
@@ -63,12 +65,18 @@ private:
     void ReportPosition(std::int64_t position);
 
     Korv::CPtr<Text::ITextDocument> m_document;
+    // The grid's classes, looked up by name once per import rather than once per block.
+    Korv::CreateObjectFunction m_makeRow = nullptr;
+    Korv::CreateObjectFunction m_makeCell = nullptr;
+    Korv::CreateObjectFunction m_makeParagraph = nullptr;
     // Every cell's text goes in through the same position and is formatted over the same range,
     // set anew each time, rather than through objects made and freed per cell.
     Korv::CPtr<Text::ITextPosition> m_insertAt;
     Korv::CPtr<Text::ITextRange> m_cellRange;
     CWorkbookGlobals m_globals;
     Korv::CUnicodeString m_numberText;
+    // A MULRK record's values, read before any goes in; one buffer for all records.
+    std::vector<std::pair<int, std::uint32_t>> m_rkValues;
     Korv::CPtr<CFormatStorage> m_formats;
     int m_left = 0, m_top = 0, m_right = 0, m_bottom = 0;
     Korv::CPtr<Text::ITable> m_table;       // the last worksheet's
@@ -95,10 +103,12 @@ private:
     size_t m_lastCell = static_cast<size_t>(-1); // the place a cell record last named
     CGridCell AddGridCell(Text::IBlock* row, int x, int y, int columns, int rows);
     Text::CBlockFormat m_defaultCellFormat;
-    // The block and character formats of each XF, made when a cell first uses it.
+    // The block and character formats of each XF, made when a cell first uses it; the kept block
+    // format is the block format of a cell that stays when deleting text empties it.
     struct CCellFormats
     {
         Text::CBlockFormat block;
+        Text::CBlockFormat keptBlock;
         Text::CCharFormat chars;
     };
     std::vector<std::optional<CCellFormats>> m_xfFormats;

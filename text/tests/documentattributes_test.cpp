@@ -81,6 +81,49 @@ TEST_F(DocumentAttributes, OneEventAndOneNoticePerParagraphPiece)
     EXPECT_EQ(doc->GetDataAttribute(name, Pos(4).Get()), 3); // P0's mark
 }
 
+TEST_F(DocumentAttributes, RangesInOrJustPastOneParagraphTouchOnlyTheirPieces)
+{
+    // p0 "abcd" + mark (5), p1 "efg" + mark (4), p2 "hijkl" + mark (6). A place is a paragraph
+    // and an offset as given, not normalized: (p0, 5) is p0's end, (p1, 0) the same place forward.
+    struct CCase
+    {
+        int startParagraph, startOffset, endParagraph, endOffset;
+        std::vector<std::string> expected[3];
+    };
+    const CCase cases[] = {
+        {0, 1, 0, 3, {{"data 1 3", "format changed 1 3"}, {}, {}}},
+        {0, 2, 0, 5, {{"data 2 5", "format changed 2 5"}, {}, {}}},
+        {0, 2, 1, 0, {{"data 2 5", "format changed 2 5"}, {}, {}}},
+        {0, 4, 1, 0, {{"data 4 5", "format changed 4 5"}, {}, {}}},
+        {0, 3, 0, 1, {{}, {}, {}}}, // a start after the end covers nothing
+        {0, 5, 1, 2, {{}, {"data 0 2", "format changed 0 2"}, {}}},
+        {1, 0, 2, 0, {{}, {"data 0 4", "format changed 0 4"}, {}}},
+        {0, 3, 1, 1, {{"data 3 5", "format changed 3 5"}, {"data 0 1", "format changed 0 1"}, {}}},
+        {1, 3, 2, 2, {{}, {"data 3 4", "format changed 3 4"}, {"data 0 2", "format changed 0 2"}}},
+    };
+    Text::CCharFormat bold;
+    bold.Flags = bold.Mask = Text::cfBold;
+    int value = 0;
+    for (const CCase& c : cases)
+    {
+        CParagraphTrace trace[3];
+        for (int i = 0; i < 3; ++i)
+            order[static_cast<size_t>(i)]->AddListener(&trace[i]);
+        const CPtr<ITextPosition> start(new CTextPosition(order[static_cast<size_t>(c.startParagraph)], c.startOffset));
+        const CPtr<ITextPosition> end(new CTextPosition(order[static_cast<size_t>(c.endParagraph)], c.endOffset));
+        doc->AddDataAttribute(name, ++value, start.Get(), end.Get());
+        bold.Flags ^= Text::cfBold; // a change each time
+        doc->ChangeCharFormat(bold, start.Get(), end.Get());
+        for (int i = 0; i < 3; ++i)
+        {
+            order[static_cast<size_t>(i)]->RemoveListener(&trace[i]);
+            EXPECT_EQ(trace[i].trace, c.expected[i])
+                << "(" << c.startParagraph << ", " << c.startOffset << ") to (" << c.endParagraph << ", "
+                << c.endOffset << "), paragraph " << i;
+        }
+    }
+}
+
 TEST_F(DocumentAttributes, UndoOfAnAddTakesTheAddedValueAway)
 {
     doc->SetDataAttribute(name, 7, Pos(0).Get(), Pos(5).Get());

@@ -74,18 +74,18 @@ void UnregisterCreateObjectFunction(const std::type_info& type)
     r.byType.erase(it);
 }
 
+CreateObjectFunction GetCreateObjectFunction(const CUnicodeString& name)
+{
+    Registry& r = GetRegistry();
+    std::lock_guard g(r.lock);
+    auto it = r.byName.find(name.Std());
+    return it == r.byName.end() ? nullptr : it->second.create;
+}
+
 CPtr<IObject> DoCreateObject(const CUnicodeString& name)
 {
-    CreateObjectFunction create = nullptr;
-    {
-        Registry& r = GetRegistry();
-        std::lock_guard g(r.lock);
-        auto it = r.byName.find(name.Std());
-        if (it == r.byName.end())
-            return nullptr;
-        create = it->second.create;
-    }
-    return create();
+    CreateObjectFunction create = GetCreateObjectFunction(name);
+    return create ? create() : nullptr;
 }
 
 bool IsRegisteredClassName(const CUnicodeString& name)

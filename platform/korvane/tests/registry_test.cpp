@@ -38,6 +38,15 @@ TEST(Registry, CreateByNameUnknownAndDuplicate)
     EXPECT_FALSE(IsRegisteredClassName(u"T.Registry.Missing"));
     EXPECT_THROW(CreateObject<CAlpha>(u"T.Registry.Missing"), CInternalError);
 
+    // The creation function looked up once makes the registered class each time it is called.
+    const CreateObjectFunction create = GetCreateObjectFunction(u"T.Registry.Alpha");
+    ASSERT_NE(create, nullptr);
+    CPtr<IObject> made = create();
+    EXPECT_NE(dynamic_cast<CAlpha*>(made.Get()), nullptr);
+    EXPECT_NE(made.Get(), a.Get());
+    EXPECT_EQ(GetCreateObjectFunction(u"T.Registry.Missing"), nullptr);
+    EXPECT_EQ(GetCreateObjectFunction(u"t.registry.alpha"), nullptr);
+
     // The same name or the same class twice is an internal error.
     EXPECT_THROW(RegisterClass<CBeta>(u"T.Registry.Alpha"), CInternalError);
     EXPECT_THROW(RegisterClass<CAlpha>(u"T.Registry.Other"), CInternalError);
@@ -46,6 +55,7 @@ TEST(Registry, CreateByNameUnknownAndDuplicate)
     UnregisterCreateObjectFunction(typeid(CAlpha));
     EXPECT_FALSE(IsRegisteredClassName(u"T.Registry.Alpha"));
     EXPECT_FALSE(DoCreateObject(u"T.Registry.Alpha"));
+    EXPECT_EQ(GetCreateObjectFunction(u"T.Registry.Alpha"), nullptr);
     // The base Serialize refuses: the class is not archivable.
     CPtr<IObject> b = MakeObject<CBeta>();
     CMemoryFile file;

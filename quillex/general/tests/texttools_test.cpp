@@ -163,6 +163,32 @@ TEST_F(TextToolsDocument, BlockTreeQuestions)
     EXPECT_EQ(GetEarlierPosition(b.Get(), a.Get()).Get(), a.Get());
 }
 
+TEST_F(TextToolsDocument, ChildrenMadeByNameOrByCreator)
+{
+    // A creator looked up once makes the same children as the name, appended in order.
+    const Korv::CreateObjectFunction makeCell = GetBlockCreator(Text::tableCellClassName);
+    const Korv::CreateObjectFunction makeParagraph = GetBlockCreator(Text::paragraphClassName);
+    Korv::CPtr<Text::ITable> table = CreateChildTable(Text::tableClassName, body);
+    Korv::CPtr<Text::IBlock> row = CreateChildBlock(GetBlockCreator(u"ZVK.Text.Block"), table.Get());
+    Korv::CPtr<Text::ITableCell> first = CreateChildTableCell(Text::tableCellClassName, row.Get());
+    Korv::CPtr<Text::ITableCell> second = CreateChildTableCell(makeCell, row.Get());
+    Korv::CPtr<Text::IParagraph> inFirst = CreateChildParagraph(Text::paragraphClassName, first.Get());
+    Korv::CPtr<Text::IParagraph> inSecond = CreateChildParagraph(makeParagraph, second.Get());
+    EXPECT_EQ(row->GetParent(), table.Get());
+    EXPECT_EQ(row->GetFirstChild(), first.Get());
+    EXPECT_EQ(first->GetNext(), second.Get());
+    EXPECT_EQ(second->GetFirstChild(), inSecond.Get());
+    EXPECT_EQ(inFirst->GetParent(), first.Get());
+
+    // An unknown name, a class of another kind, a null creator or parent: internal errors.
+    EXPECT_THROW(GetBlockCreator(u"ZVK.Text.NoSuchBlock"), Korv::CInternalError);
+    EXPECT_THROW(CreateChildParagraph(u"ZVK.Text.NoSuchBlock", body), Korv::CInternalError);
+    EXPECT_THROW(CreateChildTableCell(makeParagraph, row.Get()), Korv::CInternalError);
+    EXPECT_THROW(CreateChildParagraph(Korv::CreateObjectFunction(nullptr), body), Korv::CInternalError);
+    EXPECT_THROW(CreateChildParagraph(makeParagraph, nullptr), Korv::CInternalError);
+    EXPECT_EQ(second->GetNext(), nullptr) << "nothing appended by a failed creation";
+}
+
 TEST_F(TextToolsDocument, ListFormatsBecomeLists)
 {
     Text::IParagraph* before = Paragraph(body);

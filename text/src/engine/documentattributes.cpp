@@ -23,7 +23,7 @@ void PutOverRange(const Korv::CUnicodeString& name, const T& value, ITextPositio
                   bool add)
 {
     KORV_ASSERT(start && end);
-    const Korv::CUnicodeString interned = CAttributeNameTable::Intern(name);
+    const Korv::CUnicodeString& interned = CAttributeNameTable::Intern(name);
     ForEachPiece(start, end, false,
                  [&](CParagraph* paragraph, int begin, int stop)
                  {

@@ -32,12 +32,33 @@ inline CPlace PlaceOf(ITextPosition* position)
 // offset 0 of the next paragraph; backward, an end at offset 0 to the previous paragraph's end.
 Korv::CPtr<ITextPosition> NormalizedPiecePosition(ITextPosition* position, bool backward);
 
+// A range inside one paragraph of a document (its end may stand at the start of the next one):
+// its one piece, visited without the walk's normalized copies. False when the range is not such.
+template <class F> bool VisitSingleParagraph(ITextPosition* start, ITextPosition* end, F& visit)
+{
+    const CTextPosition& from = CTextPosition::FromInterface(start);
+    const CTextPosition& to = CTextPosition::FromInterface(end);
+    CParagraph* paragraph = from.GetParagraphObject();
+    if (!paragraph || !to.GetParagraphObject() || !paragraph->IsInDocument() ||
+        from.GetOffset() >= paragraph->GetLength())
+        return false;
+    CParagraph* last = nullptr;
+    int stop = 0;
+    to.NormalizeBackward(last, stop);
+    if (last != paragraph)
+        return false;
+    const Korv::CPtr<CParagraph> keep(paragraph);
+    if (from.GetOffset() < stop)
+        visit(paragraph, from.GetOffset(), stop);
+    return true;
+}
+
 // Calls visit(paragraph, begin, end) for each piece of [start, end), backward from the end when
 // asked; visit answers false to stop the walk.
 template <class F> void ForEachPiece(ITextPosition* start, ITextPosition* end, bool backward, F&& visit)
 {
     KORV_ASSERT(start && end);
-    if (start->IsEqual(end))
+    if (start->IsEqual(end) || VisitSingleParagraph(start, end, visit))
         return;
     Korv::CPtr<ITextPosition> from =
         backward ? Korv::CPtr<ITextPosition>(start) : NormalizedPiecePosition(start, false);

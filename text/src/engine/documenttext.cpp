@@ -336,6 +336,9 @@ Korv::CPtr<ITextPosition> CTextDocument::InsertAtParagraphStart(CParagraph* para
     CheckParagraphRoom(0);
     CAuxBatch batch(*this);
     paragraph->ReplaceText(0, 0, text, pattern.Get(), 0);
+    // Behind the text, which the paragraph's mark still follows: no walk to normalize it.
+    if (text.Length() < paragraph->GetLength())
+        return Korv::CPtr<ITextPosition>(new CTextPosition(paragraph, text.Length()));
     Korv::CPtr<ITextPosition> result = CreatePosition(paragraph, 0);
     result->Move(text.Length(), 0);
     return result;

@@ -4,14 +4,20 @@
 #include "engine/undoevents.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace Text
 {
 namespace
 {
+// The maker captures one reference, so that it fits in the function object's own buffer: a
+// paragraph change that nobody records allocates nothing for it.
 template <class E, class... A> void Record(ITextDocument* document, A&&... args)
 {
-    Hand(document, [&] { return Korv::CPtr<IUndoEvent>(new E(std::forward<A>(args)...)); });
+    const auto arguments = std::forward_as_tuple(std::forward<A>(args)...);
+    Hand(document,
+         [&arguments]
+         { return std::apply([](auto&&... a) { return Korv::CPtr<IUndoEvent>(new E(a...)); }, arguments); });
 }
 
 template <class Map> void NamesOf(const Map& map, std::vector<Korv::CUnicodeString>& names)

@@ -161,6 +161,9 @@ KORV_API void RegisterCreateObjectFunction(CreateObjectFunction create, const st
 KORV_API void UnregisterCreateObjectFunction(const std::type_info& type);
 // Null when the name is unknown.
 KORV_API CPtr<IObject> DoCreateObject(const CUnicodeString& name);
+// The creation function registered under the name, null when there is none: a caller that makes
+// many objects of one class looks the name up once. Valid while the class stays registered.
+KORV_API CreateObjectFunction GetCreateObjectFunction(const CUnicodeString& name);
 KORV_API bool IsRegisteredClassName(const CUnicodeString& name);
 // True when the name is registered with an archive form, so that loading may create it.
 KORV_API bool IsLoadableClassName(const CUnicodeString& name);
