@@ -30,8 +30,20 @@ CBlock::~CBlock()
     // Only a detached tree dies: its children are unlinked without undo events or notifications,
     // which would hand out a block that is going away.
     SilentlyUnlinkChildren();
-    ReleaseListeners();
+    m_released = true;
+    ReleaseGenericListeners(m_auxBodies.Listeners(CBlockRareParts::genericSource, false), this);
     m_auxBodies.clear();
+}
+
+void CBlock::AddListener(Korv::IObject* listener)
+{
+    AddGenericListener(*m_auxBodies.Listeners(CBlockRareParts::genericSource, true), m_released, listener);
+}
+
+void CBlock::RemoveListener(Korv::IObject* listener)
+{
+    if (CListenerArray<void>* listeners = m_auxBodies.Listeners(CBlockRareParts::genericSource, false))
+        listeners->Remove(listener);
 }
 
 // The property setters ask the block's document for its undo receiver, so a change needs one.

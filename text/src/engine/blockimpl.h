@@ -10,7 +10,6 @@
 #include "engine/attributedobjectimpl.h"
 #include "engine/objectcollection.h"
 #include "engine/sharedformat.h"
-#include "tools/lazyvector.h"
 #include "tools/notifyimpl.h"
 
 #include <text/block.h>
@@ -20,6 +19,7 @@
 
 #include <korv/object.h>
 
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -31,20 +31,102 @@ class ISimplifyCallback;
 
 inline constexpr const char16_t* blockClassName = u"ZVK.Text.Block";
 
+// A block's aux bodies and the listener arrays of its sources. Few blocks have any of them (the
+// thousands of cells of a workbook have none), so they share one record, made with the first and
+// kept until the block goes. The aux bodies are offered as a vector; iterators are pointers into
+// the elements, and any insertion or erasure invalidates them.
+class CBlockRareParts
+{
+public:
+    using value_type = CCollectionRef<IAuxBody>;
+    using iterator = value_type*;
+    using const_iterator = const value_type*;
+    using reverse_iterator = std::reverse_iterator<iterator>;
+
+    // The listener arrays: the block's own source, the generic source, and the source of the
+    // block's kind (a paragraph's, a cell's).
+    enum TSource
+    {
+        blockSource,
+        genericSource,
+        kindSource,
+        sourceCount
+    };
+
+    std::size_t size() const { return m_record ? m_record->AuxBodies.size() : 0; }
+    bool empty() const { return size() == 0; }
+    value_type& operator[](std::size_t i) { return m_record->AuxBodies[i]; }
+    const value_type& operator[](std::size_t i) const { return m_record->AuxBodies[i]; }
+    iterator begin() { return m_record ? m_record->AuxBodies.data() : nullptr; }
+    iterator end() { return begin() + size(); }
+    const_iterator begin() const { return m_record ? m_record->AuxBodies.data() : nullptr; }
+    const_iterator end() const { return begin() + size(); }
+    reverse_iterator rbegin() { return reverse_iterator(end()); }
+    reverse_iterator rend() { return reverse_iterator(begin()); }
+    // The aux bodies as a vector, for readers that take one.
+    const std::vector<value_type>& Items() const { return m_record ? m_record->AuxBodies : Empty(); }
+    template <class... A> value_type& emplace_back(A&&... args)
+    {
+        return Record().AuxBodies.emplace_back(std::forward<A>(args)...);
+    }
+    iterator insert(const_iterator at, value_type value)
+    {
+        const std::ptrdiff_t index = at - begin();
+        std::vector<value_type>& items = Record().AuxBodies;
+        return &*items.insert(items.begin() + index, std::move(value));
+    }
+    void erase(const_iterator at) { m_record->AuxBodies.erase(m_record->AuxBodies.begin() + (at - begin())); }
+    void clear()
+    {
+        if (m_record)
+            std::vector<value_type>().swap(m_record->AuxBodies);
+    }
+
+    // Null while the source has no array and make is false.
+    CListenerArray<void>* Listeners(TSource source, bool make)
+    {
+        if (!m_record && !make)
+            return nullptr;
+        return &Record().Listeners[source];
+    }
+    bool HasListeners(TSource source) const { return m_record && m_record->Listeners[source].Count() > 0; }
+
+private:
+    struct CRecord
+    {
+        std::vector<value_type> AuxBodies;
+        CListenerArray<void> Listeners[sourceCount];
+    };
+    CRecord& Record()
+    {
+        if (!m_record)
+            m_record = std::make_unique<CRecord>();
+        return *m_record;
+    }
+    static const std::vector<value_type>& Empty()
+    {
+        static const std::vector<value_type> empty;
+        return empty;
+    }
+
+    std::unique_ptr<CRecord> m_record;
+};
+
 class TEXT_API CBlock : public virtual IBlock,
                         public CAttributedObject,
-                        public CNotifySourceImpl<INotifySource<IBlockNotification>>,
-                        public CGenericNotifySourceImpl
+                        public CHeldNotifySourceImpl<IBlockNotification>,
+                        public IGenericNotifySource
 {
 public:
     CBlock() = default;
     ~CBlock() override;
 
     // Both listener sources, side by side.
-    using CNotifySourceImpl<INotifySource<IBlockNotification>>::AddListener;
-    using CNotifySourceImpl<INotifySource<IBlockNotification>>::RemoveListener;
-    using CGenericNotifySourceImpl::AddListener;
-    using CGenericNotifySourceImpl::RemoveListener;
+    using CHeldNotifySourceImpl<IBlockNotification>::AddListener;
+    using CHeldNotifySourceImpl<IBlockNotification>::RemoveListener;
+    // IGenericNotifySource: refused (internal error) once the block is being destroyed.
+    void AddListener(Korv::IObject* listener) override;
+    void RemoveListener(Korv::IObject* listener) override;
 
     // IBlock
     CBlock* GetParent() const override { return m_parent; }
@@ -159,6 +241,15 @@ public:
     // being unlinked clears, since no one sees it again.
     void ReleaseAllChildren();
 
+protected:
+    CListenerArray<void>* HeldListeners(IBlockNotification*, bool make) override
+    {
+        return m_auxBodies.Listeners(CBlockRareParts::blockSource, make);
+    }
+    // The array of the block kind's own source, kept with the block's.
+    CListenerArray<void>* KindListeners(bool make) { return m_auxBodies.Listeners(CBlockRareParts::kindSource, make); }
+    bool HasGenericListeners() const { return m_auxBodies.HasListeners(CBlockRareParts::genericSource); }
+
 private:
     void LoadRecord(Korv::CArchive& ar);
     void LinkSibling(CBlock* inserted, bool after);
@@ -171,8 +262,9 @@ private:
     void UnlinkFirstChild();
     template <class F> void RemoveOwnFormat(CSharedFormat<F>& own, void (*record)(ITextDocument*, IBlock*));
 
-    // First, so that it takes the padding at the end of the base classes, not a word of its own.
     bool m_attached = false;
+    // Set when the destructor has told the generic listeners.
+    bool m_released = false;
     CBlock* m_parent = nullptr;
     Korv::CPtr<CBlock> m_previous;
     Korv::CPtr<CBlock> m_next;
@@ -181,6 +273,7 @@ private:
     Korv::CPtr<IStyle> m_style;
     CSharedFormat<CCharFormat> m_charFormat;
     CSharedFormat<CBlockFormat> m_blockFormat;
-    CLazyVector<CCollectionRef<IAuxBody>> m_auxBodies;
+    // With the listener arrays.
+    CBlockRareParts m_auxBodies;
 };
 } // namespace Text
