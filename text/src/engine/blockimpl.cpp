@@ -30,14 +30,15 @@ CBlock::~CBlock()
     // Only a detached tree dies: its children are unlinked without undo events or notifications,
     // which would hand out a block that is going away.
     SilentlyUnlinkChildren();
-    m_released = true;
+    m_auxBodies.MarkReleased();
     ReleaseGenericListeners(m_auxBodies.Listeners(CBlockRareParts::genericSource, false), this);
     m_auxBodies.clear();
 }
 
 void CBlock::AddListener(Korv::IObject* listener)
 {
-    AddGenericListener(*m_auxBodies.Listeners(CBlockRareParts::genericSource, true), m_released, listener);
+    const bool released = m_auxBodies.IsReleased();
+    AddGenericListener(*m_auxBodies.Listeners(CBlockRareParts::genericSource, true), released, listener);
 }
 
 void CBlock::RemoveListener(Korv::IObject* listener)
@@ -110,25 +111,36 @@ void CBlock::LinkSibling(CBlock* inserted, bool after)
     // A root may not go into its own tree.
     KORV_ASSERT(m_parent && !inserted->m_parent && inserted != GetRoot());
     Korv::CPtr<CBlock> keep(inserted);
-    Korv::CPtr<CBlock>& neighbour = after ? m_next : m_previous;
-    inserted->m_parent = m_parent;
-    (after ? inserted->m_previous : inserted->m_next) = this;
-    if (neighbour)
+    CBlock* parent = m_parent;
+    CBlock* first = parent->m_firstChild.Get();
+    inserted->m_parent = parent;
+    if (after)
     {
-        (after ? inserted->m_next : inserted->m_previous) = neighbour;
-        (after ? neighbour->m_previous : neighbour->m_next) = inserted;
+        inserted->m_previous.Set(this);
+        inserted->m_next = m_next;
+        // Before it, or, when it is the new last child, the first child points at it.
+        (m_next ? m_next.Get() : first)->m_previous.Set(inserted);
+        m_next = inserted;
     }
     else
-        (after ? m_parent->m_lastChild : m_parent->m_firstChild) = inserted;
-    neighbour = inserted;
-    m_parent->CompleteInsertion(inserted);
+    {
+        // Taken over: the previous sibling, or the last child when this one was the first.
+        inserted->m_previous.Set(m_previous.Get());
+        inserted->m_next = this;
+        if (first == this)
+            parent->m_firstChild = inserted;
+        else
+            m_previous.Get()->m_next = inserted;
+        m_previous.Set(inserted);
+    }
+    parent->CompleteInsertion(inserted);
 }
 
 // Makes a parentless block the last or the first child: beside the child at that end, if any.
 void CBlock::LinkChild(CBlock* inserted, bool last)
 {
-    KORV_ASSERT(m_attached && !inserted->m_parent && inserted != GetRoot());
-    if (CBlock* end = last ? m_lastChild.Get() : m_firstChild.Get())
+    KORV_ASSERT(IsAttached() && !inserted->m_parent && inserted != GetRoot());
+    if (CBlock* end = last ? GetLastChild() : m_firstChild.Get())
     {
         if (last)
             end->InsertAfter(inserted);
@@ -138,7 +150,8 @@ void CBlock::LinkChild(CBlock* inserted, bool last)
     }
     Korv::CPtr<CBlock> keep(inserted);
     m_firstChild = inserted;
-    m_lastChild = inserted;
+    // The only child is its own last.
+    inserted->m_previous.Set(inserted);
     inserted->m_parent = this;
     CompleteInsertion(inserted);
 }
@@ -153,7 +166,7 @@ void CBlock::CompleteInsertion(CBlock* block)
     try
     {
         block->OnLinked();
-        if (m_attached)
+        if (IsAttached())
             block->AttachWalk(attached);
     }
     catch (...)
@@ -165,22 +178,22 @@ void CBlock::CompleteInsertion(CBlock* block)
         block->OnUnlinked();
         throw;
     }
-    if (m_attached)
+    if (IsAttached())
         RecordBlockAttachUndo(GetAttributeDocument(), block);
 }
 
 void CBlock::AttachWalk(std::vector<CBlock*>& attached)
 {
-    if (!m_attached)
+    if (!IsAttached())
     {
-        m_attached = true;
+        m_previous.SetFlag(true);
         try
         {
             OnAttach();
         }
         catch (...)
         {
-            m_attached = false;
+            m_previous.SetFlag(false);
             throw;
         }
         attached.push_back(this);
@@ -213,7 +226,7 @@ void CBlock::AttachAsRoot()
 void CBlock::DetachOne()
 {
     OnDetach();
-    m_attached = false;
+    m_previous.SetFlag(false);
     CTextDocument::FromInterface(GetAttributeDocument()).NotifyBlockDetached(m_parent, this);
     if (m_parent)
         m_parent->Notify(&IBlockNotification::OnChildDetached, static_cast<IBlock*>(m_parent),
@@ -224,7 +237,7 @@ void CBlock::DetachSubtree()
 {
     for (Korv::CPtr<CBlock> child = m_firstChild; child; child = child->m_next)
         child->DetachSubtree();
-    if (m_attached)
+    if (IsAttached())
         DetachOne();
 }
 
@@ -233,7 +246,7 @@ Korv::CPtr<IBlock> CBlock::RemoveChild(IBlock* child)
     CBlock* removed = FromInterface(child);
     KORV_ASSERT(removed->m_parent == this);
     Korv::CPtr<IBlock> result(removed);
-    if (m_attached)
+    if (IsAttached())
     {
         RecordBlockDetachUndo(GetAttributeDocument(), removed);
         removed->DetachSubtree();
@@ -251,30 +264,57 @@ void CBlock::RemoveAllChildren()
 
 void CBlock::ReleaseAllChildren()
 {
+    const bool unobserved = IsAttached() && !m_auxBodies.HasListeners(CBlockRareParts::blockSource) &&
+                            !CTextDocument::FromInterface(GetAttributeDocument()).HasTextListeners();
     while (m_firstChild)
     {
-        if (m_attached)
+        if (IsAttached())
         {
             RecordBlockDetachUndo(GetAttributeDocument(), m_firstChild.Get());
-            m_firstChild->DetachSubtree();
+            if (!unobserved || !m_firstChild->IsReleasableUnobserved())
+                m_firstChild->DetachSubtree();
         }
         UnlinkFirstChild();
     }
 }
 
+bool CBlock::IsReleasableUnobserved()
+{
+    if (RefCount() != 1 || m_auxBodies.HasRecord() || GetAttributeCount() > 0)
+        return false;
+    if (const CParagraph* paragraph = AsParagraph())
+    {
+        const CParagraphContent& content = paragraph->GetContent();
+        if (content.Objects.GetNameCount() > 0 || content.Anchors.GetStripCount() > 0)
+            return false;
+    }
+    else if (!IsTable() && !IsTableCell() && !IsPlainBlock())
+        return false;
+    for (CBlock* child = m_firstChild.Get(); child; child = child->m_next.Get())
+        if (!child->IsReleasableUnobserved())
+            return false;
+    return true;
+}
+
 void CBlock::Unlink(CBlock* child)
 {
     Korv::CPtr<CBlock> keep(child);
-    if (m_firstChild.Get() == child)
+    CBlock* first = m_firstChild.Get();
+    CBlock* next = child->m_next.Get();
+    CBlock* previous = child->m_previous.Get(); // the last child, when child is the first
+    if (child == first)
+    {
+        if (next)
+            next->m_previous.Set(previous);
         m_firstChild = child->m_next;
-    if (m_lastChild.Get() == child)
-        m_lastChild = child->m_previous;
-    if (child->m_previous)
-        child->m_previous->m_next = child->m_next;
-    if (child->m_next)
-        child->m_next->m_previous = child->m_previous;
+    }
+    else
+    {
+        (next ? next : first)->m_previous.Set(previous);
+        previous->m_next = child->m_next;
+    }
     child->m_parent = nullptr;
-    child->m_previous = nullptr;
+    child->m_previous.Set(nullptr);
     child->m_next = nullptr;
 }
 
@@ -337,7 +377,7 @@ void CBlock::InsertAuxBody(IAuxBody* aux, int index)
 {
     KORV_ASSERT(aux && index >= 0 && index <= GetAuxBodyCount());
     CObjectCollection<IAuxBody>* auxBodies =
-        m_attached ? &CTextDocument::FromInterface(GetAttributeDocument()).GetAuxBodies() : nullptr;
+        IsAttached() ? &CTextDocument::FromInterface(GetAttributeDocument()).GetAuxBodies() : nullptr;
     m_auxBodies.insert(m_auxBodies.begin() + index, CCollectionRef<IAuxBody>(aux, auxBodies));
     NoteAuxBodiesChanged();
 }
@@ -382,7 +422,7 @@ bool CBlock::CanRemoveEmptyChild(IBlock* child) const
     bool keep = !emptied->m_firstChild && own && (own->Mask & 0x10) && !(own->Flags & 0x10) &&
                 HasFlag10(m_parent->GetBlockFormat(true)) &&
                 (!emptied->m_next || HasFlag10(emptied->m_next->GetBlockFormat(true))) &&
-                (!emptied->m_previous || HasFlag10(emptied->m_previous->GetBlockFormat(true)));
+                (!emptied->GetPrevious() || HasFlag10(emptied->GetPrevious()->GetBlockFormat(true)));
     return !keep && m_parent->CanRemoveEmptyChild(child);
 }
 
@@ -393,7 +433,7 @@ bool CBlock::CanContainChild(IBlock*) const
 
 bool CBlock::IsOnlyChildChain() const
 {
-    if (m_previous || m_next || !m_parent)
+    if (GetPrevious() || m_next || !m_parent)
         return false;
     return m_parent->IsOnlyChildChain();
 }

@@ -19,6 +19,7 @@
 
 #include <korv/object.h>
 
+#include <cstdint>
 #include <iterator>
 #include <memory>
 #include <vector>
@@ -30,6 +31,22 @@ class IStyleCollection;
 class ISimplifyCallback;
 
 inline constexpr const char16_t* blockClassName = u"ZVK.Text.Block";
+
+class CBlock;
+
+// A sibling link that holds no reference, with a flag of the block in the pointer's low bit (block
+// addresses are even), so that the flag costs no word of its own.
+class CSiblingLink
+{
+public:
+    CBlock* Get() const { return reinterpret_cast<CBlock*>(m_bits & ~std::uintptr_t(1)); }
+    void Set(CBlock* block) { m_bits = reinterpret_cast<std::uintptr_t>(block) | (m_bits & 1); }
+    bool Flag() const { return (m_bits & 1) != 0; }
+    void SetFlag(bool on) { m_bits = (m_bits & ~std::uintptr_t(1)) | std::uintptr_t(on); }
+
+private:
+    std::uintptr_t m_bits = 0;
+};
 
 // A block's aux bodies and the listener arrays of its sources. Few blocks have any of them (the
 // thousands of cells of a workbook have none), so they share one record, made with the first and
@@ -82,6 +99,15 @@ public:
             std::vector<value_type>().swap(m_record->AuxBodies);
     }
 
+    // Set while the block is destroyed, once its generic listeners are told. A block without the
+    // record has no listener whose call could add one meanwhile, so it needs no mark.
+    void MarkReleased()
+    {
+        if (m_record)
+            m_record->Released = true;
+    }
+    bool IsReleased() const { return m_record && m_record->Released; }
+
     // Null while the source has no array and make is false.
     CListenerArray<void>* Listeners(TSource source, bool make)
     {
@@ -89,6 +115,7 @@ public:
             return nullptr;
         return &Record().Listeners[source];
     }
+    bool HasRecord() const { return m_record != nullptr; }
     bool HasListeners(TSource source) const { return m_record && m_record->Listeners[source].Count() > 0; }
 
 private:
@@ -96,6 +123,7 @@ private:
     {
         std::vector<value_type> AuxBodies;
         CListenerArray<void> Listeners[sourceCount];
+        bool Released = false;
     };
     CRecord& Record()
     {
@@ -130,12 +158,16 @@ public:
 
     // IBlock
     CBlock* GetParent() const override { return m_parent; }
-    CBlock* GetPrevious() const override { return m_previous.Get(); }
+    // The first child's link points at the last child.
+    CBlock* GetPrevious() const override
+    {
+        return m_parent && m_parent->m_firstChild.Get() != this ? m_previous.Get() : nullptr;
+    }
     CBlock* GetNext() const override { return m_next.Get(); }
     void InsertBefore(IBlock* block) override;
     void InsertAfter(IBlock* block) override;
     CBlock* GetFirstChild() const override { return m_firstChild.Get(); }
-    CBlock* GetLastChild() const override { return m_lastChild.Get(); }
+    CBlock* GetLastChild() const override { return m_firstChild ? m_firstChild->m_previous.Get() : nullptr; }
     void PrependChild(IBlock* block) override;
     void AppendChild(IBlock* block) override;
     Korv::CPtr<IBlock> RemoveChild(IBlock* child) override;
@@ -214,7 +246,7 @@ public:
     static CBlock* FromInterface(IBlock* block);
     static const CBlock* FromInterface(const IBlock* block);
 
-    bool IsAttached() const { return m_attached; }
+    bool IsAttached() const { return m_previous.Flag(); }
     bool HasOwnCharFormat() const { return bool(m_charFormat); }
     bool HasOwnBlockFormat() const { return bool(m_blockFormat); }
     // The block goes back to having no own format of the kind (what undo restores when it had
@@ -238,8 +270,14 @@ public:
     void DetachSubtree();
     // RemoveAllChildren for a tree that goes away: the same undo events and notifications, but a
     // child that nothing else holds is let go without the walk that clears in its subtree what
-    // being unlinked clears, since no one sees it again.
+    // being unlinked clears, since no one sees it again. A child whose detaching no one can see
+    // either (see IsReleasableUnobserved), under a parent and in a document that nobody listens
+    // to, dies attached, without the detach walk.
     void ReleaseAllChildren();
+    // Nothing of the tree rooted here is held from outside it, listened to, or registered with
+    // its document beyond what dies with it: block kinds whose attaching only registers aux
+    // bodies, attributes, object values and anchors, and none of these.
+    bool IsReleasableUnobserved();
 
 protected:
     CListenerArray<void>* HeldListeners(IBlockNotification*, bool make) override
@@ -262,14 +300,13 @@ private:
     void UnlinkFirstChild();
     template <class F> void RemoveOwnFormat(CSharedFormat<F>& own, void (*record)(ITextDocument*, IBlock*));
 
-    bool m_attached = false;
-    // Set when the destructor has told the generic listeners.
-    bool m_released = false;
+    // Ownership runs from the parent to its first child and along the next links. The previous
+    // link of the first child points at the last one, so the parent keeps no pointer to it; the
+    // link's flag is the block's attached state.
     CBlock* m_parent = nullptr;
-    Korv::CPtr<CBlock> m_previous;
+    CSiblingLink m_previous;
     Korv::CPtr<CBlock> m_next;
     Korv::CPtr<CBlock> m_firstChild;
-    Korv::CPtr<CBlock> m_lastChild;
     Korv::CPtr<IStyle> m_style;
     CSharedFormat<CCharFormat> m_charFormat;
     CSharedFormat<CBlockFormat> m_blockFormat;

@@ -29,7 +29,7 @@ IAuxBody* CBlock::CreateAuxBody()
     if (Korv::CPtr<ITextRange> range = GetRange())
         index = CTextDocument::FromInterface(GetAttributeDocument()).GetAuxBodyInsertIndex(range->GetStart());
     Korv::CPtr<CAuxBody> aux(new CAuxBody(this, CAuxBody::anchorBlock, index));
-    m_auxBodies.emplace_back(aux.Get(), AuxCollectionOf(GetAttributeDocument(), m_attached));
+    m_auxBodies.emplace_back(aux.Get(), AuxCollectionOf(GetAttributeDocument(), IsAttached()));
     NoteAuxBodiesChanged();
     return aux.Get();
 }
@@ -103,7 +103,7 @@ void CBlock::CopyContentTo(CBlock* target, int) const
         auto* aux = dynamic_cast<CAuxBody*>(entry.Get());
         KORV_ASSERT(aux);
         Korv::CPtr<CAuxBody> copy = aux->DuplicateOnce();
-        target->m_auxBodies.emplace_back(copy.Get(), AuxCollectionOf(target->GetAttributeDocument(), target->m_attached));
+        target->m_auxBodies.emplace_back(copy.Get(), AuxCollectionOf(target->GetAttributeDocument(), target->IsAttached()));
         target->NoteAuxBodiesChanged();
     }
 }
@@ -141,7 +141,7 @@ void CBlock::MoveAuxBodiesTo(CBlock* target, bool withAuxBodies) const
         for (const CCollectionRef<IAuxBody>& entry : m_auxBodies)
         {
             target->m_auxBodies.emplace_back(entry.Get(),
-                                             AuxCollectionOf(target->GetAttributeDocument(), target->m_attached));
+                                             AuxCollectionOf(target->GetAttributeDocument(), target->IsAttached()));
             if (auto* aux = dynamic_cast<CAuxBody*>(entry.Get()))
                 aux->SetAnchorBlock(target);
             target->NoteAuxBodiesChanged();
