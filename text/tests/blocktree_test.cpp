@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 using namespace Text;
 using namespace TextTests;
 using Korv::CPtr;
@@ -382,4 +385,78 @@ TEST_F(BlockTree, AuxBodiesOfABlockAreCountedWhileItIsAttached)
     EXPECT_EQ(first->GetAuxBodyCount(), 1); // kept, no longer counted
     body->RemoveChild(second.Get());
     EXPECT_EQ(document->GetAuxBodyCount(), 0);
+}
+
+// Every way of linking and unlinking, in a long mixed sequence, against a plain list of the
+// children: first, last, previous, next and parent links agree with it after each step, at the
+// ends and for a single child too.
+TEST_F(BlockTree, SiblingLinksFollowAModelOfTheChildList)
+{
+    CPtr<CBlock> parent(new CBlock());
+    body->AppendChild(parent.Get());
+    std::vector<CPtr<CBlock>> model;
+    std::uint32_t seed = 12345;
+    auto next = [&](std::uint32_t bound)
+    {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % bound;
+    };
+    for (int step = 0; step < 400; ++step)
+    {
+        SCOPED_TRACE(step);
+        const std::uint32_t op = model.empty() ? next(2) : next(5);
+        CPtr<CBlock> block(new CBlock());
+        if (op == 0)
+        {
+            parent->AppendChild(block.Get());
+            model.push_back(block);
+        }
+        else if (op == 1)
+        {
+            parent->PrependChild(block.Get());
+            model.insert(model.begin(), block);
+        }
+        else
+        {
+            const std::size_t at = next(static_cast<std::uint32_t>(model.size()));
+            if (op == 2)
+            {
+                model[at]->InsertBefore(block.Get());
+                model.insert(model.begin() + static_cast<std::ptrdiff_t>(at), block);
+            }
+            else if (op == 3)
+            {
+                model[at]->InsertAfter(block.Get());
+                model.insert(model.begin() + static_cast<std::ptrdiff_t>(at + 1), block);
+            }
+            else
+            {
+                CPtr<CBlock> removed = model[at];
+                parent->RemoveChild(removed.Get());
+                model.erase(model.begin() + static_cast<std::ptrdiff_t>(at));
+                EXPECT_EQ(removed->GetParent(), nullptr);
+                EXPECT_EQ(removed->GetPrevious(), nullptr);
+                EXPECT_EQ(removed->GetNext(), nullptr);
+                EXPECT_FALSE(removed->IsAttached());
+            }
+        }
+        ASSERT_EQ(parent->GetFirstChild(), model.empty() ? nullptr : model.front().Get());
+        ASSERT_EQ(parent->GetLastChild(), model.empty() ? nullptr : model.back().Get());
+        for (std::size_t i = 0; i < model.size(); ++i)
+        {
+            ASSERT_EQ(model[i]->GetParent(), parent.Get());
+            ASSERT_TRUE(model[i]->IsAttached());
+            ASSERT_EQ(model[i]->GetPrevious(), i == 0 ? nullptr : model[i - 1].Get());
+            ASSERT_EQ(model[i]->GetNext(), i + 1 == model.size() ? nullptr : model[i + 1].Get());
+        }
+    }
+    // The model lets go of its references first: the children live on in the parent alone.
+    std::vector<CBlock*> kept;
+    for (auto& child : model)
+        kept.push_back(child.Get());
+    model.clear();
+    int count = 0;
+    for (CBlock* child = parent->GetFirstChild(); child; child = child->GetNext())
+        ASSERT_EQ(child, kept[static_cast<std::size_t>(count++)]);
+    EXPECT_EQ(count, static_cast<int>(kept.size()));
 }
