@@ -30,20 +30,20 @@ CBlock::~CBlock()
     // Only a detached tree dies: its children are unlinked without undo events or notifications,
     // which would hand out a block that is going away.
     SilentlyUnlinkChildren();
-    m_auxBodies.MarkReleased();
-    ReleaseGenericListeners(m_auxBodies.Listeners(CBlockRareParts::genericSource, false), this);
-    m_auxBodies.clear();
+    AuxBodies().MarkReleased();
+    ReleaseGenericListeners(AuxBodies().Listeners(CBlockRareParts::genericSource, false), this);
+    AuxBodies().clear();
 }
 
 void CBlock::AddListener(Korv::IObject* listener)
 {
-    const bool released = m_auxBodies.IsReleased();
-    AddGenericListener(*m_auxBodies.Listeners(CBlockRareParts::genericSource, true), released, listener);
+    const bool released = AuxBodies().IsReleased();
+    AddGenericListener(*AuxBodies().Listeners(CBlockRareParts::genericSource, true), released, listener);
 }
 
 void CBlock::RemoveListener(Korv::IObject* listener)
 {
-    if (CListenerArray<void>* listeners = m_auxBodies.Listeners(CBlockRareParts::genericSource, false))
+    if (CListenerArray<void>* listeners = AuxBodies().Listeners(CBlockRareParts::genericSource, false))
         listeners->Remove(listener);
 }
 
@@ -264,7 +264,7 @@ void CBlock::RemoveAllChildren()
 
 void CBlock::ReleaseAllChildren()
 {
-    const bool unobserved = IsAttached() && !m_auxBodies.HasListeners(CBlockRareParts::blockSource) &&
+    const bool unobserved = IsAttached() && !AuxBodies().HasListeners(CBlockRareParts::blockSource) &&
                             !CTextDocument::FromInterface(GetAttributeDocument()).HasTextListeners();
     while (m_firstChild)
     {
@@ -280,7 +280,7 @@ void CBlock::ReleaseAllChildren()
 
 bool CBlock::IsReleasableUnobserved()
 {
-    if (RefCount() != 1 || m_auxBodies.HasRecord() || GetAttributeCount() > 0)
+    if (RefCount() != 1 || AuxBodies().HasRecord() || GetAttributeCount() > 0)
         return false;
     if (const CParagraph* paragraph = AsParagraph())
     {
@@ -352,13 +352,13 @@ void CBlock::OnAttach()
         GetAttributeDocument() ? &CTextDocument::FromInterface(GetAttributeDocument()).GetAuxBodies() : nullptr;
     try
     {
-        for (CCollectionRef<IAuxBody>& aux : m_auxBodies)
+        for (CCollectionRef<IAuxBody>& aux : AuxBodies())
             aux.SetCollection(auxBodies);
     }
     catch (...)
     {
         // The aux bodies registered before the refused one leave again.
-        for (CCollectionRef<IAuxBody>& aux : m_auxBodies)
+        for (CCollectionRef<IAuxBody>& aux : AuxBodies())
             aux.SetCollection(nullptr);
         throw;
     }
@@ -368,7 +368,7 @@ void CBlock::OnAttach()
 
 void CBlock::OnDetach()
 {
-    for (CCollectionRef<IAuxBody>& aux : m_auxBodies)
+    for (CCollectionRef<IAuxBody>& aux : AuxBodies())
         aux.SetCollection(nullptr);
     DetachFromDocument();
 }
@@ -378,7 +378,7 @@ void CBlock::InsertAuxBody(IAuxBody* aux, int index)
     KORV_ASSERT(aux && index >= 0 && index <= GetAuxBodyCount());
     CObjectCollection<IAuxBody>* auxBodies =
         IsAttached() ? &CTextDocument::FromInterface(GetAttributeDocument()).GetAuxBodies() : nullptr;
-    m_auxBodies.insert(m_auxBodies.begin() + index, CCollectionRef<IAuxBody>(aux, auxBodies));
+    AuxBodies().insert(AuxBodies().begin() + index, CCollectionRef<IAuxBody>(aux, auxBodies));
     NoteAuxBodiesChanged();
 }
 
@@ -390,7 +390,7 @@ void CBlock::NoteAuxBodiesChanged() const
 
 void CBlock::AssertValid() const
 {
-    for (const CCollectionRef<IAuxBody>& aux : m_auxBodies)
+    for (const CCollectionRef<IAuxBody>& aux : AuxBodies())
         KORV_ASSERT(CTextDocument::FromInterface(GetAttributeDocument()).GetAuxBodies().IndexOf(aux.Get()) >= 0);
     for (CBlock* child = m_firstChild.Get(); child; child = child->m_next.Get())
     {
@@ -533,13 +533,13 @@ void CBlock::SetBlockFormat(const CBlockFormat& format)
 
 int CBlock::GetAuxBodyCount() const
 {
-    return static_cast<int>(m_auxBodies.size());
+    return static_cast<int>(AuxBodies().size());
 }
 
 IAuxBody* CBlock::GetAuxBody(int index) const
 {
     KORV_ASSERT(index >= 0 && index < GetAuxBodyCount());
-    return m_auxBodies[static_cast<size_t>(index)].Get();
+    return AuxBodies()[static_cast<size_t>(index)].Get();
 }
 
 CParagraph* CBlock::FindParagraph(bool last)

@@ -50,16 +50,9 @@ private:
 
 // A block's aux bodies and the listener arrays of its sources. Few blocks have any of them (the
 // thousands of cells of a workbook have none), so they share one record, made with the first and
-// kept until the block goes. The aux bodies are offered as a vector; iterators are pointers into
-// the elements, and any insertion or erasure invalidates them.
-class CBlockRareParts
+// kept with the attribute bag until the block goes.
+struct CBlockRareRecord final : CAttributeBagExtension
 {
-public:
-    using value_type = CCollectionRef<IAuxBody>;
-    using iterator = value_type*;
-    using const_iterator = const value_type*;
-    using reverse_iterator = std::reverse_iterator<iterator>;
-
     // The listener arrays: the block's own source, the generic source, and the source of the
     // block's kind (a paragraph's, a cell's).
     enum TSource
@@ -70,16 +63,37 @@ public:
         sourceCount
     };
 
+    std::vector<CCollectionRef<IAuxBody>> AuxBodies;
+    CListenerArray<void> Listeners[sourceCount];
+    // Set while the block is destroyed, once its generic listeners are told. A block without the
+    // record has no listener whose call could add one meanwhile, so it needs no mark.
+    bool Released = false;
+};
+
+// A view of a block's record: its aux bodies as a vector, made when the first is added, and its
+// listener arrays. Iterators are pointers into the elements; any insertion or erasure
+// invalidates them.
+class CBlockRareParts
+{
+public:
+    using value_type = CCollectionRef<IAuxBody>;
+    using iterator = value_type*;
+    using const_iterator = const value_type*;
+    using reverse_iterator = std::reverse_iterator<iterator>;
+    using TSource = CBlockRareRecord::TSource;
+    static constexpr TSource blockSource = CBlockRareRecord::blockSource;
+    static constexpr TSource genericSource = CBlockRareRecord::genericSource;
+    static constexpr TSource kindSource = CBlockRareRecord::kindSource;
+
+    explicit CBlockRareParts(CBlock& block);
+
     std::size_t size() const { return m_record ? m_record->AuxBodies.size() : 0; }
     bool empty() const { return size() == 0; }
-    value_type& operator[](std::size_t i) { return m_record->AuxBodies[i]; }
-    const value_type& operator[](std::size_t i) const { return m_record->AuxBodies[i]; }
-    iterator begin() { return m_record ? m_record->AuxBodies.data() : nullptr; }
-    iterator end() { return begin() + size(); }
-    const_iterator begin() const { return m_record ? m_record->AuxBodies.data() : nullptr; }
-    const_iterator end() const { return begin() + size(); }
-    reverse_iterator rbegin() { return reverse_iterator(end()); }
-    reverse_iterator rend() { return reverse_iterator(begin()); }
+    value_type& operator[](std::size_t i) const { return m_record->AuxBodies[i]; }
+    iterator begin() const { return m_record ? m_record->AuxBodies.data() : nullptr; }
+    iterator end() const { return begin() + size(); }
+    reverse_iterator rbegin() const { return reverse_iterator(end()); }
+    reverse_iterator rend() const { return reverse_iterator(begin()); }
     // The aux bodies as a vector, for readers that take one.
     const std::vector<value_type>& Items() const { return m_record ? m_record->AuxBodies : Empty(); }
     template <class... A> value_type& emplace_back(A&&... args)
@@ -92,22 +106,19 @@ public:
         std::vector<value_type>& items = Record().AuxBodies;
         return &*items.insert(items.begin() + index, std::move(value));
     }
-    void erase(const_iterator at) { m_record->AuxBodies.erase(m_record->AuxBodies.begin() + (at - begin())); }
-    void clear()
+    void erase(const_iterator at) const { m_record->AuxBodies.erase(m_record->AuxBodies.begin() + (at - begin())); }
+    void clear() const
     {
         if (m_record)
             std::vector<value_type>().swap(m_record->AuxBodies);
     }
 
-    // Set while the block is destroyed, once its generic listeners are told. A block without the
-    // record has no listener whose call could add one meanwhile, so it needs no mark.
-    void MarkReleased()
+    void MarkReleased() const
     {
         if (m_record)
             m_record->Released = true;
     }
     bool IsReleased() const { return m_record && m_record->Released; }
-
     // Null while the source has no array and make is false.
     CListenerArray<void>* Listeners(TSource source, bool make)
     {
@@ -119,25 +130,15 @@ public:
     bool HasListeners(TSource source) const { return m_record && m_record->Listeners[source].Count() > 0; }
 
 private:
-    struct CRecord
-    {
-        std::vector<value_type> AuxBodies;
-        CListenerArray<void> Listeners[sourceCount];
-        bool Released = false;
-    };
-    CRecord& Record()
-    {
-        if (!m_record)
-            m_record = std::make_unique<CRecord>();
-        return *m_record;
-    }
+    CBlockRareRecord& Record();
     static const std::vector<value_type>& Empty()
     {
         static const std::vector<value_type> empty;
         return empty;
     }
 
-    std::unique_ptr<CRecord> m_record;
+    CBlock& m_block;
+    CBlockRareRecord* m_record;
 };
 
 class TEXT_API CBlock : public virtual IBlock,
@@ -282,13 +283,16 @@ public:
 protected:
     CListenerArray<void>* HeldListeners(IBlockNotification*, bool make) override
     {
-        return m_auxBodies.Listeners(CBlockRareParts::blockSource, make);
+        return AuxBodies().Listeners(CBlockRareParts::blockSource, make);
     }
     // The array of the block kind's own source, kept with the block's.
-    CListenerArray<void>* KindListeners(bool make) { return m_auxBodies.Listeners(CBlockRareParts::kindSource, make); }
-    bool HasGenericListeners() const { return m_auxBodies.HasListeners(CBlockRareParts::genericSource); }
+    CListenerArray<void>* KindListeners(bool make) { return AuxBodies().Listeners(CBlockRareParts::kindSource, make); }
+    bool HasGenericListeners() const { return AuxBodies().HasListeners(CBlockRareParts::genericSource); }
 
 private:
+    friend class CBlockRareParts;
+    // The aux bodies and listener arrays, kept in the attribute bag's record.
+    CBlockRareParts AuxBodies() const { return CBlockRareParts(const_cast<CBlock&>(*this)); }
     void LoadRecord(Korv::CArchive& ar);
     void LinkSibling(CBlock* inserted, bool after);
     void LinkChild(CBlock* inserted, bool last);
@@ -310,7 +314,17 @@ private:
     Korv::CPtr<IStyle> m_style;
     CSharedFormat<CCharFormat> m_charFormat;
     CSharedFormat<CBlockFormat> m_blockFormat;
-    // With the listener arrays.
-    CBlockRareParts m_auxBodies;
 };
+inline CBlockRareParts::CBlockRareParts(CBlock& block)
+    : m_block(block), m_record(static_cast<CBlockRareRecord*>(block.GetBagExtension()))
+{
+}
+
+inline CBlockRareRecord& CBlockRareParts::Record()
+{
+    // Only the block sets its bag's extension, always to its record.
+    if (!m_record)
+        m_record = &static_cast<CBlockRareRecord&>(m_block.SetBagExtension(std::make_unique<CBlockRareRecord>()));
+    return *m_record;
+}
 } // namespace Text
