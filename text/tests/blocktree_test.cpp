@@ -3,9 +3,11 @@
 
 #include "engine/blockimpl.h"
 #include "engine/documentimpl.h"
+#include "engine/paragraphimpl.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -459,4 +461,87 @@ TEST_F(BlockTree, SiblingLinksFollowAModelOfTheChildList)
     for (CBlock* child = parent->GetFirstChild(); child; child = child->GetNext())
         ASSERT_EQ(child, kept[static_cast<std::size_t>(count++)]);
     EXPECT_EQ(count, static_cast<int>(kept.size()));
+}
+
+namespace
+{
+// A block kind of another size, to share the pool with the engine's own.
+class CWideBlock : public CBlock
+{
+public:
+    std::uint64_t payload[5] = {};
+};
+} // namespace
+
+// Blocks of several sizes made and let go in a mixed order, more than a slab holds of each: live
+// blocks never share bytes, keep what was written into them, and places given back are taken again.
+TEST(BlockPool, LiveBlocksNeverOverlapAndFreedPlacesAreReused)
+{
+    struct CLive
+    {
+        CPtr<CBlock> block;
+        std::size_t size;
+        std::uint64_t mark;
+    };
+    std::vector<CLive> live;
+    std::uint64_t counter = 0;
+    auto make = [&](int kind)
+    {
+        CPtr<CBlock> block;
+        std::size_t size = 0;
+        if (kind == 0)
+            block = CPtr<CBlock>(new CBlock()), size = sizeof(CBlock);
+        else if (kind == 1)
+            block = CPtr<CBlock>(new CParagraph()), size = sizeof(CParagraph);
+        else
+        {
+            CPtr<CWideBlock> wide(new CWideBlock());
+            for (auto& word : wide->payload)
+                word = counter;
+            block = CPtr<CBlock>(wide.Get()), size = sizeof(CWideBlock);
+        }
+        live.push_back({block, size, ++counter});
+    };
+    auto check = [&]
+    {
+        std::vector<std::pair<std::uintptr_t, std::uintptr_t>> spans;
+        for (const CLive& entry : live)
+        {
+            // What a place given back holds first is its list link, where a live block keeps its
+            // virtual table: a block handed out twice would answer wrongly or not at all.
+            ASSERT_EQ(entry.block->IsParagraph(), entry.size == sizeof(CParagraph));
+            ASSERT_EQ(entry.block->GetFirstChild(), nullptr);
+            if (auto* wide = dynamic_cast<CWideBlock*>(entry.block.Get()))
+            {
+                for (auto word : wide->payload)
+                    ASSERT_EQ(word, entry.mark - 1);
+            }
+            const auto begin = reinterpret_cast<std::uintptr_t>(dynamic_cast<void*>(entry.block.Get()));
+            spans.emplace_back(begin, begin + entry.size);
+        }
+        std::sort(spans.begin(), spans.end());
+        for (std::size_t i = 1; i < spans.size(); ++i)
+            ASSERT_LE(spans[i - 1].second, spans[i].first);
+    };
+    for (int i = 0; i < 1500; ++i)
+        make(i % 3);
+    check();
+    std::vector<const void*> freed;
+    for (std::size_t i = 0; i < live.size(); i += 2)
+        freed.push_back(dynamic_cast<void*>(live[i].block.Get()));
+    for (std::size_t i = 0, kept = 0; i < live.size(); ++i)
+        if (i % 2)
+            live[kept++] = live[i];
+    live.resize(live.size() / 2);
+    for (int i = 0; i < 750; ++i)
+        make(i % 3);
+    check();
+#if !defined(__SANITIZE_ADDRESS__)
+    // The made blocks take freed places (the address sanitizer keeps freed memory back a while).
+    std::size_t reused = 0;
+    for (std::size_t i = live.size() - 750; i < live.size(); ++i)
+        reused += static_cast<std::size_t>(
+            std::count(freed.begin(), freed.end(), dynamic_cast<const void*>(live[i].block.Get())));
+    EXPECT_GT(reused, 0u);
+#endif
 }

@@ -9,10 +9,91 @@
 
 #include <text/paragraph.h>
 
+#include <mutex>
+#include <new>
+
 namespace Text
 {
 namespace
 {
+// A document's blocks come by the thousand in a few sizes and mostly go together. Slabs of one
+// size each, taken from the heap whole, save the heap's word and rounding of every block, and
+// make freeing a block a push onto its slab's list; a slab whose blocks are all gone goes back to
+// the heap, unless it is the only one of its size with room. Under the address sanitizer every
+// block comes from the heap on its own, so that it watches each.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool pooledBlocks = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool pooledBlocks = false;
+#else
+constexpr bool pooledBlocks = true;
+#endif
+#else
+constexpr bool pooledBlocks = true;
+#endif
+
+// Small enough that an aligned slab comes from the heap, not a mapping of its own.
+constexpr std::size_t slabBytes = 32 * 1024;
+constexpr std::size_t blockGrain = 8;
+constexpr std::size_t largestPooledBlock = 512;
+
+struct CBlockSlab
+{
+    // Among the slabs of its size that have room.
+    CBlockSlab* Previous;
+    CBlockSlab* Next;
+    bool Listed;
+    // The places given back, linked through their first word.
+    void* Free;
+    // Never handed out yet: from Unused to End.
+    char* Unused;
+    char* End;
+    std::size_t Used;
+    std::size_t Size;
+};
+
+struct CBlockPool
+{
+    std::mutex Lock;
+    CBlockSlab* WithRoom[largestPooledBlock / blockGrain + 1] = {};
+};
+// Constant-initialised, and with nothing to do on exit: blocks may go after it would have.
+CBlockPool blockPool;
+
+std::size_t PooledSize(std::size_t size)
+{
+    return (size + blockGrain - 1) / blockGrain * blockGrain;
+}
+
+CBlockSlab* SlabOf(void* block)
+{
+    return reinterpret_cast<CBlockSlab*>(reinterpret_cast<std::uintptr_t>(block) & ~std::uintptr_t(slabBytes - 1));
+}
+
+void ListSlab(CBlockSlab*& first, CBlockSlab* slab)
+{
+    slab->Previous = nullptr;
+    slab->Next = first;
+    if (first)
+        first->Previous = slab;
+    first = slab;
+    slab->Listed = true;
+}
+
+void UnlistSlab(CBlockSlab*& first, CBlockSlab* slab)
+{
+    (slab->Previous ? slab->Previous->Next : first) = slab->Next;
+    if (slab->Next)
+        slab->Next->Previous = slab->Previous;
+    slab->Previous = slab->Next = nullptr;
+    slab->Listed = false;
+}
+
+bool IsFull(const CBlockSlab* slab)
+{
+    return !slab->Free && static_cast<std::size_t>(slab->End - slab->Unused) < slab->Size;
+}
 // Block-format flag 0x10, defined and set.
 bool HasFlag10(const CBlockFormat& format)
 {
@@ -45,6 +126,65 @@ void CBlock::RemoveListener(Korv::IObject* listener)
 {
     if (CListenerArray<void>* listeners = AuxBodies().Listeners(CBlockRareParts::genericSource, false))
         listeners->Remove(listener);
+}
+
+void* CBlock::operator new(std::size_t size)
+{
+    const std::size_t pooled = PooledSize(size);
+    if (!pooledBlocks || pooled > largestPooledBlock)
+        return ::operator new(size);
+    std::lock_guard<std::mutex> lock(blockPool.Lock);
+    CBlockSlab*& first = blockPool.WithRoom[pooled / blockGrain];
+    if (!first)
+    {
+        void* memory = ::operator new(slabBytes, std::align_val_t(slabBytes));
+        auto* slab = ::new (memory) CBlockSlab{};
+        slab->Unused = static_cast<char*>(memory) + PooledSize(sizeof(CBlockSlab));
+        slab->End = static_cast<char*>(memory) + slabBytes;
+        slab->Size = pooled;
+        ListSlab(first, slab);
+    }
+    CBlockSlab* slab = first;
+    void* block;
+    if (slab->Free)
+    {
+        block = slab->Free;
+        slab->Free = *static_cast<void**>(block);
+    }
+    else
+    {
+        block = slab->Unused;
+        slab->Unused += slab->Size;
+    }
+    ++slab->Used;
+    if (IsFull(slab))
+        UnlistSlab(first, slab);
+    return block;
+}
+
+void CBlock::operator delete(void* block, std::size_t size) noexcept
+{
+    if (!block)
+        return;
+    if (!pooledBlocks || PooledSize(size) > largestPooledBlock)
+    {
+        ::operator delete(block, size);
+        return;
+    }
+    std::lock_guard<std::mutex> lock(blockPool.Lock);
+    CBlockSlab* slab = SlabOf(block);
+    CBlockSlab*& first = blockPool.WithRoom[slab->Size / blockGrain];
+    *static_cast<void**>(block) = slab->Free;
+    slab->Free = block;
+    --slab->Used;
+    if (!slab->Listed)
+        ListSlab(first, slab);
+    if (slab->Used == 0 && (slab->Previous || slab->Next))
+    {
+        UnlistSlab(first, slab);
+        slab->~CBlockSlab();
+        ::operator delete(static_cast<void*>(slab), std::align_val_t(slabBytes));
+    }
 }
 
 // The property setters ask the block's document for its undo receiver, so a change needs one.

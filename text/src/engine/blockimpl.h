@@ -19,6 +19,7 @@
 
 #include <korv/object.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <memory>
@@ -149,6 +150,10 @@ class TEXT_API CBlock : public virtual IBlock,
 public:
     CBlock() = default;
     ~CBlock() override;
+
+    // Blocks come from slabs of blocks of one size each (blockimpl.cpp).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
 
     // Both listener sources, side by side.
     using CHeldNotifySourceImpl<IBlockNotification>::AddListener;
