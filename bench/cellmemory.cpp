@@ -36,9 +36,11 @@ struct CCost
     double build = 0, free = 0; // seconds for all items
 };
 
+// In use from the heap, and in mappings of their own.
 long long HeapBytes()
 {
-    return static_cast<long long>(mallinfo2().uordblks);
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<long long>(info.uordblks + info.hblkhd);
 }
 
 double Seconds(std::chrono::steady_clock::time_point since)

@@ -231,3 +231,32 @@ TEST_F(BlockProperties, FirstAndLastParagraphAndRange)
     EXPECT_THROW(engine->GetAuxBody(0), Korv::CInternalError);
     EXPECT_THROW(engine->InsertAuxBody(nullptr, 0), Korv::CInternalError);
 }
+
+// The listeners and aux bodies of a block are kept beside its attributes: every way of dropping
+// the attributes leaves them in place.
+TEST_F(BlockProperties, DroppingTheAttributesKeepsListenersAndAuxBodies)
+{
+    for (const std::string way : {"remove", "copy shared", "simplify"})
+    {
+        SCOPED_TRACE(way);
+        CPtr<IBlock> own = Append(body, blockClassName);
+        CBlock* target = CBlock::FromInterface(own.Get());
+        CBlockListener watcher;
+        static_cast<INotifySource<IBlockNotification>*>(target)->AddListener(&watcher);
+        CPtr<CValue> value(new CValue());
+        own->SetAttribute(u"a", value.Get());
+        own->CreateAuxBody();
+        if (way == "remove")
+            target->RemoveAllAttributes();
+        else if (way == "copy shared")
+            EXPECT_TRUE(target->CopyFrom(engine, false, true));
+        else
+            target->Simplify(nullptr, 0);
+        EXPECT_EQ(own->GetAttribute(u"a"), nullptr);
+        EXPECT_EQ(own->GetAuxBodyCount(), way == "simplify" ? 0 : 1);
+        own->SetStyle(style);
+        EXPECT_EQ(watcher.log, std::vector<std::string>{"style"});
+        static_cast<INotifySource<IBlockNotification>*>(target)->RemoveListener(&watcher);
+        body->RemoveChild(own.Get());
+    }
+}

@@ -3,8 +3,13 @@
 
 #include "engine/blockimpl.h"
 #include "engine/documentimpl.h"
+#include "engine/paragraphimpl.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
 
 using namespace Text;
 using namespace TextTests;
@@ -382,4 +387,161 @@ TEST_F(BlockTree, AuxBodiesOfABlockAreCountedWhileItIsAttached)
     EXPECT_EQ(first->GetAuxBodyCount(), 1); // kept, no longer counted
     body->RemoveChild(second.Get());
     EXPECT_EQ(document->GetAuxBodyCount(), 0);
+}
+
+// Every way of linking and unlinking, in a long mixed sequence, against a plain list of the
+// children: first, last, previous, next and parent links agree with it after each step, at the
+// ends and for a single child too.
+TEST_F(BlockTree, SiblingLinksFollowAModelOfTheChildList)
+{
+    CPtr<CBlock> parent(new CBlock());
+    body->AppendChild(parent.Get());
+    std::vector<CPtr<CBlock>> model;
+    std::uint32_t seed = 12345;
+    auto next = [&](std::uint32_t bound)
+    {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % bound;
+    };
+    for (int step = 0; step < 400; ++step)
+    {
+        SCOPED_TRACE(step);
+        const std::uint32_t op = model.empty() ? next(2) : next(5);
+        CPtr<CBlock> block(new CBlock());
+        if (op == 0)
+        {
+            parent->AppendChild(block.Get());
+            model.push_back(block);
+        }
+        else if (op == 1)
+        {
+            parent->PrependChild(block.Get());
+            model.insert(model.begin(), block);
+        }
+        else
+        {
+            const std::size_t at = next(static_cast<std::uint32_t>(model.size()));
+            if (op == 2)
+            {
+                model[at]->InsertBefore(block.Get());
+                model.insert(model.begin() + static_cast<std::ptrdiff_t>(at), block);
+            }
+            else if (op == 3)
+            {
+                model[at]->InsertAfter(block.Get());
+                model.insert(model.begin() + static_cast<std::ptrdiff_t>(at + 1), block);
+            }
+            else
+            {
+                CPtr<CBlock> removed = model[at];
+                parent->RemoveChild(removed.Get());
+                model.erase(model.begin() + static_cast<std::ptrdiff_t>(at));
+                EXPECT_EQ(removed->GetParent(), nullptr);
+                EXPECT_EQ(removed->GetPrevious(), nullptr);
+                EXPECT_EQ(removed->GetNext(), nullptr);
+                EXPECT_FALSE(removed->IsAttached());
+            }
+        }
+        ASSERT_EQ(parent->GetFirstChild(), model.empty() ? nullptr : model.front().Get());
+        ASSERT_EQ(parent->GetLastChild(), model.empty() ? nullptr : model.back().Get());
+        for (std::size_t i = 0; i < model.size(); ++i)
+        {
+            ASSERT_EQ(model[i]->GetParent(), parent.Get());
+            ASSERT_TRUE(model[i]->IsAttached());
+            ASSERT_EQ(model[i]->GetPrevious(), i == 0 ? nullptr : model[i - 1].Get());
+            ASSERT_EQ(model[i]->GetNext(), i + 1 == model.size() ? nullptr : model[i + 1].Get());
+        }
+    }
+    // The model lets go of its references first: the children live on in the parent alone.
+    std::vector<CBlock*> kept;
+    for (auto& child : model)
+        kept.push_back(child.Get());
+    model.clear();
+    int count = 0;
+    for (CBlock* child = parent->GetFirstChild(); child; child = child->GetNext())
+        ASSERT_EQ(child, kept[static_cast<std::size_t>(count++)]);
+    EXPECT_EQ(count, static_cast<int>(kept.size()));
+}
+
+namespace
+{
+// A block kind of another size, to share the pool with the engine's own.
+class CWideBlock : public CBlock
+{
+public:
+    std::uint64_t payload[5] = {};
+};
+} // namespace
+
+// Blocks of several sizes made and let go in a mixed order, more than a slab holds of each: live
+// blocks never share bytes, keep what was written into them, and places given back are taken again.
+TEST(BlockPool, LiveBlocksNeverOverlapAndFreedPlacesAreReused)
+{
+    struct CLive
+    {
+        CPtr<CBlock> block;
+        std::size_t size;
+        std::uint64_t mark;
+    };
+    std::vector<CLive> live;
+    std::uint64_t counter = 0;
+    auto make = [&](int kind)
+    {
+        CPtr<CBlock> block;
+        std::size_t size = 0;
+        if (kind == 0)
+            block = CPtr<CBlock>(new CBlock()), size = sizeof(CBlock);
+        else if (kind == 1)
+            block = CPtr<CBlock>(new CParagraph()), size = sizeof(CParagraph);
+        else
+        {
+            CPtr<CWideBlock> wide(new CWideBlock());
+            for (auto& word : wide->payload)
+                word = counter;
+            block = CPtr<CBlock>(wide.Get()), size = sizeof(CWideBlock);
+        }
+        live.push_back({block, size, ++counter});
+    };
+    auto check = [&]
+    {
+        std::vector<std::pair<std::uintptr_t, std::uintptr_t>> spans;
+        for (const CLive& entry : live)
+        {
+            // What a place given back holds first is its list link, where a live block keeps its
+            // virtual table: a block handed out twice would answer wrongly or not at all.
+            ASSERT_EQ(entry.block->IsParagraph(), entry.size == sizeof(CParagraph));
+            ASSERT_EQ(entry.block->GetFirstChild(), nullptr);
+            if (auto* wide = dynamic_cast<CWideBlock*>(entry.block.Get()))
+            {
+                for (auto word : wide->payload)
+                    ASSERT_EQ(word, entry.mark - 1);
+            }
+            const auto begin = reinterpret_cast<std::uintptr_t>(dynamic_cast<void*>(entry.block.Get()));
+            spans.emplace_back(begin, begin + entry.size);
+        }
+        std::sort(spans.begin(), spans.end());
+        for (std::size_t i = 1; i < spans.size(); ++i)
+            ASSERT_LE(spans[i - 1].second, spans[i].first);
+    };
+    for (int i = 0; i < 1500; ++i)
+        make(i % 3);
+    check();
+    std::vector<const void*> freed;
+    for (std::size_t i = 0; i < live.size(); i += 2)
+        freed.push_back(dynamic_cast<void*>(live[i].block.Get()));
+    for (std::size_t i = 0, kept = 0; i < live.size(); ++i)
+        if (i % 2)
+            live[kept++] = live[i];
+    live.resize(live.size() / 2);
+    for (int i = 0; i < 750; ++i)
+        make(i % 3);
+    check();
+#if !defined(__SANITIZE_ADDRESS__)
+    // The made blocks take freed places (the address sanitizer keeps freed memory back a while).
+    std::size_t reused = 0;
+    for (std::size_t i = live.size() - 750; i < live.size(); ++i)
+        reused += static_cast<std::size_t>(
+            std::count(freed.begin(), freed.end(), dynamic_cast<const void*>(live[i].block.Get())));
+    EXPECT_GT(reused, 0u);
+#endif
 }

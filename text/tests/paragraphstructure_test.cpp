@@ -358,3 +358,61 @@ TEST_F(Structure, BlocksOutlivingTheirDocumentAreLeftUnlinkedDetachedAndWithoutK
     }
 }
 } // namespace
+
+namespace
+{
+// Something outside a dying sheet that holds one part of it, or an attribute that registers
+// with the document: each must leave its part, and every paragraph under it, out of the document
+// the way a removal does, though the rest of the tree goes without being detached first.
+TEST(DyingDocument, WhatOutlivesASheetIsDetachedHoweverDeepItSits)
+{
+    for (const std::string held : {"table", "row", "last cell", "last paragraph", "position", "none"})
+    {
+        SCOPED_TRACE(held);
+        CParagraphDocument doc;
+        CPtr<CTable> table(new CTable());
+        doc.body->AppendChild(table.Get());
+        CPtr<CBlock> row(new CBlock());
+        table->AppendChild(row.Get());
+        std::vector<CPtr<CTableCell>> cells;
+        std::vector<CParagraph*> paragraphs;
+        for (int i = 0; i < 3; ++i)
+        {
+            cells.emplace_back(new CTableCell());
+            row->AppendChild(cells.back().Get());
+            paragraphs.push_back(doc.Add(u"12", cells.back().Get()));
+        }
+        CPtr<CBlock> keep;
+        CPtr<ITextPosition> position;
+        if (held == "table")
+            keep = CPtr<CBlock>(table.Get());
+        else if (held == "row")
+            keep = row;
+        else if (held == "last cell")
+            keep = CPtr<CBlock>(cells.back().Get());
+        else if (held == "last paragraph")
+            keep = CPtr<CBlock>(paragraphs.back());
+        else if (held == "position")
+            position = doc.At(paragraphs.back(), 1);
+        table.Reset();
+        row.Reset();
+        cells.clear();
+        doc.document.Reset();
+
+        if (keep)
+        {
+            EXPECT_EQ(keep->GetParent(), nullptr);
+            EXPECT_FALSE(keep->IsAttached());
+        }
+        // The last paragraph survives whenever anything is held: under the held block, or alone.
+        if (held != "none")
+        {
+            CParagraph* last = CParagraph::FromInterface(position ? position->GetParagraph() : paragraphs.back());
+            EXPECT_FALSE(last->IsAttached());
+            EXPECT_EQ(last->GetDocument(), nullptr);
+            EXPECT_EQ(last->GetOrderKey(), 0u);
+            EXPECT_EQ(last->GetText(0, last->GetLength(), 0), U(u"12\u2029"));
+        }
+    }
+}
+} // namespace

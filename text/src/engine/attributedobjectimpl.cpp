@@ -26,6 +26,18 @@ CAttributedObject::CBagName::CBagName(const Korv::CUnicodeString& name) : m_name
 {
 }
 
+CAttributeBagExtension::~CAttributeBagExtension() = default;
+
+void CAttributedObject::RemoveAllAttributes()
+{
+    if (!m_attributes)
+        return;
+    if (m_attributes->Extension)
+        m_attributes->clear();
+    else
+        m_attributes.reset();
+}
+
 const CAttributedObject::CBag& CAttributedObject::Bag() const
 {
     static const CBag none{};
@@ -170,7 +182,7 @@ void CAttributedObject::Serialize(Korv::CArchive& ar)
         }
         return;
     }
-    m_attributes.reset();
+    RemoveAllAttributes();
     // A name takes at least one byte and a reference four.
     int count = ar.ReadCount(5);
     for (int i = 0; i < count; ++i)

@@ -32,6 +32,14 @@ class ITextDocument;
 // internal error.
 TEXT_API CNamedObjectCollection* GetNamedCollection(ITextDocument* document);
 
+// What an owner keeps in its attribute bag's record beside the attributes: its own seldom-used
+// parts, so that they and the attributes cost the owner one pointer together.
+class TEXT_API CAttributeBagExtension
+{
+public:
+    virtual ~CAttributeBagExtension();
+};
+
 class TEXT_API CAttributedObject : public virtual IAttributedObject
 {
 public:
@@ -56,7 +64,19 @@ public:
     void SetAttributeDocument(ITextDocument* document) { m_attributeDocument = document; }
     int GetAttributeCount() const { return m_attributes ? static_cast<int>(m_attributes->size()) : 0; }
     void ForEachAttribute(const std::function<void(const Korv::CUnicodeString&, Korv::IObject*)>& f) const;
-    void RemoveAllAttributes() { m_attributes.reset(); }
+    // The owner's extension stays.
+    void RemoveAllAttributes();
+
+protected:
+    // The owner's extension, or null.
+    CAttributeBagExtension* GetBagExtension() const { return m_attributes ? m_attributes->Extension.get() : nullptr; }
+    // Kept until the owner goes.
+    CAttributeBagExtension& SetBagExtension(std::unique_ptr<CAttributeBagExtension> extension)
+    {
+        CBag& bag = MutableBag();
+        bag.Extension = std::move(extension);
+        return *bag.Extension;
+    }
 
 private:
     void CopyAttributesTo(CAttributedObject& target, bool duplicate) const;
@@ -109,10 +129,12 @@ private:
             m_entries.Add(value_type(CBagName(name), std::move(holder)));
         }
         void emplace(const CBagName& name, CNamedCollectionRef&& holder) { m_entries.Add(value_type(name, std::move(holder))); }
+        void clear() { m_entries.RemoveAll(); }
 
         // Set while a walk that makes the registrations follow the document is in this bag; bags
         // may hold each other in a ring, and each is visited once.
         bool Following = false;
+        std::unique_ptr<CAttributeBagExtension> Extension;
 
     private:
         // The first entry lives in the bag itself: one heap block for a block's usual one attribute.

@@ -122,7 +122,7 @@ void CBlock::Serialize(Korv::CArchive& ar)
         SerializeOwnFormat(ar, m_charFormat);
         SerializeOwnFormat(ar, m_blockFormat);
         ar.WriteCount(GetAuxBodyCount());
-        for (const CCollectionRef<IAuxBody>& aux : m_auxBodies)
+        for (const CCollectionRef<IAuxBody>& aux : AuxBodies())
             repeat.WriteObject(ar, aux.Get());
         CAttributedObject::Serialize(ar);
         return;
@@ -137,14 +137,14 @@ void CBlock::LoadRecord(Korv::CArchive& ar)
     m_style = ReadObjectOrNull<IStyle>(ar);
     SerializeOwnFormat(ar, m_charFormat);
     SerializeOwnFormat(ar, m_blockFormat);
-    m_auxBodies.clear();
+    AuxBodies().clear();
     int count = ar.ReadCount(4);
     for (int i = 0; i < count; ++i)
     {
         // The list holds aux bodies only: an entry of another kind, or none, is left out.
         Korv::CPtr<IAuxBody> aux = ReadObjectOrNull<IAuxBody>(ar);
         if (aux && aux.Get() != dynamic_cast<IAuxBody*>(this))
-            m_auxBodies.emplace_back(aux.Get(), nullptr);
+            AuxBodies().emplace_back(aux.Get(), nullptr);
     }
     NoteAuxBodiesChanged();
     CAttributedObject::Serialize(ar);

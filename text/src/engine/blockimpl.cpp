@@ -9,10 +9,91 @@
 
 #include <text/paragraph.h>
 
+#include <mutex>
+#include <new>
+
 namespace Text
 {
 namespace
 {
+// A document's blocks come by the thousand in a few sizes and mostly go together. Slabs of one
+// size each, taken from the heap whole, save the heap's word and rounding of every block, and
+// make freeing a block a push onto its slab's list; a slab whose blocks are all gone goes back to
+// the heap, unless it is the only one of its size with room. Under the address sanitizer every
+// block comes from the heap on its own, so that it watches each.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool pooledBlocks = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool pooledBlocks = false;
+#else
+constexpr bool pooledBlocks = true;
+#endif
+#else
+constexpr bool pooledBlocks = true;
+#endif
+
+// Small enough that an aligned slab comes from the heap, not a mapping of its own.
+constexpr std::size_t slabBytes = 32 * 1024;
+constexpr std::size_t blockGrain = 8;
+constexpr std::size_t largestPooledBlock = 512;
+
+struct CBlockSlab
+{
+    // Among the slabs of its size that have room.
+    CBlockSlab* Previous;
+    CBlockSlab* Next;
+    bool Listed;
+    // The places given back, linked through their first word.
+    void* Free;
+    // Never handed out yet: from Unused to End.
+    char* Unused;
+    char* End;
+    std::size_t Used;
+    std::size_t Size;
+};
+
+struct CBlockPool
+{
+    std::mutex Lock;
+    CBlockSlab* WithRoom[largestPooledBlock / blockGrain + 1] = {};
+};
+// Constant-initialised, and with nothing to do on exit: blocks may go after it would have.
+CBlockPool blockPool;
+
+std::size_t PooledSize(std::size_t size)
+{
+    return (size + blockGrain - 1) / blockGrain * blockGrain;
+}
+
+CBlockSlab* SlabOf(void* block)
+{
+    return reinterpret_cast<CBlockSlab*>(reinterpret_cast<std::uintptr_t>(block) & ~std::uintptr_t(slabBytes - 1));
+}
+
+void ListSlab(CBlockSlab*& first, CBlockSlab* slab)
+{
+    slab->Previous = nullptr;
+    slab->Next = first;
+    if (first)
+        first->Previous = slab;
+    first = slab;
+    slab->Listed = true;
+}
+
+void UnlistSlab(CBlockSlab*& first, CBlockSlab* slab)
+{
+    (slab->Previous ? slab->Previous->Next : first) = slab->Next;
+    if (slab->Next)
+        slab->Next->Previous = slab->Previous;
+    slab->Previous = slab->Next = nullptr;
+    slab->Listed = false;
+}
+
+bool IsFull(const CBlockSlab* slab)
+{
+    return !slab->Free && static_cast<std::size_t>(slab->End - slab->Unused) < slab->Size;
+}
 // Block-format flag 0x10, defined and set.
 bool HasFlag10(const CBlockFormat& format)
 {
@@ -30,8 +111,80 @@ CBlock::~CBlock()
     // Only a detached tree dies: its children are unlinked without undo events or notifications,
     // which would hand out a block that is going away.
     SilentlyUnlinkChildren();
-    ReleaseListeners();
-    m_auxBodies.clear();
+    AuxBodies().MarkReleased();
+    ReleaseGenericListeners(AuxBodies().Listeners(CBlockRareParts::genericSource, false), this);
+    AuxBodies().clear();
+}
+
+void CBlock::AddListener(Korv::IObject* listener)
+{
+    const bool released = AuxBodies().IsReleased();
+    AddGenericListener(*AuxBodies().Listeners(CBlockRareParts::genericSource, true), released, listener);
+}
+
+void CBlock::RemoveListener(Korv::IObject* listener)
+{
+    if (CListenerArray<void>* listeners = AuxBodies().Listeners(CBlockRareParts::genericSource, false))
+        listeners->Remove(listener);
+}
+
+void* CBlock::operator new(std::size_t size)
+{
+    const std::size_t pooled = PooledSize(size);
+    if (!pooledBlocks || pooled > largestPooledBlock)
+        return ::operator new(size);
+    std::lock_guard<std::mutex> lock(blockPool.Lock);
+    CBlockSlab*& first = blockPool.WithRoom[pooled / blockGrain];
+    if (!first)
+    {
+        void* memory = ::operator new(slabBytes, std::align_val_t(slabBytes));
+        auto* slab = ::new (memory) CBlockSlab{};
+        slab->Unused = static_cast<char*>(memory) + PooledSize(sizeof(CBlockSlab));
+        slab->End = static_cast<char*>(memory) + slabBytes;
+        slab->Size = pooled;
+        ListSlab(first, slab);
+    }
+    CBlockSlab* slab = first;
+    void* block;
+    if (slab->Free)
+    {
+        block = slab->Free;
+        slab->Free = *static_cast<void**>(block);
+    }
+    else
+    {
+        block = slab->Unused;
+        slab->Unused += slab->Size;
+    }
+    ++slab->Used;
+    if (IsFull(slab))
+        UnlistSlab(first, slab);
+    return block;
+}
+
+void CBlock::operator delete(void* block, std::size_t size) noexcept
+{
+    if (!block)
+        return;
+    if (!pooledBlocks || PooledSize(size) > largestPooledBlock)
+    {
+        ::operator delete(block, size);
+        return;
+    }
+    std::lock_guard<std::mutex> lock(blockPool.Lock);
+    CBlockSlab* slab = SlabOf(block);
+    CBlockSlab*& first = blockPool.WithRoom[slab->Size / blockGrain];
+    *static_cast<void**>(block) = slab->Free;
+    slab->Free = block;
+    --slab->Used;
+    if (!slab->Listed)
+        ListSlab(first, slab);
+    if (slab->Used == 0 && (slab->Previous || slab->Next))
+    {
+        UnlistSlab(first, slab);
+        slab->~CBlockSlab();
+        ::operator delete(static_cast<void*>(slab), std::align_val_t(slabBytes));
+    }
 }
 
 // The property setters ask the block's document for its undo receiver, so a change needs one.
@@ -98,25 +251,36 @@ void CBlock::LinkSibling(CBlock* inserted, bool after)
     // A root may not go into its own tree.
     KORV_ASSERT(m_parent && !inserted->m_parent && inserted != GetRoot());
     Korv::CPtr<CBlock> keep(inserted);
-    Korv::CPtr<CBlock>& neighbour = after ? m_next : m_previous;
-    inserted->m_parent = m_parent;
-    (after ? inserted->m_previous : inserted->m_next) = this;
-    if (neighbour)
+    CBlock* parent = m_parent;
+    CBlock* first = parent->m_firstChild.Get();
+    inserted->m_parent = parent;
+    if (after)
     {
-        (after ? inserted->m_next : inserted->m_previous) = neighbour;
-        (after ? neighbour->m_previous : neighbour->m_next) = inserted;
+        inserted->m_previous.Set(this);
+        inserted->m_next = m_next;
+        // Before it, or, when it is the new last child, the first child points at it.
+        (m_next ? m_next.Get() : first)->m_previous.Set(inserted);
+        m_next = inserted;
     }
     else
-        (after ? m_parent->m_lastChild : m_parent->m_firstChild) = inserted;
-    neighbour = inserted;
-    m_parent->CompleteInsertion(inserted);
+    {
+        // Taken over: the previous sibling, or the last child when this one was the first.
+        inserted->m_previous.Set(m_previous.Get());
+        inserted->m_next = this;
+        if (first == this)
+            parent->m_firstChild = inserted;
+        else
+            m_previous.Get()->m_next = inserted;
+        m_previous.Set(inserted);
+    }
+    parent->CompleteInsertion(inserted);
 }
 
 // Makes a parentless block the last or the first child: beside the child at that end, if any.
 void CBlock::LinkChild(CBlock* inserted, bool last)
 {
-    KORV_ASSERT(m_attached && !inserted->m_parent && inserted != GetRoot());
-    if (CBlock* end = last ? m_lastChild.Get() : m_firstChild.Get())
+    KORV_ASSERT(IsAttached() && !inserted->m_parent && inserted != GetRoot());
+    if (CBlock* end = last ? GetLastChild() : m_firstChild.Get())
     {
         if (last)
             end->InsertAfter(inserted);
@@ -126,7 +290,8 @@ void CBlock::LinkChild(CBlock* inserted, bool last)
     }
     Korv::CPtr<CBlock> keep(inserted);
     m_firstChild = inserted;
-    m_lastChild = inserted;
+    // The only child is its own last.
+    inserted->m_previous.Set(inserted);
     inserted->m_parent = this;
     CompleteInsertion(inserted);
 }
@@ -141,7 +306,7 @@ void CBlock::CompleteInsertion(CBlock* block)
     try
     {
         block->OnLinked();
-        if (m_attached)
+        if (IsAttached())
             block->AttachWalk(attached);
     }
     catch (...)
@@ -153,22 +318,22 @@ void CBlock::CompleteInsertion(CBlock* block)
         block->OnUnlinked();
         throw;
     }
-    if (m_attached)
+    if (IsAttached())
         RecordBlockAttachUndo(GetAttributeDocument(), block);
 }
 
 void CBlock::AttachWalk(std::vector<CBlock*>& attached)
 {
-    if (!m_attached)
+    if (!IsAttached())
     {
-        m_attached = true;
+        m_previous.SetFlag(true);
         try
         {
             OnAttach();
         }
         catch (...)
         {
-            m_attached = false;
+            m_previous.SetFlag(false);
             throw;
         }
         attached.push_back(this);
@@ -201,7 +366,7 @@ void CBlock::AttachAsRoot()
 void CBlock::DetachOne()
 {
     OnDetach();
-    m_attached = false;
+    m_previous.SetFlag(false);
     CTextDocument::FromInterface(GetAttributeDocument()).NotifyBlockDetached(m_parent, this);
     if (m_parent)
         m_parent->Notify(&IBlockNotification::OnChildDetached, static_cast<IBlock*>(m_parent),
@@ -212,7 +377,7 @@ void CBlock::DetachSubtree()
 {
     for (Korv::CPtr<CBlock> child = m_firstChild; child; child = child->m_next)
         child->DetachSubtree();
-    if (m_attached)
+    if (IsAttached())
         DetachOne();
 }
 
@@ -221,7 +386,7 @@ Korv::CPtr<IBlock> CBlock::RemoveChild(IBlock* child)
     CBlock* removed = FromInterface(child);
     KORV_ASSERT(removed->m_parent == this);
     Korv::CPtr<IBlock> result(removed);
-    if (m_attached)
+    if (IsAttached())
     {
         RecordBlockDetachUndo(GetAttributeDocument(), removed);
         removed->DetachSubtree();
@@ -239,30 +404,57 @@ void CBlock::RemoveAllChildren()
 
 void CBlock::ReleaseAllChildren()
 {
+    const bool unobserved = IsAttached() && !AuxBodies().HasListeners(CBlockRareParts::blockSource) &&
+                            !CTextDocument::FromInterface(GetAttributeDocument()).HasTextListeners();
     while (m_firstChild)
     {
-        if (m_attached)
+        if (IsAttached())
         {
             RecordBlockDetachUndo(GetAttributeDocument(), m_firstChild.Get());
-            m_firstChild->DetachSubtree();
+            if (!unobserved || !m_firstChild->IsReleasableUnobserved())
+                m_firstChild->DetachSubtree();
         }
         UnlinkFirstChild();
     }
 }
 
+bool CBlock::IsReleasableUnobserved()
+{
+    if (RefCount() != 1 || AuxBodies().HasRecord() || GetAttributeCount() > 0)
+        return false;
+    if (const CParagraph* paragraph = AsParagraph())
+    {
+        const CParagraphContent& content = paragraph->GetContent();
+        if (content.Objects.GetNameCount() > 0 || content.Anchors.GetStripCount() > 0)
+            return false;
+    }
+    else if (!IsTable() && !IsTableCell() && !IsPlainBlock())
+        return false;
+    for (CBlock* child = m_firstChild.Get(); child; child = child->m_next.Get())
+        if (!child->IsReleasableUnobserved())
+            return false;
+    return true;
+}
+
 void CBlock::Unlink(CBlock* child)
 {
     Korv::CPtr<CBlock> keep(child);
-    if (m_firstChild.Get() == child)
+    CBlock* first = m_firstChild.Get();
+    CBlock* next = child->m_next.Get();
+    CBlock* previous = child->m_previous.Get(); // the last child, when child is the first
+    if (child == first)
+    {
+        if (next)
+            next->m_previous.Set(previous);
         m_firstChild = child->m_next;
-    if (m_lastChild.Get() == child)
-        m_lastChild = child->m_previous;
-    if (child->m_previous)
-        child->m_previous->m_next = child->m_next;
-    if (child->m_next)
-        child->m_next->m_previous = child->m_previous;
+    }
+    else
+    {
+        (next ? next : first)->m_previous.Set(previous);
+        previous->m_next = child->m_next;
+    }
     child->m_parent = nullptr;
-    child->m_previous = nullptr;
+    child->m_previous.Set(nullptr);
     child->m_next = nullptr;
 }
 
@@ -300,13 +492,13 @@ void CBlock::OnAttach()
         GetAttributeDocument() ? &CTextDocument::FromInterface(GetAttributeDocument()).GetAuxBodies() : nullptr;
     try
     {
-        for (CCollectionRef<IAuxBody>& aux : m_auxBodies)
+        for (CCollectionRef<IAuxBody>& aux : AuxBodies())
             aux.SetCollection(auxBodies);
     }
     catch (...)
     {
         // The aux bodies registered before the refused one leave again.
-        for (CCollectionRef<IAuxBody>& aux : m_auxBodies)
+        for (CCollectionRef<IAuxBody>& aux : AuxBodies())
             aux.SetCollection(nullptr);
         throw;
     }
@@ -316,7 +508,7 @@ void CBlock::OnAttach()
 
 void CBlock::OnDetach()
 {
-    for (CCollectionRef<IAuxBody>& aux : m_auxBodies)
+    for (CCollectionRef<IAuxBody>& aux : AuxBodies())
         aux.SetCollection(nullptr);
     DetachFromDocument();
 }
@@ -325,8 +517,8 @@ void CBlock::InsertAuxBody(IAuxBody* aux, int index)
 {
     KORV_ASSERT(aux && index >= 0 && index <= GetAuxBodyCount());
     CObjectCollection<IAuxBody>* auxBodies =
-        m_attached ? &CTextDocument::FromInterface(GetAttributeDocument()).GetAuxBodies() : nullptr;
-    m_auxBodies.insert(m_auxBodies.begin() + index, CCollectionRef<IAuxBody>(aux, auxBodies));
+        IsAttached() ? &CTextDocument::FromInterface(GetAttributeDocument()).GetAuxBodies() : nullptr;
+    AuxBodies().insert(AuxBodies().begin() + index, CCollectionRef<IAuxBody>(aux, auxBodies));
     NoteAuxBodiesChanged();
 }
 
@@ -338,7 +530,7 @@ void CBlock::NoteAuxBodiesChanged() const
 
 void CBlock::AssertValid() const
 {
-    for (const CCollectionRef<IAuxBody>& aux : m_auxBodies)
+    for (const CCollectionRef<IAuxBody>& aux : AuxBodies())
         KORV_ASSERT(CTextDocument::FromInterface(GetAttributeDocument()).GetAuxBodies().IndexOf(aux.Get()) >= 0);
     for (CBlock* child = m_firstChild.Get(); child; child = child->m_next.Get())
     {
@@ -370,7 +562,7 @@ bool CBlock::CanRemoveEmptyChild(IBlock* child) const
     bool keep = !emptied->m_firstChild && own && (own->Mask & 0x10) && !(own->Flags & 0x10) &&
                 HasFlag10(m_parent->GetBlockFormat(true)) &&
                 (!emptied->m_next || HasFlag10(emptied->m_next->GetBlockFormat(true))) &&
-                (!emptied->m_previous || HasFlag10(emptied->m_previous->GetBlockFormat(true)));
+                (!emptied->GetPrevious() || HasFlag10(emptied->GetPrevious()->GetBlockFormat(true)));
     return !keep && m_parent->CanRemoveEmptyChild(child);
 }
 
@@ -381,7 +573,7 @@ bool CBlock::CanContainChild(IBlock*) const
 
 bool CBlock::IsOnlyChildChain() const
 {
-    if (m_previous || m_next || !m_parent)
+    if (GetPrevious() || m_next || !m_parent)
         return false;
     return m_parent->IsOnlyChildChain();
 }
@@ -481,13 +673,13 @@ void CBlock::SetBlockFormat(const CBlockFormat& format)
 
 int CBlock::GetAuxBodyCount() const
 {
-    return static_cast<int>(m_auxBodies.size());
+    return static_cast<int>(AuxBodies().size());
 }
 
 IAuxBody* CBlock::GetAuxBody(int index) const
 {
     KORV_ASSERT(index >= 0 && index < GetAuxBodyCount());
-    return m_auxBodies[static_cast<size_t>(index)].Get();
+    return AuxBodies()[static_cast<size_t>(index)].Get();
 }
 
 CParagraph* CBlock::FindParagraph(bool last)

@@ -29,7 +29,7 @@ IAuxBody* CBlock::CreateAuxBody()
     if (Korv::CPtr<ITextRange> range = GetRange())
         index = CTextDocument::FromInterface(GetAttributeDocument()).GetAuxBodyInsertIndex(range->GetStart());
     Korv::CPtr<CAuxBody> aux(new CAuxBody(this, CAuxBody::anchorBlock, index));
-    m_auxBodies.emplace_back(aux.Get(), AuxCollectionOf(GetAttributeDocument(), m_attached));
+    AuxBodies().emplace_back(aux.Get(), AuxCollectionOf(GetAttributeDocument(), IsAttached()));
     NoteAuxBodiesChanged();
     return aux.Get();
 }
@@ -37,18 +37,18 @@ IAuxBody* CBlock::CreateAuxBody()
 void CBlock::DeleteAuxBody(IAuxBody* aux)
 {
     // Looked for from the newest, which is what deleting them all in reading order meets first.
-    auto it = std::find_if(m_auxBodies.rbegin(), m_auxBodies.rend(),
+    auto it = std::find_if(AuxBodies().rbegin(), AuxBodies().rend(),
                            [&](const CCollectionRef<IAuxBody>& entry) { return entry.Get() == aux; });
-    KORV_ASSERT(it != m_auxBodies.rend());
+    KORV_ASSERT(it != AuxBodies().rend());
     const auto at = std::prev(it.base());
-    RecordDeleteAuxBlockUndo(GetAttributeDocument(), this, aux, static_cast<int>(at - m_auxBodies.begin()));
-    m_auxBodies.erase(at);
+    RecordDeleteAuxBlockUndo(GetAttributeDocument(), this, aux, static_cast<int>(at - AuxBodies().begin()));
+    AuxBodies().erase(at);
     NoteAuxBodiesChanged();
 }
 
 void CBlock::Simplify(ISimplifyCallback*, int flags)
 {
-    m_auxBodies.clear();
+    AuxBodies().clear();
     NoteAuxBodiesChanged();
     RemoveAllAttributes();
     if (flags & simplifyStrip)
@@ -79,7 +79,7 @@ bool CBlock::CopyFrom(CBlock* source, bool withContent, bool share)
                                  { SetAttribute(name, value); });
     else if (withContent)
     {
-        m_auxBodies.clear();
+        AuxBodies().clear();
         NoteAuxBodiesChanged();
         source->CopyContentTo(this, 0);
     }
@@ -98,12 +98,12 @@ void CBlock::CopyContentTo(CBlock* target, int) const
         target->SetCharFormat(*m_charFormat);
     if (m_blockFormat)
         target->SetBlockFormat(*m_blockFormat);
-    for (const CCollectionRef<IAuxBody>& entry : m_auxBodies)
+    for (const CCollectionRef<IAuxBody>& entry : AuxBodies())
     {
         auto* aux = dynamic_cast<CAuxBody*>(entry.Get());
         KORV_ASSERT(aux);
         Korv::CPtr<CAuxBody> copy = aux->DuplicateOnce();
-        target->m_auxBodies.emplace_back(copy.Get(), AuxCollectionOf(target->GetAttributeDocument(), target->m_attached));
+        target->AuxBodies().emplace_back(copy.Get(), AuxCollectionOf(target->GetAttributeDocument(), target->IsAttached()));
         target->NoteAuxBodiesChanged();
     }
 }
@@ -138,10 +138,10 @@ void CBlock::CopyFormatsTo(CBlock* target) const
 void CBlock::MoveAuxBodiesTo(CBlock* target, bool withAuxBodies) const
 {
     if (withAuxBodies)
-        for (const CCollectionRef<IAuxBody>& entry : m_auxBodies)
+        for (const CCollectionRef<IAuxBody>& entry : AuxBodies())
         {
-            target->m_auxBodies.emplace_back(entry.Get(),
-                                             AuxCollectionOf(target->GetAttributeDocument(), target->m_attached));
+            target->AuxBodies().emplace_back(entry.Get(),
+                                             AuxCollectionOf(target->GetAttributeDocument(), target->IsAttached()));
             if (auto* aux = dynamic_cast<CAuxBody*>(entry.Get()))
                 aux->SetAnchorBlock(target);
             target->NoteAuxBodiesChanged();
@@ -154,7 +154,7 @@ Korv::CPtr<IAttributePattern> CBlock::CreateAttributePattern()
     KORV_ASSERT(GetAttributeDocument());
     Korv::CPtr<CAttributePattern> pattern(new CAttributePattern(&CTextDocument::FromInterface(GetAttributeDocument())));
     pattern->CollectNamedAttributes(*this);
-    pattern->AddObjects(m_auxBodies.Items());
+    pattern->AddObjects(AuxBodies().Items());
     return Korv::CPtr<IAttributePattern>(pattern.Get());
 }
 

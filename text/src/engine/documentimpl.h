@@ -196,6 +196,7 @@ public:
     // Fired by the block tree for every block that becomes attached or stops being attached.
     void NotifyBlockAttached(IBlock* parent, IBlock* block);
     void NotifyBlockDetached(IBlock* parent, IBlock* block);
+    bool HasTextListeners() const { return GetListenerCount() > 0; }
     // Called by a paragraph's attach and detach: a paragraph beyond the limit is refused with
     // ERR_TEXT_TOO_LARGE before anything is counted.
     void CountAttachedParagraph();

@@ -41,8 +41,7 @@ inline constexpr int paragraphWithMark = 0x20;
 
 class TEXT_API CParagraph : public CBlock,
                             public virtual IParagraph,
-                            public CNotifySourceImpl<INotifySource<IParagraphNotification>>,
-                            public IObjectCallback
+                            public CHeldNotifySourceImpl<IParagraphNotification>
 {
 public:
     CParagraph();
@@ -53,8 +52,8 @@ public:
 
     using CBlock::AddListener;
     using CBlock::RemoveListener;
-    using CNotifySourceImpl<INotifySource<IParagraphNotification>>::AddListener;
-    using CNotifySourceImpl<INotifySource<IParagraphNotification>>::RemoveListener;
+    using CHeldNotifySourceImpl<IParagraphNotification>::AddListener;
+    using CHeldNotifySourceImpl<IParagraphNotification>::RemoveListener;
 
     // The engine's paragraph behind an interface pointer; null or another class is an internal
     // error.
@@ -187,7 +186,7 @@ public:
     void JoinSpanningObjectRuns();
     // The value an object laid onto [begin, end) becomes, so that a name stays held by one object
     // over one stretch of text; null drops it.
-    Korv::IObject* TranslateObject(Korv::IObject* value, int begin, int end) override;
+    Korv::IObject* TranslateObject(Korv::IObject* value, int begin, int end);
 
     // Order keys.
     std::uint64_t GetOrderKey() const { return m_orderKey; }
@@ -232,8 +231,12 @@ public:
     void PrependChild(IBlock* block) override;
     void AppendChild(IBlock* block) override;
 
+protected:
+    using CBlock::HeldListeners;
+    CListenerArray<void>* HeldListeners(IParagraphNotification*, bool make) override { return KindListeners(make); }
+
 private:
-    using CParagraphSource = CNotifySourceImpl<INotifySource<IParagraphNotification>>;
+    using CParagraphSource = CHeldNotifySourceImpl<IParagraphNotification>;
     template <class... P, class... A> void Fire(void (IParagraphNotification::*operation)(P...), A&&... args)
     {
         CParagraphSource::Notify(operation, static_cast<IParagraph*>(this), std::forward<A>(args)...);

@@ -23,7 +23,7 @@ inline constexpr long long maxTableGridSlots = 1LL << 22;
 
 class TEXT_API CTableCell : public CBlock,
                             public virtual ITableCell,
-                            public CNotifySourceImpl<INotifySource<ITableCellNotification>>
+                            public CHeldNotifySourceImpl<ITableCellNotification>
 {
 public:
     Korv::CPoint GetPosition() const override { return m_position; }
@@ -42,8 +42,12 @@ public:
     void CorrectGeometry();
     void Serialize(Korv::CArchive& ar) override;
 
+protected:
+    using CBlock::HeldListeners;
+    CListenerArray<void>* HeldListeners(ITableCellNotification*, bool make) override { return KindListeners(make); }
+
 private:
-    using CCellSource = CNotifySourceImpl<INotifySource<ITableCellNotification>>;
+    using CCellSource = CHeldNotifySourceImpl<ITableCellNotification>;
 
     Korv::CPoint m_position;
     Korv::CSize m_span;

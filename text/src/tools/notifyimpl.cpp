@@ -2,6 +2,23 @@
 
 namespace Text
 {
+void AddGenericListener(CListenerArray<void>& listeners, bool released, Korv::IObject* listener)
+{
+    KORV_ASSERT(!released);
+    KORV_ASSERT(dynamic_cast<IGenericNotifyListener*>(listener) != nullptr);
+    listeners.Add(listener);
+}
+
+void ReleaseGenericListeners(CListenerArray<void>* listeners, Korv::IObject* source)
+{
+    if (!listeners)
+        return;
+    listeners->ForEachUnguarded(
+        [&](void* listener)
+        { dynamic_cast<IGenericNotifyListener&>(*static_cast<Korv::IObject*>(listener)).OnSourceReleased(source); });
+    listeners->Clear();
+}
+
 CGenericNotifySourceImpl::~CGenericNotifySourceImpl() = default;
 
 void CGenericNotifySourceImpl::AddListener(Korv::IObject* listener)

@@ -103,6 +103,35 @@ private:
     CListenerArray<T> m_listeners;
 };
 
+// A typed source whose listener array its owner keeps: an owner with several sources that are
+// seldom listened to keeps all their arrays behind one pointer of its own. The array holds the
+// listeners as void*, each converted from and back to T*.
+template <class T> class CHeldNotifySourceImpl : public INotifySource<T>
+{
+public:
+    void AddListener(T* listener) override { HeldListeners(static_cast<T*>(nullptr), true)->Add(listener); }
+    void RemoveListener(T* listener) override
+    {
+        if (CListenerArray<void>* listeners = HeldListeners(static_cast<T*>(nullptr), false))
+            listeners->Remove(listener);
+    }
+
+protected:
+    template <class... P, class... A> void Notify(void (T::*operation)(P...), A&&... args)
+    {
+        if (CListenerArray<void>* listeners = HeldListeners(static_cast<T*>(nullptr), false))
+            listeners->ForEach([&](void* listener) { (static_cast<T*>(listener)->*operation)(args...); });
+    }
+    // The owner's array for this source; with make it is made when missing, else null then. The
+    // tag only tells one source's array from another's.
+    virtual CListenerArray<void>* HeldListeners(T* tag, bool make) = 0;
+};
+
+// The generic source's rules, for owners that keep the listener array themselves.
+TEXT_API void AddGenericListener(CListenerArray<void>& listeners, bool released, Korv::IObject* listener);
+// Tells every listener once, in order, then forgets them; the listeners' exceptions are not caught.
+TEXT_API void ReleaseGenericListeners(CListenerArray<void>* listeners, Korv::IObject* source);
+
 class TEXT_API CGenericNotifySourceImpl : public IGenericNotifySource
 {
 public:
