@@ -62,14 +62,31 @@ TMarkupAction CMarkupPreprocessor::DecideStartElement(const Korv::CUnicodeString
 {
     removed.clear();
     m_states.emplace_back();
-    ReadDeclarations(m_states.back(), attributes);
+    // Each attribute's namespace is asked for once. Declarations and mc: attributes have one, so
+    // an element whose attributes have none declares nothing and loses nothing.
+    const int count = attributes.GetCount();
+    m_attributeUris.resize(static_cast<size_t>(count));
+    bool anyNamespace = false;
+    for (int i = 0; i < count; ++i)
+    {
+        Korv::CUnicodeString& uri = m_attributeUris[static_cast<size_t>(i)];
+        uri = attributes.GetNamespaceUri(i);
+        anyNamespace = anyNamespace || !uri.IsEmpty();
+    }
+    if (anyNamespace)
+    {
+        CElementState& state = m_states.back();
+        ReadDeclarations(state, attributes);
+        state.holdsLists = !state.ignorable.empty() || !state.processContent.empty() || !state.mustUnderstand.empty();
+        m_statesWithLists += state.holdsLists ? 1 : 0;
+    }
 
     if (namespaceUri == MarkupCompatibilityNamespaceUri)
         return GetAlternateContentAction(localName);
     const TMarkupAction action = DecideElement(namespaceUri, localName);
-    if (action == actionKeep)
-        for (int i = 0, count = attributes.GetCount(); i < count; ++i)
-            if (const Korv::CUnicodeString uri = attributes.GetNamespaceUri(i);
+    if (action == actionKeep && anyNamespace)
+        for (int i = 0; i < count; ++i)
+            if (const Korv::CUnicodeString& uri = m_attributeUris[static_cast<size_t>(i)];
                 uri == MarkupCompatibilityNamespaceUri || IsIgnorable(uri))
                 removed.push_back(i);
     return action;
@@ -79,6 +96,7 @@ void CMarkupPreprocessor::Pop()
 {
     if (m_states.empty())
         KORV_INTERNAL_ERROR();
+    m_statesWithLists -= m_states.back().holdsLists ? 1 : 0;
     m_states.pop_back();
 }
 
@@ -86,7 +104,7 @@ void CMarkupPreprocessor::ReadDeclarations(CElementState& state, const CXMLAttri
 {
     const int count = attributes.GetCount();
     for (int i = 0; i < count; ++i)
-        if (attributes.GetNamespaceUri(i) == XmlnsNamespaceUri && !(attributes.GetLocalName(i) == u"xmlns"))
+        if (m_attributeUris[static_cast<size_t>(i)] == XmlnsNamespaceUri && !(attributes.GetLocalName(i) == u"xmlns"))
         {
             const Korv::CUnicodeString prefix = attributes.GetLocalName(i);
             auto same = std::find_if(state.prefixes.begin(), state.prefixes.end(),
@@ -98,7 +116,7 @@ void CMarkupPreprocessor::ReadDeclarations(CElementState& state, const CXMLAttri
         }
     for (int i = 0; i < count; ++i)
     {
-        if (!(attributes.GetNamespaceUri(i) == MarkupCompatibilityNamespaceUri))
+        if (!(m_attributeUris[static_cast<size_t>(i)] == MarkupCompatibilityNamespaceUri))
             continue;
         const Korv::CUnicodeString name = attributes.GetLocalName(i);
         const Korv::CArray<Korv::CUnicodeString> items = SplitList(attributes.GetValue(i));
@@ -138,6 +156,8 @@ Korv::CUnicodeString CMarkupPreprocessor::ResolvePrefix(const Korv::CUnicodeStri
 
 bool CMarkupPreprocessor::IsIgnorable(const Korv::CUnicodeString& namespaceUri) const
 {
+    if (m_statesWithLists == 0)
+        return false;
     return std::any_of(m_states.begin(), m_states.end(),
                        [&](const CElementState& state) { return Contains(state.ignorable, namespaceUri); });
 }
@@ -145,6 +165,8 @@ bool CMarkupPreprocessor::IsIgnorable(const Korv::CUnicodeString& namespaceUri) 
 TMarkupAction CMarkupPreprocessor::DecideElement(const Korv::CUnicodeString& namespaceUri,
                                                  const Korv::CUnicodeString& localName) const
 {
+    if (m_statesWithLists == 0)
+        return actionKeep;
     for (const CElementState& state : m_states)
         if (Contains(state.mustUnderstand, namespaceUri))
             Korv::GenerateCheck(Quillex::ERR_QLX_UNSUPPORTED_FILE_FORMAT, {}, {}, {});
@@ -226,7 +248,7 @@ bool CParserPreprocessor::CParsingContextWrapper::IsCurrentPath(const Korv::CUni
     Real();
     const int length = path.Length();
     const int start = m_path.Length() - length;
-    if (start < 0 || !(m_path.Mid(start) == path))
+    if (start < 0 || m_path.Std().compare(static_cast<size_t>(start), static_cast<size_t>(length), path.Std()) != 0)
         return false;
     return (length > 0 && path[0] == u'/') || (start > 0 && m_path[start - 1] == u'/');
 }
