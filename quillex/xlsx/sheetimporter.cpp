@@ -112,11 +112,16 @@ const CCellTextFormatter::CFormat& CCellTextFormatter::GetFormat(int style) cons
 
 const CUnicodeString& CCellTextFormatter::GetText(const CCellProperties& properties) const
 {
+    int style = 0;
+    return GetText(properties, FindDecimal(properties.CellAttributes, u"s", style) ? &style : nullptr);
+}
+
+const CUnicodeString& CCellTextFormatter::GetText(const CCellProperties& properties, const int* style) const
+{
     double number = 0;
     if (!properties.Value.Value(number))
         return properties.Value;
-    int style = 0;
-    const CFormat& format = FindDecimal(properties.CellAttributes, u"s", style) ? GetFormat(style) : m_plain;
+    const CFormat& format = style ? GetFormat(*style) : m_plain;
     Quillex::FormatSpreadsheetValue(format.Format, format.Look, number, m_text);
     return m_text;
 }
@@ -820,7 +825,8 @@ void CSheetImporter::FillPlace(const CCellRecord& record, const Korv::CPoint& po
     const Text::CBlockFormat* block = &noBlockFormat;
     const Text::CCharFormat* font = &noCharFormat;
     int style = 0;
-    if (FindDecimal(properties->CellAttributes, u"s", style))
+    const bool styled = FindDecimal(properties->CellAttributes, u"s", style);
+    if (styled)
     {
         block = &m_styles.GetCellBlockFormat(style);
         font = &m_styles.GetCellCharFormat(style);
@@ -884,7 +890,7 @@ void CSheetImporter::FillPlace(const CCellRecord& record, const Korv::CPoint& po
         Text::ITextDocument* document = paragraph->GetDocument();
         if (!document)
             KORV_INTERNAL_ERROR();
-        const CUnicodeString& text = m_formatter.GetText(*properties);
+        const CUnicodeString& text = m_formatter.GetText(*properties, styled ? &style : nullptr);
         if (!text.IsEmpty())
         {
             if (m_insertAt)

@@ -75,6 +75,8 @@ public:
 
     // Valid until the next call and while the properties live.
     const Korv::CUnicodeString& GetText(const CCellProperties& properties) const;
+    // The same for a cell whose s is read already: style is null without one.
+    const Korv::CUnicodeString& GetText(const CCellProperties& properties, const int* style) const;
 
 private:
     struct CFormat
