@@ -22,6 +22,49 @@ namespace
     Korv::GenerateCheck(Quillex::ERR_QLX_FILE_CORRUPT, {}, {}, {});
 }
 
+// Asked for every element: held as strings, so that most comparisons stop at the length.
+const Korv::CUnicodeString& MarkupCompatibilityUri()
+{
+    static const Korv::CUnicodeString uri(MarkupCompatibilityNamespaceUri);
+    return uri;
+}
+
+const Korv::CUnicodeString& XmlnsUri()
+{
+    static const Korv::CUnicodeString uri(XmlnsNamespaceUri);
+    return uri;
+}
+
+// An element's namespace name and local name, as the map's GetElementNamespaceUri and
+// GetXmlLocalName give them, referred to rather than copied: both are asked for at every tag.
+class CElementName
+{
+public:
+    CElementName(const CXMLNamespacesMap& map, const Korv::CUnicodeString& qualifiedName)
+    {
+        const int colon = qualifiedName.Find(u':');
+        if (colon < 0)
+        {
+            m_uri = &map.GetDefaultNamespaceUri();
+            m_local = &qualifiedName;
+            return;
+        }
+        m_uri = colon == 0 ? &map.GetDefaultNamespaceUri() : &map.GetNamespaceUri(qualifiedName.Left(colon));
+        m_ownLocal = qualifiedName.Mid(colon + 1);
+        m_local = &m_ownLocal;
+    }
+    CElementName(const CElementName&) = delete;
+    CElementName& operator=(const CElementName&) = delete;
+
+    const Korv::CUnicodeString& Uri() const { return *m_uri; }
+    const Korv::CUnicodeString& Local() const { return *m_local; }
+
+private:
+    const Korv::CUnicodeString* m_uri;
+    const Korv::CUnicodeString* m_local;
+    Korv::CUnicodeString m_ownLocal;
+};
+
 bool Contains(const std::vector<Korv::CUnicodeString>& list, const Korv::CUnicodeString& value)
 {
     return std::find(list.begin(), list.end(), value) != list.end();
@@ -81,13 +124,13 @@ TMarkupAction CMarkupPreprocessor::DecideStartElement(const Korv::CUnicodeString
         m_statesWithLists += state.holdsLists ? 1 : 0;
     }
 
-    if (namespaceUri == MarkupCompatibilityNamespaceUri)
+    if (namespaceUri == MarkupCompatibilityUri())
         return GetAlternateContentAction(localName);
     const TMarkupAction action = DecideElement(namespaceUri, localName);
     if (action == actionKeep && anyNamespace)
         for (int i = 0; i < count; ++i)
             if (const Korv::CUnicodeString& uri = m_attributeUris[static_cast<size_t>(i)];
-                uri == MarkupCompatibilityNamespaceUri || IsIgnorable(uri))
+                uri == MarkupCompatibilityUri() || IsIgnorable(uri))
                 removed.push_back(i);
     return action;
 }
@@ -104,7 +147,7 @@ void CMarkupPreprocessor::ReadDeclarations(CElementState& state, const CXMLAttri
 {
     const int count = attributes.GetCount();
     for (int i = 0; i < count; ++i)
-        if (m_attributeUris[static_cast<size_t>(i)] == XmlnsNamespaceUri && !(attributes.GetLocalName(i) == u"xmlns"))
+        if (m_attributeUris[static_cast<size_t>(i)] == XmlnsUri() && !(attributes.GetLocalName(i) == u"xmlns"))
         {
             const Korv::CUnicodeString prefix = attributes.GetLocalName(i);
             auto same = std::find_if(state.prefixes.begin(), state.prefixes.end(),
@@ -116,7 +159,7 @@ void CMarkupPreprocessor::ReadDeclarations(CElementState& state, const CXMLAttri
         }
     for (int i = 0; i < count; ++i)
     {
-        if (!(m_attributeUris[static_cast<size_t>(i)] == MarkupCompatibilityNamespaceUri))
+        if (!(m_attributeUris[static_cast<size_t>(i)] == MarkupCompatibilityUri()))
             continue;
         const Korv::CUnicodeString name = attributes.GetLocalName(i);
         const Korv::CArray<Korv::CUnicodeString> items = SplitList(attributes.GetValue(i));
@@ -296,8 +339,8 @@ void CParserPreprocessor::SetParsingContext(IParsingContext* context)
 void CParserPreprocessor::StartElement(const Korv::CUnicodeString& qualifiedName, CXMLAttributesBase& attributes,
                                        IElementParsingControl& control)
 {
-    StartCore(m_map->GetElementNamespaceUri(qualifiedName), GetXmlLocalName(qualifiedName), qualifiedName, attributes,
-              control);
+    const CElementName name(*m_map, qualifiedName);
+    StartCore(name.Uri(), name.Local(), qualifiedName, attributes, control);
 }
 
 void CParserPreprocessor::Characters(const Korv::CUnicodeString& text)
@@ -307,7 +350,8 @@ void CParserPreprocessor::Characters(const Korv::CUnicodeString& text)
 
 void CParserPreprocessor::EndElement(const Korv::CUnicodeString& qualifiedName)
 {
-    EndCore(m_map->GetElementNamespaceUri(qualifiedName), GetXmlLocalName(qualifiedName), qualifiedName);
+    const CElementName name(*m_map, qualifiedName);
+    EndCore(name.Uri(), name.Local(), qualifiedName);
 }
 
 void CParserPreprocessor::ProcessCollectedElement(const CXMLElement& element)

@@ -130,15 +130,14 @@ namespace
 {
 // Whether the c element's r, if it has one, names its place as it would be written again: the
 // letters are always written alike, the number without leading zeros.
-bool HasPlainPlace(const CXMLAttributesBase& attributes, const Korv::CPoint& point)
+bool HasPlainPlace(const CUnicodeString* reference, const Korv::CPoint& point)
 {
-    CUnicodeString text;
-    if (!attributes.FindAttribute(u"r", text))
+    if (!reference)
         return true;
     Korv::CPoint parsed;
-    if (!ParseCellReference(text, parsed) || parsed != point)
+    if (!ParseCellReference(*reference, parsed) || parsed != point)
         return false;
-    for (const char16_t unit : text.Std())
+    for (const char16_t unit : reference->Std())
         if (unit < u'A' || unit > u'Z')
             return unit != u'0';
     return false;
@@ -275,8 +274,11 @@ bool CSheetImporter::IsBlankRowLike(const CRowRecord& earlier, const CRowRecord&
 
 void CSheetImporter::OnCellStart(CXMLAttributesBase& attributes)
 {
-    m_cursor.NextCell(attributes);
+    CUnicodeString text;
+    const CUnicodeString* reference = attributes.FindAttribute(u"r", text) ? &text : nullptr;
+    m_cursor.NextCell(reference);
     const Korv::CPoint point(m_cursor.Column, m_cursor.Row);
+    const bool plainPlace = HasPlainPlace(reference, point);
     m_textChild = 0;
     m_cell = nullptr;
     m_joining = false;
@@ -286,7 +288,7 @@ void CSheetImporter::OnCellStart(CXMLAttributesBase& attributes)
     {
         const CCellRecord& last = m_cellRecords.back();
         if (!last.HasContent && last.PlainPlace && last.Point.y == point.y && last.Point.x + last.Count == point.x &&
-            HasPlainPlace(attributes, point) && AlikeButForPlace(m_lastBlank, attributes))
+            plainPlace && AlikeButForPlace(m_lastBlank, attributes))
         {
             m_joining = true;
             return;
@@ -295,7 +297,7 @@ void CSheetImporter::OnCellStart(CXMLAttributesBase& attributes)
     CountRecord();
     Korv::CPtr<CCellProperties> properties(new CCellProperties);
     properties->CellAttributes.CopyFrom(attributes);
-    m_cellRecords.push_back({point, 1, properties, nullptr, nullptr, nullptr, false, HasPlainPlace(attributes, point)});
+    m_cellRecords.push_back({point, 1, properties, nullptr, nullptr, nullptr, false, plainPlace});
     m_cell = &m_cellRecords.back();
 }
 
