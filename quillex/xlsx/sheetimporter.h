@@ -17,7 +17,6 @@
 #include <text/position.h>
 
 #include <korv/geometry.h>
-#include <korv/hashmap.h>
 #include <korv/object.h>
 
 #include <cstdint>
