@@ -22,6 +22,49 @@ namespace
     Korv::GenerateCheck(Quillex::ERR_QLX_FILE_CORRUPT, {}, {}, {});
 }
 
+// Asked for every element: held as strings, so that most comparisons stop at the length.
+const Korv::CUnicodeString& MarkupCompatibilityUri()
+{
+    static const Korv::CUnicodeString uri(MarkupCompatibilityNamespaceUri);
+    return uri;
+}
+
+const Korv::CUnicodeString& XmlnsUri()
+{
+    static const Korv::CUnicodeString uri(XmlnsNamespaceUri);
+    return uri;
+}
+
+// An element's namespace name and local name, as the map's GetElementNamespaceUri and
+// GetXmlLocalName give them, referred to rather than copied: both are asked for at every tag.
+class CElementName
+{
+public:
+    CElementName(const CXMLNamespacesMap& map, const Korv::CUnicodeString& qualifiedName)
+    {
+        const int colon = qualifiedName.Find(u':');
+        if (colon < 0)
+        {
+            m_uri = &map.GetDefaultNamespaceUri();
+            m_local = &qualifiedName;
+            return;
+        }
+        m_uri = colon == 0 ? &map.GetDefaultNamespaceUri() : &map.GetNamespaceUri(qualifiedName.Left(colon));
+        m_ownLocal = qualifiedName.Mid(colon + 1);
+        m_local = &m_ownLocal;
+    }
+    CElementName(const CElementName&) = delete;
+    CElementName& operator=(const CElementName&) = delete;
+
+    const Korv::CUnicodeString& Uri() const { return *m_uri; }
+    const Korv::CUnicodeString& Local() const { return *m_local; }
+
+private:
+    const Korv::CUnicodeString* m_uri;
+    const Korv::CUnicodeString* m_local;
+    Korv::CUnicodeString m_ownLocal;
+};
+
 bool Contains(const std::vector<Korv::CUnicodeString>& list, const Korv::CUnicodeString& value)
 {
     return std::find(list.begin(), list.end(), value) != list.end();
@@ -62,15 +105,32 @@ TMarkupAction CMarkupPreprocessor::DecideStartElement(const Korv::CUnicodeString
 {
     removed.clear();
     m_states.emplace_back();
-    ReadDeclarations(m_states.back(), attributes);
+    // Each attribute's namespace is asked for once. Declarations and mc: attributes have one, so
+    // an element whose attributes have none declares nothing and loses nothing.
+    const int count = attributes.GetCount();
+    m_attributeUris.resize(static_cast<size_t>(count));
+    bool anyNamespace = false;
+    for (int i = 0; i < count; ++i)
+    {
+        Korv::CUnicodeString& uri = m_attributeUris[static_cast<size_t>(i)];
+        uri = attributes.GetNamespaceUri(i);
+        anyNamespace = anyNamespace || !uri.IsEmpty();
+    }
+    if (anyNamespace)
+    {
+        CElementState& state = m_states.back();
+        ReadDeclarations(state, attributes);
+        state.holdsLists = !state.ignorable.empty() || !state.processContent.empty() || !state.mustUnderstand.empty();
+        m_statesWithLists += state.holdsLists ? 1 : 0;
+    }
 
-    if (namespaceUri == MarkupCompatibilityNamespaceUri)
+    if (namespaceUri == MarkupCompatibilityUri())
         return GetAlternateContentAction(localName);
     const TMarkupAction action = DecideElement(namespaceUri, localName);
-    if (action == actionKeep)
-        for (int i = 0, count = attributes.GetCount(); i < count; ++i)
-            if (const Korv::CUnicodeString uri = attributes.GetNamespaceUri(i);
-                uri == MarkupCompatibilityNamespaceUri || IsIgnorable(uri))
+    if (action == actionKeep && anyNamespace)
+        for (int i = 0; i < count; ++i)
+            if (const Korv::CUnicodeString& uri = m_attributeUris[static_cast<size_t>(i)];
+                uri == MarkupCompatibilityUri() || IsIgnorable(uri))
                 removed.push_back(i);
     return action;
 }
@@ -79,6 +139,7 @@ void CMarkupPreprocessor::Pop()
 {
     if (m_states.empty())
         KORV_INTERNAL_ERROR();
+    m_statesWithLists -= m_states.back().holdsLists ? 1 : 0;
     m_states.pop_back();
 }
 
@@ -86,7 +147,7 @@ void CMarkupPreprocessor::ReadDeclarations(CElementState& state, const CXMLAttri
 {
     const int count = attributes.GetCount();
     for (int i = 0; i < count; ++i)
-        if (attributes.GetNamespaceUri(i) == XmlnsNamespaceUri && !(attributes.GetLocalName(i) == u"xmlns"))
+        if (m_attributeUris[static_cast<size_t>(i)] == XmlnsUri() && !(attributes.GetLocalName(i) == u"xmlns"))
         {
             const Korv::CUnicodeString prefix = attributes.GetLocalName(i);
             auto same = std::find_if(state.prefixes.begin(), state.prefixes.end(),
@@ -98,7 +159,7 @@ void CMarkupPreprocessor::ReadDeclarations(CElementState& state, const CXMLAttri
         }
     for (int i = 0; i < count; ++i)
     {
-        if (!(attributes.GetNamespaceUri(i) == MarkupCompatibilityNamespaceUri))
+        if (!(m_attributeUris[static_cast<size_t>(i)] == MarkupCompatibilityUri()))
             continue;
         const Korv::CUnicodeString name = attributes.GetLocalName(i);
         const Korv::CArray<Korv::CUnicodeString> items = SplitList(attributes.GetValue(i));
@@ -138,6 +199,8 @@ Korv::CUnicodeString CMarkupPreprocessor::ResolvePrefix(const Korv::CUnicodeStri
 
 bool CMarkupPreprocessor::IsIgnorable(const Korv::CUnicodeString& namespaceUri) const
 {
+    if (m_statesWithLists == 0)
+        return false;
     return std::any_of(m_states.begin(), m_states.end(),
                        [&](const CElementState& state) { return Contains(state.ignorable, namespaceUri); });
 }
@@ -145,6 +208,8 @@ bool CMarkupPreprocessor::IsIgnorable(const Korv::CUnicodeString& namespaceUri) 
 TMarkupAction CMarkupPreprocessor::DecideElement(const Korv::CUnicodeString& namespaceUri,
                                                  const Korv::CUnicodeString& localName) const
 {
+    if (m_statesWithLists == 0)
+        return actionKeep;
     for (const CElementState& state : m_states)
         if (Contains(state.mustUnderstand, namespaceUri))
             Korv::GenerateCheck(Quillex::ERR_QLX_UNSUPPORTED_FILE_FORMAT, {}, {}, {});
@@ -226,7 +291,7 @@ bool CParserPreprocessor::CParsingContextWrapper::IsCurrentPath(const Korv::CUni
     Real();
     const int length = path.Length();
     const int start = m_path.Length() - length;
-    if (start < 0 || !(m_path.Mid(start) == path))
+    if (start < 0 || m_path.Std().compare(static_cast<size_t>(start), static_cast<size_t>(length), path.Std()) != 0)
         return false;
     return (length > 0 && path[0] == u'/') || (start > 0 && m_path[start - 1] == u'/');
 }
@@ -274,8 +339,8 @@ void CParserPreprocessor::SetParsingContext(IParsingContext* context)
 void CParserPreprocessor::StartElement(const Korv::CUnicodeString& qualifiedName, CXMLAttributesBase& attributes,
                                        IElementParsingControl& control)
 {
-    StartCore(m_map->GetElementNamespaceUri(qualifiedName), GetXmlLocalName(qualifiedName), qualifiedName, attributes,
-              control);
+    const CElementName name(*m_map, qualifiedName);
+    StartCore(name.Uri(), name.Local(), qualifiedName, attributes, control);
 }
 
 void CParserPreprocessor::Characters(const Korv::CUnicodeString& text)
@@ -285,7 +350,8 @@ void CParserPreprocessor::Characters(const Korv::CUnicodeString& text)
 
 void CParserPreprocessor::EndElement(const Korv::CUnicodeString& qualifiedName)
 {
-    EndCore(m_map->GetElementNamespaceUri(qualifiedName), GetXmlLocalName(qualifiedName), qualifiedName);
+    const CElementName name(*m_map, qualifiedName);
+    EndCore(name.Uri(), name.Local(), qualifiedName);
 }
 
 void CParserPreprocessor::ProcessCollectedElement(const CXMLElement& element)

@@ -35,6 +35,7 @@ public:
         std::vector<Korv::CUnicodeString> ignorable;
         std::vector<std::pair<Korv::CUnicodeString, Korv::CUnicodeString>> processContent; // URI, local name
         std::vector<Korv::CUnicodeString> mustUnderstand;
+        bool holdsLists = false; // any of the three lists above is set
     };
 
     // Pushes the element's state and decides; a kept element loses its mc: attributes and those of
@@ -55,6 +56,10 @@ private:
     bool IsIgnorable(const Korv::CUnicodeString& namespaceUri) const;
 
     std::vector<CElementState> m_states; // outermost first
+    // With none, no namespace is ignorable nor must be understood: elements are kept as they are.
+    int m_statesWithLists = 0;
+    // The namespaces of the current element's attributes, by index; kept to spare allocations.
+    std::vector<Korv::CUnicodeString> m_attributeUris;
 };
 
 // An mc: element's action: AlternateContent and Fallback unwrap, Choice is skipped.

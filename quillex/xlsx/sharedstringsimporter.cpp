@@ -50,6 +50,11 @@ void CSharedStringsImporter::CopyString(int index, Text::IParagraph* target) con
     if (!target)
         KORV_INTERNAL_ERROR();
     CheckFileData(index >= 0 && index < GetCount());
-    CopyRichText(m_strings[static_cast<size_t>(index)].Get(), target);
+    if (m_pieces.size() != m_strings.size())
+        m_pieces.resize(m_strings.size());
+    std::optional<std::vector<CRichTextPiece>>& pieces = m_pieces[static_cast<size_t>(index)];
+    if (!pieces)
+        pieces = ReadRichTextPieces(m_strings[static_cast<size_t>(index)].Get());
+    AppendRichTextPieces(*pieces, target);
 }
 } // namespace OXml

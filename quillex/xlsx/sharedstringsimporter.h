@@ -1,11 +1,15 @@
 // The shared strings part, read before any sheet: each si becomes one paragraph of a scratch
-// document, which cells copy run by run.
+// document. A string's runs are read back from it once, when a cell first uses it; each cell then
+// gets them from there.
 #pragma once
 
 #include <xmltools/xmlparser.h>
 
+#include "xlsx/textimporter.h"
+
 #include <korv/object.h>
 
+#include <optional>
 #include <vector>
 
 class IProgressCallback;
@@ -39,6 +43,8 @@ private:
     const CXlsxStyles& m_styles;
     Korv::CPtr<Text::ITextDocument> m_document;
     std::vector<Korv::CPtr<Text::IParagraph>> m_strings;
+    // By index, once read back.
+    mutable std::vector<std::optional<std::vector<CRichTextPiece>>> m_pieces;
     IProgressCallback* m_progress;
 };
 } // namespace OXml

@@ -10,6 +10,7 @@
 #include <text/table.h>
 
 #include <korv/geometry.h>
+#include <korv/hashmap.h>
 #include <korv/object.h>
 
 #include <unordered_map>

@@ -55,11 +55,38 @@ const CUnicodeString& RequirePart(const CUnicodeString& path)
     return path;
 }
 
+bool ByRow(const Korv::CPoint& a, const Korv::CPoint& b)
+{
+    return a.y != b.y ? a.y < b.y : a.x < b.x;
+}
+
 long long CellCount(const Korv::CRect& range)
 {
     return range.IsEmpty() ? 0 : static_cast<long long>(range.Width()) * range.Height();
 }
 } // namespace
+
+CSheetCellMap::CSheetCellMap() = default;
+CSheetCellMap::~CSheetCellMap() = default;
+
+void CSheetCellMap::Reserve(size_t count)
+{
+    m_cells.reserve(count);
+}
+
+void CSheetCellMap::Add(const Korv::CPoint& place, Korv::CPtr<Text::ITableCell> cell)
+{
+    if (!cell || (!m_cells.empty() && !ByRow(m_cells.back().first, place)))
+        KORV_INTERNAL_ERROR();
+    m_cells.emplace_back(place, std::move(cell));
+}
+
+Text::ITableCell* CSheetCellMap::Find(const Korv::CPoint& place) const
+{
+    const auto found = std::lower_bound(m_cells.begin(), m_cells.end(), place,
+                                        [](const auto& entry, const Korv::CPoint& p) { return ByRow(entry.first, p); });
+    return found != m_cells.end() && found->first == place ? found->second.Get() : nullptr;
+}
 
 CCellTextFormatter::CCellTextFormatter(const CXlsxStyles& styles, bool date1904) : m_styles(styles)
 {
@@ -85,11 +112,16 @@ const CCellTextFormatter::CFormat& CCellTextFormatter::GetFormat(int style) cons
 
 const CUnicodeString& CCellTextFormatter::GetText(const CCellProperties& properties) const
 {
+    int style = 0;
+    return GetText(properties, FindDecimal(properties.CellAttributes, u"s", style) ? &style : nullptr);
+}
+
+const CUnicodeString& CCellTextFormatter::GetText(const CCellProperties& properties, const int* style) const
+{
     double number = 0;
     if (!properties.Value.Value(number))
         return properties.Value;
-    int style = 0;
-    const CFormat& format = FindDecimal(properties.CellAttributes, u"s", style) ? GetFormat(style) : m_plain;
+    const CFormat& format = style ? GetFormat(*style) : m_plain;
     Quillex::FormatSpreadsheetValue(format.Format, format.Look, number, m_text);
     return m_text;
 }
@@ -98,15 +130,14 @@ namespace
 {
 // Whether the c element's r, if it has one, names its place as it would be written again: the
 // letters are always written alike, the number without leading zeros.
-bool HasPlainPlace(const CXMLAttributesBase& attributes, const Korv::CPoint& point)
+bool HasPlainPlace(const CUnicodeString* reference, const Korv::CPoint& point)
 {
-    CUnicodeString text;
-    if (!attributes.FindAttribute(u"r", text))
+    if (!reference)
         return true;
     Korv::CPoint parsed;
-    if (!ParseCellReference(text, parsed) || parsed != point)
+    if (!ParseCellReference(*reference, parsed) || parsed != point)
         return false;
-    for (const char16_t unit : text.Std())
+    for (const char16_t unit : reference->Std())
         if (unit < u'A' || unit > u'Z')
             return unit != u'0';
     return false;
@@ -133,11 +164,6 @@ public:
 private:
     std::vector<Korv::CPoint>& m_places;
 };
-
-bool ByRow(const Korv::CPoint& a, const Korv::CPoint& b)
-{
-    return a.y != b.y ? a.y < b.y : a.x < b.x;
-}
 
 bool AlikeButForPlace(const CBlankAttributes& a, const CXMLAttributesBase& b)
 {
@@ -248,8 +274,11 @@ bool CSheetImporter::IsBlankRowLike(const CRowRecord& earlier, const CRowRecord&
 
 void CSheetImporter::OnCellStart(CXMLAttributesBase& attributes)
 {
-    m_cursor.NextCell(attributes);
+    CUnicodeString text;
+    const CUnicodeString* reference = attributes.FindAttribute(u"r", text) ? &text : nullptr;
+    m_cursor.NextCell(reference);
     const Korv::CPoint point(m_cursor.Column, m_cursor.Row);
+    const bool plainPlace = HasPlainPlace(reference, point);
     m_textChild = 0;
     m_cell = nullptr;
     m_joining = false;
@@ -259,7 +288,7 @@ void CSheetImporter::OnCellStart(CXMLAttributesBase& attributes)
     {
         const CCellRecord& last = m_cellRecords.back();
         if (!last.HasContent && last.PlainPlace && last.Point.y == point.y && last.Point.x + last.Count == point.x &&
-            HasPlainPlace(attributes, point) && AlikeButForPlace(m_lastBlank, attributes))
+            plainPlace && AlikeButForPlace(m_lastBlank, attributes))
         {
             m_joining = true;
             return;
@@ -268,7 +297,7 @@ void CSheetImporter::OnCellStart(CXMLAttributesBase& attributes)
     CountRecord();
     Korv::CPtr<CCellProperties> properties(new CCellProperties);
     properties->CellAttributes.CopyFrom(attributes);
-    m_cellRecords.push_back({point, 1, properties, nullptr, nullptr, nullptr, false, HasPlainPlace(attributes, point)});
+    m_cellRecords.push_back({point, 1, properties, nullptr, nullptr, nullptr, false, plainPlace});
     m_cell = &m_cellRecords.back();
 }
 
@@ -447,7 +476,7 @@ void CSheetImporter::BuildTable()
 // of their own nor a merged range takes.
 void CSheetImporter::KeepBlankCells(const CRowRecord& record, CBlankCells& blanks)
 {
-    auto cellsOf = [&](const std::vector<CTaken>* taken) {
+    auto cellsOf = [&](const std::span<const CTaken>* taken) {
         std::vector<CBlankCells::CCellRun> runs;
         auto add = [&](const CCellRecord& cell, int from, int to) {
             if (from < to)
@@ -502,10 +531,23 @@ void CSheetImporter::KeepBlankCells(const CRowRecord& record, CBlankCells& blank
             continue;
         }
         if (m_rows.count(y))
-            keepRows(y, y + 1, true, cellsOf(&m_taken.at(y)));
+        {
+            const std::span<const CTaken> taken = TakenAt(y);
+            keepRows(y, y + 1, true, cellsOf(&taken));
+        }
         ++y;
     }
     keepRows(std::max(record.Row, m_usedRange.bottom), end, false, all);
+}
+
+std::span<const CSheetImporter::CTaken> CSheetImporter::TakenAt(int y) const
+{
+    const auto row = std::lower_bound(m_gridRows.begin(), m_gridRows.end(), y);
+    if (row == m_gridRows.end() || *row != y || m_takenStarts.size() != m_gridRows.size())
+        KORV_INTERNAL_ERROR();
+    const size_t index = static_cast<size_t>(row - m_gridRows.begin());
+    const size_t end = index + 1 < m_takenStarts.size() ? m_takenStarts[index + 1] : m_taken.size();
+    return {m_taken.data() + m_takenStarts[index], end - m_takenStarts[index]};
 }
 
 const std::vector<int>& CSheetImporter::MergesAt(int y) const
@@ -622,6 +664,8 @@ void CSheetImporter::BuildGrid()
     }
     m_mergedRanges = std::move(merged);
     const std::vector<Korv::CPoint> places = CollectOwnPlaces();
+    // Every place of its own and every merged range gets one entry: sized once, never rehashed.
+    m_cells.Reserve(places.size() + m_mergedRanges.size());
     for (const Korv::CPoint& place : places)
         m_gridRows.push_back(place.y);
     for (const Korv::CRect& range : m_mergedRanges)
@@ -651,13 +695,14 @@ void CSheetImporter::BuildGrid()
     size_t nextPlace = 0;
     for (const int y : m_gridRows)
     {
-        std::vector<CTaken>& taken = m_taken[y];
+        const size_t first = m_taken.size();
+        m_takenStarts.push_back(first);
         for (; nextPlace < places.size() && places[nextPlace].y == y; ++nextPlace)
-            taken.push_back({places[nextPlace].x, places[nextPlace].x + 1, -1});
+            m_taken.push_back({places[nextPlace].x, places[nextPlace].x + 1, -1});
         for (const int merge : MergesAt(y))
-            taken.push_back({m_mergedRanges[static_cast<size_t>(merge)].left,
-                             m_mergedRanges[static_cast<size_t>(merge)].right, merge});
-        std::sort(taken.begin(), taken.end());
+            m_taken.push_back({m_mergedRanges[static_cast<size_t>(merge)].left,
+                               m_mergedRanges[static_cast<size_t>(merge)].right, merge});
+        std::sort(m_taken.begin() + static_cast<std::ptrdiff_t>(first), m_taken.end());
     }
 
     static const CUnicodeString blockName(u"ZVK.Text.Block");
@@ -677,16 +722,15 @@ void CSheetImporter::BuildGrid()
         };
         if (nextRow < m_gridRows.size() && m_gridRows[nextRow] == y)
         {
-            for (const CTaken& place : m_taken.at(y))
+            for (const CTaken& place : TakenAt(y))
             {
                 blanksUpTo(place.Left, 1);
                 x = place.Right;
                 if (place.Merge < 0)
-                    m_cells[{place.Left, y}] = AddCell(row.Get(), place.Left, y, 1, 1);
+                    m_cells.Add({place.Left, y}, AddCell(row.Get(), place.Left, y, 1, 1));
                 else if (const Korv::CRect& range = m_mergedRanges[static_cast<size_t>(place.Merge)];
                          range.top == y)
-                    m_cells[range.TopLeft()] =
-                        AddCell(row.Get(), range.left, y, range.Width(), range.Height());
+                    m_cells.Add(range.TopLeft(), AddCell(row.Get(), range.left, y, range.Width(), range.Height()));
                 else
                     continue;
                 hasCell = true;
@@ -754,7 +798,7 @@ void CSheetImporter::FillCell(const CCellRecord& record, int y)
         return;
     const int first = std::max(record.Point.x, m_usedRange.left);
     const int last = std::min(record.Point.x + record.Count, m_usedRange.right);
-    const std::vector<CTaken>& taken = m_taken.at(y);
+    const std::span<const CTaken> taken = TakenAt(y);
     auto place = std::upper_bound(taken.begin(), taken.end(), first,
                                   [](int x, const CTaken& t) { return x < t.Right; });
     for (; place != taken.end() && place->Left < last; ++place)
@@ -783,15 +827,16 @@ void CSheetImporter::FillPlace(const CCellRecord& record, const Korv::CPoint& po
     const Text::CBlockFormat* block = &noBlockFormat;
     const Text::CCharFormat* font = &noCharFormat;
     int style = 0;
-    if (FindDecimal(properties->CellAttributes, u"s", style))
+    const bool styled = FindDecimal(properties->CellAttributes, u"s", style);
+    if (styled)
     {
         block = &m_styles.GetCellBlockFormat(style);
         font = &m_styles.GetCellCharFormat(style);
     }
     Korv::CPtr<Text::ITableCell> cell;
-    if (const auto found = m_cells.find(point); found != m_cells.end())
+    if (Text::ITableCell* found = m_cells.Find(point))
     {
-        cell = found->second;
+        cell = found;
         cell->SetAttribute(cellPropertiesName, properties.Get());
         cell->SetBlockFormat(*block);
         cell->SetCharFormat(*font);
@@ -802,10 +847,9 @@ void CSheetImporter::FillPlace(const CCellRecord& record, const Korv::CPoint& po
         if (merged < 0)
             KORV_INTERNAL_ERROR();
         const Korv::CRect& range = m_mergedRanges[static_cast<size_t>(merged)];
-        const auto topLeft = m_cells.find(range.TopLeft());
-        if (topLeft == m_cells.end())
+        cell = m_cells.Find(range.TopLeft());
+        if (!cell)
             KORV_INTERNAL_ERROR();
-        cell = topLeft->second;
         // A top-left cell without a c element of its own gets empty properties to hold its covered cells.
         auto* owner = dynamic_cast<CCellProperties*>(cell->GetAttribute(cellPropertiesName));
         if (!owner)
@@ -848,7 +892,7 @@ void CSheetImporter::FillPlace(const CCellRecord& record, const Korv::CPoint& po
         Text::ITextDocument* document = paragraph->GetDocument();
         if (!document)
             KORV_INTERNAL_ERROR();
-        const CUnicodeString& text = m_formatter.GetText(*properties);
+        const CUnicodeString& text = m_formatter.GetText(*properties, styled ? &style : nullptr);
         if (!text.IsEmpty())
         {
             if (m_insertAt)
@@ -869,7 +913,7 @@ void CSheetImporter::FillHyperlink(const CHyperlinkRecord& record)
     for (auto y = std::lower_bound(m_gridRows.begin(), m_gridRows.end(), range.top);
          y != m_gridRows.end() && *y < range.bottom; ++y)
     {
-        const std::vector<CTaken>& taken = m_taken.at(*y);
+        const std::span<const CTaken> taken = TakenAt(*y);
         auto place = std::upper_bound(taken.begin(), taken.end(), range.left,
                                       [](int x, const CTaken& t) { return x < t.Right; });
         for (; place != taken.end() && place->Left < range.right; ++place)
@@ -888,14 +932,14 @@ void CSheetImporter::FillHyperlink(const CHyperlinkRecord& record)
               });
     for (const Korv::CPoint& start : starts)
     {
-        const auto found = m_cells.find(start);
-        if (found == m_cells.end())
+        Text::ITableCell* found = m_cells.Find(start);
+        if (!found)
             KORV_INTERNAL_ERROR();
-        Korv::CPtr<Text::ITextRange> cellRange = found->second->GetRange();
+        Korv::CPtr<Text::ITextRange> cellRange = found->GetRange();
         if (!cellRange)
             KORV_INTERNAL_ERROR();
         Text::IHyperLink* link =
-            found->second->GetDocument()->CreateHyperLink(cellRange->GetStart(), cellRange->GetEnd());
+            found->GetDocument()->CreateHyperLink(cellRange->GetStart(), cellRange->GetEnd());
         if (!link)
             KORV_INTERNAL_ERROR();
         link->SetTarget(record.Target);
@@ -955,10 +999,10 @@ void CCommentsImporter::StartElement(const CUnicodeString& qualifiedName, CXMLAt
         m_body = nullptr;
         Korv::CPoint cell;
         CheckFileData(ParseCellReference(attributes.GetRequiredValue(u"ref"), cell));
-        const auto found = m_cells.find(cell);
-        if (found == m_cells.end())
+        Text::ITableCell* found = m_cells.Find(cell);
+        if (!found)
             return;
-        m_body = found->second->CreateAuxBody();
+        m_body = found->CreateAuxBody();
         if (!m_body)
             KORV_INTERNAL_ERROR();
         Korv::CPtr<CCommentProperties> properties(new CCommentProperties);
@@ -967,7 +1011,7 @@ void CCommentsImporter::StartElement(const CUnicodeString& qualifiedName, CXMLAt
         CheckFileData(author >= 0 && author < static_cast<int>(m_authors.size()));
         properties->Author = m_authors[static_cast<size_t>(author)];
         properties->Guid = attributes.GetValueOrDefault(u"guid", u"");
-        MarkCellComment(found->second.Get(), m_body.Get(), m_commentIndex++, properties->Author);
+        MarkCellComment(found, m_body.Get(), m_commentIndex++, properties->Author);
     }
     else if (qualifiedName == u"text")
     {

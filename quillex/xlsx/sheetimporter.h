@@ -17,12 +17,12 @@
 #include <text/position.h>
 
 #include <korv/geometry.h>
-#include <korv/hashmap.h>
 #include <korv/object.h>
 
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -47,7 +47,22 @@ class CThemePart;
 // merged ranges may cover together: what the grid costs follows them, not the used range's area.
 inline constexpr long long maxSheetRecords = 1LL << 24;
 
-using CSheetCellMap = std::unordered_map<Korv::CPoint, Korv::CPtr<Text::ITableCell>, Korv::CHashOf<Korv::CPoint>>;
+// The cells of a sheet's grid that have a place of their own, by that place. The grid makes them
+// row by row, left to right, so they are kept in that order in one array and found by halving.
+class CSheetCellMap
+{
+public:
+    CSheetCellMap();
+    ~CSheetCellMap();
+    void Reserve(size_t count);
+    // After every place added so far (by row, then column), else an internal error.
+    void Add(const Korv::CPoint& place, Korv::CPtr<Text::ITableCell> cell);
+    // Null for a place without a cell of its own.
+    Text::ITableCell* Find(const Korv::CPoint& place) const;
+
+private:
+    std::vector<std::pair<Korv::CPoint, Korv::CPtr<Text::ITableCell>>> m_cells;
+};
 
 // The text a number, boolean, error or formula cell's kept value shows: numbers through the cell's
 // number format, anything else as written. Each cell format's number format is made once, and
@@ -59,6 +74,8 @@ public:
 
     // Valid until the next call and while the properties live.
     const Korv::CUnicodeString& GetText(const CCellProperties& properties) const;
+    // The same for a cell whose s is read already: style is null without one.
+    const Korv::CUnicodeString& GetText(const CCellProperties& properties, const int* style) const;
 
 private:
     struct CFormat
@@ -162,6 +179,8 @@ private:
     std::vector<Korv::CPoint> CollectOwnPlaces();
     Korv::CPtr<Text::ITableCell> AddCell(Text::IBlock* row, int x, int y, int columns, int rows);
     const std::vector<int>& MergesAt(int y) const;
+    // A row of the grid's places taken, left to right; any other row is an internal error.
+    std::span<const CTaken> TakenAt(int y) const;
     int MergeAt(const Korv::CPoint& point) const;
     void FillPlace(const CCellRecord& record, const Korv::CPoint& point);
     void OnRowStart(CXMLAttributesBase& attributes);
@@ -204,7 +223,9 @@ private:
     // in order, each with what takes its places, from left to right.
     std::unordered_map<int, std::vector<int>> m_mergesByRow;
     std::vector<int> m_gridRows;
-    std::unordered_map<int, std::vector<CTaken>> m_taken;
+    // What takes the places of the grid row m_gridRows[i] starts at m_taken[m_takenStarts[i]].
+    std::vector<CTaken> m_taken;
+    std::vector<size_t> m_takenStarts;
     long long m_records = 0;
     long long m_mergedPlaces = 0;
     // The c element being read, null between cells and while a blank cell joins the run before it.

@@ -85,14 +85,13 @@ void CTextImporter::Characters(const Korv::CUnicodeString& text)
     IParsingContext* context = GetParsingContext();
     if (!context || !context->IsCurrentPath(u"t"))
         return;
-    std::u16string piece;
-    piece.reserve(static_cast<size_t>(text.Length()));
+    std::u16string& pending = m_pending.Std();
+    pending.reserve(pending.size() + static_cast<size_t>(text.Length()));
     for (const char16_t unit : text.Std())
         if (unit == u'\n')
-            piece += Text::lineSeparator;
+            pending += Text::lineSeparator;
         else if (unit != u'\r')
-            piece += unit;
-    m_pending += Korv::CUnicodeString(std::move(piece));
+            pending += unit;
 }
 
 void CTextImporter::EndElement(const Korv::CUnicodeString& qualifiedName)
@@ -111,7 +110,7 @@ void CTextImporter::Flush()
     const Text::CCharFormat format = hasProperties ? m_styles.ReadFont(m_runProperties) : Text::CCharFormat();
     if (m_runs)
     {
-        m_runs->push_back({m_pending, format, hasProperties ? m_runProperties.GetXml() : Korv::CUnicodeString()});
+        m_runs->push_back({std::move(m_pending), format, hasProperties ? m_runProperties.GetXml() : Korv::CUnicodeString()});
         m_pending = Korv::CUnicodeString();
         return;
     }
@@ -137,14 +136,15 @@ void AppendRichTextRuns(const std::vector<CRichTextRun>& runs, Text::IParagraph*
     }
 }
 
-void CopyRichText(Text::IParagraph* source, Text::IParagraph* target)
+std::vector<CRichTextPiece> ReadRichTextPieces(Text::IParagraph* source)
 {
-    if (!source || !target || !source->GetDocument() || !target->GetDocument())
+    if (!source || !source->GetDocument())
         KORV_INTERNAL_ERROR();
+    std::vector<CRichTextPiece> result;
     Text::ITextDocument* from = source->GetDocument();
     const int length = MarkOffset(source);
     if (length == 0)
-        return;
+        return result;
     Korv::CPtr<Text::ITextRange> text = from->CreateRange(At(source, 0).Get(), At(source, length).Get());
     if (!text)
         KORV_INTERNAL_ERROR();
@@ -154,15 +154,36 @@ void CopyRichText(Text::IParagraph* source, Text::IParagraph* target)
     while (Korv::CPtr<Text::ITextRange> piece = pieces.Next())
     {
         QlxUtils::CCancelScope::Poll();
-        const Korv::CUnicodeString chars = from->GetText(piece->GetStart(), piece->GetEnd(), 0);
+        Korv::CUnicodeString chars = from->GetText(piece->GetStart(), piece->GetEnd(), 0);
         if (chars.IsEmpty())
             continue;
-        const Text::CCharFormat format = from->GetCharFormat(piece->GetStart(), false);
-        Korv::IObject* kept = from->GetObjectAttribute(keptName, piece->GetStart());
-        AppendRun(target, chars, format,
-                  kept ? [&](Text::ITextPosition* start, Text::ITextPosition* end) {
-                      target->GetDocument()->SetObjectAttribute(keptName, Korv::DuplicateObject(kept).Get(), start, end);
+        result.push_back({std::move(chars), from->GetCharFormat(piece->GetStart(), false),
+                          from->GetObjectAttribute(keptName, piece->GetStart())});
+    }
+    return result;
+}
+
+void AppendRichTextPieces(const std::vector<CRichTextPiece>& pieces, Text::IParagraph* target)
+{
+    if (!target || !target->GetDocument())
+        KORV_INTERNAL_ERROR();
+    const Korv::CUnicodeString keptName = GetRunPropertiesAttributeName();
+    for (const CRichTextPiece& piece : pieces)
+    {
+        QlxUtils::CCancelScope::Poll();
+        // Each copy keeps an rPr object of its own, as a run read from the file would.
+        AppendRun(target, piece.Text, piece.Format,
+                  piece.Kept ? [&](Text::ITextPosition* start, Text::ITextPosition* end) {
+                      target->GetDocument()->SetObjectAttribute(keptName, Korv::DuplicateObject(piece.Kept.Get()).Get(),
+                                                                start, end);
                   } : std::function<void(Text::ITextPosition*, Text::ITextPosition*)>());
     }
+}
+
+void CopyRichText(Text::IParagraph* source, Text::IParagraph* target)
+{
+    if (!source || !target || !source->GetDocument() || !target->GetDocument())
+        KORV_INTERNAL_ERROR();
+    AppendRichTextPieces(ReadRichTextPieces(source), target);
 }
 } // namespace OXml

@@ -56,9 +56,21 @@ private:
     CXMLElement m_runProperties;
 };
 
+// A paragraph's text as read back, cut where the format or the kept rPr changes.
+struct CRichTextPiece
+{
+    Korv::CUnicodeString Text;
+    Text::CCharFormat Format;
+    Korv::CPtr<Korv::IObject> Kept; // the rPr kept on it, or null
+};
+
 // Appends the source paragraph's text, run by run with its formats and kept rPr copies, before the
 // target paragraph's mark.
 void CopyRichText(Text::IParagraph* source, Text::IParagraph* target);
+// The same in two steps, for a paragraph copied many times: its pieces read once, then appended
+// to each target, each with a copy of its rPr.
+std::vector<CRichTextPiece> ReadRichTextPieces(Text::IParagraph* source);
+void AppendRichTextPieces(const std::vector<CRichTextPiece>& pieces, Text::IParagraph* target);
 // The runs appended before the paragraph's mark, each rPr kept on its characters, as the importer
 // would have inserted them.
 void AppendRichTextRuns(const std::vector<CRichTextRun>& runs, Text::IParagraph* paragraph);

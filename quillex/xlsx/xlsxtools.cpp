@@ -117,8 +117,13 @@ void CCellCursor::NextRow(const CXMLAttributesBase& row)
 void CCellCursor::NextCell(const CXMLAttributesBase& cell)
 {
     CUnicodeString text;
+    NextCell(cell.FindAttribute(u"r", text) ? &text : nullptr);
+}
+
+void CCellCursor::NextCell(const CUnicodeString* reference)
+{
     Korv::CPoint point;
-    if (cell.FindAttribute(u"r", text) && ParseCellReference(text, point))
+    if (reference && ParseCellReference(*reference, point))
     {
         CheckFileData(point.y == Row && point.x > Column);
         Column = point.x;

@@ -51,6 +51,8 @@ struct CCellCursor
 
     void NextRow(const CXMLAttributesBase& row);
     void NextCell(const CXMLAttributesBase& cell);
+    // The same with the c element's r read already: null without one.
+    void NextCell(const Korv::CUnicodeString* reference);
 };
 
 // The first range that contains the cell, -1 when none does.

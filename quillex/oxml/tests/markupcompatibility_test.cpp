@@ -152,6 +152,14 @@ TEST_F(MarkupCompatibility, ParserAndDocumentAgree)
         {"a ProcessContent item without a colon", " mc:Ignorable='w14' mc:ProcessContent='w14'", "<w:p/>",
          "ERR_QLX_FILE_CORRUPT"},
         {"unknown elements outside ignorable namespaces stay", "", "<w14:x/>", "w:document(w:body(?x))"},
+        {"a list reaches past elements without namespaced attributes", " mc:Ignorable='w14'",
+         "<w:p><w:r><w:t w14:a='1' w:b='2'><w14:x/></w:t></w:r></w:p>", "w:document(w:body(w:p(w:r(w:t[b]))))"},
+        {"a list ends with its element", "",
+         "<w:p mc:Ignorable='w14'><w14:x/></w:p><w:p w14:paraId='1'><w14:y/></w:p>",
+         "w:document(w:body(w:p,w:p[paraId](?y)))"},
+        {"an outer list outlives an inner one", "",
+         "<w:p mc:Ignorable='w14'><w:r mc:Ignorable='wp14'><wp14:y/></w:r><w14:x/><w:r w14:a='1'/></w:p><w14:z/>",
+         "w:document(w:body(w:p(w:r,w:r),?z))"},
     };
     for (const Case& c : cases)
     {

@@ -146,6 +146,35 @@ TEST(XlsxImportTest, SharedStringsKeepTheirRuns)
     EXPECT_EQ(document->GetObjectAttribute(OXml::GetRunPropertiesAttributeName(), second.Get()), nullptr);
 }
 
+// A string read back once serves every cell that uses it: each gets its runs, its formats and an
+// rPr object of its own, as if it had been the only one.
+TEST(XlsxImportTest, SharedStringUsedByManyCells)
+{
+    CTempFolder folder;
+    const std::string sheet = Sheet("<row><c t='s'><v>1</v></c><c t='s'><v>0</v></c><c t='s'><v>1</v></c></row>"
+                                    "<row><c t='s'><v>1</v></c></row>");
+    auto document = ImportXlsx(WritePackage(folder, Workbook({{"S", sheet}}, sst2, styles)));
+    const auto tables = Tables(*document);
+    ASSERT_EQ(tables.size(), 1u);
+    EXPECT_EQ(Grid(tables[0]), "0,0=bold plain 1,0=x 2,0=bold plain 0,1=bold plain 1,1[2x1]= ");
+    std::vector<Korv::IObject*> kept;
+    for (const Korv::CPoint& place : {Korv::CPoint(0, 0), Korv::CPoint(2, 0), Korv::CPoint(0, 1)})
+    {
+        Text::ITableCell* cell = CellAt(tables[0], place.x, place.y);
+        ASSERT_TRUE(cell) << place.x << "," << place.y;
+        Korv::CPtr<Text::ITextRange> range = cell->GetRange();
+        Korv::CPtr<Text::ITextPosition> second = document->CreateMovedPosition(range->GetStart(), 5);
+        EXPECT_TRUE(document->GetCharFormat(range->GetStart(), false).Flags & Text::cfBold);
+        EXPECT_FALSE(document->GetCharFormat(second.Get(), false).Flags & Text::cfBold);
+        kept.push_back(document->GetObjectAttribute(OXml::GetRunPropertiesAttributeName(), range->GetStart()));
+        EXPECT_NE(kept.back(), nullptr);
+        EXPECT_EQ(document->GetObjectAttribute(OXml::GetRunPropertiesAttributeName(), second.Get()), nullptr);
+    }
+    EXPECT_NE(kept[0], kept[1]);
+    EXPECT_NE(kept[1], kept[2]);
+    EXPECT_NE(kept[0], kept[2]);
+}
+
 TEST(XlsxImportTest, MergedCellsHyperlinksAndComments)
 {
     CTempFolder folder;

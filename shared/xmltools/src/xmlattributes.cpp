@@ -101,7 +101,12 @@ void CXMLAttributes::CopyFrom(const CXMLAttributesBase& source)
     if (&source == this)
         return;
     RemoveAll();
-    for (int i = 0, n = source.GetCount(); i < n; ++i)
+    // Sized once: a list copied per element would otherwise grow each array step by step.
+    const int n = source.GetCount();
+    m_localNames.Reserve(n);
+    m_uriIndexes.Reserve(n);
+    m_values.Reserve(n);
+    for (int i = 0; i < n; ++i)
         AddAttribute(source.GetNamespaceUri(i), source.GetLocalName(i), source.GetValue(i));
 }
 
