@@ -629,15 +629,11 @@ std::vector<Korv::CPoint> CSheetImporter::CollectOwnPlaces()
 
 Korv::CPtr<Text::ITableCell> CSheetImporter::AddCell(Text::IBlock* row, int x, int y, int columns, int rows)
 {
-    // Made once for the whole grid rather than once per block.
-    static const CUnicodeString blockName(u"ZVK.Text.Block");
-    static const CUnicodeString cellName(u"ZVK.Text.TableCell");
-    static const CUnicodeString paragraphName(u"ZVK.Text.Paragraph");
-    Korv::CPtr<Text::ITableCell> cell = Quillex::CreateChildTableCell(cellName, row);
+    Korv::CPtr<Text::ITableCell> cell = Quillex::CreateChildTableCell(m_makeCell, row);
     cell->SetPosition(x - m_usedRange.left, y - m_usedRange.top);
     cell->SetSpan(columns, rows);
-    Korv::CPtr<Text::IBlock> content = Quillex::CreateChildBlock(blockName, cell.Get());
-    Quillex::CreateChildParagraph(paragraphName, content.Get());
+    Korv::CPtr<Text::IBlock> content = Quillex::CreateChildBlock(m_makeBlock, cell.Get());
+    Quillex::CreateChildParagraph(m_makeParagraph, content.Get());
     return cell;
 }
 
@@ -705,12 +701,15 @@ void CSheetImporter::BuildGrid()
         std::sort(m_taken.begin() + static_cast<std::ptrdiff_t>(first), m_taken.end());
     }
 
-    static const CUnicodeString blockName(u"ZVK.Text.Block");
+    // The grid's classes are looked up once rather than once per block.
+    m_makeBlock = Quillex::GetBlockCreator(u"ZVK.Text.Block");
+    m_makeCell = Quillex::GetBlockCreator(u"ZVK.Text.TableCell");
+    m_makeParagraph = Quillex::GetBlockCreator(u"ZVK.Text.Paragraph");
     m_table->SetSize(m_usedRange.Width(), m_usedRange.Height());
     size_t nextRow = 0;
     for (int y = m_usedRange.top; y < m_usedRange.bottom;)
     {
-        Korv::CPtr<Text::IBlock> row = Quillex::CreateChildBlock(blockName, m_table.Get());
+        Korv::CPtr<Text::IBlock> row = Quillex::CreateChildBlock(m_makeBlock, m_table.Get());
         bool hasCell = false;
         int x = m_usedRange.left;
         auto blanksUpTo = [&](int right, int rows) {

@@ -225,6 +225,9 @@ private:
     std::vector<int> m_gridRows;
     // What takes the places of the grid row m_gridRows[i] starts at m_taken[m_takenStarts[i]].
     std::vector<CTaken> m_taken;
+    Korv::CreateObjectFunction m_makeBlock = nullptr;
+    Korv::CreateObjectFunction m_makeCell = nullptr;
+    Korv::CreateObjectFunction m_makeParagraph = nullptr;
     std::vector<size_t> m_takenStarts;
     long long m_records = 0;
     long long m_mergedPlaces = 0;
