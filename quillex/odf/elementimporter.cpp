@@ -87,9 +87,8 @@ void CContainerElementImporter::StartElement(const Korv::CUnicodeString& name, C
         m_data->Attributes.RemoveAll();
         // Namespace declarations are the writer's own: only the element's attributes are kept.
         for (int i = 0; i < attributes.GetCount(); ++i)
-            if (attributes.GetNamespaceUri(i) != XmlnsNamespaceUri)
-                m_data->Attributes.AddAttribute(attributes.GetNamespaceUri(i), attributes.GetLocalName(i),
-                                                attributes.GetValue(i));
+            if (const Korv::CUnicodeString uri = attributes.GetNamespaceUri(i); uri != XmlnsNamespaceUri)
+                m_data->Attributes.AddAttribute(uri, attributes.GetLocalName(i), attributes.GetValue(i));
         OnElementStart();
         m_started = true;
         return;

@@ -96,10 +96,30 @@ void CXMLAttributes::AddAttribute(const Korv::CUnicodeString& uri, const Korv::C
     m_values.Add(value);
 }
 
+void CXMLAttributes::AddAttribute(const Korv::CUnicodeString& uri, Korv::CUnicodeString&& localName,
+                                  Korv::CUnicodeString&& value)
+{
+    int uriIndex = m_uris.Find(uri);
+    if (uriIndex < 0)
+        uriIndex = m_uris.Add(uri);
+    m_localNames.Add(std::move(localName));
+    m_uriIndexes.Add(uriIndex);
+    m_values.Add(std::move(value));
+}
+
 void CXMLAttributes::CopyFrom(const CXMLAttributesBase& source)
 {
     if (&source == this)
         return;
+    if (const auto* list = dynamic_cast<const CXMLAttributes*>(&source))
+    {
+        // The same attributes in the same order; this list keeps its own map for their names.
+        m_localNames = list->m_localNames;
+        m_uriIndexes = list->m_uriIndexes;
+        m_values = list->m_values;
+        m_uris = list->m_uris;
+        return;
+    }
     RemoveAll();
     for (int i = 0, n = source.GetCount(); i < n; ++i)
         AddAttribute(source.GetNamespaceUri(i), source.GetLocalName(i), source.GetValue(i));
@@ -116,12 +136,35 @@ void CXMLAttributes::RemoveAll()
 int CXMLAttributes::FindIndex(const Korv::CUnicodeString& qualifiedName) const
 {
     KORV_ASSERT(m_map);
-    Korv::CUnicodeString uri = m_map->GetAttributeNamespaceUri(qualifiedName);
-    Korv::CUnicodeString local = GetXmlLocalName(qualifiedName);
+    std::u16string_view uri, local;
+    m_map->SplitAttributeName(qualifiedName, uri, local);
+    return IndexOf(uri, local);
+}
+
+int CXMLAttributes::IndexOf(std::u16string_view uri, std::u16string_view localName) const
+{
     for (int i = 0; i < GetCount(); ++i)
-        if (m_localNames[i] == local && m_uris[m_uriIndexes[i]] == uri)
+        if (m_localNames[i].Std() == localName && m_uris[m_uriIndexes[i]].Std() == uri)
             return i;
     return -1;
+}
+
+const Korv::CUnicodeString& CXMLAttributes::NamespaceUriAt(int index) const
+{
+    CheckIndex(index);
+    return m_uris[m_uriIndexes[index]];
+}
+
+const Korv::CUnicodeString& CXMLAttributes::LocalNameAt(int index) const
+{
+    CheckIndex(index);
+    return m_localNames[index];
+}
+
+const Korv::CUnicodeString& CXMLAttributes::ValueAt(int index) const
+{
+    CheckIndex(index);
+    return m_values[index];
 }
 
 void CXMLAttributes::CheckIndex(int index) const
@@ -189,9 +232,14 @@ bool CXMLAttributes::FindAttribute(const Korv::CUnicodeString& qualifiedName,
 void CXMLAttributes::SetAttribute(const Korv::CUnicodeString& qualifiedName,
                                   const Korv::CUnicodeString& value)
 {
-    int index = FindIndex(qualifiedName);
+    KORV_ASSERT(m_map);
+    std::u16string_view uri, local;
+    m_map->SplitAttributeName(qualifiedName, uri, local);
+    const int index = IndexOf(uri, local);
     if (index >= 0)
+    {
         m_values[index] = value;
-    else
-        AddAttribute(m_map->GetAttributeNamespaceUri(qualifiedName), GetXmlLocalName(qualifiedName), value);
+        return;
+    }
+    AddAttribute(Korv::CUnicodeString(uri), Korv::CUnicodeString(local), Korv::CUnicodeString(value));
 }

@@ -48,11 +48,17 @@ public:
     // Appends without looking for an attribute of the same name.
     void AddAttribute(const Korv::CUnicodeString& uri, const Korv::CUnicodeString& localName,
                       const Korv::CUnicodeString& value);
+    void AddAttribute(const Korv::CUnicodeString& uri, Korv::CUnicodeString&& localName,
+                      Korv::CUnicodeString&& value);
     void CopyFrom(const CXMLAttributesBase& source);
     void RemoveAll();
     // The index of the first attribute of that name, or -1.
     int FindIndex(const Korv::CUnicodeString& qualifiedName) const;
     const CXMLNamespacesMap* GetNamespacesMap() const { return m_map; }
+    // The parts of an attribute without a copy, for readers that walk every attribute.
+    const Korv::CUnicodeString& NamespaceUriAt(int index) const;
+    const Korv::CUnicodeString& LocalNameAt(int index) const;
+    const Korv::CUnicodeString& ValueAt(int index) const;
 
     int GetCount() const override { return m_localNames.GetSize(); }
     Korv::CUnicodeString GetName(int index) const override;
@@ -67,6 +73,7 @@ public:
 
 private:
     void CheckIndex(int index) const;
+    int IndexOf(std::u16string_view uri, std::u16string_view localName) const;
 
     const CXMLNamespacesMap* m_map;
     Korv::CArray<Korv::CUnicodeString> m_localNames;
