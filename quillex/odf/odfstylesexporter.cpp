@@ -406,9 +406,9 @@ void GatherBlockFormats(Text::IBlock* block, Text::CBlockFormat& blockFormat, Te
         }
         Text::IBlock* parent = at->GetParent();
         if (!parent || Text::CachedCast<Text::ITableCell>(parent) ||
-            (parent->GetStyle() && parent->GetStyle()->GetAttribute(elementDataAttributeName)) ||
+            (parent->GetStyle() && parent->GetStyle()->GetAttribute(ElementDataName())) ||
             (parent->GetRoot() == parent &&
-             (parent->GetAttribute(elementDataAttributeName) || Text::CachedCast<Text::IAuxBody>(parent))))
+             (parent->GetAttribute(ElementDataName()) || Text::CachedCast<Text::IAuxBody>(parent))))
             break;
         at = parent;
     }

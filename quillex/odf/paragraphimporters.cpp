@@ -49,7 +49,7 @@ void CParagraphImporter::OnElementStart()
     container->AppendChild(paragraph.Get());
     context.CurrentParagraph = paragraph;
     context.AfterSpace = true;
-    paragraph->SetAttribute(elementDataAttributeName, ElementData().Get());
+    paragraph->SetAttribute(ElementDataName(), ElementData().Get());
     const Korv::CUnicodeString styleName = KeptAttributes().GetValueOrDefault(u"text:style-name", defaultStyleName);
     paragraph->SetStyle(GetOrCreateOdfStyle(context.StyleCollection.Get(), familyParagraph, styleName));
     ReportParseProgress(context, GetParsingContext());
