@@ -272,6 +272,17 @@ void WriteSpacesElement(CXMLWriter& writer, int count)
 
 void WriteWhitespacedText(CXMLWriter& writer, const CUnicodeString& raw)
 {
+    // Most text (a number, a word) has nothing to leave out or to write as an element.
+    const auto special = [](char16_t c) {
+        return c == u' ' || c == u'\t' || c == Text::lineSeparator || c == Text::paragraphMark ||
+               c == Text::objectReplacementChar;
+    };
+    if (std::none_of(raw.Std().begin(), raw.Std().end(), special))
+    {
+        if (!raw.IsEmpty())
+            writer.Characters(raw);
+        return;
+    }
     std::u16string text;
     for (char16_t c : raw.Std())
         if (c != Text::paragraphMark && c != Text::objectReplacementChar)

@@ -50,7 +50,8 @@ void CParagraphImporter::OnElementStart()
     context.CurrentParagraph = paragraph;
     context.AfterSpace = true;
     paragraph->SetAttribute(ElementDataName(), ElementData().Get());
-    const Korv::CUnicodeString styleName = KeptAttributes().GetValueOrDefault(u"text:style-name", defaultStyleName);
+    static const Korv::CUnicodeString styleNameName(u"text:style-name"); // asked of every paragraph
+    const Korv::CUnicodeString styleName = KeptAttributes().GetValueOrDefault(styleNameName, defaultStyleName);
     paragraph->SetStyle(GetOrCreateOdfStyle(context.StyleCollection.Get(), familyParagraph, styleName));
     ReportParseProgress(context, GetParsingContext());
 }
@@ -96,7 +97,8 @@ void CRangeElementImporter::ApplyRange(Text::ITextPosition* start, Text::ITextPo
 void CSpanImporter::ApplyRange(Text::ITextPosition* start, Text::ITextPosition* end)
 {
     COdfImportContext& context = Context();
-    const Korv::CUnicodeString styleName = KeptAttributes().GetValueOrDefault(u"text:style-name", defaultStyleName);
+    static const Korv::CUnicodeString styleNameName(u"text:style-name"); // asked of every paragraph
+    const Korv::CUnicodeString styleName = KeptAttributes().GetValueOrDefault(styleNameName, defaultStyleName);
     context.Document->SetCharStyle(GetOrCreateOdfStyle(context.StyleCollection.Get(), familyText, styleName),
                                    start, end);
 }
