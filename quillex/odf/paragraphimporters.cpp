@@ -37,7 +37,8 @@ void ReportParseProgress(COdfImportContext& context, IParsingContext* parsing)
 
 CParagraphImporter::CParagraphImporter()
 {
-    PreludeNames.Add(u"text:number");
+    static const Korv::CArray<Korv::CUnicodeString> names = {u"text:number"};
+    SharePreludeNames(names);
 }
 
 void CParagraphImporter::OnElementStart()

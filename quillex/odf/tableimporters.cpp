@@ -164,7 +164,7 @@ void RemoveEmptyRows(Text::IBlock* table)
     for (Text::IBlock* child = table->GetFirstChild(); child;)
     {
         Text::IBlock* next = child->GetNext();
-        auto data = GetAttributeAs<CElementData>(child, elementDataAttributeName);
+        auto data = GetAttributeAs<CElementData>(child, ElementDataName());
         if (data && data->ElementName == u"table:table-row" && !child->GetFirstChild())
             table->RemoveChild(child);
         child = next;
@@ -461,8 +461,8 @@ void CTableRowImporter::FinishNode(Text::IBlock* row)
 
 CTableCellImporter::CTableCellImporter()
 {
-    PreludeNames.Add(u"table:cell-range-source");
-    PreludeNames.Add(u"table:detective");
+    static const Korv::CArray<Korv::CUnicodeString> names = {u"table:cell-range-source", u"table:detective"};
+    SharePreludeNames(names);
 }
 
 void CTableCellImporter::OnElementStart()

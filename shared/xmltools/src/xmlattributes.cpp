@@ -133,6 +133,13 @@ void CXMLAttributes::RemoveAll()
     m_uris.RemoveAll();
 }
 
+void CXMLAttributes::Reserve(int count)
+{
+    m_localNames.Reserve(count);
+    m_uriIndexes.Reserve(count);
+    m_values.Reserve(count);
+}
+
 int CXMLAttributes::FindIndex(const Korv::CUnicodeString& qualifiedName) const
 {
     KORV_ASSERT(m_map);

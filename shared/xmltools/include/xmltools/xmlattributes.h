@@ -52,6 +52,8 @@ public:
                       Korv::CUnicodeString&& value);
     void CopyFrom(const CXMLAttributesBase& source);
     void RemoveAll();
+    // Room for that many attributes, for a list filled from a start tag of a known count.
+    void Reserve(int count);
     // The index of the first attribute of that name, or -1.
     int FindIndex(const Korv::CUnicodeString& qualifiedName) const;
     const CXMLNamespacesMap* GetNamespacesMap() const { return m_map; }
