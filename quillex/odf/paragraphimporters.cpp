@@ -53,7 +53,7 @@ void CParagraphImporter::OnElementStart()
     paragraph->SetAttribute(ElementDataName(), ElementData().Get());
     static const Korv::CUnicodeString styleNameName(u"text:style-name"); // asked of every paragraph
     const Korv::CUnicodeString styleName = KeptAttributes().GetValueOrDefault(styleNameName, defaultStyleName);
-    paragraph->SetStyle(GetOrCreateOdfStyle(context.StyleCollection.Get(), familyParagraph, styleName));
+    paragraph->SetStyle(context.GetOdfStyle(familyParagraph, styleName));
     ReportParseProgress(context, GetParsingContext());
 }
 

@@ -507,7 +507,7 @@ void CTableCellImporter::OnElementStart()
     m_holder->SetAttribute(ElementDataName(), ElementData().Get());
     Korv::CUnicodeString styleName;
     if (KeptAttributes().FindAttribute(styleNameName, styleName))
-        m_holder->SetStyle(GetOrCreateOdfStyle(context.StyleCollection.Get(), familyTableCell, styleName));
+        m_holder->SetStyle(context.GetOdfStyle(familyTableCell, styleName));
     m_content = NewBlock<Text::IBlock>(u"ZVK.Text.Block");
     m_holder->AppendChild(m_content.Get());
     Korv::CUnicodeString valueType;
