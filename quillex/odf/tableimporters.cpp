@@ -467,16 +467,17 @@ CTableCellImporter::CTableCellImporter()
 
 void CTableCellImporter::OnElementStart()
 {
+    // Every cell asks for these: their names are made once.
+    static const Korv::CUnicodeString rowPath(u"table:table-row"),
+        columnsSpannedName(u"table:number-columns-spanned"), rowsSpannedName(u"table:number-rows-spanned"),
+        columnsRepeatedName(u"table:number-columns-repeated"), styleNameName(u"table:style-name"),
+        valueTypeName(u"office:value-type");
     COdfImportContext& context = Context();
     m_savedContainer = context.GetCurrentContainer();
-    CheckFileData(context.OpenTable != nullptr && GetParsingContext()->IsCurrentPath(u"table:table-row"));
+    CheckFileData(context.OpenTable != nullptr && GetParsingContext()->IsCurrentPath(rowPath));
     m_cursor = context.OpenTable;
     m_column = m_cursor->column;
     m_row = m_cursor->row;
-    // Every cell asks for these: their names are made once.
-    static const Korv::CUnicodeString columnsSpannedName(u"table:number-columns-spanned"),
-        rowsSpannedName(u"table:number-rows-spanned"), columnsRepeatedName(u"table:number-columns-repeated"),
-        styleNameName(u"table:style-name"), valueTypeName(u"office:value-type");
     const std::int64_t columnsSpanned = ReadCount(KeptAttributes(), columnsSpannedName, 1);
     const std::int64_t rowsSpanned = ReadCount(KeptAttributes(), rowsSpannedName, 1);
     m_columnsRepeated = ReadCount(KeptAttributes(), columnsRepeatedName, 1);
