@@ -88,9 +88,7 @@ CXMLAttributes& CXMLAttributes::operator=(const CXMLAttributes& other)
 void CXMLAttributes::AddAttribute(const Korv::CUnicodeString& uri, const Korv::CUnicodeString& localName,
                                   const Korv::CUnicodeString& value)
 {
-    int uriIndex = m_uris.Find(uri);
-    if (uriIndex < 0)
-        uriIndex = m_uris.Add(uri);
+    const int uriIndex = UriIndexOf(uri);
     m_localNames.Add(localName);
     m_uriIndexes.Add(uriIndex);
     m_values.Add(value);
@@ -99,9 +97,7 @@ void CXMLAttributes::AddAttribute(const Korv::CUnicodeString& uri, const Korv::C
 void CXMLAttributes::AddAttribute(const Korv::CUnicodeString& uri, Korv::CUnicodeString&& localName,
                                   Korv::CUnicodeString&& value)
 {
-    int uriIndex = m_uris.Find(uri);
-    if (uriIndex < 0)
-        uriIndex = m_uris.Add(uri);
+    const int uriIndex = UriIndexOf(uri);
     m_localNames.Add(std::move(localName));
     m_uriIndexes.Add(uriIndex);
     m_values.Add(std::move(value));
@@ -111,9 +107,10 @@ void CXMLAttributes::CopyFrom(const CXMLAttributesBase& source)
 {
     if (&source == this)
         return;
-    if (const auto* list = dynamic_cast<const CXMLAttributes*>(&source))
+    // The indexes into the map's namespaces hold only between lists of one map.
+    if (const auto* list = dynamic_cast<const CXMLAttributes*>(&source); list && list->m_map == m_map)
     {
-        // The same attributes in the same order; this list keeps its own map for their names.
+        // The same attributes in the same order.
         m_localNames = list->m_localNames;
         m_uriIndexes = list->m_uriIndexes;
         m_values = list->m_values;
@@ -140,6 +137,22 @@ void CXMLAttributes::Reserve(int count)
     m_values.Reserve(count);
 }
 
+int CXMLAttributes::UriIndexOf(const Korv::CUnicodeString& uri)
+{
+    if (m_map)
+        if (const int known = m_map->FindNamespaceIndex(uri); known >= 0)
+            return -1 - known;
+    int uriIndex = m_uris.Find(uri);
+    if (uriIndex < 0)
+        uriIndex = m_uris.Add(uri);
+    return uriIndex;
+}
+
+const Korv::CUnicodeString& CXMLAttributes::UriOf(int uriIndex) const
+{
+    return uriIndex >= 0 ? m_uris[uriIndex] : m_map->GetNamespaces()[-1 - uriIndex].uri;
+}
+
 int CXMLAttributes::FindIndex(const Korv::CUnicodeString& qualifiedName) const
 {
     KORV_ASSERT(m_map);
@@ -151,7 +164,7 @@ int CXMLAttributes::FindIndex(const Korv::CUnicodeString& qualifiedName) const
 int CXMLAttributes::IndexOf(std::u16string_view uri, std::u16string_view localName) const
 {
     for (int i = 0; i < GetCount(); ++i)
-        if (m_localNames[i].Std() == localName && m_uris[m_uriIndexes[i]].Std() == uri)
+        if (m_localNames[i].Std() == localName && UriOf(m_uriIndexes[i]).Std() == uri)
             return i;
     return -1;
 }
@@ -159,13 +172,19 @@ int CXMLAttributes::IndexOf(std::u16string_view uri, std::u16string_view localNa
 const Korv::CUnicodeString& CXMLAttributes::NamespaceUriAt(int index) const
 {
     CheckIndex(index);
-    return m_uris[m_uriIndexes[index]];
+    return UriOf(m_uriIndexes[index]);
 }
 
 const Korv::CUnicodeString& CXMLAttributes::LocalNameAt(int index) const
 {
     CheckIndex(index);
     return m_localNames[index];
+}
+
+int CXMLAttributes::KnownNamespaceAt(int index) const
+{
+    CheckIndex(index);
+    return m_uriIndexes[index] < 0 ? -1 - m_uriIndexes[index] : -1;
 }
 
 const Korv::CUnicodeString& CXMLAttributes::ValueAt(int index) const
@@ -183,13 +202,13 @@ Korv::CUnicodeString CXMLAttributes::GetName(int index) const
 {
     CheckIndex(index);
     KORV_ASSERT(m_map);
-    return m_map->GetAttributeName(m_localNames[index], m_uris[m_uriIndexes[index]]);
+    return m_map->GetAttributeName(m_localNames[index], UriOf(m_uriIndexes[index]));
 }
 
 Korv::CUnicodeString CXMLAttributes::GetNamespaceUri(int index) const
 {
     CheckIndex(index);
-    return m_uris[m_uriIndexes[index]];
+    return UriOf(m_uriIndexes[index]);
 }
 
 Korv::CUnicodeString CXMLAttributes::GetLocalName(int index) const
@@ -218,7 +237,7 @@ void CXMLAttributes::RemoveAttributeAt(int index)
     m_localNames.RemoveAt(index);
     m_uriIndexes.RemoveAt(index);
     m_values.RemoveAt(index);
-    if (m_uriIndexes.Find(uriIndex) >= 0)
+    if (uriIndex < 0 || m_uriIndexes.Find(uriIndex) >= 0)
         return;
     m_uris.RemoveAt(uriIndex);
     for (int& i : m_uriIndexes)

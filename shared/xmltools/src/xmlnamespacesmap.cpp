@@ -32,6 +32,14 @@ const CXMLNamespace* CXMLNamespacesMap::FindByUri(const Korv::CUnicodeString& ur
     return nullptr;
 }
 
+int CXMLNamespacesMap::FindNamespaceIndex(const Korv::CUnicodeString& uri) const
+{
+    for (int i = 0; i < m_namespaces.GetSize(); ++i)
+        if (m_namespaces[i].uri == uri)
+            return i;
+    return -1;
+}
+
 bool CXMLNamespacesMap::IsKnownNamespace(const Korv::CUnicodeString& uri) const
 {
     return FindByUri(uri) || uri == m_defaultNamespaceUri;

@@ -130,7 +130,15 @@ void CXMLWriter::StartElement(const Korv::CUnicodeString& qualifiedName, const C
         XmlPlatform::CAttribute& slot = tag.attributes[count];
         // Named in this writer's prefixes, which are the ones declared; an attribute in the
         // default namespace has no such name and is dropped like one of an unknown namespace.
-        if (!m_map->FormAttributeName(local, uri, slot.qualifiedName))
+        if (const int known = list && list->GetNamespacesMap() == m_map ? list->KnownNamespaceAt(i) : -1; known >= 0)
+        {
+            // The list knows the namespace's place in this writer's map: no search for its prefix.
+            std::u16string& name = slot.qualifiedName.Std();
+            name = m_map->GetNamespaces()[known].prefix.Std();
+            name += u':';
+            name += local.Std();
+        }
+        else if (!m_map->FormAttributeName(local, uri, slot.qualifiedName))
             continue;
         slot.uri = uri;
         slot.localName = local;

@@ -67,6 +67,19 @@ TEST(XmlAttributes, CopyFromAnotherListKeepsOrderNamesAndNamespaces)
     target.RemoveAttributeAt(0);
     EXPECT_EQ(source.GetValueOrDefault(u"w:c", u""), CUnicodeString(u"3"));
     EXPECT_EQ(source.GetCount(), 2);
+    // A list of the same map, with a namespace the map lacks among those it holds.
+    source.AddAttribute(u"urn:unknown", u"d", u"4");
+    CXMLAttributes same(&g_map);
+    same.CopyFrom(source);
+    ASSERT_EQ(same.GetCount(), 3);
+    EXPECT_EQ(same.GetName(0), CUnicodeString(u"r:b"));
+    EXPECT_EQ(same.GetName(1), CUnicodeString(u"w:c"));
+    EXPECT_EQ(same.GetNamespaceUri(2), CUnicodeString(u"urn:unknown"));
+    EXPECT_EQ(same.KnownNamespaceAt(1), 2); // "xml" and "xmlns" come first
+    EXPECT_EQ(same.KnownNamespaceAt(2), -1);
+    same.RemoveAttribute(u"r:b");
+    EXPECT_EQ(same.GetNamespaceUri(1), CUnicodeString(u"urn:unknown"));
+    EXPECT_EQ(same.GetValueOrDefault(u"w:c", u""), CUnicodeString(u"3"));
 }
 
 TEST(XmlAttributes, TypedReadingOfValues)

@@ -33,6 +33,8 @@ public:
     const Korv::CArray<CXMLNamespace>& GetNamespaces() const { return m_namespaces; }
 
     bool IsKnownNamespace(const Korv::CUnicodeString& uri) const;
+    // The place of the namespace name in GetNamespaces(), or -1.
+    int FindNamespaceIndex(const Korv::CUnicodeString& uri) const;
     Korv::CUnicodeString GetElementName(const Korv::CUnicodeString& localName,
                                         const Korv::CUnicodeString& uri) const;
     Korv::CUnicodeString GetAttributeName(const Korv::CUnicodeString& localName,
