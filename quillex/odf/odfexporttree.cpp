@@ -35,7 +35,8 @@ void WriteKeptXml(CXMLWriter& writer, const CUnicodeString& xml)
 }
 } // namespace
 
-void SetStyleNameAttribute(CXMLAttributes& attributes, const CUnicodeString& name, const CUnicodeString& style)
+void SetStyleNameAttribute(CXMLAttributes& attributes, const CUnicodeString& name,
+                           const CUnicodeString& style)
 {
     if (!style.IsEmpty() && style != defaultStyleName)
         attributes.SetAttribute(name, style);
@@ -273,7 +274,8 @@ void WriteSpacesElement(CXMLWriter& writer, int count)
 void WriteWhitespacedText(CXMLWriter& writer, const CUnicodeString& raw)
 {
     // Most text (a number, a word) has nothing to leave out or to write as an element.
-    const auto special = [](char16_t c) {
+    const auto special = [](char16_t c)
+    {
         return c == u' ' || c == u'\t' || c == Text::lineSeparator || c == Text::paragraphMark ||
                c == Text::objectReplacementChar;
     };

@@ -89,7 +89,8 @@ private:
     Korv::CUnicodeString GetAutomaticStyleName(int family, Text::IStyle* style, const Text::CCharFormat& charFormat,
                                                const Text::CBlockFormat& blockFormat);
     // GetAutomaticStyleName without its remembered answers.
-    Korv::CUnicodeString FindAutomaticStyleName(int family, Text::IStyle* style, const Text::CCharFormat& charFormat,
+    Korv::CUnicodeString FindAutomaticStyleName(int family, Text::IStyle* style,
+                                                const Text::CCharFormat& charFormat,
                                                 const Text::CBlockFormat& blockFormat);
     Korv::CUnicodeString MakeAutomaticName(int family);
     bool IsListStyleNameTaken(const Korv::CUnicodeString& name) const;

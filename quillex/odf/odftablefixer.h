@@ -66,11 +66,13 @@ private:
     {
         size_t operator()(const std::pair<int, int>& p) const
         {
-            return std::hash<std::uint64_t>()((static_cast<std::uint64_t>(static_cast<std::uint32_t>(p.first)) << 32) |
-                                              static_cast<std::uint32_t>(p.second));
+            return std::hash<std::uint64_t>()(
+                (static_cast<std::uint64_t>(static_cast<std::uint32_t>(p.first)) << 32) |
+                static_cast<std::uint32_t>(p.second));
         }
     };
     std::unordered_map<int, CTableRowExportItem*> m_rowTable;
-    std::unordered_map<std::pair<int, int>, CTableCellBaseExportItem*, CPlaceHash> m_cellTable; // (column, row)
+    std::unordered_map<std::pair<int, int>, CTableCellBaseExportItem*, CPlaceHash>
+        m_cellTable; // (column, row)
 };
 } // namespace Odf

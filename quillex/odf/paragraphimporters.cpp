@@ -52,7 +52,8 @@ void CParagraphImporter::OnElementStart()
     context.AfterSpace = true;
     paragraph->SetAttribute(ElementDataName(), ElementData().Get());
     static const Korv::CUnicodeString styleNameName(u"text:style-name"); // asked of every paragraph
-    const Korv::CUnicodeString styleName = KeptAttributes().GetValueOrDefault(styleNameName, defaultStyleName);
+    const Korv::CUnicodeString styleName =
+        KeptAttributes().GetValueOrDefault(styleNameName, defaultStyleName);
     paragraph->SetStyle(context.GetOdfStyle(familyParagraph, styleName));
     ReportParseProgress(context, GetParsingContext());
 }
@@ -98,8 +99,9 @@ void CRangeElementImporter::ApplyRange(Text::ITextPosition* start, Text::ITextPo
 void CSpanImporter::ApplyRange(Text::ITextPosition* start, Text::ITextPosition* end)
 {
     COdfImportContext& context = Context();
-    static const Korv::CUnicodeString styleNameName(u"text:style-name"); // asked of every paragraph
-    const Korv::CUnicodeString styleName = KeptAttributes().GetValueOrDefault(styleNameName, defaultStyleName);
+    static const Korv::CUnicodeString styleNameName(u"text:style-name"); // asked of every span
+    const Korv::CUnicodeString styleName =
+        KeptAttributes().GetValueOrDefault(styleNameName, defaultStyleName);
     context.Document->SetCharStyle(GetOrCreateOdfStyle(context.StyleCollection.Get(), familyText, styleName),
                                    start, end);
 }

@@ -512,8 +512,8 @@ void CTableCellImporter::OnElementStart()
     m_content = NewBlock<Text::IBlock>(u"ZVK.Text.Block");
     m_holder->AppendChild(m_content.Get());
     Korv::CUnicodeString valueType;
-    SetKeepOption(m_content.Get(), KeptAttributes().FindAttribute(valueTypeName, valueType) &&
-                                       valueType != u"string");
+    SetKeepOption(m_content.Get(),
+                  KeptAttributes().FindAttribute(valueTypeName, valueType) && valueType != u"string");
     context.OpenTable = nullptr;
     context.CurrentContainer = m_content;
 }

@@ -118,8 +118,8 @@ void CXMLNamespacesMap::SplitElementName(std::u16string_view qualifiedName, std:
     SplitName(qualifiedName, m_defaultNamespaceUri.Std(), uri, localName);
 }
 
-bool CXMLNamespacesMap::FormAttributeName(const Korv::CUnicodeString& localName, const Korv::CUnicodeString& uri,
-                                          Korv::CUnicodeString& name) const
+bool CXMLNamespacesMap::FormAttributeName(const Korv::CUnicodeString& localName,
+                                          const Korv::CUnicodeString& uri, Korv::CUnicodeString& name) const
 {
     std::u16string& out = name.Std();
     if (uri.IsEmpty())

@@ -117,11 +117,13 @@ void CXMLWriter::StartElement(const Korv::CUnicodeString& qualifiedName, const C
     size_t count = 0;
     for (int i = 0, n = attributes.GetCount(); i < n; ++i)
     {
-        const Korv::CUnicodeString& uri = list ? list->NamespaceUriAt(i) : (uriCopy = attributes.GetNamespaceUri(i));
+        const Korv::CUnicodeString& uri =
+            list ? list->NamespaceUriAt(i) : (uriCopy = attributes.GetNamespaceUri(i));
         // An unknown namespace has no name below, and is dropped there.
-        if (!uri.IsEmpty() && uri == XmlnsNamespaceUri)
+        if (uri == XmlnsNamespaceUri)
             continue;
-        const Korv::CUnicodeString& local = list ? list->LocalNameAt(i) : (localCopy = attributes.GetLocalName(i));
+        const Korv::CUnicodeString& local =
+            list ? list->LocalNameAt(i) : (localCopy = attributes.GetLocalName(i));
         // The bare "xmlns" declares the default namespace: only the map's declarations may.
         if (uri.IsEmpty() && local == u"xmlns")
             continue;
@@ -130,7 +132,8 @@ void CXMLWriter::StartElement(const Korv::CUnicodeString& qualifiedName, const C
         XmlPlatform::CAttribute& slot = tag.attributes[count];
         // Named in this writer's prefixes, which are the ones declared; an attribute in the
         // default namespace has no such name and is dropped like one of an unknown namespace.
-        if (const int known = list && list->GetNamespacesMap() == m_map ? list->KnownNamespaceAt(i) : -1; known >= 0)
+        if (const int known = list && list->GetNamespacesMap() == m_map ? list->KnownNamespaceAt(i) : -1;
+            known >= 0)
         {
             // The list knows the namespace's place in this writer's map: no search for its prefix.
             std::u16string& name = slot.qualifiedName.Std();

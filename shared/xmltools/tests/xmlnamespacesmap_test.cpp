@@ -95,7 +95,8 @@ TEST(XmlNamespacesMap, FormsAttributeNamesIntoAKeptString)
     for (const char16_t* uri : uris)
     {
         const CUnicodeString expected = g_map.GetAttributeName(u"p", uri);
-        EXPECT_EQ(g_map.FormAttributeName(u"p", uri, name), !expected.IsEmpty()) << CUnicodeString(uri).ToUtf8();
+        EXPECT_EQ(g_map.FormAttributeName(u"p", uri, name), !expected.IsEmpty())
+            << CUnicodeString(uri).ToUtf8();
         EXPECT_EQ(name, expected) << CUnicodeString(uri).ToUtf8();
     }
     EXPECT_FALSE(g_map.FormAttributeName(u"", u"", name));

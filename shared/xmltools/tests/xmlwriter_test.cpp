@@ -72,10 +72,11 @@ TEST(XmlWriter, EachStartTagHasOnlyItsOwnAttributes)
         writer.EndElement(u"w:document");
         writer.Close();
     }
-    EXPECT_EQ(ReadFile(folder.path / "out.xml"),
-              std::string(g_head) +
-                  "<w:document xmlns=\"u\" xmlns:w=\"v\" xmlns:r=\"urn:r\" w:a=\"1\" r:b=\"2\" c=\"3\">"
-                  "<w:p w:long-attribute-name=\"a longer value than before\"/><r:q d=\"4\"/><e/></w:document>\n");
+    EXPECT_EQ(
+        ReadFile(folder.path / "out.xml"),
+        std::string(g_head) +
+            "<w:document xmlns=\"u\" xmlns:w=\"v\" xmlns:r=\"urn:r\" w:a=\"1\" r:b=\"2\" c=\"3\">"
+            "<w:p w:long-attribute-name=\"a longer value than before\"/><r:q d=\"4\"/><e/></w:document>\n");
 }
 
 TEST(XmlWriter, OutputReparsesToTheSameEvents)

@@ -60,8 +60,8 @@ private:
     void AddNamespace(const CXMLNamespace& pair);
     // The registered pair of a namespace name, or null.
     const CXMLNamespace* FindByUri(const Korv::CUnicodeString& uri) const;
-    void SplitName(std::u16string_view qualifiedName, std::u16string_view noPrefixUri, std::u16string_view& uri,
-                   std::u16string_view& localName) const;
+    void SplitName(std::u16string_view qualifiedName, std::u16string_view noPrefixUri,
+                   std::u16string_view& uri, std::u16string_view& localName) const;
 
     Korv::CUnicodeString m_defaultNamespaceUri;
     Korv::CArray<CXMLNamespace> m_namespaces;
