@@ -85,16 +85,16 @@ void CContainerElementImporter::StartElement(const Korv::CUnicodeString& name, C
             m_data->ObjectName = GenerateObjectName();
         m_data->ElementName = GetName();
         m_data->Attributes.RemoveAll();
+        m_data->Attributes.Reserve(attributes.GetCount());
         // Namespace declarations are the writer's own: only the element's attributes are kept.
         for (int i = 0; i < attributes.GetCount(); ++i)
-            if (attributes.GetNamespaceUri(i) != XmlnsNamespaceUri)
-                m_data->Attributes.AddAttribute(attributes.GetNamespaceUri(i), attributes.GetLocalName(i),
-                                                attributes.GetValue(i));
+            if (const Korv::CUnicodeString uri = attributes.GetNamespaceUri(i); uri != XmlnsNamespaceUri)
+                m_data->Attributes.AddAttribute(uri, attributes.GetLocalName(i), attributes.GetValue(i));
         OnElementStart();
         m_started = true;
         return;
     }
-    if (IsInList(PreludeNames, name) || IsInList(EpilogueNames, name))
+    if (IsPreludeName(name) || IsInList(EpilogueNames, name))
     {
         control.SetCollectElement(true);
         return;
@@ -107,6 +107,11 @@ void CContainerElementImporter::StartElement(const Korv::CUnicodeString& name, C
     ApplyProcessContentRule(attributes, control);
 }
 
+bool CContainerElementImporter::IsPreludeName(const Korv::CUnicodeString& name) const
+{
+    return IsInList(PreludeNames, name) || (m_sharedPreludeNames && IsInList(*m_sharedPreludeNames, name));
+}
+
 void CContainerElementImporter::EndElement(const Korv::CUnicodeString& name)
 {
     if (name == GetName())
@@ -116,7 +121,7 @@ void CContainerElementImporter::EndElement(const Korv::CUnicodeString& name)
 void CContainerElementImporter::ProcessCollectedElement(const CXMLElement& element)
 {
     const Korv::CUnicodeString name = element.GetName();
-    if (IsInList(PreludeNames, name))
+    if (IsPreludeName(name))
     {
         PreludeChildren.Add(element);
         m_data->PreludeChildrenXml.Add(element.GetXml());

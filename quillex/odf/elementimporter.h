@@ -59,11 +59,16 @@ protected:
 
     Korv::CArray<Korv::CUnicodeString> PreludeNames;
     Korv::CArray<Korv::CUnicodeString> EpilogueNames;
+    // More prelude names, from a fixed list that every importer of a kind shares: an importer is
+    // made for every element, and a list of its own would be made with it.
+    void SharePreludeNames(const Korv::CArray<Korv::CUnicodeString>& names) { m_sharedPreludeNames = &names; }
+    bool IsPreludeName(const Korv::CUnicodeString& name) const;
     Korv::CArray<CXMLElement> PreludeChildren;
     Korv::CArray<CXMLElement> EpilogueChildren;
 
 private:
     Korv::CPtr<CContainerElementData> m_data;
+    const Korv::CArray<Korv::CUnicodeString>* m_sharedPreludeNames = nullptr;
     bool m_started = false;
 };
 

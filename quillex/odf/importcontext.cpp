@@ -3,6 +3,7 @@
 #include "general/storage.h"
 #include "general/storagefunctions.h"
 #include "general/texttoolsformats.h"
+#include "odf/importtools.h"
 #include "odf/odfnamespaces.h"
 #include "odf/wordmarks.h"
 
@@ -114,6 +115,21 @@ COdfImportContext::COdfImportContext(Text::ITextDocument* document, COdfPackage*
 }
 
 COdfImportContext::~COdfImportContext() = default;
+
+Text::IStyle* COdfImportContext::GetOdfStyle(int family, const Korv::CUnicodeString& name)
+{
+    if (m_stylesOf != StyleCollection)
+    {
+        m_styles.clear();
+        m_stylesOf = StyleCollection;
+    }
+    std::pair<int, Korv::CUnicodeString> key{family, name};
+    if (const auto found = m_styles.find(key); found != m_styles.end())
+        return found->second.Get();
+    Text::IStyle* style = GetOrCreateOdfStyle(StyleCollection.Get(), family, name);
+    m_styles.emplace(std::move(key), Korv::CPtr<Text::IStyle>(style));
+    return style;
+}
 
 CStylesExtraData& COdfImportContext::GetStylesExtraData() const
 {

@@ -71,6 +71,9 @@ public:
 
     CStylesExtraData& GetStylesExtraData() const;
     Text::IBlock* GetCurrentContainer() const;
+    // GetOrCreateOdfStyle in the style collection, remembered by family and name: every cell and
+    // paragraph names its style, and most name one of a few.
+    Text::IStyle* GetOdfStyle(int family, const Korv::CUnicodeString& name);
 
     Korv::CPtr<Text::ITextDocument> Document;
     Korv::CPtr<Text::IStyleCollection> StyleCollection;
@@ -91,6 +94,11 @@ public:
     Korv::CPtr<Text::IBlock> WordHeadersMasterPage;
     COdfListCounts ListCounts;
     IProgressCallback* Progress = nullptr;
+
+private:
+    // Held, so that a collection put in its place is never taken for the one the styles are of.
+    Korv::CPtr<Text::IStyleCollection> m_stylesOf;
+    std::map<std::pair<int, Korv::CUnicodeString>, Korv::CPtr<Text::IStyle>> m_styles;
 };
 
 // The object under the attribute name when it is a T, else null.

@@ -92,7 +92,7 @@ bool HasKeptContent(Text::IBlock* block)
         auto* paragraph = Text::CachedCast<Text::IParagraph>(child);
         if (child->GetFirstChild() || !paragraph)
         {
-            if (child->GetAttribute(elementDataAttributeName) || child->GetAttribute(extraChildrenAttributeName) ||
+            if (child->GetAttribute(ElementDataName()) || child->GetAttribute(ExtraChildrenName()) ||
                 HasKeptContent(child))
                 return true;
         }
@@ -166,7 +166,7 @@ void SetKeepOption(Text::IBlock* block, bool value)
 
 Korv::CPtr<CContainerElementData> GetContainerElementData(Text::IAttributedObject* object)
 {
-    return object ? GetAttributeAs<CContainerElementData>(object, elementDataAttributeName)
+    return object ? GetAttributeAs<CContainerElementData>(object, ElementDataName())
                   : Korv::CPtr<CContainerElementData>();
 }
 } // namespace Odf

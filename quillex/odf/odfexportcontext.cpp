@@ -23,7 +23,7 @@ Korv::IObject* ElementData(Korv::IObject* object)
     if (!object)
         KORV_INTERNAL_ERROR();
     auto* attributed = Text::CachedCast<Text::IAttributedObject>(object);
-    return attributed ? attributed->GetAttribute(elementDataAttributeName) : nullptr;
+    return attributed ? attributed->GetAttribute(ElementDataName()) : nullptr;
 }
 } // namespace
 

@@ -35,7 +35,8 @@ void WriteKeptXml(CXMLWriter& writer, const CUnicodeString& xml)
 }
 } // namespace
 
-void SetStyleNameAttribute(CXMLAttributes& attributes, const char16_t* name, const CUnicodeString& style)
+void SetStyleNameAttribute(CXMLAttributes& attributes, const CUnicodeString& name,
+                           const CUnicodeString& style)
 {
     if (!style.IsEmpty() && style != defaultStyleName)
         attributes.SetAttribute(name, style);
@@ -61,12 +62,12 @@ void CAtomExportItem::WriteNew(CXMLWriter&)
 
 CContainerExportItem::CContainerExportItem(CContainerElementData* data) : elementData(data) {}
 
-CUnicodeString CContainerExportItem::GetElementName() const
+const CUnicodeString& CContainerExportItem::GetElementName() const
 {
     KORV_INTERNAL_ERROR();
 }
 
-CUnicodeString CContainerExportItem::GetQualifiedName() const
+const CUnicodeString& CContainerExportItem::GetQualifiedName() const
 {
     return elementData ? elementData->ElementName : GetElementName();
 }
@@ -77,11 +78,18 @@ void CContainerExportItem::OnStartElement(CXMLWriter&) {}
 
 void CContainerExportItem::Write(CXMLWriter& writer)
 {
-    CXMLAttributes attributes(OdfNamespaces);
+    // The list is only needed up to the start tag, before any child is written, so one list per
+    // thread serves every element, and its strings' room is reused from element to element.
+    thread_local CXMLAttributes attributes(OdfNamespaces);
+    // The map is made again when the module is loaded again.
+    if (attributes.GetNamespacesMap() != OdfNamespaces)
+        attributes = CXMLAttributes(OdfNamespaces);
     if (elementData)
         attributes.CopyFrom(elementData->Attributes);
+    else
+        attributes.RemoveAll();
     FillAttributes(attributes);
-    const CUnicodeString name = GetQualifiedName();
+    const CUnicodeString& name = GetQualifiedName();
     writer.StartElement(name, attributes);
     if (elementData)
         for (const CUnicodeString& xml : elementData->PreludeChildrenXml)
@@ -98,20 +106,22 @@ void CContainerExportItem::Write(CXMLWriter& writer)
 namespace
 {
 // A counted attribute is set only when it differs from what is there (1 when absent).
-void SetCount(CXMLAttributes& attributes, const char16_t* name, int value)
+void SetCount(CXMLAttributes& attributes, const CUnicodeString& name, int value)
 {
-    CUnicodeString text;
     int kept = 1;
-    if (attributes.FindAttribute(name, text) && !text.Value(kept))
+    const int index = attributes.FindIndex(name);
+    if (index >= 0 && !attributes.ValueAt(index).Value(kept))
         kept = 1;
     if (kept != value)
         attributes.SetAttribute(name, Korv::UnicodeStr(value));
 }
 } // namespace
 
-CUnicodeString CBodyExportItem::GetElementName() const
+const CUnicodeString& CBodyExportItem::GetElementName() const
 {
-    return m_kind == 1 ? u"office:presentation" : m_kind == 2 ? u"office:spreadsheet" : u"office:text";
+    static const CUnicodeString presentation(u"office:presentation"), spreadsheet(u"office:spreadsheet"),
+        text(u"office:text");
+    return m_kind == 1 ? presentation : m_kind == 2 ? spreadsheet : text;
 }
 
 void CNamedExportItem::FillAttributes(CXMLAttributes& attributes)
@@ -171,29 +181,35 @@ void CTableExportItem::OnStartElement(CXMLWriter& writer)
     }
 }
 
+// The attribute names set on every row, cell and paragraph, made once.
 void CTableRowExportItem::FillAttributes(CXMLAttributes& attributes)
 {
-    SetCount(attributes, u"table:number-rows-repeated", rowsRepeated);
+    static const CUnicodeString rowsRepeatedName(u"table:number-rows-repeated");
+    SetCount(attributes, rowsRepeatedName, rowsRepeated);
 }
 
 void CTableCellBaseExportItem::FillAttributes(CXMLAttributes& attributes)
 {
-    SetCount(attributes, u"table:number-columns-repeated", columnsRepeated);
+    static const CUnicodeString columnsRepeatedName(u"table:number-columns-repeated");
+    SetCount(attributes, columnsRepeatedName, columnsRepeated);
 }
 
 void CTableCellExportItem::FillAttributes(CXMLAttributes& attributes)
 {
+    static const CUnicodeString rowsSpannedName(u"table:number-rows-spanned"),
+        columnsSpannedName(u"table:number-columns-spanned"), styleNameName(u"table:style-name");
     if ((span.cx != 1 || span.cy != 1) && columnsRepeated != 1)
         KORV_INTERNAL_ERROR();
-    SetCount(attributes, u"table:number-rows-spanned", span.cy);
-    SetCount(attributes, u"table:number-columns-spanned", span.cx);
-    SetStyleNameAttribute(attributes, u"table:style-name", styleName);
+    SetCount(attributes, rowsSpannedName, span.cy);
+    SetCount(attributes, columnsSpannedName, span.cx);
+    SetStyleNameAttribute(attributes, styleNameName, styleName);
     CTableCellBaseExportItem::FillAttributes(attributes);
 }
 
 void CStyledContainerExportItem::FillAttributes(CXMLAttributes& attributes)
 {
-    SetStyleNameAttribute(attributes, u"text:style-name", styleName);
+    static const CUnicodeString styleNameName(u"text:style-name");
+    SetStyleNameAttribute(attributes, styleNameName, styleName);
 }
 
 void CListExportItem::FillAttributes(CXMLAttributes& attributes)
@@ -257,6 +273,18 @@ void WriteSpacesElement(CXMLWriter& writer, int count)
 
 void WriteWhitespacedText(CXMLWriter& writer, const CUnicodeString& raw)
 {
+    // Most text (a number, a word) has nothing to leave out or to write as an element.
+    const auto special = [](char16_t c)
+    {
+        return c == u' ' || c == u'\t' || c == Text::lineSeparator || c == Text::paragraphMark ||
+               c == Text::objectReplacementChar;
+    };
+    if (std::none_of(raw.Std().begin(), raw.Std().end(), special))
+    {
+        if (!raw.IsEmpty())
+            writer.Characters(raw);
+        return;
+    }
     std::u16string text;
     for (char16_t c : raw.Std())
         if (c != Text::paragraphMark && c != Text::objectReplacementChar)

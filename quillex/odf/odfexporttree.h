@@ -69,7 +69,8 @@ protected:
     virtual void WriteNew(CXMLWriter& writer);
 };
 
-// An element whose content is its child items.
+// An element whose content is its child items. The names of the kinds are made once, so that
+// writing an element copies no name.
 class CContainerExportItem : public IExportItem
 {
 public:
@@ -77,12 +78,12 @@ public:
     int GetKind() const override { return itemContainer; }
     void Write(CXMLWriter& writer) override;
     // The kept name when there is element data, else the kind's.
-    Korv::CUnicodeString GetQualifiedName() const;
+    const Korv::CUnicodeString& GetQualifiedName() const;
 
     Korv::CPtr<CContainerElementData> elementData;
 
 protected:
-    virtual Korv::CUnicodeString GetElementName() const;
+    virtual const Korv::CUnicodeString& GetElementName() const;
     virtual void FillAttributes(CXMLAttributes& attributes);
     // Writes what stands right after the start tag, after the kept children before the content.
     virtual void OnStartElement(CXMLWriter& writer);
@@ -98,7 +99,7 @@ public:
     int GetKind() const override { return itemBody; }
 
 protected:
-    Korv::CUnicodeString GetElementName() const override;
+    const Korv::CUnicodeString& GetElementName() const override;
     void FillAttributes(CXMLAttributes& attributes) override;
 
 private:
@@ -121,7 +122,11 @@ public:
     Korv::CUnicodeString name;
 
 protected:
-    Korv::CUnicodeString GetElementName() const override { return u"table:table"; }
+    const Korv::CUnicodeString& GetElementName() const override
+    {
+        static const Korv::CUnicodeString name(u"table:table");
+        return name;
+    }
     void FillAttributes(CXMLAttributes& attributes) override;
     // One table:table-column per run of equal style names, for a table made in the model.
     void OnStartElement(CXMLWriter& writer) override;
@@ -139,7 +144,11 @@ public:
     int rowsRepeated = 1;
 
 protected:
-    Korv::CUnicodeString GetElementName() const override { return u"table:table-row"; }
+    const Korv::CUnicodeString& GetElementName() const override
+    {
+        static const Korv::CUnicodeString name(u"table:table-row");
+        return name;
+    }
     void FillAttributes(CXMLAttributes& attributes) override;
 };
 
@@ -165,7 +174,11 @@ public:
     Text::measure width;
 
 protected:
-    Korv::CUnicodeString GetElementName() const override { return u"table:table-cell"; }
+    const Korv::CUnicodeString& GetElementName() const override
+    {
+        static const Korv::CUnicodeString name(u"table:table-cell");
+        return name;
+    }
     void FillAttributes(CXMLAttributes& attributes) override;
 };
 
@@ -176,7 +189,11 @@ public:
     int GetKind() const override { return itemCoveredCell; }
 
 protected:
-    Korv::CUnicodeString GetElementName() const override { return u"table:covered-table-cell"; }
+    const Korv::CUnicodeString& GetElementName() const override
+    {
+        static const Korv::CUnicodeString name(u"table:covered-table-cell");
+        return name;
+    }
 };
 
 // A list, paragraph or span: "text:style-name" names its style unless that is empty or "default".
@@ -202,7 +219,11 @@ public:
     Korv::CUnicodeString continuedId;
 
 protected:
-    Korv::CUnicodeString GetElementName() const override { return u"text:list"; }
+    const Korv::CUnicodeString& GetElementName() const override
+    {
+        static const Korv::CUnicodeString name(u"text:list");
+        return name;
+    }
     void FillAttributes(CXMLAttributes& attributes) override;
 };
 
@@ -216,7 +237,11 @@ public:
     long long startValue = 0;
 
 protected:
-    Korv::CUnicodeString GetElementName() const override { return u"text:list-item"; }
+    const Korv::CUnicodeString& GetElementName() const override
+    {
+        static const Korv::CUnicodeString name(u"text:list-item");
+        return name;
+    }
     void FillAttributes(CXMLAttributes& attributes) override;
 };
 
@@ -227,7 +252,11 @@ public:
     int GetKind() const override { return itemParagraph; }
 
 protected:
-    Korv::CUnicodeString GetElementName() const override { return u"text:p"; }
+    const Korv::CUnicodeString& GetElementName() const override
+    {
+        static const Korv::CUnicodeString name(u"text:p");
+        return name;
+    }
 };
 
 class CHyperlinkExportItem : public CContainerExportItem
@@ -238,7 +267,11 @@ public:
     Korv::CUnicodeString target;
 
 protected:
-    Korv::CUnicodeString GetElementName() const override { return u"text:a"; }
+    const Korv::CUnicodeString& GetElementName() const override
+    {
+        static const Korv::CUnicodeString name(u"text:a");
+        return name;
+    }
     void FillAttributes(CXMLAttributes& attributes) override;
 };
 
@@ -249,7 +282,11 @@ public:
     int GetKind() const override { return itemSpan; }
 
 protected:
-    Korv::CUnicodeString GetElementName() const override { return u"text:span"; }
+    const Korv::CUnicodeString& GetElementName() const override
+    {
+        static const Korv::CUnicodeString name(u"text:span");
+        return name;
+    }
 };
 
 // The start or the end of a bookmark, or a bookmark of no characters ("text:bookmark").
@@ -314,7 +351,7 @@ public:
     }
 
 protected:
-    Korv::CUnicodeString GetElementName() const override { return m_name; }
+    const Korv::CUnicodeString& GetElementName() const override { return m_name; }
     void FillAttributes(CXMLAttributes& attributes) override;
 
 private:
@@ -338,5 +375,6 @@ void WriteSpacesElement(CXMLWriter& writer, int count);
 // Writes the characters with text:s, text:tab and text:line-break for what XML would fold.
 void WriteWhitespacedText(CXMLWriter& writer, const Korv::CUnicodeString& text);
 // Sets a style name unless it is empty or "default".
-void SetStyleNameAttribute(CXMLAttributes& attributes, const char16_t* name, const Korv::CUnicodeString& style);
+void SetStyleNameAttribute(CXMLAttributes& attributes, const Korv::CUnicodeString& name,
+                           const Korv::CUnicodeString& style);
 } // namespace Odf

@@ -35,7 +35,7 @@ int ListLevel(Text::IBlock* list)
 Text::IBlock* COdfExportTreeBuilder::FindKeptElementBlock(Text::IBlock* body)
 {
     Text::IBlock* block = body;
-    while (!block->GetAttribute(elementDataAttributeName))
+    while (!block->GetAttribute(ElementDataName()))
     {
         block = block->GetFirstChild();
         if (!block || block->GetNext())
@@ -133,7 +133,7 @@ void COdfExportTreeBuilder::BuildChildren(Text::IBlock* block, IExportItem* item
 std::vector<Text::IBlock*> COdfExportTreeBuilder::GetChildBlocks(Text::IBlock* block) const
 {
     std::vector<Text::IBlock*> children;
-    if (auto* extra = dynamic_cast<CAuxData*>(block->GetAttribute(extraChildrenAttributeName)))
+    if (auto* extra = dynamic_cast<CAuxData*>(block->GetAttribute(ExtraChildrenName())))
         for (int id : extra->AuxIds)
             children.push_back(m_context.GetAuxBody(id));
     for (Text::IBlock* child = block->GetFirstChild(); child; child = child->GetNext())

@@ -71,4 +71,15 @@ void DestroyOdfNamespaces()
     manifestMap.reset();
     documentMap.reset();
 }
+const Korv::CUnicodeString& ElementDataName()
+{
+    static const Korv::CUnicodeString name(elementDataAttributeName);
+    return name;
+}
+
+const Korv::CUnicodeString& ExtraChildrenName()
+{
+    static const Korv::CUnicodeString name(extraChildrenAttributeName);
+    return name;
+}
 } // namespace Odf

@@ -34,6 +34,9 @@ inline constexpr const char16_t* stylesExtraDataAttributeName = u"ZVK.Qlx.Odf.St
 inline constexpr const char16_t* auxIdAttributeName = u"ZVK.Qlx.Odf.AuxId";
 inline constexpr const char16_t* scriptsDataAttributeName = u"ZVK.Qlx.Odf.ScriptsData";
 inline constexpr const char16_t* packageAttributeName = u"ZVK.Qlx.Odf.Package";
+// The names asked of or set on every block, as strings made once.
+const Korv::CUnicodeString& ElementDataName();
+const Korv::CUnicodeString& ExtraChildrenName();
 
 void BuildOdfNamespaces();
 void DestroyOdfNamespaces();

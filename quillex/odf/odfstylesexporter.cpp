@@ -232,6 +232,7 @@ CStyleTable& COdfStylesExporter::Table(int place)
 
 void COdfStylesExporter::CollectStyles()
 {
+    m_answers.clear();
     Text::IBody* body = m_document->GetBody();
     if (!body || !body->HasStyleCollection())
         return;
@@ -323,6 +324,25 @@ CUnicodeString COdfStylesExporter::GetAutomaticStyleName(int family, Text::IStyl
 {
     if (!style && charFormat.Mask == 0 && blockFormat.Mask == 0)
         return {};
+    for (const CAnswer& answer : m_answers)
+        if (answer.place == m_place && answer.family == family && answer.style == style &&
+            answer.charFormat == charFormat && answer.blockFormat == blockFormat)
+            return answer.name;
+    const CUnicodeString name = FindAutomaticStyleName(family, style, charFormat, blockFormat);
+    constexpr size_t answersKept = 8;
+    CAnswer answer{m_place, family, style, charFormat, blockFormat, name};
+    if (m_answers.size() < answersKept)
+        m_answers.push_back(std::move(answer));
+    else
+        m_answers[m_nextAnswer] = std::move(answer);
+    m_nextAnswer = (m_nextAnswer + 1) % answersKept;
+    return name;
+}
+
+CUnicodeString COdfStylesExporter::FindAutomaticStyleName(int family, Text::IStyle* style,
+                                                          const Text::CCharFormat& charFormat,
+                                                          const Text::CBlockFormat& blockFormat)
+{
     Text::IStyleTools* tools = Quillex::GetStyleTools();
     CStyleEntry entry;
     entry.family = family;
@@ -406,9 +426,9 @@ void GatherBlockFormats(Text::IBlock* block, Text::CBlockFormat& blockFormat, Te
         }
         Text::IBlock* parent = at->GetParent();
         if (!parent || Text::CachedCast<Text::ITableCell>(parent) ||
-            (parent->GetStyle() && parent->GetStyle()->GetAttribute(elementDataAttributeName)) ||
+            (parent->GetStyle() && parent->GetStyle()->GetAttribute(ElementDataName())) ||
             (parent->GetRoot() == parent &&
-             (parent->GetAttribute(elementDataAttributeName) || Text::CachedCast<Text::IAuxBody>(parent))))
+             (parent->GetAttribute(ElementDataName()) || Text::CachedCast<Text::IAuxBody>(parent))))
             break;
         at = parent;
     }

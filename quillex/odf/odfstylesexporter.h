@@ -88,6 +88,10 @@ public:
 private:
     Korv::CUnicodeString GetAutomaticStyleName(int family, Text::IStyle* style, const Text::CCharFormat& charFormat,
                                                const Text::CBlockFormat& blockFormat);
+    // GetAutomaticStyleName without its remembered answers.
+    Korv::CUnicodeString FindAutomaticStyleName(int family, Text::IStyle* style,
+                                                const Text::CCharFormat& charFormat,
+                                                const Text::CBlockFormat& blockFormat);
     Korv::CUnicodeString MakeAutomaticName(int family);
     bool IsListStyleNameTaken(const Korv::CUnicodeString& name) const;
     bool IsColumnStyleNameTaken(const Korv::CUnicodeString& name) const;
@@ -109,6 +113,20 @@ private:
     int m_columnCounter = 0;
     std::vector<std::unique_ptr<IExportItem>> m_masterPages;
     bool m_masterPagesBuilt = false;
+    // The last answers of GetAutomaticStyleName for exactly these arguments: cells and runs in a
+    // row repeat a few, and the answer for the same arguments stays the same once the styles are
+    // collected, since an entry is added only when no equivalent one is there.
+    struct CAnswer
+    {
+        int place = 0;
+        int family = 0;
+        Text::IStyle* style = nullptr;
+        Text::CCharFormat charFormat;
+        Text::CBlockFormat blockFormat;
+        Korv::CUnicodeString name;
+    };
+    std::vector<CAnswer> m_answers;
+    size_t m_nextAnswer = 0;
     // The master page made for another importer's headers and footers names this layout.
     bool m_foreignPageLayout = false;
 };

@@ -15,13 +15,28 @@ namespace Odf
 namespace
 {
 // A kept count attribute, 1 when absent or not a number.
-int KeptCount(const CContainerElementData* data, const char16_t* name)
+int KeptCount(const CContainerElementData* data, const Korv::CUnicodeString& name)
 {
-    Korv::CUnicodeString text;
+    if (!data)
+        return 1;
+    const int index = data->Attributes.FindIndex(name);
     int value = 1;
-    if (!data || !data->Attributes.FindAttribute(name, text) || !text.Value(value))
+    if (index < 0 || !data->Attributes.ValueAt(index).Value(value))
         return 1;
     return value;
+}
+
+// Asked of every row and cell: made once.
+const Korv::CUnicodeString& RowsRepeatedName()
+{
+    static const Korv::CUnicodeString name(u"table:number-rows-repeated");
+    return name;
+}
+
+const Korv::CUnicodeString& ColumnsRepeatedName()
+{
+    static const Korv::CUnicodeString name(u"table:number-columns-repeated");
+    return name;
 }
 
 bool IsCell(const IExportItem* item)
@@ -157,7 +172,7 @@ void COdfTableFixer::AddRow(CTableRowExportItem* row)
     if (!IsCell(first))
         KORV_INTERNAL_ERROR();
     const int r = static_cast<CTableCellExportItem*>(first)->position.y;
-    const int repeat = std::max(1, KeptCount(row->elementData.Get(), u"table:number-rows-repeated"));
+    const int repeat = std::max(1, KeptCount(row->elementData.Get(), RowsRepeatedName()));
     row->rowsRepeated = repeat;
     ForBands(r, r + repeat, [&](int band) {
         if (!m_rowTable.emplace(band, row).second)
@@ -189,7 +204,7 @@ void COdfTableFixer::AddCell(CTableCellExportItem* cell)
     m_columns = std::max(m_columns, p.x + cx);
     m_rows = std::max(m_rows, p.y + cy);
     // Import made a span of a kept columns repeat: it becomes the repeat again.
-    if (KeptCount(cell->elementData.Get(), u"table:number-columns-repeated") > 1)
+    if (KeptCount(cell->elementData.Get(), ColumnsRepeatedName()) > 1)
     {
         cell->columnsRepeated = cx;
         cell->span = {1, 1};

@@ -7,9 +7,10 @@
 
 #include <korv/geometry.h>
 
+#include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -67,7 +68,18 @@ private:
     std::vector<int> m_bands;              // the first grid row of each band, in order
     int m_columns = 0;
     int m_rows = 0;
-    std::map<int, CTableRowExportItem*> m_rowTable;                       // by band
-    std::map<std::pair<int, int>, CTableCellBaseExportItem*> m_cellTable; // (column, band)
+    // Looked up by place only, never walked, so hashed: a sheet has a place for every cell.
+    struct CPlaceHash
+    {
+        size_t operator()(const std::pair<int, int>& p) const
+        {
+            return std::hash<std::uint64_t>()(
+                (static_cast<std::uint64_t>(static_cast<std::uint32_t>(p.first)) << 32) |
+                static_cast<std::uint32_t>(p.second));
+        }
+    };
+    std::unordered_map<int, CTableRowExportItem*> m_rowTable; // by band
+    std::unordered_map<std::pair<int, int>, CTableCellBaseExportItem*, CPlaceHash>
+        m_cellTable; // (column, band)
 };
 } // namespace Odf

@@ -37,7 +37,8 @@ void ReportParseProgress(COdfImportContext& context, IParsingContext* parsing)
 
 CParagraphImporter::CParagraphImporter()
 {
-    PreludeNames.Add(u"text:number");
+    static const Korv::CArray<Korv::CUnicodeString> names = {u"text:number"};
+    SharePreludeNames(names);
 }
 
 void CParagraphImporter::OnElementStart()
@@ -49,9 +50,11 @@ void CParagraphImporter::OnElementStart()
     container->AppendChild(paragraph.Get());
     context.CurrentParagraph = paragraph;
     context.AfterSpace = true;
-    paragraph->SetAttribute(elementDataAttributeName, ElementData().Get());
-    const Korv::CUnicodeString styleName = KeptAttributes().GetValueOrDefault(u"text:style-name", defaultStyleName);
-    paragraph->SetStyle(GetOrCreateOdfStyle(context.StyleCollection.Get(), familyParagraph, styleName));
+    paragraph->SetAttribute(ElementDataName(), ElementData().Get());
+    static const Korv::CUnicodeString styleNameName(u"text:style-name"); // asked of every paragraph
+    const Korv::CUnicodeString styleName =
+        KeptAttributes().GetValueOrDefault(styleNameName, defaultStyleName);
+    paragraph->SetStyle(context.GetOdfStyle(familyParagraph, styleName));
     ReportParseProgress(context, GetParsingContext());
 }
 
@@ -96,7 +99,9 @@ void CRangeElementImporter::ApplyRange(Text::ITextPosition* start, Text::ITextPo
 void CSpanImporter::ApplyRange(Text::ITextPosition* start, Text::ITextPosition* end)
 {
     COdfImportContext& context = Context();
-    const Korv::CUnicodeString styleName = KeptAttributes().GetValueOrDefault(u"text:style-name", defaultStyleName);
+    static const Korv::CUnicodeString styleNameName(u"text:style-name"); // asked of every span
+    const Korv::CUnicodeString styleName =
+        KeptAttributes().GetValueOrDefault(styleNameName, defaultStyleName);
     context.Document->SetCharStyle(GetOrCreateOdfStyle(context.StyleCollection.Get(), familyText, styleName),
                                    start, end);
 }

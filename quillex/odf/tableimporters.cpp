@@ -18,7 +18,8 @@ namespace Odf
 namespace
 {
 // A decimal attribute (default when absent); a value that does not read counts as 0.
-std::int64_t ReadCount(const CXMLAttributesBase& attributes, const char16_t* name, std::int64_t defaultValue)
+std::int64_t ReadCount(const CXMLAttributesBase& attributes, const Korv::CUnicodeString& name,
+                       std::int64_t defaultValue)
 {
     Korv::CUnicodeString value;
     if (!attributes.FindAttribute(name, value))
@@ -163,7 +164,7 @@ void RemoveEmptyRows(Text::IBlock* table)
     for (Text::IBlock* child = table->GetFirstChild(); child;)
     {
         Text::IBlock* next = child->GetNext();
-        auto data = GetAttributeAs<CElementData>(child, elementDataAttributeName);
+        auto data = GetAttributeAs<CElementData>(child, ElementDataName());
         if (data && data->ElementName == u"table:table-row" && !child->GetFirstChild())
             table->RemoveChild(child);
         child = next;
@@ -188,7 +189,7 @@ void CTableImporter::OnElementStart()
     m_isSheet = GetParsingContext()->IsCurrentPath(u"office:spreadsheet");
     m_table = NewBlock<Text::IBlock>(Text::tableClassName);
     m_savedContainer->AppendChild(m_table.Get());
-    m_table->SetAttribute(elementDataAttributeName, ElementData().Get());
+    m_table->SetAttribute(ElementDataName(), ElementData().Get());
     m_table->SetAttribute(tableExtraDataAttributeName, m_extraData.Get());
     SetKeepOption(m_table.Get(), true);
     context.CurrentContainer = m_table;
@@ -460,21 +461,26 @@ void CTableRowImporter::FinishNode(Text::IBlock* row)
 
 CTableCellImporter::CTableCellImporter()
 {
-    PreludeNames.Add(u"table:cell-range-source");
-    PreludeNames.Add(u"table:detective");
+    static const Korv::CArray<Korv::CUnicodeString> names = {u"table:cell-range-source", u"table:detective"};
+    SharePreludeNames(names);
 }
 
 void CTableCellImporter::OnElementStart()
 {
+    // Every cell asks for these: their names are made once.
+    static const Korv::CUnicodeString rowPath(u"table:table-row"),
+        columnsSpannedName(u"table:number-columns-spanned"), rowsSpannedName(u"table:number-rows-spanned"),
+        columnsRepeatedName(u"table:number-columns-repeated"), styleNameName(u"table:style-name"),
+        valueTypeName(u"office:value-type");
     COdfImportContext& context = Context();
     m_savedContainer = context.GetCurrentContainer();
-    CheckFileData(context.OpenTable != nullptr && GetParsingContext()->IsCurrentPath(u"table:table-row"));
+    CheckFileData(context.OpenTable != nullptr && GetParsingContext()->IsCurrentPath(rowPath));
     m_cursor = context.OpenTable;
     m_column = m_cursor->column;
     m_row = m_cursor->row;
-    const std::int64_t columnsSpanned = ReadCount(KeptAttributes(), u"table:number-columns-spanned", 1);
-    const std::int64_t rowsSpanned = ReadCount(KeptAttributes(), u"table:number-rows-spanned", 1);
-    m_columnsRepeated = ReadCount(KeptAttributes(), u"table:number-columns-repeated", 1);
+    const std::int64_t columnsSpanned = ReadCount(KeptAttributes(), columnsSpannedName, 1);
+    const std::int64_t rowsSpanned = ReadCount(KeptAttributes(), rowsSpannedName, 1);
+    m_columnsRepeated = ReadCount(KeptAttributes(), columnsRepeatedName, 1);
     CheckFileData(columnsSpanned >= 0 && rowsSpanned >= 1 && m_columnsRepeated >= 0);
     CheckFileData(columnsSpanned <= INT_MAX && rowsSpanned <= INT_MAX && m_columnsRepeated <= INT_MAX);
     m_covered = GetName() == u"table:covered-table-cell" || columnsSpanned == 0 || m_columnsRepeated == 0;
@@ -499,15 +505,15 @@ void CTableCellImporter::OnElementStart()
         m_savedContainer->AppendChild(cell.Get());
         m_holder = cell;
     }
-    m_holder->SetAttribute(elementDataAttributeName, ElementData().Get());
+    m_holder->SetAttribute(ElementDataName(), ElementData().Get());
     Korv::CUnicodeString styleName;
-    if (KeptAttributes().FindAttribute(u"table:style-name", styleName))
-        m_holder->SetStyle(GetOrCreateOdfStyle(context.StyleCollection.Get(), familyTableCell, styleName));
+    if (KeptAttributes().FindAttribute(styleNameName, styleName))
+        m_holder->SetStyle(context.GetOdfStyle(familyTableCell, styleName));
     m_content = NewBlock<Text::IBlock>(u"ZVK.Text.Block");
     m_holder->AppendChild(m_content.Get());
     Korv::CUnicodeString valueType;
-    SetKeepOption(m_content.Get(), KeptAttributes().FindAttribute(u"office:value-type", valueType) &&
-                                       valueType != u"string");
+    SetKeepOption(m_content.Get(),
+                  KeptAttributes().FindAttribute(valueTypeName, valueType) && valueType != u"string");
     context.OpenTable = nullptr;
     context.CurrentContainer = m_content;
 }

@@ -4,6 +4,7 @@
 #include <xmlplatform/recording.h>
 #include <xmlplatform/streamwriter.h>
 
+#include <korv/utf8.h>
 #include <libxml/xmlwriter.h>
 
 #include <exception>
@@ -29,6 +30,15 @@ struct CStreamWriter::Impl
     std::exception_ptr pending; // a failure of the file, kept across libxml2's callback
     bool ended = false;
     bool discard = false;
+    // The UTF-8 of names and values, kept from call to call so that their room is reused.
+    std::string name, value;
+
+    const xmlChar* Utf8(const Korv::CUnicodeString& text, std::string& out)
+    {
+        out.clear();
+        Korv::Utf16ToUtf8Lenient(text.Std(), out);
+        return Bytes(out);
+    }
 
     static int Write(void* context, const char* buffer, int length)
     {
@@ -82,8 +92,7 @@ void CStreamWriter::StartElement(const CStartTag& tag)
 {
     CQuietErrors quiet;
     KORV_ASSERT(!m->ended);
-    std::string name = tag.qualifiedName.ToUtf8();
-    m->Check(xmlTextWriterStartElement(m->writer, Bytes(name)));
+    m->Check(xmlTextWriterStartElement(m->writer, m->Utf8(tag.qualifiedName, m->name)));
     for (const CNamespaceDecl& decl : tag.namespaces)
     {
         std::string attribute =
@@ -92,10 +101,8 @@ void CStreamWriter::StartElement(const CStartTag& tag)
         m->Check(xmlTextWriterWriteAttribute(m->writer, Bytes(attribute), Bytes(uri)));
     }
     for (const CAttribute& a : tag.attributes)
-    {
-        std::string attribute = a.qualifiedName.ToUtf8(), value = a.value.ToUtf8();
-        m->Check(xmlTextWriterWriteAttribute(m->writer, Bytes(attribute), Bytes(value)));
-    }
+        m->Check(xmlTextWriterWriteAttribute(m->writer, m->Utf8(a.qualifiedName, m->name),
+                                             m->Utf8(a.value, m->value)));
 }
 
 void CStreamWriter::EndElement(const Korv::CUnicodeString&, const Korv::CUnicodeString&,
@@ -112,8 +119,7 @@ void CStreamWriter::Characters(const Korv::CUnicodeString& text)
     KORV_ASSERT(!m->ended);
     if (text.IsEmpty())
         return;
-    std::string utf8 = text.ToUtf8();
-    m->Check(xmlTextWriterWriteString(m->writer, Bytes(utf8)));
+    m->Check(xmlTextWriterWriteString(m->writer, m->Utf8(text, m->value)));
 }
 
 void CStreamWriter::ProcessingInstruction(const Korv::CUnicodeString& target,

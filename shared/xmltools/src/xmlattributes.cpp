@@ -88,18 +88,35 @@ CXMLAttributes& CXMLAttributes::operator=(const CXMLAttributes& other)
 void CXMLAttributes::AddAttribute(const Korv::CUnicodeString& uri, const Korv::CUnicodeString& localName,
                                   const Korv::CUnicodeString& value)
 {
-    int uriIndex = m_uris.Find(uri);
-    if (uriIndex < 0)
-        uriIndex = m_uris.Add(uri);
+    const int uriIndex = UriIndexOf(uri);
     m_localNames.Add(localName);
     m_uriIndexes.Add(uriIndex);
     m_values.Add(value);
+}
+
+void CXMLAttributes::AddAttribute(const Korv::CUnicodeString& uri, Korv::CUnicodeString&& localName,
+                                  Korv::CUnicodeString&& value)
+{
+    const int uriIndex = UriIndexOf(uri);
+    m_localNames.Add(std::move(localName));
+    m_uriIndexes.Add(uriIndex);
+    m_values.Add(std::move(value));
 }
 
 void CXMLAttributes::CopyFrom(const CXMLAttributesBase& source)
 {
     if (&source == this)
         return;
+    // The indexes into the map's namespaces hold only between lists of one map.
+    if (const auto* list = dynamic_cast<const CXMLAttributes*>(&source); list && list->m_map == m_map)
+    {
+        // The same attributes in the same order.
+        m_localNames = list->m_localNames;
+        m_uriIndexes = list->m_uriIndexes;
+        m_values = list->m_values;
+        m_uris = list->m_uris;
+        return;
+    }
     RemoveAll();
     // Sized once: a list copied per element would otherwise grow each array step by step.
     const int n = source.GetCount();
@@ -118,15 +135,67 @@ void CXMLAttributes::RemoveAll()
     m_uris.RemoveAll();
 }
 
+void CXMLAttributes::Reserve(int count)
+{
+    m_localNames.Reserve(count);
+    m_uriIndexes.Reserve(count);
+    m_values.Reserve(count);
+}
+
+int CXMLAttributes::UriIndexOf(const Korv::CUnicodeString& uri)
+{
+    if (m_map)
+        if (const int known = m_map->FindNamespaceIndex(uri); known >= 0)
+            return -1 - known;
+    int uriIndex = m_uris.Find(uri);
+    if (uriIndex < 0)
+        uriIndex = m_uris.Add(uri);
+    return uriIndex;
+}
+
+const Korv::CUnicodeString& CXMLAttributes::UriOf(int uriIndex) const
+{
+    return uriIndex >= 0 ? m_uris[uriIndex] : m_map->GetNamespaces()[-1 - uriIndex].uri;
+}
+
 int CXMLAttributes::FindIndex(const Korv::CUnicodeString& qualifiedName) const
 {
     KORV_ASSERT(m_map);
-    Korv::CUnicodeString uri = m_map->GetAttributeNamespaceUri(qualifiedName);
-    Korv::CUnicodeString local = GetXmlLocalName(qualifiedName);
+    std::u16string_view uri, local;
+    m_map->SplitAttributeName(qualifiedName, uri, local);
+    return IndexOf(uri, local);
+}
+
+int CXMLAttributes::IndexOf(std::u16string_view uri, std::u16string_view localName) const
+{
     for (int i = 0; i < GetCount(); ++i)
-        if (m_localNames[i] == local && m_uris[m_uriIndexes[i]] == uri)
+        if (m_localNames[i].Std() == localName && UriOf(m_uriIndexes[i]).Std() == uri)
             return i;
     return -1;
+}
+
+const Korv::CUnicodeString& CXMLAttributes::NamespaceUriAt(int index) const
+{
+    CheckIndex(index);
+    return UriOf(m_uriIndexes[index]);
+}
+
+const Korv::CUnicodeString& CXMLAttributes::LocalNameAt(int index) const
+{
+    CheckIndex(index);
+    return m_localNames[index];
+}
+
+int CXMLAttributes::KnownNamespaceAt(int index) const
+{
+    CheckIndex(index);
+    return m_uriIndexes[index] < 0 ? -1 - m_uriIndexes[index] : -1;
+}
+
+const Korv::CUnicodeString& CXMLAttributes::ValueAt(int index) const
+{
+    CheckIndex(index);
+    return m_values[index];
 }
 
 void CXMLAttributes::CheckIndex(int index) const
@@ -138,13 +207,13 @@ Korv::CUnicodeString CXMLAttributes::GetName(int index) const
 {
     CheckIndex(index);
     KORV_ASSERT(m_map);
-    return m_map->GetAttributeName(m_localNames[index], m_uris[m_uriIndexes[index]]);
+    return m_map->GetAttributeName(m_localNames[index], UriOf(m_uriIndexes[index]));
 }
 
 Korv::CUnicodeString CXMLAttributes::GetNamespaceUri(int index) const
 {
     CheckIndex(index);
-    return m_uris[m_uriIndexes[index]];
+    return UriOf(m_uriIndexes[index]);
 }
 
 Korv::CUnicodeString CXMLAttributes::GetLocalName(int index) const
@@ -173,7 +242,7 @@ void CXMLAttributes::RemoveAttributeAt(int index)
     m_localNames.RemoveAt(index);
     m_uriIndexes.RemoveAt(index);
     m_values.RemoveAt(index);
-    if (m_uriIndexes.Find(uriIndex) >= 0)
+    if (uriIndex < 0 || m_uriIndexes.Find(uriIndex) >= 0)
         return;
     m_uris.RemoveAt(uriIndex);
     for (int& i : m_uriIndexes)
@@ -194,9 +263,14 @@ bool CXMLAttributes::FindAttribute(const Korv::CUnicodeString& qualifiedName,
 void CXMLAttributes::SetAttribute(const Korv::CUnicodeString& qualifiedName,
                                   const Korv::CUnicodeString& value)
 {
-    int index = FindIndex(qualifiedName);
+    KORV_ASSERT(m_map);
+    std::u16string_view uri, local;
+    m_map->SplitAttributeName(qualifiedName, uri, local);
+    const int index = IndexOf(uri, local);
     if (index >= 0)
+    {
         m_values[index] = value;
-    else
-        AddAttribute(m_map->GetAttributeNamespaceUri(qualifiedName), GetXmlLocalName(qualifiedName), value);
+        return;
+    }
+    AddAttribute(Korv::CUnicodeString(uri), Korv::CUnicodeString(local), Korv::CUnicodeString(value));
 }

@@ -72,6 +72,14 @@ bool IsXmlChar(char32_t ch)
            (ch >= 0xE000 && ch <= 0xFFFD) || (ch >= 0x10000 && ch <= 0x10FFFF);
 }
 
+bool HasInvalidXmlChars(const Korv::CUnicodeString& text)
+{
+    for (char16_t c : text.Std())
+        if (!IsXmlChar(c))
+            return true;
+    return false;
+}
+
 Korv::CUnicodeString ReplaceInvalidXmlChars(const Korv::CUnicodeString& text)
 {
     const std::u16string& in = text.Std();

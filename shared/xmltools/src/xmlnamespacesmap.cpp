@@ -32,6 +32,14 @@ const CXMLNamespace* CXMLNamespacesMap::FindByUri(const Korv::CUnicodeString& ur
     return nullptr;
 }
 
+int CXMLNamespacesMap::FindNamespaceIndex(const Korv::CUnicodeString& uri) const
+{
+    for (int i = 0; i < m_namespaces.GetSize(); ++i)
+        if (m_namespaces[i].uri == uri)
+            return i;
+    return -1;
+}
+
 bool CXMLNamespacesMap::IsKnownNamespace(const Korv::CUnicodeString& uri) const
 {
     return FindByUri(uri) || uri == m_defaultNamespaceUri;
@@ -77,6 +85,58 @@ CXMLNamespacesMap::GetAttributeNamespaceUri(const Korv::CUnicodeString& qualifie
 {
     Korv::CUnicodeString prefix = GetXmlPrefix(qualifiedName);
     return prefix.IsEmpty() ? Korv::CUnicodeString() : GetNamespaceUri(prefix);
+}
+
+void CXMLNamespacesMap::SplitName(std::u16string_view qualifiedName, std::u16string_view noPrefixUri,
+                                  std::u16string_view& uri, std::u16string_view& localName) const
+{
+    const size_t colon = qualifiedName.find(u':');
+    const std::u16string_view prefix =
+        colon == std::u16string_view::npos ? std::u16string_view() : qualifiedName.substr(0, colon);
+    localName = colon == std::u16string_view::npos ? qualifiedName : qualifiedName.substr(colon + 1);
+    uri = noPrefixUri;
+    if (prefix.empty())
+        return;
+    for (const CXMLNamespace& ns : m_namespaces)
+        if (ns.prefix.Std() == prefix)
+        {
+            uri = ns.uri.Std();
+            return;
+        }
+    KORV_INTERNAL_ERROR();
+}
+
+void CXMLNamespacesMap::SplitAttributeName(std::u16string_view qualifiedName, std::u16string_view& uri,
+                                           std::u16string_view& localName) const
+{
+    SplitName(qualifiedName, {}, uri, localName);
+}
+
+void CXMLNamespacesMap::SplitElementName(std::u16string_view qualifiedName, std::u16string_view& uri,
+                                         std::u16string_view& localName) const
+{
+    SplitName(qualifiedName, m_defaultNamespaceUri.Std(), uri, localName);
+}
+
+bool CXMLNamespacesMap::FormAttributeName(const Korv::CUnicodeString& localName,
+                                          const Korv::CUnicodeString& uri, Korv::CUnicodeString& name) const
+{
+    std::u16string& out = name.Std();
+    if (uri.IsEmpty())
+    {
+        out = localName.Std();
+        return !out.empty();
+    }
+    const CXMLNamespace* ns = FindByUri(uri);
+    if (!ns)
+    {
+        out.clear();
+        return false;
+    }
+    out = ns->prefix.Std();
+    out += u':';
+    out += localName.Std();
+    return true;
 }
 
 const CXMLNamespacesMap& DefaultNamespacesMap()

@@ -67,10 +67,10 @@ bool CParserAttributes::FindAttribute(const Korv::CUnicodeString& qualifiedName,
     if (m_changed)
         return m_copy.FindAttribute(qualifiedName, value);
     // As CXMLAttributes looks: by namespace name and local name.
-    Korv::CUnicodeString uri = m_map.GetAttributeNamespaceUri(qualifiedName);
-    Korv::CUnicodeString local = GetXmlLocalName(qualifiedName);
+    std::u16string_view uri, local;
+    m_map.SplitAttributeName(qualifiedName, uri, local);
     for (const CEntry& entry : m_entries)
-        if (entry.name->localName == local && entry.name->uri == uri)
+        if (entry.name->localName.Std() == local && entry.name->uri.Std() == uri)
         {
             value = ValueOf(entry);
             return true;

@@ -100,8 +100,9 @@ void CXMLWriter::StartElement(const Korv::CUnicodeString& qualifiedName)
 
 void CXMLWriter::StartElement(const Korv::CUnicodeString& qualifiedName, const CXMLAttributesBase& attributes)
 {
+    // The tag's strings are assigned in place, not cleared, so that their room serves the next tag.
     XmlPlatform::CStartTag& tag = m_tag;
-    tag.Clear();
+    tag.namespaces.clear();
     if (m_openElements == 0)
     {
         if (!m_map->GetDefaultNamespaceUri().IsEmpty())
@@ -110,24 +111,49 @@ void CXMLWriter::StartElement(const Korv::CUnicodeString& qualifiedName, const C
             if (!(ns.prefix == u"xml") && !(ns.prefix == u"xmlns"))
                 tag.namespaces.push_back({ns.prefix, ns.uri});
     }
+    // A list in memory is read in place; any other is read through copies.
+    const auto* list = dynamic_cast<const CXMLAttributes*>(&attributes);
+    Korv::CUnicodeString uriCopy, localCopy, valueCopy;
+    size_t count = 0;
     for (int i = 0, n = attributes.GetCount(); i < n; ++i)
     {
-        Korv::CUnicodeString uri = attributes.GetNamespaceUri(i);
-        if (!uri.IsEmpty() && (uri == XmlnsNamespaceUri || !m_map->IsKnownNamespace(uri)))
+        const Korv::CUnicodeString& uri =
+            list ? list->NamespaceUriAt(i) : (uriCopy = attributes.GetNamespaceUri(i));
+        // An unknown namespace has no name below, and is dropped there.
+        if (uri == XmlnsNamespaceUri)
             continue;
-        Korv::CUnicodeString local = attributes.GetLocalName(i);
+        const Korv::CUnicodeString& local =
+            list ? list->LocalNameAt(i) : (localCopy = attributes.GetLocalName(i));
         // The bare "xmlns" declares the default namespace: only the map's declarations may.
         if (uri.IsEmpty() && local == u"xmlns")
             continue;
+        if (count == tag.attributes.size())
+            tag.attributes.emplace_back();
+        XmlPlatform::CAttribute& slot = tag.attributes[count];
         // Named in this writer's prefixes, which are the ones declared; an attribute in the
         // default namespace has no such name and is dropped like one of an unknown namespace.
-        Korv::CUnicodeString name = m_map->GetAttributeName(local, uri);
-        if (name.IsEmpty())
+        if (const int known = list && list->GetNamespacesMap() == m_map ? list->KnownNamespaceAt(i) : -1;
+            known >= 0)
+        {
+            // The list knows the namespace's place in this writer's map: no search for its prefix.
+            std::u16string& name = slot.qualifiedName.Std();
+            name = m_map->GetNamespaces()[known].prefix.Std();
+            name += u':';
+            name += local.Std();
+        }
+        else if (!m_map->FormAttributeName(local, uri, slot.qualifiedName))
             continue;
-        tag.attributes.push_back({uri, local, name, ReplaceInvalidXmlChars(attributes.GetValue(i))});
+        slot.uri = uri;
+        slot.localName = local;
+        const Korv::CUnicodeString& value = list ? list->ValueAt(i) : (valueCopy = attributes.GetValue(i));
+        slot.value = HasInvalidXmlChars(value) ? ReplaceInvalidXmlChars(value) : value;
+        ++count;
     }
-    tag.uri = m_map->GetElementNamespaceUri(qualifiedName);
-    tag.localName = GetXmlLocalName(qualifiedName);
+    tag.attributes.resize(count);
+    std::u16string_view uri, local;
+    m_map->SplitElementName(qualifiedName, uri, local);
+    tag.uri.Std().assign(uri);
+    tag.localName.Std().assign(local);
     tag.qualifiedName = qualifiedName;
     Output().StartElement(tag);
     ++m_openElements;
@@ -136,14 +162,20 @@ void CXMLWriter::StartElement(const Korv::CUnicodeString& qualifiedName, const C
 void CXMLWriter::Characters(const Korv::CUnicodeString& text)
 {
     KORV_ASSERT(m_openElements > 0);
-    Output().Characters(ReplaceInvalidXmlChars(text));
+    if (HasInvalidXmlChars(text))
+        Output().Characters(ReplaceInvalidXmlChars(text));
+    else
+        Output().Characters(text);
 }
 
 void CXMLWriter::EndElement(const Korv::CUnicodeString& qualifiedName)
 {
     KORV_ASSERT(m_openElements > 0);
-    Output().EndElement(m_map->GetElementNamespaceUri(qualifiedName), GetXmlLocalName(qualifiedName),
-                        qualifiedName);
+    std::u16string_view uri, local;
+    m_map->SplitElementName(qualifiedName, uri, local);
+    m_endUri.Std().assign(uri);
+    m_endLocalName.Std().assign(local);
+    Output().EndElement(m_endUri, m_endLocalName, qualifiedName);
     --m_openElements;
 }
 

@@ -44,6 +44,44 @@ TEST(XmlAttributes, SetFindAndRemoveByQualifiedName)
     EXPECT_THROW(CXMLAttributes(nullptr) = CXMLAttributes(nullptr), Korv::CInternalError);
 }
 
+TEST(XmlAttributes, CopyFromAnotherListKeepsOrderNamesAndNamespaces)
+{
+    CXMLAttributes source(&g_map);
+    source.AddAttribute(u"v", u"a", u"1");
+    source.AddAttribute(u"urn:r", u"b", u"2");
+    source.AddAttribute(u"v", u"c", u"3");
+    source.RemoveAttribute(u"w:a"); // v stays in use by c
+    const CXMLNamespace otherPairs[] = {{u"q", u"v"}};
+    const CXMLNamespacesMap otherMap(u"", otherPairs, 1);
+    CXMLAttributes target(&otherMap);
+    target.AddAttribute(u"urn:x", u"gone", u"0");
+    target.CopyFrom(source);
+    ASSERT_EQ(target.GetCount(), 2);
+    EXPECT_EQ(target.GetNamespacesMap(), &otherMap); // names are formed through the target's map
+    EXPECT_EQ(target.GetName(1), CUnicodeString(u"q:c"));
+    EXPECT_EQ(target.GetNamespaceUri(0), CUnicodeString(u"urn:r"));
+    EXPECT_EQ(target.LocalNameAt(0), CUnicodeString(u"b"));
+    EXPECT_EQ(target.ValueAt(1), CUnicodeString(u"3"));
+    // Changing the copy leaves the source as it was.
+    target.SetAttribute(u"q:c", u"changed");
+    target.RemoveAttributeAt(0);
+    EXPECT_EQ(source.GetValueOrDefault(u"w:c", u""), CUnicodeString(u"3"));
+    EXPECT_EQ(source.GetCount(), 2);
+    // A list of the same map, with a namespace the map lacks among those it holds.
+    source.AddAttribute(u"urn:unknown", u"d", u"4");
+    CXMLAttributes same(&g_map);
+    same.CopyFrom(source);
+    ASSERT_EQ(same.GetCount(), 3);
+    EXPECT_EQ(same.GetName(0), CUnicodeString(u"r:b"));
+    EXPECT_EQ(same.GetName(1), CUnicodeString(u"w:c"));
+    EXPECT_EQ(same.GetNamespaceUri(2), CUnicodeString(u"urn:unknown"));
+    EXPECT_EQ(same.KnownNamespaceAt(1), 2); // "xml" and "xmlns" come first
+    EXPECT_EQ(same.KnownNamespaceAt(2), -1);
+    same.RemoveAttribute(u"r:b");
+    EXPECT_EQ(same.GetNamespaceUri(1), CUnicodeString(u"urn:unknown"));
+    EXPECT_EQ(same.GetValueOrDefault(u"w:c", u""), CUnicodeString(u"3"));
+}
+
 TEST(XmlAttributes, TypedReadingOfValues)
 {
     CXMLAttributes a(&g_map);

@@ -68,3 +68,36 @@ TEST(XmlNamespacesMap, RefusesBrokenTables)
     EXPECT_THROW(CXMLNamespacesMap(u"", g_pairs, 0), Korv::CInternalError);
     EXPECT_THROW(CXMLNamespacesMap(u"", nullptr, 1), Korv::CInternalError);
 }
+
+TEST(XmlNamespacesMap, SplitsQualifiedNamesAsTheCopyingCallsDo)
+{
+    // Each name split in place must answer what GetXmlLocalName and the namespace calls answer.
+    const char16_t* names[] = {u"w:p", u"p", u":p", u"w:", u"xml:lang", u"w:a:b", u""};
+    for (const char16_t* name : names)
+    {
+        std::u16string_view uri, local;
+        g_map.SplitAttributeName(name, uri, local);
+        EXPECT_EQ(CUnicodeString(uri), g_map.GetAttributeNamespaceUri(name)) << CUnicodeString(name).ToUtf8();
+        EXPECT_EQ(CUnicodeString(local), GetXmlLocalName(name)) << CUnicodeString(name).ToUtf8();
+        g_map.SplitElementName(name, uri, local);
+        EXPECT_EQ(CUnicodeString(uri), g_map.GetElementNamespaceUri(name)) << CUnicodeString(name).ToUtf8();
+        EXPECT_EQ(CUnicodeString(local), GetXmlLocalName(name)) << CUnicodeString(name).ToUtf8();
+    }
+    std::u16string_view uri, local;
+    EXPECT_THROW(g_map.SplitAttributeName(u"x:p", uri, local), Korv::CInternalError);
+    EXPECT_THROW(g_map.SplitElementName(u"x:p", uri, local), Korv::CInternalError);
+}
+
+TEST(XmlNamespacesMap, FormsAttributeNamesIntoAKeptString)
+{
+    const char16_t* const uris[] = {u"v", u"u", u"", u"other", XmlNamespaceUri};
+    CUnicodeString name(u"left over from an earlier name");
+    for (const char16_t* uri : uris)
+    {
+        const CUnicodeString expected = g_map.GetAttributeName(u"p", uri);
+        EXPECT_EQ(g_map.FormAttributeName(u"p", uri, name), !expected.IsEmpty())
+            << CUnicodeString(uri).ToUtf8();
+        EXPECT_EQ(name, expected) << CUnicodeString(uri).ToUtf8();
+    }
+    EXPECT_FALSE(g_map.FormAttributeName(u"", u"", name));
+}

@@ -47,6 +47,38 @@ TEST(XmlWriter, DeclaresTheMapOnceAndFiltersAttributes)
     ExpectXmllintAccepts(out);
 }
 
+TEST(XmlWriter, EachStartTagHasOnlyItsOwnAttributes)
+{
+    // The writer reuses its tag from element to element: a shorter or filtered list after a
+    // longer one must not bring back any of the earlier attributes.
+    CTempFolder folder;
+    {
+        CXMLFileWriter writer(folder.Path("out.xml"), &g_map);
+        CXMLAttributes three(&g_map), dropped(&g_map), one(&g_map);
+        three.AddAttribute(u"v", u"a", u"1");
+        three.AddAttribute(u"urn:r", u"b", u"2");
+        three.AddAttribute(u"", u"c", u"3");
+        dropped.AddAttribute(u"urn:unknown", u"x", u"9");
+        dropped.AddAttribute(u"v", u"long-attribute-name", u"a longer value than before");
+        dropped.AddAttribute(u"u", u"y", u"9");
+        one.AddAttribute(u"", u"d", u"4");
+        writer.StartElement(u"w:document", three);
+        writer.StartElement(u"w:p", dropped);
+        writer.EndElement(u"w:p");
+        writer.StartElement(u"r:q", one);
+        writer.EndElement(u"r:q");
+        writer.StartElement(u"e");
+        writer.EndElement(u"e");
+        writer.EndElement(u"w:document");
+        writer.Close();
+    }
+    EXPECT_EQ(
+        ReadFile(folder.path / "out.xml"),
+        std::string(g_head) +
+            "<w:document xmlns=\"u\" xmlns:w=\"v\" xmlns:r=\"urn:r\" w:a=\"1\" r:b=\"2\" c=\"3\">"
+            "<w:p w:long-attribute-name=\"a longer value than before\"/><r:q d=\"4\"/><e/></w:document>\n");
+}
+
 TEST(XmlWriter, OutputReparsesToTheSameEvents)
 {
     const std::string source = "<doc xmlns='u' xmlns:w='v'><w:p w:val='1' plain='a&amp;b'>text &lt;here&gt;"

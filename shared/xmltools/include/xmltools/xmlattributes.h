@@ -48,11 +48,21 @@ public:
     // Appends without looking for an attribute of the same name.
     void AddAttribute(const Korv::CUnicodeString& uri, const Korv::CUnicodeString& localName,
                       const Korv::CUnicodeString& value);
+    void AddAttribute(const Korv::CUnicodeString& uri, Korv::CUnicodeString&& localName,
+                      Korv::CUnicodeString&& value);
     void CopyFrom(const CXMLAttributesBase& source);
     void RemoveAll();
+    // Room for that many attributes, for a list filled from a start tag of a known count.
+    void Reserve(int count);
     // The index of the first attribute of that name, or -1.
     int FindIndex(const Korv::CUnicodeString& qualifiedName) const;
     const CXMLNamespacesMap* GetNamespacesMap() const { return m_map; }
+    // The parts of an attribute without a copy, for readers that walk every attribute.
+    const Korv::CUnicodeString& NamespaceUriAt(int index) const;
+    const Korv::CUnicodeString& LocalNameAt(int index) const;
+    const Korv::CUnicodeString& ValueAt(int index) const;
+    // The place in the map's namespaces of the attribute's namespace name, or -1.
+    int KnownNamespaceAt(int index) const;
 
     int GetCount() const override { return m_localNames.GetSize(); }
     Korv::CUnicodeString GetName(int index) const override;
@@ -67,10 +77,15 @@ public:
 
 private:
     void CheckIndex(int index) const;
+    int IndexOf(std::u16string_view uri, std::u16string_view localName) const;
+    int UriIndexOf(const Korv::CUnicodeString& uri);
+    const Korv::CUnicodeString& UriOf(int uriIndex) const;
 
     const CXMLNamespacesMap* m_map;
     Korv::CArray<Korv::CUnicodeString> m_localNames;
+    // A namespace name the map holds is the map's own string, not a copy: at or above 0 an index
+    // into m_uris, below 0 -1 - an index into the map's namespaces.
     Korv::CArray<int> m_uriIndexes;
     Korv::CArray<Korv::CUnicodeString> m_values;
-    Korv::CArray<Korv::CUnicodeString> m_uris; // the distinct namespace names in use
+    Korv::CArray<Korv::CUnicodeString> m_uris; // the distinct namespace names in use that the map lacks
 };

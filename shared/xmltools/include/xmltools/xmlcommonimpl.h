@@ -27,6 +27,9 @@ bool IsXmlChar(char32_t ch);
 // A copy without the code units that XML cannot carry: forbidden characters and lone surrogates
 // are left out; a surrogate pair stays, so the character is written with its real code point.
 Korv::CUnicodeString ReplaceInvalidXmlChars(const Korv::CUnicodeString& text);
+// Whether a code unit is not an XML character (a surrogate counts): when not, ReplaceInvalidXmlChars
+// gives the text back as it is.
+bool HasInvalidXmlChars(const Korv::CUnicodeString& text);
 
 // Result codes of exceptions, for the places that answer one instead of raising.
 Korv::HRESULT ExceptionToHResult(const Korv::CException& exception);

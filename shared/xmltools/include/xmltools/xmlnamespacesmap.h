@@ -8,6 +8,8 @@
 #include <korv/string.h>
 #include <xmlplatform/events.h>
 
+#include <string_view>
+
 // The namespace names fixed by the Namespaces in XML recommendation.
 inline constexpr const char16_t* XmlNamespaceUri = XmlPlatform::xmlNamespaceUri;
 inline constexpr const char16_t* XmlnsNamespaceUri = XmlPlatform::xmlnsNamespaceUri;
@@ -31,6 +33,8 @@ public:
     const Korv::CArray<CXMLNamespace>& GetNamespaces() const { return m_namespaces; }
 
     bool IsKnownNamespace(const Korv::CUnicodeString& uri) const;
+    // The place of the namespace name in GetNamespaces(), or -1.
+    int FindNamespaceIndex(const Korv::CUnicodeString& uri) const;
     Korv::CUnicodeString GetElementName(const Korv::CUnicodeString& localName,
                                         const Korv::CUnicodeString& uri) const;
     Korv::CUnicodeString GetAttributeName(const Korv::CUnicodeString& localName,
@@ -39,11 +43,25 @@ public:
     const Korv::CUnicodeString& GetNamespaceUri(const Korv::CUnicodeString& prefix) const;
     Korv::CUnicodeString GetElementNamespaceUri(const Korv::CUnicodeString& qualifiedName) const;
     Korv::CUnicodeString GetAttributeNamespaceUri(const Korv::CUnicodeString& qualifiedName) const;
+    // The namespace name and the local name of an attribute's qualified name, as views into the
+    // map and the name given, for look-ups that copy neither. An unknown prefix is an internal
+    // error.
+    void SplitAttributeName(std::u16string_view qualifiedName, std::u16string_view& uri,
+                            std::u16string_view& localName) const;
+    // The same for an element: one without a prefix is in the default namespace.
+    void SplitElementName(std::u16string_view qualifiedName, std::u16string_view& uri,
+                          std::u16string_view& localName) const;
+    // GetAttributeName into a string the caller keeps, so that its room is reused; false (and
+    // the string empty) where that answers empty.
+    bool FormAttributeName(const Korv::CUnicodeString& localName, const Korv::CUnicodeString& uri,
+                           Korv::CUnicodeString& name) const;
 
 private:
     void AddNamespace(const CXMLNamespace& pair);
     // The registered pair of a namespace name, or null.
     const CXMLNamespace* FindByUri(const Korv::CUnicodeString& uri) const;
+    void SplitName(std::u16string_view qualifiedName, std::u16string_view noPrefixUri,
+                   std::u16string_view& uri, std::u16string_view& localName) const;
 
     Korv::CUnicodeString m_defaultNamespaceUri;
     Korv::CArray<CXMLNamespace> m_namespaces;

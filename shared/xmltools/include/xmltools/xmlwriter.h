@@ -54,6 +54,7 @@ private:
     CXMLMemoryDocument m_document;
     XmlPlatform::IEventSink* m_output = nullptr;
     XmlPlatform::CStartTag m_tag; // reused from tag to tag
+    Korv::CUnicodeString m_endUri, m_endLocalName; // reused from end tag to end tag
     int m_openElements = 0;
 };
 
