@@ -28,7 +28,12 @@ public:
             CLengthOrRecord(other).Swap(*this);
         return *this;
     }
-    CLengthOrRecord(CLengthOrRecord&& other) noexcept : m_word(std::exchange(other.m_word, Word(0))) {}
+    // The moved-from word keeps the length, without the record.
+    CLengthOrRecord(CLengthOrRecord&& other) noexcept : m_word(other.m_word)
+    {
+        if (R* record = other.Record())
+            other.m_word = Word(record->Length);
+    }
     CLengthOrRecord& operator=(CLengthOrRecord&& other) noexcept
     {
         CLengthOrRecord(std::move(other)).Swap(*this);
