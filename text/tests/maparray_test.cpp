@@ -395,3 +395,36 @@ TEST(MapArray, DamagedArchivesRaiseBadArchive)
             "cut at " + std::to_string(cut));
     }
 }
+
+// The length lives in the word that later points to the names, and moves between the two.
+TEST(MapArray, LengthOutlivesTheNames)
+{
+    static_assert(sizeof(CIntMap) == sizeof(void*), "a map without names is one word");
+    CIntMap map;
+    map.Replace(0, 0, 5);
+    const CIntMap nameless(map);
+    EXPECT_EQ(nameless.GetLength(), 5);
+
+    map.AddValue(u"ZVK.Text.a", 7, 1, 2);
+    const CIntMap named(map);
+    EXPECT_EQ(named.GetLength(), 5);
+    EXPECT_EQ(named.GetValueAt(u"ZVK.Text.a", 2), 7);
+
+    CIntMap taken(std::move(map));
+    EXPECT_EQ(taken.GetLength(), 5);
+    EXPECT_EQ(map.GetLength(), 5); // what was moved away is nameless but as long
+    EXPECT_EQ(map.GetNameCount(), 0);
+    map.Replace(5, 5, 1);
+    EXPECT_EQ(map.GetLength(), 6);
+
+    CIntMap pasted;
+    EXPECT_EQ(pasted.InsertArray(nameless, 0), 5);
+    EXPECT_EQ(pasted.GetNameCount(), 0);
+    EXPECT_EQ(pasted.InsertArray(named, 2), 5);
+    EXPECT_EQ(pasted.GetLength(), 10);
+    EXPECT_EQ(pasted.GetValueAt(u"ZVK.Text.a", 4), 7);
+
+    taken.Reset();
+    EXPECT_EQ(taken.GetLength(), 0);
+    EXPECT_EQ(taken.GetNameCount(), 0);
+}

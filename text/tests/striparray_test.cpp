@@ -566,3 +566,71 @@ TEST(StripArray, RangeWalksVisitALogarithmicShareOfTheStrips)
     // depth about 2 log2(strips), about 30 here.
     EXPECT_LT(visitedNodes, 4 * probes * 200) << "nodes entered by " << 4 * probes << " walks";
 }
+
+// The length lives in the word that later points to the strips, and moves between the two.
+TEST(StripArray, LengthOutlivesTheStrips)
+{
+    static_assert(sizeof(CIntStrips) == sizeof(void*), "an array without strips is one word");
+    auto stored = [](CIntStrips& a) { return Hex(StoreBytes([&](Korv::CArchive& ar) { a.Serialize(ar); })); };
+    struct CCase
+    {
+        const char* name;
+        std::function<void(CIntStrips&)> edit;
+        int length;
+        const char* bytes;
+    };
+    const std::vector<CCase> cases = {
+        {"strips added and cleared",
+         [](CIntStrips& a)
+         {
+             a.AddValue(7, 1, 2);
+             a.ClearValues();
+         },
+         6, "06 00 00 00 00 00 00 00"},
+        {"cleared, then text opened",
+         [](CIntStrips& a)
+         {
+             a.AddValue(7, 1, 2);
+             a.ClearValues();
+             a.Insert(6, 2);
+         },
+         8, "08 00 00 00 00 00 00 00"},
+        {"the strip deleted with its text",
+         [](CIntStrips& a)
+         {
+             a.AddValue(7, 1, 2);
+             a.Delete(1, 2);
+         },
+         4, "04 00 00 00 00 00 00 00"},
+        {"moved away", [](CIntStrips& a)
+         {
+             a.AddValue(7, 1, 2);
+             CIntStrips taken(std::move(a));
+             EXPECT_EQ(Describe(taken), "7[1,3)#0");
+         },
+         6, "06 00 00 00 00 00 00 00"},
+        {"copied", [](CIntStrips& a)
+         {
+             a.AddValue(7, 1, 2);
+             CIntStrips copy(a);
+             a.ClearValues();
+             EXPECT_EQ(Describe(copy), "7[1,3)#0");
+             EXPECT_EQ(copy.GetLength(), 6);
+         },
+         6, "06 00 00 00 00 00 00 00"},
+    };
+    for (const CCase& c : cases)
+    {
+        CIntStrips a = WithLength(6);
+        c.edit(a);
+        EXPECT_EQ(a.GetLength(), c.length) << c.name;
+        EXPECT_EQ(stored(a), c.bytes) << c.name;
+    }
+
+    // Clearing starts the numbering again.
+    CIntStrips a = WithLength(6);
+    a.AddValue(7, 1, 2);
+    a.ClearValues();
+    a.AddValue(3, 0, 1);
+    EXPECT_EQ(a.GetStripRecord(0).Order, 0);
+}

@@ -6,6 +6,7 @@
 // Names are kept in the order they were entered, which is also the order they are stored in.
 #pragma once
 
+#include "tools/lengthorrecord.h"
 #include "tools/striparray.h"
 
 #include <text/api.h>
@@ -46,13 +47,13 @@ public:
         Reset();
         for (const CEntry& entry : other.Entries())
             Enter(*entry.Name, std::make_unique<CStrips>(*entry.Strips));
-        m_length = other.m_length;
+        m_names.SetLength(other.GetLength());
         return *this;
     }
     CMapArray(CMapArray&&) noexcept = default;
     CMapArray& operator=(CMapArray&&) noexcept = default;
 
-    int GetLength() const { return m_length; }
+    int GetLength() const { return m_names.Length(); }
     const T& GetEmptyValue() const { return EmptyValue(); }
 
     // The names in the order they were entered, with their strips.
@@ -79,7 +80,7 @@ public:
         if (CStrips* strips = FindStrips(name))
             return *strips;
         auto strips = std::make_unique<CStrips>();
-        strips->SetLength(m_length);
+        strips->SetLength(GetLength());
         return Enter(name, std::move(strips));
     }
 
@@ -100,36 +101,36 @@ public:
     // The empty value for a name that has no strips; asking creates no entry.
     const T& GetValueAt(const Korv::CUnicodeString& name, int position) const
     {
-        KORV_ASSERT(position >= 0 && position < m_length);
+        KORV_ASSERT(position >= 0 && position < GetLength());
         const CStrips* strips = FindStrips(name);
         return strips ? strips->GetValueAt(position) : EmptyValue();
     }
 
     bool FindValue(const Korv::CUnicodeString& name, const T& value, int position, int& begin, int& end) const
     {
-        KORV_ASSERT(position >= 0 && position <= m_length);
+        KORV_ASSERT(position >= 0 && position <= GetLength());
         const CStrips* strips = FindStrips(name);
-        return position < m_length && strips && strips->FindValue(value, position, begin, end);
+        return position < GetLength() && strips && strips->FindValue(value, position, begin, end);
     }
 
     bool FindValueBackward(const Korv::CUnicodeString& name, const T& value, int position, int& begin,
                            int& end) const
     {
-        KORV_ASSERT(position > 0 && position <= m_length);
+        KORV_ASSERT(position > 0 && position <= GetLength());
         const CStrips* strips = FindStrips(name);
         return strips && strips->FindValueBackward(value, position, begin, end);
     }
 
     bool FindAnyValue(const Korv::CUnicodeString& name, int position, int& begin, int& end) const
     {
-        KORV_ASSERT(position >= 0 && position <= m_length);
+        KORV_ASSERT(position >= 0 && position <= GetLength());
         const CStrips* strips = FindStrips(name);
-        return position < m_length && strips && strips->FindAnyValue(position, begin, end);
+        return position < GetLength() && strips && strips->FindAnyValue(position, begin, end);
     }
 
     bool FindAnyValueBackward(const Korv::CUnicodeString& name, int position, int& begin, int& end) const
     {
-        KORV_ASSERT(position > 0 && position <= m_length);
+        KORV_ASSERT(position > 0 && position <= GetLength());
         const CStrips* strips = FindStrips(name);
         return strips && strips->FindAnyValueBackward(position, begin, end);
     }
@@ -137,7 +138,7 @@ public:
     // The nearest place after the position where any value of any name changes.
     int GetNextChange(int position) const
     {
-        int next = m_length;
+        int next = GetLength();
         for (const CEntry& entry : Entries())
             next = std::min(next, entry.Strips->GetNextChange(position));
         return next;
@@ -152,40 +153,41 @@ public:
 
     void Delete(int position, int count)
     {
-        KORV_ASSERT(position >= 0 && count >= 0 && position <= m_length - count);
+        KORV_ASSERT(position >= 0 && count >= 0 && position <= GetLength() - count);
         if (count == 0)
             return;
         for (CEntry& entry : Entries())
             entry.Strips->Delete(position, count);
-        m_length -= count;
+        m_names.SetLength(GetLength() - count);
     }
 
     // Replaces [begin, end) by newCount empty positions; Replace(p, p, n) opens n at p.
     void Replace(int begin, int end, int newCount)
     {
-        KORV_ASSERT(begin >= 0 && end >= begin && end <= m_length && newCount >= 0 &&
-                    newCount <= INT32_MAX - (m_length - (end - begin)));
+        KORV_ASSERT(begin >= 0 && end >= begin && end <= GetLength() && newCount >= 0 &&
+                    newCount <= INT32_MAX - (GetLength() - (end - begin)));
         for (CEntry& entry : Entries())
         {
             entry.Strips->Delete(begin, end - begin);
             entry.Strips->Insert(begin, newCount);
         }
-        m_length = m_length - (end - begin) + newCount;
+        m_names.SetLength(GetLength() - (end - begin) + newCount);
     }
 
     // Pastes another map array at the position: its names missing here are entered, names it
     // lacks only open room. Answers the other's length.
     int InsertArray(const CMapArray& other, int position)
     {
-        KORV_ASSERT(position >= 0 && position <= m_length);
+        KORV_ASSERT(position >= 0 && position <= GetLength());
         if (&other == this)
         {
             CMapArray copy(other);
             return InsertArray(copy, position);
         }
-        if (other.m_length == 0)
+        const int added = other.GetLength();
+        if (added == 0)
             return 0;
-        KORV_ASSERT(other.m_length <= INT32_MAX - m_length);
+        KORV_ASSERT(added <= INT32_MAX - GetLength());
         for (const CEntry& entry : other.Entries())
             GetOrCreateStrips(*entry.Name);
         for (CEntry& entry : Entries())
@@ -193,10 +195,10 @@ public:
             if (const CStrips* pasted = other.FindStrips(*entry.Name))
                 entry.Strips->InsertArray(*pasted, position);
             else
-                entry.Strips->Insert(position, other.m_length);
+                entry.Strips->Insert(position, added);
         }
-        m_length += other.m_length;
-        return other.m_length;
+        m_names.SetLength(GetLength() + added);
+        return added;
     }
 
     // Every name loses its strips; the names and the length stay.
@@ -210,22 +212,18 @@ public:
     {
         const size_t at = Find(name);
         KORV_ASSERT(at != npos);
-        auto& entries = m_names->Entries;
-        entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(at));
-        if (m_names->Index)
+        CNames& names = *m_names.Record();
+        names.Entries.erase(names.Entries.begin() + static_cast<std::ptrdiff_t>(at));
+        if (names.Index)
         {
-            m_names->Index->erase(name);
-            for (auto& [key, index] : *m_names->Index)
+            names.Index->erase(name);
+            for (auto& [key, index] : *names.Index)
                 if (index > at)
                     --index;
         }
     }
 
-    void Reset()
-    {
-        m_names.reset();
-        m_length = 0;
-    }
+    void Reset() { m_names.Reset(); }
 
     // Stores or loads. Loading trusts nothing: the length is >= 0 (and equals ownerLength when
     // that is >= 0), the name count fits in the bytes left, a name comes at most once, and every
@@ -235,7 +233,7 @@ public:
     {
         if (ar.IsStoring())
         {
-            ar << m_length;
+            ar << static_cast<std::int32_t>(GetLength());
             ar.WriteCount(GetNameCount());
             for (CEntry& entry : Entries())
             {
@@ -251,7 +249,7 @@ public:
 private:
     void Load(Korv::CArchive& ar, int ownerLength)
     {
-        m_length = ReadContainerLength(ar, ownerLength);
+        m_names.SetLength(ReadContainerLength(ar, ownerLength));
         // A name takes at least one byte, its strip array eight.
         const int count = ar.ReadCount(9);
         MutableEntries().reserve(static_cast<size_t>(std::min(count, maxNameReservation)));
@@ -261,7 +259,7 @@ private:
             if (FindStrips(name))
                 ar.BadArchive();
             auto strips = std::make_unique<CStrips>();
-            strips->Serialize(ar, m_length);
+            strips->Serialize(ar, GetLength());
             Enter(name, std::move(strips));
         }
     }
@@ -293,14 +291,15 @@ private:
         entries.push_back(CEntry{&InternAttributeName(name), std::move(strips)});
         try
         {
-            if (m_names->Index)
-                m_names->Index->emplace(name, entries.size() - 1);
+            CNames& names = *m_names.Record();
+            if (names.Index)
+                names.Index->emplace(name, entries.size() - 1);
             else if (entries.size() > indexedFrom)
             {
                 auto index = std::make_unique<std::unordered_map<Korv::CUnicodeString, size_t>>();
                 for (size_t i = 0; i < entries.size(); ++i)
                     index->emplace(*entries[i].Name, i);
-                m_names->Index = std::move(index);
+                names.Index = std::move(index);
             }
         }
         catch (...)
@@ -313,7 +312,7 @@ private:
 
     void CheckRange(int begin, int count) const
     {
-        KORV_ASSERT(begin >= 0 && count >= 0 && begin <= m_length - count);
+        KORV_ASSERT(begin >= 0 && count >= 0 && begin <= GetLength() - count);
     }
 
     // A paragraph has a few names, found fastest by a look at each; many get an index.
@@ -321,10 +320,10 @@ private:
     static constexpr size_t npos = static_cast<size_t>(-1);
     size_t Find(const Korv::CUnicodeString& name) const
     {
-        if (m_names && m_names->Index)
+        if (const CNames* names = m_names.Record(); names && names->Index)
         {
-            auto it = m_names->Index->find(name);
-            return it == m_names->Index->end() ? npos : it->second;
+            auto it = names->Index->find(name);
+            return it == names->Index->end() ? npos : it->second;
         }
         for (size_t i = 0; i < Entries().size(); ++i)
             if (Entries()[i].Name == &name || *Entries()[i].Name == name)
@@ -337,25 +336,26 @@ private:
         return empty;
     }
 
-    std::int32_t m_length = 0;
-    // Most paragraphs carry no value of a kind, so the names are kept apart, made with the first.
+    // Most paragraphs carry no value of a kind, so the names are kept apart, made with the first;
+    // until then the one word holds the length.
     struct CNames
     {
+        std::int32_t Length = 0;
         std::vector<CEntry> Entries;
         std::unique_ptr<std::unordered_map<Korv::CUnicodeString, size_t>> Index;
     };
-    std::span<CEntry> Entries() { return m_names ? std::span<CEntry>(m_names->Entries) : std::span<CEntry>(); }
+    std::span<CEntry> Entries()
+    {
+        CNames* names = m_names.Record();
+        return names ? std::span<CEntry>(names->Entries) : std::span<CEntry>();
+    }
     std::span<const CEntry> Entries() const
     {
-        return m_names ? std::span<const CEntry>(m_names->Entries) : std::span<const CEntry>();
+        const CNames* names = m_names.Record();
+        return names ? std::span<const CEntry>(names->Entries) : std::span<const CEntry>();
     }
-    std::vector<CEntry>& MutableEntries()
-    {
-        if (!m_names)
-            m_names = std::make_unique<CNames>();
-        return m_names->Entries;
-    }
+    std::vector<CEntry>& MutableEntries() { return m_names.Make().Entries; }
 
-    std::unique_ptr<CNames> m_names;
+    CLengthOrRecord<CNames> m_names;
 };
 } // namespace Text

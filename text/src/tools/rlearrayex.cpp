@@ -28,7 +28,7 @@ template <class T> int RunEnd(CRleArrayEx<T>& runs, int position)
 
 CCharFormatArray::CCharFormatArray(const CCharFormatArray& other)
     : m_runs(other.m_runs ? std::make_unique<CRuns>(*other.m_runs) : nullptr),
-      m_one(other.m_one ? std::make_unique<COne>(*other.m_one) : nullptr), m_length(other.m_length)
+      m_one(other.m_one)
 {
 }
 
@@ -49,16 +49,17 @@ CCharFormatArray::CRuns& CCharFormatArray::MakeRuns() const
     if (m_runs)
         return *m_runs;
     auto runs = std::make_unique<CRuns>();
-    if (m_length > 0)
+    const int length = m_one.Length();
+    if (length > 0)
     {
-        const CCharFormat& f = m_one ? m_one->Format : emptyRecord;
-        runs->FontName.Append(f.FontName, m_length);
-        runs->Size.Append(CTwoWords{f.Size.Unit, f.Size.Value}, m_length);
-        runs->TextColor.Append(static_cast<std::int32_t>(f.TextColor), m_length);
-        runs->BackgroundColor.Append(static_cast<std::int32_t>(f.BackgroundColor), m_length);
-        runs->Flags.Append(static_cast<std::int32_t>(f.Flags), m_length);
-        runs->Mask.Append(static_cast<std::int32_t>(f.Mask), m_length);
-        runs->Style.Append(m_one ? m_one->Style : CStyleRef(), m_length);
+        const CCharFormat& f = One() ? One()->Format : emptyRecord;
+        runs->FontName.Append(f.FontName, length);
+        runs->Size.Append(CTwoWords{f.Size.Unit, f.Size.Value}, length);
+        runs->TextColor.Append(static_cast<std::int32_t>(f.TextColor), length);
+        runs->BackgroundColor.Append(static_cast<std::int32_t>(f.BackgroundColor), length);
+        runs->Flags.Append(static_cast<std::int32_t>(f.Flags), length);
+        runs->Mask.Append(static_cast<std::int32_t>(f.Mask), length);
+        runs->Style.Append(One() ? One()->Style : CStyleRef(), length);
     }
     m_runs = std::move(runs);
     return *m_runs;
@@ -67,14 +68,13 @@ CCharFormatArray::CRuns& CCharFormatArray::MakeRuns() const
 void CCharFormatArray::SetOne(const CCharFormat& format, IStyle* style)
 {
     if (format == emptyRecord && !style)
-        m_one.reset();
-    else if (m_one)
-    {
-        m_one->Format = format;
-        m_one->Style = CStyleRef(style, nullptr);
-    }
+        m_one.Drop();
     else
-        m_one = std::make_unique<COne>(COne{format, CStyleRef(style, nullptr)});
+    {
+        COne& one = m_one.Make();
+        one.Format = format;
+        one.Style = CStyleRef(style, nullptr);
+    }
 }
 
 void CCharFormatArray::Compact()
@@ -87,7 +87,7 @@ void CCharFormatArray::Compact()
                       r.Style.GetRunCount()})
         if (count > 1)
             return;
-    m_length = length;
+    m_one.SetLength(length);
     if (length > 0)
     {
         CCharFormat format;
@@ -100,7 +100,7 @@ void CCharFormatArray::Compact()
         SetOne(format, r.Style.GetRunValue(0).Get());
     }
     else
-        m_one.reset();
+        m_one.Drop();
     m_runs.reset();
 }
 
@@ -108,8 +108,8 @@ CCharFormat CCharFormatArray::GetCharFormat(int position)
 {
     if (!m_runs)
     {
-        KORV_ASSERT(position >= 0 && position < m_length);
-        return m_one ? m_one->Format : emptyRecord;
+        KORV_ASSERT(position >= 0 && position < GetLength());
+        return One() ? One()->Format : emptyRecord;
     }
     CRuns& r = *m_runs;
     CCharFormat format;
@@ -128,8 +128,8 @@ IStyle* CCharFormatArray::GetStyleAt(int position)
 {
     if (!m_runs)
     {
-        KORV_ASSERT(position >= 0 && position < m_length);
-        return m_one ? m_one->Style.Get() : nullptr;
+        KORV_ASSERT(position >= 0 && position < GetLength());
+        return One() ? One()->Style.Get() : nullptr;
     }
     return m_runs->Style.GetValueAt(position).Get();
 }
@@ -138,13 +138,13 @@ void CCharFormatArray::SetCharFormat(const CCharFormat& format, int position, in
 {
     if (!m_runs)
     {
-        KORV_ASSERT(count >= 1 && position >= 0 && position <= m_length - count);
-        const CCharFormat& now = m_one ? m_one->Format : emptyRecord;
+        KORV_ASSERT(count >= 1 && position >= 0 && position <= GetLength() - count);
+        const CCharFormat& now = One() ? One()->Format : emptyRecord;
         if (now == format)
             return;
-        if (count == m_length)
+        if (count == GetLength())
         {
-            SetOne(format, m_one ? m_one->Style.Get() : nullptr);
+            SetOne(format, One() ? One()->Style.Get() : nullptr);
             return;
         }
     }
@@ -161,12 +161,12 @@ void CCharFormatArray::SetStyle(IStyle* style, int position, int count)
 {
     if (!m_runs)
     {
-        KORV_ASSERT(count >= 1 && position >= 0 && position <= m_length - count);
-        if ((m_one ? m_one->Style.Get() : nullptr) == style)
+        KORV_ASSERT(count >= 1 && position >= 0 && position <= GetLength() - count);
+        if ((One() ? One()->Style.Get() : nullptr) == style)
             return;
-        if (count == m_length)
+        if (count == GetLength())
         {
-            SetOne(m_one ? m_one->Format : emptyRecord, style);
+            SetOne(One() ? One()->Format : emptyRecord, style);
             return;
         }
     }
@@ -177,14 +177,15 @@ void CCharFormatArray::Replace(int begin, int end, int count)
 {
     if (!m_runs)
     {
-        KORV_ASSERT(begin >= 0 && begin <= end && end <= m_length && count >= 0);
-        const int length = m_length - (end - begin) + count;
+        const int current = GetLength();
+        KORV_ASSERT(begin >= 0 && begin <= end && end <= current && count >= 0);
+        const int length = current - (end - begin) + count;
         // Positions opened among others of another format would make a second run.
-        if (!m_one || count == 0 || (begin == 0 && end == m_length))
+        if (IsEmptyOne() || count == 0 || (begin == 0 && end == current))
         {
             if (length == 0 || count == length)
-                m_one.reset();
-            m_length = length;
+                m_one.Drop();
+            m_one.SetLength(length);
             return;
         }
     }
@@ -203,8 +204,8 @@ void CCharFormatArray::Reset(int length)
 {
     KORV_ASSERT(length >= 0);
     m_runs.reset();
-    m_one.reset();
-    m_length = length;
+    m_one.Reset();
+    m_one.SetLength(length);
 }
 
 void CCharFormatArray::RemoveAll()
@@ -216,8 +217,8 @@ int CCharFormatArray::GetRunEnd(int position)
 {
     if (!m_runs)
     {
-        KORV_ASSERT(position >= 0 && position < m_length);
-        return m_length;
+        KORV_ASSERT(position >= 0 && position < GetLength());
+        return GetLength();
     }
     CRuns& r = *m_runs;
     return std::min({RunEnd(r.FontName, position), RunEnd(r.Size, position), RunEnd(r.TextColor, position),
@@ -229,18 +230,18 @@ void CCharFormatArray::Serialize(Korv::CArchive& ar, int ownerLength)
 {
     if (ar.IsStoring() && !m_runs)
     {
-        const CCharFormat& f = m_one ? m_one->Format : emptyRecord;
-        CRleArrayEx<Korv::CUnicodeString>::StoreUniform(ar, f.FontName, m_length);
-        CRleArrayEx<CTwoWords>::StoreUniform(ar, CTwoWords{f.Size.Unit, f.Size.Value}, m_length);
+        const CCharFormat& f = One() ? One()->Format : emptyRecord;
+        const int length = GetLength();
+        CRleArrayEx<Korv::CUnicodeString>::StoreUniform(ar, f.FontName, length);
+        CRleArrayEx<CTwoWords>::StoreUniform(ar, CTwoWords{f.Size.Unit, f.Size.Value}, length);
         for (std::uint32_t word : {f.TextColor, f.BackgroundColor, f.Flags, f.Mask})
-            CRleArrayEx<std::int32_t>::StoreUniform(ar, static_cast<std::int32_t>(word), m_length);
-        CRleArrayEx<CStyleRef>::StoreUniform(ar, m_one ? m_one->Style : CStyleRef(), m_length);
+            CRleArrayEx<std::int32_t>::StoreUniform(ar, static_cast<std::int32_t>(word), length);
+        CRleArrayEx<CStyleRef>::StoreUniform(ar, One() ? One()->Style : CStyleRef(), length);
         return;
     }
     if (ar.IsLoading())
     {
-        m_one.reset();
-        m_length = 0;
+        m_one.Reset();
         m_runs = std::make_unique<CRuns>();
     }
     CRuns& r = *m_runs;

@@ -10,6 +10,7 @@
 
 #include "engine/collectionreftraits.h"
 #include "tools/containerarchive.h"
+#include "tools/lengthorrecord.h"
 #include "tools/objectvaluetraits.h"
 #include "tools/runstore.h"
 
@@ -551,7 +552,7 @@ public:
     CCharFormatArray& operator=(CCharFormatArray&&) noexcept = default;
     ~CCharFormatArray();
 
-    int GetLength() const { return m_runs ? m_runs->FontName.GetLength() : m_length; }
+    int GetLength() const { return m_runs ? m_runs->FontName.GetLength() : m_one.Length(); }
     // The record assembled from the six field arrays at the position.
     CCharFormat GetCharFormat(int position);
     IStyle* GetStyleAt(int position);
@@ -581,6 +582,7 @@ private:
     // The one format and style of every position while there are no arrays.
     struct COne
     {
+        std::int32_t Length = 0;
         CCharFormat Format;
         CStyleRef Style;
     };
@@ -588,10 +590,12 @@ private:
     // Drops the arrays when each holds at most one run.
     void Compact();
     void SetOne(const CCharFormat& format, IStyle* style);
-    bool IsEmptyOne() const { return !m_one; }
+    bool IsEmptyOne() const { return !m_one.Record(); }
+    const COne* One() const { return m_one.Record(); }
 
     mutable std::unique_ptr<CRuns> m_runs;
-    std::unique_ptr<COne> m_one; // null: the empty format and no style
-    std::int32_t m_length = 0;   // while there are no arrays
+    // While there are no arrays: the length, with the one format and style unless they are the
+    // empty format and no style. Not used while there are arrays.
+    CLengthOrRecord<COne> m_one;
 };
 } // namespace Text

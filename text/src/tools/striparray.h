@@ -14,6 +14,7 @@
 #pragma once
 
 #include "tools/containerarchive.h"
+#include "tools/lengthorrecord.h"
 #include "tools/objectvaluetraits.h"
 #include "tools/treap.h"
 
@@ -117,8 +118,7 @@ public:
 
     CStripArray() = default;
     CStripArray(const CStripArray& other)
-        : m_tree(other.m_tree ? std::make_unique<CTree>(*other.m_tree) : nullptr), m_length(other.m_length),
-          m_counter(other.m_counter)
+        : m_body(other.m_body)
     {
     }
     CStripArray& operator=(const CStripArray& other)
@@ -133,8 +133,8 @@ public:
     CStripArray(CStripArray&&) noexcept = default;
     CStripArray& operator=(CStripArray&&) noexcept = default;
 
-    int GetLength() const { return m_length; }
-    int GetStripCount() const { return m_tree ? m_tree->Count() : 0; }
+    int GetLength() const { return m_body.Length(); }
+    int GetStripCount() const { return ExistingTree() ? ExistingTree()->Count() : 0; }
     const T& GetEmptyValue() const { return EmptyValue(); }
 
     const T& GetStrip(int index, int& begin, int& end) const
@@ -178,9 +178,9 @@ public:
     // How many strips begin at or before the position: the index of the first that begins after it.
     int CountBeginningBy(int position) const
     {
-        if (!m_tree)
+        if (!ExistingTree())
             return 0;
-        return m_tree->CountPrefix([&](const CStripType& s) { return s.Begin <= position; });
+        return ExistingTree()->CountPrefix([&](const CStripType& s) { return s.Begin <= position; });
     }
 
     void RemoveStrip(int index)
@@ -192,7 +192,7 @@ public:
     // Of the strips that cover the position, the one that sorts last.
     const T& GetValueAt(int position) const
     {
-        KORV_ASSERT(position >= 0 && position < m_length);
+        KORV_ASSERT(position >= 0 && position < GetLength());
         const T* value = &EmptyValue();
         VisitBackward(position, position + 1,
                       [&](int, const CStripType& s)
@@ -208,22 +208,22 @@ public:
     // order of the strips does not change.
     void Insert(int position, int count)
     {
-        KORV_ASSERT(position >= 0 && position <= m_length && count >= 0 && count <= INT32_MAX - m_length);
+        KORV_ASSERT(position >= 0 && position <= GetLength() && count >= 0 && count <= INT32_MAX - GetLength());
         if (count == 0)
             return;
-        if (m_tree)
-            OpenAt(m_tree->Root(), position, count);
-        m_length += count;
+        if (ExistingTree())
+            OpenAt(ExistingTree()->Root(), position, count);
+        m_body.SetLength(GetLength() + count);
     }
 
     void Delete(int position, int count)
     {
-        KORV_ASSERT(position >= 0 && count >= 0 && position <= m_length - count);
+        KORV_ASSERT(position >= 0 && count >= 0 && position <= GetLength() - count);
         if (count == 0)
             return;
-        if (!m_tree)
+        if (!ExistingTree())
         {
-            m_length -= count;
+            m_body.SetLength(GetLength() - count);
             return;
         }
         const int stop = position + count;
@@ -248,25 +248,25 @@ public:
         Tree().SetRoot(Tree().Merge(before, after));
         for (CStripType& s : moved)
             InsertStrip(s);
-        m_length -= count;
+        m_body.SetLength(GetLength() - count);
     }
 
     // Pastes the other array at the position. Each pasted strip is set, so overlapping values of
     // the source arrive as one value per character.
     void InsertArray(const CStripArray& other, int position)
     {
-        KORV_ASSERT(position >= 0 && position <= m_length);
+        KORV_ASSERT(position >= 0 && position <= GetLength());
         if (&other == this)
         {
             CStripArray copy(other);
             InsertArray(copy, position);
             return;
         }
-        if (other.m_length == 0)
+        if (other.GetLength() == 0)
             return;
-        Insert(position, other.m_length);
-        if (other.m_tree)
-            other.m_tree->ForEach([&](const CStripType& s) { SetValue(s.Value, position + s.Begin, s.End - s.Begin); });
+        Insert(position, other.GetLength());
+        if (other.ExistingTree())
+            other.ExistingTree()->ForEach([&](const CStripType& s) { SetValue(s.Value, position + s.Begin, s.End - s.Begin); });
     }
 
     // Lays the value over [begin, begin + count) as a strip of its own, joined with strips of the
@@ -284,7 +284,7 @@ public:
         }
         if (count == 0)
             return;
-        CStripType n{m_counter++, begin, end, value};
+        CStripType n{NextOrder(), begin, end, value};
         // From the last strip to the first, each one of the value that reaches the new strip as
         // it has grown so far joins it; only strips beginning at or before end can.
         Korv::CFastArray<int, fewStrips> joined;
@@ -318,7 +318,7 @@ public:
             ClearRange(begin, end);
             return;
         }
-        CStripType n{m_counter++, begin, end, value};
+        CStripType n{NextOrder(), begin, end, value};
         // Every strip that touches the range, from the last to the first.
         CTouchedList touched = CollectBackward(end, begin);
         // Strips of the value with an end in the range join the new strip...
@@ -345,7 +345,7 @@ public:
     // Removes every value from [begin, end).
     void ClearRange(int begin, int end)
     {
-        KORV_ASSERT(begin >= 0 && end >= 0 && begin < end && end <= m_length);
+        KORV_ASSERT(begin >= 0 && end >= 0 && begin < end && end <= GetLength());
         CTouchedList touched = CollectBackward(end - 1, begin + 1);
         CStripList added;
         for (CTouched& t : touched)
@@ -356,8 +356,8 @@ public:
     // Adds one strip with the next order number at its sorted place; answers its index.
     int AppendStrip(const T& value, int begin, int end)
     {
-        KORV_ASSERT(begin >= 0 && begin <= end && end <= m_length);
-        return InsertStrip(CStripType{m_counter++, begin, end, value});
+        KORV_ASSERT(begin >= 0 && begin <= end && end <= GetLength());
+        return InsertStrip(CStripType{NextOrder(), begin, end, value});
     }
 
     // Puts a ready strip after every strip that does not sort after it; answers its index.
@@ -383,22 +383,18 @@ public:
     }
 
     // Every strip goes and the order counter starts again; the length stays.
-    void ClearValues()
-    {
-        m_tree.reset();
-        m_counter = 0;
-    }
+    void ClearValues() { m_body.Drop(); }
 
     // The first stretch of the value at or after the position: a strip of it that covers the
     // position, else the first of it that begins after the position.
     bool FindValue(const T& value, int position, int& begin, int& end) const
     {
-        KORV_ASSERT(position >= 0 && position <= m_length);
-        if (position == m_length)
+        KORV_ASSERT(position >= 0 && position <= GetLength());
+        if (position == GetLength())
             return false;
         const CStripType* found = FirstCovering(value, position);
-        if (!found && m_tree)
-            m_tree->VisitFrom(CountBeginningBy(position), StopAtValue(value, found));
+        if (!found && ExistingTree())
+            ExistingTree()->VisitFrom(CountBeginningBy(position), StopAtValue(value, found));
         if (!found)
             return false;
         begin = std::max(found->Begin, position);
@@ -409,9 +405,9 @@ public:
     // The nearest stretch of the value before the position.
     bool FindValueBackward(const T& value, int position, int& begin, int& end) const
     {
-        KORV_ASSERT(position > 0 && position <= m_length);
+        KORV_ASSERT(position > 0 && position <= GetLength());
         const CStripType* found = nullptr;
-        if (!m_tree)
+        if (!ExistingTree())
             return false;
         Tree().VisitBackFrom(CountBeginningBefore(position) - 1, StopAtValue(value, found));
         if (!found)
@@ -425,8 +421,8 @@ public:
     // begin together there, the shortest that still reaches past the position.
     bool FindAnyValue(int position, int& begin, int& end) const
     {
-        KORV_ASSERT(position >= 0 && position <= m_length);
-        if (position == m_length)
+        KORV_ASSERT(position >= 0 && position <= GetLength());
+        if (position == GetLength())
             return false;
         int first = -1;
         VisitForward(position, position + 1,
@@ -457,7 +453,7 @@ public:
     // The nearest stretch before the position that carries any value.
     bool FindAnyValueBackward(int position, int& begin, int& end) const
     {
-        KORV_ASSERT(position >= 1 && position <= m_length);
+        KORV_ASSERT(position >= 1 && position <= GetLength());
         const int last = CountBeginningBefore(position) - 1;
         if (last < 0)
             return false;
@@ -480,7 +476,7 @@ public:
     // the first begin after it, or the nearest end of a strip that covers it.
     int GetNextChange(int position) const
     {
-        int next = m_length;
+        int next = GetLength();
         const int first = CountBeginningBy(position);
         if (first < GetStripCount())
             next = std::min(next, StripAt(first).Begin);
@@ -497,7 +493,7 @@ public:
     void SetLength(int length)
     {
         KORV_ASSERT(length >= 0 && GetStripCount() == 0);
-        m_length = length;
+        m_body.SetLength(length);
     }
 
     // Stores or loads. Loading trusts nothing: the length is >= 0 (and equals ownerLength when
@@ -509,10 +505,10 @@ public:
     {
         if (ar.IsStoring())
         {
-            ar << m_length;
+            ar << static_cast<std::int32_t>(GetLength());
             ar.WriteCount(GetStripCount());
-            if (m_tree)
-                m_tree->ForEach(
+            if (ExistingTree())
+                ExistingTree()->ForEach(
                 [&](const CStripType& s)
                 {
                     ar << s.Begin << s.End;
@@ -520,9 +516,7 @@ public:
                 });
             return;
         }
-        m_tree.reset();
-        m_counter = 0;
-        m_length = 0;
+        m_body.Reset();
         Korv::LoadOrBadArchive(ar, [&] { Load(ar, ownerLength); });
     }
 
@@ -534,7 +528,7 @@ private:
 
     void Load(Korv::CArchive& ar, int ownerLength)
     {
-        m_length = ReadContainerLength(ar, ownerLength);
+        m_body.SetLength(ReadContainerLength(ar, ownerLength));
         const int count = ar.ReadCount(8 + Traits::minArchiveSize);
         if (count > 0)
             Tree().Reserve(LoadReservation(count));
@@ -543,7 +537,7 @@ private:
         {
             CStripType s{i, 0, 0, Traits::EmptyValue()};
             ar >> s.Begin >> s.End;
-            if (s.Begin < 0 || s.Begin >= s.End || s.End > m_length)
+            if (s.Begin < 0 || s.Begin >= s.End || s.End > GetLength())
                 ar.BadArchive();
             if (i > 0 && SortsBefore(s, previous))
                 ar.BadArchive();
@@ -552,7 +546,7 @@ private:
             previous.End = s.End;
             previous.Order = s.Order;
             Tree().PushBack(std::move(s));
-            m_counter = i + 1;
+            m_body.Make().Counter = i + 1;
         }
     }
 
@@ -569,7 +563,7 @@ private:
 
     void CheckRange(int begin, int count) const
     {
-        KORV_ASSERT(begin >= 0 && count >= 0 && begin <= m_length - count);
+        KORV_ASSERT(begin >= 0 && count >= 0 && begin <= GetLength() - count);
     }
 
     const CStripType& StripAt(int index) const
@@ -585,16 +579,16 @@ private:
 
     int CountBeginningBefore(int position) const
     {
-        if (!m_tree)
+        if (!ExistingTree())
             return 0;
-        return m_tree->CountPrefix([&](const CStripType& s) { return s.Begin < position; });
+        return ExistingTree()->CountPrefix([&](const CStripType& s) { return s.Begin < position; });
     }
 
     // A value already covers [begin, end) when the first strip of it in list order that covers
     // begin reaches end: what a search for the value from begin finds.
     bool Covers(const T& value, int begin, int end) const
     {
-        if (begin >= m_length)
+        if (begin >= GetLength())
             return false;
         const CStripType* first = FirstCovering(value, begin);
         return first && first->End >= end;
@@ -622,8 +616,8 @@ private:
     // so the walk costs O(log n) per strip it reports.
     template <class F> void VisitForward(int maxBegin, int minEnd, const F& f) const
     {
-        if (m_tree)
-            VisitForward(m_tree->Root(), 0, maxBegin, minEnd, f);
+        if (ExistingTree())
+            VisitForward(ExistingTree()->Root(), 0, maxBegin, minEnd, f);
     }
     template <class F> bool VisitForward(int t, int base, int maxBegin, int minEnd, const F& f) const
     {
@@ -646,8 +640,8 @@ private:
     // The same in reverse list order. minEnd may be lowered by f as the walk goes on.
     template <class F> void VisitBackward(int maxBegin, const int& minEnd, const F& f) const
     {
-        if (m_tree)
-            VisitBackward(m_tree->Root(), 0, maxBegin, minEnd, f);
+        if (ExistingTree())
+            VisitBackward(ExistingTree()->Root(), 0, maxBegin, minEnd, f);
     }
     template <class F> bool VisitBackward(int t, int base, int maxBegin, const int& minEnd, const F& f) const
     {
@@ -764,7 +758,7 @@ private:
         if (s.Begin < begin)
         {
             if (s.End > end)
-                added.Add(CStripType{m_counter++, end, s.End, s.Value});
+                added.Add(CStripType{NextOrder(), end, s.End, s.Value});
             s.End = begin;
             t.Fate = fateChanged;
         }
@@ -792,15 +786,22 @@ private:
 
     // Lookups change nothing a caller sees (they only hand pending shifts down the tree), so the
     // const accessors may descend it too.
-    mutable std::unique_ptr<CTree> m_tree; // made with the first strip: most arrays never get one
-    CTree& Tree() const
+    // Made with the first strip (most arrays never get one); until then the one word holds the
+    // length.
+    struct CBody
     {
-        if (!m_tree)
-            m_tree = std::make_unique<CTree>();
-        return *m_tree;
+        std::int32_t Length = 0;
+        std::int32_t Counter = 0; // the order number of the next strip
+        CTree Tree;
+    };
+    mutable CLengthOrRecord<CBody> m_body;
+    CTree* ExistingTree() const
+    {
+        CBody* body = m_body.Record();
+        return body ? &body->Tree : nullptr;
     }
-    std::int32_t m_length = 0;
-    std::int32_t m_counter = 0;
+    CTree& Tree() const { return m_body.Make().Tree; }
+    std::int32_t NextOrder() { return m_body.Make().Counter++; }
     // One empty value for every array of the type.
     static const T& EmptyValue()
     {
