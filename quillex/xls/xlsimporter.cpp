@@ -239,6 +239,7 @@ void CImporter::ReadGlobals(Korv::CArchive& ar)
             break;
     }
     m_formats->xfs = m_globals.xfs;
+    m_stringLineFeeds.clear(); // the shared strings may have been read anew
 }
 
 void CImporter::AttachSheetAttributes(Text::IBlock* block, std::int64_t bofOffset)
@@ -561,7 +562,7 @@ void CImporter::ReadLabelSst(Korv::CArchive& ar, int size)
     if (!paragraph)
         return;
     const CSstEntry& entry = m_globals.strings[index];
-    Text::ITextRange* range = InsertRichText(paragraph, entry.text, entry.runs);
+    Text::ITextRange* range = InsertRichText(paragraph, entry.text, entry.runs, SharedStringHasLineFeed(index));
     if (range && !range->IsEmpty())
     {
         const int xf = cell.xf == 0 ? defaultCellXf : cell.xf;
@@ -582,10 +583,20 @@ void CImporter::InsertAtStart(Text::IParagraph* paragraph, const CUnicodeString&
     document->ReplaceText(text, start, start, nullptr, 0);
 }
 
-Text::ITextRange* CImporter::InsertRichText(Text::IParagraph* paragraph, const CUnicodeString& text,
-                                            const std::vector<CFormatRun>& runs)
+bool CImporter::SharedStringHasLineFeed(std::uint32_t index)
 {
-    if (text.Find(u'\n') >= 0)
+    if (m_stringLineFeeds.size() != m_globals.strings.size())
+        m_stringLineFeeds.assign(m_globals.strings.size(), 0);
+    std::uint8_t& answer = m_stringLineFeeds[index];
+    if (answer == 0)
+        answer = m_globals.strings[index].text.Find(u'\n') >= 0 ? 2 : 1;
+    return answer == 2;
+}
+
+Text::ITextRange* CImporter::InsertRichText(Text::IParagraph* paragraph, const CUnicodeString& text,
+                                            const std::vector<CFormatRun>& runs, bool hasLineFeed)
+{
+    if (hasLineFeed)
         InsertAtStart(paragraph, WithLineSeparators(text));
     else if (!text.IsEmpty())
         InsertAtStart(paragraph, text);
@@ -634,7 +645,7 @@ void CImporter::ReadTxo(Korv::CArchive& ar, int size)
     Korv::CPtr<Text::IParagraph> paragraph = Quillex::CreateChildParagraph(u"ZVK.Text.Paragraph", body);
     SetIntAttribute(body, textBoxAttributeName, offset, true);
     KeepWhenEmptied(body);
-    InsertRichText(paragraph.Get(), text, runs);
+    InsertRichText(paragraph.Get(), text, runs, text.Find(u'\n') >= 0);
 }
 
 void CImporter::ReadDrawingRecord(Korv::CArchive& ar)

@@ -60,7 +60,9 @@ private:
     // The paragraph's characters, its mark included, after the text went in; the range is the
     // importer's one, set anew by the next call.
     Text::ITextRange* InsertRichText(Text::IParagraph* paragraph, const Korv::CUnicodeString& text,
-                                     const std::vector<CFormatRun>& runs);
+                                     const std::vector<CFormatRun>& runs, bool hasLineFeed);
+    // Whether the shared string holds a line feed, searched for once per string.
+    bool SharedStringHasLineFeed(std::uint32_t index);
     void ReportPosition(const Korv::CArchive& ar);
     void ReportPosition(std::int64_t position);
 
@@ -74,6 +76,8 @@ private:
     Korv::CPtr<Text::ITextPosition> m_insertAt;
     Korv::CPtr<Text::ITextRange> m_cellRange;
     CWorkbookGlobals m_globals;
+    // Per shared string: 0 not searched yet, 1 no line feed, 2 one or more.
+    std::vector<std::uint8_t> m_stringLineFeeds;
     Korv::CUnicodeString m_numberText;
     // A MULRK record's values, read before any goes in; one buffer for all records.
     std::vector<std::pair<int, std::uint32_t>> m_rkValues;

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <utility>
+#include <vector>
+
 using namespace Text;
 using namespace TextTests;
 using Korv::CPtr;
@@ -25,7 +29,22 @@ class CBag : public CAttributedObject
 {
 public:
     using CAttributedObject::CAttributedObject;
+    using CAttributedObject::GetBagExtension;
+    using CAttributedObject::SetBagExtension;
 };
+
+class CExtension : public CAttributeBagExtension
+{
+public:
+    int mark = 0;
+};
+
+std::vector<std::pair<Korv::CUnicodeString, IObject*>> Entries(const CAttributedObject& bag)
+{
+    std::vector<std::pair<Korv::CUnicodeString, IObject*>> entries;
+    bag.ForEachAttribute([&](const Korv::CUnicodeString& name, IObject* value) { entries.emplace_back(name, value); });
+    return entries;
+}
 
 struct AttributedObjects : testing::Test
 {
@@ -49,6 +68,59 @@ TEST_F(AttributedObjects, SetGetAndRemove)
     bag.SetAttribute(u"a", nullptr);
     EXPECT_EQ(bag.GetAttributeCount(), 0);
     EXPECT_EQ(value->RefCount(), 1);
+}
+
+TEST_F(AttributedObjects, GrowingReplacingAndRemovingKeepTheOtherEntriesInOrder)
+{
+    CBag bag;
+    std::vector<CPtr<CValue>> values;
+    // Names of one length that differ in one place only: at the end, in the middle, at the start.
+    const char16_t* const names[] = {u"mod.aa1", u"mod.aa2", u"mod.ab1", u"nod.aa1", u"mod.aa3", u"Mod.aa1", u"mod.aa4"};
+    for (const char16_t* name : names)
+    {
+        values.emplace_back(new CValue());
+        bag.SetAttribute(name, values.back().Get());
+    }
+    ASSERT_EQ(bag.GetAttributeCount(), 7);
+    for (size_t i = 0; i < values.size(); ++i)
+    {
+        EXPECT_EQ(bag.GetAttribute(names[i]), values[i].Get()) << i;
+        EXPECT_EQ(values[i]->RefCount(), 2) << i; // no copy left behind by the bag's growth
+    }
+
+    CPtr<CValue> replacement(new CValue());
+    bag.SetAttribute(Korv::CUnicodeString(u"mod.ab1"), replacement.Get()); // an equal name, not the same string
+    bag.SetAttribute(u"nod.aa1", nullptr);
+    EXPECT_EQ(values[2]->RefCount(), 1);
+    EXPECT_EQ(values[3]->RefCount(), 1);
+    const std::vector<std::pair<Korv::CUnicodeString, IObject*>> expected = {
+        {u"mod.aa1", values[0].Get()}, {u"mod.aa2", values[1].Get()}, {u"mod.aa3", values[4].Get()},
+        {u"Mod.aa1", values[5].Get()}, {u"mod.aa4", values[6].Get()}, {u"mod.ab1", replacement.Get()}};
+    EXPECT_EQ(Entries(bag), expected);
+
+    bag.RemoveAllAttributes();
+    EXPECT_EQ(bag.GetAttributeCount(), 0);
+    for (const CPtr<CValue>& value : values)
+        EXPECT_EQ(value->RefCount(), 1);
+}
+
+TEST_F(AttributedObjects, TheOwnersExtensionOutlivesGrowthAndRemoval)
+{
+    CBag bag;
+    auto& extension = static_cast<CExtension&>(bag.SetBagExtension(std::make_unique<CExtension>()));
+    extension.mark = 7;
+    EXPECT_EQ(bag.GetAttributeCount(), 0);
+    CPtr<CValue> value(new CValue());
+    for (int i = 0; i < 5; ++i)
+        bag.SetAttribute(Korv::UnicodeStr(i), value.Get());
+    EXPECT_EQ(bag.GetBagExtension(), &extension);
+    bag.RemoveAllAttributes();
+    EXPECT_EQ(bag.GetBagExtension(), &extension);
+    EXPECT_EQ(extension.mark, 7);
+    EXPECT_EQ(value->RefCount(), 1);
+    bag.SetAttribute(u"again", value.Get());
+    EXPECT_EQ(bag.GetAttribute(u"again"), value.Get());
+    EXPECT_EQ(bag.GetBagExtension(), &extension);
 }
 
 TEST_F(AttributedObjects, NamedValuesRegisterWhileTheOwnerIsInADocument)

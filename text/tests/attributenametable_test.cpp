@@ -24,6 +24,21 @@ TEST(AttributeNameTable, OneEntryPerExactName)
     EXPECT_EQ(&CAttributeNameTable::Intern(u""), &empty);
 }
 
+TEST(AttributeNameTable, NamesOfOneLengthDifferingInOnePlaceAreDistinct)
+{
+    // Met one after the other, so that each is compared with the others recently entered.
+    const char16_t* const names[] = {u"ZVK.Test.Xa", u"ZVK.Test.Xb", u"ZVK.Test.Ya", u"AVK.Test.Xa", u"ZVK.Test.Xa"};
+    std::vector<const Korv::CUnicodeString*> entries;
+    for (const char16_t* name : names)
+        entries.push_back(&CAttributeNameTable::Intern(name));
+    for (size_t i = 0; i < entries.size(); ++i)
+        EXPECT_EQ(*entries[i], names[i]) << i;
+    EXPECT_NE(entries[0], entries[1]);
+    EXPECT_NE(entries[0], entries[2]);
+    EXPECT_NE(entries[0], entries[3]);
+    EXPECT_EQ(entries[0], entries[4]);
+}
+
 TEST(AttributeNameTable, ThreadsInterningAtOnceShareEntries)
 {
     constexpr int threads = 8, names = 200;

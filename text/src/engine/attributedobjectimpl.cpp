@@ -10,6 +10,10 @@
 #include <text/textattribute.h>
 
 #include <korv/archive.h>
+#include <korv/exception.h>
+
+#include <algorithm>
+#include <new>
 
 #include <vector>
 
@@ -38,6 +42,86 @@ void CAttributedObject::RemoveAllAttributes()
         m_attributes.reset();
 }
 
+void CAttributedObject::CBag::CDelete::operator()(CBag* bag) const
+{
+    bag->~CBag();
+    ::operator delete(static_cast<void*>(bag));
+}
+
+CAttributedObject::CBag::CHolder CAttributedObject::CBag::Make(int capacity)
+{
+    KORV_ASSERT(capacity >= 0 && capacity < (1 << 30));
+    void* memory = nullptr;
+    try
+    {
+        memory = ::operator new(sizeof(CBag) + static_cast<size_t>(capacity) * sizeof(value_type));
+    }
+    catch (const std::bad_alloc&)
+    {
+        Korv::ThrowMemoryException();
+    }
+    CHolder bag(::new (memory) CBag());
+    bag->m_capacity = static_cast<std::uint32_t>(capacity);
+    return bag;
+}
+
+CAttributedObject::CBag::CHolder CAttributedObject::CBag::Grown(CHolder& bag)
+{
+    const size_t capacity = bag->m_capacity;
+    CHolder grown = Make(static_cast<int>(capacity + std::max<size_t>(capacity / 2, 1)));
+    for (const value_type& entry : *bag)
+    {
+        ::new (static_cast<void*>(grown->end())) value_type(entry);
+        ++grown->m_size;
+    }
+    grown->m_following = bag->m_following;
+    grown->Extension = std::move(bag->Extension);
+    return grown;
+}
+
+CAttributedObject::CBag::const_iterator CAttributedObject::CBag::find(const Korv::CUnicodeString& name) const
+{
+    return std::find_if(begin(), end(),
+                        [&](const value_type& entry) { return CAttributeNameTable::SameName(entry.first.Get(), name); });
+}
+
+void CAttributedObject::CBag::erase(const CBagName& name)
+{
+    for (size_t i = 0; i < m_size; ++i)
+        if (begin()[i].first == name)
+        {
+            RemoveAt(i);
+            return;
+        }
+}
+
+void CAttributedObject::CBag::erase(const Korv::CUnicodeString& name)
+{
+    const const_iterator found = find(name);
+    if (found != end())
+        RemoveAt(static_cast<size_t>(found - begin()));
+}
+
+void CAttributedObject::CBag::RemoveAt(size_t index)
+{
+    value_type* entries = begin();
+    std::move(entries + index + 1, entries + m_size, entries + index);
+    entries[--m_size].~value_type();
+}
+
+void CAttributedObject::CBag::emplace(const CBagName& name, CNamedCollectionRef&& holder)
+{
+    KORV_ASSERT(!IsFull());
+    ::new (static_cast<void*>(end())) value_type(name, std::move(holder));
+    ++m_size;
+}
+
+void CAttributedObject::CBag::clear()
+{
+    while (m_size > 0)
+        begin()[--m_size].~value_type();
+}
+
 const CAttributedObject::CBag& CAttributedObject::Bag() const
 {
     static const CBag none{};
@@ -47,8 +131,17 @@ const CAttributedObject::CBag& CAttributedObject::Bag() const
 CAttributedObject::CBag& CAttributedObject::MutableBag()
 {
     if (!m_attributes)
-        m_attributes = std::make_unique<CBag>();
+        m_attributes = CBag::Make(0);
     return *m_attributes;
+}
+
+void CAttributedObject::AddEntry(const CBagName& name, CNamedCollectionRef&& holder)
+{
+    if (!m_attributes)
+        m_attributes = CBag::Make(1);
+    else if (m_attributes->IsFull())
+        m_attributes = CBag::Grown(m_attributes);
+    m_attributes->emplace(name, std::move(holder));
 }
 
 Korv::IObject* CAttributedObject::GetAttribute(const Korv::CUnicodeString& name) const
@@ -69,8 +162,10 @@ void CAttributedObject::SetAttribute(const Korv::CUnicodeString& name, Korv::IOb
     if (IsNameTaken(value))
         return;
     CNamedCollectionRef holder(value, GetNamedCollection(m_attributeDocument));
-    Erase(name);
-    MutableBag().emplace(name, std::move(holder));
+    // Interned once: the bag then finds the name by its entry's address.
+    const CBagName entry(name);
+    Erase(entry);
+    AddEntry(entry, std::move(holder));
 }
 
 bool CAttributedObject::IsNameTaken(Korv::IObject* value) const
@@ -111,9 +206,9 @@ void CAttributedObject::DetachFromDocument()
 void CAttributedObject::FollowDocument(bool attach)
 {
     // Without values there is nothing to follow, nor a ring to be caught in.
-    if (!m_attributes || m_attributes->Following)
+    if (!m_attributes || m_attributes->IsFollowing())
         return;
-    m_attributes->Following = true;
+    m_attributes->SetFollowing(true);
     CNamedObjectCollection* target = attach ? GetNamedCollection(m_attributeDocument) : nullptr;
     for (auto& [name, holder] : *m_attributes)
     {
@@ -125,9 +220,9 @@ void CAttributedObject::FollowDocument(bool attach)
 
 void CAttributedObject::ClearFollowMarks()
 {
-    if (!m_attributes || !m_attributes->Following)
+    if (!m_attributes || !m_attributes->IsFollowing())
         return;
-    m_attributes->Following = false;
+    m_attributes->SetFollowing(false);
     for (auto& [name, holder] : *m_attributes)
         if (auto* nested = CachedCast<CAttributedObject>(holder.Get()))
             nested->ClearFollowMarks();
@@ -157,8 +252,8 @@ void CAttributedObject::CopyAttributesTo(CAttributedObject& target, bool duplica
             duplicate ? repeat.DuplicateOnce(value.Get()) : repeat.ShareOnce(value.Get());
         if (!copy)
             continue;
-        target.Erase(name.Get());
-        target.MutableBag().emplace(name, CNamedCollectionRef(copy.Get(), collection));
+        target.Erase(name);
+        target.AddEntry(name, CNamedCollectionRef(copy.Get(), collection));
     }
 }
 
@@ -191,9 +286,10 @@ void CAttributedObject::Serialize(Korv::CArchive& ar)
         ar >> name;
         Korv::CPtr<Korv::IObject> value;
         SerializeSharedObject(value, ar);
-        Erase(name);
+        const CBagName entry(name);
+        Erase(entry);
         if (value)
-            MutableBag().emplace(name, CNamedCollectionRef(value.Get(), nullptr));
+            AddEntry(entry, CNamedCollectionRef(value.Get(), nullptr));
     }
 }
 } // namespace Text

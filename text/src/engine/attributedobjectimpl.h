@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <algorithm>
+#include <cstdint>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -93,14 +94,16 @@ private:
         explicit CBagName(const Korv::CUnicodeString& name);
         operator const Korv::CUnicodeString&() const { return *m_name; }
         const Korv::CUnicodeString& Get() const { return *m_name; }
+        friend bool operator==(const CBagName& a, const CBagName& b) { return a.m_name == b.m_name; }
         friend bool operator<(const CBagName& a, const CBagName& b) { return a.Get() < b.Get(); }
 
     private:
         const Korv::CUnicodeString* m_name;
     };
 
-    // Blocks carry a few attributes each, so a short list searched in order costs less than a
-    // hash table per block.
+    // Blocks carry a few attributes each: the entries sit in the bag's own heap block, right
+    // behind its header and sized to what it holds, so that a cell's one or two attributes cost
+    // one allocation and no spare room. A bag that only carries the owner's extension holds none.
     class CBag
     {
     public:
@@ -108,48 +111,66 @@ private:
         using iterator = value_type*;
         using const_iterator = const value_type*;
 
-        iterator begin() { return m_entries.begin(); }
-        iterator end() { return m_entries.end(); }
-        const_iterator begin() const { return m_entries.begin(); }
-        const_iterator end() const { return m_entries.end(); }
-        size_t size() const { return static_cast<size_t>(m_entries.GetSize()); }
-        const_iterator find(const Korv::CUnicodeString& name) const
-        {
-            return std::find_if(begin(), end(), [&](const value_type& entry) { return entry.first.Get() == name; });
-        }
-        void erase(const Korv::CUnicodeString& name)
-        {
-            const auto found = find(name);
-            if (found != end())
-                m_entries.RemoveAt(static_cast<int>(found - begin()));
-        }
-        // The name is not in the bag.
-        void emplace(const Korv::CUnicodeString& name, CNamedCollectionRef&& holder)
-        {
-            m_entries.Add(value_type(CBagName(name), std::move(holder)));
-        }
-        void emplace(const CBagName& name, CNamedCollectionRef&& holder) { m_entries.Add(value_type(name, std::move(holder))); }
-        void clear() { m_entries.RemoveAll(); }
+        CBag() = default;
+        CBag(const CBag&) = delete;
+        CBag& operator=(const CBag&) = delete;
+        ~CBag() { clear(); }
+
+        iterator begin() { return reinterpret_cast<value_type*>(this + 1); }
+        iterator end() { return begin() + m_size; }
+        const_iterator begin() const { return reinterpret_cast<const value_type*>(this + 1); }
+        const_iterator end() const { return begin() + m_size; }
+        size_t size() const { return m_size; }
+        bool IsFull() const { return m_size == m_capacity; }
+        const_iterator find(const Korv::CUnicodeString& name) const;
+        // Names in a bag are table entries: an entry is found by its address.
+        void erase(const CBagName& name);
+        void erase(const Korv::CUnicodeString& name);
+        // The name is not in the bag, and the bag is not full.
+        void emplace(const CBagName& name, CNamedCollectionRef&& holder);
+        void clear();
 
         // Set while a walk that makes the registrations follow the document is in this bag; bags
         // may hold each other in a ring, and each is visited once.
-        bool Following = false;
+        bool IsFollowing() const { return m_following != 0; }
+        void SetFollowing(bool following) { m_following = following ? 1 : 0; }
         std::unique_ptr<CAttributeBagExtension> Extension;
 
+        struct CDelete
+        {
+            void operator()(CBag* bag) const;
+        };
+        using CHolder = std::unique_ptr<CBag, CDelete>;
+        // An empty bag with room for the entries.
+        static CHolder Make(int capacity);
+        // The bag's entries, mark and extension moved into a new bag with room for one entry more.
+        static CHolder Grown(CHolder& bag);
+
     private:
-        // The first entry lives in the bag itself: one heap block for a block's usual one attribute.
-        Korv::CFastArray<value_type, 1> m_entries;
+        void RemoveAt(size_t index);
+
+        std::uint32_t m_size = 0;
+        std::uint32_t m_capacity : 31 = 0;
+        std::uint32_t m_following : 1 = 0;
     };
+    static_assert(sizeof(CBag) % alignof(CBag::value_type) == 0, "the entries follow the header");
     // Most blocks carry no attribute, so the bag is made with the first.
     const CBag& Bag() const;
     CBag& MutableBag();
+    // The name is not in the bag.
+    void AddEntry(const CBagName& name, CNamedCollectionRef&& holder);
     void Erase(const Korv::CUnicodeString& name)
     {
         if (m_attributes)
             m_attributes->erase(name);
     }
+    void Erase(const CBagName& name)
+    {
+        if (m_attributes)
+            m_attributes->erase(name);
+    }
 
-    std::unique_ptr<CBag> m_attributes;
+    CBag::CHolder m_attributes;
     ITextDocument* m_attributeDocument = nullptr;
 };
 } // namespace Text

@@ -24,7 +24,7 @@ const Korv::CUnicodeString& CAttributeNameTable::Intern(const Korv::CUnicodeStri
         if (entry == &name)
             return name; // an entry already, passed on from another store
     for (const Korv::CUnicodeString* entry : recent)
-        if (entry && *entry == name)
+        if (entry && SameName(*entry, name))
             return *entry;
     const Korv::CUnicodeString& entry = Enter(name);
     recent[next++ % recent.size()] = &entry;
