@@ -10,6 +10,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 using namespace Text;
 using namespace TextTests;
@@ -295,40 +296,56 @@ public:
     }
 };
 
+// A sheet's shape in the document: a table, a row, and cells each holding a paragraph "12".
+struct CSmallSheet
+{
+    CPtr<CTable> table;
+    CPtr<CBlock> row;
+    std::vector<CPtr<CTableCell>> cells;
+    std::vector<CParagraph*> paragraphs;
+
+    CSmallSheet(CParagraphDocument& doc, int count) : table(new CTable()), row(new CBlock())
+    {
+        doc.body->AppendChild(table.Get());
+        table->AppendChild(row.Get());
+        for (int i = 0; i < count; ++i)
+        {
+            cells.emplace_back(new CTableCell());
+            row->AppendChild(cells.back().Get());
+            paragraphs.push_back(doc.Add(u"12", cells.back().Get()));
+        }
+    }
+    // Lets go of the sheet's blocks: what else holds them keeps them.
+    void Release()
+    {
+        table.Reset();
+        row.Reset();
+        cells.clear();
+    }
+};
+
 TEST_F(Structure, BlocksOutlivingTheirDocumentAreLeftUnlinkedDetachedAndWithoutKeys)
 {
-    // A sheet's shape: table, row, cell, paragraph. The held block and every paragraph under it
-    // leave the dying document the way a removal leaves them.
+    // The held block and every paragraph under it leave the dying document the way a removal
+    // leaves them.
     for (const std::string held : {"row", "cell", "paragraph", "none"})
     {
         SCOPED_TRACE(held);
         CParagraphDocument doc;
-        CPtr<CTable> table(new CTable());
-        doc.body->AppendChild(table.Get());
-        CPtr<CBlock> row(new CBlock());
-        table->AppendChild(row.Get());
-        CPtr<CTableCell> cells[2] = {CPtr<CTableCell>(new CTableCell()), CPtr<CTableCell>(new CTableCell())};
-        CParagraph* paragraphs[2];
-        for (int i = 0; i < 2; ++i)
-        {
-            row->AppendChild(cells[i].Get());
-            paragraphs[i] = doc.Add(u"12", cells[i].Get());
-        }
+        CSmallSheet sheet(doc, 2);
+        const std::vector<CParagraph*>& paragraphs = sheet.paragraphs;
         // Nothing holds the second paragraph but its cell; it is watched as it goes.
         CReleaseWitness witness;
         static_cast<IGenericNotifySource*>(paragraphs[1])->AddListener(&witness);
         CPtr<CBlock> keep;
         if (held == "row")
-            keep = row;
+            keep = sheet.row;
         else if (held == "cell")
-            keep = CPtr<CBlock>(cells[0].Get());
+            keep = CPtr<CBlock>(sheet.cells[0].Get());
         else if (held == "paragraph")
             keep = CPtr<CBlock>(paragraphs[0]);
         CPtr<CParagraph> first(paragraphs[0]);
-        table.Reset();
-        row.Reset();
-        for (auto& cell : cells)
-            cell.Reset();
+        sheet.Release();
         doc.document.Reset();
 
         if (keep)
@@ -370,33 +387,21 @@ TEST(DyingDocument, WhatOutlivesASheetIsDetachedHoweverDeepItSits)
     {
         SCOPED_TRACE(held);
         CParagraphDocument doc;
-        CPtr<CTable> table(new CTable());
-        doc.body->AppendChild(table.Get());
-        CPtr<CBlock> row(new CBlock());
-        table->AppendChild(row.Get());
-        std::vector<CPtr<CTableCell>> cells;
-        std::vector<CParagraph*> paragraphs;
-        for (int i = 0; i < 3; ++i)
-        {
-            cells.emplace_back(new CTableCell());
-            row->AppendChild(cells.back().Get());
-            paragraphs.push_back(doc.Add(u"12", cells.back().Get()));
-        }
+        CSmallSheet sheet(doc, 3);
+        const std::vector<CParagraph*>& paragraphs = sheet.paragraphs;
         CPtr<CBlock> keep;
         CPtr<ITextPosition> position;
         if (held == "table")
-            keep = CPtr<CBlock>(table.Get());
+            keep = CPtr<CBlock>(sheet.table.Get());
         else if (held == "row")
-            keep = row;
+            keep = sheet.row;
         else if (held == "last cell")
-            keep = CPtr<CBlock>(cells.back().Get());
+            keep = CPtr<CBlock>(sheet.cells.back().Get());
         else if (held == "last paragraph")
             keep = CPtr<CBlock>(paragraphs.back());
         else if (held == "position")
             position = doc.At(paragraphs.back(), 1);
-        table.Reset();
-        row.Reset();
-        cells.clear();
+        sheet.Release();
         doc.document.Reset();
 
         if (keep)
