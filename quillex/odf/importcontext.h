@@ -94,6 +94,10 @@ public:
     Korv::CPtr<Text::IBlock> WordHeadersMasterPage;
     COdfListCounts ListCounts;
     IProgressCallback* Progress = nullptr;
+    // Looked up once: every cell read makes a cell, a block and a paragraph.
+    Korv::CreateObjectFunction MakeBlock = nullptr;
+    Korv::CreateObjectFunction MakeCell = nullptr;
+    Korv::CreateObjectFunction MakeParagraph = nullptr;
 
 private:
     // Held, so that a collection put in its place is never taken for the one the styles are of.

@@ -46,7 +46,7 @@ void CParagraphImporter::OnElementStart()
     COdfImportContext& context = Context();
     Text::IBlock* container = context.GetCurrentContainer();
     CheckFileData(!context.CurrentParagraph && !context.OpenTable && !Quillex::IsDirectlyInList(container));
-    Korv::CPtr<Text::IParagraph> paragraph = NewBlock<Text::IParagraph>(Text::paragraphClassName);
+    Korv::CPtr<Text::IParagraph> paragraph = NewBlock<Text::IParagraph>(context.MakeParagraph);
     container->AppendChild(paragraph.Get());
     context.CurrentParagraph = paragraph;
     context.AfterSpace = true;
