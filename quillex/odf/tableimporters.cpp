@@ -516,6 +516,16 @@ void CTableCellImporter::OnElementStart()
                   KeptAttributes().FindAttribute(valueTypeName, valueType) && valueType != u"string");
     context.OpenTable = nullptr;
     context.CurrentContainer = m_content;
+    if (!m_covered)
+    {
+        if (m_cursor->contentCheckedIn.Get() != m_savedContainer.Get())
+        {
+            m_cursor->contentInList = Quillex::IsDirectlyInList(m_content.Get());
+            m_cursor->contentCheckedIn = m_savedContainer;
+        }
+        if (!m_cursor->contentInList)
+            context.OutsideLists = m_content;
+    }
 }
 
 void CTableCellImporter::OnElementEnd()
@@ -534,6 +544,7 @@ void CTableCellImporter::OnElementEnd()
         m_cursor->extraData->CoveredCells.erase({static_cast<int>(m_column), static_cast<int>(m_row)});
         context.AuxBlocks.RemoveAuxBlock(m_holder.Get());
     }
+    context.OutsideLists = nullptr;
     m_cursor->column = m_column + m_columnsRepeated;
     context.OpenTable = m_cursor;
     context.CurrentContainer = m_savedContainer;
