@@ -2,12 +2,14 @@
 
 #include "general/storage.h"
 #include "general/storagefunctions.h"
+#include "general/texttools.h"
 #include "general/texttoolsformats.h"
 #include "odf/importtools.h"
 #include "odf/odfnamespaces.h"
 #include "odf/wordmarks.h"
 
 #include <text/body.h>
+#include <text/table.h>
 
 #include <korv/exception.h>
 
@@ -112,6 +114,9 @@ COdfImportContext::COdfImportContext(Text::ITextDocument* document, COdfPackage*
     if (!StyleCollection)
         KORV_INTERNAL_ERROR();
     CurrentContainer = body;
+    MakeBlock = Quillex::GetBlockCreator(u"ZVK.Text.Block");
+    MakeCell = Quillex::GetBlockCreator(Text::tableCellClassName);
+    MakeParagraph = Quillex::GetBlockCreator(Text::paragraphClassName);
 }
 
 COdfImportContext::~COdfImportContext() = default;

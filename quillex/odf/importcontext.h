@@ -82,6 +82,9 @@ public:
     Korv::CPtr<CStylesExtraData> StylesExtraData;
     Korv::CPtr<Text::IBlock> CurrentContainer;
     Korv::CPtr<Text::IParagraph> CurrentParagraph;
+    // The current container when it is known not to stand directly in a list (a cell's content),
+    // so that each paragraph of a sheet does not walk up to the root to learn it.
+    Korv::CPtr<Text::IBlock> OutsideLists;
     // Character data of the current paragraph last ended in a space, or nothing came yet: the next
     // white space of character data collapses into it.
     bool AfterSpace = true;
@@ -94,6 +97,10 @@ public:
     Korv::CPtr<Text::IBlock> WordHeadersMasterPage;
     COdfListCounts ListCounts;
     IProgressCallback* Progress = nullptr;
+    // Looked up once: every cell read makes a cell, a block and a paragraph.
+    Korv::CreateObjectFunction MakeBlock = nullptr;
+    Korv::CreateObjectFunction MakeCell = nullptr;
+    Korv::CreateObjectFunction MakeParagraph = nullptr;
 
 private:
     // Held, so that a collection put in its place is never taken for the one the styles are of.

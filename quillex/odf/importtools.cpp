@@ -72,8 +72,12 @@ void AppendCharacterData(COdfImportContext& context, const Korv::CUnicodeString&
         afterSpace = false;
     }
     context.AfterSpace = afterSpace;
-    if (!collapsed.IsEmpty())
-        AppendTextToParagraph(context.CurrentParagraph.Get(), collapsed);
+    if (collapsed.IsEmpty())
+        return;
+    // Without the range of the new characters, which nobody asks for here.
+    Text::IParagraph* paragraph = context.CurrentParagraph.Get();
+    Korv::CPtr<Text::ITextPosition> start = GetParagraphEndPosition(paragraph);
+    paragraph->GetDocument()->InsertTextWithFormat(collapsed, start.Get(), Text::CCharFormat(), nullptr);
 }
 
 Korv::CPtr<Text::ITextRange> AppendKeptCharacters(COdfImportContext& context, const Korv::CUnicodeString& text)

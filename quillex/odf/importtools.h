@@ -3,7 +3,10 @@
 
 #include "odf/importcontext.h"
 
+#include <text/cachedcast.h>
 #include <text/position.h>
+
+#include <korv/exception.h>
 
 namespace Odf
 {
@@ -31,6 +34,17 @@ void AddExtraChild(Text::IBlock* block, int auxId);
 template <class I> Korv::CPtr<I> NewBlock(const char16_t* className)
 {
     return Korv::CreateObject<I>(className);
+}
+// The same through a creation function looked up once (the context's).
+template <class I> Korv::CPtr<I> NewBlock(Korv::CreateObjectFunction create)
+{
+    if (!create)
+        KORV_INTERNAL_ERROR();
+    const Korv::CPtr<Korv::IObject> object = create();
+    Korv::CPtr<I> block(Text::CachedCast<I>(object.Get()));
+    if (!block)
+        KORV_INTERNAL_ERROR();
+    return block;
 }
 // Defines the block's 0x10 option (kept when emptied when clear) with the value.
 void SetKeepOption(Text::IBlock* block, bool value);

@@ -16,6 +16,7 @@
 #include <text/body.h>
 #include <text/document.h>
 #include <text/paragraph.h>
+#include <text/pattern.h>
 #include <text/position.h>
 #include <text/textattribute.h>
 
@@ -39,6 +40,28 @@ template <class T> void CheckRuns(const Korv::CArray<T>& values, const Text::CTe
 bool IsKeptElementItem(const IExportItem* item)
 {
     return item->GetKind() == itemAtom || item->GetKind() == itemContainer;
+}
+
+// Stop at the paragraph's end and stay in the body, as the walk over styled runs does.
+constexpr int formatRunFlags = 0x10000001;
+
+// Whether a character of this pattern carries something that becomes an item of its own: a link,
+// a bookmark, a picture or any named object (kept elements, marks, anchored content, references).
+bool CarriesItems(Text::IAttributePattern* pattern)
+{
+    if (!pattern || pattern->GetPicture())
+        return true;
+    std::vector<Korv::CPtr<Text::IHyperLink>> links;
+    pattern->GetHyperLinks(links);
+    if (!links.empty())
+        return true;
+    std::vector<Korv::CPtr<Text::IBookmark>> bookmarks;
+    pattern->GetBookmarks(bookmarks);
+    if (!bookmarks.empty())
+        return true;
+    Korv::CArray<CUnicodeString> names;
+    pattern->GetObjectAttributeNames(names);
+    return !names.IsEmpty();
 }
 } // namespace
 
@@ -82,6 +105,11 @@ void COdfParagraphTreeBuilder::BuildParagraph(Text::IParagraph* paragraph, CPara
     if (!range)
         KORV_INTERNAL_ERROR();
     m_paragraph = Korv::CPtr<Text::IParagraph>(paragraph);
+    if (BuildPlainParagraph(item))
+    {
+        m_paragraph = nullptr;
+        return;
+    }
     m_copy = m_context.document->CopyAttributedRangeOf(range.Get());
     if (!m_copy)
         KORV_INTERNAL_ERROR();
@@ -98,6 +126,48 @@ void COdfParagraphTreeBuilder::BuildParagraph(Text::IParagraph* paragraph, CPara
     EndPlacement();
     m_copy = nullptr;
     m_paragraph = nullptr;
+}
+
+bool COdfParagraphTreeBuilder::BuildPlainParagraph(CParagraphExportItem* item)
+{
+    if (!item || item->HasChildren() || !m_ranges.empty())
+        KORV_INTERNAL_ERROR();
+    Text::ITextDocument* document = m_context.document.Get();
+    const int length = m_paragraph->GetLength();
+    if (length < 1)
+        return false;
+    Korv::CPtr<Text::ITextPosition> start = document->CreatePosition(m_paragraph.Get(), 0);
+    if (CarriesItems(document->GetAttributePatternAt(start.Get()).Get()))
+        return false;
+    const int text = length - 1;
+    if (text > 0)
+    {
+        // The first character's format run must reach the mark; the mark may differ from the
+        // text, but then it must carry no item either. A run over the mark ends in the next
+        // paragraph.
+        Korv::CPtr<Text::ITextPosition> runEnd = document->FindFormatRunEnd(start.Get(), formatRunFlags);
+        Korv::CPtr<Text::ITextPosition> mark = document->CreatePosition(m_paragraph.Get(), text);
+        if (!runEnd)
+            return false;
+        const int reach = runEnd->Compare(mark.Get());
+        if (reach < 0 || (reach == 0 && CarriesItems(document->GetAttributePatternAt(mark.Get()).Get())))
+            return false;
+    }
+    // The text is one styled run: the span of its style holds it, or it stands alone.
+    if (text > 0)
+    {
+        const CUnicodeString style = m_styles.GetTextStyleName(start.Get());
+        IExportItem* parent = item;
+        if (!style.IsEmpty())
+        {
+            auto* span = new CSpanExportItem;
+            span->styleName = style;
+            item->AppendChild(span);
+            parent = span;
+        }
+        parent->AppendChild(new CWhitespacedTextExportItem(m_paragraph.Get(), 0, text));
+    }
+    return true;
 }
 
 void COdfParagraphTreeBuilder::InsertItem(IExportItem* item, int s, int e)

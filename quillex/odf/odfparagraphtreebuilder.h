@@ -61,6 +61,9 @@ public:
 
 private:
     using CRange = std::pair<int, int>;
+    // Fills the item of a paragraph whose text is one run of one format carrying no links, marks,
+    // bookmarks, pictures or kept objects, without copying its range; false for any other.
+    bool BuildPlainParagraph(CParagraphExportItem* item);
     void AddHyperlinks();
     void AddElementData();
     void AddMarks();

@@ -497,7 +497,7 @@ void CTableCellImporter::OnElementStart()
     else
     {
         const std::int64_t columns = m_columnsRepeated * columnsSpanned;
-        Korv::CPtr<Text::ITableCell> cell = NewBlock<Text::ITableCell>(Text::tableCellClassName);
+        Korv::CPtr<Text::ITableCell> cell = NewBlock<Text::ITableCell>(context.MakeCell);
         cell->SetPosition(CheckedInt(m_column), CheckedInt(m_row));
         cell->SetSpan(CheckedInt(columns), static_cast<int>(rowsSpanned));
         CheckedInt(m_column + columns);
@@ -509,13 +509,23 @@ void CTableCellImporter::OnElementStart()
     Korv::CUnicodeString styleName;
     if (KeptAttributes().FindAttribute(styleNameName, styleName))
         m_holder->SetStyle(context.GetOdfStyle(familyTableCell, styleName));
-    m_content = NewBlock<Text::IBlock>(u"ZVK.Text.Block");
+    m_content = NewBlock<Text::IBlock>(context.MakeBlock);
     m_holder->AppendChild(m_content.Get());
     Korv::CUnicodeString valueType;
     SetKeepOption(m_content.Get(),
                   KeptAttributes().FindAttribute(valueTypeName, valueType) && valueType != u"string");
     context.OpenTable = nullptr;
     context.CurrentContainer = m_content;
+    if (!m_covered)
+    {
+        if (m_cursor->contentCheckedIn.Get() != m_savedContainer.Get())
+        {
+            m_cursor->contentInList = Quillex::IsDirectlyInList(m_content.Get());
+            m_cursor->contentCheckedIn = m_savedContainer;
+        }
+        if (!m_cursor->contentInList)
+            context.OutsideLists = m_content;
+    }
 }
 
 void CTableCellImporter::OnElementEnd()
@@ -527,13 +537,14 @@ void CTableCellImporter::OnElementEnd()
         if (!hasContent && m_columnsRepeated > 1)
             SetKeepOption(m_content.Get(), true);
         if (!m_content->GetFirstChild())
-            m_content->AppendChild(NewBlock<Text::IParagraph>(Text::paragraphClassName).Get());
+            m_content->AppendChild(NewBlock<Text::IParagraph>(context.MakeParagraph).Get());
     }
     else if (!hasContent)
     {
         m_cursor->extraData->CoveredCells.erase({static_cast<int>(m_column), static_cast<int>(m_row)});
         context.AuxBlocks.RemoveAuxBlock(m_holder.Get());
     }
+    context.OutsideLists = nullptr;
     m_cursor->column = m_column + m_columnsRepeated;
     context.OpenTable = m_cursor;
     context.CurrentContainer = m_savedContainer;

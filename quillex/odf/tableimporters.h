@@ -24,6 +24,10 @@ struct CTableCursor
     std::int64_t column = 0;
     std::int64_t row = 0;
     CTableExtraData* extraData = nullptr;
+    // Whether a cell's content stands directly in a list, as a cell in this container learnt: the
+    // content of every cell appended there has the same kinds of blocks above it.
+    Korv::CPtr<Text::IBlock> contentCheckedIn;
+    bool contentInList = false;
 };
 
 // Runs of equal values with their counts.

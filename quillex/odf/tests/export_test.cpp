@@ -230,6 +230,44 @@ TEST(OdfExport, SpacesTabsAndBreaks)
     EXPECT_EQ(BodyText(*ImportOdt(target)), text + "\n");
 }
 
+// A paragraph of one run of one format is written as its text, in a span of its style; links,
+// bookmarks and a second run anywhere, the paragraph mark included, keep their items.
+TEST(OdfExport, ParagraphsOfOneRunAndOfSeveral)
+{
+    struct
+    {
+        std::string rtf;
+        std::string xml;
+    } const cases[] = {
+        {"{\\b whole}\\par", "<text:span T>whole</text:span>"},
+        {"{\\b whol}e\\par", "<text:span T>whol</text:span><text:span T>e</text:span>"},
+        {"plain{\\b \\par}", "<text:span T>plain</text:span>"},
+        {"{\\field{\\*\\fldinst HYPERLINK \"http://example.com/\"}{\\fldrslt link}}\\par",
+         "<text:span T><text:a xlink:href=\"http://example.com/\" xlink:type=\"simple\">link</text:a></text:span>"},
+        {"{\\*\\bkmkstart mark}marked{\\*\\bkmkend mark}\\par",
+         "<text:span T><text:bookmark-start text:name=\"mark\"/></text:span><text:span T>marked</text:span>"
+         "<text:span T><text:bookmark-end text:name=\"mark\"/></text:span>"},
+        {"a {\\field{\\*\\fldinst HYPERLINK \"http://example.com/\"}{\\fldrslt in}} b\\par",
+         "<text:span T>a<text:s/></text:span><text:span T><text:a xlink:href=\"http://example.com/\" "
+         "xlink:type=\"simple\">in</text:a></text:span><text:span T><text:s/>b</text:span>"},
+        {"two  spaces\\tab tab\\par", "<text:span T>two <text:s/>spaces<text:tab/>tab</text:span>"},
+        {"\\par", ""},
+    };
+    CTempFolder folder;
+    std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}";
+    for (const auto& c : cases)
+        rtf += "\\pard " + c.rtf + "\n";
+    rtf += "}";
+    auto document = Import(*Filter(u"RtfFilter"), folder.Write(u"runs.rtf", Korv::CString(rtf.c_str())));
+    const CUnicodeString target = folder.File(u"runs.odt");
+    Filter(u"OdtFilter")->Export(document.Get(), target, nullptr, nullptr);
+    std::vector<std::string> paragraphs = ParagraphContents(EntryData(ReadZip(target), "content.xml"));
+    ASSERT_GE(paragraphs.size(), std::size(cases));
+    const std::regex style("text:style-name=\"T[0-9]+\"");
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(std::regex_replace(paragraphs[i], style, "T"), cases[i].xml) << cases[i].rtf;
+}
+
 TEST(OdfExport, RoundTripsKeepTheSourcePackage)
 {
     struct

@@ -146,6 +146,10 @@ TEST(OdfTables, StructuralErrors)
         {"a cell outside a row", Table(Cell("a"))},
         {"a row outside a table", Row(Cell("a"))},
         {"a table directly in a row", Table("<table:table-row>" + Table(Row(Cell("a"))) + "</table:table-row>")},
+        {"text in the cells of a table directly in a list",
+         "<text:list>" + Table(Row(Cell("a") + Cell("b")) + Row(Cell("c"))) + "</text:list>"},
+        {"text in the cells of a table in a list after one outside",
+         Table(Row(Cell("a"))) + "<text:list>" + Table(Row(Cell("b"))) + "</text:list>"},
     };
     for (const auto& c : cases)
     {
