@@ -40,6 +40,29 @@ CUnicodeString RangeText(Text::ITextRange* range)
 }
 } // namespace
 
+// Whether b's characters carry a's run formats, run by run; the texts are known to be alike.
+bool IsSameRunFormats(Text::ITextRange* a, Text::ITextRange* b)
+{
+    Text::ITextDocument* document = DocumentOf(a);
+    Text::ITextDocument* other = DocumentOf(b);
+    Korv::CPtr<Text::ITextPosition> p = a->GetStart()->Clone();
+    while (p->Compare(a->GetEnd()) < 0)
+    {
+        Korv::CPtr<Text::ITextPosition> q = other->CreateMovedPosition(b->GetStart(), a->GetStart()->GetDistance(p.Get()));
+        if (!q)
+            KORV_INTERNAL_ERROR();
+        if (!Quillex::GetStyleTools()->IsEqualCharFormat(GetRunCharFormat(document, p.Get()), GetRunCharFormat(other, q.Get())))
+            return false;
+        Korv::CPtr<Text::ITextPosition> n = document->FindCharStyleRunEnd(p.Get(), 0x10000001);
+        if (n && n->Compare(a->GetEnd()) <= 0 && n->Compare(p.Get()) > 0)
+            p = n;
+        else
+            p = a->GetEnd()->Clone();
+    }
+    return true;
+}
+
+
 CUnicodeString NormalizeSharedStringText(const CUnicodeString& text)
 {
     std::u16string out;
@@ -70,26 +93,12 @@ Text::CCharFormat GetRunCharFormat(Text::ITextDocument* document, Text::ITextPos
 
 bool IsSameRichText(Text::ITextRange* a, Text::ITextRange* b)
 {
-    Text::ITextDocument* document = DocumentOf(a);
-    Text::ITextDocument* other = DocumentOf(b);
+    DocumentOf(a);
+    DocumentOf(b);
     const int length = a->GetStart()->GetDistance(a->GetEnd());
     if (length != b->GetStart()->GetDistance(b->GetEnd()) || RangeText(a) != RangeText(b))
         return false;
-    Korv::CPtr<Text::ITextPosition> p = a->GetStart()->Clone();
-    while (p->Compare(a->GetEnd()) < 0)
-    {
-        Korv::CPtr<Text::ITextPosition> q = other->CreateMovedPosition(b->GetStart(), a->GetStart()->GetDistance(p.Get()));
-        if (!q)
-            KORV_INTERNAL_ERROR();
-        if (!Quillex::GetStyleTools()->IsEqualCharFormat(GetRunCharFormat(document, p.Get()), GetRunCharFormat(other, q.Get())))
-            return false;
-        Korv::CPtr<Text::ITextPosition> n = document->FindCharStyleRunEnd(p.Get(), 0x10000001);
-        if (n && n->Compare(a->GetEnd()) <= 0 && n->Compare(p.Get()) > 0)
-            p = n;
-        else
-            p = a->GetEnd()->Clone();
-    }
-    return true;
+    return IsSameRunFormats(a, b);
 }
 
 int CSharedStringsExporter::AddString(Text::ITextRange* cellRange)
@@ -100,12 +109,18 @@ int CSharedStringsExporter::AddString(Text::ITextRange* cellRange)
     const Korv::CPtr<Text::ITextRange> kept = WithoutCommentReferences(cellRange);
     Text::ITextRange* range = kept.Get();
     ++m_total;
-    const unsigned hash = RangeText(range).HashKey();
-    std::vector<int>& same = m_byHash[hash];
+    DocumentOf(range);
+    // Each entry keeps its text and length, so a look-up reads the candidate's text once.
+    CUnicodeString text = RangeText(range);
+    const int length = range->GetStart()->GetDistance(range->GetEnd());
+    std::vector<int>& same = m_byHash[text.HashKey()];
     for (const int index : same)
-        if (IsSameRichText(m_entries[static_cast<size_t>(index)].Get(), range))
+    {
+        const CEntry& entry = m_entries[static_cast<size_t>(index)];
+        if (entry.length == length && entry.text == text && IsSameRunFormats(entry.range.Get(), range))
             return index;
-    m_entries.emplace_back(range);
+    }
+    m_entries.push_back({Korv::CPtr<Text::ITextRange>(range), std::move(text), length});
     same.push_back(static_cast<int>(m_entries.size()) - 1);
     return static_cast<int>(m_entries.size()) - 1;
 }
@@ -120,7 +135,7 @@ void CSharedStringsExporter::Write(const CUnicodeString& path) const
     for (const auto& entry : m_entries)
     {
         writer.StartElement(u"si");
-        WriteRichText(writer, m_styles, entry.Get());
+        WriteRichText(writer, m_styles, entry.range.Get());
         writer.EndElement(u"si");
     }
     writer.EndElement(u"sst");

@@ -36,7 +36,13 @@ public:
 
 private:
     const CXlsxStyles& m_styles;
-    std::vector<Korv::CPtr<Text::ITextRange>> m_entries;
+    struct CEntry
+    {
+        Korv::CPtr<Text::ITextRange> range;
+        Korv::CUnicodeString text; // normalised
+        int length = 0;            // of the range
+    };
+    std::vector<CEntry> m_entries;
     // Entries by the hash of their text, in index order, so that a lookup finds the first equal one.
     std::unordered_map<unsigned, std::vector<int>> m_byHash;
     int m_total = 0;
