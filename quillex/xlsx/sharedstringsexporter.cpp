@@ -113,16 +113,21 @@ int CSharedStringsExporter::AddString(Text::ITextRange* cellRange)
     // Each entry keeps its text and length, so a look-up reads the candidate's text once.
     CUnicodeString text = RangeText(range);
     const int length = range->GetStart()->GetDistance(range->GetEnd());
-    std::vector<int>& same = m_byHash[text.HashKey()];
-    for (const int index : same)
-    {
-        const CEntry& entry = m_entries[static_cast<size_t>(index)];
-        if (entry.length == length && entry.text == text && IsSameRunFormats(entry.range.Get(), range))
-            return index;
-    }
+    const auto [head, added] = m_byHash.try_emplace(text.HashKey(), static_cast<int>(m_entries.size()));
+    int last = -1;
+    if (!added)
+        for (int index = head->second; index >= 0; index = m_entries[static_cast<size_t>(index)].nextSameHash)
+        {
+            const CEntry& entry = m_entries[static_cast<size_t>(index)];
+            if (entry.length == length && entry.text == text && IsSameRunFormats(entry.range.Get(), range))
+                return index;
+            last = index;
+        }
+    const int index = static_cast<int>(m_entries.size());
     m_entries.push_back({Korv::CPtr<Text::ITextRange>(range), std::move(text), length});
-    same.push_back(static_cast<int>(m_entries.size()) - 1);
-    return static_cast<int>(m_entries.size()) - 1;
+    if (last >= 0)
+        m_entries[static_cast<size_t>(last)].nextSameHash = index;
+    return index;
 }
 
 void CSharedStringsExporter::Write(const CUnicodeString& path) const

@@ -53,9 +53,11 @@ void CollectSheetCells(Text::IBlock* block, std::vector<Korv::CPtr<Text::ITableC
             Korv::CPtr<Text::ITextRange> range = cell->GetRange();
             if (!range || !range->GetStart() || !range->GetEnd())
                 KORV_INTERNAL_ERROR();
-            Korv::CPtr<Text::ITextRange> text = WithoutCommentReferences(range.Get());
-            if (text->GetStart()->GetDistance(text->GetEnd()) > 1 || CellPropertiesOf(cell) ||
-                (commented && cell->GetAuxBodyCount() > 0))
+            // The kept properties first: they decide for nearly every imported cell without its text.
+            if (CellPropertiesOf(cell) || (commented && cell->GetAuxBodyCount() > 0))
+                cells.emplace_back(cell);
+            else if (Korv::CPtr<Text::ITextRange> text = WithoutCommentReferences(range.Get());
+                     text->GetStart()->GetDistance(text->GetEnd()) > 1)
                 cells.emplace_back(cell);
         }
         else if (!dynamic_cast<Text::ITable*>(child))
