@@ -40,6 +40,29 @@ CUnicodeString RangeText(Text::ITextRange* range)
 }
 } // namespace
 
+// Whether b's characters carry a's run formats, run by run; the texts are known to be alike.
+bool IsSameRunFormats(Text::ITextRange* a, Text::ITextRange* b)
+{
+    Text::ITextDocument* document = DocumentOf(a);
+    Text::ITextDocument* other = DocumentOf(b);
+    Korv::CPtr<Text::ITextPosition> p = a->GetStart()->Clone();
+    while (p->Compare(a->GetEnd()) < 0)
+    {
+        Korv::CPtr<Text::ITextPosition> q = other->CreateMovedPosition(b->GetStart(), a->GetStart()->GetDistance(p.Get()));
+        if (!q)
+            KORV_INTERNAL_ERROR();
+        if (!Quillex::GetStyleTools()->IsEqualCharFormat(GetRunCharFormat(document, p.Get()), GetRunCharFormat(other, q.Get())))
+            return false;
+        Korv::CPtr<Text::ITextPosition> n = document->FindCharStyleRunEnd(p.Get(), 0x10000001);
+        if (n && n->Compare(a->GetEnd()) <= 0 && n->Compare(p.Get()) > 0)
+            p = n;
+        else
+            p = a->GetEnd()->Clone();
+    }
+    return true;
+}
+
+
 CUnicodeString NormalizeSharedStringText(const CUnicodeString& text)
 {
     std::u16string out;
@@ -70,26 +93,12 @@ Text::CCharFormat GetRunCharFormat(Text::ITextDocument* document, Text::ITextPos
 
 bool IsSameRichText(Text::ITextRange* a, Text::ITextRange* b)
 {
-    Text::ITextDocument* document = DocumentOf(a);
-    Text::ITextDocument* other = DocumentOf(b);
+    DocumentOf(a);
+    DocumentOf(b);
     const int length = a->GetStart()->GetDistance(a->GetEnd());
     if (length != b->GetStart()->GetDistance(b->GetEnd()) || RangeText(a) != RangeText(b))
         return false;
-    Korv::CPtr<Text::ITextPosition> p = a->GetStart()->Clone();
-    while (p->Compare(a->GetEnd()) < 0)
-    {
-        Korv::CPtr<Text::ITextPosition> q = other->CreateMovedPosition(b->GetStart(), a->GetStart()->GetDistance(p.Get()));
-        if (!q)
-            KORV_INTERNAL_ERROR();
-        if (!Quillex::GetStyleTools()->IsEqualCharFormat(GetRunCharFormat(document, p.Get()), GetRunCharFormat(other, q.Get())))
-            return false;
-        Korv::CPtr<Text::ITextPosition> n = document->FindCharStyleRunEnd(p.Get(), 0x10000001);
-        if (n && n->Compare(a->GetEnd()) <= 0 && n->Compare(p.Get()) > 0)
-            p = n;
-        else
-            p = a->GetEnd()->Clone();
-    }
-    return true;
+    return IsSameRunFormats(a, b);
 }
 
 int CSharedStringsExporter::AddString(Text::ITextRange* cellRange)
@@ -100,14 +109,25 @@ int CSharedStringsExporter::AddString(Text::ITextRange* cellRange)
     const Korv::CPtr<Text::ITextRange> kept = WithoutCommentReferences(cellRange);
     Text::ITextRange* range = kept.Get();
     ++m_total;
-    const unsigned hash = RangeText(range).HashKey();
-    std::vector<int>& same = m_byHash[hash];
-    for (const int index : same)
-        if (IsSameRichText(m_entries[static_cast<size_t>(index)].Get(), range))
-            return index;
-    m_entries.emplace_back(range);
-    same.push_back(static_cast<int>(m_entries.size()) - 1);
-    return static_cast<int>(m_entries.size()) - 1;
+    DocumentOf(range);
+    // Each entry keeps its text and length, so a look-up reads the candidate's text once.
+    CUnicodeString text = RangeText(range);
+    const int length = range->GetStart()->GetDistance(range->GetEnd());
+    const auto [head, added] = m_byHash.try_emplace(text.HashKey(), static_cast<int>(m_entries.size()));
+    int last = -1;
+    if (!added)
+        for (int index = head->second; index >= 0; index = m_entries[static_cast<size_t>(index)].nextSameHash)
+        {
+            const CEntry& entry = m_entries[static_cast<size_t>(index)];
+            if (entry.length == length && entry.text == text && IsSameRunFormats(entry.range.Get(), range))
+                return index;
+            last = index;
+        }
+    const int index = static_cast<int>(m_entries.size());
+    m_entries.push_back({Korv::CPtr<Text::ITextRange>(range), std::move(text), length});
+    if (last >= 0)
+        m_entries[static_cast<size_t>(last)].nextSameHash = index;
+    return index;
 }
 
 void CSharedStringsExporter::Write(const CUnicodeString& path) const
@@ -120,7 +140,7 @@ void CSharedStringsExporter::Write(const CUnicodeString& path) const
     for (const auto& entry : m_entries)
     {
         writer.StartElement(u"si");
-        WriteRichText(writer, m_styles, entry.Get());
+        WriteRichText(writer, m_styles, entry.range.Get());
         writer.EndElement(u"si");
     }
     writer.EndElement(u"sst");

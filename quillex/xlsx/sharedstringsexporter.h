@@ -36,9 +36,17 @@ public:
 
 private:
     const CXlsxStyles& m_styles;
-    std::vector<Korv::CPtr<Text::ITextRange>> m_entries;
-    // Entries by the hash of their text, in index order, so that a lookup finds the first equal one.
-    std::unordered_map<unsigned, std::vector<int>> m_byHash;
+    struct CEntry
+    {
+        Korv::CPtr<Text::ITextRange> range;
+        Korv::CUnicodeString text; // normalised
+        int length = 0;            // of the range
+        int nextSameHash = -1;     // the next entry whose text has the same hash
+    };
+    std::vector<CEntry> m_entries;
+    // The first entry of each text hash; the entries chain on from it in index order, so that a
+    // look-up finds the first equal one.
+    std::unordered_map<unsigned, int> m_byHash;
     int m_total = 0;
 };
 

@@ -27,8 +27,6 @@
 #include <korv/exception.h>
 
 #include <algorithm>
-#include <map>
-#include <set>
 
 namespace OXml
 {
@@ -55,9 +53,11 @@ void CollectSheetCells(Text::IBlock* block, std::vector<Korv::CPtr<Text::ITableC
             Korv::CPtr<Text::ITextRange> range = cell->GetRange();
             if (!range || !range->GetStart() || !range->GetEnd())
                 KORV_INTERNAL_ERROR();
-            Korv::CPtr<Text::ITextRange> text = WithoutCommentReferences(range.Get());
-            if (text->GetStart()->GetDistance(text->GetEnd()) > 1 || CellPropertiesOf(cell) ||
-                (commented && cell->GetAuxBodyCount() > 0))
+            // The kept properties first: they decide for nearly every imported cell without its text.
+            if (CellPropertiesOf(cell) || (commented && cell->GetAuxBodyCount() > 0))
+                cells.emplace_back(cell);
+            else if (Korv::CPtr<Text::ITextRange> text = WithoutCommentReferences(range.Get());
+                     text->GetStart()->GetDistance(text->GetEnd()) > 1)
                 cells.emplace_back(cell);
         }
         else if (!dynamic_cast<Text::ITable*>(child))
@@ -227,6 +227,68 @@ void CSheetExporter::BuildCellMap(CTableCellMap& map) const
     }
 }
 
+CSheetExporter::CSheetPlaces CSheetExporter::CollectPlaces(int rowCount) const
+{
+    // Counted into rows first, then laid out row after row: no lookup per cell into a structure
+    // that grows with the sheet.
+    CSheetPlaces places;
+    places.starts.assign(static_cast<size_t>(rowCount) + 1, 0);
+    places.writingRows.assign(static_cast<size_t>(rowCount), 0);
+    std::vector<Korv::CPoint> outside;
+    for (const auto& cell : m_cells)
+    {
+        const Korv::CPoint position = cell->GetPosition();
+        const Korv::CSize span = cell->GetSpan();
+        for (int dy = 0; dy < span.cy; ++dy)
+        {
+            const int y = position.y + dy;
+            if (y >= 0 && y < rowCount)
+                places.starts[static_cast<size_t>(y) + 1] += std::max(span.cx, 0);
+        }
+    }
+    for (size_t y = 1; y < places.starts.size(); ++y)
+        places.starts[y] += places.starts[y - 1];
+    places.places.resize(places.starts.back());
+    std::vector<size_t> next(places.starts.begin(), places.starts.end() - 1);
+    for (const auto& cell : m_cells)
+    {
+        const Korv::CPoint position = cell->GetPosition();
+        const Korv::CSize span = cell->GetSpan();
+        for (int dy = 0; dy < span.cy; ++dy)
+            for (int dx = 0; dx < span.cx; ++dx)
+            {
+                const Korv::CPoint point(position.x + dx, position.y + dy);
+                if (point.y < 0 || point.y >= rowCount)
+                {
+                    // No row writes it, but it may not be covered twice either.
+                    outside.push_back(point);
+                    continue;
+                }
+                places.places[next[static_cast<size_t>(point.y)]++] = {point.x, cell.Get(), WritesPlace(point, cell.Get())};
+            }
+    }
+    const auto byColumn = [](const CSheetPlaces::CPlace& a, const CSheetPlaces::CPlace& b) { return a.x < b.x; };
+    for (int y = 0; y < rowCount; ++y)
+    {
+        CSheetPlaces::CPlace* first = places.places.data() + places.starts[static_cast<size_t>(y)];
+        CSheetPlaces::CPlace* last = places.places.data() + places.starts[static_cast<size_t>(y) + 1];
+        if (!std::is_sorted(first, last, byColumn))
+            std::sort(first, last, byColumn);
+        for (CSheetPlaces::CPlace* place = first; place != last; ++place)
+        {
+            if (place + 1 != last && place[1].x == place->x)
+                KORV_INTERNAL_ERROR();
+            if (place->writes)
+                places.writingRows[static_cast<size_t>(y)] = 1;
+        }
+    }
+    std::sort(outside.begin(), outside.end(),
+              [](const Korv::CPoint& a, const Korv::CPoint& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+    if (std::adjacent_find(outside.begin(), outside.end()) != outside.end())
+        KORV_INTERNAL_ERROR();
+    return places;
+}
+
 void CSheetExporter::WriteSheetData(CXMLWriter& writer)
 {
     writer.StartElement(u"sheetData");
@@ -251,64 +313,60 @@ void CSheetExporter::WriteSheetData(CXMLWriter& writer)
     const Korv::CSize size = m_table->GetSize();
     if (size.cx != 0 || size.cy != 0)
     {
-        CTableCellMap cells;
-        BuildCellMap(cells);
-        // The places each row writes, by column: each cell's own, and the covered places it kept a
-        // c element for.
-        std::map<int, std::vector<std::pair<int, Text::ITableCell*>>> places;
-        for (const auto& [point, cell] : cells)
-            if (WritesPlace(point, cell))
-                places[point.y].emplace_back(point.x, cell);
+        const CSheetPlaces places = CollectPlaces(size.cy);
         // The first collected cell of a row decides the row's kept attributes; a row none decides
         // has those of its block, if any.
-        std::map<int, CRowProperties*> rows;
+        std::vector<CRowProperties*> rows(static_cast<size_t>(size.cy), nullptr);
+        std::vector<char> decided(static_cast<size_t>(size.cy), 0);
         for (const auto& cell : m_cells)
         {
             const int y = cell->GetPosition().y;
-            if (rows.count(y))
+            if (y < 0 || y >= size.cy || decided[static_cast<size_t>(y)])
                 continue;
             CRowProperties* found = nullptr;
             for (Text::IBlock* block = cell->GetParent(); block && !dynamic_cast<Text::ITable*>(block); block = block->GetParent())
                 if ((found = dynamic_cast<CRowProperties*>(block->GetAttribute(rowPropertiesName))))
                     break;
-            rows[y] = found;
+            rows[static_cast<size_t>(y)] = found;
+            decided[static_cast<size_t>(y)] = 1;
         }
         for (Text::IBlock* block = m_table->GetFirstChild(); block; block = block->GetNext())
             if (auto* properties = dynamic_cast<CRowProperties*>(block->GetAttribute(rowPropertiesName)))
                 if (auto* first = dynamic_cast<Text::ITableCell*>(block->GetFirstChild()))
-                    rows.emplace(first->GetPosition().y, properties);
+                {
+                    const int y = first->GetPosition().y;
+                    if (y >= 0 && y < size.cy && !decided[static_cast<size_t>(y)])
+                    {
+                        rows[static_cast<size_t>(y)] = properties;
+                        decided[static_cast<size_t>(y)] = 1;
+                    }
+                }
         const Korv::CPoint origin = m_properties->Origin;
         // A row is written where the file had one or where it has places to write.
-        std::set<int> written;
-        for (const auto& [y, properties] : rows)
-            if (properties || places.count(y))
-                written.insert(y);
-        for (const auto& [y, cellsOfRow] : places)
-            written.insert(y);
+        std::vector<char> written(static_cast<size_t>(size.cy), 0);
+        for (int d = 0; d < size.cy; ++d)
+            written[static_cast<size_t>(d)] = rows[static_cast<size_t>(d)] || places.Writes(d);
         for (const auto& [sheetRow, run] : keptInTable)
             if (sheetRow >= origin.y && sheetRow - origin.y < size.cy)
-                written.insert(sheetRow - origin.y);
-        for (const int d : written)
+                written[static_cast<size_t>(sheetRow - origin.y)] = 1;
+        for (int d = 0; d < size.cy; ++d)
         {
-            if (d < 0 || d >= size.cy)
+            if (!written[static_cast<size_t>(d)])
                 continue;
             const int sheetRow = origin.y + d;
             writeKeptRowsBefore(sheetRow);
-            const auto row = rows.find(d);
-            writer.StartElement(u"row", MakeRowAttributes(sheetRow, row == rows.end() ? nullptr : row->second));
+            writer.StartElement(u"row", MakeRowAttributes(sheetRow, rows[static_cast<size_t>(d)]));
             const auto kept = keptInTable.find(sheetRow);
             // The kept blank cells between the places the table writes.
             int column = 0;
-            if (const auto found = places.find(d); found != places.end())
+            for (const CSheetPlaces::CPlace* place = places.Begin(d); place != places.End(d); ++place)
             {
-                std::sort(found->second.begin(), found->second.end());
-                for (const auto& [x, cell] : found->second)
-                {
-                    if (kept != keptInTable.end())
-                        WriteBlankCells(writer, *kept->second, sheetRow, column, origin.x + x);
-                    WriteCell(writer, {x, d}, cell);
-                    column = origin.x + x + 1;
-                }
+                if (!place->writes)
+                    continue;
+                if (kept != keptInTable.end())
+                    WriteBlankCells(writer, *kept->second, sheetRow, column, origin.x + place->x);
+                WriteCell(writer, {place->x, d}, place->cell);
+                column = origin.x + place->x + 1;
             }
             if (kept != keptInTable.end())
                 WriteBlankCells(writer, *kept->second, sheetRow, column, maxSheetColumns);

@@ -51,6 +51,24 @@ public:
     void UpdateTableParts();
 
 private:
+    // Every grid point the collected cells cover, row by row and by column within a row.
+    struct CSheetPlaces
+    {
+        struct CPlace
+        {
+            int x = 0;
+            Text::ITableCell* cell = nullptr;
+            bool writes = false; // whether a c element goes there
+        };
+        std::vector<CPlace> places;
+        std::vector<size_t> starts; // row y's places are [starts[y], starts[y + 1])
+        std::vector<char> writingRows;
+
+        const CPlace* Begin(int y) const { return places.data() + starts[static_cast<size_t>(y)]; }
+        const CPlace* End(int y) const { return places.data() + starts[static_cast<size_t>(y) + 1]; }
+        bool Writes(int y) const { return writingRows[static_cast<size_t>(y)] != 0; }
+    };
+
     void WriteDimension(CXMLWriter& writer);
     void WriteSheetData(CXMLWriter& writer);
     // Whether the table writes a c element at the grid point the cell covers.
@@ -62,6 +80,8 @@ private:
     void WriteHyperlinks(CXMLWriter& writer);
     void WriteMergeCells(CXMLWriter& writer);
     void BuildCellMap(CTableCellMap& map) const;
+    // A point covered twice is an internal error.
+    CSheetPlaces CollectPlaces(int rowCount) const;
 
     Korv::CPtr<Text::ITable> m_table;
     Korv::CPtr<CSheetProperties> m_properties;

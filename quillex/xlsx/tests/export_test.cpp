@@ -237,3 +237,38 @@ TEST(XlsxExportTest, SharedStringsFromNewAndEqualCells)
     EXPECT_EQ(Text(CellAt(Table(*back, 0), "C1")), "same");
 }
 } // namespace
+
+namespace
+{
+// The v elements of a sheet, in order.
+std::vector<std::string> Values(const std::string& sheet)
+{
+    std::vector<std::string> values;
+    for (size_t at = sheet.find("<v>"); at != std::string::npos; at = sheet.find("<v>", at + 3))
+        values.push_back(sheet.substr(at + 3, sheet.find("</v>", at) - at - 3));
+    return values;
+}
+
+TEST(XlsxExportTest, EqualTextsWithOtherFormatsShareByFirstEqualEntry)
+{
+    CTempFolder folder;
+    // One text in three formats, interleaved: each cell gets the first entry with its format, and
+    // a text of its own the entry after the last.
+    const CParts parts = Workbook({{"S", Sheet("<row>"
+                                               "<c t='inlineStr'><is><r><rPr><b/></rPr><t>x</t></r></is></c>"
+                                               "<c t='inlineStr'><is><t>x</t></is></c>"
+                                               "<c t='inlineStr'><is><r><rPr><b/></rPr><t>x</t></r></is></c>"
+                                               "<c t='inlineStr'><is><r><rPr><i/></rPr><t>x</t></r></is></c>"
+                                               "<c t='inlineStr'><is><t>x</t></is></c>"
+                                               "<c t='inlineStr'><is><t>y</t></is></c>"
+                                               "<c t='inlineStr'><is><r><rPr><i/></rPr><t>x</t></r></is></c>"
+                                               "</row>")}});
+    auto document = ImportXlsx(WritePackage(folder, parts));
+    const CUnicodeString target = folder.File(u"o.xlsx");
+    Quillex::CreateXlsxFilter()->Export(document.Get(), target, nullptr, nullptr);
+    EXPECT_EQ(Values(Entry(target, "xl/worksheets/sheet1.xml")),
+              (std::vector<std::string>{"0", "1", "0", "2", "1", "3", "2"}));
+    const std::string sst = Entry(target, "xl/sharedStrings.xml");
+    EXPECT_NE(sst.find("count=\"7\" uniqueCount=\"4\""), std::string::npos) << sst;
+}
+} // namespace
