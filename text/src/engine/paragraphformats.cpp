@@ -137,10 +137,14 @@ void CParagraph::ChangeCharFormat(const CCharFormat& changes, int begin, int end
             inheritedRead = true;
             CombineCharFormats(base, inherited, StyleFormat(style));
         }
-        CCharFormat f = changes;
-        if (base.Mask != 0)
-            DiffCharFormats(f, changes, base);
-        ApplyOwnCharFormat(f, start, stop, 0);
+        // An unstyled run takes the changes as they are, without a copy.
+        if (base.Mask == 0)
+            ApplyOwnCharFormat(changes, start, stop, 0);
+        else
+        {
+            CCharFormat f;
+            ApplyOwnCharFormat(DiffCharFormats(f, changes, base), start, stop, 0);
+        }
         start = stop;
     }
     Fire(&IParagraphNotification::OnCharFormatChanged, changes, begin, end);
