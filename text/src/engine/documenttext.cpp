@@ -326,16 +326,27 @@ Korv::CPtr<ITextPosition> CTextDocument::InsertAtParagraphStart(CParagraph* para
                                                                 IAttributePattern* format,
                                                                 const std::function<void(CAttributePattern&)>& adjust)
 {
-    Korv::CPtr<CAttributePattern> pattern = paragraph->CreateAttributePattern(0, 1, 0, false);
-    if (format)
-        pattern->Merge(*CAttributePattern::FromInterface(format), this);
-    pattern->RebindObjectValues(this, start, end, 0);
-    if (adjust)
-        adjust(*pattern);
     Korv::CPtr<CParagraph> keep(paragraph);
-    CheckParagraphRoom(0);
-    CAuxBatch batch(*this);
-    paragraph->ReplaceText(0, 0, text, pattern.Get(), 0);
+    // A fresh paragraph's first character lends its style and format alone: no pattern is made.
+    bool inserted = false;
+    if (!format && !adjust)
+    {
+        CheckParagraphRoom(0);
+        CAuxBatch batch(*this);
+        inserted = paragraph->InsertBeforeUnvaluedText(text);
+    }
+    if (!inserted)
+    {
+        Korv::CPtr<CAttributePattern> pattern = paragraph->CreateAttributePattern(0, 1, 0, false);
+        if (format)
+            pattern->Merge(*CAttributePattern::FromInterface(format), this);
+        pattern->RebindObjectValues(this, start, end, 0);
+        if (adjust)
+            adjust(*pattern);
+        CheckParagraphRoom(0);
+        CAuxBatch batch(*this);
+        paragraph->ReplaceText(0, 0, text, pattern.Get(), 0);
+    }
     // Behind the text, which the paragraph's mark still follows: no walk to normalize it.
     if (text.Length() < paragraph->GetLength())
         return Korv::CPtr<ITextPosition>(new CTextPosition(paragraph, text.Length()));
