@@ -97,8 +97,13 @@ void CParagraph::SetOwnCharFormat(const CCharFormat& format, int begin, int end,
 
 void CParagraph::ApplyOwnCharFormat(const CCharFormat& format, int begin, int end, int flags)
 {
+    CheckOffset(begin);
     CCharFormat result;
-    CombineCharFormats(result, GetOwnCharFormatAt(begin), format);
+    // Text of one format is read in place, without a copy of its record.
+    if (const CCharFormat* one = m_content.Formats.GetOneFormat())
+        CombineCharFormats(result, *one, format);
+    else
+        CombineCharFormats(result, m_content.Formats.GetCharFormat(begin), format);
     SetOwnCharFormat(result, begin, end, flags & ~paragraphNotify);
 }
 

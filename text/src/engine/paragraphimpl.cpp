@@ -197,7 +197,10 @@ bool CParagraph::InsertBeforeUnvaluedText(const Korv::CUnicodeString& text)
     m_content.ReplaceText(0, 0, text);
     if (style)
         SetCharStyle(style, 0, count, paragraphNoUndo);
-    SetCharFormat(format, 0, count, false, paragraphNoUndo);
+    // Text of one format opens the new characters with the empty record, which an empty format
+    // leaves as it is.
+    if (m_content.Formats.HasRuns() || !(format == CCharFormat()))
+        SetCharFormat(format, 0, count, false, paragraphNoUndo);
     NoteAnchors();
     Fire(&IParagraphNotification::OnTextReplaced, 0, 0, count);
     return true;

@@ -567,6 +567,8 @@ public:
     void RemoveAll();
     // The end of the run of one record and style that holds the position (< the length).
     int GetRunEnd(int position);
+    // The record of every position while there are no arrays; null while there are.
+    const CCharFormat* GetOneFormat() const { return m_runs ? nullptr : &OneFormat(); }
 
     // The seven arrays, made from the one format on first use (by a const use too: the arrays
     // hold what the one format said, so nothing a reader sees changes).
