@@ -279,9 +279,10 @@ TEST_F(DocumentText, TextAtAParagraphsStartTakesItsFirstCharacter)
     EXPECT_EQ(p->GetOwnCharFormatAt(1).Flags & cfBold, cfBold);
 }
 
-// A paragraph without values takes new text at its start without an attribute pattern; one that
-// only holds an empty name goes the pattern's way. Both must leave the same characters, formats,
-// styles and places, whatever the paragraph's characters and mark carry.
+// A paragraph without values takes new text at its start, with the first character's format or a
+// given one, without an attribute pattern; one that only holds an empty name goes the pattern's
+// way. Both must leave the same characters, formats, styles and places, whatever the paragraph's
+// characters and mark carry.
 TEST_F(DocumentText, TextAtAFreshParagraphsStartMatchesThePatternsWay)
 {
     IStyle* quote = document->GetMainBody()->GetStyleCollection()->CreateStyle(u"Quote");
@@ -323,8 +324,19 @@ TEST_F(DocumentText, TextAtAFreshParagraphsStartMatchesThePatternsWay)
         }
         ASSERT_EQ(Dump(fast->GetContent()), Dump(patterned->GetContent())) << "round " << round;
         const Korv::CUnicodeString text = U(round % 5 == 0 ? u"x" : u"new text");
-        CPtr<ITextPosition> a = doc->ReplaceText(text, At(fast, 0).Get(), At(fast, 0).Get(), nullptr, 0);
-        CPtr<ITextPosition> b = doc->ReplaceText(text, At(patterned, 0).Get(), At(patterned, 0).Get(), nullptr, 0);
+        // Odd rounds give the new text a format and style of its own instead.
+        CCharFormat given;
+        if (round % 4 == 1)
+            given.Mask = given.Flags = cfItalic;
+        IStyle* givenStyle = styles[(round / 2) % styles.size()];
+        const auto insert = [&](CParagraph* p)
+        {
+            return round % 2 ? doc->ReplaceTextWithFormat(text, At(p, 0).Get(), At(p, 0).Get(), nullptr, 0, given,
+                                                          givenStyle)
+                             : doc->ReplaceText(text, At(p, 0).Get(), At(p, 0).Get(), nullptr, 0);
+        };
+        CPtr<ITextPosition> a = insert(fast);
+        CPtr<ITextPosition> b = insert(patterned);
         EXPECT_EQ(Dump(fast->GetContent()), Dump(patterned->GetContent())) << "round " << round;
         EXPECT_EQ(a->GetParagraph(), fast);
         EXPECT_EQ(b->GetParagraph(), patterned);

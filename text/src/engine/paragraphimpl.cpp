@@ -184,13 +184,14 @@ void CParagraph::ReplaceText(int begin, int end, const Korv::CUnicodeString& tex
 
 // The first character's pattern then holds its style and own format alone, so they are applied
 // to the new characters as the pattern would apply them, without making one.
-bool CParagraph::InsertBeforeUnvaluedText(const Korv::CUnicodeString& text)
+bool CParagraph::InsertBeforeUnvaluedText(const Korv::CUnicodeString& text, const CCharFormat* given,
+                                          IStyle* givenStyle)
 {
     if (text.IsEmpty() || m_content.Data.GetNameCount() > 0 || m_content.Strings.GetNameCount() > 0 ||
         m_content.Objects.GetNameCount() > 0 || m_content.Anchors.GetStripCount() > 0)
         return false;
-    IStyle* style = GetCharStyleAt(0);
-    const CCharFormat format = GetOwnCharFormatAt(0);
+    IStyle* style = given ? givenStyle : GetCharStyleAt(0);
+    const CCharFormat format = given ? *given : GetOwnCharFormatAt(0);
     const int count = text.Length();
     RecordReplaceTextUndo(GetDocument(), this, 0, 0, count);
     Fire(&IParagraphNotification::OnBeforeTextReplace, 0, 0);
