@@ -279,6 +279,71 @@ TEST_F(DocumentText, TextAtAParagraphsStartTakesItsFirstCharacter)
     EXPECT_EQ(p->GetOwnCharFormatAt(1).Flags & cfBold, cfBold);
 }
 
+// A paragraph without values takes new text at its start, with the first character's format or a
+// given one, without an attribute pattern; one that only holds an empty name goes the pattern's
+// way. Both must leave the same characters, formats, styles and places, whatever the paragraph's
+// characters and mark carry.
+TEST_F(DocumentText, TextAtAFreshParagraphsStartMatchesThePatternsWay)
+{
+    IStyle* quote = document->GetMainBody()->GetStyleCollection()->CreateStyle(u"Quote");
+    const std::vector<IStyle*> styles = {nullptr, quote};
+    const Korv::CUnicodeString spare = U(u"spare");
+    std::mt19937 random(7);
+    for (int round = 0; round < 60; ++round)
+    {
+        const std::u16string old = std::u16string(u"abc").substr(0, random() % 4);
+        CParagraph* fast = Add(old);
+        CParagraph* patterned = Add(old);
+        // The spare name enters and loses its only value: no character carries a value.
+        doc->SetDataAttribute(spare, 7, At(patterned, 0).Get(), At(patterned, 1).Get());
+        doc->SetDataAttribute(spare, 0, At(patterned, 0).Get(), At(patterned, 1).Get());
+        ASSERT_EQ(patterned->GetContent().Data.GetNameCount(), 1);
+        for (CParagraph* p : {fast, patterned})
+        {
+            std::mt19937 same(static_cast<std::uint32_t>(round));
+            for (int at = 0; at < p->GetLength(); ++at)
+            {
+                CCharFormat format;
+                if (same() % 2)
+                    format.Mask = format.Flags = cfBold;
+                if (same() % 2)
+                {
+                    format.Mask |= cfFontName;
+                    format.FontName = U(same() % 2 ? u"Serif Display Condensed" : u"Mono");
+                }
+                if (same() % 3 == 0)
+                {
+                    format.Mask |= cfSize;
+                    format.Size = {unitPoint, 10 + static_cast<int>(same() % 3)};
+                }
+                if (format.Mask)
+                    doc->SetCharFormat(format, At(p, at).Get(), At(p, at + 1).Get(), false);
+                if (IStyle* style = styles[same() % styles.size()])
+                    doc->SetCharStyle(style, At(p, at).Get(), At(p, at + 1).Get());
+            }
+        }
+        ASSERT_EQ(Dump(fast->GetContent()), Dump(patterned->GetContent())) << "round " << round;
+        const Korv::CUnicodeString text = U(round % 5 == 0 ? u"x" : u"new text");
+        // Odd rounds give the new text a format and style of its own instead.
+        CCharFormat given;
+        if (round % 4 == 1)
+            given.Mask = given.Flags = cfItalic;
+        IStyle* givenStyle = styles[(round / 2) % styles.size()];
+        const auto insert = [&](CParagraph* p)
+        {
+            return round % 2 ? doc->ReplaceTextWithFormat(text, At(p, 0).Get(), At(p, 0).Get(), nullptr, 0, given,
+                                                          givenStyle)
+                             : doc->ReplaceText(text, At(p, 0).Get(), At(p, 0).Get(), nullptr, 0);
+        };
+        CPtr<ITextPosition> a = insert(fast);
+        CPtr<ITextPosition> b = insert(patterned);
+        EXPECT_EQ(Dump(fast->GetContent()), Dump(patterned->GetContent())) << "round " << round;
+        EXPECT_EQ(a->GetParagraph(), fast);
+        EXPECT_EQ(b->GetParagraph(), patterned);
+        EXPECT_EQ(a->GetOffset(), b->GetOffset());
+    }
+}
+
 TEST_F(DocumentText, TheNewCharactersInheritOrTakeTheGivenFormat)
 {
     CParagraph* p = Add(u"abcd");

@@ -317,6 +317,17 @@ CParagraph* InsertionAtParagraphStart(const Korv::CUnicodeString& text, ITextPos
         return nullptr;
     return paragraph;
 }
+
+// The position behind text just inserted at a paragraph's start.
+Korv::CPtr<ITextPosition> PositionBehindInsertion(CTextDocument& document, CParagraph* paragraph, int count)
+{
+    // The paragraph's mark still follows the text: no walk to normalize it.
+    if (count < paragraph->GetLength())
+        return Korv::CPtr<ITextPosition>(new CTextPosition(paragraph, count));
+    Korv::CPtr<ITextPosition> result = document.CreatePosition(paragraph, 0);
+    result->Move(count, 0);
+    return result;
+}
 } // namespace
 
 // What MakeAttributePattern and ReplaceTextCore do for such an insertion: the pattern is the
@@ -326,22 +337,28 @@ Korv::CPtr<ITextPosition> CTextDocument::InsertAtParagraphStart(CParagraph* para
                                                                 IAttributePattern* format,
                                                                 const std::function<void(CAttributePattern&)>& adjust)
 {
-    Korv::CPtr<CAttributePattern> pattern = paragraph->CreateAttributePattern(0, 1, 0, false);
-    if (format)
-        pattern->Merge(*CAttributePattern::FromInterface(format), this);
-    pattern->RebindObjectValues(this, start, end, 0);
-    if (adjust)
-        adjust(*pattern);
     Korv::CPtr<CParagraph> keep(paragraph);
-    CheckParagraphRoom(0);
-    CAuxBatch batch(*this);
-    paragraph->ReplaceText(0, 0, text, pattern.Get(), 0);
-    // Behind the text, which the paragraph's mark still follows: no walk to normalize it.
-    if (text.Length() < paragraph->GetLength())
-        return Korv::CPtr<ITextPosition>(new CTextPosition(paragraph, text.Length()));
-    Korv::CPtr<ITextPosition> result = CreatePosition(paragraph, 0);
-    result->Move(text.Length(), 0);
-    return result;
+    // A fresh paragraph's first character lends its style and format alone: no pattern is made.
+    bool inserted = false;
+    if (!format && !adjust)
+    {
+        CheckParagraphRoom(0);
+        CAuxBatch batch(*this);
+        inserted = paragraph->InsertBeforeUnvaluedText(text);
+    }
+    if (!inserted)
+    {
+        Korv::CPtr<CAttributePattern> pattern = paragraph->CreateAttributePattern(0, 1, 0, false);
+        if (format)
+            pattern->Merge(*CAttributePattern::FromInterface(format), this);
+        pattern->RebindObjectValues(this, start, end, 0);
+        if (adjust)
+            adjust(*pattern);
+        CheckParagraphRoom(0);
+        CAuxBatch batch(*this);
+        paragraph->ReplaceText(0, 0, text, pattern.Get(), 0);
+    }
+    return PositionBehindInsertion(*this, paragraph, text.Length());
 }
 
 Korv::CPtr<ITextPosition> CTextDocument::ReplaceText(const Korv::CUnicodeString& text, ITextPosition* start,
@@ -373,7 +390,23 @@ Korv::CPtr<ITextPosition> CTextDocument::ReplaceTextWithFormat(const Korv::CUnic
         engine.CharFormat = charFormat;
     };
     if (CParagraph* paragraph = InsertionAtParagraphStart(text, start, end, flags))
+    {
+        // The given format and style take the place of the first character's, as the adjusted
+        // pattern would give them.
+        if (!format)
+        {
+            Korv::CPtr<CParagraph> keep(paragraph);
+            bool inserted = false;
+            {
+                CheckParagraphRoom(0);
+                CAuxBatch batch(*this);
+                inserted = paragraph->InsertBeforeUnvaluedText(text, &charFormat, charStyle);
+            }
+            if (inserted)
+                return PositionBehindInsertion(*this, paragraph, text.Length());
+        }
         return InsertAtParagraphStart(paragraph, text, start, end, format, withFormat);
+    }
     Korv::CPtr<IAttributePattern> pattern;
     if (!text.IsEmpty())
     {

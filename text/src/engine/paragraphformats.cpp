@@ -97,8 +97,13 @@ void CParagraph::SetOwnCharFormat(const CCharFormat& format, int begin, int end,
 
 void CParagraph::ApplyOwnCharFormat(const CCharFormat& format, int begin, int end, int flags)
 {
+    CheckOffset(begin);
     CCharFormat result;
-    CombineCharFormats(result, GetOwnCharFormatAt(begin), format);
+    // Text of one format is read in place, without a copy of its record.
+    if (const CCharFormat* one = m_content.Formats.GetOneFormat())
+        CombineCharFormats(result, *one, format);
+    else
+        CombineCharFormats(result, m_content.Formats.GetCharFormat(begin), format);
     SetOwnCharFormat(result, begin, end, flags & ~paragraphNotify);
 }
 
@@ -137,10 +142,14 @@ void CParagraph::ChangeCharFormat(const CCharFormat& changes, int begin, int end
             inheritedRead = true;
             CombineCharFormats(base, inherited, StyleFormat(style));
         }
-        CCharFormat f = changes;
-        if (base.Mask != 0)
-            DiffCharFormats(f, changes, base);
-        ApplyOwnCharFormat(f, start, stop, 0);
+        // An unstyled run takes the changes as they are, without a copy.
+        if (base.Mask == 0)
+            ApplyOwnCharFormat(changes, start, stop, 0);
+        else
+        {
+            CCharFormat f;
+            ApplyOwnCharFormat(DiffCharFormats(f, changes, base), start, stop, 0);
+        }
         start = stop;
     }
     Fire(&IParagraphNotification::OnCharFormatChanged, changes, begin, end);

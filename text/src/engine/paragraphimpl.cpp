@@ -182,6 +182,31 @@ void CParagraph::ReplaceText(int begin, int end, const Korv::CUnicodeString& tex
     Fire(&IParagraphNotification::OnTextReplaced, begin, end, count);
 }
 
+// The first character's pattern then holds its style and own format alone, so they are applied
+// to the new characters as the pattern would apply them, without making one.
+bool CParagraph::InsertBeforeUnvaluedText(const Korv::CUnicodeString& text, const CCharFormat* given,
+                                          IStyle* givenStyle)
+{
+    if (text.IsEmpty() || m_content.Data.GetNameCount() > 0 || m_content.Strings.GetNameCount() > 0 ||
+        m_content.Objects.GetNameCount() > 0 || m_content.Anchors.GetStripCount() > 0)
+        return false;
+    IStyle* style = given ? givenStyle : GetCharStyleAt(0);
+    const CCharFormat format = given ? *given : GetOwnCharFormatAt(0);
+    const int count = text.Length();
+    RecordReplaceTextUndo(GetDocument(), this, 0, 0, count);
+    Fire(&IParagraphNotification::OnBeforeTextReplace, 0, 0);
+    m_content.ReplaceText(0, 0, text);
+    if (style)
+        SetCharStyle(style, 0, count, paragraphNoUndo);
+    // Text of one format opens the new characters with the empty record, which an empty format
+    // leaves as it is.
+    if (m_content.Formats.HasRuns() || !(format == CCharFormat()))
+        SetCharFormat(format, 0, count, false, paragraphNoUndo);
+    NoteAnchors();
+    Fire(&IParagraphNotification::OnTextReplaced, 0, 0, count);
+    return true;
+}
+
 void CParagraph::ReplaceWithRange(int begin, int end, const CAttributedRange& range, int flags)
 {
     CheckRange(begin, end);

@@ -67,6 +67,11 @@ public:
     Korv::CUnicodeString GetText(int begin, int end, int flags) const;
     // A non-null pattern is refused until attribute patterns exist in the engine.
     void ReplaceText(int begin, int end, const Korv::CUnicodeString& text, IAttributePattern* pattern, int flags);
+    // ReplaceText(0, 0, text, pattern of the first character, 0) when no character carries a
+    // value or an anchor; false, with nothing changed, otherwise. A given format takes the place
+    // of the pattern's format and the style (null: none) of its style.
+    bool InsertBeforeUnvaluedText(const Korv::CUnicodeString& text, const CCharFormat* format = nullptr,
+                                  IStyle* style = nullptr);
     // Replaces [begin, end) by a detached copy with all its attributes; end may be the length.
     void ReplaceWithRange(int begin, int end, const CAttributedRange& range, int flags);
     // Fills the copy with [begin, end) and its attributes; share takes each object value through

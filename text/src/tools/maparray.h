@@ -13,6 +13,7 @@
 
 #include <korv/archive.h>
 #include <korv/containers.h>
+#include <korv/fastarray.h>
 #include <korv/string.h>
 
 #include <algorithm>
@@ -213,7 +214,7 @@ public:
         const size_t at = Find(name);
         KORV_ASSERT(at != npos);
         CNames& names = *m_names.Record();
-        names.Entries.erase(names.Entries.begin() + static_cast<std::ptrdiff_t>(at));
+        names.Entries.RemoveAt(static_cast<int>(at));
         if (names.Index)
         {
             names.Index->erase(name);
@@ -252,7 +253,7 @@ private:
         m_names.SetLength(ReadContainerLength(ar, ownerLength));
         // A name takes at least one byte, its strip array eight.
         const int count = ar.ReadCount(9);
-        MutableEntries().reserve(static_cast<size_t>(std::min(count, maxNameReservation)));
+        MutableEntries().Reserve(std::min(count, maxNameReservation));
         for (int i = 0; i < count; ++i)
         {
             Korv::CUnicodeString name = ReadAttributeName(ar);
@@ -288,26 +289,26 @@ private:
     CStrips& Enter(const Korv::CUnicodeString& name, std::unique_ptr<CStrips> strips)
     {
         auto& entries = MutableEntries();
-        entries.push_back(CEntry{&InternAttributeName(name), std::move(strips)});
+        entries.Add(CEntry{&InternAttributeName(name), std::move(strips)});
         try
         {
             CNames& names = *m_names.Record();
             if (names.Index)
-                names.Index->emplace(name, entries.size() - 1);
-            else if (entries.size() > indexedFrom)
+                names.Index->emplace(name, static_cast<size_t>(entries.Count()) - 1);
+            else if (static_cast<size_t>(entries.Count()) > indexedFrom)
             {
                 auto index = std::make_unique<std::unordered_map<Korv::CUnicodeString, size_t>>();
-                for (size_t i = 0; i < entries.size(); ++i)
-                    index->emplace(*entries[i].Name, i);
+                for (int i = 0; i < entries.Count(); ++i)
+                    index->emplace(*entries[i].Name, static_cast<size_t>(i));
                 names.Index = std::move(index);
             }
         }
         catch (...)
         {
-            entries.pop_back();
+            entries.Pop();
             throw;
         }
-        return *entries.back().Strips;
+        return *entries.Last().Strips;
     }
 
     void CheckRange(int begin, int count) const
@@ -337,24 +338,26 @@ private:
     }
 
     // Most paragraphs carry no value of a kind, so the names are kept apart, made with the first;
-    // until then the one word holds the length.
+    // until then the one word holds the length. Most that carry one carry one name, which lives
+    // in the record itself.
     struct CNames
     {
         std::int32_t Length = 0;
-        std::vector<CEntry> Entries;
+        Korv::CFastArray<CEntry, 1> Entries;
         std::unique_ptr<std::unordered_map<Korv::CUnicodeString, size_t>> Index;
     };
     std::span<CEntry> Entries()
     {
         CNames* names = m_names.Record();
-        return names ? std::span<CEntry>(names->Entries) : std::span<CEntry>();
+        return names ? std::span<CEntry>(names->Entries.begin(), names->Entries.end()) : std::span<CEntry>();
     }
     std::span<const CEntry> Entries() const
     {
         const CNames* names = m_names.Record();
-        return names ? std::span<const CEntry>(names->Entries) : std::span<const CEntry>();
+        return names ? std::span<const CEntry>(names->Entries.begin(), names->Entries.end())
+                     : std::span<const CEntry>();
     }
-    std::vector<CEntry>& MutableEntries() { return m_names.Make().Entries; }
+    Korv::CFastArray<CEntry, 1>& MutableEntries() { return m_names.Make().Entries; }
 
     CLengthOrRecord<CNames> m_names;
 };

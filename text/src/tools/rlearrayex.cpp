@@ -12,6 +12,16 @@ namespace
 // The record of positions that every field array holds its empty value at.
 const CCharFormat emptyRecord;
 
+// Formats laid over whole paragraphs repeat from one paragraph to the next (every cell of a
+// column, every line of a body), so the one made last is kept and shared while they match.
+std::shared_ptr<const CCharFormat> SharedFormat(const CCharFormat& format)
+{
+    thread_local std::shared_ptr<const CCharFormat> last;
+    if (!last || !(*last == format))
+        last = std::make_shared<const CCharFormat>(format);
+    return last;
+}
+
 template <class T> void OpenEmpty(CRleArrayEx<T>& runs, int begin, int end, int count, const T& empty)
 {
     runs.Delete(begin, end - begin);
@@ -52,7 +62,7 @@ CCharFormatArray::CRuns& CCharFormatArray::MakeRuns() const
     const int length = m_one.Length();
     if (length > 0)
     {
-        const CCharFormat& f = One() ? One()->Format : emptyRecord;
+        const CCharFormat& f = OneFormat();
         runs->FontName.Append(f.FontName, length);
         runs->Size.Append(CTwoWords{f.Size.Unit, f.Size.Value}, length);
         runs->TextColor.Append(static_cast<std::int32_t>(f.TextColor), length);
@@ -72,9 +82,15 @@ void CCharFormatArray::SetOne(const CCharFormat& format, IStyle* style)
     else
     {
         COne& one = m_one.Make();
-        one.Format = format;
+        if (!one.Format || !(*one.Format == format))
+            one.Format = SharedFormat(format);
         one.Style = CStyleRef(style, nullptr);
     }
+}
+
+const CCharFormat& CCharFormatArray::OneFormat() const
+{
+    return One() ? *One()->Format : emptyRecord;
 }
 
 void CCharFormatArray::Compact()
@@ -109,7 +125,7 @@ CCharFormat CCharFormatArray::GetCharFormat(int position)
     if (!m_runs)
     {
         KORV_ASSERT(position >= 0 && position < GetLength());
-        return One() ? One()->Format : emptyRecord;
+        return OneFormat();
     }
     CRuns& r = *m_runs;
     CCharFormat format;
@@ -139,8 +155,7 @@ void CCharFormatArray::SetCharFormat(const CCharFormat& format, int position, in
     if (!m_runs)
     {
         KORV_ASSERT(count >= 1 && position >= 0 && position <= GetLength() - count);
-        const CCharFormat& now = One() ? One()->Format : emptyRecord;
-        if (now == format)
+        if (OneFormat() == format)
             return;
         if (count == GetLength())
         {
@@ -166,7 +181,7 @@ void CCharFormatArray::SetStyle(IStyle* style, int position, int count)
             return;
         if (count == GetLength())
         {
-            SetOne(One() ? One()->Format : emptyRecord, style);
+            SetOne(OneFormat(), style);
             return;
         }
     }
@@ -230,7 +245,7 @@ void CCharFormatArray::Serialize(Korv::CArchive& ar, int ownerLength)
 {
     if (ar.IsStoring() && !m_runs)
     {
-        const CCharFormat& f = One() ? One()->Format : emptyRecord;
+        const CCharFormat& f = OneFormat();
         const int length = GetLength();
         CRleArrayEx<Korv::CUnicodeString>::StoreUniform(ar, f.FontName, length);
         CRleArrayEx<CTwoWords>::StoreUniform(ar, CTwoWords{f.Size.Unit, f.Size.Value}, length);

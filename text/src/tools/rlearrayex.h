@@ -567,6 +567,8 @@ public:
     void RemoveAll();
     // The end of the run of one record and style that holds the position (< the length).
     int GetRunEnd(int position);
+    // The record of every position while there are no arrays; null while there are.
+    const CCharFormat* GetOneFormat() const { return m_runs ? nullptr : &OneFormat(); }
 
     // The seven arrays, made from the one format on first use (by a const use too: the arrays
     // hold what the one format said, so nothing a reader sees changes).
@@ -579,11 +581,12 @@ public:
     void Serialize(Korv::CArchive& ar, int ownerLength = -1);
 
 private:
-    // The one format and style of every position while there are no arrays.
+    // The one format and style of every position while there are no arrays. The format is
+    // never changed in place, so arrays holding equal formats may share one.
     struct COne
     {
         std::int32_t Length = 0;
-        CCharFormat Format;
+        std::shared_ptr<const CCharFormat> Format;
         CStyleRef Style;
     };
     CRuns& MakeRuns() const;
@@ -592,6 +595,8 @@ private:
     void SetOne(const CCharFormat& format, IStyle* style);
     bool IsEmptyOne() const { return !m_one.Record(); }
     const COne* One() const { return m_one.Record(); }
+    // The one format while there are no arrays.
+    const CCharFormat& OneFormat() const;
 
     mutable std::unique_ptr<CRuns> m_runs;
     // While there are no arrays: the length, with the one format and style unless they are the

@@ -309,7 +309,9 @@ private:
         return x;
     }
 
-    Korv::CFastArray<CNode, 0> m_nodes; // allocates nothing until the first node
+    // Most trees hold one node all their life (a value laid over a whole paragraph), so the
+    // first node lives in the tree itself and a second one starts the heap block.
+    Korv::CFastArray<CNode, 1> m_nodes;
     std::vector<std::int32_t> m_free;
     std::int32_t m_root = -1;
 };
