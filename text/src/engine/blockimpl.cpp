@@ -168,7 +168,8 @@ void CBlock::operator delete(void* block, std::size_t size) noexcept
         return;
     if (!pooledBlocks || PooledSize(size) > largestPooledBlock)
     {
-        ::operator delete(block, size);
+        // Unsized: the sized form is not declared where a compiler leaves sized deallocation off.
+        ::operator delete(block);
         return;
     }
     std::lock_guard<std::mutex> lock(blockPool.Lock);
