@@ -677,6 +677,9 @@ void CImporter::ImportBookmarks()
         // A bookmark in a story no range reported (a reused text box) is left out.
         if (!start || !end)
             continue;
+        // One whose end a damaged file puts before its start covers nothing: left out too.
+        if (start->Compare(end.Get()) > 0)
+            continue;
         if (start->IsEqual(end.Get()))
         {
             if (start->GetOffset() == 0)
