@@ -123,7 +123,7 @@ CWmlTableExporter::CWmlTableExporter(Text::ITable* table, CWmlStoryExporter* sto
     if (!Place(SourceColumns()))
     {
         m_spans.clear();
-        if (!Place(std::vector<std::pair<int, int>>(BandCount(), {0, m_columns})))
+        if (!Place(std::vector<std::pair<int, int>>(m_bands.Count(), {0, m_columns})))
             KORV_INTERNAL_ERROR();
     }
 }
@@ -153,27 +153,18 @@ void CWmlTableExporter::Collect(Text::IBlock* block)
 // are never written, so the grid costs the cells, not the rows they span.
 void CWmlTableExporter::MakeBands()
 {
-    m_bands = {0, m_rows};
+    m_bands.Add(0);
+    m_bands.Add(m_rows);
     for (const auto& cell : m_cells)
-    {
-        const int y = cell->GetPosition().y;
-        m_bands.insert(m_bands.end(), {y, y + 1, y + cell->GetSpan().cy});
-    }
-    std::sort(m_bands.begin(), m_bands.end());
-    m_bands.erase(std::unique(m_bands.begin(), m_bands.end()), m_bands.end());
-}
-
-size_t CWmlTableExporter::BandCount() const
-{
-    return m_bands.size() - 1;
+        m_bands.AddSpan(cell->GetPosition().y, cell->GetSpan().cy);
+    m_bands.Finish();
 }
 
 size_t CWmlTableExporter::BandOf(int row) const
 {
-    const auto it = std::lower_bound(m_bands.begin(), m_bands.end(), row);
-    if (it == m_bands.end() || *it != row || row >= m_rows)
+    if (row >= m_rows)
         KORV_INTERNAL_ERROR();
-    return static_cast<size_t>(it - m_bands.begin());
+    return m_bands.IndexOf(row);
 }
 
 namespace
@@ -217,7 +208,7 @@ bool IsFiller(Text::ITableCell* cell)
 // and the kept w:trPr and w:tcPr tell those columns apart. A row nothing tells about spans the grid.
 std::vector<std::pair<int, int>> CWmlTableExporter::SourceColumns() const
 {
-    std::vector<std::pair<int, int>> source(BandCount(), {0, m_columns});
+    std::vector<std::pair<int, int>> source(m_bands.Count(), {0, m_columns});
     // Each row block with its grid row, the lowest of its cells: the engine may put a filler of the
     // next row beside them.
     std::vector<std::pair<Text::ITableCell*, Text::IBlock*>> cells;
@@ -267,7 +258,7 @@ std::vector<std::pair<int, int>> CWmlTableExporter::SourceColumns() const
 // range a band); false when a row is left with a hole between its first and its last cell.
 bool CWmlTableExporter::Place(const std::vector<std::pair<int, int>>& source)
 {
-    const size_t bands = BandCount();
+    const size_t bands = m_bands.Count();
     m_grid.assign(static_cast<size_t>(m_columns) * bands, nullptr);
     const auto inside = [&](size_t band, int left, int right) {
         return left >= source[band].first && right <= source[band].second;
@@ -286,9 +277,9 @@ bool CWmlTableExporter::Place(const std::vector<std::pair<int, int>>& source)
             continue;
         }
         size_t end = first + 1;
-        while (m_bands[end] < at.y + span.cy && inside(end, at.x, at.x + span.cx))
+        while (m_bands.Bounds()[end] < at.y + span.cy && inside(end, at.x, at.x + span.cx))
             ++end;
-        span.cy = m_bands[end] - at.y;
+        span.cy = m_bands.Bounds()[end] - at.y;
         if (span.cx != cell->GetSpan().cx || span.cy != cell->GetSpan().cy)
             m_spans[cell.Get()] = span;
         for (int column = at.x; column < at.x + span.cx; ++column)
@@ -297,7 +288,7 @@ bool CWmlTableExporter::Place(const std::vector<std::pair<int, int>>& source)
     }
     for (size_t band = 0; band < bands; ++band)
     {
-        const int row = m_bands[band];
+        const int row = m_bands.Bounds()[band];
         const int first = FirstColumn(row);
         // A row without cells (an empty w:tr of the source) is left out when written.
         for (int column = first; first >= 0 && column <= LastColumn(row); ++column)
@@ -315,7 +306,7 @@ Korv::CSize CWmlTableExporter::WrittenSpan(Text::ITableCell* cell) const
 
 Text::ITableCell* CWmlTableExporter::Slot(int column, int row) const
 {
-    return m_grid[static_cast<size_t>(column) * BandCount() + BandOf(row)].Get();
+    return m_grid[static_cast<size_t>(column) * m_bands.Count() + BandOf(row)].Get();
 }
 
 int CWmlTableExporter::FirstColumn(int row) const
@@ -351,8 +342,8 @@ void CWmlTableExporter::Write()
     if (m_keptGrid)
         writer.WriteElement(grid);
     CStructureSpans structures(rowStructureLevel, writer);
-    for (size_t band = 0; band < BandCount(); ++band)
-        WriteRow(m_bands[band], structures);
+    for (size_t band = 0; band < m_bands.Count(); ++band)
+        WriteRow(m_bands.Bounds()[band], structures);
     structures.Leave();
     writer.EndElement(u"w:tbl");
 }

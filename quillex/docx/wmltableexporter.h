@@ -3,6 +3,8 @@
 // built on the one kept at import.
 #pragma once
 
+#include "general/rowbands.h"
+
 #include <xmltools/xmlelement.h>
 
 #include <korv/array.h>
@@ -38,7 +40,6 @@ public:
 private:
     void Collect(Text::IBlock* block);
     void MakeBands();
-    size_t BandCount() const;
     // The band that begins at the grid row.
     size_t BandOf(int row) const;
     std::vector<std::pair<int, int>> SourceColumns() const;
@@ -60,7 +61,7 @@ private:
     std::vector<Korv::CPtr<Text::IParagraph>> m_loose;
     std::vector<Korv::CPtr<Text::ITableCell>> m_cells;
     std::map<Text::ITableCell*, Korv::CSize> m_spans; // the spans written, where they differ
-    std::vector<int> m_bands;                          // the first grid row of each band, then the row count
+    Quillex::CRowBands m_bands;
     std::vector<Korv::CPtr<Text::ITableCell>> m_grid; // column-major: column * bands + band
 };
 } // namespace OXml

@@ -76,7 +76,7 @@ void COdfTableFixer::Fix(CTableExportItem* table)
     m_rowTable.clear();
     m_cellTable.clear();
     m_collected.clear();
-    m_bands.clear();
+    m_bands.Clear();
 }
 
 void COdfTableFixer::CollectRows(IExportItem* container)
@@ -106,11 +106,11 @@ void COdfTableFixer::CollectRows(IExportItem* container)
 // So a tall span costs its content, not its rows.
 void COdfTableFixer::MakeBands()
 {
-    std::vector<int> bounds{0};
+    m_bands.Add(0);
     const auto addCell = [&](const CTableCellExportItem* cell) {
         const int y = cell->position.y;
         const int cy = std::max(1, static_cast<int>(cell->span.cy));
-        bounds.insert(bounds.end(), {y, y + 1, y + cy});
+        m_bands.AddSpan(y, cy);
         m_rows = std::max(m_rows, y + cy);
     };
     for (IExportItem* item : m_collected)
@@ -125,7 +125,8 @@ void COdfTableFixer::MakeBands()
         if (!first || !IsCell(first))
             continue;
         const int r = static_cast<CTableCellExportItem*>(first)->position.y;
-        bounds.insert(bounds.end(), {r, r + std::max(1, KeptCount(row->elementData.Get(), u"table:number-rows-repeated"))});
+        m_bands.Add(r);
+        m_bands.Add(r + std::max(1, KeptCount(row->elementData.Get(), u"table:number-rows-repeated")));
         for (IExportItem* child = first; child; child = child->GetNext())
             if (IsCell(child))
                 addCell(static_cast<CTableCellExportItem*>(child));
@@ -133,28 +134,10 @@ void COdfTableFixer::MakeBands()
     if (CTableExtraData* extra = m_table->GetExtraData())
         for (const auto& [place, id] : extra->CoveredCells)
             if (id != -1)
-                bounds.insert(bounds.end(), {place.second - extra->OriginRow, place.second - extra->OriginRow + 1});
-    bounds.push_back(m_rows);
-    std::sort(bounds.begin(), bounds.end());
-    bounds.erase(std::unique(bounds.begin(), bounds.end()), bounds.end());
-    for (int bound : bounds)
-        if (bound >= 0)
-            m_bands.push_back(bound);
+                m_bands.AddSpan(place.second - extra->OriginRow, 1);
+    m_bands.Add(m_rows);
+    m_bands.Finish();
     m_rows = 0;
-}
-
-template <class F> void COdfTableFixer::ForBands(int from, int to, F&& f) const
-{
-    for (auto it = std::lower_bound(m_bands.begin(), m_bands.end(), from); it != m_bands.end() && *it < to; ++it)
-        f(*it);
-}
-
-int COdfTableFixer::BandEnd(int start) const
-{
-    const auto next = std::upper_bound(m_bands.begin(), m_bands.end(), start);
-    if (next == m_bands.end())
-        KORV_INTERNAL_ERROR();
-    return *next;
 }
 
 void COdfTableFixer::AddRow(CTableRowExportItem* row)
@@ -174,7 +157,7 @@ void COdfTableFixer::AddRow(CTableRowExportItem* row)
     const int r = static_cast<CTableCellExportItem*>(first)->position.y;
     const int repeat = std::max(1, KeptCount(row->elementData.Get(), RowsRepeatedName()));
     row->rowsRepeated = repeat;
-    ForBands(r, r + repeat, [&](int band) {
+    m_bands.ForEachIn(r, r + repeat, [&](int band) {
         if (!m_rowTable.emplace(band, row).second)
             KORV_INTERNAL_ERROR();
     });
@@ -197,7 +180,7 @@ void COdfTableFixer::AddCell(CTableCellExportItem* cell)
     const int cx = std::max(1, static_cast<int>(cell->span.cx));
     const int cy = std::max(1, static_cast<int>(cell->span.cy));
     for (int c = p.x; c < p.x + cx; ++c)
-        ForBands(p.y, p.y + cy, [&](int band) {
+        m_bands.ForEachIn(p.y, p.y + cy, [&](int band) {
             if (!m_cellTable.emplace(std::make_pair(c, band), cell).second)
                 KORV_INTERNAL_ERROR();
         });
@@ -237,7 +220,7 @@ void COdfTableFixer::InsertMissingRows()
             continue;
         }
         auto* row = new CTableRowExportItem;
-        row->rowsRepeated = BandEnd(a) - a;
+        row->rowsRepeated = m_bands.EndOf(a) - a;
         if (previous)
             previous->InsertAfter(row);
         else
@@ -257,7 +240,7 @@ void COdfTableFixer::AddCoveredCells()
 {
     std::vector<CTableCellExportItem*> spanning;
     for (int c = 0; c < m_columns; ++c)
-        ForBands(0, m_rows, [&](int r) {
+        m_bands.ForEachIn(0, m_rows, [&](int r) {
             CTableCellBaseExportItem* cell = CellAt(c, r);
             if (!cell || cell->position.x != c || cell->position.y != r)
                 return;
@@ -272,7 +255,7 @@ void COdfTableFixer::AddCoveredCells()
     {
         const Korv::CPoint p = cell->position;
         for (int c = p.x; c < p.x + cell->span.cx; ++c)
-            ForBands(p.y, p.y + cell->span.cy, [&](int r) {
+            m_bands.ForEachIn(p.y, p.y + cell->span.cy, [&](int r) {
                 if (c == p.x && r == p.y)
                     return;
                 auto* covered = new CTableCoveredCellExportItem;
@@ -297,7 +280,7 @@ void COdfTableFixer::AddCoveredCells()
 
 void COdfTableFixer::FillMissingCells()
 {
-    ForBands(0, m_rows, [&](int r) {
+    m_bands.ForEachIn(0, m_rows, [&](int r) {
         for (int c = 0; c < m_columns; ++c)
             if (!CellAt(c, r))
             {
@@ -314,7 +297,7 @@ void COdfTableFixer::PlaceCell(CTableCellBaseExportItem* cell)
         KORV_INTERNAL_ERROR();
     const Korv::CPoint p = cell->position;
     CTableRowExportItem* row = RowAt(p.y);
-    ForBands(p.y, p.y + row->rowsRepeated, [&](int band) { m_cellTable[{p.x, band}] = cell; });
+    m_bands.ForEachIn(p.y, p.y + row->rowsRepeated, [&](int band) { m_cellTable[{p.x, band}] = cell; });
     for (int c = p.x - 1; c >= 0; --c)
         if (CTableCellBaseExportItem* left = CellAt(c, p.y); left && left->position.y == p.y)
         {
@@ -360,7 +343,7 @@ void COdfTableFixer::SetColumnStyles()
     if (m_table->elementData)
         return;
     for (int c = 0; c < m_columns; ++c)
-        for (auto band = m_bands.begin(); band != m_bands.end() && *band < m_rows; ++band)
+        for (auto band = m_bands.Bounds().begin(); band != m_bands.Bounds().end() && *band < m_rows; ++band)
             if (CTableCellBaseExportItem* cell = CellAt(c, *band);
                 cell && IsCell(cell) && static_cast<CTableCellExportItem*>(cell)->span.cx == 1)
             {

@@ -5,6 +5,8 @@
 // made in the model.
 #pragma once
 
+#include "general/rowbands.h"
+
 #include <korv/geometry.h>
 
 #include <cstdint>
@@ -44,9 +46,6 @@ public:
 private:
     void CollectRows(IExportItem* container);
     void MakeBands();
-    // Calls f with the start of each band that begins in [from, to).
-    template <class F> void ForBands(int from, int to, F&& f) const;
-    int BandEnd(int start) const;
     void AddRow(CTableRowExportItem* row);
     void AddCell(CTableCellExportItem* cell);
     void InsertMissingRows();
@@ -65,7 +64,7 @@ private:
     CTableExportItem* m_table = nullptr;
     std::vector<IExportItem*> m_foreign;
     std::vector<IExportItem*> m_collected; // rows and cells, in order
-    std::vector<int> m_bands;              // the first grid row of each band, in order
+    Quillex::CRowBands m_bands;
     int m_columns = 0;
     int m_rows = 0;
     // Looked up by place only, never walked, so hashed: a sheet has a place for every cell.
