@@ -253,6 +253,12 @@ template <class T> Korv::CPtr<T> CreateChild(const Korv::CUnicodeString& name, T
 }
 } // namespace
 
+CGridCreators CGridCreators::Find()
+{
+    return {GetBlockCreator(u"ZVK.Text.Block"), GetBlockCreator(Text::tableCellClassName),
+            GetBlockCreator(Text::paragraphClassName)};
+}
+
 Korv::CreateObjectFunction GetBlockCreator(const Korv::CUnicodeString& name)
 {
     const Korv::CreateObjectFunction create = Korv::GetCreateObjectFunction(name);

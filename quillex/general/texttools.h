@@ -79,6 +79,15 @@ Korv::CPtr<Text::ITableCell> CreateChildTableCell(Korv::CreateObjectFunction cre
 Korv::CPtr<Text::IBlock> CreateChildBlock(Korv::CreateObjectFunction create, Text::IBlock* parent);
 // The creation function registered under the name; an unknown name is an internal error.
 Korv::CreateObjectFunction GetBlockCreator(const Korv::CUnicodeString& name);
+// The classes of a sheet's grid ("ZVK.Text.Block", "ZVK.Text.TableCell", "ZVK.Text.Paragraph"),
+// looked up once by an import that makes them per cell.
+struct CGridCreators
+{
+    Korv::CreateObjectFunction block = nullptr;
+    Korv::CreateObjectFunction cell = nullptr;
+    Korv::CreateObjectFunction paragraph = nullptr;
+    static CGridCreators Find();
+};
 // A new "ZVK.Text.Block" appended as the last child of parent.
 Korv::CPtr<Text::IBlock> AppendBlock(Text::IBlock* parent);
 // Block format feature 0x10, defined, on or off: whether an emptied block may go.

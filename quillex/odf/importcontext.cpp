@@ -114,9 +114,7 @@ COdfImportContext::COdfImportContext(Text::ITextDocument* document, COdfPackage*
     if (!StyleCollection)
         KORV_INTERNAL_ERROR();
     CurrentContainer = body;
-    MakeBlock = Quillex::GetBlockCreator(u"ZVK.Text.Block");
-    MakeCell = Quillex::GetBlockCreator(Text::tableCellClassName);
-    MakeParagraph = Quillex::GetBlockCreator(Text::paragraphClassName);
+    Make = Quillex::CGridCreators::Find();
 }
 
 COdfImportContext::~COdfImportContext() = default;

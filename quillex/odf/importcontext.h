@@ -5,6 +5,8 @@
 
 #include "odf/elementdata.h"
 
+#include "general/texttools.h"
+
 #include <text/block.h>
 #include <text/cachedcast.h>
 #include <text/document.h>
@@ -98,9 +100,7 @@ public:
     COdfListCounts ListCounts;
     IProgressCallback* Progress = nullptr;
     // Looked up once: every cell read makes a cell, a block and a paragraph.
-    Korv::CreateObjectFunction MakeBlock = nullptr;
-    Korv::CreateObjectFunction MakeCell = nullptr;
-    Korv::CreateObjectFunction MakeParagraph = nullptr;
+    Quillex::CGridCreators Make;
 
 private:
     // Held, so that a collection put in its place is never taken for the one the styles are of.

@@ -47,7 +47,7 @@ void CParagraphImporter::OnElementStart()
     Text::IBlock* container = context.GetCurrentContainer();
     CheckFileData(!context.CurrentParagraph && !context.OpenTable &&
                   (container == context.OutsideLists.Get() || !Quillex::IsDirectlyInList(container)));
-    Korv::CPtr<Text::IParagraph> paragraph = NewBlock<Text::IParagraph>(context.MakeParagraph);
+    Korv::CPtr<Text::IParagraph> paragraph = NewBlock<Text::IParagraph>(context.Make.paragraph);
     container->AppendChild(paragraph.Get());
     context.CurrentParagraph = paragraph;
     context.AfterSpace = true;

@@ -497,7 +497,7 @@ void CTableCellImporter::OnElementStart()
     else
     {
         const std::int64_t columns = m_columnsRepeated * columnsSpanned;
-        Korv::CPtr<Text::ITableCell> cell = NewBlock<Text::ITableCell>(context.MakeCell);
+        Korv::CPtr<Text::ITableCell> cell = NewBlock<Text::ITableCell>(context.Make.cell);
         cell->SetPosition(CheckedInt(m_column), CheckedInt(m_row));
         cell->SetSpan(CheckedInt(columns), static_cast<int>(rowsSpanned));
         CheckedInt(m_column + columns);
@@ -509,7 +509,7 @@ void CTableCellImporter::OnElementStart()
     Korv::CUnicodeString styleName;
     if (KeptAttributes().FindAttribute(styleNameName, styleName))
         m_holder->SetStyle(context.GetOdfStyle(familyTableCell, styleName));
-    m_content = NewBlock<Text::IBlock>(context.MakeBlock);
+    m_content = NewBlock<Text::IBlock>(context.Make.block);
     m_holder->AppendChild(m_content.Get());
     Korv::CUnicodeString valueType;
     SetKeepOption(m_content.Get(),
@@ -537,7 +537,7 @@ void CTableCellImporter::OnElementEnd()
         if (!hasContent && m_columnsRepeated > 1)
             SetKeepOption(m_content.Get(), true);
         if (!m_content->GetFirstChild())
-            m_content->AppendChild(NewBlock<Text::IParagraph>(context.MakeParagraph).Get());
+            m_content->AppendChild(NewBlock<Text::IParagraph>(context.Make.paragraph).Get());
     }
     else if (!hasContent)
     {

@@ -107,9 +107,7 @@ void CImporter::Import(const CUnicodeString& path, IProgressCallback* progress)
     m_progress = std::make_unique<QlxUtils::CProgressStage>(&cancel);
     try
     {
-        m_makeRow = Quillex::GetBlockCreator(u"ZVK.Text.Block");
-        m_makeCell = Quillex::GetBlockCreator(u"ZVK.Text.TableCell");
-        m_makeParagraph = Quillex::GetBlockCreator(u"ZVK.Text.Paragraph");
+        m_make = Quillex::CGridCreators::Find();
         m_document->CreateBody();
         Text::IBody* body = m_document->GetBody();
         Text::CBlockFormat bodyFormat = body->GetBlockFormat(false);
@@ -391,7 +389,7 @@ void CImporter::BuildGrid(std::int64_t position)
     size_t next = 0;
     for (int y = m_top; y < m_bottom;)
     {
-        Korv::CPtr<Text::IBlock> row = Quillex::CreateChildBlock(m_makeRow, m_table.Get());
+        Korv::CPtr<Text::IBlock> row = Quillex::CreateChildBlock(m_make.block, m_table.Get());
         if (m_positions[next].row != y)
         {
             const int valuesRow = m_positions[next].row;
@@ -418,11 +416,11 @@ void CImporter::BuildGrid(std::int64_t position)
 
 CImporter::CGridCell CImporter::AddGridCell(Text::IBlock* row, int x, int y, int columns, int rows)
 {
-    Korv::CPtr<Text::ITableCell> cell = Quillex::CreateChildTableCell(m_makeCell, row);
+    Korv::CPtr<Text::ITableCell> cell = Quillex::CreateChildTableCell(m_make.cell, row);
     cell->SetSpan(columns, rows);
     cell->SetPosition(x, y);
     cell->SetBlockFormat(m_defaultCellFormat);
-    Korv::CPtr<Text::IParagraph> paragraph = Quillex::CreateChildParagraph(m_makeParagraph, cell.Get());
+    Korv::CPtr<Text::IParagraph> paragraph = Quillex::CreateChildParagraph(m_make.paragraph, cell.Get());
     return {cell.Get(), paragraph.Get()};
 }
 

@@ -7,6 +7,8 @@
 #include "xls/xlsglobals.h"
 #include "xls/xlsrecords.h"
 
+#include "general/texttools.h"
+
 #include <quillex/progress.h>
 #include <text/document.h>
 #include <text/table.h>
@@ -68,9 +70,7 @@ private:
 
     Korv::CPtr<Text::ITextDocument> m_document;
     // The grid's classes, looked up by name once per import rather than once per block.
-    Korv::CreateObjectFunction m_makeRow = nullptr;
-    Korv::CreateObjectFunction m_makeCell = nullptr;
-    Korv::CreateObjectFunction m_makeParagraph = nullptr;
+    Quillex::CGridCreators m_make;
     // Every cell's text goes in through the same position and is formatted over the same range,
     // set anew each time, rather than through objects made and freed per cell.
     Korv::CPtr<Text::ITextPosition> m_insertAt;

@@ -629,11 +629,11 @@ std::vector<Korv::CPoint> CSheetImporter::CollectOwnPlaces()
 
 Korv::CPtr<Text::ITableCell> CSheetImporter::AddCell(Text::IBlock* row, int x, int y, int columns, int rows)
 {
-    Korv::CPtr<Text::ITableCell> cell = Quillex::CreateChildTableCell(m_makeCell, row);
+    Korv::CPtr<Text::ITableCell> cell = Quillex::CreateChildTableCell(m_make.cell, row);
     cell->SetPosition(x - m_usedRange.left, y - m_usedRange.top);
     cell->SetSpan(columns, rows);
-    Korv::CPtr<Text::IBlock> content = Quillex::CreateChildBlock(m_makeBlock, cell.Get());
-    Quillex::CreateChildParagraph(m_makeParagraph, content.Get());
+    Korv::CPtr<Text::IBlock> content = Quillex::CreateChildBlock(m_make.block, cell.Get());
+    Quillex::CreateChildParagraph(m_make.paragraph, content.Get());
     return cell;
 }
 
@@ -702,14 +702,12 @@ void CSheetImporter::BuildGrid()
     }
 
     // The grid's classes are looked up once rather than once per block.
-    m_makeBlock = Quillex::GetBlockCreator(u"ZVK.Text.Block");
-    m_makeCell = Quillex::GetBlockCreator(u"ZVK.Text.TableCell");
-    m_makeParagraph = Quillex::GetBlockCreator(u"ZVK.Text.Paragraph");
+    m_make = Quillex::CGridCreators::Find();
     m_table->SetSize(m_usedRange.Width(), m_usedRange.Height());
     size_t nextRow = 0;
     for (int y = m_usedRange.top; y < m_usedRange.bottom;)
     {
-        Korv::CPtr<Text::IBlock> row = Quillex::CreateChildBlock(m_makeBlock, m_table.Get());
+        Korv::CPtr<Text::IBlock> row = Quillex::CreateChildBlock(m_make.block, m_table.Get());
         bool hasCell = false;
         int x = m_usedRange.left;
         auto blanksUpTo = [&](int right, int rows) {

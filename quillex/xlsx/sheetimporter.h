@@ -11,6 +11,7 @@
 #include "xlsx/xlsxtools.h"
 
 #include "general/spreadsheetvalues.h"
+#include "general/texttools.h"
 
 #include <xmltools/xmlparser.h>
 
@@ -225,9 +226,7 @@ private:
     std::vector<int> m_gridRows;
     // What takes the places of the grid row m_gridRows[i] starts at m_taken[m_takenStarts[i]].
     std::vector<CTaken> m_taken;
-    Korv::CreateObjectFunction m_makeBlock = nullptr;
-    Korv::CreateObjectFunction m_makeCell = nullptr;
-    Korv::CreateObjectFunction m_makeParagraph = nullptr;
+    Quillex::CGridCreators m_make;
     std::vector<size_t> m_takenStarts;
     long long m_records = 0;
     long long m_mergedPlaces = 0;
