@@ -214,6 +214,41 @@ TEST_F(RtfExport, OneListHeader)
     ExpectGolden("onelist");
 }
 
+// A table in a list item labels none of its paragraphs; a list inside one of its cells does.
+TEST_F(RtfExport, ATableInAListItemHasNoLabels)
+{
+    Text::CBlockFormat bulleted;
+    bulleted.ListType = Text::listBullet;
+    bulleted.Mask = Text::bfListType;
+    auto* list = Append<Text::IList>(body, Text::listClassName);
+    list->SetBlockFormat(bulleted);
+    auto* item = Append(list, Text::listItemClassName);
+    Paragraph(item, u"x");
+    auto* table = Append<Text::ITable>(item, Text::tableClassName);
+    table->SetSize(2, 1);
+    Cell(table, 0, 0, 1, 1, u"a", 1000);
+    Text::ITableCell* listed = Cell(table, 1, 0, 1, 1, u"b", 1000);
+    auto* inner = Append<Text::IList>(listed, Text::listClassName);
+    inner->SetBlockFormat(bulleted);
+    Paragraph(Append(inner, Text::listItemClassName), u"c");
+    Paragraph(Append(list, Text::listItemClassName), u"y");
+    const std::string written = Export();
+    for (const char* unlabelled : {"\\plain a\\plain", "\\plain b\\plain"})
+    {
+        const std::size_t at = written.find(unlabelled);
+        ASSERT_NE(at, std::string::npos) << unlabelled;
+        const std::size_t start = written.rfind("\\pard", at);
+        EXPECT_EQ(written.substr(start, at - start).find("\\ls"), std::string::npos) << unlabelled << "\n" << written;
+    }
+    for (const char* labelled : {"\\plain x\\plain", "\\plain c\\plain", "\\plain y\\plain"})
+    {
+        const std::size_t at = written.find(labelled);
+        ASSERT_NE(at, std::string::npos) << labelled;
+        const std::size_t start = written.rfind("\\pard", at);
+        EXPECT_NE(written.substr(start, at - start).find("\\ls"), std::string::npos) << labelled << "\n" << written;
+    }
+}
+
 // Styles, fonts and colours the document uses, and a nested list widened to nine levels.
 TEST_F(RtfExport, HeaderTables)
 {
