@@ -277,6 +277,9 @@ void CDomRtfParagraph::WriteParagraphProperties(Korv::CArchive& ar)
     if (auto* kept = dynamic_cast<CBlockStorage*>(block->GetAttribute(Quillex::rtfBlockStorageClassName)))
         kept->properties.CopyTo(set);
     SetStyleNumber(block->GetStyle(), u"s", header, set);
+    // An RTF source's paragraphs keep its own outline levels.
+    if (!header.GetHeaderStorage())
+        WriteOutlineLevel(block->GetStyle(), set);
     Text::CBlockFormat format = Quillex::GetExportBlockFormat(block);
     WriteAlignment(format, set);
     WriteFirstIndent(format, set);
