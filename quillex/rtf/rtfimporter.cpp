@@ -223,6 +223,12 @@ void CRtfImporter::Import(Korv::CBaseFile* file, IProgressCallback* progress)
             m_metadata.SetDocumentCodePage(m_parser.GetDocumentCodePage());
             m_metadata.ReadRange(file, infoStart, infoEnd - infoStart);
         }
+        for (const CDestinationRecord& record : m_header->destinations)
+            if (record.name == u"userprops")
+            {
+                m_metadata.SetDocumentCodePage(m_parser.GetDocumentCodePage());
+                m_metadata.ReadUserProperties(record.text);
+            }
         document->SetAttribute(Quillex::metadataInfoClassName, m_metadata.GetMetadataInfo().Get());
         AttachPendingTags();
         m_generator.Finish(this);
