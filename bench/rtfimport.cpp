@@ -1,5 +1,7 @@
 // Imports RTF documents of 300 and 3,000 pages, alone and with their plain text written, and has
-// LibreOffice convert the 300-page file to text, in one run. Each time is set against the floor:
+// LibreOffice convert the 300-page file to text, in one run; then the same pages with a bulleted
+// list each, whose list table LibreOffice writes one list a page, for their growth too. Each time
+// is set against the floor:
 // the file's bytes read and cut into tokens with nothing done. Reports the times, the ratios and
 // their goals. The documents are made once by soffice into the working folder (the build tree
 // when run from there). Not part of ./test; reports when soffice is absent.
@@ -24,6 +26,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <tuple>
 
 namespace
 {
@@ -97,9 +100,12 @@ int Compare(int argc, char** argv)
     }
     cpuTime = Bench::TakeCpuFlag(argc, argv);
     const fs::path folder = fs::absolute(argc > 1 ? argv[1] : "bench-rtfimport");
-    fs::path small, large;
-    for (auto [pages, rtf] : {std::pair{300, &small}, std::pair{3000, &large}})
-        if (!Bench::MakeRtfPages(folder, pages, *rtf))
+    fs::path small, large, listedSmall, listedLarge;
+    for (auto [pages, rtf, shape] : {std::tuple{300, &small, Bench::TRtfPagesShape::plain},
+                                     std::tuple{3000, &large, Bench::TRtfPagesShape::plain},
+                                     std::tuple{300, &listedSmall, Bench::TRtfPagesShape::listed},
+                                     std::tuple{3000, &listedLarge, Bench::TRtfPagesShape::listed}})
+        if (!Bench::MakeRtfPages(folder, pages, *rtf, shape))
         {
             std::printf("soffice could not make %s\n", rtf->c_str());
             return 1;
@@ -107,11 +113,16 @@ int Compare(int argc, char** argv)
 
     std::printf("times: %s seconds\n", cpuTime ? "CPU" : "wall");
     std::unique_ptr<Korv::CLibraryStartup> startup = Quillex::StartLibrary("bench-rtfimport", &benchHandle);
-    const CTimes few = TimeImport(small);
-    const CTimes many = TimeImport(large);
-    const double growth = many.text / few.text;
-    std::printf("300 -> 3,000 pages, import and plain text: %.1fx (goal: at most 11x, %s)\n", growth,
-                growth <= 11 ? "met" : "missed");
+    auto growthOf = [](const char* what, const fs::path& fewPages, const fs::path& manyPages) {
+        const CTimes few = TimeImport(fewPages);
+        const CTimes many = TimeImport(manyPages);
+        const double growth = many.text / few.text;
+        std::printf("%s, 300 -> 3,000 pages, import and plain text: %.1fx (goal: at most 11x, %s)\n", what,
+                    growth, growth <= 11 ? "met" : "missed");
+        return few;
+    };
+    const CTimes few = growthOf("plain pages", small, large);
+    growthOf("pages with a list table", listedSmall, listedLarge);
 
     double theirs = 0;
     if (!(cpuTime ? Bench::CpuTimeCommand : Bench::TimeCommand)(

@@ -9,8 +9,23 @@ namespace Bench
 {
 namespace fs = std::filesystem;
 
-void WriteRtfPagesSource(const fs::path& path, int pages)
+namespace
 {
+// A bulleted list style of nine levels, three bullet characters taking turns.
+void WriteBulletListStyle(std::ofstream& out, int number)
+{
+    out << "  <text:list-style style:name=\"L" << number << "\">";
+    for (int level = 1; level <= 9; ++level)
+        out << "<text:list-level-style-bullet text:level=\"" << level << "\" text:bullet-char=\""
+            << (level % 3 == 1 ? "\u2022" : level % 3 == 2 ? "\u25E6" : "\u25AA")
+            << "\"><style:list-level-properties text:min-label-width=\"0.25in\"/></text:list-level-style-bullet>";
+    out << "</text:list-style>\n";
+}
+} // namespace
+
+void WriteRtfPagesSource(const fs::path& path, int pages, TRtfPagesShape shape)
+{
+    const bool listed = shape == TRtfPagesShape::listed;
     std::ofstream out(path);
     out << R"(<?xml version="1.0" encoding="UTF-8"?>
 <office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
@@ -22,7 +37,10 @@ void WriteRtfPagesSource(const fs::path& path, int pages)
  <office:automatic-styles>
   <style:style style:name="Break" style:family="paragraph"><style:paragraph-properties fo:break-before="page"/></style:style>
   <style:style style:name="Bold" style:family="text"><style:text-properties fo:font-weight="bold"/></style:style>
- </office:automatic-styles>
+)";
+    for (int page = 0; listed && page < pages; ++page)
+        WriteBulletListStyle(out, page + 1);
+    out << R"( </office:automatic-styles>
  <office:body><office:text>
 )";
     const std::string words = "The quick brown fox jumps over the lazy dog while the committee reviews the "
@@ -33,6 +51,13 @@ void WriteRtfPagesSource(const fs::path& path, int pages)
         for (int p = 0; p < 12; ++p)
             out << "<text:p>Paragraph " << p + 1 << ": " << words << "<text:span text:style-name=\"Bold\">"
                 << words << "</text:span>" << words << "</text:p>\n";
+        if (listed)
+        {
+            out << "<text:list text:style-name=\"L" << page + 1 << "\">";
+            for (int item = 0; item < 3; ++item)
+                out << "<text:list-item><text:p>Item " << item + 1 << ": " << words << "</text:p></text:list-item>";
+            out << "</text:list>\n";
+        }
         if (page % 10 == 0)
             out << "<table:table><table:table-column table:number-columns-repeated=\"3\"/>"
                    "<table:table-row><table:table-cell><text:p>a</text:p></table:table-cell>"
@@ -42,14 +67,15 @@ void WriteRtfPagesSource(const fs::path& path, int pages)
     out << "</office:text></office:body></office:document>\n";
 }
 
-bool MakeRtfPages(const fs::path& folder, int pages, fs::path& rtf)
+bool MakeRtfPages(const fs::path& folder, int pages, fs::path& rtf, TRtfPagesShape shape)
 {
-    const fs::path place = folder / std::to_string(pages);
+    const fs::path place =
+        folder / (std::to_string(pages) + (shape == TRtfPagesShape::listed ? "-lists" : ""));
     rtf = place / "pages.rtf";
     if (fs::exists(rtf))
         return true;
     fs::create_directories(place);
-    WriteRtfPagesSource(place / "pages.fodt", pages);
+    WriteRtfPagesSource(place / "pages.fodt", pages, shape);
     return RunQuiet("HOME=" + Quoted(folder / "home") + " soffice --headless --convert-to rtf --outdir " +
                     Quoted(place) + " " + Quoted(place / "pages.fodt")) &&
            fs::exists(rtf);

@@ -1,16 +1,25 @@
 // The RTF documents that the RTF benchmarks read: soffice makes them from generated OpenDocument
 // text of a heading and twelve paragraphs with a bold run a page, a table every tenth page, each
-// page after a break.
+// page after a break. The listed shape adds a bulleted list to every page, each with a list style
+// of its own as a word processor's numbering definitions become, so that soffice writes a list
+// table of one list (nine bullet levels) a page.
 #pragma once
 
 #include <filesystem>
 
 namespace Bench
 {
-// The OpenDocument flat file of that many pages.
-void WriteRtfPagesSource(const std::filesystem::path& path, int pages);
+enum class TRtfPagesShape
+{
+    plain,
+    listed
+};
 
-// "<folder>/<pages>/pages.rtf", made by soffice when it is not there yet; false when soffice could
-// not make it.
-bool MakeRtfPages(const std::filesystem::path& folder, int pages, std::filesystem::path& rtf);
+// The OpenDocument flat file of that many pages.
+void WriteRtfPagesSource(const std::filesystem::path& path, int pages, TRtfPagesShape shape = TRtfPagesShape::plain);
+
+// "<folder>/<pages>/pages.rtf" ("<pages>-lists" for the listed shape), made by soffice when it is
+// not there yet; false when soffice could not make it.
+bool MakeRtfPages(const std::filesystem::path& folder, int pages, std::filesystem::path& rtf,
+                  TRtfPagesShape shape = TRtfPagesShape::plain);
 } // namespace Bench

@@ -285,9 +285,17 @@ void CTableReader::OnEndCellDefinition(const CHandlerKey& event, CParser&)
 
 void CTableReader::OnEndRow(const CHandlerKey&, CParser& parser)
 {
-    LastCell();
     m_outerRowRestored = false;
+    if (!m_cellProperties.IsEmpty())
+    {
+        parser.Dispatch(CHandlerKey(ET_RowEnd));
+        return;
+    }
+    // A row without a definition, as LibreOffice writes one in a note, has cells of the default
+    // width; the cell words after it still need a "\trowd".
+    m_cellProperties.Add(std::make_unique<CPropertySet>());
     parser.Dispatch(CHandlerKey(ET_RowEnd));
+    m_cellProperties.RemoveAll();
 }
 
 void CTableReader::OnEndNestedRow(const CHandlerKey& event, CParser& parser)

@@ -38,6 +38,20 @@ namespace
 {
 constexpr std::uint32_t linkBlue = 0xFF0000;
 
+// The list whose label a paragraph shows: the nearest list around it, unless a table cell comes
+// first. A table in a list item numbers none of its paragraphs; a list inside a cell does.
+Text::IList* LabelledListOf(Text::IBlock* paragraph)
+{
+    for (Text::IBlock* b = paragraph->GetParent(); b; b = b->GetParent())
+    {
+        if (auto* list = dynamic_cast<Text::IList*>(b))
+            return list;
+        if (dynamic_cast<Text::ITableCell*>(b))
+            return nullptr;
+    }
+    return nullptr;
+}
+
 Text::ITextDocument* DocumentOf(Text::IBlock* block)
 {
     return block ? block->GetDocument() : nullptr;
@@ -252,7 +266,7 @@ void CDomRtfParagraph::WriteParagraphProperties(Korv::CArchive& ar)
 {
     Text::IBlock* block = GetBlock();
     const CFileHeader& header = m_exporter->GetHeader();
-    if (Text::IList* list = Quillex::GetParentList(block))
+    if (Text::IList* list = LabelledListOf(block))
     {
         Put(ar, "\\ls");
         PutNumber(ar, header.GetLists().Get(list));
@@ -263,6 +277,9 @@ void CDomRtfParagraph::WriteParagraphProperties(Korv::CArchive& ar)
     if (auto* kept = dynamic_cast<CBlockStorage*>(block->GetAttribute(Quillex::rtfBlockStorageClassName)))
         kept->properties.CopyTo(set);
     SetStyleNumber(block->GetStyle(), u"s", header, set);
+    // An RTF source's paragraphs keep its own outline levels.
+    if (!header.GetHeaderStorage())
+        WriteOutlineLevel(block->GetStyle(), set);
     Text::CBlockFormat format = Quillex::GetExportBlockFormat(block);
     WriteAlignment(format, set);
     WriteFirstIndent(format, set);

@@ -28,6 +28,7 @@
 #include <korv/exception.h>
 #include <korv/time.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <utility>
@@ -120,6 +121,10 @@ struct CInfoWord
     const char* word;
     TInfoKind kind;
 };
+// Custom properties are kept under this prefix and their name.
+constexpr const char16_t* userPrefix = u"user:";
+constexpr int userPrefixLength = 5;
+
 constexpr CInfoWord infoWords[] = {
     {u"title", "title", ikText},
     {u"subject", "subject", ikText},
@@ -448,10 +453,12 @@ void CFileHeader::Write(Korv::CArchive& ar) const
         }
         if (!keptInfo)
             WriteInfo(KeptAnsiCodePage(*kept), ar);
+        WriteUserProperties(KeptAnsiCodePage(*kept), ar);
         WriteStoredProperties(kept->documentProperties, ar);
         return;
     }
     WriteInfo(m_tables.addedFontCodePage, ar);
+    WriteUserProperties(m_tables.addedFontCodePage, ar);
     // Even-page headers and footers are read only with facing pages.
     if (m_document && (m_document->GetAttribute(Quillex::facingPagesAttributeName) || HasDocxEvenHeaderFooter(m_document.Get())))
         Put(ar, "\\facingp");
@@ -653,5 +660,41 @@ void WriteListLevel(int level, int listType, Korv::CArchive& ar, int start)
     }
     WriteListLevelIndent(level, ar);
     Put(ar, "}");
+}
+void CFileHeader::WriteUserProperties(int codePage, Korv::CArchive& ar) const
+{
+    if (CHeaderStorage* kept = GetHeaderStorage())
+        for (const CDestinationRecord& record : kept->destinations)
+            if (record.name == u"userprops")
+                return;
+    auto* info = m_document ? dynamic_cast<Quillex::IMetadataInfo*>(m_document->GetAttribute(Quillex::metadataInfoClassName))
+                            : nullptr;
+    if (!info)
+        return;
+    Korv::CArray<Korv::CUnicodeString> keys;
+    info->GetKeys(keys);
+    // The keys come in no order: sorted, the same document gives the same file.
+    std::vector<std::pair<std::u16string, Korv::CUnicodeString>> user;
+    for (const Korv::CUnicodeString& key : keys)
+    {
+        Korv::CUnicodeString value;
+        if (key.Length() > userPrefixLength && key.Left(userPrefixLength) == userPrefix &&
+            info->GetValue(key, value) && !value.IsEmpty())
+            user.emplace_back(key.Mid(userPrefixLength).Std(), value);
+    }
+    if (user.empty())
+        return;
+    std::sort(user.begin(), user.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Every value is written as text (type 30), as the properties hold them.
+    Put(ar, "{\\*\\userprops ");
+    for (const auto& [name, value] : user)
+    {
+        Put(ar, "{\\propname ");
+        WriteText(Korv::CUnicodeString(name.c_str(), static_cast<int>(name.size())), codePage, ar);
+        Put(ar, "}\\proptype30{\\staticval ");
+        WriteText(value, codePage, ar);
+        Put(ar, "}");
+    }
+    Put(ar, "}\n");
 }
 } // namespace Rtf

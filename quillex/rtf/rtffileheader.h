@@ -60,6 +60,8 @@ private:
     void CollectParagraphStyles();
     // The document properties as an info group, text in the code page; nothing without any.
     void WriteInfo(int codePage, Korv::CArchive& ar) const;
+    // The custom properties ("user:" keys) as a "userprops" group, unless the document keeps one.
+    void WriteUserProperties(int codePage, Korv::CArchive& ar) const;
     void WriteFonts(Korv::CArchive& ar) const;
     void WriteColors(Korv::CArchive& ar) const;
     void WriteStyles(Korv::CArchive& ar) const;

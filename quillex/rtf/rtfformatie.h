@@ -14,6 +14,10 @@ namespace Korv
 {
 class CArchive;
 }
+namespace Text
+{
+class IStyle;
+}
 
 namespace Rtf
 {
@@ -54,4 +58,12 @@ void WriteCellShading(const Text::CBlockFormat& format, CPropertySet& set, const
 void WriteCellFormat(const Text::CBlockFormat& format, CPropertySet& set, const CHeaderTables& tables);
 // The row's padding words straight to the output.
 void WriteRowPadding(const Text::CBlockFormat& format, Korv::CArchive& ar);
+
+// The outline level (0 for the top) of a heading style's name: "heading N" in any case, N from 1
+// to 9, also as OpenDocument names it ("Heading_20_N", after its family prefix) or without the
+// space; -1 for any other name.
+int HeadingOutlineLevel(const Korv::CUnicodeString& styleName);
+// "outlinelevel" of the first heading style in a paragraph style's chain of base styles, unless
+// the set holds the word: other formats' headings stay headings for RTF readers.
+void WriteOutlineLevel(Text::IStyle* style, CPropertySet& set);
 } // namespace Rtf

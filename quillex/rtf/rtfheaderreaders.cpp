@@ -242,17 +242,6 @@ void ReadGroupAlone(std::unique_ptr<CParser>& reader, const Korv::CString& sourc
     reader->ParseFragment(&input);
 }
 
-// Gathers the text of a group read alone.
-class CLevelTextCollector
-{
-public:
-    explicit CLevelTextCollector(Korv::CUnicodeString& text) : m_text(&text) {}
-    void OnText(const CHandlerKey& event, CParser&) { *m_text += event.keyword; }
-
-private:
-    Korv::CUnicodeString* m_text;
-};
-
 void SetLastLevelType(Korv::CArray<std::int32_t>& levels, const CHandlerKey& event)
 {
     if (levels.IsEmpty())
@@ -261,25 +250,14 @@ void SetLastLevelType(Korv::CArray<std::int32_t>& levels, const CHandlerKey& eve
 }
 
 // A bullet level's text tells its bullet kind; the group is read, and skipped, either way.
-void ReadBulletKind(CParser& parser, Korv::CArray<std::int32_t>& levels)
+void ReadBulletKind(CParser& parser, CLevelTextReader& reader, Korv::CArray<std::int32_t>& levels)
 {
     const int codePage = parser.GetTextCodePage();
     const Korv::CString source = parser.SkipGroupSource();
     if (levels.IsEmpty() || levels.Last() != Text::listBullet)
         return;
     // The text is its length, the bullet, and the closing semicolon.
-    Korv::CUnicodeString text;
-    auto reader = std::make_unique<CParser>();
-    CLevelTextCollector collector(text);
-    reader->AddHandler(textKey, &collector, &CLevelTextCollector::OnText);
-    try
-    {
-        ReadGroupAlone(reader, source, codePage);
-    }
-    catch (const Korv::CCheckException&)
-    {
-        return;
-    }
+    const Korv::CUnicodeString text = reader.Read(source, codePage);
     for (char16_t c : text.Std())
         if (c > u' ' && c != u';')
         {
@@ -288,6 +266,45 @@ void ReadBulletKind(CParser& parser, Korv::CArray<std::int32_t>& levels)
         }
 }
 } // namespace
+
+CLevelTextReader::CLevelTextReader() = default;
+CLevelTextReader::~CLevelTextReader() = default;
+
+Korv::CUnicodeString CLevelTextReader::Read(const Korv::CString& source, int codePage)
+{
+    if (!m_parser)
+    {
+        m_parser = std::make_unique<CParser>();
+        m_parser->AddHandler(textKey, this, &CLevelTextReader::OnText);
+        // An empty input gives the parser the handlers each input adds while missing.
+        ReadGroupAlone(m_parser, {}, codePage);
+        m_version = m_parser->HandlerTableVersion();
+    }
+    m_text = {};
+    try
+    {
+        ReadGroupAlone(m_parser, source, codePage);
+    }
+    catch (const Korv::CCheckException&)
+    {
+        m_parser.reset();
+        return {};
+    }
+    catch (...)
+    {
+        m_parser.reset();
+        throw;
+    }
+    // A group that changed the parser is followed by a new one.
+    if (m_parser->HandlerTableVersion() != m_version || m_parser->HasFontCodePages())
+        m_parser.reset();
+    return std::move(m_text);
+}
+
+void CLevelTextReader::OnText(const CHandlerKey& event, CParser&)
+{
+    m_text += event.keyword;
+}
 
 void CListTableReader::RegisterHandlers(CParser& parser)
 {
@@ -344,7 +361,7 @@ void CListTableReader::OnLevelNumberFormat(const CHandlerKey& event, CParser&)
 
 void CListTableReader::OnLevelText(const CHandlerKey&, CParser& parser)
 {
-    ReadBulletKind(parser, m_entry.levelTypes);
+    ReadBulletKind(parser, m_levelText, m_entry.levelTypes);
 }
 
 void CListTableReader::OnLevelStart(const CHandlerKey& event, CParser&)
@@ -431,7 +448,7 @@ void CListOverrideTableReader::OnLevelNumberFormat(const CHandlerKey& event, CPa
 
 void CListOverrideTableReader::OnLevelText(const CHandlerKey&, CParser& parser)
 {
-    ReadBulletKind(parser, m_entry.levelTypes);
+    ReadBulletKind(parser, m_levelText, m_entry.levelTypes);
 }
 
 void CListOverrideTableReader::OnOverrideLevel(const CHandlerKey&, CParser&)

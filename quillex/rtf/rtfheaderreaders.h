@@ -53,6 +53,28 @@ private:
     Korv::CArray<CColorEntry>* m_colours;
 };
 
+// Reads the text of level-text groups, each on a parser of its own, as if that parser were new.
+// One parser serves every group that leaves it as it found it (no handler added or removed, no
+// font code page read), as the level texts of common writers do: a long list table has thousands.
+class CLevelTextReader
+{
+public:
+    CLevelTextReader();
+    ~CLevelTextReader();
+    CLevelTextReader(const CLevelTextReader&) = delete;
+    CLevelTextReader& operator=(const CLevelTextReader&) = delete;
+    // The text of a group's bytes decoded in the code page the group starts in; empty when the
+    // group cannot be read.
+    Korv::CUnicodeString Read(const Korv::CString& source, int codePage);
+
+private:
+    void OnText(const CHandlerKey& event, CParser& parser);
+
+    std::unique_ptr<CParser> m_parser;
+    unsigned m_version = 0; // the handler table's version as the parser was made
+    Korv::CUnicodeString m_text;
+};
+
 class CListTableReader
 {
 public:
@@ -78,6 +100,7 @@ private:
     Korv::CHashMap<std::int32_t, CListLevelStarts>* m_starts;
     CListEntry m_entry;
     CListLevelStarts m_entryStarts;
+    CLevelTextReader m_levelText;
 };
 
 class CListOverrideTableReader
@@ -108,6 +131,7 @@ private:
     CListOverrideEntry m_entry;
     CListLevelStarts m_entryStarts;
     std::int32_t m_overrideNumber = -1;
+    CLevelTextReader m_levelText;
 };
 
 // The number or bullet text that a writer puts before a list paragraph ("listtext", "pntext").

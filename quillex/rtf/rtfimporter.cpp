@@ -223,6 +223,12 @@ void CRtfImporter::Import(Korv::CBaseFile* file, IProgressCallback* progress)
             m_metadata.SetDocumentCodePage(m_parser.GetDocumentCodePage());
             m_metadata.ReadRange(file, infoStart, infoEnd - infoStart);
         }
+        for (const CDestinationRecord& record : m_header->destinations)
+            if (record.name == u"userprops")
+            {
+                m_metadata.SetDocumentCodePage(m_parser.GetDocumentCodePage());
+                m_metadata.ReadUserProperties(record.text);
+            }
         document->SetAttribute(Quillex::metadataInfoClassName, m_metadata.GetMetadataInfo().Get());
         AttachPendingTags();
         m_generator.Finish(this);
@@ -366,13 +372,16 @@ void CRtfImporter::OnObjectReady(const CHandlerKey&, CParser&)
     picture->SetImage(m_shapesReader.GetCurrentObject());
 }
 
-void CRtfImporter::EndParagraph()
+void CRtfImporter::EndParagraph(bool endsCell)
 {
     const CPropertySet& properties = m_formatReader.ParagraphSet();
     Text::CBlockFormat format = ReadBlockFormat(properties, m_header->tables);
     // Only the generator's list building reads the level; the format does not define it.
     format.ListLevel = m_listLevel.Current();
-    const int tableDepth = m_tableReader.InTable() != 0 ? m_tableReader.TableDepth() : 0;
+    int tableDepth = m_tableReader.InTable() != 0 ? m_tableReader.TableDepth() : 0;
+    // LibreOffice writes the table of a note with its cells' ends alone, as other readers take it.
+    if (endsCell && tableDepth == 0)
+        tableDepth = 1;
     // A file's depth word may say anything: beyond the nesting a file may have it is damage,
     // before any arithmetic on it.
     if (tableDepth < 0 || tableDepth > Quillex::CWordTextTreeGenerator::maxTableDepth)
@@ -474,7 +483,7 @@ void CRtfImporter::OnParagraphEnd(const CHandlerKey&, CParser&)
 
 void CRtfImporter::OnCell(const CHandlerKey&, CParser&)
 {
-    EndParagraph();
+    EndParagraph(true);
     m_generator.EndCell(IsDeleted());
 }
 

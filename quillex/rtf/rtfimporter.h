@@ -72,7 +72,8 @@ private:
     // The cells of the row being ended that have ended.
     int EndedCellCount() const;
     void AddText(const Korv::CUnicodeString& text);
-    void EndParagraph();
+    // A paragraph that ends a cell is in a table even without "\intbl".
+    void EndParagraph(bool endsCell = false);
     // The list number of the paragraph that ends; 0 for none. A paragraph outside any list the
     // file defines gets its label text instead.
     int ResolveListNumber(Text::CBlockFormat& format);

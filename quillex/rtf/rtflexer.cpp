@@ -217,6 +217,19 @@ void CLexer::ReadControl(CToken& token)
         ReadByte();
 }
 
+bool CLexer::AtEnd()
+{
+    const int start = GetPosition();
+    int c = PeekByte();
+    while (c == '\r' || c == '\n')
+    {
+        ++m_index;
+        c = PeekByte();
+    }
+    SetPosition(start);
+    return c < 0;
+}
+
 void CLexer::PushBack()
 {
     if (m_savedPosition < 0)

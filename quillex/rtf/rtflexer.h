@@ -46,6 +46,8 @@ public:
     // The next GetNextToken reads the last token again; two in a row are an internal error.
     void PushBack();
     bool CanPushBack() const { return m_savedPosition >= 0; }
+    // Whether no token follows: only line ends, which GetNextToken skips, are left. Moves nothing.
+    bool AtEnd();
 
     int GetPosition() const { return static_cast<int>(m_bufferStart + static_cast<std::int64_t>(m_index)); }
     void SetPosition(int position);

@@ -156,7 +156,10 @@ void CRtfMetadata::OnPropertyEnd(Rtf::CParser&)
     else if (property.name == u"edmins")
         Quillex::FormatTimeAsNumber(Korv::CTime(property.duration), property.text);
     Korv::CUnicodeString key;
-    if (!RtfInfoNameMap || !FindPropertyKey(*RtfInfoNameMap, property.name, key))
+    // The document's comments are the description that every other format's writer reads.
+    if (property.name == u"doccomm")
+        key = u"description";
+    else if (!RtfInfoNameMap || !FindPropertyKey(*RtfInfoNameMap, property.name, key))
         key = property.name;
     // LibreOffice writes \author twice, the second time for whoever saved last: the first is the
     // author. Only the Unicode form of a \upr group replaces it.
@@ -198,6 +201,74 @@ void CRtfMetadataOnParserImport::OnPropertyEnd(Rtf::CParser& parser)
     CRtfMetadata::OnPropertyEnd(parser);
     if (parser.GetPosition() >= m_end)
         Korv::ThrowUserException();
+}
+
+namespace
+{
+// Gathers the name and value texts of a "userprops" group; a value's group end stores the pair.
+class CUserPropertiesCollector
+{
+public:
+    explicit CUserPropertiesCollector(Quillex::CMetadataInfo& info) : m_info(&info) {}
+    void Register(Rtf::CParser& parser)
+    {
+        parser.AddHandler(Rtf::CHandlerKey::Word(u"propname"), this, &CUserPropertiesCollector::OnName);
+        parser.AddHandler(Rtf::CHandlerKey::Word(u"staticval"), this, &CUserPropertiesCollector::OnValue);
+        parser.AddHandler(Rtf::CHandlerKey(Rtf::ET_Text), this, &CUserPropertiesCollector::OnText);
+        parser.AddHandler(Rtf::CHandlerKey(Rtf::ET_GroupEnd), this, &CUserPropertiesCollector::OnGroupEnd);
+    }
+
+private:
+    void OnName(const Rtf::CHandlerKey&, Rtf::CParser&)
+    {
+        m_name = {};
+        m_target = &m_name;
+    }
+    void OnValue(const Rtf::CHandlerKey&, Rtf::CParser&)
+    {
+        m_value = {};
+        m_target = &m_value;
+    }
+    void OnText(const Rtf::CHandlerKey& event, Rtf::CParser&)
+    {
+        if (m_target)
+            *m_target += event.keyword;
+    }
+    void OnGroupEnd(const Rtf::CHandlerKey&, Rtf::CParser&)
+    {
+        if (m_target == &m_value)
+        {
+            m_name.Trim();
+            if (!m_name.IsEmpty() && !m_value.IsEmpty())
+                m_info->SetValue(u"user:" + m_name, m_value);
+            m_name = {};
+        }
+        m_target = nullptr;
+    }
+
+    Quillex::CMetadataInfo* m_info;
+    Korv::CUnicodeString m_name;
+    Korv::CUnicodeString m_value;
+    Korv::CUnicodeString* m_target = nullptr;
+};
+} // namespace
+
+void CRtfMetadataOnParserImport::ReadUserProperties(const Korv::CString& content)
+{
+    Korv::CMemoryFile input(content.Std().data(), content.Length());
+    Quillex::CMetadataInfo& info = *GetMetadataInfo();
+    try
+    {
+        Rtf::CParser parser;
+        CUserPropertiesCollector collector(info);
+        collector.Register(parser);
+        parser.SetFixedTextCodePage(m_documentCodePage);
+        parser.ParseFragment(&input, Rtf::documentTextTokenLimit);
+    }
+    catch (const Korv::CCheckException&)
+    {
+        // Damage ends the group.
+    }
 }
 
 Korv::CPtr<Quillex::CMetadataInfo> CRtfMetadataFileParseImport::ReadFile(const Korv::CUnicodeString& path)

@@ -68,6 +68,10 @@ public:
     void ReadRange(Korv::CBaseFile* file, std::int64_t start, std::int64_t length);
     // The code page the range's text is in: the document's, as the whole file's parse found it.
     void SetDocumentCodePage(int codePage) { m_documentCodePage = codePage; }
+    // The custom properties of a "userprops" group's content ({\propname name}\proptypeN
+    // {\staticval value} pairs), each as "user:" and its name, whatever its type, in the
+    // document's code page. A damaged group keeps the pairs before the damage.
+    void ReadUserProperties(const Korv::CString& content);
 
 protected:
     void OnInfoGroupEnd(Rtf::CParser&) override {}

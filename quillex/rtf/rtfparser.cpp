@@ -382,14 +382,18 @@ void CParser::SetInput(Korv::CBaseFile* file)
     m_defaultFont = 0;
     m_documentCodePage = static_cast<int>(CodePages::GetSystemCodePageId(cptWindows));
     m_depth = 0;
-    for (const char16_t* word : skippedDestinations)
+    if (m_skipHandlersVersion != m_tableVersion)
     {
-        CHandlerKey key = CHandlerKey::Word(word);
-        if (!HasHandler(key))
-            AddHandler(key, this, &CParser::OnSkipDestination);
+        for (const char16_t* word : skippedDestinations)
+        {
+            CHandlerKey key = CHandlerKey::Word(word);
+            if (!HasHandler(key))
+                AddHandler(key, this, &CParser::OnSkipDestination);
+        }
+        if (!HasHandler(CHandlerKey::Word(u"bin")))
+            AddHandler(CHandlerKey::Word(u"bin"), this, &CParser::OnBinary);
+        m_skipHandlersVersion = m_tableVersion;
     }
-    if (!HasHandler(CHandlerKey::Word(u"bin")))
-        AddHandler(CHandlerKey::Word(u"bin"), this, &CParser::OnBinary);
     m_inFontTable = false;
 }
 
@@ -397,6 +401,7 @@ void CParser::Parse(Korv::CBaseFile* file, IProgressCallback* progress)
 {
     SetInput(file);
     m_textTokenLimit = documentTextTokenLimit;
+    m_fragment = false;
     if (Lexer().GetNextToken().type != TT_GroupStart)
         Korv::GenerateCheck(Quillex::ERR_QLX_FILE_CORRUPT);
     Dispatch(CHandlerKey(ET_GroupStart));
@@ -411,6 +416,7 @@ void CParser::ParseFragment(Korv::CBaseFile* file, int textTokenLimit)
 {
     SetInput(file);
     m_textTokenLimit = std::max(textTokenLimit, 1);
+    m_fragment = true;
     try
     {
         TokenLoop(nullptr);
@@ -427,6 +433,10 @@ void CParser::TokenLoop(IProgressCallback* progress)
     m_depth = 1;
     do
     {
+        // A fragment ends with its input. The end is looked for, not met by a read: the exception
+        // of that read cost more than a small fragment's parse.
+        if (m_fragment && Lexer().AtEnd())
+            return;
         const CToken& token = Lexer().GetNextToken();
         switch (token.type)
         {

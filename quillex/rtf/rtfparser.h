@@ -173,8 +173,12 @@ public:
 
     void Parse(Korv::CBaseFile* file, IProgressCallback* progress);
     // Every text token is its own text event unless a larger limit is given: text in a multi-byte
-    // code page needs its bytes together.
+    // code page needs its bytes together. A fragment ends with its input.
     void ParseFragment(Korv::CBaseFile* file, int textTokenLimit = 1);
+    // Changes with every change of the handler table.
+    unsigned HandlerTableVersion() const { return m_tableVersion; }
+    // Whether a font's code page was read (from "\fcharset" or "\cpg"); inputs do not clear them.
+    bool HasFontCodePages() const { return !m_fontCodePages.IsEmpty(); }
     void Dispatch(const CHandlerKey& event);
     void SkipGroup();
     // Skips the rest of the current group as SkipGroup does and gives its bytes, for a reader that
@@ -249,6 +253,10 @@ private:
     bool m_registering = false;
     TCallers m_listeners;
     unsigned m_tableVersion = 0; // changes with every change of the handler table
+    // The table's version when every skipped destination last had its handler: a parser that
+    // reads many inputs looks them up again only after a change.
+    std::optional<unsigned> m_skipHandlersVersion;
+    bool m_fragment = false; // the input's end ends the parse
     Korv::CHashMap<CHandlerKey, std::vector<TCallers>, CHandlerKeyHash> m_overrides;
     int m_depth = 0;
     CStackedPropertyReader m_font;

@@ -350,5 +350,85 @@ TEST_F(RtfInfoGroup, UserPropertiesAreKept)
                                         userProperties + "\\pard Text\\par}");
     const std::string rtf = ExportToRtf(imported.document.Get());
     EXPECT_NE(rtf.find("{\\*\\userprops {\\propname Project}\\proptype30{\\staticval Apollo}}"), std::string::npos) << rtf;
+    EXPECT_EQ(rtf.find("\\userprops"), rtf.rfind("\\userprops")) << rtf;
+}
+
+// Custom properties ("user:" keys, as the other readers keep them) are written as user properties
+// by name, and read back under the same keys, whatever type a file gives them.
+TEST_F(RtfInfoGroup, CustomPropertiesAreWrittenAndReadBack)
+{
+    Korv::CPtr<Quillex::CMetadataInfo> info(new Quillex::CMetadataInfo);
+    info->SetValue(u"user:Project", u"Apollo {11}");
+    info->SetValue(u"user:Budget", u"5");
+    info->SetValue(u"user:Reviewer", u"Caf\u00e9 \U0001F9D0");
+    info->SetValue(u"user:", u"no name");
+    info->SetValue(u"user:Empty", u"");
+    document->SetAttribute(u"ZVK.Qlx.MetadataInfo", info.Get());
+    const std::string rtf = ExportToRtf(document.Get());
+    EXPECT_NE(rtf.find("{\\*\\userprops {\\propname Budget}\\proptype30{\\staticval 5}"
+                       "{\\propname Project}\\proptype30{\\staticval Apollo \\{11\\}}{\\propname Reviewer}"),
+              std::string::npos)
+        << rtf;
+
+    RtfTest::CImportedDocument back(rtf);
+    auto* read = dynamic_cast<Quillex::IMetadataInfo*>(back.document->GetAttribute(u"ZVK.Qlx.MetadataInfo"));
+    ASSERT_NE(read, nullptr);
+    const std::map<std::string, std::string> expected = {
+        {"user:Budget", "5"}, {"user:Project", "Apollo {11}"}, {"user:Reviewer", "Caf\xc3\xa9 \xf0\x9f\xa7\x90"}};
+    for (const auto& [key, value] : expected)
+    {
+        Korv::CUnicodeString text;
+        EXPECT_TRUE(read->GetValue(Korv::CUnicodeString::FromUtf8(key), text)) << key;
+        EXPECT_EQ(text.ToUtf8(), value) << key;
+    }
+    for (const char16_t* missing : {u"user:", u"user:Empty"})
+    {
+        Korv::CUnicodeString text;
+        EXPECT_FALSE(read->GetValue(missing, text)) << Korv::CUnicodeString(missing).ToUtf8();
+    }
+}
+
+// User properties as LibreOffice and Word write them: typed values, an empty group, and damage.
+TEST_F(RtfInfoGroup, UserPropertiesAreRead)
+{
+    struct
+    {
+        const char* group;
+        std::map<std::string, std::string> properties;
+    } cases[] = {
+        {"{\\*\\userprops}", {}},
+        {"{\\*\\userprops {\\propname Count}\\proptype3{\\staticval 42}{\\propname Done}\\proptype11{\\staticval 1}}",
+         {{"user:Count", "42"}, {"user:Done", "1"}}},
+        {"{\\*\\userprops{\\propname Caf\\'e9}\\proptype30{\\staticval \\u8364\\'80}}", {{"user:Caf\xc3\xa9", "\xe2\x82\xac"}}},
+        // A value without a name, and a name without a value, are no property.
+        {"{\\*\\userprops{\\staticval lost}{\\propname Alone}}", {}},
+    };
+    for (const auto& c : cases)
+    {
+        RtfTest::CImportedDocument imported(std::string("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 Arial;}}") + c.group +
+                                            "\\pard Text\\par}");
+        auto* read = dynamic_cast<Quillex::IMetadataInfo*>(imported.document->GetAttribute(u"ZVK.Qlx.MetadataInfo"));
+        ASSERT_NE(read, nullptr) << c.group;
+        Korv::CArray<Korv::CUnicodeString> keys;
+        read->GetKeys(keys);
+        std::map<std::string, std::string> found;
+        for (const Korv::CUnicodeString& key : keys)
+            if (Korv::CUnicodeString value; read->GetValue(key, value))
+                found[key.ToUtf8()] = value.ToUtf8();
+        EXPECT_EQ(found, c.properties) << c.group;
+    }
+}
+
+// RTF's document comments are the description that the other formats' writers read.
+TEST_F(RtfInfoGroup, DocumentCommentsAreTheDescription)
+{
+    RtfTest::CImportedDocument imported("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 Arial;}}"
+                                        "{\\info{\\doccomm Notes}}\\pard Text\\par}");
+    auto* read = dynamic_cast<Quillex::IMetadataInfo*>(imported.document->GetAttribute(u"ZVK.Qlx.MetadataInfo"));
+    ASSERT_NE(read, nullptr);
+    Korv::CUnicodeString value;
+    EXPECT_TRUE(read->GetValue(u"description", value));
+    EXPECT_EQ(value.ToUtf8(), "Notes");
+    EXPECT_FALSE(read->GetValue(u"doccomm", value));
 }
 } // namespace

@@ -1,4 +1,5 @@
 #include "rtf/rtfexporter.h"
+#include "rtf/rtfformatie.h"
 #include "rtf/rtfrangedexporters.h"
 #include "rtf/rtfstorage.h"
 
@@ -212,6 +213,87 @@ TEST_F(RtfExport, OneListHeader)
     auto* item = Append(list, Text::listItemClassName);
     Paragraph(item, u"one");
     ExpectGolden("onelist");
+}
+
+// A table in a list item labels none of its paragraphs; a list inside one of its cells does.
+TEST_F(RtfExport, ATableInAListItemHasNoLabels)
+{
+    Text::CBlockFormat bulleted;
+    bulleted.ListType = Text::listBullet;
+    bulleted.Mask = Text::bfListType;
+    auto* list = Append<Text::IList>(body, Text::listClassName);
+    list->SetBlockFormat(bulleted);
+    auto* item = Append(list, Text::listItemClassName);
+    Paragraph(item, u"x");
+    auto* table = Append<Text::ITable>(item, Text::tableClassName);
+    table->SetSize(2, 1);
+    Cell(table, 0, 0, 1, 1, u"a", 1000);
+    Text::ITableCell* listed = Cell(table, 1, 0, 1, 1, u"b", 1000);
+    auto* inner = Append<Text::IList>(listed, Text::listClassName);
+    inner->SetBlockFormat(bulleted);
+    Paragraph(Append(inner, Text::listItemClassName), u"c");
+    Paragraph(Append(list, Text::listItemClassName), u"y");
+    const std::string written = Export();
+    for (const char* unlabelled : {"\\plain a\\plain", "\\plain b\\plain"})
+    {
+        const std::size_t at = written.find(unlabelled);
+        ASSERT_NE(at, std::string::npos) << unlabelled;
+        const std::size_t start = written.rfind("\\pard", at);
+        EXPECT_EQ(written.substr(start, at - start).find("\\ls"), std::string::npos) << unlabelled << "\n" << written;
+    }
+    for (const char* labelled : {"\\plain x\\plain", "\\plain c\\plain", "\\plain y\\plain"})
+    {
+        const std::size_t at = written.find(labelled);
+        ASSERT_NE(at, std::string::npos) << labelled;
+        const std::size_t start = written.rfind("\\pard", at);
+        EXPECT_NE(written.substr(start, at - start).find("\\ls"), std::string::npos) << labelled << "\n" << written;
+    }
+}
+
+// Paragraphs of a heading style, by any of the names the importers give one, carry its outline
+// level, which RTF readers take for a heading; an RTF source keeps its own levels.
+TEST_F(RtfExport, HeadingStylesGiveOutlineLevels)
+{
+    struct
+    {
+        const char16_t* name;
+        int level;
+    } names[] = {{u"heading 1", 0},       {u"Heading 2", 1},         {u"HEADING 9", 8},
+                 {u"Heading_20_3", 2},    {u"odf:paragraph:Heading_20_4", 3}, {u"Heading5", 4},
+                 {u"Heading", -1},        {u"Heading 10", -1},       {u"Heading 0", -1},
+                 {u"Subheading 1", -1},   {u"heading 1x", -1},       {u"", -1}};
+    for (const auto& n : names)
+        EXPECT_EQ(Rtf::HeadingOutlineLevel(n.name), n.level) << Korv::CUnicodeString(n.name).ToUtf8();
+
+    if (!body->HasStyleCollection())
+        body->CreateStyleCollection();
+    Text::IStyleCollection* styles = body->GetStyleCollection();
+    Text::IStyle* second = styles->CreateStyle(u"odf:paragraph:Heading_20_2");
+    second->SetDisplayName(u"Heading 2");
+    Text::IStyle* chapter = styles->CreateStyle(u"Chapter");
+    chapter->SetDisplayName(u"Chapter");
+    chapter->SetBaseStyle(second);
+    Text::IStyle* plain = styles->CreateStyle(u"Body");
+    plain->SetDisplayName(u"Body Text");
+    Paragraph(body, u"Second")->SetStyle(second);
+    Paragraph(body, u"Chapter")->SetStyle(chapter);
+    Paragraph(body, u"Body")->SetStyle(plain);
+    const std::string written = Export();
+    auto propertiesOf = [&](const std::string& text) {
+        const std::size_t at = written.find("\\plain " + text + "\\plain");
+        EXPECT_NE(at, std::string::npos) << text;
+        const std::size_t start = written.rfind("\\pard", at);
+        return written.substr(start, at - start);
+    };
+    EXPECT_NE(propertiesOf("Second").find("\\outlinelevel1"), std::string::npos) << written;
+    EXPECT_NE(propertiesOf("Chapter").find("\\outlinelevel1"), std::string::npos) << written;
+    EXPECT_EQ(propertiesOf("Body").find("\\outlinelevel"), std::string::npos) << written;
+
+    // An RTF source: a heading without a level stays without one.
+    RtfTest::CImportedDocument source(R"({\rtf1{\stylesheet{\s1 heading 1;}}\pard\s1 Kept\par})");
+    Korv::CMemoryFile out;
+    Rtf::ExportRtf(source.document.Get(), &out, nullptr);
+    EXPECT_EQ(out.ToString().Std().find("\\outlinelevel"), std::string::npos) << out.ToString().Std();
 }
 
 // Styles, fonts and colours the document uses, and a nested list widened to nine levels.

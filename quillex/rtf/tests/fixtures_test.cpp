@@ -94,6 +94,8 @@ TEST(RtfFixtureFacts, BlockTrees)
          "L1(I('One')I(L2(I('One a')I(L5(I('One a I'))))))L6(I('Bullet')))",
          {}},
         {"abiword", "S('Green Arial'L1(I('one'))L6(I('dot'))'')S('')", {}},
+        // Each level's bullet kind comes from its level text.
+        {"bullets", "S(L6(I('Round')I(L7(I('White')I(L8(I('Square'))))))'Between.'L7(I('Second list')))", {}},
         {"pandoc", "S('Title''Some emphasis and code.''1.\tfirst''2.\tsecond''•\tbullet')", {}},
     };
     for (const CFacts& f : facts)

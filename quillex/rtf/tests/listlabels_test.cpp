@@ -90,6 +90,46 @@ TEST(RtfListLabels, WhereNoListIsDefinedTheShownLabelStays)
     ExpectTrees(std::begin(cases), std::end(cases));
 }
 
+// A bullet level's text tells its kind. Each level text reads as if alone, so what one level text
+// does (a font's character set, a font table) never changes how the next one reads.
+TEST(RtfListLabels, BulletKindsComeFromLevelTexts)
+{
+    struct
+    {
+        const char* first;  // the level text of list 1
+        const char* second; // the level text of list 2
+        const char* tree;
+    } cases[] = {
+        {R"(\'01\u8226 ?;)", R"(\'01\u9702 ?;)", "S(L6(I('one'))L7(I('two')))"},
+        {R"(\'01\u9642 ?;)", R"(\'01o;)", "S(L8(I('one'))L7(I('two')))"},
+        // In the document's code page: the section sign is a square bullet.
+        {R"(\'01\'a7;)", R"(\'01\'95;)", "S(L8(I('one'))L6(I('two')))"},
+        // A character set read in one level text is not the next one's code page.
+        {R"(\f0\fcharset128\'01\u9702 ?;)", R"(\'01\'a7;)", "S(L7(I('one'))L8(I('two')))"},
+        // Nor does a font table in one hide the next one's text.
+        {R"(\fonttbl\'01\u9702 ?;)", R"(\'01\u9642 ?;)", "S(L6(I('one'))L8(I('two')))"},
+        {R"({\fonttbl}\'01\u9702 ?;)", R"(\'01\u9642 ?;)", "S(L7(I('one'))L8(I('two')))"},
+        {R"(\uc0\'01\u9702;)", R"(\'01\u9642 ?;)", "S(L7(I('one'))L8(I('two')))"},
+        {"", "\r\n\\'01\\u9642 ?;\r\n", "S(L6(I('one'))L8(I('two')))"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.first);
+        const std::string rtf = std::string(R"({\rtf1\ansi\ansicpg1252{\*\listtable{\list{\listlevel\levelnfc23{\leveltext )") +
+                                c.first + R"(}}\listid1}{\list{\listlevel\levelnfc23{\leveltext )" + c.second +
+                                R"(}}\listid2}}{\*\listoverridetable{\listoverride\listid1\listoverridecount0\ls1})"
+                                R"({\listoverride\listid2\listoverridecount0\ls2}}\pard\ls1 one\par\pard\ls2 two\par})";
+        try
+        {
+            EXPECT_EQ(RtfTest::CImportedDocument(rtf).Dump(), c.tree);
+        }
+        catch (const Korv::CException& e)
+        {
+            ADD_FAILURE() << e.Describe();
+        }
+    }
+}
+
 // The made-up lists of the older form go into the header tables, so an RTF export writes them and
 // the bullets come back as bullets.
 TEST(RtfListLabels, BulletsOfTheOlderFormSurviveAnExport)

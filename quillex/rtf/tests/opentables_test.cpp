@@ -55,6 +55,24 @@ TEST(RtfOpenTables, TextAfterTheLastRowSurvivesAndOuterRowsEndWithTheirDefinitio
     });
 }
 
+// Cell and row ends without a row definition, as LibreOffice writes the table of a note, make a
+// row whose cells have the default width; "\intbl" is not needed either.
+TEST(RtfOpenTables, CellsWithoutARowDefinition)
+{
+    ExpectTrees({
+        {R"(\pard Body a1\cell b1\cell\row\pard after\par)", "S(T2x1(R(C0,0/1x1('Body a1')C1,0/1x1('b1')))'after')"},
+        {R"(\intbl a\cell\row\intbl b\cell\row\pard c\par)", "S(T1x2(R(C0,0/1x1('a'))R(C0,1/1x1('b')))'c')"},
+        // A defined row after one without a definition keeps its own width: the rows' edges differ.
+        {R"(a\cell\row\trowd\cellx3000\intbl b\cell\row\pard c\par)", "S(T2x2(R(C0,0/2x1('a'))R(C0,1/2x1('b')))'c')"},
+    });
+    RtfTest::CImportedDocument imported(R"({\rtf1 \pard a1\cell b1\cell\row\pard after\par})");
+    EXPECT_EQ(imported.CellWidths(), (std::vector<int>{1440, 1440}));
+    // In a note: the note keeps its table, the body its text.
+    RtfTest::CImportedDocument note(
+        R"({\rtf1 \pard Body{\super\chftn}{\*\footnote\chftn\pard Note\par\pard a1\cell b1\cell\row\pard end} after.\par})");
+    EXPECT_EQ(note.Dump(), "S('Body# after.'){'#Note'T2x1(R(C0,0/1x1('a1')C1,0/1x1('b1')))'end'}");
+}
+
 TEST(RtfOuterGroup, ADestinationEndingWithTheDocumentImports)
 {
     ExpectTrees({

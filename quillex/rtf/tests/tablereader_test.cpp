@@ -79,6 +79,9 @@ TEST(RtfTableReader, RowsAndCells)
          {"[](clmgf cellx=5 )()"}},
         // \nonesttables groups are skipped whole
         {"\\trowd\\cellx1{\\nonesttables x\\par}\\row", {"[](cellx=1 )()"}},
+        // a row without a definition has no cell definitions, and leaves none for the next one
+        {"a\\cell b\\cell\\row", {"[]()"}},
+        {"\\row\\row", {"[]()", "[]()"}},
     };
     for (const auto& c : cases)
     {
@@ -98,7 +101,7 @@ TEST(RtfTableReader, DepthAndFlagFollowGroups)
 
 TEST(RtfTableReader, WordsOutsideARowDefinitionAreDamage)
 {
-    for (const char* body : {"\\cellx100", "\\row", "\\clvmgf", "\\clshdng5", "\\clbrdrt\\brdrs", "\\nestrow",
+    for (const char* body : {"\\cellx100", "\\row\\cellx100", "\\clvmgf", "\\clshdng5", "\\clbrdrt\\brdrs", "\\nestrow",
                              "\\intbl\\itap0\\trowd\\cellx1\\nestrow", "\\itap2\\trowd\\cellx1\\nestrow",
                              "\\trowd\\cellx1{\\*\\nesttableprops\\cellx2}"})
     {
