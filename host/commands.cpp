@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <stdexcept>
 #include <sys/stat.h>
 
 namespace Host
@@ -29,6 +30,8 @@ namespace
 {
 constexpr int defaultPreviewLength = 1000;
 constexpr const char16_t* plainTextFilterName = u"PlainTextFilter";
+// The filter that may take the default HTML filter's place.
+constexpr const char16_t* alternativeHtmlFilterName = u"HtmlOnLibxmlFilter";
 
 Korv::CUnicodeString Path(const std::string& argument)
 {
@@ -155,7 +158,7 @@ void ExportToStandardOutput(Quillex::ITextFormatFilter& filter, Text::ITextDocum
     WriteStandardOutput(text);
 }
 
-void PrintFilter(int index, const Quillex::IFormatFilter& filter)
+void PrintFilter(int index, const Quillex::IFormatFilter& filter, const std::string& note = {})
 {
     Korv::CArray<Korv::CUnicodeString> extensions;
     filter.GetExtensions(extensions);
@@ -166,8 +169,8 @@ void PrintFilter(int index, const Quillex::IFormatFilter& filter)
             joined += ',';
         joined += extensions[i].ToUtf8();
     }
-    std::printf("%d\t%s\t%s\t%s\n", index, filter.GetName().ToUtf8().c_str(), joined.c_str(),
-                filter.GetDisplayName().ToUtf8().c_str());
+    std::printf("%d\t%s\t%s\t%s%s\n", index, filter.GetName().ToUtf8().c_str(), joined.c_str(),
+                filter.GetDisplayName().ToUtf8().c_str(), note.c_str());
 }
 
 template <class Collection> void PrintCollection(const char* title, const Collection& filters)
@@ -176,6 +179,31 @@ template <class Collection> void PrintCollection(const char* title, const Collec
     for (int i = 0; i < filters.GetCount(); ++i)
         PrintFilter(i, *filters.GetFilter(i));
 }
+
+// A filter that --filter or --to may name in the place of a collection's filter (the HTML filter on
+// libxml2), with that place and the filter it replaces there.
+struct CAlternative
+{
+    int index;
+    Korv::CPtr<Quillex::ITextFormatFilter> filter;
+    Korv::CUnicodeString replaces;
+};
+
+std::vector<CAlternative> AlternativeFilters()
+{
+    const auto quillex = CreateEntryObject();
+    Quillex::ITextFormatFilterCollection& filters = *quillex->GetTextFormatFilters();
+    std::vector<Korv::CUnicodeString> before;
+    for (int i = 0; i < filters.GetCount(); ++i)
+        before.push_back(filters.GetFilter(i)->GetName());
+    std::vector<CAlternative> alternatives;
+    if (!filters.SelectHtmlFilter(alternativeHtmlFilterName))
+        return alternatives;
+    for (int i = 0; i < filters.GetCount(); ++i)
+        if (!(filters.GetFilter(i)->GetName() == before[static_cast<size_t>(i)]))
+            alternatives.push_back({i, filters.GetFilter(i), before[static_cast<size_t>(i)]});
+    return alternatives;
+}
 } // namespace
 
 int ListFilters(const Arguments& args, std::string&)
@@ -183,6 +211,9 @@ int ListFilters(const Arguments& args, std::string&)
     Parse(args, {}, 0);
     const auto quillex = CreateEntryObject();
     PrintCollection("Text", *quillex->GetTextFormatFilters());
+    for (const CAlternative& alternative : AlternativeFilters())
+        PrintFilter(alternative.index, *alternative.filter,
+                    " (in " + alternative.replaces.ToUtf8() + "'s place when --filter or --to names it)");
     PrintCollection("Metadata", *quillex->GetMetadataFormatFilters());
     return 0;
 }
@@ -222,9 +253,13 @@ int Convert(const Arguments& args, std::string& subject)
     if (const std::string* name = Option(parsed, "--to"))
     {
         exportFilter = NamedFilter(filters, *name, "--to");
-        if (toStandardOutput && !WritesText(*exportFilter))
+        if (toStandardOutput && !exportFilter->WritesText())
             throw CUsageError("OUT '-' takes text only, and " + *name +
                               " writes a binary or package file: name an output file");
+        // Named on purpose, so written all the same; but a reader going by the name would be misled.
+        if (const std::string warning = toStandardOutput ? std::string() : ExtensionWarning(*exportFilter, out);
+            !warning.empty())
+            std::fprintf(stderr, "quillex convert: warning: %s\n", warning.c_str());
     }
     else if (toStandardOutput)
         exportFilter = filters.FindFilter(plainTextFilterName);
@@ -327,7 +362,14 @@ int Metadata(const Arguments& args, std::string& subject)
         if (filters.GetFilter(i)->CanReadFile(path))
             filter = filters.GetFilter(i);
     if (!filter)
+    {
+        // A format that converts but holds no properties this library reads says so, rather than
+        // that it is not supported.
+        if (const Quillex::ITextFormatFilter* textFilter = quillex->DetectFilter(path))
+            throw std::runtime_error("The format of the file (read by " + textFilter->GetName().ToUtf8() +
+                                     ") has no metadata filter: its properties are not read.");
         Korv::GenerateCheck(Quillex::ERR_QLX_UNSUPPORTED_FILE_FORMAT);
+    }
     WriteStandardOutput(MetadataJson(path, filter->GetName(), *filter->ReadMetadata(path)));
     return 0;
 }
@@ -335,6 +377,10 @@ int Metadata(const Arguments& args, std::string& subject)
 std::string ConvertHelp()
 {
     const auto quillex = CreateEntryObject();
-    return WritableFromHelp(*quillex->GetTextFormatFilters());
+    std::vector<const Quillex::ITextFormatFilter*> alternatives;
+    const std::vector<CAlternative> found = AlternativeFilters();
+    for (const CAlternative& alternative : found)
+        alternatives.push_back(alternative.filter.Get());
+    return WritableFromHelp(*quillex->GetTextFormatFilters(), alternatives);
 }
 } // namespace Host

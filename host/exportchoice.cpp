@@ -135,18 +135,30 @@ void RequireWritableFrom(const Quillex::ITextFormatFilterCollection& filters, co
                       in + " is read by " + importFilter.GetName().ToUtf8());
 }
 
-bool WritesText(const Quillex::IFormatFilter& filter)
+std::string ExtensionWarning(const Quillex::IFormatFilter& exportFilter, const std::string& out)
 {
-    static const char16_t* const textFilters[] = {u"PlainTextFilter", u"RtfFilter",  u"DocxXmlFilter",
-                                                  u"PptxXmlFilter",   u"HtmlFilter", u"HtmlOnLibxmlFilter"};
-    const Korv::CUnicodeString name = filter.GetName();
-    return std::any_of(std::begin(textFilters), std::end(textFilters),
-                       [&](const char16_t* text) { return name == text; });
+    const Korv::CUnicodeString extension = ExtensionOf(Korv::CUnicodeString::FromUtf8(out));
+    const std::vector<std::string> listed = Extensions(exportFilter);
+    for (const std::string& e : listed)
+        if (!extension.IsEmpty() && Korv::CUnicodeString::FromUtf8(e.substr(1)).CmpNoCase(extension) == 0)
+            return {};
+    return (extension.IsEmpty() ? "OUT '" + out + "' has no extension"
+                                : "OUT's extension '." + extension.ToUtf8() + "' is not one of " +
+                                      exportFilter.GetName().ToUtf8() + "'s (" + Joined(listed, ", ") + ")") +
+           ": " + out + " holds what " + exportFilter.GetName().ToUtf8() + " writes";
 }
 
-std::string WritableFromHelp(const Quillex::ITextFormatFilterCollection& filters)
+std::string WritableFromHelp(const Quillex::ITextFormatFilterCollection& filters,
+                             const std::vector<const Quillex::ITextFormatFilter*>& alternatives)
 {
-    std::string help;
+    std::vector<const Quillex::ITextFormatFilter*> every = All(filters);
+    every.insert(every.end(), alternatives.begin(), alternatives.end());
+    std::vector<std::string> text;
+    for (const Quillex::ITextFormatFilter* filter : every)
+        if (filter->WritesText())
+            text.push_back(filter->GetName().ToUtf8());
+    std::string help = "The filters that write text (for OUT '-' with --to):\n  " + Joined(text, ", ") +
+                       ".\nThe pairs refused with status 2 before IN is read:\n";
     for (const Quillex::ITextFormatFilter* filter : All(filters))
     {
         const CSources sources = SourcesOf(filters, *filter);

@@ -31,9 +31,12 @@ Quillex::ITextFormatFilter& ChooseByKind(const std::vector<Quillex::ITextFormatF
 void RequireWritableFrom(const Quillex::ITextFormatFilterCollection& filters, const Quillex::ITextFormatFilter& exportFilter,
                          const Quillex::ITextFormatFilter& importFilter, const std::string& in, const std::string& out);
 
-// Whether the filter writes one text file, which may go to standard output.
-bool WritesText(const Quillex::IFormatFilter& filter);
+// Empty when OUT's extension is one of the filter's; else the warning that OUT will hold what the
+// filter writes all the same (a --to filter that does not take OUT's extension).
+std::string ExtensionWarning(const Quillex::IFormatFilter& exportFilter, const std::string& out);
 
-// The lines of `convert --help` on the filters that write only some sources, as the filters answer.
-std::string WritableFromHelp(const Quillex::ITextFormatFilterCollection& filters);
+// The lines of `convert --help` on the filters that write text and on those that write only some
+// sources, as the filters answer; the alternatives are filters that may take a collection's place.
+std::string WritableFromHelp(const Quillex::ITextFormatFilterCollection& filters,
+                             const std::vector<const Quillex::ITextFormatFilter*>& alternatives);
 } // namespace Host

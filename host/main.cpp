@@ -37,14 +37,14 @@ const CCommand commands[] = {
      "convert IN into OUT; the import filter is detected unless --filter names it,\n"
      "the export filter follows OUT's extension unless --to names it (--to=NAME works\n"
      "too). Where several filters take OUT's extension (.xml), the one of IN's kind is\n"
-     "used (PptxXmlFilter for a presentation, DocxXmlFilter for a text); --to chooses\n"
-     "among them. A .txt OUT is UTF-16 with a byte-order mark and CR LF line ends;\n"
-     "OUT '-' writes the converted text to standard output (UTF-8, LF line ends) and\n"
-     "takes, with --to, only the filters that write text (PlainTextFilter, RtfFilter,\n"
-     "DocxXmlFilter, PptxXmlFilter, HtmlFilter, HtmlOnLibxmlFilter).\n"
-     "Some filters write only documents of their own kind (presentations and spreadsheets\n"
-     "only into the package or file they were read from); these pairs are refused with\n"
-     "status 2 before IN is read:\n",
+     "used (PptxXmlFilter for a presentation read from a .pptx or its XML form,\n"
+     "DocxXmlFilter otherwise); --to chooses among them. A .txt OUT is UTF-16 with a\n"
+     "byte-order mark and CR LF line ends; OUT '-' writes the converted text to\n"
+     "standard output (UTF-8, LF line ends) and takes, with --to, only a filter that\n"
+     "writes text. Some filters write only documents of their own kind (presentations\n"
+     "and spreadsheets only into the package or file they were read from); such pairs\n"
+     "are refused with status 2 before IN is read. 'quillex convert --help' lists the\n"
+     "filters that write text and the refused pairs.\n",
      &Host::ConvertHelp},
     {"preview", &Host::Preview, "preview FILE [--max N]",
      "print the beginning of FILE's text, at most N characters (default 1000)\n"},

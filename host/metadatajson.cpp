@@ -150,12 +150,19 @@ std::string MetadataJson(const Korv::CUnicodeString& path, const Korv::CUnicodeS
             if (const auto found = userTypes.find(key.Mid(Korv::CUnicodeString(userPrefix).Length()).Std()); found != userTypes.end())
                 type = found->second;
         std::optional<std::string> iso;
+        // A time that is not set is held as 0, which is no date (it would be 1601-01-01): its
+        // value is null, the count beside it.
+        bool unset = false;
         if (Listed(timeKeys, key) || type == "date")
+        {
+            unset = Count(value) == std::int64_t{0};
             iso = IsoTimeOfCount(value);
+        }
         else if (Listed(durationKeys, key) || type == "time")
             iso = IsoDurationOfCount(value);
 
-        json += (i ? ", " : "") + JsonString(key) + ": {\"value\": " + (iso ? JsonString(*iso) : JsonString(value));
+        json += (i ? ", " : "") + JsonString(key) + ": {\"value\": " +
+                (unset ? std::string("null") : iso ? JsonString(*iso) : JsonString(value));
         if (iso)
             json += ", \"filetime\": " + JsonString(value);
         if (info.GetKeyDisplayName(key, name))

@@ -63,7 +63,7 @@ TEST_F(HostTest, FailuresNameTheFileAndExitWithOne)
         {"convert " + Quote(Fixture("detect/word2003.xml")) + " -", Fixture("detect/word2003.xml"), "not supported"},
         {"preview " + Quote(File("missing.txt")), File("missing.txt"), "not found"},
         {"preview " + Quote(Fixture("detect/word2003.xml")), Fixture("detect/word2003.xml"), "not supported"},
-        {"metadata " + Quote(Fixture("text/sample.txt")), Fixture("text/sample.txt"), "not supported"},
+        {"metadata " + Quote(Fixture("text/sample.txt")), Fixture("text/sample.txt"), "has no metadata filter"},
     };
     for (const auto& c : cases)
     {

@@ -3,8 +3,11 @@
 // without a fast reader, and the times of `quillex metadata`.
 #include "hostrun.h"
 
+#include <packwell/ziparchive.h>
+
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace
@@ -17,6 +20,27 @@ using HostTests::Quote;
 bool Has(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos;
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// A copy of a package with each entry's bytes changed by edit.
+void RewritePackage(const std::string& from, const std::string& to,
+                    const std::function<std::string(const std::string& name, std::string bytes)>& edit)
+{
+    Zlib::CZipArchive source(Korv::CUnicodeString::FromUtf8(from), Zlib::CZipArchive::openRead);
+    Korv::CArray<Korv::CUnicodeString> names;
+    source.GetContents(names);
+    Zlib::CZipArchive target;
+    target.Create(Korv::CUnicodeString::FromUtf8(to));
+    for (int i = 0; i < names.GetSize(); ++i)
+        target.AddData(names[i], Korv::CString(edit(names[i].ToUtf8(), source.ExtractToMemory(names[i]).Std())));
+    target.Close();
 }
 
 // A pair that the export filter refuses, an unknown extension and a binary filter asked to write to
@@ -119,13 +143,88 @@ TEST_F(HostTest, PreviewOfAFormatWithoutAReaderGoesThroughTheImport)
     EXPECT_EQ(cut.out, text.substr(0, 5));
 }
 
+// Each kind of file that is known but not read, and each file that is not what its command needs,
+// is told in its own words (status 1), never as a format of no known kind.
+TEST_F(HostTest, MessagesSayWhatTheFileIs)
+{
+    const std::string docx = Fixture("detect/written.docx");
+    RewritePackage(docx, File("macro.docm"), [](const std::string& name, std::string bytes) {
+        return name == "[Content_Types].xml"
+                   ? Replaced(bytes, "openxmlformats-officedocument.wordprocessingml.document.main+xml",
+                              "ms-word.document.macroEnabled.main+xml")
+                   : bytes;
+    });
+    RewritePackage(docx, File("strict.docx"), [](const std::string&, std::string bytes) {
+        bytes = Replaced(bytes, "http://schemas.openxmlformats.org/officeDocument/2006/relationships",
+                         "http://purl.oclc.org/ooxml/officeDocument/relationships");
+        return Replaced(bytes, "http://schemas.openxmlformats.org/wordprocessingml/2006/main",
+                        "http://purl.oclc.org/ooxml/wordprocessingml/main");
+    });
+    const std::string whole = TestSupport::ReadFile(docx);
+    TestSupport::WriteFile(File("cut.docx"), whole.substr(0, whole.size() / 2));
+    ASSERT_EQ(Run("convert " + Quote(Fixture("text/sample.txt")) + " sample.mltd").status, 0);
+    const struct
+    {
+        std::string arguments;
+        std::vector<std::string> said;
+    } cases[] = {
+        {"convert macro.docm o.txt", {"a macro-enabled package (.docm, .xlsm, .pptm)", "macro-enabled packages are not read"}},
+        {"convert strict.docx o.txt", {"Strict Office Open XML, which is not read"}},
+        {"convert cut.docx o.txt", {"The file is damaged"}},
+        {"convert " + Quote(Fixture("docx/headings.fodt")) + " o.txt", {"flat OpenDocument files are not read"}},
+        {"convert " + Quote(Fixture("detect/sample.fodp")) + " o.txt", {"flat OpenDocument files are not read"}},
+        {"convert " + Quote(Fixture("detect/word95.doc")) + " o.txt", {"Word 6, Word 95 or older, which is not read"}},
+        {"convert " + Quote(Fixture("detect/biff5.xls")) + " o.txt", {"Excel 5.0/95 (BIFF5) or older, which is not read"}},
+        {"convert " + Quote(docx) + " nodir/o.txt", {"The folder \"", "nodir\" was not found"}},
+        {"metadata " + Quote(Fixture("text/sample.txt")), {"(read by PlainTextFilter) has no metadata filter"}},
+        {"metadata " + Quote(Fixture("html/sample.html")), {"(read by HtmlFilter) has no metadata filter"}},
+        {"metadata sample.mltd", {"(read by MonolingualDocumentFilter) has no metadata filter"}},
+        {"metadata " + Quote(Fixture("detect/word2003.xml")), {"Office 2003 XML documents are not supported"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.arguments);
+        const CRun run = Run(c.arguments);
+        EXPECT_EQ(run.status, 1) << run.err;
+        for (const std::string& part : c.said)
+            EXPECT_TRUE(Has(run.err, part)) << part << " in " << run.err;
+        EXPECT_FALSE(Has(run.err, "The format of the file is not supported")) << run.err;
+        EXPECT_FALSE(Has(run.err, "The file \"")) << run.err;
+    }
+}
+
+// What is told beside a run that succeeds: a --to filter that does not take OUT's extension, the
+// filters that --filter and --to accept, and no date for a time that is not set.
+TEST_F(HostTest, WordsBesideWhatSucceeds)
+{
+    const CRun renamed = Run("convert " + Quote(Fixture("xlsx/sample.xlsx")) + " o.xls --to XlsxFilter");
+    EXPECT_EQ(renamed.status, 0) << renamed.err;
+    EXPECT_TRUE(Has(renamed.err, "OUT's extension '.xls' is not one of XlsxFilter's (.xlsx)")) << renamed.err;
+    const CRun named = Run("convert " + Quote(Fixture("xlsx/sample.xlsx")) + " o.xlsx --to XlsxFilter");
+    EXPECT_EQ(named.status, 0) << named.err;
+    EXPECT_EQ(named.err, "");
+
+    const CRun filters = Run("filters");
+    EXPECT_EQ(filters.status, 0);
+    for (const char* name : {"\tHtmlFilter\t", "\tHtmlOnLibxmlFilter\t", "\tRtfFilter\t", "(in HtmlFilter's place"})
+        EXPECT_TRUE(Has(filters.out, name)) << name << " in " << filters.out;
+
+    const CRun metadata = Run("metadata " + Quote(Fixture("detect/written.doc")));
+    EXPECT_EQ(metadata.status, 0) << metadata.err;
+    EXPECT_FALSE(Has(metadata.out, "1601-")) << metadata.out;
+    EXPECT_TRUE(Has(metadata.out, R"("created": {"value": null, "filetime": "0")")) << metadata.out;
+}
+
 TEST_F(HostTest, HelpSaysTheExitStatusesAndWhatConvertRefuses)
 {
     const CRun help = Run("--help");
     EXPECT_TRUE(Has(help.out, "141")) << help.out;
+    EXPECT_TRUE(Has(help.out, "'quillex convert --help' lists the\n      filters that write text and the refused pairs")) << help.out;
+    EXPECT_FALSE(Has(help.out, ":\n  preview")) << "no colon with nothing after it";
     const CRun convert = Run("convert --help");
     EXPECT_EQ(convert.status, 0);
     for (const char* part : {"141", "--to=NAME", "--to chooses", "a .pptx or .ppsx (PptxFilter) can only be written",
+                             "RtfFilter, DocxXmlFilter, PlainTextFilter", "HtmlOnLibxmlFilter.",
                              "a .odt (OdtFilter) cannot be written from a document read by OdpFilter",
                              "a .xls (XlsFilter) can only"})
         EXPECT_TRUE(Has(convert.out, part)) << part << " in " << convert.out;

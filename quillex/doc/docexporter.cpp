@@ -50,7 +50,7 @@ Korv::CString Finish(Korv::CArchive& ar, Korv::CMemoryFile& file)
 CExporter::CExporter(Text::ITextDocument* document) : m_document(document), m_header(document)
 {
     KORV_ASSERT(document);
-    Korv::IObject* kept = m_document->GetAttribute(fileStorageClassName);
+    Korv::IObject* kept = m_document->GetAttribute(Quillex::compoundFileStorageClassName);
     if (!kept)
         return;
     auto* file = dynamic_cast<Quillex::CCompoundFileStorage*>(kept);

@@ -101,6 +101,9 @@ void CFib::Read(Korv::CArchive& ar)
 {
     m_image.fill(0);
     ReadFixed(ar, m_image.data(), baseSize);
+    // Word 6/95 and older files are of another layout: they are refused in their own words.
+    if (GetIdent() == word6Identifier || (GetIdent() == identifier && GetVersion() <= lastOldVersion))
+        Korv::GenerateCheck(ERR_QLX_DOC_OLD_VERSION_NOT_SUPPORTED);
     if (GetIdent() != identifier || GetVersion() >= firstUnsupportedVersion)
         Korv::GenerateCheck(Quillex::ERR_QLX_MSOFFICE_UNSUPPORTED_VERSION);
     if (IsEncrypted())

@@ -11,6 +11,7 @@
 namespace Doc
 {
 inline constexpr Korv::CError ERR_QLX_DOC_TEMPLATES_NOT_SUPPORTED{u"ERR_QLX_DOC_TEMPLATES_NOT_SUPPORTED"};
+inline constexpr Korv::CError ERR_QLX_DOC_OLD_VERSION_NOT_SUPPORTED{u"ERR_QLX_DOC_OLD_VERSION_NOT_SUPPORTED"};
 inline constexpr Korv::CError ERR_QLX_DOC_AUTOTEXT_NOT_SUPPORTED{u"ERR_QLX_DOC_AUTOTEXT_NOT_SUPPORTED"};
 
 // The fc/lcb pairs the module reads and writes, by index.
@@ -80,6 +81,10 @@ public:
     static constexpr int maxWordsNew = 5;
     static constexpr std::uint16_t identifier = 0xA5EC;
     static constexpr std::uint16_t firstUnsupportedVersion = 0x0112;
+    // The identifier of the Word 6 and Word 95 formats, and the last version number before Word
+    // 97's (105; Word 6 writes 101, Word 95 104).
+    static constexpr std::uint16_t word6Identifier = 0xA5DC;
+    static constexpr std::uint16_t lastOldVersion = 105;
 
     CFib() = default;
 

@@ -778,7 +778,7 @@ void CImporter::StoreSourceFile()
     Ole::CCompoundWriter writer(u"source.doc");
     writer.Root().SetClassId(m_parser.GetStorage().GetClassId());
     writer.Root().CopyFrom(m_parser.GetStorage(), {u"WordDocument", u"0Table", u"1Table", u"Data"});
-    m_document->SetAttribute(fileStorageClassName,
+    m_document->SetAttribute(Quillex::compoundFileStorageClassName,
                              Korv::MakeObject<Quillex::CCompoundFileStorage>(writer.CommitToMemory()).Get());
 }
 

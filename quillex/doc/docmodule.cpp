@@ -22,6 +22,8 @@ namespace
 const Korv::CMessageText messages[] = {
     {u"MSG_QLX_FILTER_WORDDOC_NAME", u"Word 97-2003 document"},
     {ERR_QLX_DOC_TEMPLATES_NOT_SUPPORTED.Id(), u"The file is a Word template; templates are not supported."},
+    {ERR_QLX_DOC_OLD_VERSION_NOT_SUPPORTED.Id(),
+     u"The document is in the format of Word 6, Word 95 or older, which is not read (Word 97 and later are)."},
     {ERR_QLX_DOC_AUTOTEXT_NOT_SUPPORTED.Id(), u"The file is a Word AutoText file; AutoText files are not supported."},
     {ERR_QLX_DOC_FAST_SAVE_NOT_SUPPORTED.Id(),
      u"The Word document was fast-saved; open it in Word and save it again without fast saves."},

@@ -1,5 +1,5 @@
 // What a .doc import keeps in the document for the writer beside the source compound file (a
-// Quillex::CCompoundFileStorage under fileStorageClassName): the unmapped sprms of runs, the
+// Quillex::CCompoundFileStorage under Quillex::compoundFileStorageClassName): the unmapped sprms of runs, the
 // source's table-stream structures, text-box and comment anchors, floating and inline shapes, and
 // fields. (The block storage and the note anchor, which other formats make too, have files of
 // their own.)
@@ -23,7 +23,6 @@
 
 namespace Doc
 {
-inline constexpr const char16_t* fileStorageClassName = Quillex::compoundFileStorageClassName;
 inline constexpr const char16_t* formattingStorageClassName = u"ZVK.Qlx.Doc.Formatting";
 inline constexpr const char16_t* headerStorageClassName = u"ZVK.Qlx.Doc.Header";
 inline constexpr const char16_t* textboxStorageClassName = u"ZVK.Qlx.Doc.Txbx";

@@ -17,7 +17,6 @@ namespace OXml
 namespace
 {
 // Where the DOCX importer keeps the source package.
-constexpr const char16_t* packageAttributeName = u"ZVK.Qlx.Docx.Package";
 } // namespace
 
 CDocxCommentReader::CDocxCommentReader() = default;
@@ -35,7 +34,7 @@ void CDocxCommentReader::Read(Text::ITextDocument* document, Text::IAuxBody* bod
     {
         m_package.reset();
         m_opened = document;
-        if (auto* kept = dynamic_cast<Quillex::CFileStorage*>(document->GetAttribute(packageAttributeName)))
+        if (auto* kept = dynamic_cast<Quillex::CFileStorage*>(document->GetAttribute(docxPackageAttributeName)))
             m_package = std::make_unique<CDocxPackage>(kept->bytes.Data(),
                                                        static_cast<size_t>(kept->bytes.GetSize()));
     }

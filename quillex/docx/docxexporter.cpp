@@ -46,9 +46,6 @@ namespace OXml
 {
 namespace
 {
-const char16_t* const packageAttributeName = u"ZVK.Qlx.Docx.Package";
-const char16_t* const storyTypeName = Quillex::docxStoryTypeAttributeName;
-const char16_t* const noteIdName = Quillex::docxNoteIdAttributeName;
 const char16_t* const headerFooterIdName = u"ZVK.Qlx.Docx.HeaderOrFooterRelationshipId";
 const char16_t* const headerType = u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/header";
 const char16_t* const footerType = u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/footer";
@@ -160,7 +157,7 @@ void CDocxExporter::Export()
 
 void CDocxExporter::OpenPackage(IProgressCallback* progress)
 {
-    Korv::IObject* kept = m_document->GetAttribute(packageAttributeName);
+    Korv::IObject* kept = m_document->GetAttribute(docxPackageAttributeName);
     if (!kept)
     {
         m_package = std::make_unique<CDocxPackage>();
@@ -230,7 +227,7 @@ void CDocxExporter::WriteStories()
     {
         Text::IAuxBody* body = m_document->GetAuxBody(i);
         int kind = 0;
-        if (!GetIntAttribute(body, storyTypeName, kind))
+        if (!GetIntAttribute(body, Quillex::docxStoryTypeAttributeName, kind))
             continue;
         switch (kind)
         {
@@ -285,7 +282,7 @@ void CDocxExporter::WriteHeaderFooterPart(Text::IBlock* body, int kind, const Ko
 void CDocxExporter::WriteNote(Text::IAuxBody* body, CDocxNotesPart* part, int kind)
 {
     int id = 0;
-    if (!GetIntAttribute(body, noteIdName, id) || !part)
+    if (!GetIntAttribute(body, Quillex::docxNoteIdAttributeName, id) || !part)
         KORV_INTERNAL_ERROR();
     CXMLElement item = part->GetItem(id);
     if (item.IsEmpty())
@@ -319,7 +316,7 @@ void CDocxExporter::CollectForeignStories()
     for (Text::IAuxBody* aux : candidates)
     {
         int storyKind = 0;
-        if (!aux || !aux->GetFirstChild() || GetIntAttribute(aux, storyTypeName, storyKind))
+        if (!aux || !aux->GetFirstChild() || GetIntAttribute(aux, Quillex::docxStoryTypeAttributeName, storyKind))
             continue;
         auto* part = dynamic_cast<Quillex::CAuxPartStorage*>(aux->GetAttribute(Quillex::auxPartStorageClassName));
         if (!part)

@@ -44,6 +44,7 @@ public:
     bool CanReadFile(const Korv::CUnicodeString& path) const override;
     Korv::CUnicodeString GetDisplayName() const override;
     Korv::CUnicodeString GetDefaultExtension() const override;
+    bool WritesText() const override { return true; }
 
 protected:
     int GetPackageKind() const override;

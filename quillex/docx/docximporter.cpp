@@ -21,7 +21,6 @@ namespace OXml
 {
 namespace
 {
-constexpr const char16_t* packageAttributeName = u"ZVK.Qlx.Docx.Package";
 
 Text::IStyleCollection& PrepareBody(Text::ITextDocument& document)
 {
@@ -53,7 +52,7 @@ void KeepPackage(CDocxPackage& package, Text::ITextDocument& document, IProgress
         storage = package.SaveZipInMemory(progress);
     }
     QlxUtils::CProgressStage(progress).Done();
-    document.SetAttribute(packageAttributeName, storage.Get());
+    document.SetAttribute(docxPackageAttributeName, storage.Get());
 }
 } // namespace
 

@@ -8,6 +8,8 @@
 #include "docx/wmlformat.h"
 #include "metadata/officexmetadataformatfilter.h"
 
+#include <quillex/errors.h>
+
 namespace OXml
 {
 namespace
@@ -56,7 +58,8 @@ const Quillex::CContentTypeRow contentTypes[] = {
     {true, documentContentType, Quillex::docxXmlFilterName},
 };
 // Word 2003 XML, which is refused by its own error.
-const char16_t* const refusedNamespaces[] = {u"http://schemas.microsoft.com/office/word/2003/wordml"};
+const Quillex::CRefusedNamespaceRow refusedNamespaces[] = {
+    {u"http://schemas.microsoft.com/office/word/2003/wordml", &Quillex::ERR_QLX_XML_OFFICE_2003_UNSUPPORTED}};
 const Quillex::CDetectionRows detection{.contentTypes = contentTypes,
                                         .refusedXmlNamespaces = refusedNamespaces};
 } // namespace

@@ -21,6 +21,9 @@ class CMetadataInfo;
 
 namespace OXml
 {
+// The kept source package of an imported document, as the document's attribute.
+inline constexpr const char16_t* docxPackageAttributeName = u"ZVK.Qlx.Docx.Package";
+
 extern const char16_t* const WordMainPartContentType;
 extern const char16_t* const WordStylesContentType;
 extern const char16_t* const WordNumberingContentType;

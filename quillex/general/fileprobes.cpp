@@ -1,6 +1,7 @@
 #include "general/fileprobes.h"
 
 #include <korv/filesystem.h>
+#include <packwell/ziparchive.h>
 
 namespace Quillex
 {
@@ -41,6 +42,19 @@ bool IsZipFile(const Korv::CUnicodeString& path)
     if (file.GetLength() < 5)
         return false;
     return ReadBytesAsString(file, 4) == Korv::CString("PK\x03\x04");
+}
+
+bool CanListZipArchive(const Korv::CUnicodeString& path)
+{
+    try
+    {
+        const Zlib::CZipArchive archive(path, Zlib::CZipArchive::openRead);
+        return true;
+    }
+    catch (const Zlib::CZipArchiveException&)
+    {
+        return false;
+    }
 }
 
 Korv::CString ReadOdfMimetype(const Korv::CUnicodeString& path)

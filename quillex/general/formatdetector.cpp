@@ -18,31 +18,29 @@ bool IsTestedByExtension(const Korv::CUnicodeString& name)
     return !entry || (!entry->contentDetected && entry->fallbackPlace < 0);
 }
 
-bool IsRefusedXmlNamespace(const Korv::CUnicodeString& uri)
+const Korv::CError* RefusalOfXmlNamespace(const Korv::CUnicodeString& uri)
 {
-    for (const char16_t* const* ns : GetDetectionRows(&CDetectionRows::refusedXmlNamespaces))
-        if (uri == *ns)
-            return true;
-    return false;
+    for (const CRefusedNamespaceRow* row : GetDetectionRows(&CDetectionRows::refusedXmlNamespaces))
+        if (uri == row->uri)
+            return row->refusal;
+    return nullptr;
 }
 
-// Stops the parse at the first element that has a namespace and remembers whether it is an Office
-// 2003 XML document's.
+// Stops the parse at the first element that has a namespace and remembers the refusal of a kind
+// of XML document that no filter reads (Office 2003 XML, flat OpenDocument).
 class CXmlFormatsDetector : public CXMLParserDefaultContentHandler
 {
 public:
     void StartUnknownElement(const Korv::CUnicodeString&, const Korv::CUnicodeString& uri, CXMLAttributesBase&,
                              IElementParsingControl&) override
     {
-        m_namespaced = true;
-        m_office2003 = IsRefusedXmlNamespace(uri);
+        m_refusal = RefusalOfXmlNamespace(uri);
         Korv::ThrowUserException();
     }
-    bool IsOffice2003() const { return m_office2003; }
+    const Korv::CError* Refusal() const { return m_refusal; }
 
 private:
-    bool m_namespaced = false;
-    bool m_office2003 = false;
+    const Korv::CError* m_refusal = nullptr;
 };
 
 bool IsNoCompoundFile(const Korv::CCheckException& e)
@@ -82,7 +80,11 @@ CDetection CFormatDetector::Detect(const Korv::CUnicodeString& path) const
             return result;
         }
     }
-    CheckOffice2003Xml(path);
+    // A zip archive that none of the package sniffs could list is a damaged package (a cut .docx),
+    // not a file of an unknown kind.
+    if (IsZipFile(path) && !CanListZipArchive(path))
+        Korv::GenerateCheck(ERR_QLX_FILE_CORRUPT);
+    CheckRefusedXml(path);
     return result;
 }
 
@@ -124,7 +126,11 @@ CFormatDetector::CSniff CFormatDetector::SniffOoxmlPackage(const Korv::CUnicodeS
         return std::nullopt;
     for (const CContentTypeRow* row : GetDetectionRows(&CDetectionRows::contentTypes))
         if (row->singleFile == singleFile && contentType == row->contentType)
-            return Korv::CUnicodeString(row->filterName);
+        {
+            if (row->refusal)
+                Korv::GenerateCheck(*row->refusal);
+            return Korv::CUnicodeString(row->filterName ? row->filterName : u"");
+        }
     return Korv::CUnicodeString();
 }
 
@@ -163,7 +169,7 @@ ITextFormatFilter* CFormatDetector::DetectFallback(const Korv::CUnicodeString& p
     return nullptr;
 }
 
-void CFormatDetector::CheckOffice2003Xml(const Korv::CUnicodeString& path) const
+void CFormatDetector::CheckRefusedXml(const Korv::CUnicodeString& path) const
 {
     Korv::CPtr<CXmlFormatsDetector> handler(new CXmlFormatsDetector);
     try
@@ -180,7 +186,7 @@ void CFormatDetector::CheckOffice2003Xml(const Korv::CUnicodeString& path) const
     {
         // The probe's own stop, a file that is no XML or cannot be read: nothing found.
     }
-    if (handler->IsOffice2003())
-        Korv::GenerateCheck(ERR_QLX_XML_OFFICE_2003_UNSUPPORTED);
+    if (const Korv::CError* refusal = handler->Refusal())
+        Korv::GenerateCheck(*refusal);
 }
 } // namespace Quillex

@@ -32,9 +32,10 @@ class CFormatDetector
 public:
     // A null collection is an internal error.
     explicit CFormatDetector(const ITextFormatFilterCollection* filters);
-    // The filter, or null. Raises "ERR_QLX_MSOFFICE_UNSUPPORTED_VERSION",
-    // "ERR_QLX_ENCRYPTION_NOT_SUPPORTED", "ERR_QLX_XML_OFFICE_2003_UNSUPPORTED" and the file
-    // exceptions of files that cannot be opened.
+    // The filter, or null. Raises the refusals of the modules' detection rows (versions, encryption,
+    // kinds that are not read: Office 2003 XML, macro-enabled packages, flat OpenDocument), the
+    // package probes' ("ERR_QLX_STRICT_OOXML_UNSUPPORTED"), "ERR_QLX_FILE_CORRUPT" for a zip
+    // archive that cannot be listed, and the file exceptions of files that cannot be opened.
     ITextFormatFilter* DetectFilter(const Korv::CUnicodeString& path) const { return Detect(path).filter; }
     CDetection Detect(const Korv::CUnicodeString& path) const;
 
@@ -46,7 +47,8 @@ private:
     CSniff SniffOdfPackage(const Korv::CUnicodeString& path) const;
     ITextFormatFilter* DetectByExtension(const Korv::CUnicodeString& path) const;
     ITextFormatFilter* DetectFallback(const Korv::CUnicodeString& path) const;
-    void CheckOffice2003Xml(const Korv::CUnicodeString& path) const;
+    // Raises the refusal of an XML document of a kind no filter reads.
+    void CheckRefusedXml(const Korv::CUnicodeString& path) const;
 
     const ITextFormatFilterCollection* m_filters;
 };

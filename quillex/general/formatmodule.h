@@ -65,6 +65,7 @@ struct CContentTypeRow
     bool singleFile;
     const char16_t* contentType;
     const char16_t* filterName;
+    const Korv::CError* refusal = nullptr; // raised in place of a filter name
 };
 
 // The media type of an OpenDocument package and its filter.
@@ -74,13 +75,20 @@ struct COdfMimeTypeRow
     const char16_t* filterName;
 };
 
+// The namespace of an XML document's first element that no filter reads, and its refusal.
+struct CRefusedNamespaceRow
+{
+    const char16_t* uri;
+    const Korv::CError* refusal;
+};
+
 struct CDetectionRows
 {
     std::span<const CCompoundStreamRow> compoundStreams = {};
     std::span<const CContentTypeRow> contentTypes = {};
     std::span<const COdfMimeTypeRow> odfMimeTypes = {};
-    // Namespaces of XML documents that no filter reads and that are refused by their own error.
-    std::span<const char16_t* const> refusedXmlNamespaces = {};
+    // Namespaces of XML documents that no filter reads, each refused by its own error.
+    std::span<const CRefusedNamespaceRow> refusedXmlNamespaces = {};
 };
 
 struct CPackageProbes

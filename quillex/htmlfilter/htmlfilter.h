@@ -21,6 +21,7 @@ public:
     bool CanExportDocumentFrom(const Korv::CUnicodeString&) const override { return true; }
     Korv::CUnicodeString GetDisplayName() const override;
     Korv::CUnicodeString GetDefaultExtension() const override;
+    bool WritesText() const override { return true; }
     // Appends "html", then "htm".
     void GetExtensions(Korv::CArray<Korv::CUnicodeString>& extensions) const override;
 

@@ -59,6 +59,7 @@ public:
     bool CanExportDocumentFrom(const Korv::CUnicodeString&) const override { return true; }
     Korv::CUnicodeString GetDisplayName() const override;
     Korv::CUnicodeString GetDefaultExtension() const override;
+    bool WritesText() const override { return true; }
     void GetExtensions(Korv::CArray<Korv::CUnicodeString>& extensions) const override;
 
     void Import(Text::ITextDocument* document, const Korv::CUnicodeString& path, IProgressCallback* progress,

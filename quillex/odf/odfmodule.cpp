@@ -9,6 +9,7 @@
 #include "odf/odfpreviewreader.h"
 
 #include <korv/exception.h>
+#include <quillex/errors.h>
 
 #include <iterator>
 
@@ -63,7 +64,10 @@ const Quillex::COdfMimeTypeRow mimeTypes[] = {
     {"application/vnd.oasis.opendocument.presentation", Quillex::odpFilterName},
     {"application/vnd.oasis.opendocument.spreadsheet", Quillex::odsFilterName},
 };
-const Quillex::CDetectionRows detection{.odfMimeTypes = mimeTypes};
+// A flat OpenDocument file (.fodt, .fods, .fodp) is one XML document in the office namespace.
+const Quillex::CRefusedNamespaceRow refusedNamespaces[] = {
+    {u"urn:oasis:names:tc:opendocument:xmlns:office:1.0", &Quillex::ERR_QLX_FLAT_ODF_UNSUPPORTED}};
+const Quillex::CDetectionRows detection{.odfMimeTypes = mimeTypes, .refusedXmlNamespaces = refusedNamespaces};
 } // namespace
 
 const Quillex::CFormatModule odfModule{

@@ -295,6 +295,12 @@ Korv::CUnicodeString CPackage::FindFreePartName(const CRelationships& relationsh
 }
 } // namespace OXml
 
+namespace
+{
+constexpr const char16_t* strictOfficeDocumentRelationshipType =
+    u"http://purl.oclc.org/ooxml/officeDocument/relationships/officeDocument";
+}
+
 bool GetZipPackageMainContentType(const Korv::CUnicodeString& path, Korv::CUnicodeString& contentType)
 {
     std::optional<Zlib::CZipArchive> opened;
@@ -340,20 +346,26 @@ bool GetZipPackageMainContentType(const Korv::CUnicodeString& path, Korv::CUnico
     CheckFileData(rels <= 1 && types <= 1);
     if (rels == 0 || types == 0 || !relsEntry)
         return false;
+    bool strict = false;
     try
     {
         // The two parts are read into a package of their own, never onto the disk.
         OXml::CPackageFiles files;
         files.Write(FS::MergePath(files.GetFolder(), relsName), archive.ExtractToMemory(relsName).Std());
-        const Korv::CUnicodeString target =
-            OXml::CRelationships(files.GetFolder(), OXml::CRelationships::packageLevel)
-                .FindTargetByType(OXml::OfficeDocumentRelationshipType);
+        const OXml::CRelationships relationships(files.GetFolder(), OXml::CRelationships::packageLevel);
+        const Korv::CUnicodeString target = relationships.FindTargetByType(OXml::OfficeDocumentRelationshipType);
         if (target.IsEmpty())
-            return false;
-        if (typesEntry)
-            files.Write(FS::MergePath(files.GetFolder(), typesName), archive.ExtractToMemory(typesName).Std());
-        contentType = OXml::CContentTypes(files.GetFolder()).GetRequiredPartContentType(target);
-        return true;
+        {
+            // A Strict package names its main part by the Strict relationship type.
+            strict = !relationships.FindTargetByType(strictOfficeDocumentRelationshipType).IsEmpty();
+        }
+        else
+        {
+            if (typesEntry)
+                files.Write(FS::MergePath(files.GetFolder(), typesName), archive.ExtractToMemory(typesName).Std());
+            contentType = OXml::CContentTypes(files.GetFolder()).GetRequiredPartContentType(target);
+            return true;
+        }
     }
     catch (const Korv::CMemoryException&)
     {
@@ -363,6 +375,9 @@ bool GetZipPackageMainContentType(const Korv::CUnicodeString& path, Korv::CUnico
     {
         return false;
     }
+    if (strict)
+        Korv::GenerateCheck(Quillex::ERR_QLX_STRICT_OOXML_UNSUPPORTED);
+    return false;
 }
 
 bool GetFlatPackageMainContentType(const Korv::CUnicodeString& path, Korv::CUnicodeString& contentType)

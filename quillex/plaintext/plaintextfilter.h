@@ -26,6 +26,7 @@ public:
     bool CanExportDocumentFrom(const Korv::CUnicodeString&) const override { return true; }
     Korv::CUnicodeString GetDisplayName() const override;
     Korv::CUnicodeString GetDefaultExtension() const override;
+    bool WritesText() const override { return true; }
     void GetExtensions(Korv::CArray<Korv::CUnicodeString>& extensions) const override;
 
     // A cancel (progress answering false) raises the user exception. Cancelled while splitting,

@@ -173,12 +173,12 @@ void CExporter::CollectTextRanges(Text::IBlock* block, std::vector<Korv::CPtr<Te
 Korv::CUnicodeString CExporter::ExportText(Text::ITextRange* range)
 {
     Korv::CUnicodeString text = m_document->GetText(range->GetStart(), range->GetEnd(), 0);
-    if (text.Last() != u'\x2029')
+    if (text.Last() != Text::paragraphMark)
         KORV_INTERNAL_ERROR();
     text.SetLength(text.Length() - 1);
-    text.Replace(u'\xFFFC', u' ');
-    text.Replace(u'\x2029', u'\r');
-    text.Replace(u'\x2028', u'\x0B');
+    text.Replace(Text::objectReplacementChar, u' ');
+    text.Replace(Text::paragraphMark, u'\r');
+    text.Replace(Text::lineSeparator, u'\x0B');
     return text;
 }
 
@@ -356,7 +356,7 @@ void CExporter::ExportComments(Text::IBlock* block, CRecord& slide)
 
 void CExporter::WriteFile(const Korv::CUnicodeString& path)
 {
-    const auto& file = RequireAttribute<Quillex::CCompoundFileStorage>(m_document.Get(), Attr::file);
+    const auto& file = RequireAttribute<Quillex::CCompoundFileStorage>(m_document.Get(), Quillex::compoundFileStorageClassName);
     const auto& editStorage = RequireAttribute<CRecordStorage>(m_document.Get(), Attr::edit);
     const auto& userStorage = RequireAttribute<CRecordStorage>(m_document.Get(), Attr::user);
 

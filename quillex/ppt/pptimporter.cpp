@@ -428,7 +428,7 @@ void CImporter::KeepSourceFile()
     Ole::CCompoundWriter writer(u"source.ppt");
     writer.Root().SetClassId(m_file->Root().GetClassId());
     writer.Root().CopyFrom(m_file->Root(), {documentStreamName, currentUserStreamName});
-    m_document->SetAttribute(Attr::file,
+    m_document->SetAttribute(Quillex::compoundFileStorageClassName,
                              Korv::MakeObject<Quillex::CCompoundFileStorage>(writer.CommitToMemory()).Get());
 }
 

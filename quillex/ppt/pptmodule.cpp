@@ -7,6 +7,7 @@
 #include "ppt/pptstorages.h"
 
 #include <korv/exception.h>
+#include <quillex/errors.h>
 
 #include <iterator>
 
@@ -36,7 +37,11 @@ const Quillex::CTextFilterEntry filters[] = {
 const Quillex::CMetadataFilterEntry metadataFilters[] = {
     {Quillex::pptMetadataFilterName, &Quillex::CreatePptMetadataFilter, 3},
 };
-const Quillex::CCompoundStreamRow streams[] = {{2, u"PowerPoint Document", Quillex::pptFilterName}};
+// An encrypted presentation keeps its properties in an "EncryptedSummary" stream: it is refused as
+// encrypted before its records are read.
+const Quillex::CCompoundStreamRow streams[] = {
+    {0, u"EncryptedSummary", nullptr, &Quillex::ERR_QLX_ENCRYPTION_NOT_SUPPORTED},
+    {2, u"PowerPoint Document", Quillex::pptFilterName}};
 const Quillex::CDetectionRows detection{.compoundStreams = streams};
 } // namespace
 

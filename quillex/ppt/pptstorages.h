@@ -28,7 +28,6 @@ namespace Attr
 inline constexpr const char16_t* edit = u"ZVK.Qlx.Ppt.Edit";
 inline constexpr const char16_t* user = u"ZVK.Qlx.Ppt.User";
 inline constexpr const char16_t* persistDirectory = persistDirectoryClassName;
-inline constexpr const char16_t* file = u"ZVK.Qlx.Doc.File";
 inline constexpr const char16_t* slideId = u"ZVK.Qlx.Ppt.SlideId";
 inline constexpr const char16_t* sid = u"ZVK.Qlx.Ppt.Sid";
 inline constexpr const char16_t* textIdx = u"ZVK.Qlx.Ppt.TextIdx";

@@ -57,7 +57,7 @@ Korv::CUnicodeString CollectText(const CTextHeaderAtom& header, const CStyleText
         else if (const auto* props = dynamic_cast<const CStyleTextPropAtom*>(r))
             style = props;
     }
-    text.Replace(u'\x0B', u'\x2028');
+    text.Replace(u'\x0B', Text::lineSeparator);
     return text;
 }
 
@@ -115,7 +115,7 @@ void CImporter::ImportShapeText(CRecord& shape, int index)
     SetIntAttribute(block.Get(), Attr::spTxt, index, false);
     block->SetCharFormat(Quillex::GetShapeTextCharFormat(*properties));
     Korv::CUnicodeString text = Quillex::GetShapeText(shape);
-    text.Replace(u'\x0B', u'\x2028');
+    text.Replace(u'\x0B', Text::lineSeparator);
     if (text.Last() == u'\r')
         text.SetAt(text.Length() - 1, u' ');
     ImportParagraphs(block.Get(), text, nullptr);
@@ -230,7 +230,7 @@ void CImporter::AttachRecord(Text::IBlock* block, const CRecord& record, int sta
     Korv::CPtr<Text::ITextPosition> p2 = m_document->CreateMovedPosition(origin.Get(), end);
     if (replace)
     {
-        m_document->ReplaceText(u"\xFFFC", p1.Get(), p2.Get(), nullptr, 0);
+        m_document->ReplaceText(Text::objectReplacementText, p1.Get(), p2.Get(), nullptr, 0);
         origin = block->GetRange()->GetStart()->Clone();
         p1 = m_document->CreateMovedPosition(origin.Get(), start);
         p2 = m_document->CreateMovedPosition(origin.Get(), end);

@@ -2,7 +2,6 @@
 // they tag: integer attributes with their copy flag, and reading them back.
 #pragma once
 
-#include "drawingml/dmlparts.h"
 #include "general/storage.h"
 #include "general/texttools.h"
 #include "general/texttoolsformats.h"

@@ -14,6 +14,7 @@ public:
     bool CanReadFile(const Korv::CUnicodeString& path) const override;
     Korv::CUnicodeString GetDisplayName() const override;
     Korv::CUnicodeString GetDefaultExtension() const override;
+    bool WritesText() const override { return true; }
     // Appends "xml".
     void GetExtensions(Korv::CArray<Korv::CUnicodeString>& extensions) const override;
 

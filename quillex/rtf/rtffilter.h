@@ -15,6 +15,7 @@ public:
     bool CanExportDocumentFrom(const Korv::CUnicodeString&) const override { return true; }
     Korv::CUnicodeString GetDisplayName() const override;
     Korv::CUnicodeString GetDefaultExtension() const override;
+    bool WritesText() const override { return true; }
     // Appends; what the array held stays.
     void GetExtensions(Korv::CArray<Korv::CUnicodeString>& extensions) const override;
 

@@ -19,7 +19,10 @@ const Korv::CMessageText messages[] = {
     {u"MSG_QLX_FILTER_XLS_NAME", u"Excel 97-2003 workbook"},
     {u"MSG_QLX_XLS_FORMULA_ERROR", u"#ERROR"},
     {u"ERR_QLX_XLS_SHEET_NAME", u"The sheet name \"%1\" cannot be stored in a workbook; the sheet keeps \"%2\"."},
+    {u"ERR_QLX_XLS_OLD_VERSION_NOT_SUPPORTED",
+     u"The workbook is in the format of Excel 5.0/95 (BIFF5) or older, which is not read (Excel 97 and later are)."},
 };
+constexpr Korv::CError oldWorkbook{u"ERR_QLX_XLS_OLD_VERSION_NOT_SUPPORTED"};
 
 // The extension and the fill pattern weights are constant tables, built by the compiler.
 const Korv::CStaticInitializer steps[] = {
@@ -45,7 +48,7 @@ const Quillex::CMetadataFilterEntry metadataFilters[] = {
 // A workbook of the versions before 97 has a "Book" stream and is refused.
 const Quillex::CCompoundStreamRow streams[] = {
     {3, u"Workbook", Quillex::xlsFilterName},
-    {4, u"Book", nullptr, &Quillex::ERR_QLX_MSOFFICE_UNSUPPORTED_VERSION},
+    {4, u"Book", nullptr, &oldWorkbook},
 };
 const Quillex::CDetectionRows detection{.compoundStreams = streams};
 } // namespace

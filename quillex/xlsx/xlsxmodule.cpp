@@ -10,6 +10,8 @@
 
 #include <iterator>
 
+#include <quillex/errors.h>
+
 namespace OXml
 {
 namespace
@@ -43,7 +45,8 @@ const Quillex::CContentTypeRow contentTypes[] = {
      Quillex::xlsxFilterName},
 };
 // SpreadsheetML 2003, which is refused by its own error.
-const char16_t* const refusedNamespaces[] = {u"urn:schemas-microsoft-com:office:spreadsheet"};
+const Quillex::CRefusedNamespaceRow refusedNamespaces[] = {
+    {u"urn:schemas-microsoft-com:office:spreadsheet", &Quillex::ERR_QLX_XML_OFFICE_2003_UNSUPPORTED}};
 const Quillex::CDetectionRows detection{.contentTypes = contentTypes,
                                         .refusedXmlNamespaces = refusedNamespaces};
 } // namespace

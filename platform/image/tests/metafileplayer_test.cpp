@@ -63,7 +63,8 @@ TEST(MetafilePlayer, RefusesWhatItCannotPlayAndLeavesTheBitmap)
     ASSERT_GT(wmf.size(), 60u);
     auto hostile = [&](size_t offset, std::vector<std::uint8_t> patch) {
         auto bytes = wmf;
-        std::memcpy(bytes.data() + offset, patch.data(), patch.size());
+        for (size_t i = 0; i < patch.size(); ++i)
+            bytes.at(offset + i) = patch[i];
         return bytes;
     };
     const size_t firstRecord = 22 + 18;

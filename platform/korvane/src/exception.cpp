@@ -169,6 +169,8 @@ CUnicodeString CFileException::GetMessageText() const
     int k = static_cast<int>(m_kind);
     CUnicodeString params[3] = {m_fileName, Korv::UnicodeStr(static_cast<long long>(m_code)), {}};
     CUnicodeString id = k >= 0 && k < 16 ? ids[k] : u"ERR_FILE_GENERIC";
+    if (m_ofFolder && m_kind == fileNotFound)
+        id = u"ERR_FOLDER_NOT_FOUND";
     return Substitute(Korv::GetMessageText(id), params);
 }
 

@@ -175,10 +175,10 @@ CChecked Check(const CUnicodeString& target)
     {
         if (errno != ENOENT && errno != ENOTDIR)
             ThrowErrno(errno, folder);
-        ThrowFileException(CFileException::fileNotFound, CUnicodeString::FromUtf8(folder), errno);
+        throw CFileException(CFileException::fileNotFound, CUnicodeString::FromUtf8(folder), errno, true);
     }
     if (!S_ISDIR(st.st_mode))
-        ThrowFileException(CFileException::fileNotFound, CUnicodeString::FromUtf8(folder), ENOTDIR);
+        throw CFileException(CFileException::fileNotFound, CUnicodeString::FromUtf8(folder), ENOTDIR, true);
     if (::access(folder.c_str(), W_OK | X_OK) != 0)
         ThrowErrno(errno, folder);
     return checked;

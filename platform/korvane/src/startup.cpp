@@ -24,6 +24,7 @@ const CMessageText baseTexts[] = {
     {u"ERR_FILE_NONE", u"No error occurred with the file \"%1\"."},
     {u"ERR_FILE_GENERIC", u"The file \"%1\" could not be accessed (error %2)."},
     {u"ERR_FILE_NOT_FOUND", u"The file \"%1\" was not found."},
+    {u"ERR_FOLDER_NOT_FOUND", u"The folder \"%1\" was not found."},
     {u"ERR_FILE_BAD_PATH", u"The path \"%1\" is not valid."},
     {u"ERR_FILE_TOO_MANY_OPEN", u"Too many files are open to open \"%1\"."},
     {u"ERR_FILE_ACCESS_DENIED", u"Access to the file \"%1\" was denied."},

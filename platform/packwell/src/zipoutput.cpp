@@ -2,6 +2,7 @@
 // no temporary file of its own, and with the caller's progress and cancel while it writes.
 #include "zipsupport.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <exception>
 #include <fcntl.h>
@@ -135,9 +136,43 @@ zip_int64_t Callback(void* state, void* data, zip_uint64_t length, zip_source_cm
     }
 }
 
+// libzip gives each surviving entry an equal share of its fraction and moves through the share as
+// the entry's data is written; one large part among small ones would hold the progress still for
+// most of the run, so the fraction is turned into the share of the bytes written.
+double ByBytes(const std::vector<double>& bytesBefore, double fraction)
+{
+    const size_t entries = bytesBefore.size() - 1;
+    const double total = bytesBefore.back();
+    if (entries == 0 || total <= 0)
+        return fraction;
+    const double at = std::clamp(fraction, 0.0, 1.0) * static_cast<double>(entries);
+    const size_t entry = std::min(static_cast<size_t>(at), entries - 1);
+    const double within = std::min(at - static_cast<double>(entry), 1.0);
+    return (bytesBefore[entry] + within * (bytesBefore[entry + 1] - bytesBefore[entry])) / total;
+}
+
+// What each entry that survives the close will write: its data's size (a changed entry's new data,
+// an unchanged one's as it stands).
+std::vector<double> BytesBefore(zip_t* zip)
+{
+    std::vector<double> before{0};
+    const zip_int64_t count = zip_get_num_entries(zip, 0);
+    for (zip_int64_t i = 0; i < count; ++i)
+    {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(zip, static_cast<zip_uint64_t>(i), 0, &st) != 0)
+            continue; // deleted
+        const double size = (st.valid & ZIP_STAT_SIZE) ? static_cast<double>(st.size) : 0;
+        before.push_back(before.back() + size);
+    }
+    return before;
+}
+
 void OnProgress(zip_t*, double fraction, void* state)
 {
-    static_cast<CZipOutput*>(state)->fraction = fraction;
+    CZipOutput& out = *static_cast<CZipOutput*>(state);
+    out.fraction = out.bytesBefore.empty() ? fraction : ByBytes(out.bytesBefore, fraction);
 }
 
 // No exception may cross libzip: the caller's is kept and raised once zip_close has returned.
@@ -202,6 +237,7 @@ void CloseOutput(zip_t*& zip, CZipOutput& out, const CZipProgress& progress, con
     if (progress)
     {
         out.progress = &progress;
+        out.bytesBefore = BytesBefore(zip);
         if (zip_register_progress_callback_with_state(zip, 0.001, &OnProgress, nullptr, &out) != 0 ||
             zip_register_cancel_callback_with_state(zip, &OnCancelCheck, nullptr, &out) != 0)
             RaiseZipError(zip_get_error(zip), path);

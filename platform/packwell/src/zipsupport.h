@@ -7,6 +7,7 @@
 #include <korv/exportfile.h>
 
 #include <exception>
+#include <vector>
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -34,6 +35,9 @@ struct CZipOutput
     bool removed = false; // libzip asked to remove an archive left without entries
     const CZipProgress* progress = nullptr;
     double fraction = 0;
+    // The bytes written before each surviving entry, in the order libzip writes them, and their
+    // sum after the last: libzip's fraction counts entries, the progress counts bytes.
+    std::vector<double> bytesBefore;
     std::exception_ptr failure; // what the progress callback raised
 };
 

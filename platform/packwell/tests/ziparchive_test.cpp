@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <set>
@@ -513,6 +514,36 @@ TEST(ZipArchive, WritingReportsProgressAndStopsOnCancel)
         EXPECT_EQ(ReadFile(target), "old");
         EXPECT_EQ(ListTree(dir.Path()), written);
     }
+}
+
+// One large entry among many small ones: the progress follows the bytes written, so no value
+// holds for most of the run (counting entries, the large one would be one step of sixty).
+TEST(ZipArchive, ProgressFollowsTheBytesWritten)
+{
+    CTempDir dir;
+    const std::string target = dir / "out.zip";
+    CZipArchive zip;
+    zip.Create(U(target));
+    zip.AddData(u"large.xml", Korv::CString(NoiseBytes(6000000, 3)));
+    for (int i = 0; i < 60; ++i)
+        zip.AddData(U("small" + std::to_string(i) + ".xml"), Korv::CString(NoiseBytes(200, static_cast<unsigned>(i))));
+    using Clock = std::chrono::steady_clock;
+    std::vector<std::pair<Clock::time_point, int>> seen;
+    const Clock::time_point start = Clock::now();
+    zip.Close([&](int percent) {
+        seen.emplace_back(Clock::now(), percent);
+        return true;
+    });
+    const Clock::time_point end = Clock::now();
+    ASSERT_FALSE(seen.empty());
+    Clock::duration longest{}, held{};
+    for (size_t i = 0; i < seen.size(); ++i)
+    {
+        const Clock::time_point from = i ? seen[i - 1].first : start;
+        held = i && seen[i].second == seen[i - 1].second ? held + (seen[i].first - from) : seen[i].first - from;
+        longest = std::max(longest, held);
+    }
+    EXPECT_LT(longest, (end - start) / 5) << seen.size() << " reports";
 }
 
 // The archive written is an export target: what the target is decides where the bytes go.

@@ -158,7 +158,7 @@ TEST(DocImporter, SampleStructures)
     EXPECT_TRUE(Quillex::HasMarkAttribute(&d, Quillex::facingPagesAttributeName));
 
     // The kept source and the properties.
-    auto* source = dynamic_cast<Quillex::CCompoundFileStorage*>(d.GetAttribute(Doc::fileStorageClassName));
+    auto* source = dynamic_cast<Quillex::CCompoundFileStorage*>(d.GetAttribute(Quillex::compoundFileStorageClassName));
     ASSERT_TRUE(source && source->HasImage());
     const Ole::CCompoundReader kept = source->Open();
     EXPECT_FALSE(kept.Root().HasStream(u"WordDocument"));
@@ -262,7 +262,7 @@ TEST(DocImporter, KeptSourceIsTheSourceLessItsTextStreams)
     {
         SCOPED_TRACE(name);
         const auto document = ImportFixture(name);
-        auto* source = dynamic_cast<Quillex::CCompoundFileStorage*>(document->GetAttribute(Doc::fileStorageClassName));
+        auto* source = dynamic_cast<Quillex::CCompoundFileStorage*>(document->GetAttribute(Quillex::compoundFileStorageClassName));
         ASSERT_TRUE(source);
         const CUnicodeString kept = folder.Write(u"kept.cfb", source->GetImage());
         const std::string command = "/usr/bin/python3 '" + script + "' '" + FixturePath(name) + "' '" + kept.ToUtf8() + "'";

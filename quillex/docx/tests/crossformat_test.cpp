@@ -1,6 +1,7 @@
 // Documents of the other Word-family formats written as DOCX: their notes, comments, headers,
 // footers, properties and list labels arrive as the DOCX importer reads them back, and what a
 // kept package must not pass on stays out of the output.
+#include "docx/docxpackage.h"
 #include "exportertestsupport.h"
 #include "importtestsupport.h"
 #include "storiestestsupport.h"
@@ -282,7 +283,7 @@ TEST(DocxCrossFormat, HostileKeptPartsStayOut)
     auto document = FrameworkTests::NewDocument();
     document->GetBody()->RemoveAllChildren();
     DocxTests::AppendParagraph(*document, *document->GetBody(), u"text");
-    document->SetAttribute(u"ZVK.Qlx.Docx.Package", Korv::CPtr<Quillex::CFileStorage>(new Quillex::CFileStorage(kept)).Get());
+    document->SetAttribute(OXml::docxPackageAttributeName, Korv::CPtr<Quillex::CFileStorage>(new Quillex::CFileStorage(kept)).Get());
     Korv::CPtr<Quillex::CMetadataInfo> info(new Quillex::CMetadataInfo);
     info->SetValue(u"title", u"Clean title");
     document->SetAttribute(u"ZVK.Qlx.MetadataInfo", info.Get());

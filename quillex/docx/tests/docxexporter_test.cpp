@@ -277,7 +277,7 @@ Korv::CPtr<Text::ITextDocument> DocumentWithHeader(const CUnicodeString& keptPac
 {
     auto document = DocumentOf({u"main"});
     Korv::CPtr<Quillex::CFileStorage> storage(new Quillex::CFileStorage(keptPackage));
-    document->SetAttribute(u"ZVK.Qlx.Docx.Package", storage.Get());
+    document->SetAttribute(OXml::docxPackageAttributeName, storage.Get());
     Text::IAuxBody* header = document->GetBody()->CreateAuxBody();
     OXml::SetIntAttribute(5, header, u"ZVK.Qlx.Docx.StoryType");
     OXml::SetStringAttribute(header, u"ZVK.Qlx.Docx.HeaderOrFooterRelationshipId", id);

@@ -65,7 +65,7 @@ TEST(DocxImport, MainStoryLiesInASectionBlockWithTheKeptPackageAndProperties)
     EXPECT_EQ(body->GetFirstChild(), body->GetLastChild());
     EXPECT_EQ(dynamic_cast<Text::IParagraph*>(body->GetFirstChild()), nullptr);
     EXPECT_NE(body->GetStyleCollection()->FindStyle(u"Big"), nullptr);
-    EXPECT_NE(document->GetAttribute(u"ZVK.Qlx.Docx.Package"), nullptr);
+    EXPECT_NE(document->GetAttribute(OXml::docxPackageAttributeName), nullptr);
     EXPECT_NE(document->GetAttribute(u"ZVK.Qlx.MetadataInfo"), nullptr);
 }
 
@@ -124,7 +124,7 @@ TEST(DocxImport, CancelLeavesAnEmptyDocumentAndRaisesTheUserException)
     EXPECT_THROW(filter->Import(document.Get(), FrameworkTests::Fixture("docx/sample.docx"), &progress, nullptr),
                  Korv::CUserException);
     EXPECT_EQ(document->GetBody()->GetFirstChild(), nullptr);
-    EXPECT_EQ(document->GetAttribute(u"ZVK.Qlx.Docx.Package"), nullptr);
+    EXPECT_EQ(document->GetAttribute(OXml::docxPackageAttributeName), nullptr);
 }
 
 TEST(DocxFilters, DetectTheirOwnFormOnly)

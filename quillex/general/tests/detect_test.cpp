@@ -183,7 +183,9 @@ TEST(Detection, CompoundFilesByTheirStreams)
         EXPECT_EQ(none.name, u"");
         EXPECT_EQ(none.filter, nullptr);
     }
-    ExpectCheck([&] { detector.Detect(make(u"excel5.xls", {u"Book"})); }, Quillex::ERR_QLX_MSOFFICE_UNSUPPORTED_VERSION);
+    // A workbook of Excel 5.0/95 is refused in words of its own.
+    ExpectCheck([&] { detector.Detect(make(u"excel5.xls", {u"Book"})); },
+                Korv::CError{u"ERR_QLX_XLS_OLD_VERSION_NOT_SUPPORTED"});
     // What Office writes for a password-protected Office Open XML document: encrypted, whatever the
     // name and whatever other stream the container holds.
     for (const char16_t* name : {u"secret.docx", u"secret.doc", u"secret.pptx", u"secret.bin"})
@@ -192,6 +194,12 @@ TEST(Detection, CompoundFilesByTheirStreams)
     ExpectCheck([&] { detector.Detect(make(u"secret.xlsx", {u"EncryptedPackage", u"Book"})); },
                 Quillex::ERR_QLX_ENCRYPTION_NOT_SUPPORTED);
     ExpectCheck([&] { detector.Detect(make(u"secret2.doc", {u"EncryptionInfo", u"EncryptedPackage", u"WordDocument"})); },
+                Quillex::ERR_QLX_ENCRYPTION_NOT_SUPPORTED);
+    // Either stream of an encrypted package says so alone, and an encrypted presentation's summary.
+    for (const char16_t* stream : {u"EncryptionInfo", u"EncryptedPackage"})
+        ExpectCheck([&] { detector.Detect(make(u"secret3.xlsx", {stream, u"Workbook"})); },
+                    Quillex::ERR_QLX_ENCRYPTION_NOT_SUPPORTED);
+    ExpectCheck([&] { detector.Detect(make(u"secret.ppt", {u"EncryptedSummary", u"PowerPoint Document"})); },
                 Quillex::ERR_QLX_ENCRYPTION_NOT_SUPPORTED);
 }
 

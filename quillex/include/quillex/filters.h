@@ -41,6 +41,9 @@ public:
                         IProgressCallback* progress, Korv::IObject* parameters) = 0;
     virtual void Export(Text::ITextDocument* document, const Korv::CUnicodeString& path,
                         IProgressCallback* progress, Korv::IObject* parameters) = 0;
+    // Whether Export writes one text file (RTF, HTML, plain text, a single-file XML form), which a
+    // host may pass on as text; binary and package writers answer false.
+    virtual bool WritesText() const { return false; }
 };
 
 // The second interface of the filters that convert clipboard content held in an open file.

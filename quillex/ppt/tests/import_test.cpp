@@ -167,7 +167,8 @@ TEST(PptImport, SampleKeepsItsStructureFormatsAndRecords)
     EXPECT_EQ(BlockText(second.back()), "Fontwork\n");
 
     // What export needs is kept, and the properties are read.
-    for (const char16_t* name : {Ppt::Attr::edit, Ppt::Attr::user, Ppt::Attr::persistDirectory, Ppt::Attr::file})
+    for (const char16_t* name : {Ppt::Attr::edit, Ppt::Attr::user, Ppt::Attr::persistDirectory,
+                                   Quillex::compoundFileStorageClassName})
         EXPECT_NE(document->GetAttribute(name), nullptr) << CUnicodeString(name).ToUtf8();
     auto* metadata = dynamic_cast<Quillex::IMetadataInfo*>(document->GetAttribute(Quillex::metadataInfoClassName));
     ASSERT_NE(metadata, nullptr);

@@ -157,14 +157,16 @@ public:
         endOfFile = 14,
         alreadyExists = 15,
     };
-    CFileException(TType kind, CUnicodeString fileName, long code = 0)
-        : m_kind(kind), m_fileName(std::move(fileName)), m_code(code)
+    // ofFolder: the name is a folder's (a missing folder of a path is called a folder).
+    CFileException(TType kind, CUnicodeString fileName, long code = 0, bool ofFolder = false)
+        : m_kind(kind), m_fileName(std::move(fileName)), m_code(code), m_ofFolder(ofFolder)
     {
     }
     CUnicodeString GetMessageText() const override;
     TType Kind() const { return m_kind; }
     const CUnicodeString& FileName() const { return m_fileName; }
     long Code() const { return m_code; } // errno, 0 when none
+    bool OfFolder() const { return m_ofFolder; }
     // The kind that an errno value stands for.
     static TType KindFromErrno(int err);
 
@@ -172,6 +174,7 @@ private:
     TType m_kind;
     CUnicodeString m_fileName;
     long m_code;
+    bool m_ofFolder;
 };
 
 class KORV_API CCOMException : public CException
