@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_set>
 
 namespace Text
 {
@@ -38,7 +39,7 @@ struct COdfExportContext
     int kind;
     Korv::CPtr<Text::ITextDocument> document;
     std::map<int, Korv::CPtr<Text::IBlock>> auxBodies;
-    std::set<Korv::IObject*> written;
+    std::unordered_set<Korv::IObject*> written;
     COdfPackage* package; // where new pictures go
     // Numbers the pictures of this export: "Pictures/" + hexadecimal + extension.
     unsigned pictureCounter = 0;
