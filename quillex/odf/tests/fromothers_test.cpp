@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -174,4 +175,65 @@ TEST_P(FromOthers, NotesCommentsPagePartsAndPropertiesReachTheOdt)
 
 INSTANTIATE_TEST_SUITE_P(Sources, FromOthers, ::testing::ValuesIn(sourceCases),
                          [](const ::testing::TestParamInfo<CSourceCase>& info) { return std::string(info.param.name); });
+
+// The texts of the headings of a content part or a flat document, in order.
+std::vector<std::string> Headings(const std::string& xml)
+{
+    std::vector<std::string> headings;
+    const std::regex tag("<[^>]*>");
+    for (size_t at = xml.find("<text:h "); at != std::string::npos; at = xml.find("<text:h ", at + 1))
+    {
+        const size_t text = xml.find('>', at) + 1;
+        headings.push_back(std::regex_replace(xml.substr(text, xml.find("</text:h>", text) - text), tag, ""));
+    }
+    return headings;
+}
+
+// A paragraph of a heading style is a heading of that style's level, outside any list when the
+// source shows no number for it; LibreOffice counts as many as the source has.
+TEST(OdfFromOthers, HeadingsStayHeadings)
+{
+    const char* const rtf =
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}{\\stylesheet{\\s0 Normal;}"
+        "{\\s1\\outlinelevel0 heading 1;}{\\s2\\sbasedon1\\outlinelevel1 heading 2;}{\\s3\\sbasedon2 Chapter;}}"
+        "\\pard\\s1 Top\\par\\pard\\s0 Body\\par\\pard\\s2 Below\\par\\pard\\s3 Based\\par\\pard Heading 1\\par}";
+    struct
+    {
+        const char* fixture; // null: the RTF above
+        const char16_t* filter;
+        std::vector<std::string> headings;
+        std::vector<std::string> levels; // of text:outline-level, in order
+    } const cases[] = {
+        {"docx/headings.docx", u"WordDocXFilter", {"Alpha", "Beta", "Gamma"}, {"1", "2", "3"}},
+        {"doc/headings.doc", u"WordDocFilter", {"Alpha", "Beta", "Gamma"}, {"1", "2", "3"}},
+        // A style based on a heading style is a heading of its level; text that reads like a
+        // style name is none.
+        {nullptr, u"RtfFilter", {"Top", "Below", "Based"}, {"1", "2", "2"}},
+    };
+    const bool office = HasTool("soffice");
+    if (!office)
+        std::cout << "soffice is not installed: LibreOffice's headings are not counted\n";
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.fixture ? c.fixture : "rtf");
+        const CTempFolder folder;
+        const auto source = Import(*Filter(c.filter), c.fixture ? FrameworkTests::Fixture(c.fixture)
+                                                                : folder.Write(u"in.rtf", Korv::CString(rtf)));
+        const CUnicodeString odt = folder.File(u"out.odt");
+        Filter(u"OdtFilter")->Export(source.Get(), odt, nullptr, nullptr);
+        const std::string content = EntryData(ReadZip(odt), "content.xml");
+        EXPECT_EQ(Headings(content), c.headings) << content;
+        std::vector<std::string> levels;
+        const std::regex level("<text:h [^>]*text:outline-level=\"([0-9])\"");
+        for (auto it = std::sregex_iterator(content.begin(), content.end(), level); it != std::sregex_iterator(); ++it)
+            levels.push_back((*it)[1]);
+        EXPECT_EQ(levels, c.levels);
+        // No number is shown: the headings stand outside lists.
+        EXPECT_EQ(content.find("<text:list-item><text:h"), std::string::npos) << content;
+        if (office)
+        {
+            EXPECT_EQ(Headings(CPeer().Convert(odt, "fodt")), c.headings);
+        }
+    }
+}
 } // namespace
