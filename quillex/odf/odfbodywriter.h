@@ -9,6 +9,7 @@
 #include <korv/string.h>
 
 #include <memory>
+#include <vector>
 
 namespace Text
 {
@@ -29,9 +30,11 @@ public:
     // A master page's body: its kept element with its headers and footers first, in the order
     // they are listed (header before footer, as readers expect).
     std::unique_ptr<IExportItem> BuildMasterPage(Text::IBlock* body);
-    // The master page "Standard" of the page layout named, holding the headers and footers that
-    // another importer left; null when there are none.
-    std::unique_ptr<IExportItem> BuildForeignMasterPage(const Korv::CUnicodeString& pageLayout);
+    // The master pages of the page layout named for the headers and footers that another
+    // importer left, one for each section that has its own: "Standard" for the first, and a page
+    // that the first paragraph of each later section names (the context's master page starts).
+    // None when there are none.
+    std::vector<std::unique_ptr<IExportItem>> BuildForeignMasterPages(const Korv::CUnicodeString& pageLayout);
 
 private:
     std::unique_ptr<IExportItem> BuildTree(Text::IBlock* body, int flags);

@@ -48,5 +48,8 @@ struct COdfExportContext
     std::unique_ptr<COdfForeignStories> foreign;
     // The counts of the lists written anew; each body's lists count on their own.
     std::unique_ptr<COdfListNumbering> lists;
+    // The paragraphs that begin a section of another importer with headers and footers of its
+    // own, and the master page made for them.
+    std::map<const Text::IBlock*, Korv::CUnicodeString> masterPageStarts;
 };
 } // namespace Odf

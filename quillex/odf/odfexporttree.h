@@ -352,8 +352,8 @@ class CNamedExportItem : public CContainerExportItem
 {
 public:
     using CAttributeValues = std::vector<std::pair<Korv::CUnicodeString, Korv::CUnicodeString>>;
-    CNamedExportItem(const char16_t* name, CAttributeValues attributes = {})
-        : m_name(name), m_attributes(std::move(attributes))
+    CNamedExportItem(Korv::CUnicodeString name, CAttributeValues attributes = {})
+        : m_name(std::move(name)), m_attributes(std::move(attributes))
     {
     }
 

@@ -207,6 +207,8 @@ IExportItem* COdfExportTreeBuilder::CreateItem(Text::IBlock* block)
             item->styleName = m_styles.GetParagraphStyleName(paragraph);
         if (!data && m_context.kind == 0)
             item->outlineLevel = Quillex::GetOutlineLevel(paragraph);
+        if (const auto start = m_context.masterPageStarts.find(paragraph); start != m_context.masterPageStarts.end())
+            item->styleName = m_styles.GetMasterPageStyleName(item->styleName, start->second);
         return item;
     }
     if (!data)

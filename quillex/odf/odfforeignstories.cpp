@@ -84,29 +84,49 @@ void COdfForeignStories::GetCommentProperties(Text::IAuxBody* body, CUnicodeStri
     m_finder.GetCommentProperties(body, author, date);
 }
 
-COdfForeignStories::CHeaderFooterSlots COdfForeignStories::FindHeadersFooters() const
+namespace
 {
-    CHeaderFooterSlots slots{};
-    auto collect = [&](Text::IBlock* holder) {
-        bool found = false;
-        for (int i = 0; i < holder->GetAuxBodyCount(); ++i)
-        {
-            Text::IAuxBody* aux = holder->GetAuxBody(i);
-            if (!aux || !aux->GetFirstChild() || aux->GetAttribute(auxIdAttributeName))
-                continue;
-            const int slot = Quillex::GetWordHeaderFooterSlot(aux);
-            if (slot < 0 || slot >= static_cast<int>(slots.size()) || slots[static_cast<size_t>(slot)])
-                continue;
-            slots[static_cast<size_t>(slot)] = aux;
-            found = true;
-        }
-        return found;
-    };
+// The header and footer bodies that hang at the block, by slot; false when it has none.
+bool CollectHeadersFooters(Text::IBlock* holder, COdfForeignStories::CHeaderFooterSlots& slots)
+{
+    bool found = false;
+    for (int i = 0; i < holder->GetAuxBodyCount(); ++i)
+    {
+        Text::IAuxBody* aux = holder->GetAuxBody(i);
+        if (!aux || !aux->GetFirstChild() || aux->GetAttribute(auxIdAttributeName))
+            continue;
+        const int slot = Quillex::GetWordHeaderFooterSlot(aux);
+        if (slot < 0 || slot >= static_cast<int>(slots.size()) || slots[static_cast<size_t>(slot)])
+            continue;
+        slots[static_cast<size_t>(slot)] = aux;
+        found = true;
+    }
+    return found;
+}
+} // namespace
+
+std::vector<COdfForeignStories::CSectionHeaders> COdfForeignStories::FindSectionHeadersFooters() const
+{
+    std::vector<CSectionHeaders> sections;
     Text::IBody* body = m_document->GetBody();
     for (Text::IBlock* section = body->GetFirstChild(); section; section = section->GetNext())
-        if (collect(section))
-            return slots;
-    collect(body);
-    return slots;
+    {
+        CSectionHeaders found{section, {}};
+        if (CollectHeadersFooters(section, found.slots))
+            sections.push_back(found);
+    }
+    if (sections.empty())
+    {
+        CSectionHeaders whole;
+        if (CollectHeadersFooters(body, whole.slots))
+            sections.push_back(whole);
+    }
+    return sections;
+}
+
+COdfForeignStories::CHeaderFooterSlots COdfForeignStories::FindHeadersFooters() const
+{
+    const std::vector<CSectionHeaders> sections = FindSectionHeadersFooters();
+    return sections.empty() ? CHeaderFooterSlots{} : sections.front().slots;
 }
 } // namespace Odf

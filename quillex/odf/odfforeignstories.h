@@ -11,6 +11,7 @@
 
 #include <array>
 #include <set>
+#include <vector>
 
 namespace Text
 {
@@ -60,6 +61,14 @@ public:
     // that has any (or of the whole document); null where there is none.
     using CHeaderFooterSlots = std::array<Text::IAuxBody*, 6>;
     CHeaderFooterSlots FindHeadersFooters() const;
+    // Every section's headers and footers, in document order, for the sections that have any;
+    // the whole document's (section null) when no section has.
+    struct CSectionHeaders
+    {
+        Text::IBlock* section = nullptr;
+        CHeaderFooterSlots slots{};
+    };
+    std::vector<CSectionHeaders> FindSectionHeadersFooters() const;
 
 private:
     Korv::CPtr<Text::ITextDocument> m_document;

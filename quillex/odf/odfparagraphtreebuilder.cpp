@@ -11,6 +11,8 @@
 #include "odf/odfnamespaces.h"
 #include "odf/odfpackage.h"
 #include "odf/odfstylesexporter.h"
+#include "odf/odfwordfields.h"
+#include "word/wordstorages.h"
 
 #include <text/attributedrange.h>
 #include <text/attributeobjects.h>
@@ -119,6 +121,7 @@ void COdfParagraphTreeBuilder::BuildParagraph(Text::IParagraph* paragraph, CPara
     BeginPlacement(item, paragraph->GetLength());
     AddHyperlinks();
     AddElementData();
+    AddForeignFields();
     AddMarks();
     AddBookmarks();
     AddPictures();
@@ -321,6 +324,35 @@ void COdfParagraphTreeBuilder::AddElementData()
             KORV_INTERNAL_ERROR();
         const CRange at = GetOffsets(ranges[i].Get());
         InsertItem(item, at.first, at.second);
+    }
+}
+
+void COdfParagraphTreeBuilder::AddForeignFields()
+{
+    Text::CObjectValues values;
+    Text::CTextRanges ranges;
+    m_copy->GetObjectAttributeRuns(Quillex::rangedAttributeName, values, ranges);
+    CheckRuns(values, ranges);
+    for (int i = 0; i < values.GetSize(); ++i)
+    {
+        auto* source = dynamic_cast<Quillex::CFieldStorage*>(values[i].Get());
+        Text::ITextRange* run = ranges[i].Get();
+        if (!source || !run || !run->GetStart() || !run->GetEnd())
+            continue;
+        // A field whose result reaches over paragraphs (an index, a table of contents) stays text.
+        Korv::CPtr<Text::ITextRange> whole =
+            m_context.document->FindObjectRun(Quillex::rangedAttributeName, source, run->GetStart(), 0);
+        if (!whole || !whole->GetStart() || !whole->GetEnd() ||
+            whole->GetStart()->GetParagraph() != m_paragraph.Get() || !EndsHere(whole.Get()))
+            continue;
+        COdfField field;
+        if (!MapWordField(source->code, field))
+            continue;
+        if (!field.dataStyleElement.IsEmpty())
+            field.attributes.emplace_back(u"style:data-style-name",
+                                          m_styles.GetDataStyleName(field.dataStyleElement, field.dataStyleChildren));
+        const CRange at = GetOffsets(whole.Get());
+        InsertItem(new CNamedExportItem(field.element, std::move(field.attributes)), at.first, at.second);
     }
 }
 

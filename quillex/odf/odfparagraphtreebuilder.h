@@ -69,6 +69,9 @@ private:
     bool BuildPlainParagraph(CParagraphExportItem* item);
     void AddHyperlinks();
     void AddElementData();
+    // The page numbers, dates, properties and references that another importer kept as field
+    // codes over their result text, as OpenDocument fields holding that text.
+    void AddForeignFields();
     void AddMarks();
     void AddBookmarks();
     void AddPictures();

@@ -18,6 +18,7 @@
 
 #include <korv/exception.h>
 
+#include <algorithm>
 #include <set>
 
 namespace Odf
@@ -206,6 +207,7 @@ CUnicodeString CStyleTable::FindEquivalent(const CStyleEntry& entry) const
     Text::IStyleTools* tools = Quillex::GetStyleTools();
     for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it)
         if (it->family == entry.family && it->kept == entry.kept && it->parentName == entry.parentName &&
+            it->masterPageName == entry.masterPageName &&
             tools->IsEqualBlockFormat(it->blockFormat, entry.blockFormat) &&
             tools->IsEqualCharFormat(it->charFormat, entry.charFormat))
             return it->name;
@@ -445,6 +447,32 @@ CUnicodeString COdfStylesExporter::GetParagraphStyleName(Text::IBlock* paragraph
     return GetAutomaticStyleName(familyParagraph, paragraph->GetStyle(), charFormat, blockFormat);
 }
 
+CUnicodeString COdfStylesExporter::GetMasterPageStyleName(const CUnicodeString& paragraphStyle,
+                                                          const CUnicodeString& masterPage)
+{
+    if (m_place != placeContentAutomatic && m_place != placeStylesAutomatic)
+        KORV_INTERNAL_ERROR();
+    CStyleTable& target = m_tables[m_place];
+    CStyleEntry entry;
+    entry.family = familyParagraph;
+    const auto& entries = target.Entries();
+    const auto automatic = std::find_if(entries.begin(), entries.end(), [&](const CStyleEntry& e) {
+        return e.family == familyParagraph && e.name == paragraphStyle;
+    });
+    if (automatic != entries.end())
+        entry = *automatic;
+    else
+        entry.parentName = paragraphStyle; // a common style, or none
+    entry.name.Empty();
+    entry.masterPageName = masterPage;
+    const CUnicodeString found = target.FindEquivalent(entry);
+    if (!found.IsEmpty())
+        return found;
+    entry.name = MakeAutomaticName(familyParagraph);
+    target.Add(entry);
+    return entry.name;
+}
+
 CUnicodeString COdfStylesExporter::GetCellStyleName(Text::IBlock* cell, bool withFirstParagraph)
 {
     Text::CBlockFormat blockFormat;
@@ -552,6 +580,26 @@ CUnicodeString COdfStylesExporter::GetColumnStyleName(const Text::measure& width
     return remembered;
 }
 
+namespace
+{
+constexpr const char16_t* numberNamespaceUri = u"urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0";
+constexpr const char16_t* styleNamespaceUri = u"urn:oasis:names:tc:opendocument:xmlns:style:1.0";
+} // namespace
+
+CUnicodeString COdfStylesExporter::GetDataStyleName(const CUnicodeString& element, const CUnicodeString& children)
+{
+    CUnicodeString& remembered = m_dataStyleNames[{m_place, element.Std(), children.Std()}];
+    if (remembered.IsEmpty())
+    {
+        // Data styles of a source of another format: no kept style has a name of this form.
+        remembered = u"QDS" + Decimal(static_cast<int>(m_dataStyleNames.size()));
+        m_records[m_place].KeptStyleXml.Add(u"<" + element + u" xmlns:number=\"" + numberNamespaceUri +
+                                            u"\" xmlns:style=\"" + styleNamespaceUri + u"\" style:name=\"" +
+                                            remembered + u"\">" + children + u"</" + element + u">");
+    }
+    return remembered;
+}
+
 void COdfStylesExporter::WriteFontFaceDecls(CXMLWriter& writer)
 {
     if (m_kept && !m_kept->FontFaceDeclsXml.IsEmpty())
@@ -583,6 +631,8 @@ void COdfStylesExporter::WriteTable(CXMLWriter& writer, const CStyleTable& table
             element.SetAttribute(u"style:parent-style-name", entry.parentName);
         if (!entry.nextName.IsEmpty())
             element.SetAttribute(u"style:next-style-name", entry.nextName);
+        if (!entry.masterPageName.IsEmpty())
+            element.SetAttribute(u"style:master-page-name", entry.masterPageName);
         WriteStyleProperties(entry, element);
         writer.WriteElement(element);
     }
@@ -683,11 +733,10 @@ void COdfStylesExporter::BuildMasterPages(COdfBodyWriter& bodies, const COdfExpo
         for (int id : m_kept->MasterPageAuxIds)
             m_masterPages.push_back(bodies.BuildMasterPage(context.GetAuxBody(id)));
     if (m_masterPages.empty())
-        if (std::unique_ptr<IExportItem> page = bodies.BuildForeignMasterPage(foreignPageLayoutName))
-        {
-            m_masterPages.push_back(std::move(page));
-            m_foreignPageLayout = true;
-        }
+    {
+        m_masterPages = bodies.BuildForeignMasterPages(foreignPageLayoutName);
+        m_foreignPageLayout = !m_masterPages.empty();
+    }
     m_place = placeContentAutomatic;
 }
 

@@ -236,4 +236,98 @@ TEST(OdfFromOthers, HeadingsStayHeadings)
         }
     }
 }
+// Fields of a Word-family source become OpenDocument fields holding their text; a date picture
+// becomes a data style; a code without a field of its own leaves its text.
+TEST(OdfFromOthers, FieldsBecomeOdfFieldsWithTheirText)
+{
+    struct
+    {
+        const char* code; // as RTF writes it
+        const char* result;
+        std::vector<std::string> written; // in content.xml; empty: no field element
+    } const cases[] = {
+        {"PAGE", "3", {"<text:page-number text:select-page=\"current\">3</text:page-number>"}},
+        {"NUMPAGES \\\\* MERGEFORMAT", "9", {"<text:page-count>9</text:page-count>"}},
+        {"TITLE", "Reach title", {"<text:title>Reach title</text:title>"}},
+        {"AUTHOR", "Ann", {"<text:initial-creator>Ann</text:initial-creator>"}},
+        {"DATE \\\\@ \"d MMMM yyyy\"", "4 March 2024",
+         {"<text:date text:fixed=\"false\" style:data-style-name=\"QDS1\">4 March 2024</text:date>",
+          "<number:date-style style:name=\"QDS1\"><number:day/><number:text> </number:text>"
+          "<number:month number:style=\"long\" number:textual=\"true\"/><number:text> </number:text>"
+          "<number:year number:style=\"long\"/></number:date-style>"}},
+        {"TIME \\\\@ \"HH:mm\"", "05:06",
+         {"<text:time text:fixed=\"false\" style:data-style-name=\"QDS2\">05:06</text:time>",
+          "<number:time-style style:name=\"QDS2\"><number:hours number:style=\"long\"/><number:text>:</number:text>"
+          "<number:minutes number:style=\"long\"/></number:time-style>"}},
+        {"SEQ Figure \\\\* ARABIC", "2",
+         {"<text:sequence text:name=\"Figure\" text:formula=\"ooow:Figure+1\" style:num-format=\"1\">2</text:sequence>"}},
+        {"REF target \\\\h", "Target text",
+         {"<text:bookmark-ref text:reference-format=\"text\" text:ref-name=\"target\">Target text</text:bookmark-ref>"}},
+        {"STYLEREF \"heading 1\"", "Chapter one",
+         {"<text:chapter text:display=\"name\" text:outline-level=\"1\">Chapter one</text:chapter>"}},
+        {"MERGEFIELD Name", "Kept text", {}},
+    };
+    std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}{\\info{\\title Reach title}}";
+    for (const auto& c : cases)
+        rtf += std::string("\\pard Field {\\field{\\*\\fldinst ") + c.code + "}{\\fldrslt " + c.result + "}}.\\par";
+    rtf += "}";
+    const CTempFolder folder;
+    const auto source = Import(*Filter(u"RtfFilter"), folder.Write(u"in.rtf", Korv::CString(rtf)));
+    const CUnicodeString odt = folder.File(u"out.odt");
+    Filter(u"OdtFilter")->Export(source.Get(), odt, nullptr, nullptr);
+    const std::string content = EntryData(ReadZip(odt), "content.xml");
+    const std::string text = BodyText(*ImportOdt(odt));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.code);
+        for (const std::string& written : c.written)
+            EXPECT_NE(content.find(written), std::string::npos) << content;
+        EXPECT_NE(text.find(std::string("Field ") + c.result + ".\n"), std::string::npos) << text;
+    }
+    EXPECT_EQ(content.find("MERGEFIELD"), std::string::npos);
+    if (!HasTool("soffice"))
+        return;
+    // LibreOffice takes each as its field, showing the text written.
+    const std::string flat = CPeer().Convert(odt, "fodt");
+    for (const char* element : {"<text:page-number", "<text:page-count", "<text:title", "<text:date ", "<text:time ",
+                                "<text:sequence ", "<text:bookmark-ref ", "<text:chapter "})
+        EXPECT_NE(flat.find(element), std::string::npos) << element;
+}
+
+// Each section's own headers and footers get a master page that its first paragraph begins.
+TEST(OdfFromOthers, EverySectionsHeadersGetAMasterPage)
+{
+    const char* const rtf =
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}"
+        "{\\header\\pard First header\\par}{\\footer\\pard First footer\\par}\\pard One\\par\\sect"
+        "\\sectd{\\header\\pard Second header\\par}\\pard Two\\par\\sect"
+        "\\sectd{\\header\\pard Third header\\par}{\\footer\\pard Page {\\field{\\*\\fldinst PAGE}{\\fldrslt 3}}\\par}"
+        "\\pard Three\\par}";
+    const CTempFolder folder;
+    const auto source = Import(*Filter(u"RtfFilter"), folder.Write(u"in.rtf", Korv::CString(rtf)));
+    const CUnicodeString odt = folder.File(u"out.odt");
+    Filter(u"OdtFilter")->Export(source.Get(), odt, nullptr, nullptr);
+    const auto written = ReadZip(odt);
+    const std::string styles = EntryData(written, "styles.xml");
+    const std::string content = EntryData(written, "content.xml");
+    // The pages in order, each with its own header (and footer), as their text shows them.
+    const std::regex tag("<[^>]*>");
+    std::vector<std::string> pages;
+    const std::regex page("<style:master-page style:name=\"([^\"]*)\"[^>]*>(.*?)</style:master-page>");
+    for (auto it = std::sregex_iterator(styles.begin(), styles.end(), page); it != std::sregex_iterator(); ++it)
+        pages.push_back((*it)[1].str() + ": " + std::regex_replace((*it)[2].str(), tag, "|"));
+    const std::regex bars("\\|+");
+    for (std::string& p : pages)
+        p = std::regex_replace(p, bars, "|");
+    EXPECT_EQ(pages, (std::vector<std::string>{"Standard: |First header|First footer|", "Section2: |Second header|",
+                                               "Section3: |Third header|Page|3|"}));
+    EXPECT_NE(styles.find("<text:page-number text:select-page=\"current\">3</text:page-number>"), std::string::npos);
+    for (const char* page : {"Section2", "Section3"})
+        EXPECT_NE(content.find(std::string("style:master-page-name=\"") + page + "\""), std::string::npos) << content;
+    if (!HasTool("soffice"))
+        return;
+    const std::string flat = CPeer().Convert(odt, "fodt");
+    for (const char* header : {"First header", "Second header", "Third header", "First footer"})
+        EXPECT_NE(flat.find(header), std::string::npos) << header;
+}
 } // namespace
