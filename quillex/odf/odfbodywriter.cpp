@@ -21,6 +21,7 @@
 #include <imageplatform/pngencoder.h>
 #include <korv/exception.h>
 
+#include <algorithm>
 #include <climits>
 
 namespace Odf
@@ -100,9 +101,10 @@ Text::IBlock* FirstParagraph(Text::IBlock* section)
 }
 } // namespace
 
-std::vector<std::unique_ptr<IExportItem>> COdfBodyWriter::BuildForeignMasterPages(const CUnicodeString& pageLayout)
+std::vector<std::unique_ptr<IExportItem>> COdfBodyWriter::BuildForeignMasterPages(std::vector<CPageLayout>& layouts)
 {
     std::vector<std::unique_ptr<IExportItem>> pages;
+    layouts.clear();
     if (!m_context.foreign)
         return pages;
     // In the order the master page holds them: headers before footers, each for all (or right)
@@ -112,9 +114,19 @@ std::vector<std::unique_ptr<IExportItem>> COdfBodyWriter::BuildForeignMasterPage
         {Quillex::wordFirstHeader, u"style:header-first"}, {Quillex::wordFooter, u"style:footer"},
         {Quillex::wordEvenFooter, u"style:footer-left"},   {Quillex::wordFirstFooter, u"style:footer-first"}};
     int number = 0;
+    const COdfForeignStories::CSectionHeaders* previous = nullptr;
     for (const COdfForeignStories::CSectionHeaders& section : m_context.foreign->FindSectionHeadersFooters())
     {
         ++number;
+        // A section like the one before goes on on its page.
+        if (previous && previous->slots == section.slots && previous->page == section.page)
+            continue;
+        const auto layout = std::find_if(layouts.begin(), layouts.end(),
+                                         [&](const CPageLayout& known) { return known.page == section.page; });
+        const CUnicodeString layoutName =
+            layout != layouts.end()
+                ? layout->name
+                : layouts.emplace_back(u"pm" + Korv::UnicodeStr(static_cast<int>(layouts.size()) + 1), section.page).name;
         CUnicodeString name = u"Standard";
         if (!pages.empty())
         {
@@ -124,9 +136,10 @@ std::vector<std::unique_ptr<IExportItem>> COdfBodyWriter::BuildForeignMasterPage
             name = u"Section" + Korv::UnicodeStr(number);
             m_context.masterPageStarts[first] = name;
         }
+        previous = &section;
         auto page = std::make_unique<CNamedExportItem>(
             u"style:master-page",
-            CNamedExportItem::CAttributeValues{{u"style:name", name}, {u"style:page-layout-name", pageLayout}});
+            CNamedExportItem::CAttributeValues{{u"style:name", name}, {u"style:page-layout-name", layoutName}});
         for (const auto& [slot, element] : elements)
         {
             Text::IAuxBody* body = section.slots[static_cast<size_t>(slot)];
@@ -139,6 +152,12 @@ std::vector<std::unique_ptr<IExportItem>> COdfBodyWriter::BuildForeignMasterPage
             builder.BuildInto(*part);
         }
         pages.push_back(std::move(page));
+    }
+    // Pages without a header, a footer or a size of their own need no master page.
+    if (pages.size() == 1 && !pages.front()->HasChildren() && layouts.front().page == COdfForeignStories::CPageSetup())
+    {
+        pages.clear();
+        layouts.clear();
     }
     return pages;
 }

@@ -30,7 +30,6 @@ using Korv::CUnicodeString;
 constexpr int placeContentAutomatic = 0;
 constexpr int placeStylesAutomatic = 1;
 constexpr int placeCommon = 2;
-constexpr const char16_t* foreignPageLayoutName = u"pm1";
 
 CUnicodeString Decimal(int n)
 {
@@ -582,6 +581,16 @@ CUnicodeString COdfStylesExporter::GetColumnStyleName(const Text::measure& width
 
 namespace
 {
+// Exact: a twip is five hundredths of a point.
+CUnicodeString TwipsAsPoints(int twips)
+{
+    const int hundredths = twips * 5;
+    CUnicodeString text = Decimal(hundredths / 100);
+    if (const int rest = hundredths % 100; rest != 0)
+        text += rest % 10 == 0 ? u"." + Decimal(rest / 10) : (rest < 10 ? u".0" : u".") + Decimal(rest);
+    return text + u"pt";
+}
+
 constexpr const char16_t* numberNamespaceUri = u"urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0";
 constexpr const char16_t* styleNamespaceUri = u"urn:oasis:names:tc:opendocument:xmlns:style:1.0";
 } // namespace
@@ -712,11 +721,17 @@ void COdfStylesExporter::WriteStylesAutomaticStyles(CXMLWriter& writer)
     CXMLWriterElementScope scope(writer, u"office:automatic-styles");
     WriteTable(writer, m_tables[placeStylesAutomatic]);
     WriteRecordSet(writer, m_records[placeStylesAutomatic]);
-    if (m_foreignPageLayout)
+    for (const COdfBodyWriter::CPageLayout& page : m_foreignPageLayouts)
     {
         CXMLElement layout = NewElement(writer, u"style:page-layout");
-        layout.SetAttribute(u"style:name", foreignPageLayoutName);
-        layout.AddChild(u"style:page-layout-properties");
+        layout.SetAttribute(u"style:name", page.name);
+        CXMLElement properties = layout.AddChild(u"style:page-layout-properties");
+        if (page.page.width > 0 && page.page.height > 0)
+        {
+            properties.SetAttribute(u"fo:page-width", TwipsAsPoints(page.page.width));
+            properties.SetAttribute(u"fo:page-height", TwipsAsPoints(page.page.height));
+            properties.SetAttribute(u"style:print-orientation", page.page.landscape ? u"landscape" : u"portrait");
+        }
         layout.AddChild(u"style:header-style");
         layout.AddChild(u"style:footer-style");
         writer.WriteElement(layout);
@@ -733,10 +748,7 @@ void COdfStylesExporter::BuildMasterPages(COdfBodyWriter& bodies, const COdfExpo
         for (int id : m_kept->MasterPageAuxIds)
             m_masterPages.push_back(bodies.BuildMasterPage(context.GetAuxBody(id)));
     if (m_masterPages.empty())
-    {
-        m_masterPages = bodies.BuildForeignMasterPages(foreignPageLayoutName);
-        m_foreignPageLayout = !m_masterPages.empty();
-    }
+        m_masterPages = bodies.BuildForeignMasterPages(m_foreignPageLayouts);
     m_place = placeContentAutomatic;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "odf/elementdata.h"
+#include "odf/odfbodywriter.h"
 
 #include <text/formats.h>
 
@@ -137,8 +138,8 @@ private:
     };
     std::vector<CAnswer> m_answers;
     size_t m_nextAnswer = 0;
-    // The master page made for another importer's headers and footers names this layout.
-    bool m_foreignPageLayout = false;
+    // The page layouts that the master pages made for another importer's sections name.
+    std::vector<COdfBodyWriter::CPageLayout> m_foreignPageLayouts;
 };
 
 // The property elements of one style entry, added to its element.

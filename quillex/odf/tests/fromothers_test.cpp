@@ -330,4 +330,30 @@ TEST(OdfFromOthers, EverySectionsHeadersGetAMasterPage)
     for (const char* header : {"First header", "Second header", "Third header", "First footer"})
         EXPECT_NE(flat.find(header), std::string::npos) << header;
 }
+
+// A DOCX section of its own page size and orientation gets a page layout of its own: the
+// landscape section stays landscape, with the headers and footers of each section.
+TEST(OdfFromOthers, ALandscapeSectionStaysLandscape)
+{
+    const CTempFolder folder;
+    const auto source = Import(*Filter(u"WordDocXFilter"), FrameworkTests::Fixture("docx/sections.docx"));
+    const CUnicodeString odt = folder.File(u"out.odt");
+    Filter(u"OdtFilter")->Export(source.Get(), odt, nullptr, nullptr);
+    const std::string styles = EntryData(ReadZip(odt), "styles.xml");
+    for (const char* expected :
+         {"<style:page-layout style:name=\"pm1\"><style:page-layout-properties fo:page-width=\"595.3pt\" "
+          "fo:page-height=\"841.9pt\" style:print-orientation=\"portrait\"/>",
+          "<style:page-layout style:name=\"pm2\"><style:page-layout-properties fo:page-width=\"841.9pt\" "
+          "fo:page-height=\"595.3pt\" style:print-orientation=\"landscape\"/>",
+          "<style:master-page style:name=\"Standard\" style:page-layout-name=\"pm1\">",
+          "style:page-layout-name=\"pm2\"><style:header>"})
+        EXPECT_NE(styles.find(expected), std::string::npos) << expected << "\n" << styles;
+    if (!HasTool("soffice"))
+        return;
+    // LibreOffice shows a landscape page and every header and footer body.
+    const std::string flat = CPeer().Convert(odt, "fodt");
+    EXPECT_NE(flat.find("style:print-orientation=\"landscape\""), std::string::npos);
+    const std::regex part("<style:(header|footer)(-left|-first)?>");
+    EXPECT_EQ(std::distance(std::sregex_iterator(flat.begin(), flat.end(), part), std::sregex_iterator()), 8);
+}
 } // namespace
