@@ -43,6 +43,9 @@ inline double PackageFloor(const Korv::CUnicodeString& path, int runs)
             if (names[i].EndsWith(u".xml") || names[i].EndsWith(u".rels"))
             {
                 const Korv::CString bytes = zip.ExtractToMemory(names[i]);
+                // An empty part (pandoc's ODT holds one) is no document to parse.
+                if (bytes.Length() == 0)
+                    continue;
                 Korv::CMemoryFile file(bytes.Bytes(), bytes.Length());
                 Korv::CPtr<CNothingHandler> handler(new CNothingHandler);
                 CXMLParser(handler.Get(), &map).Parse(file);

@@ -15,6 +15,8 @@ namespace Quillex
 {
 bool ShowsListLabel(Text::IListItem& item)
 {
+    if (HasMarkAttribute(&item, listHeaderAttributeName))
+        return false;
     for (Text::IBlock* block = item.GetFirstChild(); block && !dynamic_cast<Text::IParagraph*>(block);
          block = block->GetFirstChild())
         if (dynamic_cast<Text::IListItem*>(block))

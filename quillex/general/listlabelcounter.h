@@ -17,8 +17,9 @@ class IListItem;
 
 namespace Quillex
 {
-// Whether the item shows a label of its own: its first paragraph is not inside a nested item. An
-// item that begins with a nested list takes no label and no place in the count.
+// Whether the item shows a label of its own: it is no list header, and its first paragraph is not
+// inside a nested item. An item that begins with a nested list takes no label and no place in the
+// count.
 bool ShowsListLabel(Text::IListItem& item);
 // A list item that begins with a nested list and follows another item: a page writes it inside the
 // element of the item before, where a reader would give it a label of its own (the Word-family

@@ -28,6 +28,9 @@ inline constexpr const char16_t* listCounterAttributeName = u"ZVK.Qlx.ListCounte
 inline constexpr const char16_t* listStartAttributeName = u"ZVK.Qlx.ListStart";
 // CStringStorage: the instance that starts the count again.
 inline constexpr const char16_t* listRestartAttributeName = u"ZVK.Qlx.ListRestart";
+// A mark on a list item that shows no label and takes no place in the count (an OpenDocument
+// list header).
+inline constexpr const char16_t* listHeaderAttributeName = u"ZVK.Qlx.ListHeader";
 // The highest start value the word processors accept; a file's larger one would only make huge
 // letter labels.
 inline constexpr int maxListStart = 32767;

@@ -209,7 +209,7 @@ const CElementEntry elementTable[] = {
     {u"text:dde-connection", &Create<CRangeElementImporter>},
     {u"text:measure", &Create<CRangeElementImporter>},
     {u"text:table-formula", &Create<CRangeElementImporter>},
-    {u"text:page-number", &Create<CObjectImporter>},
+    {u"text:page-number", &Create<CRangeElementImporter>},
     {u"text:database-next", &Create<CObjectImporter>},
     {u"text:database-row-select", &Create<CObjectImporter>},
     {u"text:script", &Create<CObjectImporter>},

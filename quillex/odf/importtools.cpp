@@ -139,9 +139,8 @@ CListStyleRecord* FindListStyle(CStylesExtraData* data, const Korv::CUnicodeStri
 
 CColumnStyleRecord* FindColumnStyle(CStylesExtraData* data, const Korv::CUnicodeString& name)
 {
-    return FindInSections<CColumnStyleRecord>(data, name, [](CStyleSection& s, const Korv::CUnicodeString& n) {
-        return FindColumnStyleRecord(s.ColumnStyles, n);
-    });
+    return FindInSections<CColumnStyleRecord>(
+        data, name, [](CStyleSection& s, const Korv::CUnicodeString& n) { return s.FindColumnStyle(n); });
 }
 
 void AddExtraChild(Text::IBlock* block, int auxId)

@@ -14,10 +14,14 @@
 #include <text/block.h>
 #include <text/body.h>
 #include <text/document.h>
+#include <text/cachedcast.h>
+#include <text/paragraph.h>
+#include <text/table.h>
 
 #include <imageplatform/pngencoder.h>
 #include <korv/exception.h>
 
+#include <algorithm>
 #include <climits>
 
 namespace Odf
@@ -80,34 +84,82 @@ std::unique_ptr<IExportItem> COdfBodyWriter::BuildMasterPage(Text::IBlock* body)
     return page;
 }
 
-std::unique_ptr<IExportItem> COdfBodyWriter::BuildForeignMasterPage(const CUnicodeString& pageLayout)
+namespace
 {
+// The first paragraph of a section, down its first children; null when it begins otherwise (with
+// a table, whose paragraphs cannot name a page).
+Text::IBlock* FirstParagraph(Text::IBlock* section)
+{
+    Text::IBlock* block = section;
+    while (block && !Text::CachedCast<Text::IParagraph>(block))
+    {
+        if (Text::CachedCast<Text::ITable>(block))
+            return nullptr;
+        block = block->GetFirstChild();
+    }
+    return block;
+}
+} // namespace
+
+std::vector<std::unique_ptr<IExportItem>> COdfBodyWriter::BuildForeignMasterPages(std::vector<CPageLayout>& layouts)
+{
+    std::vector<std::unique_ptr<IExportItem>> pages;
+    layouts.clear();
     if (!m_context.foreign)
-        return nullptr;
-    const COdfForeignStories::CHeaderFooterSlots slots = m_context.foreign->FindHeadersFooters();
+        return pages;
     // In the order the master page holds them: headers before footers, each for all (or right)
     // pages, left pages and the first page.
     static constexpr std::pair<int, const char16_t*> elements[] = {
         {Quillex::wordHeader, u"style:header"},      {Quillex::wordEvenHeader, u"style:header-left"},
         {Quillex::wordFirstHeader, u"style:header-first"}, {Quillex::wordFooter, u"style:footer"},
         {Quillex::wordEvenFooter, u"style:footer-left"},   {Quillex::wordFirstFooter, u"style:footer-first"}};
-    std::unique_ptr<IExportItem> page;
-    for (const auto& [slot, element] : elements)
+    int number = 0;
+    const COdfForeignStories::CSectionHeaders* previous = nullptr;
+    for (const COdfForeignStories::CSectionHeaders& section : m_context.foreign->FindSectionHeadersFooters())
     {
-        Text::IAuxBody* body = slots[static_cast<size_t>(slot)];
-        if (!body)
+        ++number;
+        // A section like the one before goes on on its page.
+        if (previous && previous->slots == section.slots && previous->page == section.page)
             continue;
-        if (!page)
-            page = std::make_unique<CNamedExportItem>(
-                u"style:master-page",
-                CNamedExportItem::CAttributeValues{{u"style:name", u"Standard"}, {u"style:page-layout-name", pageLayout}});
-        auto* part = new CNamedExportItem(element);
-        page->AppendChild(part);
-        COdfExportTreeBuilder builder(m_context, m_styles, body, COdfExportTreeBuilder::FlagsOfKind(m_context.kind),
-                                      [this](Korv::IObject* image, int& type) { return StorePicture(image, type); });
-        builder.BuildInto(*part);
+        const auto layout = std::find_if(layouts.begin(), layouts.end(),
+                                         [&](const CPageLayout& known) { return known.page == section.page; });
+        const CUnicodeString layoutName =
+            layout != layouts.end()
+                ? layout->name
+                : layouts.emplace_back(u"pm" + Korv::UnicodeStr(static_cast<int>(layouts.size()) + 1), section.page).name;
+        CUnicodeString name = u"Standard";
+        if (!pages.empty())
+        {
+            Text::IBlock* first = FirstParagraph(section.section);
+            if (!first)
+                continue;
+            name = u"Section" + Korv::UnicodeStr(number);
+            m_context.masterPageStarts[first] = name;
+        }
+        previous = &section;
+        auto page = std::make_unique<CNamedExportItem>(
+            u"style:master-page",
+            CNamedExportItem::CAttributeValues{{u"style:name", name}, {u"style:page-layout-name", layoutName}});
+        for (const auto& [slot, element] : elements)
+        {
+            Text::IAuxBody* body = section.slots[static_cast<size_t>(slot)];
+            if (!body)
+                continue;
+            auto* part = new CNamedExportItem(element);
+            page->AppendChild(part);
+            COdfExportTreeBuilder builder(m_context, m_styles, body, COdfExportTreeBuilder::FlagsOfKind(m_context.kind),
+                                          [this](Korv::IObject* image, int& type) { return StorePicture(image, type); });
+            builder.BuildInto(*part);
+        }
+        pages.push_back(std::move(page));
     }
-    return page;
+    // Pages without a header, a footer or a size of their own need no master page.
+    if (pages.size() == 1 && !pages.front()->HasChildren() && layouts.front().page == COdfForeignStories::CPageSetup())
+    {
+        pages.clear();
+        layouts.clear();
+    }
+    return pages;
 }
 
 namespace

@@ -4,11 +4,13 @@
 #pragma once
 
 #include "odf/odfexportcontext.h"
+#include "odf/odfforeignstories.h"
 
 #include <korv/object.h>
 #include <korv/string.h>
 
 #include <memory>
+#include <vector>
 
 namespace Text
 {
@@ -29,9 +31,17 @@ public:
     // A master page's body: its kept element with its headers and footers first, in the order
     // they are listed (header before footer, as readers expect).
     std::unique_ptr<IExportItem> BuildMasterPage(Text::IBlock* body);
-    // The master page "Standard" of the page layout named, holding the headers and footers that
-    // another importer left; null when there are none.
-    std::unique_ptr<IExportItem> BuildForeignMasterPage(const Korv::CUnicodeString& pageLayout);
+    // The master pages for the headers, footers and pages that another importer left, one for
+    // each run of sections alike in them: "Standard" for the first, and a page that the first
+    // paragraph of each later run names (the context's master page starts). Each names one of
+    // the page layouts, which are made for the distinct pages ("pm1", "pm2", ...). None when
+    // there are none.
+    struct CPageLayout
+    {
+        Korv::CUnicodeString name;
+        COdfForeignStories::CPageSetup page;
+    };
+    std::vector<std::unique_ptr<IExportItem>> BuildForeignMasterPages(std::vector<CPageLayout>& layouts);
 
 private:
     std::unique_ptr<IExportItem> BuildTree(Text::IBlock* body, int flags);

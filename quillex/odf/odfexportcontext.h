@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_set>
 
 namespace Text
 {
@@ -38,7 +39,7 @@ struct COdfExportContext
     int kind;
     Korv::CPtr<Text::ITextDocument> document;
     std::map<int, Korv::CPtr<Text::IBlock>> auxBodies;
-    std::set<Korv::IObject*> written;
+    std::unordered_set<Korv::IObject*> written;
     COdfPackage* package; // where new pictures go
     // Numbers the pictures of this export: "Pictures/" + hexadecimal + extension.
     unsigned pictureCounter = 0;
@@ -47,5 +48,8 @@ struct COdfExportContext
     std::unique_ptr<COdfForeignStories> foreign;
     // The counts of the lists written anew; each body's lists count on their own.
     std::unique_ptr<COdfListNumbering> lists;
+    // The paragraphs that begin a section of another importer with headers and footers of its
+    // own, and the master page made for them.
+    std::map<const Text::IBlock*, Korv::CUnicodeString> masterPageStarts;
 };
 } // namespace Odf

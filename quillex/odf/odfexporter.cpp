@@ -1,5 +1,6 @@
 #include "odf/odfexporter.h"
 
+#include "general/progresscallbacks.h"
 #include "general/storage.h"
 #include "odf/elementdata.h"
 #include "odf/odfbodywriter.h"
@@ -45,7 +46,9 @@ void COdfExporter::Export()
     Korv::CheckExportTarget(m_path); // before any work: the package is written last
     // Reopening the package, naming the styles and writing the two parts each take a share; nothing
     // is reported once the save has begun: the target is in place by its end, too late for a cancel.
-    QlxUtils::CProgressStage open(m_progress, 0, 10), names(m_progress, 10, 40), parts(m_progress, 40, 80);
+    // The loops deep in the tree building poll the scope; the stages report through it.
+    QlxUtils::CCancelScope cancel(m_progress);
+    QlxUtils::CProgressStage open(&cancel, 0, 10), names(&cancel, 10, 40), parts(&cancel, 40, 80);
     OpenPackage();
     open.Done();
     m_context = std::make_unique<COdfExportContext>(m_kind, m_document.Get(), m_package.get());

@@ -221,9 +221,17 @@ void CListExportItem::FillAttributes(CXMLAttributes& attributes)
         attributes.SetAttribute(u"text:continue-list", continuedId);
 }
 
+void CParagraphExportItem::FillAttributes(CXMLAttributes& attributes)
+{
+    CStyledContainerExportItem::FillAttributes(attributes);
+    if (outlineLevel > 0 && !elementData)
+        attributes.SetAttribute(u"text:outline-level", Korv::UnicodeStr(outlineLevel));
+}
+
 void CListItemExportItem::FillAttributes(CXMLAttributes& attributes)
 {
-    if (startValue != 0)
+    // A header has no label to give a value.
+    if (startValue != 0 && !header)
         attributes.SetAttribute(u"text:start-value", Korv::UnicodeStr(startValue));
 }
 

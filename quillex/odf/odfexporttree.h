@@ -235,12 +235,15 @@ public:
 
     // "text:start-value": the label's value where a reader would count another; 0 for none.
     long long startValue = 0;
+    // Written as "text:list-header", an item without a label: the rest of an item that a table
+    // cut off its start.
+    bool header = false;
 
 protected:
     const Korv::CUnicodeString& GetElementName() const override
     {
-        static const Korv::CUnicodeString name(u"text:list-item");
-        return name;
+        static const Korv::CUnicodeString name(u"text:list-item"), headerName(u"text:list-header");
+        return header ? headerName : name;
     }
     void FillAttributes(CXMLAttributes& attributes) override;
 };
@@ -251,12 +254,16 @@ public:
     using CStyledContainerExportItem::CStyledContainerExportItem;
     int GetKind() const override { return itemParagraph; }
 
+    // 1 to 9 for a heading made in the model ("text:h" with "text:outline-level"); 0 for none.
+    int outlineLevel = 0;
+
 protected:
     const Korv::CUnicodeString& GetElementName() const override
     {
-        static const Korv::CUnicodeString name(u"text:p");
-        return name;
+        static const Korv::CUnicodeString name(u"text:p"), headingName(u"text:h");
+        return outlineLevel > 0 ? headingName : name;
     }
+    void FillAttributes(CXMLAttributes& attributes) override;
 };
 
 class CHyperlinkExportItem : public CContainerExportItem
@@ -345,8 +352,8 @@ class CNamedExportItem : public CContainerExportItem
 {
 public:
     using CAttributeValues = std::vector<std::pair<Korv::CUnicodeString, Korv::CUnicodeString>>;
-    CNamedExportItem(const char16_t* name, CAttributeValues attributes = {})
-        : m_name(name), m_attributes(std::move(attributes))
+    CNamedExportItem(Korv::CUnicodeString name, CAttributeValues attributes = {})
+        : m_name(std::move(name)), m_attributes(std::move(attributes))
     {
     }
 

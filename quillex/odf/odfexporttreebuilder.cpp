@@ -4,8 +4,12 @@
 #include "odf/odfexportcontext.h"
 #include "odf/odfexporttree.h"
 #include "odf/odflistnumbering.h"
+#include "odf/odflisttables.h"
 #include "odf/odfnamespaces.h"
 #include "odf/odfstylesexporter.h"
+
+#include "general/headinglevel.h"
+#include "general/listnumbering.h"
 
 #include <text/block.h>
 #include <text/cachedcast.h>
@@ -172,7 +176,7 @@ IExportItem* COdfExportTreeBuilder::CreateItem(Text::IBlock* block)
     }
     if (Text::CachedCast<Text::IList>(block))
     {
-        if ((m_flags & keptListsOnly) && !data)
+        if (((m_flags & keptListsOnly) || IsHeadingOutline(block)) && !data)
             return nullptr;
         auto* item = new CListExportItem(data);
         item->styleName = m_styles.GetListStyleName(block, ListLevel(block));
@@ -182,7 +186,7 @@ IExportItem* COdfExportTreeBuilder::CreateItem(Text::IBlock* block)
     }
     if (auto* listItem = Text::CachedCast<Text::IListItem>(block))
     {
-        if ((m_flags & keptListsOnly) && !data)
+        if (((m_flags & keptListsOnly) || IsHeadingOutline(listItem->GetParent())) && !data)
             return nullptr;
         auto* item = new CListItemExportItem(data);
         if (!data)
@@ -201,6 +205,10 @@ IExportItem* COdfExportTreeBuilder::CreateItem(Text::IBlock* block)
         auto* item = new CParagraphExportItem(data);
         if (!(m_flags & noParagraphStyles))
             item->styleName = m_styles.GetParagraphStyleName(paragraph);
+        if (!data && m_context.kind == 0)
+            item->outlineLevel = Quillex::GetOutlineLevel(paragraph);
+        if (const auto start = m_context.masterPageStarts.find(paragraph); start != m_context.masterPageStarts.end())
+            item->styleName = m_styles.GetMasterPageStyleName(item->styleName, start->second);
         return item;
     }
     if (!data)
@@ -210,12 +218,50 @@ IExportItem* COdfExportTreeBuilder::CreateItem(Text::IBlock* block)
     return new CContainerExportItem(data);
 }
 
+bool COdfExportTreeBuilder::IsHeadingOutline(Text::IBlock* list)
+{
+    if (m_context.kind != 0 || !list || !Text::CachedCast<Text::IList>(list) || GetContainerElementData(list))
+        return false;
+    if (const auto known = m_headingOutlines.find(list); known != m_headingOutlines.end())
+        return known->second;
+    bool headings = Quillex::WrittenListTypeOf(*list) == Text::listNone;
+    bool any = false;
+    // Depth first without recursion: every paragraph under the list must be a heading.
+    std::vector<Text::IBlock*> pending;
+    for (Text::IBlock* child = list->GetFirstChild(); headings && child; child = child->GetNext())
+        pending.push_back(child);
+    while (headings && !pending.empty())
+    {
+        Text::IBlock* block = pending.back();
+        pending.pop_back();
+        if (Text::CachedCast<Text::IParagraph>(block))
+        {
+            headings = Quillex::GetOutlineLevel(block) > 0;
+            any = true;
+            continue;
+        }
+        if (Text::CachedCast<Text::ITable>(block))
+            headings = false;
+        for (Text::IBlock* child = block->GetFirstChild(); child; child = child->GetNext())
+            pending.push_back(child);
+    }
+    headings = headings && any;
+    m_headingOutlines.emplace(list, headings);
+    return headings;
+}
+
 void COdfExportTreeBuilder::FinishItem(IExportItem* item)
 {
     if (!item)
         KORV_INTERNAL_ERROR();
     if (item->GetKind() == itemTable)
         m_fixer.Fix(static_cast<CTableExportItem*>(item));
+    // A list made anew is cut around the tables of its items once it is whole, at its outermost
+    // level (its parent is no list item).
+    if (item->GetKind() == itemList && !static_cast<CListExportItem*>(item)->elementData && m_context.lists &&
+        item->GetParent() && item->GetParent()->GetKind() != itemListItem)
+        MoveTablesOutOfList(*static_cast<CListExportItem*>(item),
+                            [this](CListExportItem& list) { return m_context.lists->IdOf(list); });
     // A cell, list item or kept container that holds only one empty paragraph is written empty.
     IExportItem* only = item->GetFirstChild();
     if (only && !only->GetNext() && only->GetKind() == itemParagraph && !only->HasChildren())

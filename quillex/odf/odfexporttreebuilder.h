@@ -9,6 +9,7 @@
 #include <korv/object.h>
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace Text
@@ -56,6 +57,9 @@ private:
     std::vector<Text::IBlock*> GetChildBlocks(Text::IBlock* block) const;
     IExportItem* CreateItem(Text::IBlock* block);
     void FinishItem(IExportItem* item);
+    // A list of no label type that holds only headings (an outline whose levels show no number),
+    // made in the model: its headings are written without the list, which readers would label.
+    bool IsHeadingOutline(Text::IBlock* list);
     // The tree of another body (anchored content, a covered cell's content) with the flags given.
     std::unique_ptr<IExportItem> BuildNested(Text::IBlock* body, int flags);
 
@@ -66,5 +70,6 @@ private:
     COdfParagraphTreeBuilder::CPictureStore m_pictures;
     COdfParagraphTreeBuilder m_paragraphs;
     COdfTableFixer m_fixer;
+    std::unordered_map<const Text::IBlock*, bool> m_headingOutlines;
 };
 } // namespace Odf

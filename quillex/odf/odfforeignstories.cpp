@@ -1,13 +1,20 @@
 #include "odf/odfforeignstories.h"
 
 #include "odf/odfnamespaces.h"
+#include "oxml/oxmlattributes.h"
+#include "oxml/oxmlnamespaces.h"
 
 #include <text/block.h>
 #include <text/body.h>
 #include <text/document.h>
 #include <text/position.h>
 
+#include <xmltools/xmldocument.h>
+#include <xmltools/xmlelement.h>
+
 #include <korv/exception.h>
+
+#include <algorithm>
 
 namespace Odf
 {
@@ -84,29 +91,91 @@ void COdfForeignStories::GetCommentProperties(Text::IAuxBody* body, CUnicodeStri
     m_finder.GetCommentProperties(body, author, date);
 }
 
-COdfForeignStories::CHeaderFooterSlots COdfForeignStories::FindHeadersFooters() const
+namespace
 {
-    CHeaderFooterSlots slots{};
-    auto collect = [&](Text::IBlock* holder) {
-        bool found = false;
-        for (int i = 0; i < holder->GetAuxBodyCount(); ++i)
-        {
-            Text::IAuxBody* aux = holder->GetAuxBody(i);
-            if (!aux || !aux->GetFirstChild() || aux->GetAttribute(auxIdAttributeName))
-                continue;
-            const int slot = Quillex::GetWordHeaderFooterSlot(aux);
-            if (slot < 0 || slot >= static_cast<int>(slots.size()) || slots[static_cast<size_t>(slot)])
-                continue;
-            slots[static_cast<size_t>(slot)] = aux;
-            found = true;
-        }
-        return found;
-    };
+// The header and footer bodies that hang at the block, by slot; false when it has none.
+bool CollectHeadersFooters(Text::IBlock* holder, COdfForeignStories::CHeaderFooterSlots& slots)
+{
+    bool found = false;
+    for (int i = 0; i < holder->GetAuxBodyCount(); ++i)
+    {
+        Text::IAuxBody* aux = holder->GetAuxBody(i);
+        if (!aux || !aux->GetFirstChild() || aux->GetAttribute(auxIdAttributeName))
+            continue;
+        const int slot = Quillex::GetWordHeaderFooterSlot(aux);
+        if (slot < 0 || slot >= static_cast<int>(slots.size()) || slots[static_cast<size_t>(slot)])
+            continue;
+        slots[static_cast<size_t>(slot)] = aux;
+        found = true;
+    }
+    return found;
+}
+
+// The page size and orientation of the section properties that the DOCX import kept on the
+// section's block; false when it kept none.
+bool ReadKeptPageSetup(Text::IBlock* section, COdfForeignStories::CPageSetup& page)
+{
+    CXMLMemoryDocument scratch(OXml::WordprocessingMLNamespaces);
+    const CXMLElement sectPr = OXml::GetKeptElement(scratch, section, u"w:sectPr");
+    if (sectPr.IsEmpty())
+        return false;
+    const CXMLElement size = sectPr.FindChild(u"w:pgSz");
+    if (size.IsEmpty())
+        return false;
+    // Sizes outside what a page can be (up to 22 inches a side) are left to the reader's default.
+    constexpr int maxTwips = 31680;
+    int width = 0, height = 0;
+    if (size.FindIntAttribute(u"w:w", width) && size.FindIntAttribute(u"w:h", height) && width > 0 &&
+        height > 0 && width <= maxTwips && height <= maxTwips)
+    {
+        page.width = width;
+        page.height = height;
+    }
+    Korv::CUnicodeString orient;
+    page.landscape = size.FindAttribute(u"w:orient", orient) ? orient == u"landscape" : page.width > page.height;
+    return true;
+}
+} // namespace
+
+std::vector<COdfForeignStories::CSectionHeaders> COdfForeignStories::FindSectionHeadersFooters() const
+{
+    std::vector<CSectionHeaders> sections;
     Text::IBody* body = m_document->GetBody();
     for (Text::IBlock* section = body->GetFirstChild(); section; section = section->GetNext())
-        if (collect(section))
-            return slots;
-    collect(body);
-    return slots;
+    {
+        CSectionHeaders found{section, {}, {}};
+        const bool headers = CollectHeadersFooters(section, found.slots);
+        const bool page = ReadKeptPageSetup(section, found.page);
+        if (!headers && !page)
+            continue;
+        // Headers and footers go on from the section before.
+        if (!headers && !sections.empty())
+            found.slots = sections.back().slots;
+        sections.push_back(found);
+    }
+    // Sections of pages alone, without a header or footer anywhere, need no master page of
+    // their own beyond the page: the document's headers are then looked for below.
+    if (std::none_of(sections.begin(), sections.end(), [](const CSectionHeaders& section) {
+            return std::any_of(section.slots.begin(), section.slots.end(), [](Text::IAuxBody* body) { return body; });
+        }))
+    {
+        CHeaderFooterSlots whole{};
+        if (CollectHeadersFooters(body, whole))
+            for (CSectionHeaders& section : sections)
+                section.slots = whole;
+    }
+    if (sections.empty())
+    {
+        CSectionHeaders whole;
+        if (CollectHeadersFooters(body, whole.slots))
+            sections.push_back(whole);
+    }
+    return sections;
+}
+
+COdfForeignStories::CHeaderFooterSlots COdfForeignStories::FindHeadersFooters() const
+{
+    const std::vector<CSectionHeaders> sections = FindSectionHeadersFooters();
+    return sections.empty() ? CHeaderFooterSlots{} : sections.front().slots;
 }
 } // namespace Odf

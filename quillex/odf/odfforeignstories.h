@@ -11,6 +11,7 @@
 
 #include <array>
 #include <set>
+#include <vector>
 
 namespace Text
 {
@@ -60,6 +61,26 @@ public:
     // that has any (or of the whole document); null where there is none.
     using CHeaderFooterSlots = std::array<Text::IAuxBody*, 6>;
     CHeaderFooterSlots FindHeadersFooters() const;
+    // The page of a section as its source kept it (the DOCX import's section properties), in
+    // twips; zero sizes where the source keeps none.
+    struct CPageSetup
+    {
+        int width = 0;
+        int height = 0;
+        bool landscape = false;
+        friend bool operator==(const CPageSetup&, const CPageSetup&) = default;
+    };
+    // Every section's headers and footers and page, in document order, for the sections that
+    // have headers or footers or a page of their own (a section without headers and footers
+    // shows those of the section before); the whole document's (section null) when no section
+    // has any.
+    struct CSectionHeaders
+    {
+        Text::IBlock* section = nullptr;
+        CHeaderFooterSlots slots{};
+        CPageSetup page;
+    };
+    std::vector<CSectionHeaders> FindSectionHeadersFooters() const;
 
 private:
     Korv::CPtr<Text::ITextDocument> m_document;

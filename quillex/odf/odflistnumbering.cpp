@@ -43,14 +43,19 @@ void COdfListNumbering::OnList(Text::IBlock& list, CListExportItem& item)
     const bool restarts = !restart.IsEmpty() && counted.restarts.insert(restart.Std()).second;
     if (counted.latest && !restarts)
     {
-        if (counted.latest->id.IsEmpty())
-            counted.latest->id = u"counted-list-" + Korv::UnicodeStr(++m_idCount);
-        item.continuedId = counted.latest->id;
+        item.continuedId = IdOf(*counted.latest);
     }
     else
         counted.instance = ++m_instanceCount;
     counted.latest = &item;
     m_instances[&list] = counted.instance;
+}
+
+Korv::CUnicodeString COdfListNumbering::IdOf(CListExportItem& item)
+{
+    if (item.id.IsEmpty())
+        item.id = u"counted-list-" + Korv::UnicodeStr(++m_idCount);
+    return item.id;
 }
 
 void COdfListNumbering::OnListItem(Text::IListItem& listItem, CListItemExportItem& item)

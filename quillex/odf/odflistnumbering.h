@@ -7,6 +7,8 @@
 
 #include "general/listlabelcounter.h"
 
+#include <korv/string.h>
+
 #include <map>
 #include <set>
 #include <string>
@@ -27,6 +29,8 @@ class COdfListNumbering
 public:
     void OnList(Text::IBlock& list, CListExportItem& item);
     void OnListItem(Text::IListItem& listItem, CListItemExportItem& item);
+    // The list's "xml:id", given one unique in the document when it has none.
+    Korv::CUnicodeString IdOf(CListExportItem& item);
 
 private:
     struct CCount

@@ -95,6 +95,13 @@ void WriteMetaPart(COdfPackage& package, Text::ITextDocument* document)
         if (!element.IsEmpty() && !IsFileStatistic(key) && FormatMetaValue(key, value))
             standard.emplace_back(element, value);
     }
+    // The OLE property sets and RTF name the description differently ("comments", "doccomm").
+    const CUnicodeString descriptionElement = ElementOfKey(u"description");
+    CUnicodeString description;
+    if (!descriptionElement.IsEmpty() &&
+        std::none_of(standard.begin(), standard.end(), [&](const auto& entry) { return entry.first == descriptionElement; }) &&
+        Quillex::GetWrittenMetadataValue(*info, u"description", description))
+        standard.emplace_back(descriptionElement, description);
     if (standard.empty() && user.empty())
         return;
     // The keys come in no order: sorted, the same document gives the same part.

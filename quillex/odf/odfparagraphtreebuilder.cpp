@@ -1,6 +1,7 @@
 #include "odf/odfparagraphtreebuilder.h"
 
 #include "general/imagetools.h"
+#include "general/progresscallbacks.h"
 #include "general/storage.h"
 #include "general/texttoolsiterator.h"
 #include "odf/elementdata.h"
@@ -10,6 +11,8 @@
 #include "odf/odfnamespaces.h"
 #include "odf/odfpackage.h"
 #include "odf/odfstylesexporter.h"
+#include "odf/odfwordfields.h"
+#include "word/wordstorages.h"
 
 #include <text/attributedrange.h>
 #include <text/attributeobjects.h>
@@ -79,12 +82,14 @@ void COdfParagraphTreeBuilder::BeginPlacement(CParagraphExportItem* item, int le
         KORV_INTERNAL_ERROR();
     m_item = item;
     m_length = length;
+    m_recent.fill(nullptr);
     m_ranges[item] = {0, length};
 }
 
 void COdfParagraphTreeBuilder::EndPlacement()
 {
     m_item = nullptr;
+    m_recent.fill(nullptr);
     m_ranges.clear();
     m_anchoredRoots.clear();
 }
@@ -116,6 +121,7 @@ void COdfParagraphTreeBuilder::BuildParagraph(Text::IParagraph* paragraph, CPara
     BeginPlacement(item, paragraph->GetLength());
     AddHyperlinks();
     AddElementData();
+    AddForeignFields();
     AddMarks();
     AddBookmarks();
     AddPictures();
@@ -175,9 +181,13 @@ void COdfParagraphTreeBuilder::InsertItem(IExportItem* item, int s, int e)
     if (!item)
         KORV_INTERNAL_ERROR();
     std::unique_ptr<IExportItem> owned(item);
+    // A paragraph of many marks takes them in order: polled, as a loop over them is long.
+    QlxUtils::CCancelScope::Poll();
     IExportItem* parent = m_item;
     IExportItem* previous = nullptr;
-    for (IExportItem* child = parent->GetFirstChild(); child;)
+    IExportItem* child = parent->GetFirstChild();
+    FindPlaceFromRecent(s, e, parent, previous, child);
+    for (; child;)
     {
         const bool anchored = m_anchoredRoots.count(child) != 0;
         const int kind = anchored ? itemAtom : child->GetKind();
@@ -210,7 +220,56 @@ void COdfParagraphTreeBuilder::InsertItem(IExportItem* item, int s, int e)
         previous->InsertAfter(owned.get());
     else
         parent->InsertFirstChild(owned.get());
+    // Oldest first, so that among equal starts the newest wins.
+    std::rotate(m_recent.begin(), m_recent.begin() + 1, m_recent.end());
+    m_recent.back() = owned.get();
     m_ranges[owned.release()] = {s, e};
+}
+
+void COdfParagraphTreeBuilder::FindPlaceFromRecent(int s, int& e, IExportItem*& parent, IExportItem*& previous,
+                                                   IExportItem*& child) const
+{
+    // Siblings keep their ranges in order without overlap (each ends at or before the next one
+    // starts), so a walk from the paragraph's first child passes every sibling before an item
+    // that starts at or before s, and descends into each container of that item when s lies
+    // inside it: the walk may start at such an item, with the containers' clipping of e. Of the
+    // items placed last, the one that starts latest (the newest among equals) leaves the least
+    // to walk; marks met in order, or starts and ends met in turn, are then placed at once.
+    IExportItem* best = nullptr;
+    int bestStart = -1;
+    int bestEnd = e;
+    for (IExportItem* recent : m_recent)
+    {
+        if (!recent || m_anchoredRoots.count(recent))
+            continue;
+        const int start = GetItemRange(recent).first;
+        if (start > s || start < bestStart)
+            continue;
+        int clipped = e;
+        bool inside = true;
+        for (IExportItem* container = recent->GetParent(); inside && container != m_item;
+             container = container->GetParent())
+        {
+            if (!container)
+                KORV_INTERNAL_ERROR();
+            const int kind = container->GetKind();
+            const CRange range = GetItemRange(container);
+            inside = (kind == itemSpan || kind == itemHyperlink) && !m_anchoredRoots.count(container) &&
+                     range.first <= s && s < range.second;
+            clipped = std::min(clipped, range.second);
+        }
+        if (!inside)
+            continue;
+        best = recent;
+        bestStart = start;
+        bestEnd = clipped;
+    }
+    if (!best)
+        return;
+    e = bestEnd;
+    parent = best->GetParent();
+    previous = best->GetPrev();
+    child = best;
 }
 
 COdfParagraphTreeBuilder::CRange COdfParagraphTreeBuilder::GetOffsets(Text::ITextRange* range) const
@@ -265,6 +324,35 @@ void COdfParagraphTreeBuilder::AddElementData()
             KORV_INTERNAL_ERROR();
         const CRange at = GetOffsets(ranges[i].Get());
         InsertItem(item, at.first, at.second);
+    }
+}
+
+void COdfParagraphTreeBuilder::AddForeignFields()
+{
+    Text::CObjectValues values;
+    Text::CTextRanges ranges;
+    m_copy->GetObjectAttributeRuns(Quillex::rangedAttributeName, values, ranges);
+    CheckRuns(values, ranges);
+    for (int i = 0; i < values.GetSize(); ++i)
+    {
+        auto* source = dynamic_cast<Quillex::CFieldStorage*>(values[i].Get());
+        Text::ITextRange* run = ranges[i].Get();
+        if (!source || !run || !run->GetStart() || !run->GetEnd())
+            continue;
+        // A field whose result reaches over paragraphs (an index, a table of contents) stays text.
+        Korv::CPtr<Text::ITextRange> whole =
+            m_context.document->FindObjectRun(Quillex::rangedAttributeName, source, run->GetStart(), 0);
+        if (!whole || !whole->GetStart() || !whole->GetEnd() ||
+            whole->GetStart()->GetParagraph() != m_paragraph.Get() || !EndsHere(whole.Get()))
+            continue;
+        COdfField field;
+        if (!MapWordField(source->code, field))
+            continue;
+        if (!field.dataStyleElement.IsEmpty())
+            field.attributes.emplace_back(u"style:data-style-name",
+                                          m_styles.GetDataStyleName(field.dataStyleElement, field.dataStyleChildren));
+        const CRange at = GetOffsets(whole.Get());
+        InsertItem(new CNamedExportItem(field.element, std::move(field.attributes)), at.first, at.second);
     }
 }
 
@@ -496,6 +584,8 @@ COdfParagraphTreeBuilder::CRange COdfParagraphTreeBuilder::GetGap(IExportItem* p
 
 void COdfParagraphTreeBuilder::ApplySpans()
 {
+    // The children move into spans: the walk starts from the paragraph again.
+    m_recent.fill(nullptr);
     Text::ITextDocument* document = m_context.document.Get();
     std::vector<IExportItem*> spans;
     for (IExportItem* child = m_item->GetFirstChild(); child;)

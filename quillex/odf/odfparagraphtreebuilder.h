@@ -7,10 +7,13 @@
 #include <korv/object.h>
 #include <korv/string.h>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace Text
@@ -66,6 +69,9 @@ private:
     bool BuildPlainParagraph(CParagraphExportItem* item);
     void AddHyperlinks();
     void AddElementData();
+    // The page numbers, dates, properties and references that another importer kept as field
+    // codes over their result text, as OpenDocument fields holding that text.
+    void AddForeignFields();
     void AddMarks();
     void AddBookmarks();
     void AddPictures();
@@ -76,6 +82,9 @@ private:
     void AddStyledRuns(IExportItem* parent, IExportItem* previous, IExportItem* next);
     void AddTextItems(IExportItem* item);
     CRange GetGap(IExportItem* parent, IExportItem* previous, IExportItem* next) const;
+    // Moves the start of InsertItem's walk to an item placed lately where the walk would pass
+    // everything before it, so that items met in order are placed in constant time.
+    void FindPlaceFromRecent(int s, int& e, IExportItem*& parent, IExportItem*& previous, IExportItem*& child) const;
     // Offsets in the current paragraph: a start elsewhere is 0, an end elsewhere the length.
     CRange GetOffsets(Text::ITextRange* range) const;
     bool EndsHere(Text::ITextRange* range) const;
@@ -92,12 +101,15 @@ private:
     CParagraphExportItem* m_item = nullptr;
     int m_length = 0;
     Korv::CPtr<Text::IAttributedRange> m_copy;
-    std::map<IExportItem*, CRange> m_ranges;
+    std::unordered_map<IExportItem*, CRange> m_ranges;
+    // The items InsertItem placed last in this paragraph, oldest first; null where there are
+    // fewer, and all null after spans are applied.
+    std::array<IExportItem*, 4> m_recent{};
     // The roots of anchored content: built elsewhere, placed here as a whole.
-    std::set<IExportItem*> m_anchoredRoots;
+    std::unordered_set<IExportItem*> m_anchoredRoots;
     // Ranges whose end is still to be written, for the builder's life; the objects are held by
     // the document.
-    std::map<Korv::IObject*, Korv::CPtr<Text::ITextRange>> m_pendingBookmarks;
+    std::unordered_map<Korv::IObject*, Korv::CPtr<Text::ITextRange>> m_pendingBookmarks;
     std::map<Korv::IObject*, Korv::CPtr<Text::ITextRange>> m_pendingMarks;
 };
 } // namespace Odf

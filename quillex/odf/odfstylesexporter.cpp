@@ -18,6 +18,7 @@
 
 #include <korv/exception.h>
 
+#include <algorithm>
 #include <set>
 
 namespace Odf
@@ -29,7 +30,6 @@ using Korv::CUnicodeString;
 constexpr int placeContentAutomatic = 0;
 constexpr int placeStylesAutomatic = 1;
 constexpr int placeCommon = 2;
-constexpr const char16_t* foreignPageLayoutName = u"pm1";
 
 CUnicodeString Decimal(int n)
 {
@@ -206,6 +206,7 @@ CUnicodeString CStyleTable::FindEquivalent(const CStyleEntry& entry) const
     Text::IStyleTools* tools = Quillex::GetStyleTools();
     for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it)
         if (it->family == entry.family && it->kept == entry.kept && it->parentName == entry.parentName &&
+            it->masterPageName == entry.masterPageName &&
             tools->IsEqualBlockFormat(it->blockFormat, entry.blockFormat) &&
             tools->IsEqualCharFormat(it->charFormat, entry.charFormat))
             return it->name;
@@ -445,6 +446,32 @@ CUnicodeString COdfStylesExporter::GetParagraphStyleName(Text::IBlock* paragraph
     return GetAutomaticStyleName(familyParagraph, paragraph->GetStyle(), charFormat, blockFormat);
 }
 
+CUnicodeString COdfStylesExporter::GetMasterPageStyleName(const CUnicodeString& paragraphStyle,
+                                                          const CUnicodeString& masterPage)
+{
+    if (m_place != placeContentAutomatic && m_place != placeStylesAutomatic)
+        KORV_INTERNAL_ERROR();
+    CStyleTable& target = m_tables[m_place];
+    CStyleEntry entry;
+    entry.family = familyParagraph;
+    const auto& entries = target.Entries();
+    const auto automatic = std::find_if(entries.begin(), entries.end(), [&](const CStyleEntry& e) {
+        return e.family == familyParagraph && e.name == paragraphStyle;
+    });
+    if (automatic != entries.end())
+        entry = *automatic;
+    else
+        entry.parentName = paragraphStyle; // a common style, or none
+    entry.name.Empty();
+    entry.masterPageName = masterPage;
+    const CUnicodeString found = target.FindEquivalent(entry);
+    if (!found.IsEmpty())
+        return found;
+    entry.name = MakeAutomaticName(familyParagraph);
+    target.Add(entry);
+    return entry.name;
+}
+
 CUnicodeString COdfStylesExporter::GetCellStyleName(Text::IBlock* cell, bool withFirstParagraph)
 {
     Text::CBlockFormat blockFormat;
@@ -552,6 +579,36 @@ CUnicodeString COdfStylesExporter::GetColumnStyleName(const Text::measure& width
     return remembered;
 }
 
+namespace
+{
+// Exact: a twip is five hundredths of a point.
+CUnicodeString TwipsAsPoints(int twips)
+{
+    const int hundredths = twips * 5;
+    CUnicodeString text = Decimal(hundredths / 100);
+    if (const int rest = hundredths % 100; rest != 0)
+        text += rest % 10 == 0 ? u"." + Decimal(rest / 10) : (rest < 10 ? u".0" : u".") + Decimal(rest);
+    return text + u"pt";
+}
+
+constexpr const char16_t* numberNamespaceUri = u"urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0";
+constexpr const char16_t* styleNamespaceUri = u"urn:oasis:names:tc:opendocument:xmlns:style:1.0";
+} // namespace
+
+CUnicodeString COdfStylesExporter::GetDataStyleName(const CUnicodeString& element, const CUnicodeString& children)
+{
+    CUnicodeString& remembered = m_dataStyleNames[{m_place, element.Std(), children.Std()}];
+    if (remembered.IsEmpty())
+    {
+        // Data styles of a source of another format: no kept style has a name of this form.
+        remembered = u"QDS" + Decimal(static_cast<int>(m_dataStyleNames.size()));
+        m_records[m_place].KeptStyleXml.Add(u"<" + element + u" xmlns:number=\"" + numberNamespaceUri +
+                                            u"\" xmlns:style=\"" + styleNamespaceUri + u"\" style:name=\"" +
+                                            remembered + u"\">" + children + u"</" + element + u">");
+    }
+    return remembered;
+}
+
 void COdfStylesExporter::WriteFontFaceDecls(CXMLWriter& writer)
 {
     if (m_kept && !m_kept->FontFaceDeclsXml.IsEmpty())
@@ -583,6 +640,8 @@ void COdfStylesExporter::WriteTable(CXMLWriter& writer, const CStyleTable& table
             element.SetAttribute(u"style:parent-style-name", entry.parentName);
         if (!entry.nextName.IsEmpty())
             element.SetAttribute(u"style:next-style-name", entry.nextName);
+        if (!entry.masterPageName.IsEmpty())
+            element.SetAttribute(u"style:master-page-name", entry.masterPageName);
         WriteStyleProperties(entry, element);
         writer.WriteElement(element);
     }
@@ -662,11 +721,17 @@ void COdfStylesExporter::WriteStylesAutomaticStyles(CXMLWriter& writer)
     CXMLWriterElementScope scope(writer, u"office:automatic-styles");
     WriteTable(writer, m_tables[placeStylesAutomatic]);
     WriteRecordSet(writer, m_records[placeStylesAutomatic]);
-    if (m_foreignPageLayout)
+    for (const COdfBodyWriter::CPageLayout& page : m_foreignPageLayouts)
     {
         CXMLElement layout = NewElement(writer, u"style:page-layout");
-        layout.SetAttribute(u"style:name", foreignPageLayoutName);
-        layout.AddChild(u"style:page-layout-properties");
+        layout.SetAttribute(u"style:name", page.name);
+        CXMLElement properties = layout.AddChild(u"style:page-layout-properties");
+        if (page.page.width > 0 && page.page.height > 0)
+        {
+            properties.SetAttribute(u"fo:page-width", TwipsAsPoints(page.page.width));
+            properties.SetAttribute(u"fo:page-height", TwipsAsPoints(page.page.height));
+            properties.SetAttribute(u"style:print-orientation", page.page.landscape ? u"landscape" : u"portrait");
+        }
         layout.AddChild(u"style:header-style");
         layout.AddChild(u"style:footer-style");
         writer.WriteElement(layout);
@@ -683,11 +748,7 @@ void COdfStylesExporter::BuildMasterPages(COdfBodyWriter& bodies, const COdfExpo
         for (int id : m_kept->MasterPageAuxIds)
             m_masterPages.push_back(bodies.BuildMasterPage(context.GetAuxBody(id)));
     if (m_masterPages.empty())
-        if (std::unique_ptr<IExportItem> page = bodies.BuildForeignMasterPage(foreignPageLayoutName))
-        {
-            m_masterPages.push_back(std::move(page));
-            m_foreignPageLayout = true;
-        }
+        m_masterPages = bodies.BuildForeignMasterPages(m_foreignPageLayouts);
     m_place = placeContentAutomatic;
 }
 

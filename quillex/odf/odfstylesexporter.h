@@ -4,6 +4,7 @@
 #pragma once
 
 #include "odf/elementdata.h"
+#include "odf/odfbodywriter.h"
 
 #include <text/formats.h>
 
@@ -41,6 +42,8 @@ struct CStyleEntry
     Korv::CUnicodeString displayName;
     Korv::CUnicodeString parentName;
     Korv::CUnicodeString nextName;
+    // "style:master-page-name": the page a paragraph of this style begins.
+    Korv::CUnicodeString masterPageName;
 };
 
 // Style entries in insertion order, indexed by (family, name).
@@ -71,12 +74,19 @@ public:
     void BuildMasterPages(COdfBodyWriter& bodies, const COdfExportContext& context);
 
     Korv::CUnicodeString GetParagraphStyleName(Text::IBlock* paragraph);
+    // The paragraph style of that name (automatic, common or none) that also begins the master
+    // page named.
+    Korv::CUnicodeString GetMasterPageStyleName(const Korv::CUnicodeString& paragraphStyle,
+                                                const Korv::CUnicodeString& masterPage);
     // With the first paragraph, the formats of the cell's deepest first descendant join the cell's
     // (spreadsheets name no paragraph styles).
     Korv::CUnicodeString GetCellStyleName(Text::IBlock* cell, bool withFirstParagraph = false);
     Korv::CUnicodeString GetTextStyleName(Text::ITextPosition* position);
     Korv::CUnicodeString GetListStyleName(Text::IBlock* list, int level);
     Korv::CUnicodeString GetColumnStyleName(const Text::measure& width);
+    // The name of an automatic data style ("number:date-style" or "number:time-style") with these
+    // children, made once for each.
+    Korv::CUnicodeString GetDataStyleName(const Korv::CUnicodeString& element, const Korv::CUnicodeString& children);
 
     void WriteFontFaceDecls(CXMLWriter& writer);
     void WriteCommonStyles(CXMLWriter& writer);
@@ -110,6 +120,7 @@ private:
     std::map<std::tuple<int, int, int>, Korv::CUnicodeString> m_columnStyleNames;
     std::map<int, int> m_counters;
     int m_listCounter = 0;
+    std::map<std::tuple<int, std::u16string, std::u16string>, Korv::CUnicodeString> m_dataStyleNames;
     int m_columnCounter = 0;
     std::vector<std::unique_ptr<IExportItem>> m_masterPages;
     bool m_masterPagesBuilt = false;
@@ -127,8 +138,8 @@ private:
     };
     std::vector<CAnswer> m_answers;
     size_t m_nextAnswer = 0;
-    // The master page made for another importer's headers and footers names this layout.
-    bool m_foreignPageLayout = false;
+    // The page layouts that the master pages made for another importer's sections name.
+    std::vector<COdfBodyWriter::CPageLayout> m_foreignPageLayouts;
 };
 
 // The property elements of one style entry, added to its element.

@@ -145,6 +145,27 @@ void CStyleSection::Serialize(Korv::CArchive& ar)
     SerializeRecords(ar, ListStyles);
     SerializeRecords(ar, ColumnStyles);
     SerializeStrings(ar, KeptStyleXml);
+    m_columnIndex.clear();
+    m_columnsIndexed = 0;
+}
+
+CColumnStyleRecord* CStyleSection::FindColumnStyle(const Korv::CUnicodeString& name)
+{
+    const int count = ColumnStyles.GetSize();
+    // Records are only appended; fewer than indexed means the array was replaced.
+    if (count < m_columnsIndexed)
+    {
+        m_columnIndex.clear();
+        m_columnsIndexed = 0;
+    }
+    for (; m_columnsIndexed < count; ++m_columnsIndexed)
+        m_columnIndex.emplace(ColumnStyles[m_columnsIndexed].Name, m_columnsIndexed); // the first of a name stays
+    const auto found = m_columnIndex.find(name);
+    if (found == m_columnIndex.end())
+        return nullptr;
+    CColumnStyleRecord& record = ColumnStyles[found->second];
+    // A record renamed in place since it was indexed: the plain search answers.
+    return record.Name == name ? &record : FindColumnStyleRecord(ColumnStyles, name);
 }
 
 CListStyleRecord* FindListStyleRecord(Korv::CArray<CListStyleRecord>& records, const Korv::CUnicodeString& name)

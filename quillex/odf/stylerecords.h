@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 
 namespace Odf
 {
@@ -75,10 +76,19 @@ class CStyleSection
 public:
     void AddColumnStyle(const CColumnStyleRecord& record) { ColumnStyles.Add(record); }
     void Serialize(Korv::CArchive& ar);
+    // FindColumnStyleRecord over ColumnStyles through an index of their names, which takes in the
+    // records appended since the last look-up: a document that gives each of its thousands of
+    // tables its own column styles looks every one up.
+    CColumnStyleRecord* FindColumnStyle(const Korv::CUnicodeString& name);
 
     Korv::CArray<CListStyleRecord> ListStyles;
     Korv::CArray<CColumnStyleRecord> ColumnStyles;
     Korv::CArray<Korv::CUnicodeString> KeptStyleXml;
+
+private:
+    // Name -> the index of its first record, for the first m_columnsIndexed records.
+    std::unordered_map<Korv::CUnicodeString, int> m_columnIndex;
+    int m_columnsIndexed = 0;
 };
 
 // The first record of that name (exact), or null.

@@ -152,7 +152,11 @@ void CListImporter::FinishNode(Text::IBlock* block)
 Korv::CPtr<Text::IBlock> CListItemImporter::CreateNode()
 {
     CheckFileData(Quillex::IsDirectlyInList(Context().GetCurrentContainer()));
-    return NewBlock<Text::IBlock>(Text::listItemClassName);
+    Korv::CPtr<Text::IBlock> item = NewBlock<Text::IBlock>(Text::listItemClassName);
+    // A header holds an item's paragraphs without a label of its own.
+    if (GetName() == u"text:list-header")
+        Quillex::SetMarkAttribute(true, item.Get(), Quillex::listHeaderAttributeName);
+    return item;
 }
 
 CNumberedParagraphImporter::CNumberedParagraphImporter()

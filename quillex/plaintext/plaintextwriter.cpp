@@ -176,7 +176,7 @@ void CPlainTextWriter::WriteParagraph(Text::IParagraph& paragraph, bool inListIt
     if (Text::IListItem* item = inListItem ? GetParentListItem(&paragraph) : nullptr)
     {
         m_line.append(static_cast<size_t>(GetListNestingLevel(&paragraph)), u'\t');
-        if (IsFirstInListItem(paragraph, *item))
+        if (IsFirstInListItem(paragraph, *item) && ShowsListLabel(*item))
         {
             const Text::CBlockFormat format = item->GetBlockFormat(true);
             const int type = format.Defines(Text::bfListType) ? format.ListType : Text::listNone;

@@ -479,4 +479,45 @@ TEST(OdfExport, PropertiesOfANewPackageGoToMetaXml)
     Filter(u"OdtFilter")->Export(back.Get(), again, nullptr, nullptr);
     EXPECT_EQ(EntryData(ReadZip(again), "meta.xml"), meta);
 }
+
+// The OLE property sets (.doc, .xls, .ppt) hold the description as "comments" and RTF as
+// "doccomm": either becomes dc:description, and a description of its own comes first.
+TEST(OdfExport, EverySourcesDescriptionGoesToMetaXml)
+{
+    struct Case
+    {
+        std::vector<std::pair<const char16_t*, const char16_t*>> values;
+        const char* written; // null: no dc:description
+    };
+    const Case cases[] = {
+        {{{u"comments", u"From OLE"}}, "<dc:description>From OLE</dc:description>"},
+        {{{u"doccomm", u"From RTF"}}, "<dc:description>From RTF</dc:description>"},
+        {{{u"description", u"Own"}, {u"comments", u"Other"}}, "<dc:description>Own</dc:description>"},
+        {{{u"title", u"T"}, {u"comments", u""}}, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        CTempFolder folder;
+        auto document = PlainText(folder, "text\n");
+        Korv::CPtr<Quillex::CMetadataInfo> info(new Quillex::CMetadataInfo);
+        for (const auto& [key, value] : c.values)
+            info->SetValue(key, value);
+        document->SetAttribute(Quillex::metadataInfoClassName, info.Get());
+        const CUnicodeString target = folder.File(u"out.odt");
+        Filter(u"OdtFilter")->Export(document.Get(), target, nullptr, nullptr);
+        const std::string meta = EntryData(ReadZip(target), "meta.xml");
+        if (!c.written)
+        {
+            EXPECT_EQ(meta.find("dc:description"), std::string::npos) << meta;
+            continue;
+        }
+        EXPECT_NE(meta.find(c.written), std::string::npos) << meta;
+        EXPECT_EQ(meta.find("<dc:description"), meta.rfind("<dc:description")) << "written once: " << meta;
+        const auto back = ImportOdt(target);
+        auto* read = dynamic_cast<Quillex::IMetadataInfo*>(back->GetAttribute(Quillex::metadataInfoClassName));
+        ASSERT_NE(read, nullptr);
+        CUnicodeString got;
+        EXPECT_TRUE(read->GetValue(u"description", got));
+    }
+}
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -174,4 +175,185 @@ TEST_P(FromOthers, NotesCommentsPagePartsAndPropertiesReachTheOdt)
 
 INSTANTIATE_TEST_SUITE_P(Sources, FromOthers, ::testing::ValuesIn(sourceCases),
                          [](const ::testing::TestParamInfo<CSourceCase>& info) { return std::string(info.param.name); });
+
+// The texts of the headings of a content part or a flat document, in order.
+std::vector<std::string> Headings(const std::string& xml)
+{
+    std::vector<std::string> headings;
+    const std::regex tag("<[^>]*>");
+    for (size_t at = xml.find("<text:h "); at != std::string::npos; at = xml.find("<text:h ", at + 1))
+    {
+        const size_t text = xml.find('>', at) + 1;
+        headings.push_back(std::regex_replace(xml.substr(text, xml.find("</text:h>", text) - text), tag, ""));
+    }
+    return headings;
+}
+
+// A paragraph of a heading style is a heading of that style's level, outside any list when the
+// source shows no number for it; LibreOffice counts as many as the source has.
+TEST(OdfFromOthers, HeadingsStayHeadings)
+{
+    const char* const rtf =
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}{\\stylesheet{\\s0 Normal;}"
+        "{\\s1\\outlinelevel0 heading 1;}{\\s2\\sbasedon1\\outlinelevel1 heading 2;}{\\s3\\sbasedon2 Chapter;}}"
+        "\\pard\\s1 Top\\par\\pard\\s0 Body\\par\\pard\\s2 Below\\par\\pard\\s3 Based\\par\\pard Heading 1\\par}";
+    struct
+    {
+        const char* fixture; // null: the RTF above
+        const char16_t* filter;
+        std::vector<std::string> headings;
+        std::vector<std::string> levels; // of text:outline-level, in order
+    } const cases[] = {
+        {"docx/headings.docx", u"WordDocXFilter", {"Alpha", "Beta", "Gamma"}, {"1", "2", "3"}},
+        {"doc/headings.doc", u"WordDocFilter", {"Alpha", "Beta", "Gamma"}, {"1", "2", "3"}},
+        // A style based on a heading style is a heading of its level; text that reads like a
+        // style name is none.
+        {nullptr, u"RtfFilter", {"Top", "Below", "Based"}, {"1", "2", "2"}},
+    };
+    const bool office = HasTool("soffice");
+    if (!office)
+        std::cout << "soffice is not installed: LibreOffice's headings are not counted\n";
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.fixture ? c.fixture : "rtf");
+        const CTempFolder folder;
+        const auto source = Import(*Filter(c.filter), c.fixture ? FrameworkTests::Fixture(c.fixture)
+                                                                : folder.Write(u"in.rtf", Korv::CString(rtf)));
+        const CUnicodeString odt = folder.File(u"out.odt");
+        Filter(u"OdtFilter")->Export(source.Get(), odt, nullptr, nullptr);
+        const std::string content = EntryData(ReadZip(odt), "content.xml");
+        EXPECT_EQ(Headings(content), c.headings) << content;
+        std::vector<std::string> levels;
+        const std::regex level("<text:h [^>]*text:outline-level=\"([0-9])\"");
+        for (auto it = std::sregex_iterator(content.begin(), content.end(), level); it != std::sregex_iterator(); ++it)
+            levels.push_back((*it)[1]);
+        EXPECT_EQ(levels, c.levels);
+        // No number is shown: the headings stand outside lists.
+        EXPECT_EQ(content.find("<text:list-item><text:h"), std::string::npos) << content;
+        if (office)
+        {
+            EXPECT_EQ(Headings(CPeer().Convert(odt, "fodt")), c.headings);
+        }
+    }
+}
+// Fields of a Word-family source become OpenDocument fields holding their text; a date picture
+// becomes a data style; a code without a field of its own leaves its text.
+TEST(OdfFromOthers, FieldsBecomeOdfFieldsWithTheirText)
+{
+    struct
+    {
+        const char* code; // as RTF writes it
+        const char* result;
+        std::vector<std::string> written; // in content.xml; empty: no field element
+    } const cases[] = {
+        {"PAGE", "3", {"<text:page-number text:select-page=\"current\">3</text:page-number>"}},
+        {"NUMPAGES \\\\* MERGEFORMAT", "9", {"<text:page-count>9</text:page-count>"}},
+        {"TITLE", "Reach title", {"<text:title>Reach title</text:title>"}},
+        {"AUTHOR", "Ann", {"<text:initial-creator>Ann</text:initial-creator>"}},
+        {"DATE \\\\@ \"d MMMM yyyy\"", "4 March 2024",
+         {"<text:date text:fixed=\"false\" style:data-style-name=\"QDS1\">4 March 2024</text:date>",
+          "<number:date-style style:name=\"QDS1\"><number:day/><number:text> </number:text>"
+          "<number:month number:style=\"long\" number:textual=\"true\"/><number:text> </number:text>"
+          "<number:year number:style=\"long\"/></number:date-style>"}},
+        {"TIME \\\\@ \"HH:mm\"", "05:06",
+         {"<text:time text:fixed=\"false\" style:data-style-name=\"QDS2\">05:06</text:time>",
+          "<number:time-style style:name=\"QDS2\"><number:hours number:style=\"long\"/><number:text>:</number:text>"
+          "<number:minutes number:style=\"long\"/></number:time-style>"}},
+        {"SEQ Figure \\\\* ARABIC", "2",
+         {"<text:sequence text:name=\"Figure\" text:formula=\"ooow:Figure+1\" style:num-format=\"1\">2</text:sequence>"}},
+        {"REF target \\\\h", "Target text",
+         {"<text:bookmark-ref text:reference-format=\"text\" text:ref-name=\"target\">Target text</text:bookmark-ref>"}},
+        {"STYLEREF \"heading 1\"", "Chapter one",
+         {"<text:chapter text:display=\"name\" text:outline-level=\"1\">Chapter one</text:chapter>"}},
+        {"MERGEFIELD Name", "Kept text", {}},
+    };
+    std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}{\\info{\\title Reach title}}";
+    for (const auto& c : cases)
+        rtf += std::string("\\pard Field {\\field{\\*\\fldinst ") + c.code + "}{\\fldrslt " + c.result + "}}.\\par";
+    rtf += "}";
+    const CTempFolder folder;
+    const auto source = Import(*Filter(u"RtfFilter"), folder.Write(u"in.rtf", Korv::CString(rtf)));
+    const CUnicodeString odt = folder.File(u"out.odt");
+    Filter(u"OdtFilter")->Export(source.Get(), odt, nullptr, nullptr);
+    const std::string content = EntryData(ReadZip(odt), "content.xml");
+    const std::string text = BodyText(*ImportOdt(odt));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.code);
+        for (const std::string& written : c.written)
+            EXPECT_NE(content.find(written), std::string::npos) << content;
+        EXPECT_NE(text.find(std::string("Field ") + c.result + ".\n"), std::string::npos) << text;
+    }
+    EXPECT_EQ(content.find("MERGEFIELD"), std::string::npos);
+    if (!HasTool("soffice"))
+        return;
+    // LibreOffice takes each as its field, showing the text written.
+    const std::string flat = CPeer().Convert(odt, "fodt");
+    for (const char* element : {"<text:page-number", "<text:page-count", "<text:title", "<text:date ", "<text:time ",
+                                "<text:sequence ", "<text:bookmark-ref ", "<text:chapter "})
+        EXPECT_NE(flat.find(element), std::string::npos) << element;
+}
+
+// Each section's own headers and footers get a master page that its first paragraph begins.
+TEST(OdfFromOthers, EverySectionsHeadersGetAMasterPage)
+{
+    const char* const rtf =
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}"
+        "{\\header\\pard First header\\par}{\\footer\\pard First footer\\par}\\pard One\\par\\sect"
+        "\\sectd{\\header\\pard Second header\\par}\\pard Two\\par\\sect"
+        "\\sectd{\\header\\pard Third header\\par}{\\footer\\pard Page {\\field{\\*\\fldinst PAGE}{\\fldrslt 3}}\\par}"
+        "\\pard Three\\par}";
+    const CTempFolder folder;
+    const auto source = Import(*Filter(u"RtfFilter"), folder.Write(u"in.rtf", Korv::CString(rtf)));
+    const CUnicodeString odt = folder.File(u"out.odt");
+    Filter(u"OdtFilter")->Export(source.Get(), odt, nullptr, nullptr);
+    const auto written = ReadZip(odt);
+    const std::string styles = EntryData(written, "styles.xml");
+    const std::string content = EntryData(written, "content.xml");
+    // The pages in order, each with its own header (and footer), as their text shows them.
+    const std::regex tag("<[^>]*>");
+    std::vector<std::string> pages;
+    const std::regex page("<style:master-page style:name=\"([^\"]*)\"[^>]*>(.*?)</style:master-page>");
+    for (auto it = std::sregex_iterator(styles.begin(), styles.end(), page); it != std::sregex_iterator(); ++it)
+        pages.push_back((*it)[1].str() + ": " + std::regex_replace((*it)[2].str(), tag, "|"));
+    const std::regex bars("\\|+");
+    for (std::string& p : pages)
+        p = std::regex_replace(p, bars, "|");
+    EXPECT_EQ(pages, (std::vector<std::string>{"Standard: |First header|First footer|", "Section2: |Second header|",
+                                               "Section3: |Third header|Page|3|"}));
+    EXPECT_NE(styles.find("<text:page-number text:select-page=\"current\">3</text:page-number>"), std::string::npos);
+    for (const char* page : {"Section2", "Section3"})
+        EXPECT_NE(content.find(std::string("style:master-page-name=\"") + page + "\""), std::string::npos) << content;
+    if (!HasTool("soffice"))
+        return;
+    const std::string flat = CPeer().Convert(odt, "fodt");
+    for (const char* header : {"First header", "Second header", "Third header", "First footer"})
+        EXPECT_NE(flat.find(header), std::string::npos) << header;
+}
+
+// A DOCX section of its own page size and orientation gets a page layout of its own: the
+// landscape section stays landscape, with the headers and footers of each section.
+TEST(OdfFromOthers, ALandscapeSectionStaysLandscape)
+{
+    const CTempFolder folder;
+    const auto source = Import(*Filter(u"WordDocXFilter"), FrameworkTests::Fixture("docx/sections.docx"));
+    const CUnicodeString odt = folder.File(u"out.odt");
+    Filter(u"OdtFilter")->Export(source.Get(), odt, nullptr, nullptr);
+    const std::string styles = EntryData(ReadZip(odt), "styles.xml");
+    for (const char* expected :
+         {"<style:page-layout style:name=\"pm1\"><style:page-layout-properties fo:page-width=\"595.3pt\" "
+          "fo:page-height=\"841.9pt\" style:print-orientation=\"portrait\"/>",
+          "<style:page-layout style:name=\"pm2\"><style:page-layout-properties fo:page-width=\"841.9pt\" "
+          "fo:page-height=\"595.3pt\" style:print-orientation=\"landscape\"/>",
+          "<style:master-page style:name=\"Standard\" style:page-layout-name=\"pm1\">",
+          "style:page-layout-name=\"pm2\"><style:header>"})
+        EXPECT_NE(styles.find(expected), std::string::npos) << expected << "\n" << styles;
+    if (!HasTool("soffice"))
+        return;
+    // LibreOffice shows a landscape page and every header and footer body.
+    const std::string flat = CPeer().Convert(odt, "fodt");
+    EXPECT_NE(flat.find("style:print-orientation=\"landscape\""), std::string::npos);
+    const std::regex part("<style:(header|footer)(-left|-first)?>");
+    EXPECT_EQ(std::distance(std::sregex_iterator(flat.begin(), flat.end(), part), std::sregex_iterator()), 8);
+}
 } // namespace

@@ -27,6 +27,8 @@ struct CCase
     std::vector<std::string> tags;
     // The labelled text our reader gives back (the plain text writer's lines).
     std::string labels;
+    // What our reader gives back where it differs: a table out of a nested list loses its indent.
+    const char* labelsBack = nullptr;
 };
 
 // Lower letters from c with lower roman below; overrides 1 and 2 go on with one count, override 3
@@ -65,17 +67,45 @@ const CCase cases[] = {
      {"<text:list>", "<text:list-item text:start-value=\"4\">", "<text:list-item>", "<text:list>", "<text:list-item>",
       "<text:list>", "<text:list-item>"},
      "4. four\n5. five\nplain\n1. one\n\xE2\x80\xA2 round\n"},
+    // A table may not stand in a list item: the list ends before it and goes on after it, the
+    // rest of the cut item without a label of its own, at every level the table is nested in.
+    {"tables in items",
+     u"HtmlFilter",
+     "<html><body><ol><li>one</li><li>two<table><tr><td>cell</td></tr></table>after</li><li>three<ol><li>inner"
+     "<table><tr><td>deep</td></tr></table></li><li>next</li></ol></li><li>four</li></ol></body></html>",
+     {"<text:list xml:id=\"counted-list-1\">", "<text:list-item>", "<text:list-item>",
+      "<text:list xml:id=\"counted-list-2\" text:continue-list=\"counted-list-1\">", "<text:list-header>",
+      "<text:list-item>", "<text:list>", "<text:list-item>", "<text:list text:continue-list=\"counted-list-2\">",
+      "<text:list-header>", "<text:list>", "<text:list-item>", "<text:list-item>"},
+     "1. one\n2. two\ncell\nafter\n3. three\n\t1. inner\n\tdeep\n\t2. next\n4. four\n",
+     "1. one\n2. two\ncell\nafter\n3. three\n\t1. inner\ndeep\n\t2. next\n4. four\n"},
 };
 
 std::vector<std::string> ListTags(const std::string& content)
 {
     const std::string body = content.substr(content.find("<office:body>"));
-    const std::regex tag("<text:list(-item)?( [^>]*)?>");
+    const std::regex tag("<text:list(-item|-header)?( [^>]*)?>");
     const std::regex style(" text:style-name=\"[^\"]*\"");
     std::vector<std::string> tags;
     for (auto it = std::sregex_iterator(body.begin(), body.end(), tag); it != std::sregex_iterator(); ++it)
         tags.push_back(std::regex_replace(it->str(), style, ""));
     return tags;
+}
+
+// The tables that stand inside a list item or header, which ODF does not allow.
+int TablesInItems(const std::string& content)
+{
+    const std::regex tag("<(/?)(text:list-item|text:list-header|table:table)[ >]");
+    int depth = 0, tables = 0;
+    for (auto it = std::sregex_iterator(content.begin(), content.end(), tag); it != std::sregex_iterator(); ++it)
+    {
+        const bool end = (*it)[1].length() != 0;
+        if ((*it)[2] == "table:table")
+            tables += !end && depth > 0;
+        else
+            depth += end ? -1 : 1;
+    }
+    return tables;
 }
 
 // The text's lines, each ended, without empty ones; with trimmed, also without their indents.
@@ -107,7 +137,8 @@ TEST(OdfListCounts, ContinuedListsAndStartValuesKeepTheSourceLabels)
         Filter(u"OdtFilter")->Export(imported.Get(), target, nullptr, nullptr);
         const std::string content = EntryData(ReadZip(target), "content.xml");
         EXPECT_EQ(ListTags(content), c.tags) << content;
-        EXPECT_EQ(Lines(DocxTests::PlainText(*ImportOdt(target))), c.labels);
+        EXPECT_EQ(TablesInItems(content), 0) << content;
+        EXPECT_EQ(Lines(DocxTests::PlainText(*ImportOdt(target))), c.labelsBack ? c.labelsBack : c.labels);
         if (!office)
             continue;
         int status = -1;

@@ -36,7 +36,11 @@ TEST(OdfParagraphs, CharacterDataAndSpecialCharacters)
         {"<text:p>a<x:y xmlns:x='urn:x'>shown</x:y>b</text:p>", "ashownb"},
         {"<text:p><text:ruby><text:ruby-base>base</text:ruby-base><text:ruby-text>note</text:ruby-text></text:ruby></text:p>",
          "base"},
-        {"<text:p>p<text:page-number text:select-page='current'>3</text:page-number></text:p>", "p\uFFFC"},
+        // A page number's text is kept, as every field's (an empty one is one object character).
+        {"<text:p>p<text:page-number text:select-page='current'>3</text:page-number></text:p>", "p3"},
+        {"<text:p>Page <text:page-number>1</text:page-number> of <text:page-count>1</text:page-count>.</text:p>",
+         "Page 1 of 1."},
+        {"<text:p>p<text:page-number/></text:p>", "p\uFFFC"},
         {"<text:p>a<text:span text:style-name='S'/>b</text:p>", "ab"},
         {"<text:p><text:a xlink:href='x'/></text:p>", "\uFFFC"},
         {"<text:p><text:date>1 May</text:date></text:p>", "1 May"},
