@@ -61,8 +61,9 @@ const char* const storiesRtf =
 const CReachCase reachCases[] = {
     {"odt", "odf/sample.odt", &Quillex::CreateOdtFilter,
      {"comment: A comment on it.", "footer: Page footer", "footnote: The footnote text.", "header: Page header"}},
-    // Fields stand as object characters, which the story texts leave out.
-    {"ods", "odf/sheets.ods", &Quillex::CreateOdsFilter, {"footer: Page", "header: ???"}},
+    // A page number keeps its text; the sheet name field stands as an object character, which the
+    // story texts leave out.
+    {"ods", "odf/sheets.ods", &Quillex::CreateOdsFilter, {"footer: Page 1", "header: ???"}},
     // LibreOffice gives the even and first pages footers of their own, and a PAGE result of 0.
     {"rtf", "inline:", &Quillex::CreateRtfFilter,
      {"comment: Comment text", "endnote: End note text", "footer: Plain footer", "footnote: Foot note text",
