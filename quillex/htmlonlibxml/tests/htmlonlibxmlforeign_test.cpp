@@ -271,10 +271,11 @@ TEST(HtmlOnLibxmlForeign, StoriesAndPropertiesReachBothWriters)
         }
 }
 
-// The page's block elements in order with their text.
+// The page's block elements in order with their text, and the marks of its endnote references.
 struct CPageBlocks
 {
     std::vector<std::pair<std::string, std::string>> blocks;
+    std::vector<std::string> endnoteMarks;
 };
 
 CPageBlocks ReadBlocks(const std::string& page)
@@ -298,12 +299,14 @@ CPageBlocks ReadBlocks(const std::string& page)
         const std::string name = reinterpret_cast<const char*>(node->name);
         if (name == "p" || (name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6'))
             found.blocks.emplace_back(name, Content(node));
+        if (name == "a" && Attribute(node, "id").rfind("endnoteref", 0) == 0)
+            found.endnoteMarks.push_back(Content(node));
     }
     xmlFreeDoc(doc);
     return found;
 }
 
-// Headings by their styles' names, a style based on a heading's and levels past six.
+// Headings by their styles' names, a style based on a heading's and levels past six; two endnotes.
 const char* const headingsRtf =
     "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}"
     "{\\stylesheet{\\s0 Normal;}{\\s1 heading 1;}{\\s2 heading 2;}{\\s8 heading 8;}{\\s20\\sbasedon1 Chapter;}"
@@ -314,8 +317,9 @@ const char* const headingsRtf =
     "\\pard\\plain\\s20 Derived\\par\\pard\\plain\\s8 Deep\\par\\pard\\plain\\s21 Not one\\par}";
 
 // A paragraph whose style names a heading (or is based on one) is a heading in both writers, H6
-// for the levels HTML has not.
-TEST(HtmlOnLibxmlForeign, HeadingsReachBothWriters)
+// for the levels HTML has not; endnote marks count in small roman numerals as the word processors
+// show them.
+TEST(HtmlOnLibxmlForeign, HeadingsAndEndnoteMarksReachBothWriters)
 {
     using CBlocks = std::vector<std::pair<std::string, std::string>>;
     const struct
@@ -324,12 +328,13 @@ TEST(HtmlOnLibxmlForeign, HeadingsReachBothWriters)
         const char* fixture; // null: the RTF above
         Korv::CPtr<Quillex::ITextFormatFilter> (*filter)();
         CBlocks headings; // in page order; every other block is a P
+        std::vector<std::string> endnoteMarks;
     } sources[] = {
         {"rtf", nullptr, &Quillex::CreateRtfFilter,
-         {{"h1", "One"}, {"h2", "Two"}, {"h1", "Derived"}, {"h6", "Deep"}}},
-        {"docx", "docx/headings.docx", &Quillex::CreateDocxFilter, {{"h1", "Alpha"}, {"h2", "Beta"}, {"h3", "Gamma"}}},
+         {{"h1", "One"}, {"h2", "Two"}, {"h1", "Derived"}, {"h6", "Deep"}}, {"i", "ii"}},
+        {"docx", "docx/headings.docx", &Quillex::CreateDocxFilter, {{"h1", "Alpha"}, {"h2", "Beta"}, {"h3", "Gamma"}}, {}},
         // LibreOffice's headings: the items of an outline list without numbers.
-        {"docx outline", "docx/styled.docx", &Quillex::CreateDocxFilter, {{"h1", "A heading"}}},
+        {"docx outline", "docx/styled.docx", &Quillex::CreateDocxFilter, {{"h1", "A heading"}}, {}},
     };
     for (const auto& source : sources)
         for (const CWriter& writer : writers)
@@ -349,6 +354,7 @@ TEST(HtmlOnLibxmlForeign, HeadingsReachBothWriters)
                     headings.push_back(block);
             EXPECT_EQ(headings, source.headings) << page;
             EXPECT_GT(found.blocks.size(), headings.size()) << "the body's paragraphs stay paragraphs";
+            EXPECT_EQ(found.endnoteMarks, source.endnoteMarks) << page;
         }
 }
 
