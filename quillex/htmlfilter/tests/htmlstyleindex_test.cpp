@@ -1,3 +1,4 @@
+#include "formatdump.h"
 #include "htmltestsupport.h"
 
 #include "htmlfilter/htmlstyleindex.h"
@@ -155,3 +156,13 @@ TEST(HtmlStyleIndex, HyperlinkColorIsFiledUnderA)
     EXPECT_EQ(link->GetCharFormat(false).Mask, Text::cfTextColor);
 }
 } // namespace
+
+// What a page of cascades (order, specificity, descendants, combinators the index reads as
+// components) gives each word, against the file this import wrote when it was made.
+TEST(HtmlStyleIndex, CascadesOfTheFixtureKeepTheirFormats)
+{
+    const std::string page = TestSupport::ReadFile(std::string(QUILLEX_FIXTURES) + "/html/cascades.html");
+    HtmlTests::CImported imported = HtmlTests::ImportPage(page);
+    FrameworkTests::ExpectGoldenText(std::string(QUILLEX_FIXTURES) + "/html/cascades.formats",
+                                     FrameworkTests::FormatsByWord(imported.document.Get()));
+}

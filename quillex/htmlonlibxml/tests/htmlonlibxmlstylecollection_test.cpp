@@ -1,6 +1,8 @@
 #include "htmlonlibxml/htmlonlibxmlstylecollection.h"
 
 #include "htmlonlibxmltestsupport.h"
+#include "htmlonlibxmltestfilter.h"
+#include "formatdump.h"
 
 #include <text/body.h>
 #include <text/document.h>
@@ -257,4 +259,14 @@ TEST(HtmlOnLibxmlStyleCollection, DeepPagesAndManyRules)
     CHtmlOnLibxmlStyleCollection styles(*page, document.Get(), true);
     EXPECT_EQ(styles.GetRuleCount(), 2004);
     EXPECT_EQ(styles.GetNodeCount(), page->CountNodes());
+}
+
+// What a page of cascades (order, specificity, descendant, child and sibling combinators) gives
+// each word, against the file this import wrote when it was made.
+TEST(HtmlOnLibxmlStyleCollection, CascadesOfTheFixtureKeepTheirFormats)
+{
+    const std::string page = TestSupport::ReadFile(std::string(QUILLEX_FIXTURES) + "/html/cascades.html");
+    const Korv::CPtr<Text::ITextDocument> document = HtmlOnLibxmlTests::ImportBytes(page);
+    FrameworkTests::ExpectGoldenText(std::string(QUILLEX_FIXTURES) + "/htmlonlibxml/cascades.formats",
+                                     FrameworkTests::FormatsByWord(document.Get()));
 }
