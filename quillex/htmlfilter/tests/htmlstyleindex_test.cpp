@@ -1,4 +1,5 @@
 #include "formatdump.h"
+#include "stylerulespage.h"
 #include "htmltestsupport.h"
 
 #include "htmlfilter/htmlstyleindex.h"
@@ -165,4 +166,17 @@ TEST(HtmlStyleIndex, CascadesOfTheFixtureKeepTheirFormats)
     HtmlTests::CImported imported = HtmlTests::ImportPage(page);
     FrameworkTests::ExpectGoldenText(std::string(QUILLEX_FIXTURES) + "/html/cascades.formats",
                                      FrameworkTests::FormatsByWord(imported.document.Get()));
+}
+
+// An element tries only the rules filed under its tag, class and id: ten times the rules over ten
+// times the paragraphs costs about ten times as much, not a hundred.
+TEST(HtmlStyleIndex, ManyComplexRulesOverManyParagraphsGrowLinearly)
+{
+    const auto import = [](int rules, int paragraphs) {
+        const std::string page = FrameworkTests::StyleRulesPage(rules, paragraphs);
+        return FrameworkTests::ShortestSeconds([&] { HtmlTests::ImportPage(page); });
+    };
+    const double small = import(300, 150);
+    const double large = import(3000, 1500);
+    EXPECT_LT(large, 12 * small + 0.5) << small << " s, then " << large << " s";
 }
