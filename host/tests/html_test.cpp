@@ -3,11 +3,15 @@
 // start of the converted text.
 #include "hostrun.h"
 
+#include <testsupport/tempfolder.h>
 #include <testsupport/words.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -147,5 +151,103 @@ TEST_F(HostTest, UnnumberedHeadingsGetNoListMarkupInEitherHtmlWriter)
         const CRun back = Run("convert out.html -");
         ASSERT_EQ(back.status, 0) << back.err;
         EXPECT_EQ(back.out.substr(0, back.out.find('\n')), "Alpha") << back.out;
+    }
+}
+
+namespace
+{
+std::string Base64(const std::string& bytes)
+{
+    static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (size_t i = 0; i < bytes.size(); i += 3)
+    {
+        unsigned group = static_cast<unsigned char>(bytes[i]) << 16;
+        if (i + 1 < bytes.size())
+            group |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+        if (i + 2 < bytes.size())
+            group |= static_cast<unsigned char>(bytes[i + 2]);
+        out += digits[(group >> 18) & 63];
+        out += digits[(group >> 12) & 63];
+        out += i + 1 < bytes.size() ? digits[(group >> 6) & 63] : '=';
+        out += i + 2 < bytes.size() ? digits[group & 63] : '=';
+        // Pages wrap long base64 text.
+        if (out.size() % 77 == 76)
+            out += "\n";
+    }
+    return out;
+}
+
+std::string PercentEncoded(const std::string& bytes)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : bytes)
+        out += std::string("%") + digits[c >> 4] + digits[c & 15];
+    return out;
+}
+} // namespace
+
+// Pictures a page holds as data: URLs, in base64 or percent-encoded, become pictures of the
+// document in both imports, as files beside the page do; one that is damaged, of a type no picture
+// reader knows or not what its type says is left out, and the page still converts. The meta
+// elements' properties reach the writers of other formats.
+TEST_F(HostTest, DataPicturesAndMetaPropertiesOfAPageReachOtherFormats)
+{
+    const std::string png = TestSupport::ReadFile(Fixture("images/quadrant.png"));
+    const std::string gif = TestSupport::ReadFile(Fixture("images/quadrant.gif"));
+    const std::string page =
+        "<html><head><title>Page title</title>\n"
+        "<meta name=\"author\" content=\"Ann Author\">\n"
+        "<meta name=\"description\" content=\"What the page is\">\n"
+        "<meta name=\"keywords\" content=\"red, green\">\n"
+        "<meta name=\"classification\" content=\"The subject\">\n"
+        "<meta name=\"created\" content=\"2024-03-05T10:20:30\">\n"
+        "<meta name=\"no such property\" content=\"ignored\">\n"
+        "</head><body><p>Base64 <img src=\"data:image/png;base64," +
+        Base64(png) + "\" width=\"4\" height=\"4\"> percent <img src=\" DATA:image/GIF," + PercentEncoded(gif) +
+        "\"> broken <img src=\"data:image/png;base64,iVBOR!!\"> unknown <img src=\"data:image/svg+xml,%3Csvg/%3E\">"
+        " mismatched <img src=\"data:image/png;base64," + Base64(gif) + "\"> empty <img src=\"data:,\"> end</p>"
+        "</body></html>\n";
+    TestSupport::WriteFile(File("page.html"), page);
+    const struct
+    {
+        const char* name;
+        const char* import;
+    } filters[] = {
+        {"default import", ""},
+        {"libxml2 import", "--filter HtmlOnLibxmlFilter "},
+    };
+    for (const auto& f : filters)
+    {
+        SCOPED_TRACE(f.name);
+        // Through a format of its own, so that the pictures are written from the document.
+        const std::string odt = File("document.odt");
+        const CRun convert = Run(std::string("convert ") + f.import + Quote(File("page.html")) + " " + Quote(odt));
+        ASSERT_EQ(convert.status, 0) << convert.err;
+        TestSupport::CTempFolder out("data-pictures");
+        const std::string target = out / "o.html";
+        ASSERT_EQ(Run("convert " + Quote(odt) + " " + Quote(target)).status, 0);
+        const std::string written = TestSupport::ReadFile(target);
+        EXPECT_EQ(out.Names(), (std::vector<std::string>{"o", "o.html"}));
+        std::vector<std::string> pictures;
+        if (std::filesystem::is_directory(out / "o"))
+            for (const auto& entry : std::filesystem::directory_iterator(out / "o"))
+                pictures.push_back(entry.path().filename().string());
+        std::sort(pictures.begin(), pictures.end());
+        ASSERT_EQ(pictures.size(), 2u) << written;
+        EXPECT_EQ(TestSupport::ReadFile(out / ("o/" + pictures[0])), png) << pictures[0];
+        EXPECT_EQ(TestSupport::ReadFile(out / ("o/" + pictures[1])), gif) << pictures[1];
+        for (const char* text : {"broken", "unknown", "mismatched", "empty", "end"})
+            EXPECT_NE(written.find(text), std::string::npos) << text;
+
+        const CRun properties = Run("metadata " + Quote(odt));
+        ASSERT_EQ(properties.status, 0) << properties.err;
+        for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+                 {"title", "Page title"}, {"creator", "Ann Author"}, {"description", "What the page is"},
+                 {"keywords", "red, green"}, {"subject", "The subject"}})
+            EXPECT_TRUE(HostTests::PrintsProperty(properties.out, key, value)) << key << "\n" << properties.out;
+        EXPECT_NE(properties.out.find("\"created\": {"), std::string::npos) << properties.out;
+        EXPECT_EQ(properties.out.find("ignored"), std::string::npos) << properties.out;
     }
 }

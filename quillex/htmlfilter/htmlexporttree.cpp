@@ -7,6 +7,7 @@
 #include "htmlfilter/htmlnullabletypes.h"
 #include "htmlfilter/htmlstorages.h"
 
+#include "general/headinglevel.h"
 #include "general/storagefunctions.h"
 #include "general/texttools.h"
 
@@ -380,19 +381,27 @@ bool CParagraphDomItem::WritesParagraphTags() const
     return !Quillex::HasMarkAttribute(GetBlock(), implicitParagraphMarkName);
 }
 
+Korv::CUnicodeString CParagraphDomItem::TagName() const
+{
+    // HTML has six heading levels; deeper outline levels are headings of the last.
+    const int level = Quillex::GetHeadingLevel(GetBlock());
+    return level > 0 ? u"H" + Korv::UnicodeStr(std::min(level, 6)) : Korv::CUnicodeString(u"P");
+}
+
 void CParagraphDomItem::WriteStart(Korv::CArchive& ar)
 {
     if (!WritesParagraphTags())
         return;
     WriteNewLine(ar, Level());
     const Korv::CUnicodeString style = GetBlockStyle();
-    WriteHtml(ar, style.IsEmpty() ? Korv::CUnicodeString(u"<P>") : u"<P style=\"" + style + u"\">");
+    const Korv::CUnicodeString name = TagName();
+    WriteHtml(ar, style.IsEmpty() ? u"<" + name + u">" : u"<" + name + u" style=\"" + style + u"\">");
 }
 
 void CParagraphDomItem::WriteEnd(Korv::CArchive& ar)
 {
     if (WritesParagraphTags())
-        WriteHtml(ar, u"</P>");
+        WriteHtml(ar, u"</" + TagName() + u">");
 }
 
 void CParagraphDomItem::WriteChildren(Korv::CArchive& ar, IProgressCallback*)

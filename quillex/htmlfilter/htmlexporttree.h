@@ -190,6 +190,8 @@ public:
     bool WritesParagraphTags() const;
 
 private:
+    // "P", or "H1" to "H6" for a heading.
+    Korv::CUnicodeString TagName() const;
     void WriteTextRun(Korv::CArchive& ar, Text::ITextPosition* start, Text::ITextPosition* end);
 
     Korv::CPtr<Text::ITextRange> m_range;

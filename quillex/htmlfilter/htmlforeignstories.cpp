@@ -6,6 +6,8 @@
 #include "general/metadatainfo.h"
 #include "general/storagefunctions.h"
 
+#include <sharedtools.h>
+
 #include <text/block.h>
 #include <text/body.h>
 #include <text/document.h>
@@ -63,6 +65,10 @@ const char16_t* IdPrefix(int kind)
 
 Korv::CUnicodeString Label(const CForeignStory& story)
 {
+    // Endnotes count in small roman numerals, as the word processors number them and the ODF
+    // writer does, so that they are told from the footnotes.
+    if (story.kind == foreignEndnote && story.number >= 1)
+        return FormatRomanNumber(story.number, false);
     const Korv::CUnicodeString number = Korv::UnicodeStr(story.number);
     return story.kind == foreignComment ? u"[" + number + u"]" : number;
 }

@@ -6,6 +6,7 @@
 #include "htmlfilter/htmltag.h"
 
 #include "general/metadatainfo.h"
+#include "metadata/htmlmetadata.h"
 #include "general/treewriter.h"
 
 #include <internetbase.h>
@@ -20,6 +21,7 @@
 #include <korv/filesystem.h>
 
 #include <iterator>
+#include <optional>
 
 namespace Html
 {
@@ -185,8 +187,13 @@ public:
         KORV_ASSERT(picture);
         Korv::CPtr<Text::ITextPosition> end = m_context.writer->GetEndPosition();
         AddAltAndTitleAuxStrings(start.Get(), end.Get());
-        Korv::CPtr<CImageTagStorage> image(new CImageTagStorage(
-            outer, GetSourceIndex(), GetPicturePath(), GetIntProperty(u"width"), GetIntProperty(u"height")));
+        const std::optional<Korv::CUnicodeString> src = m_context.page->GetAttribute(GetSourceIndex(), u"src");
+        const bool data = src && IsDataUrl(*src);
+        Korv::CPtr<CImageTagStorage> image(new CImageTagStorage(outer, GetSourceIndex(),
+                                                                data ? Korv::CUnicodeString() : GetPicturePath(),
+                                                                GetIntProperty(u"width"), GetIntProperty(u"height")));
+        if (data)
+            image->dataPicture = DecodeDataPicture(*src);
         picture->SetImage(image.Get());
     }
 
@@ -258,9 +265,17 @@ public:
             CHTMLTagBase::OnNoScope();
         Quillex::IMetadataInfo* info = &DocumentMetadata(m_context.writer->document.Get());
         const std::unique_ptr<CAttributePair> attributes = ReadElementAttributes(*m_context.page, GetSourceIndex());
+        Korv::CUnicodeString name, content;
         for (int i = 0; i < attributes->names.GetSize(); ++i)
+        {
             if (!attributes->names[i].IsEmpty() && !attributes->values[i].IsEmpty())
                 info->SetValue(u"html:" + attributes->names[i], attributes->values[i]);
+            if (attributes->names[i].CompareNoCase(u"name"))
+                name = attributes->values[i];
+            else if (attributes->names[i].CompareNoCase(u"content"))
+                content = attributes->values[i];
+        }
+        MetadataFormats::AddHtmlMetaProperty(name, content, info);
     }
 
 };

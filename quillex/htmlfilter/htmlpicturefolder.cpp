@@ -5,11 +5,13 @@
 #include <korv/file.h>
 #include <korv/filesystem.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Html
@@ -23,16 +25,25 @@ namespace FS = Korv::FileSystem;
     Korv::ThrowFileException(Korv::CFileException::KindFromErrno(err), path, err);
 }
 
-// Puts the staged file in under a name that must not exist yet: copied next to it under a
-// temporary name first, then renamed without replacing, so that neither a half-written picture
-// nor a file of that name already there (one that came meanwhile) is ever seen or lost.
-void MoveInAsNewFile(const Korv::CUnicodeString& from, const Korv::CUnicodeString& to)
+bool IsSameFile(const Korv::CUnicodeString& path, unsigned long long device, unsigned long long inode)
+{
+    struct stat info = {};
+    return ::lstat(path.ToUtf8().c_str(), &info) == 0 && info.st_dev == device && info.st_ino == inode;
+}
+
+// Puts the staged file in over the empty file that holds its name: copied next to it under a
+// temporary name first, then renamed over it, so that no half-written picture is ever seen. A
+// holder that is gone or was replaced meanwhile is another's file, never overwritten.
+void MoveInOverHolder(const Korv::CUnicodeString& from, const Korv::CUnicodeString& to, unsigned long long device,
+                      unsigned long long inode)
 {
     const Korv::CUnicodeString copy = Korv::TempFile::NewInDir(FS::GetDrivePath(to), u"~" + FS::GetNameExt(to), u"tmp");
     try
     {
         FS::Copy(from, copy);
-        if (::renameat2(AT_FDCWD, copy.ToUtf8().c_str(), AT_FDCWD, to.ToUtf8().c_str(), RENAME_NOREPLACE) != 0)
+        if (!IsSameFile(to, device, inode))
+            RaiseErrno(to, EEXIST);
+        if (::rename(copy.ToUtf8().c_str(), to.ToUtf8().c_str()) != 0)
             RaiseErrno(to, errno);
     }
     catch (...)
@@ -65,7 +76,11 @@ CHtmlPictureFolder::CHtmlPictureFolder(const Korv::CUnicodeString& target, const
     m_folder = FS::CombinePath(FS::GetDrivePath(target), m_folderName);
 }
 
-CHtmlPictureFolder::~CHtmlPictureFolder() = default;
+CHtmlPictureFolder::~CHtmlPictureFolder()
+{
+    if (!m_committed)
+        ReleaseAll();
+}
 
 // Characters that would end or change a URL path segment become %XX of their UTF-8 bytes.
 Korv::CUnicodeString CHtmlPictureFolder::EscapeUrlPath(const Korv::CUnicodeString& segment)
@@ -89,12 +104,76 @@ Korv::CUnicodeString CHtmlPictureFolder::EscapeUrlPath(const Korv::CUnicodeStrin
 
 Korv::CUnicodeString CHtmlPictureFolder::NewName(const Korv::CUnicodeString& extension)
 {
+    if (::mkdir(m_folder.ToUtf8().c_str(), 0777) == 0)
+        m_madeFolder = true;
+    else if (errno != EEXIST)
+        RaiseErrno(m_folder, errno);
+    // Created exclusively: of conversions writing into one folder at once, one alone gets a name.
     for (;;)
     {
         const Korv::CUnicodeString name = u"image" + Korv::UnicodeStr(++m_counter) + extension;
-        if (!FS::AccessFile(FS::CombinePath(m_folder, name)))
-            return name;
+        const Korv::CUnicodeString path = FS::CombinePath(m_folder, name);
+        const int fd = ::open(path.ToUtf8().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0)
+        {
+            if (errno == EEXIST)
+                continue;
+            RaiseErrno(path, errno);
+        }
+        struct stat info = {};
+        const int statResult = ::fstat(fd, &info);
+        const int statError = errno;
+        ::close(fd);
+        if (statResult != 0)
+        {
+            ::unlink(path.ToUtf8().c_str());
+            RaiseErrno(path, statError);
+        }
+        m_held.push_back({name, static_cast<unsigned long long>(info.st_dev), static_cast<unsigned long long>(info.st_ino)});
+        return name;
     }
+}
+
+void CHtmlPictureFolder::ReleaseName(const Korv::CUnicodeString& name) noexcept
+{
+    try
+    {
+        for (auto held = m_held.begin(); held != m_held.end(); ++held)
+            if (held->name == name)
+            {
+                const Korv::CUnicodeString path = FS::CombinePath(m_folder, name);
+                if (IsSameFile(path, held->device, held->inode))
+                    ::unlink(path.ToUtf8().c_str());
+                m_held.erase(held);
+                return;
+            }
+    }
+    catch (...)
+    {
+        // Memory ran out: the empty holder stays.
+    }
+}
+
+void CHtmlPictureFolder::ReleaseAll() noexcept
+{
+    try
+    {
+        for (const CHeldName& held : m_held)
+        {
+            const Korv::CUnicodeString path = FS::CombinePath(m_folder, held.name);
+            if (IsSameFile(path, held.device, held.inode))
+                ::unlink(path.ToUtf8().c_str());
+        }
+        // Only a folder this export made, and only when nothing else came into it meanwhile.
+        if (m_madeFolder)
+            ::rmdir(m_folder.ToUtf8().c_str());
+    }
+    catch (...)
+    {
+        // Memory ran out: what is left stays.
+    }
+    m_held.clear();
+    m_madeFolder = false;
 }
 
 Korv::CUnicodeString CHtmlPictureFolder::StagePath(const Korv::CUnicodeString& name)
@@ -122,15 +201,13 @@ void CHtmlPictureFolder::Commit()
         return;
     try
     {
-        if (!FS::AccessDir(m_folder))
-        {
-            FS::MakeDir(m_folder, false);
-            m_madeFolder = true;
-        }
         for (const Korv::CUnicodeString& name : m_names)
         {
+            const auto held = std::find_if(m_held.begin(), m_held.end(), [&](const CHeldName& h) { return h.name == name; });
+            if (held == m_held.end())
+                KORV_INTERNAL_ERROR();
             const Korv::CUnicodeString to = FS::CombinePath(m_folder, name);
-            MoveInAsNewFile(FS::CombinePath(m_stage->Path(), name), to);
+            MoveInOverHolder(FS::CombinePath(m_stage->Path(), name), to, held->device, held->inode);
             m_moved.push_back(to);
         }
     }
@@ -139,6 +216,7 @@ void CHtmlPictureFolder::Commit()
         Revert();
         throw;
     }
+    m_committed = true;
 }
 
 void CHtmlPictureFolder::Revert() noexcept
@@ -147,17 +225,16 @@ void CHtmlPictureFolder::Revert() noexcept
     {
         for (const Korv::CUnicodeString& path : m_moved)
             ::unlink(path.ToUtf8().c_str());
-        // Only a folder this export made, and only when nothing else came into it meanwhile.
-        if (m_madeFolder)
-            ::rmdir(m_folder.ToUtf8().c_str());
     }
     catch (...)
     {
         // Memory ran out: what is left stays.
     }
     m_moved.clear();
-    m_madeFolder = false;
+    m_committed = false;
+    ReleaseAll();
 }
+
 void CHtmlPictureFolder::CommitWithPage(Korv::CTempExportFile& page)
 {
     Commit();

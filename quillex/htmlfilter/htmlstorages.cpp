@@ -100,13 +100,17 @@ void CImageTagStorage::Serialize(Korv::CArchive& ar)
 {
     if (ar.IsStoring())
     {
-        ar.SerializeVersion(0);
+        // A picture of a data: URL adds to the form of a file's picture, which stays as it was.
+        const bool data = dataPicture.type != Quillex::imageNone;
+        ar.SerializeVersion(data ? 1 : 0);
         ar << rawTagText << static_cast<std::int32_t>(sourceIndex) << picturePath << static_cast<std::int32_t>(width)
            << static_cast<std::int32_t>(height);
+        if (data)
+            StoreDataPicture(ar, dataPicture);
         return;
     }
     Korv::LoadOrBadArchive(ar, [&] {
-        ar.SerializeVersion(0);
+        const int version = ar.SerializeVersion(1);
         Korv::CUnicodeString raw;
         Korv::CUnicodeString path;
         int index = -1;
@@ -117,11 +121,13 @@ void CImageTagStorage::Serialize(Korv::CArchive& ar)
         ar >> path;
         LoadInt(ar, w);
         LoadInt(ar, h);
+        CDataPicture data = version >= 1 ? LoadDataPicture(ar) : CDataPicture();
         rawTagText = std::move(raw);
         sourceIndex = index;
         picturePath = std::move(path);
         width = w;
         height = h;
+        dataPicture = std::move(data);
     });
 }
 
@@ -148,7 +154,7 @@ void WritePictureFile(Quillex::IImageFetcher* picture, const Korv::CUnicodeStrin
 
 int CImageTagStorage::GetImageType()
 {
-    return GetPictureFileType(picturePath);
+    return dataPicture.type != Quillex::imageNone ? dataPicture.type : GetPictureFileType(picturePath);
 }
 
 Text::measure CImageTagStorage::GetWidth()
@@ -163,7 +169,10 @@ Text::measure CImageTagStorage::GetHeight()
 
 void CImageTagStorage::WriteImage(int type, Korv::CBaseFile* file)
 {
-    WritePictureFile(this, picturePath, type, file);
+    if (dataPicture.type != Quillex::imageNone)
+        WriteDataPicture(this, dataPicture, type, file);
+    else
+        WritePictureFile(this, picturePath, type, file);
 }
 
 void CTagStorageList::Serialize(Korv::CArchive& ar)

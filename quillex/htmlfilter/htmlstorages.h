@@ -4,6 +4,8 @@
 // document archive. Also the two text helpers both HTML writers share.
 #pragma once
 
+#include "htmlfilter/htmldatapicture.h"
+
 #include "general/imagefetcher.h"
 #include "general/rangedexport.h"
 
@@ -85,6 +87,7 @@ public:
     Korv::CUnicodeString picturePath; // empty: a picture without image
     int width = 0;                    // pixels, 0 when absent
     int height = 0;
+    CDataPicture dataPicture; // the picture of a data: URL, which takes the place of a file
 };
 
 // The declarations before the root element, in source order, on the body block.

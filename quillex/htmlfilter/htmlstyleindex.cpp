@@ -90,7 +90,7 @@ CBorderValues ReadBorder(const HtmlEngine::COptionalText& width, const HtmlEngin
 bool CStyleSelector::Matches(const CUnicodeString& nodeName, const CUnicodeString& className,
                              const CUnicodeString& elementId) const
 {
-    return activation > 0 && (tag.IsEmpty() || tag == nodeName) && (cls.IsEmpty() || cls == className) &&
+    return (tag.IsEmpty() || tag == nodeName) && (cls.IsEmpty() || cls == className) &&
            (id.IsEmpty() || id == elementId);
 }
 
@@ -202,11 +202,8 @@ void CStyleIndex::AddRule(const CUnicodeString& selectorText, Text::IStyle* styl
     {
         CUnicodeString part = parts[i];
         part.Trim();
-        CStyleSelector* first = Parse(part, style);
-        if (!first)
-            continue;
-        first->activation = 1;
-        FileSelector(first);
+        if (CStyleSelector* last = Parse(part, style))
+            FileSubject(last);
     }
 }
 
@@ -233,52 +230,107 @@ CStyleSelector* CStyleIndex::Parse(const CUnicodeString& text, Text::IStyle* sty
     }
     chain.back()->style = style;
     for (size_t i = 0; i + 1 < chain.size(); ++i)
+    {
         chain[i]->next = chain[i + 1].get();
-    for (size_t i = 1; i < chain.size(); ++i)
-        FileSelector(chain[i].get());
-    CStyleSelector* first = chain.front().get();
+        chain[i + 1]->previous = chain[i].get();
+    }
+    // A component whose tag no element has (a combinator such as ">", which these selectors read
+    // as a tag, or "*") can never be matched, nor can any after it: the rule gives nothing.
+    bool alive = true;
+    for (const auto& component : chain)
+    {
+        const char16_t first = component->tag.IsEmpty() ? u'A' : component->tag[0];
+        alive = alive && ((first >= u'A' && first <= u'Z') || (first >= u'a' && first <= u'z'));
+    }
+    CStyleSelector* last = chain.back().get();
     for (auto& component : chain)
     {
         component->order = static_cast<int>(m_selectors.size());
+        component->created = m_clock;
         m_selectors.push_back(std::move(component));
     }
-    return first;
+    return alive && last->style ? last : nullptr;
 }
 
-void CStyleIndex::FileSelector(CStyleSelector* component)
+void CStyleIndex::FileSubject(CStyleSelector* component)
 {
-    if (!component->id.IsEmpty())
-        m_idMap.emplace(component->id, component);
-    else if (!component->cls.IsEmpty())
-        m_classMap.emplace(component->cls, component);
-    else if (!component->tag.IsEmpty())
-        m_tagMap.emplace(component->tag, component);
-    else
+    const CUnicodeString* key = !component->id.IsEmpty()    ? &component->id
+                                : !component->cls.IsEmpty() ? &component->cls
+                                : !component->tag.IsEmpty() ? &component->tag
+                                                            : nullptr;
+    if (!key)
         KORV_INTERNAL_ERROR();
+    CSubjectMap& map = component->FilingRank() == 2 ? m_idMap : component->FilingRank() == 1 ? m_classMap : m_tagMap;
+    std::vector<CStyleSelector*>& filed = map[*key];
+    filed.insert(std::upper_bound(filed.begin(), filed.end(), component,
+                                  [](const CStyleSelector* a, const CStyleSelector* b) { return a->order < b->order; }),
+                 component);
 }
 
-void CStyleIndex::MatchKey(const std::unordered_multimap<CUnicodeString, CStyleSelector*>& map,
-                           const CUnicodeString& key, const CUnicodeString& nodeName, const CUnicodeString& className,
-                           const CUnicodeString& id, int sourceIndex, std::vector<Text::IStyle*>& matched)
+bool CStyleIndex::MatchedAt(const CStyleSelector* component, size_t entry)
 {
-    auto [from, to] = map.equal_range(key);
-    // The filing order: the map keeps equal keys in no fixed order.
-    std::vector<CStyleSelector*> found;
-    for (auto it = from; it != to; ++it)
-        found.push_back(it->second);
-    std::sort(found.begin(), found.end(), [](CStyleSelector* a, CStyleSelector* b) { return a->order < b->order; });
-    for (CStyleSelector* component : found)
+    const COpenElement& subject = m_open[entry];
+    if (subject.entered <= component->created || !component->Matches(subject.nodeName, subject.className, subject.id))
+        return false;
+    // The chain from its first component, each tried over the open elements up to this one, the
+    // last at this one alone; no recursion, however long the chain.
+    std::vector<const CStyleSelector*> chain;
+    for (const CStyleSelector* c = component; c; c = c->previous)
+        chain.push_back(c);
+    std::reverse(chain.begin(), chain.end());
+    const auto known = [&](const CStyleSelector* c, size_t at) -> const bool* {
+        const auto found = m_open[at].matched.find(c);
+        return found == m_open[at].matched.end() ? nullptr : &found->second;
+    };
+    for (size_t k = 0; k < chain.size(); ++k)
     {
-        if (!component->Matches(nodeName, className, id))
-            continue;
-        if (component->next)
+        const CStyleSelector* c = chain[k];
+        const CStyleSelector* before = k > 0 ? chain[k - 1] : nullptr;
+        bool any = false;
+        for (size_t at = k + 1 == chain.size() ? entry : 0; at <= entry; ++at)
         {
-            ++component->next->activation;
-            m_activations.emplace(sourceIndex, component);
+            if (const bool* value = known(c, at))
+            {
+                any = any || *value;
+                continue;
+            }
+            COpenElement& element = m_open[at];
+            // An element that entered before the rule came never tried it.
+            bool result = element.entered > c->created && c->Matches(element.nodeName, element.className, element.id);
+            if (result && before)
+            {
+                // The component before it, matched by this element when it tried that first, or by
+                // one open when this one entered.
+                const bool* self = before->FilingRank() <= c->FilingRank() ? known(before, at) : nullptr;
+                result = self && *self;
+                for (size_t outer = 0; !result && outer < at; ++outer)
+                {
+                    const COpenElement& around = m_open[outer];
+                    if (around.left == 0 || around.left > element.entered)
+                        if (const bool* value = known(before, outer); value && *value)
+                            result = true;
+                }
+            }
+            element.matched.emplace(c, result);
+            any = any || result;
         }
-        else if (component->style)
-            matched.push_back(component->style.Get());
+        // Nothing matched this component: nothing after it can match.
+        if (!any)
+            return false;
     }
+    const bool* value = known(component, entry);
+    return value && *value;
+}
+
+void CStyleIndex::MatchKey(const CSubjectMap& map, const CUnicodeString& key, size_t entry,
+                           std::vector<Text::IStyle*>& matched)
+{
+    const auto found = map.find(key);
+    if (found == map.end())
+        return;
+    for (CStyleSelector* component : found->second)
+        if (MatchedAt(component, entry))
+            matched.push_back(component->style.Get());
 }
 
 Text::IStyle* CStyleIndex::EnterElement(const CTagImportContext& context, const Text::CCharFormat& charFormat,
@@ -290,11 +342,19 @@ Text::IStyle* CStyleIndex::EnterElement(const CTagImportContext& context, const 
     const CUnicodeString className = cls.IsNull() ? CUnicodeString() : cls.GetValue();
     const CUnicodeString elementId = id.IsNull() ? CUnicodeString() : id.GetValue();
     std::vector<Text::IStyle*> matched;
-    MatchKey(m_tagMap, element.nodeName, element.nodeName, className, elementId, context.element, matched);
+    COpenElement entered;
+    entered.sourceIndex = context.element;
+    entered.nodeName = element.nodeName;
+    entered.className = className;
+    entered.id = elementId;
+    entered.entered = ++m_clock;
+    m_open.push_back(std::move(entered));
+    const size_t entry = m_open.size() - 1;
+    MatchKey(m_tagMap, element.nodeName, entry, matched);
     if (!className.IsEmpty())
-        MatchKey(m_classMap, className, element.nodeName, className, elementId, context.element, matched);
+        MatchKey(m_classMap, className, entry, matched);
     if (!elementId.IsEmpty())
-        MatchKey(m_idMap, elementId, element.nodeName, className, elementId, context.element, matched);
+        MatchKey(m_idMap, elementId, entry, matched);
     if (Text::IStyle* own = GetOwnStyle(context, charFormat, blockFormat))
         matched.push_back(own);
     Text::IStyle* combined = CombineStyles(matched);
@@ -306,10 +366,13 @@ Text::IStyle* CStyleIndex::EnterElement(const CTagImportContext& context, const 
 
 Text::IStyle* CStyleIndex::ExitElement(const CTagImportContext& context)
 {
-    auto [from, to] = m_activations.equal_range(context.element);
-    for (auto it = from; it != to; ++it)
-        --it->second->next->activation;
-    m_activations.erase(context.element);
+    // Every entry of the element ends; those that no later open one came after go.
+    const long long now = ++m_clock;
+    for (COpenElement& open : m_open)
+        if (open.sourceIndex == context.element && open.left == 0)
+            open.left = now;
+    while (!m_open.empty() && m_open.back().left != 0)
+        m_open.pop_back();
     m_composition.Remove(context.element);
     return m_composition.GetCompositeStyle(m_styles.Get());
 }

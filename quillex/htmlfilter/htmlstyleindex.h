@@ -33,16 +33,18 @@ public:
     Korv::CUnicodeString tag;
     Korv::CUnicodeString cls;
     Korv::CUnicodeString id;
-    CStyleSelector* next = nullptr; // the rest of a descendant selector, owned by the index
-    Korv::CPtr<Text::IStyle> style; // on the last component only
-    int activation = 0;
-    int order = 0; // when it was made: the filing order of equal keys
+    CStyleSelector* next = nullptr;     // the rest of a descendant selector, owned by the index
+    CStyleSelector* previous = nullptr; // what an element open around (or at) this one must match
+    Korv::CPtr<Text::IStyle> style;     // on the last component only
+    int order = 0;                      // when it was made: the filing order of equal keys
+    long long created = 0;              // the index's clock when its rule came: no element before saw it
 
     bool IsEmpty() const { return tag.IsEmpty() && cls.IsEmpty() && id.IsEmpty(); }
-    // Active, and each part the component names equals the element's; a part left empty
-    // matches any value.
+    // Each part the component names equals the element's; a part left empty matches any value.
     bool Matches(const Korv::CUnicodeString& nodeName, const Korv::CUnicodeString& className,
                  const Korv::CUnicodeString& elementId) const;
+    // Where it is filed, which is when an element tries it: 0 under its tag, 1 its class, 2 its id.
+    int FilingRank() const { return !id.IsEmpty() ? 2 : !cls.IsEmpty() ? 1 : 0; }
 };
 
 // The styles of the open elements that carry one, outermost first.
@@ -93,12 +95,16 @@ private:
     // Null when the rule reads nothing.
     Text::IStyle* CreateRuleStyle(const HtmlEngine::CStyleDeclaration& declaration, const Korv::CUnicodeString& name);
     void AddBaseFontStyle();
+    using CSubjectMap = std::unordered_map<Korv::CUnicodeString, std::vector<CStyleSelector*>>;
+    // The last component of the chain whose first is given; null when the chain is dropped whole.
     CStyleSelector* Parse(const Korv::CUnicodeString& text, Text::IStyle* style);
-    void FileSelector(CStyleSelector* component);
-    void MatchKey(const std::unordered_multimap<Korv::CUnicodeString, CStyleSelector*>& map,
-                  const Korv::CUnicodeString& key, const Korv::CUnicodeString& nodeName,
-                  const Korv::CUnicodeString& className, const Korv::CUnicodeString& id, int sourceIndex,
+    void FileSubject(CStyleSelector* component);
+    // The subjects filed under the key that the element at the open entry matches, in their order.
+    void MatchKey(const CSubjectMap& map, const Korv::CUnicodeString& key, size_t entry,
                   std::vector<Text::IStyle*>& matched);
+    // Whether the component matched the element of the open entry when it entered: its parts, and
+    // each component before it matched by an element open then (or by this one, tried earlier).
+    bool MatchedAt(const CStyleSelector* component, size_t entry);
     Text::IStyle* GetOwnStyle(const CTagImportContext& context, const Text::CCharFormat& charFormat,
                               const Text::CBlockFormat& blockFormat);
     Text::IStyle* CreateElementStyle(const HtmlEngine::CStyleDeclaration& style, int sourceIndex, bool share);
@@ -108,8 +114,23 @@ private:
 
     Korv::CPtr<Text::IStyleCollection> m_styles;
     std::vector<std::unique_ptr<CStyleSelector>> m_selectors;
-    std::unordered_multimap<Korv::CUnicodeString, CStyleSelector*> m_tagMap, m_classMap, m_idMap;
-    std::unordered_multimap<int, CStyleSelector*> m_activations;
+    // The last components of the rules, as browsers file them: an element tries only those filed
+    // under its tag, class and id, and looks at the elements around it only for those.
+    CSubjectMap m_tagMap, m_classMap, m_idMap;
+    // The elements entered and not yet left, and those left before a later one still open, in
+    // the order they entered; what each matched is kept as it is asked.
+    struct COpenElement
+    {
+        int sourceIndex = 0;
+        Korv::CUnicodeString nodeName;
+        Korv::CUnicodeString className;
+        Korv::CUnicodeString id;
+        long long entered = 0;
+        long long left = 0; // 0 while open
+        std::unordered_map<const CStyleSelector*, bool> matched;
+    };
+    std::vector<COpenElement> m_open;
+    long long m_clock = 0; // counts entries and exits
     CStyleComposition m_composition;
     // The element styles made from "style" attributes, by a key of their formats.
     std::unordered_multimap<size_t, Korv::CPtr<Text::IStyle>> m_inlineStyles;

@@ -6,6 +6,7 @@
 #include "htmlonlibxml/htmlonlibxmltagstable.h"
 #include "htmlonlibxml/htmlonlibxmlvalues.h"
 
+#include "general/headinglevel.h"
 #include "general/imagefetcher.h"
 #include "general/storagefunctions.h"
 #include "general/texttools.h"
@@ -483,6 +484,10 @@ Korv::CPtr<CHtmlOnLibxmlTagStorage> CHtmlOnLibxmlParagraphExporter::CreateDefaul
     Text::IBlock* root = block->GetRoot();
     if (root && root->GetAttribute(importMarkAttributeName))
         return {};
+    // HTML has six heading levels; deeper outline levels are headings of the last.
+    static const char16_t* const headings[] = {u"h1", u"h2", u"h3", u"h4", u"h5", u"h6"};
+    if (const int level = Quillex::GetHeadingLevel(block); level > 0)
+        return DefaultTag(headings[std::min(level, 6) - 1]);
     return DefaultTag(u"p");
 }
 

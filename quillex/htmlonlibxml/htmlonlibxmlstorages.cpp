@@ -183,20 +183,27 @@ CHtmlOnLibxmlImageTagStorage::CHtmlOnLibxmlImageTagStorage(const CHtmlItem& img,
     CUnicodeString named = img.GetAttributeValue(u"path");
     if (named.IsEmpty())
         named = img.GetAttributeValue(u"src");
-    path = ResolvePicturePath(pageFolder, named);
+    if (Html::IsDataUrl(named))
+        dataPicture = Html::DecodeDataPicture(named);
+    else
+        path = ResolvePicturePath(pageFolder, named);
 }
 
 void CHtmlOnLibxmlImageTagStorage::Serialize(Korv::CArchive& ar)
 {
     if (ar.IsStoring())
     {
-        ar.SerializeVersion(0);
+        // A picture of a data: URL adds to the form of a file's picture, which stays as it was.
+        const bool data = dataPicture.type != Quillex::imageNone;
+        ar.SerializeVersion(data ? 1 : 0);
         SerializeTag(ar);
         ar << static_cast<std::int32_t>(width) << static_cast<std::int32_t>(height) << path;
+        if (data)
+            Html::StoreDataPicture(ar, dataPicture);
         return;
     }
     Korv::LoadOrBadArchive(ar, [&] {
-        ar.SerializeVersion(0);
+        const int version = ar.SerializeVersion(1);
         SerializeTag(ar);
         int w = 0;
         int h = 0;
@@ -204,15 +211,17 @@ void CHtmlOnLibxmlImageTagStorage::Serialize(Korv::CArchive& ar)
         LoadInt(ar, w);
         LoadInt(ar, h);
         ar >> p;
+        Html::CDataPicture loaded = version >= 1 ? Html::LoadDataPicture(ar) : Html::CDataPicture();
         width = w;
         height = h;
         path = std::move(p);
+        dataPicture = std::move(loaded);
     });
 }
 
 int CHtmlOnLibxmlImageTagStorage::GetImageType()
 {
-    return Html::GetPictureFileType(path);
+    return dataPicture.type != Quillex::imageNone ? dataPicture.type : Html::GetPictureFileType(path);
 }
 
 Text::measure CHtmlOnLibxmlImageTagStorage::GetWidth()
@@ -227,7 +236,10 @@ Text::measure CHtmlOnLibxmlImageTagStorage::GetHeight()
 
 void CHtmlOnLibxmlImageTagStorage::WriteImage(int type, Korv::CBaseFile* file)
 {
-    Html::WritePictureFile(this, path, type, file);
+    if (dataPicture.type != Quillex::imageNone)
+        Html::WriteDataPicture(this, dataPicture, type, file);
+    else
+        Html::WritePictureFile(this, path, type, file);
 }
 
 void CHtmlOnLibxmlImportMark::Serialize(Korv::CArchive& ar)

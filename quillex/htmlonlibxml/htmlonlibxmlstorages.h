@@ -5,6 +5,7 @@
 #pragma once
 
 #include "general/imagefetcher.h"
+#include "htmlfilter/htmldatapicture.h"
 #include "general/rangedexport.h"
 
 #include <libxmlandwrapper/htmlitem.h>
@@ -82,6 +83,7 @@ public:
     int width = 0;  // pixels, 0 when not given
     int height = 0;
     Korv::CUnicodeString path;
+    Html::CDataPicture dataPicture; // the picture of a data: URL src, which takes the place of a file
 };
 
 class CHtmlOnLibxmlImportMark : public virtual Text::ITextAttribute

@@ -12,6 +12,8 @@
 
 #include <korv/exception.h>
 
+#include <algorithm>
+
 using Korv::CUnicodeString;
 
 namespace HtmlOnLibxml
@@ -240,6 +242,7 @@ void CHtmlOnLibxmlStyleCollection::AddStyleSheet(const CUnicodeString& text)
         style->SetBlockFormat(block);
         style->SetCharFormat(chars);
         m_rules.push_back(std::make_unique<CHtmlOnLibxmlStyleRule>(std::move(sheet.selectors[i]), style));
+        m_ruleIndexStale = true;
     }
 }
 
@@ -280,6 +283,58 @@ void CHtmlOnLibxmlStyleCollection::AddRule(const CUnicodeString& selectorText, T
         m_rules.push_back(std::move(rule));
     else
         m_rules.insert(m_rules.begin() + position, std::move(rule));
+    m_ruleIndexStale = true;
+}
+
+void CHtmlOnLibxmlStyleCollection::BuildRuleIndex()
+{
+    m_rulesById.clear();
+    m_rulesByClass.clear();
+    m_rulesByName.clear();
+    m_rulesForAny.clear();
+    const auto lower = [](const CUnicodeString& text) { return CUnicodeString(text).MakeLower().Std(); };
+    for (int r = 0; r < static_cast<int>(m_rules.size()); ++r)
+    {
+        const CHtmlOnLibxmlCssSelector& selector = *m_rules[static_cast<size_t>(r)]->selector;
+        // A group or rule without parts is tried everywhere, as before, so that it is reported.
+        if (selector.rules.empty())
+            m_rulesForAny.push_back(r);
+        for (const auto& rule : selector.rules)
+        {
+            const CHtmlOnLibxmlCssRuleItem* subject = rule->items.empty() ? nullptr : rule->items.back().get();
+            std::vector<int>& bucket = !subject                               ? m_rulesForAny
+                                       : !subject->id.IsEmpty()               ? m_rulesById[lower(subject->id)]
+                                       : !subject->className.IsEmpty()        ? m_rulesByClass[lower(subject->className)]
+                                       : !subject->lowerElementName.IsEmpty() ? m_rulesByName[subject->lowerElementName.Std()]
+                                                                              : m_rulesForAny;
+            // A group whose rules share a subject is filed once.
+            if (bucket.empty() || bucket.back() != r)
+                bucket.push_back(r);
+        }
+    }
+    m_ruleIndexStale = false;
+}
+
+void CHtmlOnLibxmlStyleCollection::FindCandidateRules(const CCssElementFacts& facts, std::vector<int>& candidates)
+{
+    if (m_ruleIndexStale)
+        BuildRuleIndex();
+    candidates = m_rulesForAny;
+    const auto add = [&](const std::unordered_map<std::u16string, std::vector<int>>& map, const CUnicodeString& key) {
+        if (key.IsEmpty())
+            return;
+        const auto found = map.find(CUnicodeString(key).MakeLower().Std());
+        if (found != map.end())
+            candidates.insert(candidates.end(), found->second.begin(), found->second.end());
+    };
+    if (facts.isElement)
+    {
+        add(m_rulesById, facts.Id());
+        add(m_rulesByClass, facts.Class());
+        add(m_rulesByName, facts.lowerName);
+    }
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
 }
 
 Text::IStyle* CHtmlOnLibxmlStyleCollection::CreateGeneratedStyle(const CUnicodeString& base)
@@ -324,9 +379,12 @@ Korv::CPtr<Text::IStyle> CHtmlOnLibxmlStyleCollection::PushElementStyle(const CH
     if (m_styleStack.GetSize() > 0)
         list.push_back(m_styleStack.Last().Get());
     const CCssElementFacts facts(element);
-    for (const auto& rule : m_rules)
-        if (rule->selector->Match(facts))
-            list.push_back(rule->style.Get());
+    // Only the rules whose subject can be this element are tried, in their order.
+    std::vector<int> candidates;
+    FindCandidateRules(facts, candidates);
+    for (const int r : candidates)
+        if (const CHtmlOnLibxmlStyleRule& rule = *m_rules[static_cast<size_t>(r)]; rule.selector->Match(facts))
+            list.push_back(rule.style.Get());
     Text::CCharFormat chars = attributeChars;
     Text::CBlockFormat block = attributeBlock;
     if (m_parseStyles)

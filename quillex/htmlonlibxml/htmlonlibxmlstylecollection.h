@@ -16,6 +16,8 @@
 #include <korv/string.h>
 
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Text
@@ -74,6 +76,10 @@ private:
     void AddRule(const Korv::CUnicodeString& selectorText, Text::IStyle* style, int position);
     Text::IStyle* CreateGeneratedStyle(const Korv::CUnicodeString& base);
     Korv::CPtr<Text::IStyle> CombineStyles(const std::vector<Text::IStyle*>& styles);
+    // The positions of the rules that may match the element, ascending: those filed under its
+    // id, class and name and those whose subject names none of them.
+    void FindCandidateRules(const CCssElementFacts& facts, std::vector<int>& candidates);
+    void BuildRuleIndex();
 
     bool m_parseStyles;
     Korv::CArray<Korv::CPtr<Text::IStyle>> m_styleStack;
@@ -81,6 +87,12 @@ private:
     // "AttributesAndInline" once found or made; the body's collection holds it.
     Text::IStyle* m_attributesStyle = nullptr;
     std::vector<std::unique_ptr<CHtmlOnLibxmlStyleRule>> m_rules;
+    // The rules by their complex selectors' subjects, as browsers file them: each under the
+    // subject's id, else its class, else its element name (lower case, as the matcher compares
+    // them), else among those any element may match. Made again after a rule is added.
+    std::unordered_map<std::u16string, std::vector<int>> m_rulesById, m_rulesByClass, m_rulesByName;
+    std::vector<int> m_rulesForAny;
+    bool m_ruleIndexStale = true;
     int m_styleCounter = 0;
     int m_nodeCount = 0;
 };

@@ -129,7 +129,9 @@ void CHtmlOnLibxmlTag_Title::End()
 
 void CHtmlOnLibxmlTag_Meta::Start(Text::CCharFormat& charFormat, Text::CBlockFormat& blockFormat)
 {
-    MetadataFormats::ReadHtmlMetadata(item, &DocumentMetadata(writer->document.Get()));
+    Quillex::IMetadataInfo* info = &DocumentMetadata(writer->document.Get());
+    MetadataFormats::ReadHtmlMetadata(item, info);
+    MetadataFormats::AddHtmlMetaProperty(item.GetAttributeValue(u"name"), item.GetAttributeValue(u"content"), info);
     CHtmlOnLibxmlFormatTag::Start(charFormat, blockFormat);
 }
 

@@ -1,5 +1,10 @@
 #include "metadata/htmlmetadata.h"
 
+#include "metadata/metadatavocabulary.h"
+#include "metadata/officexmetadata.h"
+
+#include "general/metadatainfo.h"
+
 #include <korv/exception.h>
 
 using Korv::CUnicodeString;
@@ -12,6 +17,32 @@ void AddHtmlMetadataValue(const CUnicodeString& attributeName, const CUnicodeStr
     if (attributeName.IsEmpty() || value.IsEmpty())
         return;
     info->SetValue(u"html:" + attributeName, value);
+}
+
+void AddHtmlMetaProperty(const CUnicodeString& name, const CUnicodeString& content, Quillex::IMetadataInfo* info)
+{
+    if (!info)
+        KORV_INTERNAL_ERROR();
+    CUnicodeString value = content;
+    value.Trim();
+    CUnicodeString key = name;
+    key.Trim();
+    key.MakeLower();
+    if (value.IsEmpty() || key.IsEmpty())
+        return;
+    CUnicodeString mapped;
+    if (HtmlMetaNameMap && FindPropertyKey(*HtmlMetaNameMap, key, mapped))
+        key = mapped;
+    else if (CUnicodeString shown; key == u"title" || key == u"thumbnail" || key == u"password" ||
+                                   !Quillex::CMetadataInfo().GetKeyDisplayName(key, shown))
+        return;
+    if (key == u"created" || key == u"lastsaved" || key == u"lastprinted")
+    {
+        Korv::CTime time;
+        if (!ParseIsoDateTime(value, time) || !Quillex::FormatTimeAsNumber(time, value))
+            return;
+    }
+    info->SetValue(key, value);
 }
 
 void ReadHtmlMetadata(const HtmlOnLibxml::CHtmlItem& metaElement, Quillex::IMetadataInfo* info)

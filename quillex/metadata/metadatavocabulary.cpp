@@ -13,6 +13,7 @@ const Korv::CUnicodeString* WordAssociatedStringKeys = nullptr;
 const CPropertyNameMap* OfficeXPropertyNameMap = nullptr;
 const CPropertyNameMap* OdfMetaNameMap = nullptr;
 const CPropertyNameMap* RtfInfoNameMap = nullptr;
+const CPropertyNameMap* HtmlMetaNameMap = nullptr;
 
 namespace
 {
@@ -114,6 +115,17 @@ constexpr CNamePair rtfInfoPairs[] = {
     {u"nofpages", u"pagecount"}, {u"vern", u"appversion"},    {u"password", u"password"},
 };
 
+// The names in common use and those of Dublin Core in HTML; a page's meta element of a key's own
+// name (as the HTML writers give the keys they have no other name for) maps to that key too.
+constexpr CNamePair htmlMetaPairs[] = {
+    {u"author", u"creator"},         {u"dc.creator", u"creator"},         {u"description", u"description"},
+    {u"dc.description", u"description"}, {u"keywords", u"keywords"},      {u"subject", u"subject"},
+    {u"dc.subject", u"subject"},     {u"classification", u"subject"},     {u"created", u"created"},
+    {u"dcterms.created", u"created"}, {u"changed", u"lastsaved"},         {u"dcterms.modified", u"lastsaved"},
+    {u"changedby", u"lastauthor"},   {u"generator", u"appname"},          {u"dc.language", u"language"},
+    {u"dc.publisher", u"publisher"}, {u"dc.rights", u"rights"},
+};
+
 // The tables' storage, owned here and lent out through the pointers above. Plain pointers, freed
 // by the library's shut-down: static smart pointers would be destroyed by exit handlers that can
 // run before it.
@@ -123,6 +135,7 @@ Korv::CUnicodeString* wordAssociatedStringTable = nullptr;
 CPropertyNameMap* officeXMap = nullptr;
 CPropertyNameMap* odfMetaMap = nullptr;
 CPropertyNameMap* rtfInfoMap = nullptr;
+CPropertyNameMap* htmlMetaMap = nullptr;
 
 std::unique_ptr<CPropertyIdKey[]> BuildIdTable(std::span<const CIdPair> pairs)
 {
@@ -163,10 +176,14 @@ void BuildMetadataTables()
     OdfMetaNameMap = odfMetaMap;
     rtfInfoMap = BuildNameMap(rtfInfoPairs).release();
     RtfInfoNameMap = rtfInfoMap;
+    htmlMetaMap = BuildNameMap(htmlMetaPairs).release();
+    HtmlMetaNameMap = htmlMetaMap;
 }
 
 void DestroyMetadataTables()
 {
+    HtmlMetaNameMap = nullptr;
+    delete std::exchange(htmlMetaMap, nullptr);
     RtfInfoNameMap = nullptr;
     delete std::exchange(rtfInfoMap, nullptr);
     OdfMetaNameMap = nullptr;

@@ -33,6 +33,8 @@ extern const CPropertyNameMap* OfficeXPropertyNameMap;
 extern const CPropertyNameMap* OdfMetaNameMap;
 // Control words of the RTF info group.
 extern const CPropertyNameMap* RtfInfoNameMap;
+// Lower-case names of HTML meta elements that pages and other writers give properties.
+extern const CPropertyNameMap* HtmlMetaNameMap;
 
 // The key the map gives the name (exact, case-sensitive), or false when the name has none.
 bool FindPropertyKey(const CPropertyNameMap& map, const Korv::CUnicodeString& name, Korv::CUnicodeString& key);

@@ -2,6 +2,7 @@
 
 #include "rtf/rtfexporttools.h"
 
+#include "general/headinglevel.h"
 #include "general/texttools.h"
 #include "general/texttoolsformats.h"
 
@@ -503,39 +504,11 @@ void WriteRowPadding(const Text::CBlockFormat& format, Korv::CArchive& ar)
             WriteProperty(side.unitWord, CValue(3), ar); // 3: twips
         }
 }
-int HeadingOutlineLevel(const Korv::CUnicodeString& styleName)
-{
-    std::u16string name = styleName.Std();
-    if (const std::size_t family = name.rfind(u':'); family != std::u16string::npos)
-        name.erase(0, family + 1);
-    for (std::size_t space; (space = name.find(u"_20_")) != std::u16string::npos;)
-        name.replace(space, 4, u" ");
-    constexpr std::u16string_view heading = u"heading";
-    if (name.size() < heading.size() + 1)
-        return -1;
-    for (std::size_t i = 0; i < heading.size(); ++i)
-        if ((name[i] | 0x20) != heading[i])
-            return -1;
-    std::size_t at = heading.size();
-    if (name[at] == u' ')
-        ++at;
-    if (at + 1 != name.size() || name[at] < u'1' || name[at] > u'9')
-        return -1;
-    return name[at] - u'1';
-}
-
 void WriteOutlineLevel(Text::IStyle* style, CPropertySet& set)
 {
     if (set.Has(u"outlinelevel"))
         return;
-    // A chain of base styles may run in a circle; no real one is this long.
-    constexpr int longestChain = 64;
-    for (int step = 0; style && step < longestChain; ++step, style = style->GetBaseStyle())
-        for (const Korv::CUnicodeString& name : {style->GetDisplayName(), style->GetName()})
-            if (const int level = HeadingOutlineLevel(name); level >= 0)
-            {
-                set.Set(u"outlinelevel", CValue(static_cast<std::int32_t>(level)));
-                return;
-            }
+    if (const int level = Quillex::GetStyleOutlineLevel(style))
+        set.Set(u"outlinelevel", CValue(static_cast<std::int32_t>(level - 1)));
 }
 } // namespace Rtf

@@ -59,10 +59,6 @@ void WriteCellFormat(const Text::CBlockFormat& format, CPropertySet& set, const 
 // The row's padding words straight to the output.
 void WriteRowPadding(const Text::CBlockFormat& format, Korv::CArchive& ar);
 
-// The outline level (0 for the top) of a heading style's name: "heading N" in any case, N from 1
-// to 9, also as OpenDocument names it ("Heading_20_N", after its family prefix) or without the
-// space; -1 for any other name.
-int HeadingOutlineLevel(const Korv::CUnicodeString& styleName);
 // "outlinelevel" of the first heading style in a paragraph style's chain of base styles, unless
 // the set holds the word: other formats' headings stay headings for RTF readers.
 void WriteOutlineLevel(Text::IStyle* style, CPropertySet& set);

@@ -8,6 +8,7 @@
 #include "htmlfilter/htmlexporttree.h"
 #include "htmlfilter/htmlfilter.h"
 #include "htmlfilter/htmlmarkupimporter.h"
+#include "htmlfilter/htmlpicturefolder.h"
 #include "htmlfilter/htmlrangedexporters.h"
 #include "htmlfilter/htmlstorages.h"
 
@@ -456,6 +457,66 @@ TEST(HtmlExport, PicturesGoBesideThePageUnderFreshNames)
     Korv::CMemoryFile clip;
     Quillex::CHTMLFilter().ExportToFile(DocumentWithPicture(Quillex::imagePng, png).Get(), &clip, nullptr, nullptr);
     EXPECT_EQ(clip.ToString().Std().find("<img"), std::string::npos);
+}
+
+namespace
+{
+// Adds a picture of the bytes to the folder; an empty text makes the write fail.
+std::string AddTo(Html::CHtmlPictureFolder& folder, const std::string& bytes)
+{
+    return folder
+        .AddPicture(u".png",
+                    [&](const CUnicodeString& path) {
+                        if (bytes.empty())
+                            Korv::ThrowUserException();
+                        TestSupport::WriteFile(path.ToUtf8(), bytes);
+                    })
+        .ToUtf8();
+}
+} // namespace
+
+// Conversions that run at once into one page's folder: each name is held from the moment it is
+// chosen, so none of them finds its name taken when it moves its pictures in.
+TEST(HtmlExport, PageFoldersWrittenAtOnceTakeDistinctNames)
+{
+    TestSupport::CTempFolder out;
+    const CUnicodeString page = U(out / "o.html");
+    {
+        Html::CHtmlPictureFolder first(page), second(page), third(page);
+        EXPECT_EQ(AddTo(first, "first 1"), "o/image1.png");
+        EXPECT_EQ(AddTo(second, "second 1"), "o/image2.png");
+        EXPECT_EQ(AddTo(third, "third 1"), "o/image3.png");
+        EXPECT_EQ(AddTo(first, "first 2"), "o/image4.png");
+        EXPECT_THROW(AddTo(second, ""), Korv::CUserException);
+        EXPECT_EQ(AddTo(second, "second 2"), "o/image6.png");
+        third.Commit();
+        first.Commit();
+        second.Commit();
+    }
+    const struct
+    {
+        const char* name;
+        const char* bytes;
+    } files[] = {{"image1.png", "first 1"},  {"image2.png", "second 1"}, {"image3.png", "third 1"},
+                 {"image4.png", "first 2"},  {"image6.png", "second 2"}};
+    for (const auto& f : files)
+        EXPECT_EQ(TestSupport::ReadFile(out / (std::string("o/") + f.name)), f.bytes) << f.name;
+    EXPECT_FALSE(std::filesystem::exists(out / "o/image5.png")) << "a failed picture holds no name";
+
+    // Pictures never committed give their names back, and a folder made for them goes too; a
+    // folder that was there stays with what others put in it.
+    {
+        Html::CHtmlPictureFolder dropped(U(out / "new.html"));
+        AddTo(dropped, "x");
+        EXPECT_TRUE(std::filesystem::exists(out / "new/image1.png"));
+    }
+    {
+        Html::CHtmlPictureFolder dropped(page);
+        EXPECT_EQ(AddTo(dropped, "x"), "o/image5.png") << "the name the failed picture gave back";
+    }
+    EXPECT_EQ(out.Names(), (std::vector<std::string>{"o"}));
+    EXPECT_FALSE(std::filesystem::exists(out / "o/image5.png"));
+    EXPECT_EQ(TestSupport::ReadFile(out / "o/image1.png"), "first 1");
 }
 
 namespace

@@ -49,6 +49,14 @@ Korv::CPtr<CTagStorageList> SampleList()
     return list;
 }
 
+// A kept IMG tag whose src was a data: URL of a small GIF.
+Korv::CPtr<CImageTagStorage> DataImage()
+{
+    Korv::CPtr<CImageTagStorage> image(new CImageTagStorage(u"<img src=\"data:image/gif,...\">", 9, u"", 1, 1));
+    image->dataPicture = DecodeDataPicture(u"data:image/gif,GIF89a%01%00%01%00%00%00%00;");
+    return image;
+}
+
 bool RaisesBadArchive(const std::string& bytes, Korv::IObject& into)
 {
     return TestSupport::RaisesCheck([&] { TestSupport::Load(bytes, [&](Korv::CArchive& ar) { into.Serialize(ar); }); },
@@ -64,6 +72,7 @@ TEST(HtmlStorages, StoreLoadStoreIsByteIdenticalAndEqual)
         Korv::CPtr<Text::ITextAttribute>(new CTagStorage(u"span", &none, 3, u"")),
         Declaration(u"<br class=x>", 7),
         Korv::CPtr<Text::ITextAttribute>(new CImageTagStorage(u"<img src=\"a.png\" alt=\"A\">", 5, u"/p/a.png", 40, 0)),
+        DataImage(),
         SampleList(),
     };
     for (const auto& object : objects)
@@ -80,6 +89,15 @@ TEST(HtmlStorages, StoreLoadStoreIsByteIdenticalAndEqual)
         EXPECT_NE(copy.Get(), object.Get());
         EXPECT_EQ(TestSupport::StoreObject(copy.Get()), stored);
     }
+    const Korv::CPtr<Korv::IObject> loadedImage = TestSupport::LoadObject(TestSupport::StoreObject(DataImage().Get()));
+    auto* image = dynamic_cast<CImageTagStorage*>(loadedImage.Get());
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->GetImageType(), Quillex::imageGif);
+    Korv::CMemoryFile bytes;
+    image->WriteImage(Quillex::imageGif, &bytes);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.Data()), bytes.Size()),
+              std::string("GIF89a\x01\x00\x01\x00\x00\x00\x00;", 14));
+
     const Korv::CPtr<Korv::IObject> loadedList = TestSupport::LoadObject(TestSupport::StoreObject(SampleList().Get()));
     auto* list = dynamic_cast<CTagStorageList*>(loadedList.Get());
     ASSERT_TRUE(list);
@@ -224,4 +242,51 @@ TEST(HtmlStorages, KeptImagePictureFile)
     EXPECT_THROW(image.WriteImage(Quillex::imageDib, &converted), Korv::CUserException);
     EXPECT_EQ(converted.Size(), 0);
     EXPECT_THROW(image.WriteImage(Quillex::imageNone, &converted), Korv::CInternalError);
+}
+
+// What a data: URL gives as a picture: the media types the picture readers know, in base64 (white
+// space and missing padding allowed) or percent-encoded, whose bytes begin as the type says.
+TEST(HtmlStorages, DataUrlPictures)
+{
+    const std::string png8 = "\x89PNG\r\n\x1a\n";
+    const struct
+    {
+        const char* url;
+        int type;
+        std::string bytes;
+    } cases[] = {
+        {"data:image/png;base64,iVBORw0KGgo=", Quillex::imagePng, png8},
+        {"data:image/png;base64,iVBORw0KGgo", Quillex::imagePng, png8},
+        {"  DATA:Image/PNG ; Base64 ,iVBO\r\nRw0K Ggo=", Quillex::imagePng, png8},
+        {"data:image/png;base64,iVBORw0K%47go=", Quillex::imagePng, png8},
+        {"data:image/gif,GIF89a%3b", Quillex::imageGif, "GIF89a;"},
+        {"data:image/jpeg;base64,/9j/4A==", Quillex::imageJpeg, "\xFF\xD8\xFF\xE0"},
+        {"data:image/tiff,II*%00", Quillex::imageTiff, std::string("II*\0", 4)},
+        {"data:image/png;base64,iVBORw0KGgo!", Quillex::imageNone, ""},   // no base64
+        {"data:image/png;base64,iVBORw0KGg", Quillex::imageNone, ""},     // a lone sixth bit group
+        {"data:image/png,%89PNG", Quillex::imageNone, ""},               // cut before its signature ends
+        {"data:image/png;base64,R0lGODlh", Quillex::imageNone, ""},      // a GIF said to be a PNG
+        {"data:image/svg+xml,%3Csvg/%3E", Quillex::imageNone, ""},       // no picture reader of its own
+        {"data:text/plain,GIF89a", Quillex::imageNone, ""},
+        {"data:image/gif;base64", Quillex::imageNone, ""},               // no comma
+        {"data:image/gif,GIF89a\xC3\xA9", Quillex::imageNone, ""},       // a character that is no byte
+        {"image/gif,GIF89a", Quillex::imageNone, ""},
+        {"file:///tmp/data:image/gif,GIF89a", Quillex::imageNone, ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.url);
+        const CDataPicture picture = DecodeDataPicture(U(c.url));
+        EXPECT_EQ(picture.type, c.type);
+        EXPECT_EQ(std::string(picture.data.bytes.begin(), picture.data.bytes.end()), c.bytes);
+    }
+
+    // The bound: a picture one byte larger than it is left out, one of its size is kept.
+    for (const int size : {maxDataPictureBytes, maxDataPictureBytes + 1})
+    {
+        SCOPED_TRACE(size);
+        std::string url = "data:image/gif,GIF89a";
+        url.append(static_cast<size_t>(size) - 6, ';');
+        EXPECT_EQ(DecodeDataPicture(U(url)).type, size <= maxDataPictureBytes ? Quillex::imageGif : Quillex::imageNone);
+    }
 }

@@ -1,3 +1,5 @@
+#include "formatdump.h"
+#include "stylerulespage.h"
 #include "htmltestsupport.h"
 
 #include "htmlfilter/htmlstyleindex.h"
@@ -155,3 +157,26 @@ TEST(HtmlStyleIndex, HyperlinkColorIsFiledUnderA)
     EXPECT_EQ(link->GetCharFormat(false).Mask, Text::cfTextColor);
 }
 } // namespace
+
+// What a page of cascades (order, specificity, descendants, combinators the index reads as
+// components) gives each word, against the file this import wrote when it was made.
+TEST(HtmlStyleIndex, CascadesOfTheFixtureKeepTheirFormats)
+{
+    const std::string page = TestSupport::ReadFile(std::string(QUILLEX_FIXTURES) + "/html/cascades.html");
+    HtmlTests::CImported imported = HtmlTests::ImportPage(page);
+    FrameworkTests::ExpectGoldenText(std::string(QUILLEX_FIXTURES) + "/html/cascades.formats",
+                                     FrameworkTests::FormatsByWord(imported.document.Get()));
+}
+
+// An element tries only the rules filed under its tag, class and id: ten times the rules over ten
+// times the paragraphs costs about ten times as much, not a hundred.
+TEST(HtmlStyleIndex, ManyComplexRulesOverManyParagraphsGrowLinearly)
+{
+    const auto import = [](int rules, int paragraphs) {
+        const std::string page = FrameworkTests::StyleRulesPage(rules, paragraphs);
+        return FrameworkTests::ShortestSeconds([&] { HtmlTests::ImportPage(page); });
+    };
+    const double small = import(300, 150);
+    const double large = import(3000, 1500);
+    EXPECT_LT(large, 12 * small + 0.5) << small << " s, then " << large << " s";
+}

@@ -271,6 +271,93 @@ TEST(HtmlOnLibxmlForeign, StoriesAndPropertiesReachBothWriters)
         }
 }
 
+// The page's block elements in order with their text, and the marks of its endnote references.
+struct CPageBlocks
+{
+    std::vector<std::pair<std::string, std::string>> blocks;
+    std::vector<std::string> endnoteMarks;
+};
+
+CPageBlocks ReadBlocks(const std::string& page)
+{
+    CPageBlocks found;
+    htmlDocPtr doc = htmlReadMemory(page.data(), static_cast<int>(page.size()), nullptr, "UTF-8",
+                                    HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET);
+    if (!doc)
+        return found;
+    std::vector<xmlNodePtr> stack{xmlDocGetRootElement(doc)};
+    while (!stack.empty())
+    {
+        xmlNodePtr node = stack.back();
+        stack.pop_back();
+        if (!node || node->type != XML_ELEMENT_NODE)
+            continue;
+        std::vector<xmlNodePtr> children;
+        for (xmlNodePtr child = node->children; child; child = child->next)
+            children.push_back(child);
+        stack.insert(stack.end(), children.rbegin(), children.rend());
+        const std::string name = reinterpret_cast<const char*>(node->name);
+        if (name == "p" || (name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6'))
+            found.blocks.emplace_back(name, Content(node));
+        if (name == "a" && Attribute(node, "id").rfind("endnoteref", 0) == 0)
+            found.endnoteMarks.push_back(Content(node));
+    }
+    xmlFreeDoc(doc);
+    return found;
+}
+
+// Headings by their styles' names, a style based on a heading's and levels past six; two endnotes.
+const char* const headingsRtf =
+    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}"
+    "{\\stylesheet{\\s0 Normal;}{\\s1 heading 1;}{\\s2 heading 2;}{\\s8 heading 8;}{\\s20\\sbasedon1 Chapter;}"
+    "{\\s21 Headings list;}}"
+    "\\pard\\plain\\s1 One\\par\\pard\\plain\\s2 Two\\par"
+    "\\pard\\plain Body{\\super\\chftn}{\\footnote\\ftnalt\\pard{\\super\\chftn} First end\\par}"
+    " more{\\super\\chftn}{\\footnote\\ftnalt\\pard{\\super\\chftn} Second end\\par}.\\par"
+    "\\pard\\plain\\s20 Derived\\par\\pard\\plain\\s8 Deep\\par\\pard\\plain\\s21 Not one\\par}";
+
+// A paragraph whose style names a heading (or is based on one) is a heading in both writers, H6
+// for the levels HTML has not; endnote marks count in small roman numerals as the word processors
+// show them.
+TEST(HtmlOnLibxmlForeign, HeadingsAndEndnoteMarksReachBothWriters)
+{
+    using CBlocks = std::vector<std::pair<std::string, std::string>>;
+    const struct
+    {
+        const char* name;
+        const char* fixture; // null: the RTF above
+        Korv::CPtr<Quillex::ITextFormatFilter> (*filter)();
+        CBlocks headings; // in page order; every other block is a P
+        std::vector<std::string> endnoteMarks;
+    } sources[] = {
+        {"rtf", nullptr, &Quillex::CreateRtfFilter,
+         {{"h1", "One"}, {"h2", "Two"}, {"h1", "Derived"}, {"h6", "Deep"}}, {"i", "ii"}},
+        {"docx", "docx/headings.docx", &Quillex::CreateDocxFilter, {{"h1", "Alpha"}, {"h2", "Beta"}, {"h3", "Gamma"}}, {}},
+        // LibreOffice's headings: the items of an outline list without numbers.
+        {"docx outline", "docx/styled.docx", &Quillex::CreateDocxFilter, {{"h1", "A heading"}}, {}},
+    };
+    for (const auto& source : sources)
+        for (const CWriter& writer : writers)
+        {
+            SCOPED_TRACE(std::string(source.name) + " through the " + writer.name + " writer");
+            TestSupport::CTempFolder folder("htmlonlibxml-headings");
+            const CUnicodeString in = source.fixture ? FrameworkTests::Fixture(source.fixture)
+                                                     : CUnicodeString::FromUtf8(folder.Write("source.rtf", headingsRtf));
+            const Korv::CPtr<Text::ITextDocument> document = DocxTests::Import(*source.filter(), in);
+            const CUnicodeString out = CUnicodeString::FromUtf8(folder / "out.html");
+            writer.write(document.Get(), out);
+            const std::string page = FrameworkTests::ReadFile(out).Std();
+            const CPageBlocks found = ReadBlocks(page);
+            CBlocks headings;
+            for (const auto& block : found.blocks)
+                if (block.first != "p")
+                    headings.push_back(block);
+            EXPECT_EQ(headings, source.headings) << page;
+            EXPECT_GT(found.blocks.size(), headings.size()) << "the body's paragraphs stay paragraphs";
+            EXPECT_EQ(found.endnoteMarks, source.endnoteMarks) << page;
+        }
+}
+
 // A document of no other importer's marks gets no notes section, header or footer.
 TEST(HtmlOnLibxmlForeign, PlainDocumentsGetNoStorySections)
 {

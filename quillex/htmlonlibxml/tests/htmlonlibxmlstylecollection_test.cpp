@@ -1,6 +1,9 @@
 #include "htmlonlibxml/htmlonlibxmlstylecollection.h"
 
 #include "htmlonlibxmltestsupport.h"
+#include "htmlonlibxmltestfilter.h"
+#include "formatdump.h"
+#include "stylerulespage.h"
 
 #include <text/body.h>
 #include <text/document.h>
@@ -257,4 +260,27 @@ TEST(HtmlOnLibxmlStyleCollection, DeepPagesAndManyRules)
     CHtmlOnLibxmlStyleCollection styles(*page, document.Get(), true);
     EXPECT_EQ(styles.GetRuleCount(), 2004);
     EXPECT_EQ(styles.GetNodeCount(), page->CountNodes());
+}
+
+// What a page of cascades (order, specificity, descendant, child and sibling combinators) gives
+// each word, against the file this import wrote when it was made.
+TEST(HtmlOnLibxmlStyleCollection, CascadesOfTheFixtureKeepTheirFormats)
+{
+    const std::string page = TestSupport::ReadFile(std::string(QUILLEX_FIXTURES) + "/html/cascades.html");
+    const Korv::CPtr<Text::ITextDocument> document = HtmlOnLibxmlTests::ImportBytes(page);
+    FrameworkTests::ExpectGoldenText(std::string(QUILLEX_FIXTURES) + "/htmlonlibxml/cascades.formats",
+                                     FrameworkTests::FormatsByWord(document.Get()));
+}
+
+// An element tries only the rules whose subject is filed under its id, class or name: ten times
+// the rules over ten times the paragraphs costs about ten times as much, not a hundred.
+TEST(HtmlOnLibxmlStyleCollection, ManyComplexRulesOverManyParagraphsGrowLinearly)
+{
+    const auto import = [](int rules, int paragraphs) {
+        const std::string page = FrameworkTests::StyleRulesPage(rules, paragraphs);
+        return FrameworkTests::ShortestSeconds([&] { HtmlOnLibxmlTests::ImportBytes(page); });
+    };
+    const double small = import(300, 150);
+    const double large = import(3000, 1500);
+    EXPECT_LT(large, 12 * small + 0.5) << small << " s, then " << large << " s";
 }

@@ -8,6 +8,7 @@
 
 #include <korv/exception.h>
 #include <korv/file.h>
+#include <korv/time.h>
 
 #include <gtest/gtest.h>
 
@@ -80,4 +81,47 @@ TEST(HtmlMetadata, TheHeadsOfTheHtmlFixtures)
                        {"html:content", "width=device-width, initial-scale=1.0, user-scalable=yes"}}));
     EXPECT_EQ(ReadPage(TestSupport::ReadFile(dir + "writer.html")),
               (CValues{{"html:http-equiv", "content-type"}, {"html:name", "changed"}, {"html:content", "00:00:00"}}));
+}
+
+// A meta element's name and content as the property of the document's own key that writers of
+// other formats write: the common names and Dublin Core's, each key under its own name, dates as
+// time numbers; names of no property, empty contents and dates that do not parse add nothing.
+TEST(HtmlMetadata, NamedMetaElementsGiveTheDocumentsProperties)
+{
+    Korv::CUnicodeString created;
+    ASSERT_TRUE(Quillex::FormatTimeAsNumber(Korv::CTime::CreateFromTimeGmt(2024, 3, 5) + Korv::CTimeSpan::FromSeconds(37230), created));
+    const struct
+    {
+        const char* name;
+        const char* content;
+        const char* key; // null: nothing added
+        std::string value;
+    } cases[] = {
+        {"author", "Ann Author", "creator", "Ann Author"},
+        {"DC.Creator", "Ann", "creator", "Ann"},
+        {"description", " A page ", "description", "A page"},
+        {"keywords", "red, green", "keywords", "red, green"},
+        {"classification", "Subject", "subject", "Subject"},
+        {"subject", "Subject", "subject", "Subject"},
+        {"changedby", "Bob", "lastauthor", "Bob"},
+        {"company", "Acme", "company", "Acme"},
+        {"created", "2024-03-05T10:20:30", "created", created.ToUtf8()},
+        {"created", "2024-03-05T10:20:30Z", "created", created.ToUtf8()},
+        {"created", "yesterday", nullptr, ""},
+        {"title", "Not the title", nullptr, ""},
+        {"viewport", "width=device-width", nullptr, ""},
+        {"author", "", nullptr, ""},
+        {"", "orphan", nullptr, ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.name) + " " + c.content);
+        Korv::CPtr<Quillex::CMetadataInfo> info(new Quillex::CMetadataInfo);
+        MetadataFormats::AddHtmlMetaProperty(Korv::CUnicodeString::FromUtf8(c.name),
+                                             Korv::CUnicodeString::FromUtf8(c.content), info.Get());
+        CValues expected;
+        if (c.key)
+            expected = {{c.key, c.value}};
+        EXPECT_EQ(MetadataTests::Values(*info), expected);
+    }
 }
