@@ -275,7 +275,7 @@ public:
         if (block)
         {
             properties.format = HasKeptBlockRecord(block) ? block->GetBlockFormat(false) : Quillex::GetExportBlockFormat(block);
-            properties.listOverride = header.GetListOverride(Quillex::GetParentList(block));
+            properties.listOverride = header.GetListOverride(Quillex::GetLabellingList(block));
             if (properties.listOverride != 0)
             {
                 const int listLevel = Quillex::GetListNestingLevel(block);

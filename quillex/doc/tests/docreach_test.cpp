@@ -219,3 +219,38 @@ TEST(DocReach, TwoThousandListsKeepTheirLabels)
         EXPECT_EQ(labelled, lists);
     }
 }
+
+// A table inside a list item labels none of its cells' paragraphs: the item before it and the one
+// after keep their numbers, in our reading of the .doc and in LibreOffice's.
+TEST(DocReach, ATableInAListItemLabelsNoneOfItsCells)
+{
+    const CTempFolder folder;
+    const CUnicodeString source = folder.Write(
+        u"items.html", Korv::CString("<html><body><ol><li>One<table><tr><td>Left cell</td><td>Right cell</td></tr>"
+                                     "</table></li><li>Two</li></ol></body></html>"));
+    const CUnicodeString target = folder.File(u"items.doc");
+    Quillex::CreateDocFilter()->Export(DocxTests::Import(*Quillex::CreateHtmlFilter(), source).Get(), target, nullptr,
+                                       nullptr);
+    const std::vector<std::string> expected = {"1. One", "Left cell", "Right cell", "2. Two"};
+    std::vector<std::string> lines = Lines(DocxTests::PlainText(*DocxTests::Import(*Quillex::CreateDocFilter(), target)));
+    // Cells may share a line with a separator of the plain text writer.
+    auto words = [](std::vector<std::string> found) {
+        std::vector<std::string> out;
+        for (std::string& line : found)
+        {
+            for (size_t at = 0; (at = line.find('\t', at)) != std::string::npos;)
+                line.replace(at, 1, "\n");
+            for (const std::string& part : Lines(line))
+                out.push_back(part);
+        }
+        return out;
+    };
+    EXPECT_EQ(words(lines), expected);
+    if (!TestSupport::CanRun("command -v soffice"))
+        GTEST_SKIP() << "LibreOffice is not installed: outputs not opened with it";
+    int status = -1;
+    const std::string log =
+        DocxTests::ConvertWithLibreOffice(folder, "'txt:Text (encoded):UTF8'", " '" + target.ToUtf8() + "'", status);
+    ASSERT_EQ(status, 0) << log;
+    EXPECT_EQ(words(Lines(DocxTests::OfficeText(folder.File(u"office/items.txt")))), expected);
+}
