@@ -52,8 +52,8 @@ const std::vector<std::string> reachStories = {
     "footnote: Footnote body",     "header: Reach header text",
 };
 
-// The properties a .doc holds, as key=value; the description of the XML formats arrives as the
-// comments.
+// The properties a .doc holds, as key=value; the description of the other formats (RTF's
+// \doccomm among them) arrives as the comments.
 std::vector<std::string> DocProperties(Text::ITextDocument& document)
 {
     auto* info = dynamic_cast<Quillex::IMetadataInfo*>(document.GetAttribute(Quillex::metadataInfoClassName));
@@ -63,7 +63,7 @@ std::vector<std::string> DocProperties(Text::ITextDocument& document)
     {
         Korv::CUnicodeString value;
         if (info && !info->GetValue(key, value) && std::u16string(key) == u"comments")
-            info->GetValue(u"description", value);
+            Quillex::GetWrittenMetadataValue(*info, u"description", value);
         if (!value.IsEmpty())
             properties.push_back(Korv::CUnicodeString(key).ToUtf8() + "=" + value.ToUtf8());
     }
@@ -253,4 +253,68 @@ TEST(DocReach, ATableInAListItemLabelsNoneOfItsCells)
         DocxTests::ConvertWithLibreOffice(folder, "'txt:Text (encoded):UTF8'", " '" + target.ToUtf8() + "'", status);
     ASSERT_EQ(status, 0) << log;
     EXPECT_EQ(words(Lines(DocxTests::OfficeText(folder.File(u"office/items.txt")))), expected);
+}
+
+// The properties that a .doc and a DOCX hold from another format's document: the .doc's
+// document summary (company, category, manager) and its user-defined section, the description
+// as the comments (RTF's \doccomm too), and DOCX custom properties, as our readers take them back
+// and as LibreOffice reads them.
+TEST(DocReach, PropertiesReachTheSummarySetsAndTheCustomPart)
+{
+    const CTempFolder folder;
+    const CUnicodeString rtf = folder.Write(
+        u"info.rtf", Korv::CString("{\\rtf1\\ansi{\\info{\\title T}{\\company Firm Ltd}{\\category Reports}{\\manager Boss}"
+                                   "{\\doccomm Described here}}Body\\par}"));
+    const struct
+    {
+        const char* name;
+        CUnicodeString source;
+        Korv::CPtr<Quillex::ITextFormatFilter> (*from)();
+        Korv::CPtr<Quillex::ITextFormatFilter> (*to)();
+        std::vector<std::pair<std::string, std::string>> expected; // key, value read back
+        std::vector<std::string> office;                           // what LibreOffice's meta holds
+    } cases[] = {
+        {"rtf-doc.doc", rtf, &Quillex::CreateRtfFilter, &Quillex::CreateDocFilter,
+         {{"company", "Firm Ltd"}, {"category", "Reports"}, {"manager", "Boss"}, {"comments", "Described here"}},
+         {"<dc:description>Described here</dc:description>"}},
+        {"odt-doc.doc", FrameworkTests::Fixture("metadata/fields.odt"), &Quillex::CreateOdtFilter, &Quillex::CreateDocFilter,
+         {{"user:Project", "Apollo"}, {"user:Approved", "true"}, {"comments", "Notes taken during the survey"}},
+         {"<meta:user-defined meta:name=\"Project\" meta:value-type=\"string\">Apollo</meta:user-defined>",
+          "<dc:description>Notes taken during the survey</dc:description>"}},
+        {"odt-docx.docx", FrameworkTests::Fixture("metadata/fields.odt"), &Quillex::CreateOdtFilter, &Quillex::CreateDocxFilter,
+         {{"user:Project", "Apollo"}, {"user:Approved", "true"}, {"description", "Notes taken during the survey"}},
+         {"<meta:user-defined meta:name=\"Project\" meta:value-type=\"string\">Apollo</meta:user-defined>",
+          "<dc:description>Notes taken during the survey</dc:description>"}},
+    };
+    std::string files;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const CUnicodeString target = folder.File(CUnicodeString::FromUtf8(c.name));
+        c.to()->Export(DocxTests::Import(*c.from(), c.source).Get(), target, nullptr, nullptr);
+        files += " '" + target.ToUtf8() + "'";
+        const auto back = DocxTests::Import(*c.to(), target);
+        auto* info = dynamic_cast<Quillex::IMetadataInfo*>(back->GetAttribute(Quillex::metadataInfoClassName));
+        ASSERT_NE(info, nullptr);
+        for (const auto& [key, value] : c.expected)
+        {
+            CUnicodeString read;
+            EXPECT_TRUE(info->GetValue(CUnicodeString::FromUtf8(key), read)) << key;
+            EXPECT_EQ(read.ToUtf8(), value) << key;
+        }
+    }
+    if (!TestSupport::CanRun("command -v soffice"))
+        GTEST_SKIP() << "LibreOffice is not installed: outputs not opened with it";
+    int status = -1;
+    const std::string log = DocxTests::ConvertWithLibreOffice(folder, "fodt", files, status);
+    ASSERT_EQ(status, 0) << log;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string stem = std::string(c.name).substr(0, std::string(c.name).find('.'));
+        const std::string fodt =
+            FrameworkTests::ReadFile(CUnicodeString::FromUtf8(folder.File(u"office").ToUtf8() + "/" + stem + ".fodt")).Std();
+        for (const std::string& text : c.office)
+            EXPECT_NE(fodt.find(text), std::string::npos) << text;
+    }
 }
