@@ -318,3 +318,39 @@ TEST(DocReach, PropertiesReachTheSummarySetsAndTheCustomPart)
             EXPECT_NE(fodt.find(text), std::string::npos) << text;
     }
 }
+
+// Past 2,046 lists, where readers stop numbering overrides, numbered lists keep their own counts
+// and bullet lists share an override (a bullet counts nothing): LibreOffice shows every label.
+TEST(DocReach, ListsPastTheOverrideLimitKeepTheirLabelsInLibreOffice)
+{
+    const int lists = 2100;
+    std::string html = "<html><body>";
+    for (int i = 0; i < lists; ++i)
+        html += "<p>Before " + std::to_string(i) + "</p><ol><li>Item " + std::to_string(i) + "</li></ol><ul><li>Dot " +
+                std::to_string(i) + "</li></ul>";
+    html += "</body></html>";
+    const CTempFolder folder;
+    const CUnicodeString target = folder.File(u"many.doc");
+    Quillex::CreateDocFilter()->Export(
+        DocxTests::Import(*Quillex::CreateHtmlFilter(), folder.Write(u"many.html", Korv::CString(html.c_str()))).Get(),
+        target, nullptr, nullptr);
+    auto count = [](const std::vector<std::string>& lines, const std::string& prefix) {
+        return std::count_if(lines.begin(), lines.end(), [&](const std::string& line) { return line.starts_with(prefix); });
+    };
+    const std::vector<std::string> ours = Lines(DocxTests::PlainText(*DocxTests::Import(*Quillex::CreateDocFilter(), target)));
+    EXPECT_EQ(count(ours, "1. Item "), lists);
+    EXPECT_EQ(count(ours, "\xE2\x80\xA2 Dot "), lists);
+    if (!TestSupport::CanRun("command -v soffice"))
+        GTEST_SKIP() << "LibreOffice is not installed: outputs not opened with it";
+    int status = -1;
+    const std::string log =
+        DocxTests::ConvertWithLibreOffice(folder, "'txt:Text (encoded):UTF8'", " '" + target.ToUtf8() + "'", status);
+    ASSERT_EQ(status, 0) << log;
+    std::vector<std::string> office = Lines(DocxTests::OfficeText(folder.File(u"office/many.txt")));
+    // LibreOffice draws a bullet as the symbol font's private character.
+    for (std::string& line : office)
+        if (line.starts_with("\xEF\x82\xB7"))
+            line.replace(0, 3, "\xE2\x80\xA2");
+    EXPECT_EQ(count(office, "1. Item "), lists);
+    EXPECT_EQ(count(office, "\xE2\x80\xA2 Dot "), lists);
+}
