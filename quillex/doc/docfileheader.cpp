@@ -5,6 +5,7 @@
 #include "doc/docstorage.h"
 
 #include "general/listnumbering.h"
+#include "general/outlinelevel.h"
 #include "general/storagefunctions.h"
 #include "general/texttools.h"
 #include "general/texttoolsformats.h"
@@ -45,6 +46,7 @@ const CBulletText* FindBulletText(int listType)
 constexpr int levelCount = 9;
 constexpr size_t maxUsableOverrides = 2046;
 constexpr std::uint16_t sprmPDxaLeft = 0x845E;
+constexpr std::uint16_t sprmPOutLvl = 0x2640;
 constexpr std::int32_t noTag = -1;
 
 // The FIB pairs of the field PLCs by story kind.
@@ -307,6 +309,8 @@ int CFileHeader::AddStyle(Text::IStyle* style)
     CParagraphProperties paragraph;
     paragraph.format = style->GetBlockFormat(false);
     WriteParagraphProperties(paragraph, entry->paragraphList, m_tables.styleSheet);
+    if (const int outline = Quillex::GetStyleOutlineLevel(style); outline != 0)
+        AppendSprm(entry->paragraphList, sprmPOutLvl, outline - 1);
     entry->name = style->GetDisplayName();
     if (entry->name.IsEmpty())
     {

@@ -7,6 +7,8 @@
 #include "storiestestsupport.h"
 
 #include "general/metadatainfo.h"
+#include "general/outlinelevel.h"
+#include "general/texttools.h"
 
 #include "doc/docfilter.h"
 #include "docx/docxfilters.h"
@@ -17,6 +19,11 @@
 
 #include <ole/compoundfile.h>
 #include <testsupport/command.h>
+
+#include <text/body.h>
+#include <text/document.h>
+#include <text/paragraph.h>
+#include <text/position.h>
 
 #include <gtest/gtest.h>
 
@@ -353,4 +360,72 @@ TEST(DocReach, ListsPastTheOverrideLimitKeepTheirLabelsInLibreOffice)
             line.replace(0, 3, "\xE2\x80\xA2");
     EXPECT_EQ(count(office, "1. Item "), lists);
     EXPECT_EQ(count(office, "\xE2\x80\xA2 Dot "), lists);
+}
+
+// The headings of other formats stay headings in the .doc, a heading of a style of another name
+// included: our reader and LibreOffice find each at its level.
+TEST(DocReach, HeadingsOfOtherFormatsKeepTheirOutlineLevels)
+{
+    const struct
+    {
+        const char* stem;
+        Korv::CPtr<Quillex::ITextFormatFilter> (*filter)();
+    } sources[] = {{"odt", &Quillex::CreateOdtFilter}, {"rtf", &Quillex::CreateRtfFilter}, {"html", &Quillex::CreateHtmlFilter}};
+    const std::vector<std::string> expected = {"1 Alpha", "2 Beta", "3 Gamma", "1 Delta"};
+    const CTempFolder folder;
+    std::string files;
+    for (const auto& source : sources)
+    {
+        SCOPED_TRACE(source.stem);
+        const std::string fixture = std::string("docx/outline.") + source.stem;
+        const CUnicodeString target = folder.File(CUnicodeString::FromUtf8(std::string("from-") + source.stem + ".doc"));
+        Quillex::CreateDocFilter()->Export(DocxTests::Import(*source.filter(), FrameworkTests::Fixture(fixture.c_str())).Get(),
+                                           target, nullptr, nullptr);
+        files += " '" + target.ToUtf8() + "'";
+        const auto back = DocxTests::Import(*Quillex::CreateDocFilter(), target);
+        Korv::CArray<Korv::CPtr<Text::IParagraph>> paragraphs;
+        Quillex::CollectParagraphs(back->GetBody(), paragraphs);
+        std::vector<std::string> headings;
+        for (const auto& paragraph : paragraphs)
+            if (const int level = Quillex::GetOutlineLevel(paragraph.Get()); level != 0)
+            {
+                Korv::CPtr<Text::ITextRange> range = paragraph->GetRange();
+                range->GetEnd()->Move(-1, 0); // without the paragraph mark
+                const std::string text = back->GetText(range->GetStart(), range->GetEnd(), 0).ToUtf8();
+                headings.push_back(std::to_string(level) + " " + Collapsed(text));
+            }
+        EXPECT_EQ(headings, expected);
+    }
+    if (!TestSupport::CanRun("command -v soffice"))
+        GTEST_SKIP() << "LibreOffice is not installed: outputs not opened with it";
+    int status = -1;
+    const std::string log = DocxTests::ConvertWithLibreOffice(folder, "fodt", files, status);
+    ASSERT_EQ(status, 0) << log;
+    for (const auto& source : sources)
+    {
+        SCOPED_TRACE(source.stem);
+        const std::string fodt = FrameworkTests::ReadFile(
+            CUnicodeString::FromUtf8(folder.File(u"office").ToUtf8() + "/from-" + source.stem + ".fodt")).Std();
+        std::vector<std::string> headings;
+        for (size_t at = fodt.find("<text:h "); at != std::string::npos; at = fodt.find("<text:h ", at + 1))
+        {
+            const size_t level = fodt.find("text:outline-level=\"", at);
+            const size_t open = fodt.find('>', at);
+            const size_t close = fodt.find("</text:h>", at);
+            if (level == std::string::npos || open == std::string::npos || close == std::string::npos)
+                break;
+            std::string text;
+            for (size_t i = open + 1, inTag = 0; i < close; ++i)
+            {
+                if (fodt[i] == '<')
+                    inTag = 1;
+                else if (fodt[i] == '>')
+                    inTag = 0;
+                else if (!inTag)
+                    text += fodt[i];
+            }
+            headings.push_back(std::string(1, fodt[level + 20]) + " " + text);
+        }
+        EXPECT_EQ(headings, expected);
+    }
 }
