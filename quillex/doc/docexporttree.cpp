@@ -7,6 +7,7 @@
 #include "doc/docpropertyconversion.h"
 #include "doc/docstorage.h"
 
+#include "general/outlinelevel.h"
 #include "general/rangedexport.h"
 #include "general/storage.h"
 #include "general/storagefunctions.h"
@@ -32,6 +33,7 @@ namespace
 constexpr std::uint16_t sprmCFSpec = 0x0855;
 constexpr std::uint16_t sprmSFTitlePage = 0x300A;
 constexpr std::uint16_t sprmPIlfo = 0x460B;
+constexpr std::uint16_t sprmPOutLvl = 0x2640;
 constexpr std::uint16_t sprmSBkc = 0x3009;
 constexpr std::uint32_t bkcNewPage = 2;
 constexpr std::uint16_t sprmSNfcEdnRef = 0x5042;
@@ -275,7 +277,7 @@ public:
         if (block)
         {
             properties.format = HasKeptBlockRecord(block) ? block->GetBlockFormat(false) : Quillex::GetExportBlockFormat(block);
-            properties.listOverride = header.GetListOverride(Quillex::GetParentList(block));
+            properties.listOverride = header.GetListOverride(Quillex::GetLabellingList(block));
             if (properties.listOverride != 0)
             {
                 const int listLevel = Quillex::GetListNestingLevel(block);
@@ -291,6 +293,10 @@ public:
         if (properties.listOverride == 0 && m_context.afterListParagraph && !GetKeptBlock(block))
             AppendSprm(papx.list, sprmPIlfo, 0);
         m_context.afterListParagraph = properties.listOverride != 0;
+        // A heading of another format carries its level: readers take it for one by that alone.
+        if (block && !GetKeptBlock(block) && papx.list.GetSize() + 3 <= maxParagraphSprms)
+            if (const int outline = Quillex::GetOutlineLevel(block); outline != 0)
+                AppendSprm(papx.list, sprmPOutLvl, outline - 1);
         header.AddParagraphRun(ar.GetPosition(), std::move(papx));
     }
 

@@ -5,6 +5,7 @@
 #include "doc/docstorage.h"
 
 #include "general/listnumbering.h"
+#include "general/outlinelevel.h"
 #include "general/storagefunctions.h"
 #include "general/texttools.h"
 #include "general/texttoolsformats.h"
@@ -43,7 +44,9 @@ const CBulletText* FindBulletText(int listType)
     return &bulletTexts[listType - Text::listBullet];
 }
 constexpr int levelCount = 9;
+constexpr size_t maxUsableOverrides = 2046;
 constexpr std::uint16_t sprmPDxaLeft = 0x845E;
+constexpr std::uint16_t sprmPOutLvl = 0x2640;
 constexpr std::int32_t noTag = -1;
 
 // The FIB pairs of the field PLCs by story kind.
@@ -247,6 +250,20 @@ int CFileHeader::AddListLevel(Text::IList* list, int level)
         if (!count.empty() && !restarts)
             if (const auto found = m_counterOverrides.find(count); found != m_counterOverrides.end())
                 return found->second;
+        // Readers number at most 2,046 overrides (2,047 means no list): a list whose labels count
+        // nothing shares an override of its type from there on, which joins no count; one that
+        // counts gets its own past the number that readers refuse.
+        const int type = Quillex::WrittenListTypeOf(*list);
+        const bool uncounted = type == Text::listNone || FindBulletText(type) != nullptr;
+        const auto shared = m_uncountedOverrides.find(type);
+        if (uncounted && shared != m_uncountedOverrides.end() && m_tables.listOverrides.size() >= maxUsableOverrides)
+            return shared->second;
+        if (m_tables.listOverrides.size() == maxUsableOverrides && !m_tables.listOverrides.empty())
+        {
+            auto unused = std::make_unique<CListOverride>();
+            SetLong(&unused->lfo[0], static_cast<std::uint32_t>(m_tables.listOverrides.back()->GetLsid()));
+            m_tables.listOverrides.push_back(std::move(unused));
+        }
         std::int32_t largest = 0;
         for (const auto& definition : m_tables.lists)
             largest = std::max(largest, definition->GetLsid());
@@ -263,6 +280,8 @@ int CFileHeader::AddListLevel(Text::IList* list, int level)
         const int number = static_cast<int>(m_tables.listOverrides.size());
         if (!count.empty())
             m_counterOverrides[count] = number;
+        if (uncounted)
+            m_uncountedOverrides.emplace(type, number);
         return number;
     }
     Text::IList* parent = Quillex::GetParentList(list->GetParent());
@@ -290,6 +309,8 @@ int CFileHeader::AddStyle(Text::IStyle* style)
     CParagraphProperties paragraph;
     paragraph.format = style->GetBlockFormat(false);
     WriteParagraphProperties(paragraph, entry->paragraphList, m_tables.styleSheet);
+    if (const int outline = Quillex::GetStyleOutlineLevel(style); outline != 0)
+        AppendSprm(entry->paragraphList, sprmPOutLvl, outline - 1);
     entry->name = style->GetDisplayName();
     if (entry->name.IsEmpty())
     {

@@ -170,6 +170,9 @@ private:
     std::map<std::u16string, int> m_counterOverrides;
     // The source instances whose first list has restarted its count.
     std::set<std::u16string> m_restarts;
+    // By list type, the first override made for an outer list whose labels count nothing (bullets,
+    // none): once the table is full, later such lists of the type share it.
+    std::map<int, int> m_uncountedOverrides;
     int m_fieldDepth = 0;
     std::int32_t m_lastCp = 0; // E of the PLCs being written
 };

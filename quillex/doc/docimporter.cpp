@@ -6,6 +6,7 @@
 #include "doc/docstorage.h"
 #include "general/listnumbering.h"
 #include "general/metadatainfo.h"
+#include "general/outlinelevel.h"
 #include "general/storage.h"
 #include "general/storagefunctions.h"
 #include "general/texttoolsformats.h"
@@ -167,6 +168,8 @@ void CImporter::ImportStyles()
         Quillex::SetStyleBlockFormat(style, paragraph.format);
         if (paragraph.listOverride != 0)
             style->SetAttribute(listName, IntStorage(paragraph.listOverride, true).Get());
+        // A style that is a heading by its level alone, whatever its name.
+        Quillex::SetStyleOutlineLevel(style, paragraph.outlineLevel + 1);
         // Links that would close a cycle are dropped.
         Quillex::SetBaseStyleSafe(style, GetStyle(GetWord(&entry->base[2]) >> 4));
         Text::IStyle* next = GetStyle(GetWord(&entry->base[4]) >> 4);
@@ -636,6 +639,7 @@ void CImporter::EndParagraph(const CParagraphProperties& properties, const CPapx
                                                                GetStyle(papx.istd), mark.deleted);
     if (!paragraph)
         return;
+    Quillex::SetOutlineLevel(paragraph, properties.outlineLevel + 1);
     Korv::CPtr<Text::ITextRange> range = paragraph->GetRange();
     Korv::CPtr<Text::ITextPosition> markStart = m_document->CreateMovedPosition(range->GetEnd(), -1);
     m_document->SetCharStyle(GetStyle(mark.styleIndex), markStart.Get(), range->GetEnd());

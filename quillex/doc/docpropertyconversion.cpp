@@ -116,6 +116,9 @@ void ApplyParagraphSprm(const CSprm& sprm, const CStyleSheet& styles, CParagraph
     case 0x664A: // sprmPDtap
         AddTableDepth(p, std::int64_t{p.tableDepth} + sprm.Value());
         break;
+    case 0x2640: // sprmPOutLvl
+        p.outlineLevel = sprm.Value() >= 0 && sprm.Value() <= 9 ? sprm.Value() : -1;
+        break;
     case 0x260A: // sprmPIlvl
         f.ListLevel = sprm.Value();
         f.Mask |= Text::bfListLevel;

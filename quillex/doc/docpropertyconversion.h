@@ -29,6 +29,7 @@ struct CParagraphProperties
     bool innerCell = false;
     bool inTable = false;
     int listOverride = 0;
+    int outlineLevel = -1; // sprmPOutLvl: 0 to 8 a heading's level, 9 body text, -1 not given
     Text::CBlockFormat format;
 };
 

@@ -31,7 +31,8 @@ namespace
 {
 constexpr std::uint16_t sprmCFSpec = 0x0855;
 constexpr std::uint16_t sprmCPicLocation = 0x6A03;
-constexpr int noPlcEntry = -2;
+// The kept type of a field the source .doc listed in no field table: written again without an entry.
+constexpr int noPlcEntry = CDocFieldStorage::noFieldType;
 
 struct CFieldKeyword
 {
@@ -55,8 +56,10 @@ const CFieldKeyword fieldKeywords[] = {
     {u"FORMCHECKBOX", 71}, {u"NOTEREF", 72}, {u"TOA", 73}, {u"MERGESEQ", 75}, {u"AUTOTEXT", 79},
     {u"COMPARE", 80}, {u"ADDIN", 81}, {u"FORMDROPDOWN", 83}, {u"ADVANCE", 84}, {u"DOCPROPERTY", 85},
     {u"CONTROL", 87}, {u"HYPERLINK", 88}, {u"AUTOTEXTLIST", 89}, {u"LISTNUM", 90}, {u"HTMLCONTROL", 91},
-    {u"BIDIOUTLINE", 92}, {u"ADDRESSBLOCK", 93}, {u"GREETINGLINE", 94}, {u"SHAPE", 95}, {u"XE", noPlcEntry},
-    {u"TC", noPlcEntry}, {u"RD", noPlcEntry}, {u"TA", noPlcEntry}, {u"PRIVATE", noPlcEntry},
+    {u"BIDIOUTLINE", 92}, {u"ADDRESSBLOCK", 93}, {u"GREETINGLINE", 94}, {u"SHAPE", 95},
+    // Entry marks (index, contents, referenced document, authorities) and private data show no
+    // result, but readers hide a field's code only where the field table lists it.
+    {u"XE", 4}, {u"TC", 9}, {u"RD", 11}, {u"TA", 74}, {u"PRIVATE", 77},
 };
 
 // Built at the module's start-up from the keywords above.

@@ -1,5 +1,7 @@
 #include "doc/docsummarysets.h"
 
+#include "general/metadatainfo.h"
+
 #include <ole/propertysetwriter.h>
 
 #include <algorithm>
@@ -23,8 +25,8 @@ struct CSummaryKey
     std::uint32_t id;
     const char16_t* key;
     TValueKind kind;
-    // Taken when the key has no value: the description that the XML formats give stands in for
-    // the comments.
+    // Taken when the key has no value: the description that the other formats give (RTF's
+    // \doccomm among them) stands in for the comments.
     const char16_t* fallback = nullptr;
 };
 
@@ -58,6 +60,18 @@ bool IsAscii(const Korv::CUnicodeString& text)
     return std::all_of(text.Std().begin(), text.Std().end(), [](char16_t c) { return c < 0x80; });
 }
 
+// The texts' bytes: in 1252 when all are ASCII, else in UTF-8; the section's code page says which.
+void SetTexts(std::vector<std::pair<Ole::CPropertyValue, Korv::CUnicodeString>>& texts,
+              std::vector<Ole::CPropertyValue>& into, bool ascii)
+{
+    for (auto& [property, value] : texts)
+    {
+        const std::string bytes = ascii ? std::string(value.Std().begin(), value.Std().end()) : value.ToUtf8();
+        property.bytes = Korv::CString(bytes.data(), static_cast<int>(bytes.size()));
+        into.push_back(property);
+    }
+}
+
 // The section of the keys that have values; texts in 1252 when all are ASCII, else in UTF-8.
 template <size_t N>
 bool BuildSection(const Quillex::IMetadataInfo& info, const CSummaryKey (&keys)[N], const Ole::CClassId& formatId,
@@ -71,7 +85,7 @@ bool BuildSection(const Quillex::IMetadataInfo& info, const CSummaryKey (&keys)[
     {
         Korv::CUnicodeString value;
         if (!info.GetValue(key.key, value) || value.IsEmpty())
-            if (!key.fallback || !info.GetValue(key.fallback, value) || value.IsEmpty())
+            if (!key.fallback || !Quillex::GetWrittenMetadataValue(info, key.fallback, value))
                 continue;
         Ole::CPropertyValue property;
         property.id = key.id;
@@ -90,16 +104,40 @@ bool BuildSection(const Quillex::IMetadataInfo& info, const CSummaryKey (&keys)[
         section.properties.push_back(property);
     }
     section.codePage = ascii ? latinCodePage : utf8CodePage;
-    for (auto& [property, value] : texts)
-    {
-        const std::string bytes = ascii ? std::string(value.Std().begin(), value.Std().end()) : value.ToUtf8();
-        property.bytes = Korv::CString(bytes.data(), static_cast<int>(bytes.size()));
-        section.properties.push_back(property);
-    }
+    SetTexts(texts, section.properties, ascii);
     if (section.properties.empty())
         return false;
     std::sort(section.properties.begin(), section.properties.end(),
               [](const Ole::CPropertyValue& a, const Ole::CPropertyValue& b) { return a.id < b.id; });
+    set.sections.push_back(std::move(section));
+    return true;
+}
+
+// The custom properties as the user-defined section: ids from 2 in name order, each named in the
+// dictionary, every value a text. False when there are none.
+bool BuildUserDefinedSection(const Quillex::IMetadataInfo& info, Ole::CPropertySet& set)
+{
+    const auto properties = Quillex::GetUserProperties(info);
+    if (properties.empty())
+        return false;
+    Ole::CPropertySection section;
+    section.formatId = Ole::userDefinedPropertiesId;
+    std::vector<std::pair<Ole::CPropertyValue, Korv::CUnicodeString>> names;
+    std::vector<std::pair<Ole::CPropertyValue, Korv::CUnicodeString>> texts;
+    bool ascii = true;
+    std::uint32_t id = 2;
+    for (const auto& [name, value] : properties)
+    {
+        Ole::CPropertyValue property;
+        property.id = id++;
+        property.type = Ole::vtLpstr;
+        ascii = ascii && IsAscii(name) && IsAscii(value);
+        names.emplace_back(property, name);
+        texts.emplace_back(property, value);
+    }
+    section.codePage = ascii ? latinCodePage : utf8CodePage;
+    SetTexts(names, section.dictionary, ascii);
+    SetTexts(texts, section.properties, ascii);
     set.sections.push_back(std::move(section));
     return true;
 }
@@ -110,8 +148,22 @@ void WriteSummarySets(const Quillex::IMetadataInfo& info, Ole::CStorageWriter& s
     Ole::CPropertySet summary;
     if (BuildSection(info, summaryKeys, Ole::summaryInformationId, summary))
         storage.WriteStream(Ole::summaryInformationStream, Ole::BuildPropertySet(summary));
+    // The user-defined section comes second, after a first section that may hold only its code page.
     Ole::CPropertySet document;
-    if (BuildSection(info, documentSummaryKeys, Ole::documentSummaryInformationId, document))
+    const bool standard = BuildSection(info, documentSummaryKeys, Ole::documentSummaryInformationId, document);
+    Ole::CPropertySet user;
+    if (BuildUserDefinedSection(info, user))
+    {
+        if (!standard)
+        {
+            Ole::CPropertySection empty;
+            empty.formatId = Ole::documentSummaryInformationId;
+            empty.codePage = latinCodePage;
+            document.sections.push_back(std::move(empty));
+        }
+        document.sections.push_back(std::move(user.sections.front()));
+    }
+    if (!document.sections.empty())
         storage.WriteStream(Ole::documentSummaryInformationStream, Ole::BuildPropertySet(document));
 }
 } // namespace Doc

@@ -9,7 +9,8 @@
 namespace Doc
 {
 // Writes "\005SummaryInformation" and "\005DocumentSummaryInformation" into the storage from the
-// info's values; a set none of whose keys has a value is left out. Numbers and times that are not
+// info's values, the custom properties as the second set's user-defined section; a set none of
+// whose keys has a value is left out. Numbers and times that are not
 // decimal counts are left out.
 void WriteSummarySets(const Quillex::IMetadataInfo& info, Ole::CStorageWriter& storage);
 } // namespace Doc

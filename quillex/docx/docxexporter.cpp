@@ -386,6 +386,9 @@ void CDocxExporter::WriteDocumentProperties()
     if (!info && !m_counters.foreign.newPackage)
         return;
     WriteDocumentPropertiesPart(*m_package, info, m_counters.foreign.newPackage);
+    // A kept package that has a custom part keeps it as it is.
+    if (info)
+        WriteCustomPropertiesPart(*m_package, *info);
 }
 
 void CDocxExporter::WriteNewPackageParts()

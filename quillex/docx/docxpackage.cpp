@@ -44,6 +44,7 @@ const char16_t* const FooterRelationshipType = QLX_OFFICE_RELATIONSHIP(u"footer"
 const char16_t* const SettingsRelationshipType = QLX_OFFICE_RELATIONSHIP(u"settings");
 const char16_t* const FontTableRelationshipType = QLX_OFFICE_RELATIONSHIP(u"fontTable");
 const char16_t* const ExtendedPropertiesRelationshipType = QLX_OFFICE_RELATIONSHIP(u"extended-properties");
+const char16_t* const CustomPropertiesRelationshipType = QLX_OFFICE_RELATIONSHIP(u"custom-properties");
 const char16_t* const CorePropertiesRelationshipType =
     u"http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties";
 #undef QLX_OFFICE_RELATIONSHIP
@@ -389,20 +390,27 @@ bool CDocxPackage::ReadPropertyParts(Quillex::CMetadataInfo* info, bool warn)
     const Korv::CUnicodeString core = relationships.FindTargetByType(CorePropertiesRelationshipType);
     if (extended.IsEmpty() || core.IsEmpty())
         return false;
+    const Korv::CUnicodeString custom = relationships.FindTargetByType(CustomPropertiesRelationshipType);
     bool any = false;
     const struct
     {
         Korv::CUnicodeString path;
-        const char16_t* root;
+        const char16_t* root; // null: the custom properties
         const CXMLNamespacesMap* map;
     } parts[] = {{extended, u"vt:properties", ExtendedPropertiesNamespaces},
-                 {core, u"cp:coreproperties", CorePropertiesNamespaces}};
+                 {core, u"cp:coreproperties", CorePropertiesNamespaces},
+                 {custom, nullptr, CustomPropertiesNamespaces}};
     for (const auto& part : parts)
     {
+        if (part.path.IsEmpty())
+            continue;
         Korv::CPtr<Quillex::CMetadataInfo> read(new Quillex::CMetadataInfo);
         bool failed = true;
         auto attempt = [&] {
-            MetadataFormats::COfficeXMetadata().ReadOfficeXPropertyPart(part.path, part.root, part.map, *read);
+            if (part.root)
+                MetadataFormats::COfficeXMetadata().ReadOfficeXPropertyPart(part.path, part.root, part.map, *read);
+            else
+                MetadataFormats::COfficeXMetadata().ReadOfficeXCustomPropertiesPart(part.path, *read);
             failed = false;
         };
         if (warn)
@@ -529,6 +537,35 @@ void WriteDocumentPropertiesPart(CDocxPackage& package, const Quillex::IMetadata
         writer.EndElement(part.root);
         writer.Close();
     }
+}
+
+void WriteCustomPropertiesPart(CDocxPackage& package, const Quillex::IMetadataInfo& info)
+{
+    const auto properties = Quillex::GetUserProperties(info);
+    if (properties.empty())
+        return;
+    const Korv::CUnicodeString path = package.CreatePartIfMissing(
+        true, CustomPropertiesRelationshipType, u"application/vnd.openxmlformats-officedocument.custom-properties+xml",
+        u"docProps/custom.xml");
+    if (path.IsEmpty())
+        return;
+    CPackagePartWriter writer(path, CustomPropertiesNamespaces);
+    writer.StartElement(u"Properties");
+    int id = 2; // the ids of user-defined properties start at 2
+    for (const auto& [name, value] : properties)
+    {
+        CXMLAttributes attributes(writer.GetNamespacesMap());
+        attributes.SetAttribute(u"fmtid", u"{D5CDD505-2E9C-101B-9397-08002B2CF9AE}");
+        attributes.SetAttribute(u"pid", Korv::UnicodeStr(id++));
+        attributes.SetAttribute(u"name", name);
+        writer.StartElement(u"property", attributes);
+        writer.StartElement(u"vt:lpwstr");
+        writer.Characters(value);
+        writer.EndElement(u"vt:lpwstr");
+        writer.EndElement(u"property");
+    }
+    writer.EndElement(u"Properties");
+    writer.Close();
 }
 
 void WriteSettingsPart(CDocxPackage& package, bool evenAndOddHeaders, bool footnotes, bool endnotes)

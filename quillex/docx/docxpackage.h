@@ -138,6 +138,9 @@ private:
 // app.xml, each unless the package has one of its own. Without a value for a part, that part is
 // written only when always is set.
 void WriteDocumentPropertiesPart(CDocxPackage& package, const Quillex::IMetadataInfo* info, bool always);
+// docProps/custom.xml from the info's custom properties, every value a text, unless the package
+// has a custom part already or there are none.
+void WriteCustomPropertiesPart(CDocxPackage& package, const Quillex::IMetadataInfo& info);
 // A new package's settings: even-page headers when the document has them, and the separators of
 // the notes parts it has.
 void WriteSettingsPart(CDocxPackage& package, bool evenAndOddHeaders, bool footnotes, bool endnotes);

@@ -2,6 +2,7 @@
 
 #include "docx/wmlformat.h"
 #include "docx/wmllistimporter.h"
+#include "general/outlinelevel.h"
 #include "general/texttoolsformats.h"
 #include "oxml/oxmlvaluetables.h"
 #include "oxml/oxmlattributes.h"
@@ -313,7 +314,14 @@ void CDocxStylesPart::WriteStyle(Text::IStyle* style, int type, const CWmlFormat
     if (type == paragraphType || type == characterType)
         format.WriteRunProperties(style->GetCharFormat(false), nullptr, element.AddChild(u"w:rPr"));
     if (type == paragraphType)
-        format.WriteParagraphProperties(style->GetBlockFormat(false), nullptr, element.AddChild(u"w:pPr"));
+    {
+        CXMLElement pPr = element.AddChild(u"w:pPr");
+        format.WriteParagraphProperties(style->GetBlockFormat(false), nullptr, pPr);
+        // Readers take a heading style for one only by the level it carries, whatever its name.
+        const int level = Quillex::GetStyleOutlineLevel(style);
+        if (level != 0 && pPr.FindChild(u"w:outlineLvl").IsEmpty())
+            WriteOutlineLevel(pPr, level);
+    }
     if (type == tableType)
         format.WriteTableProperties(style->GetBlockFormat(false), nullptr, element.AddChild(u"w:tblPr"));
 }

@@ -70,6 +70,12 @@ const Quillex::CElementOrderMap& TableRowPropertiesOrder() { return Order(rowOrd
 const Quillex::CElementOrderMap& TableCellPropertiesOrder() { return Order(cellOrder); }
 const Quillex::CElementOrderMap& BordersOrder() { return Order(borderOrder); }
 
+void WriteOutlineLevel(CXMLElement pPr, int level)
+{
+    Quillex::InsertChildByElementOrder(ParagraphPropertiesOrder(), pPr, u"w:outlineLvl")
+        .SetAttribute(u"w:val", Korv::UnicodeStr(level - 1));
+}
+
 void FillWmlElementOrders()
 {
     Fill(runOrder, runNames);

@@ -82,4 +82,7 @@ const Quillex::CElementOrderMap& TableCellPropertiesOrder();
 const Quillex::CElementOrderMap& BordersOrder();
 void FillWmlElementOrders();
 void ClearWmlElementOrders();
+// Puts "w:outlineLvl" for level 1 to 9 (written 0 to 8) at its place among the paragraph
+// properties.
+void WriteOutlineLevel(CXMLElement pPr, int level);
 } // namespace OXml

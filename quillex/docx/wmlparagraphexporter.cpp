@@ -6,6 +6,7 @@
 #include "docx/wmlformat.h"
 #include "docx/wmllistimporter.h"
 #include "general/listnumbering.h"
+#include "general/outlinelevel.h"
 #include "general/progresscallbacks.h"
 #include "general/storage.h"
 #include "general/storagefunctions.h"
@@ -316,6 +317,9 @@ void CWmlParagraphExporter::WriteParagraphProperties(Text::IParagraph* paragraph
     key.style = paragraph->GetStyle();
     key.mainStory = m_story->GetStoryKind() == 0;
     FindNumbering(paragraph, key);
+    // A heading whose style does not carry its level gets it in its own properties.
+    if (const int level = Quillex::GetOutlineLevel(paragraph); level != Quillex::GetStyleOutlineLevel(key.style))
+        key.outlineLevel = level;
     Korv::CPtr<Text::ITextPosition> mark = MarkPosition(paragraph);
     key.mark = GetRunPropertiesKey(mark.Get());
     // A paragraph that closes a section is rare and carries the section's own properties.
@@ -355,6 +359,8 @@ CXMLElement CWmlParagraphExporter::BuildParagraphProperties(const CWmlParagraphP
         else
             numPr.RemoveChild(u"w:ilvl");
     }
+    if (key.outlineLevel != 0 && pPr.FindChild(u"w:outlineLvl").IsEmpty())
+        WriteOutlineLevel(pPr, key.outlineLevel);
 
     if (key.mainStory)
     {

@@ -41,6 +41,7 @@ struct CWmlParagraphPropertiesKey
     bool numbered = false;
     int numberingId = 0;
     int numberingLevel = 0;
+    int outlineLevel = 0; // 1 to 9 when the paragraph itself must carry it, else 0
     CWmlRunPropertiesKey mark;
     friend bool operator==(const CWmlParagraphPropertiesKey&, const CWmlParagraphPropertiesKey&) = default;
 };

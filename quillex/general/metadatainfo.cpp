@@ -2,6 +2,8 @@
 
 #include <korv/archive.h>
 
+#include <algorithm>
+
 namespace Quillex
 {
 namespace
@@ -187,6 +189,25 @@ bool GetWrittenMetadataValue(const IMetadataInfo& info, const Korv::CUnicodeStri
         if (info.GetValue(alias, value) && !value.IsEmpty())
             return true;
     return false;
+}
+
+std::vector<std::pair<Korv::CUnicodeString, Korv::CUnicodeString>> GetUserProperties(const IMetadataInfo& info)
+{
+    const Korv::CUnicodeString prefix = userPropertyPrefix;
+    Korv::CArray<Korv::CUnicodeString> keys;
+    info.GetKeys(keys);
+    std::vector<std::pair<Korv::CUnicodeString, Korv::CUnicodeString>> properties;
+    for (const Korv::CUnicodeString& key : keys)
+    {
+        Korv::CUnicodeString value;
+        if (key.Length() > prefix.Length() && key.Left(prefix.Length()) == prefix && info.GetValue(key, value) &&
+            !value.IsEmpty())
+            properties.emplace_back(key.Mid(prefix.Length()), value);
+    }
+    // The keys come in no order: sorted, the same document gives the same file.
+    std::sort(properties.begin(), properties.end(),
+              [](const auto& a, const auto& b) { return a.first.Std() < b.first.Std(); });
+    return properties;
 }
 
 void CMetadataInfo::SetValue(const Korv::CUnicodeString& key, const Korv::CUnicodeString& value)

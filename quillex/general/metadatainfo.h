@@ -7,6 +7,9 @@
 #include <korv/hashmap.h>
 #include <korv/time.h>
 
+#include <utility>
+#include <vector>
+
 namespace Quillex
 {
 // The class of document properties, and the document attribute an import keeps them under.
@@ -27,6 +30,12 @@ public:
 private:
     Korv::CHashMap<Korv::CUnicodeString, Korv::CUnicodeString> m_values;
 };
+
+// A custom (user-defined) property is kept under this prefix followed by its name.
+inline constexpr const char16_t* userPropertyPrefix = u"user:";
+// The custom properties of the info as (name, value), sorted by name; empty names and values are
+// left out.
+std::vector<std::pair<Korv::CUnicodeString, Korv::CUnicodeString>> GetUserProperties(const IMetadataInfo& info);
 
 // The number of keys of the vocabulary and the message id of a key's display name (null outside it).
 int GetMetadataKeyCount();

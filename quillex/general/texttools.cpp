@@ -149,6 +149,18 @@ Text::IListItem* GetParentListItem(Text::IBlock* block)
     return NearestAncestor<Text::IListItem>(block);
 }
 
+Text::IList* GetLabellingList(Text::IBlock* block)
+{
+    for (Text::IBlock* b = block ? block->GetParent() : nullptr; b; b = b->GetParent())
+    {
+        if (auto* list = dynamic_cast<Text::IList*>(b))
+            return list;
+        if (dynamic_cast<Text::ITableCell*>(b))
+            return nullptr;
+    }
+    return nullptr;
+}
+
 int GetListNestingLevel(Text::IBlock* block)
 {
     if (!block)

@@ -51,6 +51,9 @@ Korv::CUnicodeString FormatHexColor(std::uint32_t color);
 // The nearest list, or list item, among the block's ancestors; null when there is none.
 Text::IList* GetParentList(Text::IBlock* block);
 Text::IListItem* GetParentListItem(Text::IBlock* block);
+// The list whose label a paragraph carries: its nearest list, unless a table cell lies between
+// them (a table inside a list item labels none of its cells' paragraphs); null when there is none.
+Text::IList* GetLabellingList(Text::IBlock* block);
 // The lists among the block and its ancestors, minus 1: -1 outside every list.
 int GetListNestingLevel(Text::IBlock* block);
 // 0 for the first list item among its siblings; -1 for null.

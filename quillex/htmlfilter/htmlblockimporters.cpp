@@ -1,5 +1,6 @@
 // The importers of elements that become blocks: the page's body and head, divisions, headings,
 // paragraphs, preformatted text and lists.
+#include "general/outlinelevel.h"
 #include "htmlfilter/htmldocumentinfo.h"
 #include "htmlfilter/htmlstorages.h"
 #include "htmlfilter/htmlstyleindex.h"
@@ -188,6 +189,17 @@ public:
         CHTMLImporter_CommonBlock::OnEnter(charFormat, blockFormat);
     }
     void OnNoScope() override {}
+
+    // The heading's paragraphs carry its level: the block around them may not outlive the import.
+    void OnExit() override
+    {
+        const Korv::CUnicodeString tag = GetTagName();
+        Korv::CArray<Korv::CPtr<Text::IParagraph>> paragraphs;
+        Quillex::CollectParagraphs(GetBlock(), paragraphs);
+        for (const auto& paragraph : paragraphs)
+            Quillex::SetOutlineLevel(paragraph.Get(), tag.IsEmpty() ? 0 : tag[tag.Length() - 1] - u'0');
+        CHTMLImporter_CommonBlock::OnExit();
+    }
 };
 
 class CHTMLImporter_P : public CHTMLNodeTag

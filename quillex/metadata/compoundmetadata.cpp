@@ -1,5 +1,7 @@
 #include "metadata/compoundmetadata.h"
 
+#include "general/metadatainfo.h"
+
 #include <glyphery/codepages.h>
 #include <ole/limits.h>
 
@@ -31,6 +33,8 @@ const Ole::CClassId summaryInformationFormatId = {0xE0, 0x85, 0x9F, 0xF2, 0xF9, 
                                                   0xAB, 0x91, 0x08, 0x00, 0x2B, 0x27, 0xB3, 0xD9};
 const Ole::CClassId documentSummaryInformationFormatId = {0x02, 0xD5, 0xCD, 0xD5, 0x9C, 0x2E, 0x1B, 0x10,
                                                           0x93, 0x97, 0x08, 0x00, 0x2B, 0x2C, 0xF9, 0xAE};
+const Ole::CClassId userDefinedPropertiesFormatId = {0x05, 0xD5, 0xCD, 0xD5, 0x9C, 0x2E, 0x1B, 0x10,
+                                                     0x93, 0x97, 0x08, 0x00, 0x2B, 0x2C, 0xF9, 0xAE};
 
 void ReadSummaryPropertySets(const Ole::CStorageReader& storage, Quillex::IMetadataInfo* info)
 {
@@ -58,7 +62,34 @@ void ReadPropertySetStream(const Korv::CString& bytes, const Ole::CClassId& form
     const Ole::CPropertySet set = Ole::ParsePropertySet(bytes);
     for (const Ole::CPropertySection& section : set.sections)
         if (section.formatId == formatId)
-            return ReadPropertySection(section, table, *info);
+        {
+            ReadPropertySection(section, table, *info);
+            break;
+        }
+    if (formatId != documentSummaryInformationFormatId)
+        return;
+    for (const Ole::CPropertySection& section : set.sections)
+        if (section.formatId == userDefinedPropertiesFormatId)
+            return ReadUserDefinedSection(section, *info);
+}
+
+void ReadUserDefinedSection(const Ole::CPropertySection& section, Quillex::IMetadataInfo& info)
+{
+    const int codePage = ReadPropertySetCodePage(section);
+    if (codePage <= 0)
+        return;
+    for (const Ole::CPropertyValue& name : section.dictionary)
+    {
+        const Ole::CPropertyValue* value = section.Find(name.id);
+        if (!value || name.id < 2)
+            continue;
+        const Korv::CUnicodeString text = PropertyValueToText(*value, codePage);
+        const Korv::CUnicodeString key = name.type == Ole::vtLpwstr ? name.text
+                                         : IsReadableCodePage(codePage) ? name.bytes.CreateUnicodeString(codePage)
+                                                                        : Korv::CUnicodeString();
+        if (!key.IsEmpty() && !text.IsEmpty())
+            info.SetValue(Quillex::userPropertyPrefix + key, text);
+    }
 }
 
 void ReadPropertySection(const Ole::CPropertySection& section, const CPropertyIdKey* table,

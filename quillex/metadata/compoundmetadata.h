@@ -13,6 +13,8 @@ namespace MetadataFormats
 {
 extern const Ole::CClassId summaryInformationFormatId;
 extern const Ole::CClassId documentSummaryInformationFormatId;
+// The second section of the DocumentSummaryInformation set: properties named by its dictionary.
+extern const Ole::CClassId userDefinedPropertiesFormatId;
 
 // Both sets, SummaryInformation first; keys already present are replaced by what a set holds. A
 // null info is an internal error; a damaged set is "ERR_QLX_FILE_CORRUPT" (what was stored before
@@ -23,12 +25,16 @@ void ReadSummaryPropertySets(const Ole::CStorageReader& storage, Quillex::IMetad
 // code page. The table ends with an empty key; a table without entries is an internal error.
 void ReadPropertySet(const Ole::CStorageReader& storage, const Ole::CClassId& formatId, const CPropertyIdKey* table,
                      Quillex::IMetadataInfo* info);
-// The same over the bytes of a set's stream.
+// The same over the bytes of a set's stream; for the DocumentSummaryInformation set the
+// user-defined section too.
 void ReadPropertySetStream(const Korv::CString& bytes, const Ole::CClassId& formatId, const CPropertyIdKey* table,
                            Quillex::IMetadataInfo* info);
 // One section's properties of the table into the info: the reading steps after the set is found.
 void ReadPropertySection(const Ole::CPropertySection& section, const CPropertyIdKey* table,
                          Quillex::IMetadataInfo& info);
+// The named properties of a user-defined section into the info, each under the custom-property
+// prefix and its name; a property without a name, or of a type read as no text, is left out.
+void ReadUserDefinedSection(const Ole::CPropertySection& section, Quillex::IMetadataInfo& info);
 // The value as text: 16- and 32-bit integers in decimal, booleans "true" or "false", 8-bit strings
 // through the code page (none when the page is unknown), UTF-16 strings as they are, FILETIME
 // values as their decimal count (none when negative); the empty text for any other type.

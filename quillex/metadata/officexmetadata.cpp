@@ -203,6 +203,23 @@ void COfficeXMetadata::ReadOfficeXPropertyPart(const Korv::CUnicodeString& path,
     }
 }
 
+void COfficeXMetadata::ReadOfficeXCustomPropertiesPart(const Korv::CUnicodeString& path, Quillex::IMetadataInfo& info)
+{
+    const OXml::COXmlFileDocument document(path, OXml::CustomPropertiesNamespaces, false);
+    const CXMLElement root = document.GetRoot();
+    CheckFileData(!root.IsEmpty() && root.GetName() == u"Properties");
+    for (CXMLElement child = root.GetFirstChildElement(); !child.IsEmpty(); child = child.GetNextSiblingElement())
+    {
+        Korv::CUnicodeString name;
+        if (child.GetName() != u"property" || !child.FindAttribute(u"name", name) || name.IsEmpty())
+            continue;
+        const CXMLElement value = child.GetFirstChildElement();
+        const Korv::CUnicodeString text = value.IsEmpty() ? Korv::CUnicodeString() : value.GetText();
+        if (!text.IsEmpty())
+            info.SetValue(Quillex::userPropertyPrefix + name, text);
+    }
+}
+
 bool COfficeXMetadata::ConvertOfficeXPropertyValue(const Korv::CUnicodeString& key, Korv::CUnicodeString& value)
 {
     if (key == u"created" || key == u"lastsaved" || key == u"lastprinted")

@@ -39,6 +39,10 @@ public:
     // The value in the vocabulary's form: times as FILETIME numbers, the total editing time in
     // minutes as a span from the zero time. False when the value is not to be stored (a time that
     // does not parse or lies before the FILETIME origin).
+    // docProps/custom.xml into the info: each "property" with a name and a value element (of
+    // whatever type) under the custom-property prefix and its name, the value's text as written.
+    // Another root is "ERR_QLX_FILE_CORRUPT"; malformed XML is "ERR_XML_ERROR".
+    void ReadOfficeXCustomPropertiesPart(const Korv::CUnicodeString& path, Quillex::IMetadataInfo& info);
     static bool ConvertOfficeXPropertyValue(const Korv::CUnicodeString& key, Korv::CUnicodeString& value);
 };
 

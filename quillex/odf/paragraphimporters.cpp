@@ -1,5 +1,6 @@
 #include "odf/paragraphimporters.h"
 
+#include "general/outlinelevel.h"
 #include "general/texttools.h"
 #include "odf/importtools.h"
 #include "odf/odfnamespaces.h"
@@ -56,6 +57,14 @@ void CParagraphImporter::OnElementStart()
     const Korv::CUnicodeString styleName =
         KeptAttributes().GetValueOrDefault(styleNameName, defaultStyleName);
     paragraph->SetStyle(context.GetOdfStyle(familyParagraph, styleName));
+    // A heading's level is 1 unless the element says otherwise.
+    if (ElementData()->ElementName == u"text:h")
+    {
+        int level = 1;
+        if (Korv::CUnicodeString text; KeptAttributes().FindAttribute(u"text:outline-level", text) && !text.Value(level))
+            level = 1;
+        Quillex::SetOutlineLevel(paragraph.Get(), level);
+    }
     ReportParseProgress(context, GetParsingContext());
 }
 

@@ -38,6 +38,8 @@ const char16_t* const GrddlNamespaceUri = u"http://www.w3.org/2003/g/data-view#"
 const char16_t* const OpenOffice2004NamespaceUri = u"http://openoffice.org/2004/office";
 const char16_t* const OpenOffice2009NamespaceUri = u"http://openoffice.org/2009/office";
 const char16_t* const MarkupCompatibilityNamespaceUri = OXML_OPENXML u"/markup-compatibility/2006";
+const char16_t* const CustomPropertiesNamespaceUri = OXML_OPENXML u"/officeDocument/2006/custom-properties";
+const char16_t* const DocPropsVTypesNamespaceUri = OXML_OPENXML u"/officeDocument/2006/docPropsVTypes";
 const char16_t* const OfficeDocumentRelationshipType = OXML_OPENXML u"/officeDocument/2006/relationships/officeDocument";
 #undef OXML_OPENXML
 
@@ -52,6 +54,7 @@ const CXMLNamespacesMap* FlatPackageRelationshipsNamespaces = nullptr;
 const CXMLNamespacesMap* ExtendedPropertiesNamespaces = nullptr;
 const CXMLNamespacesMap* CorePropertiesNamespaces = nullptr;
 const CXMLNamespacesMap* OdfMetaNamespaces = nullptr;
+const CXMLNamespacesMap* CustomPropertiesNamespaces = nullptr;
 
 namespace
 {
@@ -65,7 +68,7 @@ struct CMapDefinition
 // In build order; writers declare the pairs in this order.
 const CMapDefinition& Definition(size_t index)
 {
-    static const std::array<CMapDefinition, 11> definitions{{
+    static const std::array<CMapDefinition, 12> definitions{{
         {&ContentTypesNamespaces, ContentTypesNamespaceUri, {}},
         {&RelationshipsNamespaces, PackageRelationshipsNamespaceUri, {}},
         {&WordprocessingMLNamespaces, nullptr,
@@ -92,10 +95,11 @@ const CMapDefinition& Definition(size_t index)
           {u"meta", OdfMetaNamespaceUri}, {u"presentation", OdfPresentationNamespaceUri},
           {u"ooo", OpenOffice2004NamespaceUri}, {u"smil", OdfSmilNamespaceUri}, {u"anim", OdfAnimationNamespaceUri},
           {u"grddl", GrddlNamespaceUri}, {u"officeooo", OpenOffice2009NamespaceUri}}},
+        {&CustomPropertiesNamespaces, CustomPropertiesNamespaceUri, {{u"vt", DocPropsVTypesNamespaceUri}}},
     }};
     return definitions.at(index);
 }
-constexpr size_t mapCount = 11;
+constexpr size_t mapCount = 12;
 } // namespace
 
 void BuildNamespaceMaps()

@@ -41,6 +41,8 @@ extern const char16_t* const GrddlNamespaceUri;
 extern const char16_t* const OpenOffice2004NamespaceUri;
 extern const char16_t* const OpenOffice2009NamespaceUri;
 extern const char16_t* const MarkupCompatibilityNamespaceUri;
+extern const char16_t* const CustomPropertiesNamespaceUri;
+extern const char16_t* const DocPropsVTypesNamespaceUri;
 // The relationship type of a package's main part.
 extern const char16_t* const OfficeDocumentRelationshipType;
 
@@ -55,8 +57,10 @@ extern const CXMLNamespacesMap* FlatPackageRelationshipsNamespaces;
 extern const CXMLNamespacesMap* ExtendedPropertiesNamespaces;
 extern const CXMLNamespacesMap* CorePropertiesNamespaces;
 extern const CXMLNamespacesMap* OdfMetaNamespaces;
+// docProps/custom.xml: its own namespace as the default, "vt" for the value types.
+extern const CXMLNamespacesMap* CustomPropertiesNamespaces;
 
-// Start-up step: builds the eleven maps in order; the reverse step destroys them in reverse.
+// Start-up step: builds the twelve maps in order; the reverse step destroys them in reverse.
 void BuildNamespaceMaps();
 void DestroyNamespaceMaps();
 } // namespace OXml

@@ -1,6 +1,7 @@
 #include "rtf/rtfimporter.h"
 
 #include "general/metadatainfo.h"
+#include "general/outlinelevel.h"
 #include "general/storage.h"
 #include "general/storagefunctions.h"
 #include "general/texttoolsformats.h"
@@ -395,6 +396,9 @@ void CRtfImporter::EndParagraph(bool endsCell)
     if (!paragraph)
         return;
     paragraph->SetAttribute(Quillex::rtfBlockStorageClassName, Korv::CPtr<CBlockStorage>(new CBlockStorage(bkParagraph, properties)).Get());
+    // \outlinelevel counts from 0; 9 and beyond are body text.
+    if (properties.Has(u"outlinelevel"))
+        Quillex::SetOutlineLevel(paragraph, properties.Get(u"outlinelevel").GetInteger() + 1);
     Text::ITextDocument* document = m_generator.GetDocument();
     Korv::CPtr<Text::ITextRange> range = paragraph->GetRange();
     Korv::CPtr<Text::ITextPosition> markStart = document->CreateMovedPosition(range->GetEnd(), -1);

@@ -10,6 +10,7 @@ namespace
 constexpr std::uint32_t codePageProperty = 1;
 constexpr std::uint32_t dictionaryProperty = 0;
 constexpr std::uint16_t vectorFlag = 0x1000;
+constexpr int utf16CodePage = 1200;
 
 // A bounded view of the stream's bytes; reading past its end raises.
 class CCursor
@@ -107,6 +108,47 @@ void ReadValue(CCursor& cursor, CPropertyValue& value)
     }
 }
 
+// The dictionary at the cursor: a count, then per entry an id, a length and the name, which is
+// in characters padded to four bytes in a UTF-16 section and in bytes elsewhere.
+std::vector<CPropertyValue> ReadDictionary(CCursor cursor, int codePage)
+{
+    const std::uint32_t count = cursor.Read<std::uint32_t>();
+    if (count > cursor.Remaining() / 8)
+        Korv::GenerateCheck(ERR_QLX_FILE_CORRUPT);
+    std::vector<CPropertyValue> names;
+    names.reserve(count);
+    for (std::uint32_t i = 0; i < count; ++i)
+    {
+        CPropertyValue name;
+        name.id = cursor.Read<std::uint32_t>();
+        const std::uint32_t length = cursor.Read<std::uint32_t>();
+        if (codePage == utf16CodePage)
+        {
+            name.type = vtLpwstr;
+            const size_t size = CheckedLength(cursor, length, 2);
+            const Korv::CString raw = cursor.ReadBytes(size);
+            std::u16string text;
+            for (size_t at = 0; at + 1 < size; at += 2)
+            {
+                const char16_t ch = static_cast<char16_t>(raw.Bytes()[at] | (raw.Bytes()[at + 1] << 8));
+                if (ch == 0)
+                    break;
+                text += ch;
+            }
+            name.text = Korv::CUnicodeString(std::move(text));
+            if (const size_t padding = (4 - size % 4) % 4; padding <= cursor.Remaining())
+                cursor.ReadBytes(padding);
+        }
+        else
+        {
+            name.type = vtLpstr;
+            name.bytes = Trimmed(cursor.ReadBytes(CheckedLength(cursor, length, 1)));
+        }
+        names.push_back(std::move(name));
+    }
+    return names;
+}
+
 CPropertySection ReadSection(const Korv::CString& bytes, const CClassId& formatId, std::uint32_t offset)
 {
     const size_t total = static_cast<size_t>(bytes.Length());
@@ -123,6 +165,7 @@ CPropertySection ReadSection(const Korv::CString& bytes, const CClassId& formatI
     CPropertySection section;
     section.formatId = formatId;
     section.properties.reserve(count);
+    std::uint32_t dictionaryOffset = 0;
     for (std::uint32_t i = 0; i < count; ++i)
     {
         CPropertyValue value;
@@ -131,13 +174,18 @@ CPropertySection ReadSection(const Korv::CString& bytes, const CClassId& formatI
         if (valueOffset < 8 + 8 * static_cast<std::uint64_t>(count) || valueOffset > size - 4)
             Korv::GenerateCheck(ERR_QLX_FILE_CORRUPT);
         if (value.id == dictionaryProperty)
-            continue; // names of user-defined properties: not read
+        {
+            dictionaryOffset = valueOffset; // read once the code page is known
+            continue;
+        }
         CCursor cursor(bytes, offset + valueOffset, offset + size);
         ReadValue(cursor, value);
         if (value.id == codePageProperty && (value.type == vtI2 || value.type == vtUI2))
             section.codePage = static_cast<int>(value.integer & 0xFFFF);
         section.properties.push_back(std::move(value));
     }
+    if (dictionaryOffset != 0)
+        section.dictionary = ReadDictionary(CCursor(bytes, offset + dictionaryOffset, offset + size), section.codePage);
     return section;
 }
 } // namespace

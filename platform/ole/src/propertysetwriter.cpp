@@ -9,7 +9,9 @@ namespace Ole
 {
 namespace
 {
+constexpr std::uint32_t dictionaryProperty = 0;
 constexpr std::uint32_t codePageProperty = 1;
+constexpr int utf16CodePage = 1200;
 // Windows NT 5 as the originating system, as the common writers give it.
 constexpr std::uint32_t systemIdentifier = 0x00020005;
 
@@ -66,6 +68,36 @@ std::string BuildValue(const CPropertyValue& value)
     return out;
 }
 
+// The dictionary's bytes: in a UTF-16 section each name in characters, padded to four bytes;
+// elsewhere in bytes of the code page. Both end with a zero.
+std::string BuildDictionary(const std::vector<CPropertyValue>& names, int codePage)
+{
+    std::string out;
+    Put(out, Length(names.size()), 4);
+    for (const CPropertyValue& name : names)
+    {
+        Put(out, name.id, 4);
+        if (codePage == utf16CodePage)
+        {
+            const std::u16string& text = name.text.Std();
+            Put(out, Length(text.size() + 1), 4);
+            for (const char16_t ch : text)
+                Put(out, ch, 2);
+            Put(out, 0, 2);
+            while (out.size() % 4 != 0)
+                out += '\0';
+            continue;
+        }
+        const auto size = static_cast<size_t>(name.bytes.Length());
+        Put(out, Length(size + 1), 4);
+        out.append(reinterpret_cast<const char*>(name.bytes.Bytes()), size);
+        out += '\0';
+    }
+    while (out.size() % 4 != 0)
+        out += '\0';
+    return out;
+}
+
 std::string BuildSection(const CPropertySection& section)
 {
     if (section.codePage <= 0 || section.codePage > 0xFFFF)
@@ -76,11 +108,18 @@ std::string BuildSection(const CPropertySection& section)
     codePage.integer = section.codePage;
     std::vector<const CPropertyValue*> values{&codePage};
     for (const CPropertyValue& value : section.properties)
-        if (value.id != codePageProperty)
+        if (value.id != codePageProperty && value.id != dictionaryProperty)
             values.push_back(&value);
-    const size_t first = 8 + 8 * values.size();
+    const bool named = !section.dictionary.empty();
+    const size_t first = 8 + 8 * (values.size() + (named ? 1 : 0));
     std::string table;
     std::string bodies;
+    if (named)
+    {
+        Put(table, dictionaryProperty, 4);
+        Put(table, Length(first), 4);
+        bodies += BuildDictionary(section.dictionary, section.codePage);
+    }
     for (const CPropertyValue* value : values)
     {
         Put(table, value->id, 4);
@@ -89,7 +128,7 @@ std::string BuildSection(const CPropertySection& section)
     }
     std::string out;
     Put(out, Length(first + bodies.size()), 4);
-    Put(out, Length(values.size()), 4);
+    Put(out, Length(values.size() + (named ? 1 : 0)), 4);
     return out + table + bodies;
 }
 } // namespace

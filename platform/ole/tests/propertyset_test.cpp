@@ -70,6 +70,11 @@ TEST(PropertySet, DamagedStreamsAreRefused)
         {"wide string longer than the section", CPropertySetBuilder().Add(2, B::U32(Ole::vtLpwstr) + B::U32(0x80000000u) + "ab").Build()},
         {"blob cut short", CPropertySetBuilder().Add(2, B::U32(Ole::vtBlob) + B::U32(9) + "abcd").Build()},
         {"value cut short", good.substr(0, good.size() - 40)},
+        {"huge dictionary count", CPropertySetBuilder().Add(1, B::U32(Ole::vtI2) + B::U16(1252)).Add(0, B::U32(0x7FFFFFFF)).Build()},
+        {"dictionary name longer than the section",
+         CPropertySetBuilder().Add(1, B::U32(Ole::vtI2) + B::U16(1252)).Add(0, B::U32(1) + B::U32(2) + B::U32(0xFFFFFF) + "ab").Build()},
+        {"wide dictionary name longer than the section",
+         CPropertySetBuilder().Add(1, B::U32(Ole::vtI2) + B::U16(1200)).Add(0, B::U32(1) + B::U32(2) + B::U32(0x80000000u) + "ab").Build()},
     };
     for (const auto& c : cases)
     {

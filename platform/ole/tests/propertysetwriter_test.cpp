@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 namespace
 {
 Ole::CPropertyValue Value(std::uint32_t id, std::uint16_t type, std::int64_t integer = 0, const char* bytes = "",
@@ -67,6 +69,55 @@ TEST(PropertySetWriter, ReaderTakesBackEverySectionAndValue)
             EXPECT_EQ(r.bytes.Std(), expected[i]->bytes.Std());
             EXPECT_EQ(r.text, expected[i]->text);
         }
+    }
+}
+
+// The names of user-defined properties come back with their ids, in an 8-bit section (names of
+// every length modulo four, unpadded) and in a UTF-16 one (each name padded); the values after
+// the dictionary are still found.
+TEST(PropertySetWriter, DictionariesComeBackWithTheirIds)
+{
+    for (const int codePage : {65001, 1200})
+    {
+        SCOPED_TRACE(codePage);
+        Ole::CPropertySet set;
+        Ole::CPropertySection first;
+        first.formatId = Ole::documentSummaryInformationId;
+        first.codePage = 1252;
+        Ole::CPropertySection user;
+        user.formatId = Ole::userDefinedPropertiesId;
+        user.codePage = codePage;
+        const char* const names[] = {"A", "Bc", "Def", "Ghij", "Kl\xC3\xA9"};
+        std::uint32_t id = 2;
+        for (const char* name : names)
+        {
+            const bool wide = codePage == 1200;
+            Ole::CPropertyValue entry = Value(id, wide ? Ole::vtLpwstr : Ole::vtLpstr, 0, wide ? "" : name);
+            if (wide)
+                entry.text = Korv::CUnicodeString::FromUtf8(name);
+            user.dictionary.push_back(entry);
+            user.properties.push_back(Value(id++, Ole::vtLpstr, 0, "value"));
+        }
+        user.properties.push_back(Value(0, Ole::vtLpstr, 0, "left out: the dictionary's id"));
+        set.sections = {first, user};
+
+        const Ole::CPropertySet back = Ole::ParsePropertySet(Ole::BuildPropertySet(set));
+        ASSERT_EQ(back.sections.size(), 2u);
+        EXPECT_TRUE(back.sections[0].dictionary.empty());
+        const Ole::CPropertySection& read = back.sections[1];
+        EXPECT_EQ(read.formatId, Ole::userDefinedPropertiesId);
+        ASSERT_EQ(read.dictionary.size(), std::size(names));
+        for (size_t i = 0; i < std::size(names); ++i)
+        {
+            SCOPED_TRACE(names[i]);
+            EXPECT_EQ(read.dictionary[i].id, i + 2);
+            EXPECT_EQ(read.dictionary[i].type, user.dictionary[i].type);
+            EXPECT_EQ(read.dictionary[i].bytes.Std(), user.dictionary[i].bytes.Std());
+            EXPECT_EQ(read.dictionary[i].text, user.dictionary[i].text);
+            ASSERT_NE(read.Find(static_cast<std::uint32_t>(i + 2)), nullptr);
+            EXPECT_EQ(read.Find(static_cast<std::uint32_t>(i + 2))->bytes, Korv::CString("value"));
+        }
+        EXPECT_EQ(read.Find(0), nullptr);
     }
 }
 

@@ -204,6 +204,26 @@ TEST_F(FileHeader, ListLevels)
     EXPECT_EQ(header.GetListOverride(other), 3);
 }
 
+// Readers number 2,046 overrides: past them a bullet list shares the first override of its kind,
+// and a numbered list, which must keep its own count, gets one past the refused number 2,047.
+TEST_F(FileHeader, ListsPastTheOverrideLimit)
+{
+    std::vector<Text::IList*> lists;
+    for (int i = 0; i < 2046; ++i)
+        lists.push_back(NestedLists(i == 0 ? Text::listBullet : Text::listDecimal, 1)[0]);
+    Text::IList* bullet = NestedLists(Text::listBullet, 1)[0];
+    Text::IList* white = NestedLists(Text::listWhiteBullet, 1)[0];
+    Text::IList* numbered = NestedLists(Text::listDecimal, 1)[0];
+    Text::IList* secondBullet = NestedLists(Text::listBullet, 1)[0];
+    Doc::CFileHeader header(document.Get());
+    EXPECT_EQ(header.GetListOverride(lists.back()), 2046);
+    EXPECT_EQ(header.GetListOverride(bullet), 1) << "shares the first bullet list's";
+    EXPECT_EQ(header.GetListOverride(white), 2048) << "no override of its kind to share";
+    EXPECT_EQ(header.GetListOverride(numbered), 2049);
+    EXPECT_EQ(header.GetListOverride(secondBullet), 1);
+    EXPECT_EQ(header.GetTables().listOverrides.size(), 2049u);
+}
+
 TEST_F(FileHeader, StylesAreAddedAndLinked)
 {
     if (!body->HasStyleCollection())

@@ -69,7 +69,9 @@ CValues FieldsSets()
     return {{"title", "Field Notes"}, {"subject", "Survey of the north shore"}, {"creator", "Carla Author"},
             {"keywords", "survey"}, {"comments", "Notes taken during the survey"}, {"lastauthor", "Dan Reviser"},
             {"revisionnumber", "3"}, {"edittime", "81000000000"}, {"lastprinted", "132387696000000000"},
-            {"created", "131936403060000000"}, {"lastsaved", "132386730110000000"}};
+            {"created", "131936403060000000"}, {"lastsaved", "132386730110000000"},
+            // The user fields of the types a text stands for: the float and the duration have none.
+            {"user:Approved", "true"}, {"user:Deadline", "132538464000000000"}, {"user:Project", "Apollo"}};
 }
 
 Doc::CStringArray Strings(std::initializer_list<std::pair<int, const char16_t*>> filled, int count = 18)

@@ -125,8 +125,8 @@ TEST(DocRangedExporters, FieldTableIsExactAndCaseSensitive)
     {
         const char16_t* code;
         int type;
-    } cases[] = {{u"PAGE ", 33}, {u"  HYPERLINK \"x\"", 88}, {u"=", 34}, {u"XE \"entry\"", -2},
-                 {u"PRIVATE", -2}, {u" page", -1}, {u"PAGEX", -1}, {u"", -1}, {u"SHAPE  \\* MERGEFORMAT", 95}};
+    } cases[] = {{u"PAGE ", 33}, {u"  HYPERLINK \"x\"", 88}, {u"=", 34}, {u"XE \"entry\"", 4},
+                 {u"TC \"t\" \\l 2", 9}, {u"PRIVATE", 77}, {u" page", -1}, {u"PAGEX", -1}, {u"", -1}, {u"SHAPE  \\* MERGEFORMAT", 95}};
     for (const auto& c : cases)
         EXPECT_EQ(Doc::FindFieldType(Doc::GetFieldCodeName(c.code)), c.type) << Korv::CUnicodeString(c.code).ToUtf8();
 }
@@ -156,12 +156,21 @@ TEST(DocRangedExporters, FieldsAndTheirNesting)
     EXPECT_EQ(page.Text(), std::u16string(u"\x13PAGE \x14" u"1\x15"));
     EXPECT_EQ(page.Flds(), (std::vector<unsigned>{0x2113, 0xFF14, 0x8015}));
 
-    // An index entry writes its characters but no PLC entry; the depth still moves.
+    // An index entry is a field of its own type, so that readers hide its code.
     CStory index;
     index.Write(Field(u"XE \"a\"").Get());
     EXPECT_EQ(index.Text(), std::u16string(u"\x13XE \"a\"\x15"));
     EXPECT_EQ(index.header.GetFieldNestingDepth(), 0);
-    EXPECT_TRUE(index.Flds().empty());
+    EXPECT_EQ(index.Flds(), (std::vector<unsigned>{0x0413, 0x0015}));
+
+    // A kept field its source listed in no field table writes its characters and still no entry.
+    CStory unlisted;
+    Korv::CPtr<Doc::CDocFieldStorage> kept(new Doc::CDocFieldStorage(Doc::CDocFieldStorage::noFieldType, 1));
+    kept->code = u"XE \"b\"";
+    unlisted.Write(kept.Get());
+    EXPECT_EQ(unlisted.Text(), std::u16string(u"\x13XE \"b\"\x15"));
+    EXPECT_EQ(unlisted.header.GetFieldNestingDepth(), 0);
+    EXPECT_TRUE(unlisted.Flds().empty());
 
     // A field nested in the code ends with fNested; the outer one without.
     CStory nested;

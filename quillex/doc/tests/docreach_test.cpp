@@ -7,6 +7,8 @@
 #include "storiestestsupport.h"
 
 #include "general/metadatainfo.h"
+#include "general/outlinelevel.h"
+#include "general/texttools.h"
 
 #include "doc/docfilter.h"
 #include "docx/docxfilters.h"
@@ -17,6 +19,11 @@
 
 #include <ole/compoundfile.h>
 #include <testsupport/command.h>
+
+#include <text/body.h>
+#include <text/document.h>
+#include <text/paragraph.h>
+#include <text/position.h>
 
 #include <gtest/gtest.h>
 
@@ -52,8 +59,8 @@ const std::vector<std::string> reachStories = {
     "footnote: Footnote body",     "header: Reach header text",
 };
 
-// The properties a .doc holds, as key=value; the description of the XML formats arrives as the
-// comments.
+// The properties a .doc holds, as key=value; the description of the other formats (RTF's
+// \doccomm among them) arrives as the comments.
 std::vector<std::string> DocProperties(Text::ITextDocument& document)
 {
     auto* info = dynamic_cast<Quillex::IMetadataInfo*>(document.GetAttribute(Quillex::metadataInfoClassName));
@@ -63,7 +70,7 @@ std::vector<std::string> DocProperties(Text::ITextDocument& document)
     {
         Korv::CUnicodeString value;
         if (info && !info->GetValue(key, value) && std::u16string(key) == u"comments")
-            info->GetValue(u"description", value);
+            Quillex::GetWrittenMetadataValue(*info, u"description", value);
         if (!value.IsEmpty())
             properties.push_back(Korv::CUnicodeString(key).ToUtf8() + "=" + value.ToUtf8());
     }
@@ -217,5 +224,208 @@ TEST(DocReach, TwoThousandListsKeepTheirLabels)
             if (line.rfind("1. Item ", 0) == 0)
                 ++labelled;
         EXPECT_EQ(labelled, lists);
+    }
+}
+
+// A table inside a list item labels none of its cells' paragraphs: the item before it and the one
+// after keep their numbers, in our reading of the .doc and in LibreOffice's.
+TEST(DocReach, ATableInAListItemLabelsNoneOfItsCells)
+{
+    const CTempFolder folder;
+    const CUnicodeString source = folder.Write(
+        u"items.html", Korv::CString("<html><body><ol><li>One<table><tr><td>Left cell</td><td>Right cell</td></tr>"
+                                     "</table></li><li>Two</li></ol></body></html>"));
+    const CUnicodeString target = folder.File(u"items.doc");
+    Quillex::CreateDocFilter()->Export(DocxTests::Import(*Quillex::CreateHtmlFilter(), source).Get(), target, nullptr,
+                                       nullptr);
+    const std::vector<std::string> expected = {"1. One", "Left cell", "Right cell", "2. Two"};
+    std::vector<std::string> lines = Lines(DocxTests::PlainText(*DocxTests::Import(*Quillex::CreateDocFilter(), target)));
+    // Cells may share a line with a separator of the plain text writer.
+    auto words = [](std::vector<std::string> found) {
+        std::vector<std::string> out;
+        for (std::string& line : found)
+        {
+            for (size_t at = 0; (at = line.find('\t', at)) != std::string::npos;)
+                line.replace(at, 1, "\n");
+            for (const std::string& part : Lines(line))
+                out.push_back(part);
+        }
+        return out;
+    };
+    EXPECT_EQ(words(lines), expected);
+    if (!TestSupport::CanRun("command -v soffice"))
+        GTEST_SKIP() << "LibreOffice is not installed: outputs not opened with it";
+    int status = -1;
+    const std::string log =
+        DocxTests::ConvertWithLibreOffice(folder, "'txt:Text (encoded):UTF8'", " '" + target.ToUtf8() + "'", status);
+    ASSERT_EQ(status, 0) << log;
+    EXPECT_EQ(words(Lines(DocxTests::OfficeText(folder.File(u"office/items.txt")))), expected);
+}
+
+// The properties that a .doc and a DOCX hold from another format's document: the .doc's
+// document summary (company, category, manager) and its user-defined section, the description
+// as the comments (RTF's \doccomm too), and DOCX custom properties, as our readers take them back
+// and as LibreOffice reads them.
+TEST(DocReach, PropertiesReachTheSummarySetsAndTheCustomPart)
+{
+    const CTempFolder folder;
+    const CUnicodeString rtf = folder.Write(
+        u"info.rtf", Korv::CString("{\\rtf1\\ansi{\\info{\\title T}{\\company Firm Ltd}{\\category Reports}{\\manager Boss}"
+                                   "{\\doccomm Described here}}Body\\par}"));
+    const struct
+    {
+        const char* name;
+        CUnicodeString source;
+        Korv::CPtr<Quillex::ITextFormatFilter> (*from)();
+        Korv::CPtr<Quillex::ITextFormatFilter> (*to)();
+        std::vector<std::pair<std::string, std::string>> expected; // key, value read back
+        std::vector<std::string> office;                           // what LibreOffice's meta holds
+    } cases[] = {
+        {"rtf-doc.doc", rtf, &Quillex::CreateRtfFilter, &Quillex::CreateDocFilter,
+         {{"company", "Firm Ltd"}, {"category", "Reports"}, {"manager", "Boss"}, {"comments", "Described here"}},
+         {"<dc:description>Described here</dc:description>"}},
+        {"odt-doc.doc", FrameworkTests::Fixture("metadata/fields.odt"), &Quillex::CreateOdtFilter, &Quillex::CreateDocFilter,
+         {{"user:Project", "Apollo"}, {"user:Approved", "true"}, {"comments", "Notes taken during the survey"}},
+         {"<meta:user-defined meta:name=\"Project\" meta:value-type=\"string\">Apollo</meta:user-defined>",
+          "<dc:description>Notes taken during the survey</dc:description>"}},
+        {"odt-docx.docx", FrameworkTests::Fixture("metadata/fields.odt"), &Quillex::CreateOdtFilter, &Quillex::CreateDocxFilter,
+         {{"user:Project", "Apollo"}, {"user:Approved", "true"}, {"description", "Notes taken during the survey"}},
+         {"<meta:user-defined meta:name=\"Project\" meta:value-type=\"string\">Apollo</meta:user-defined>",
+          "<dc:description>Notes taken during the survey</dc:description>"}},
+    };
+    std::string files;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const CUnicodeString target = folder.File(CUnicodeString::FromUtf8(c.name));
+        c.to()->Export(DocxTests::Import(*c.from(), c.source).Get(), target, nullptr, nullptr);
+        files += " '" + target.ToUtf8() + "'";
+        const auto back = DocxTests::Import(*c.to(), target);
+        auto* info = dynamic_cast<Quillex::IMetadataInfo*>(back->GetAttribute(Quillex::metadataInfoClassName));
+        ASSERT_NE(info, nullptr);
+        for (const auto& [key, value] : c.expected)
+        {
+            CUnicodeString read;
+            EXPECT_TRUE(info->GetValue(CUnicodeString::FromUtf8(key), read)) << key;
+            EXPECT_EQ(read.ToUtf8(), value) << key;
+        }
+    }
+    if (!TestSupport::CanRun("command -v soffice"))
+        GTEST_SKIP() << "LibreOffice is not installed: outputs not opened with it";
+    int status = -1;
+    const std::string log = DocxTests::ConvertWithLibreOffice(folder, "fodt", files, status);
+    ASSERT_EQ(status, 0) << log;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string stem = std::string(c.name).substr(0, std::string(c.name).find('.'));
+        const std::string fodt =
+            FrameworkTests::ReadFile(CUnicodeString::FromUtf8(folder.File(u"office").ToUtf8() + "/" + stem + ".fodt")).Std();
+        for (const std::string& text : c.office)
+            EXPECT_NE(fodt.find(text), std::string::npos) << text;
+    }
+}
+
+// Past 2,046 lists, where readers stop numbering overrides, numbered lists keep their own counts
+// and bullet lists share an override (a bullet counts nothing): LibreOffice shows every label.
+TEST(DocReach, ListsPastTheOverrideLimitKeepTheirLabelsInLibreOffice)
+{
+    const int lists = 2100;
+    std::string html = "<html><body>";
+    for (int i = 0; i < lists; ++i)
+        html += "<p>Before " + std::to_string(i) + "</p><ol><li>Item " + std::to_string(i) + "</li></ol><ul><li>Dot " +
+                std::to_string(i) + "</li></ul>";
+    html += "</body></html>";
+    const CTempFolder folder;
+    const CUnicodeString target = folder.File(u"many.doc");
+    Quillex::CreateDocFilter()->Export(
+        DocxTests::Import(*Quillex::CreateHtmlFilter(), folder.Write(u"many.html", Korv::CString(html.c_str()))).Get(),
+        target, nullptr, nullptr);
+    auto count = [](const std::vector<std::string>& lines, const std::string& prefix) {
+        return std::count_if(lines.begin(), lines.end(), [&](const std::string& line) { return line.starts_with(prefix); });
+    };
+    const std::vector<std::string> ours = Lines(DocxTests::PlainText(*DocxTests::Import(*Quillex::CreateDocFilter(), target)));
+    EXPECT_EQ(count(ours, "1. Item "), lists);
+    EXPECT_EQ(count(ours, "\xE2\x80\xA2 Dot "), lists);
+    if (!TestSupport::CanRun("command -v soffice"))
+        GTEST_SKIP() << "LibreOffice is not installed: outputs not opened with it";
+    int status = -1;
+    const std::string log =
+        DocxTests::ConvertWithLibreOffice(folder, "'txt:Text (encoded):UTF8'", " '" + target.ToUtf8() + "'", status);
+    ASSERT_EQ(status, 0) << log;
+    std::vector<std::string> office = Lines(DocxTests::OfficeText(folder.File(u"office/many.txt")));
+    // LibreOffice draws a bullet as the symbol font's private character.
+    for (std::string& line : office)
+        if (line.starts_with("\xEF\x82\xB7"))
+            line.replace(0, 3, "\xE2\x80\xA2");
+    EXPECT_EQ(count(office, "1. Item "), lists);
+    EXPECT_EQ(count(office, "\xE2\x80\xA2 Dot "), lists);
+}
+
+// The headings of other formats stay headings in the .doc, a heading of a style of another name
+// included: our reader and LibreOffice find each at its level.
+TEST(DocReach, HeadingsOfOtherFormatsKeepTheirOutlineLevels)
+{
+    const struct
+    {
+        const char* stem;
+        Korv::CPtr<Quillex::ITextFormatFilter> (*filter)();
+    } sources[] = {{"odt", &Quillex::CreateOdtFilter}, {"rtf", &Quillex::CreateRtfFilter}, {"html", &Quillex::CreateHtmlFilter}};
+    const std::vector<std::string> expected = {"1 Alpha", "2 Beta", "3 Gamma", "1 Delta"};
+    const CTempFolder folder;
+    std::string files;
+    for (const auto& source : sources)
+    {
+        SCOPED_TRACE(source.stem);
+        const std::string fixture = std::string("docx/outline.") + source.stem;
+        const CUnicodeString target = folder.File(CUnicodeString::FromUtf8(std::string("from-") + source.stem + ".doc"));
+        Quillex::CreateDocFilter()->Export(DocxTests::Import(*source.filter(), FrameworkTests::Fixture(fixture.c_str())).Get(),
+                                           target, nullptr, nullptr);
+        files += " '" + target.ToUtf8() + "'";
+        const auto back = DocxTests::Import(*Quillex::CreateDocFilter(), target);
+        Korv::CArray<Korv::CPtr<Text::IParagraph>> paragraphs;
+        Quillex::CollectParagraphs(back->GetBody(), paragraphs);
+        std::vector<std::string> headings;
+        for (const auto& paragraph : paragraphs)
+            if (const int level = Quillex::GetOutlineLevel(paragraph.Get()); level != 0)
+            {
+                Korv::CPtr<Text::ITextRange> range = paragraph->GetRange();
+                range->GetEnd()->Move(-1, 0); // without the paragraph mark
+                const std::string text = back->GetText(range->GetStart(), range->GetEnd(), 0).ToUtf8();
+                headings.push_back(std::to_string(level) + " " + Collapsed(text));
+            }
+        EXPECT_EQ(headings, expected);
+    }
+    if (!TestSupport::CanRun("command -v soffice"))
+        GTEST_SKIP() << "LibreOffice is not installed: outputs not opened with it";
+    int status = -1;
+    const std::string log = DocxTests::ConvertWithLibreOffice(folder, "fodt", files, status);
+    ASSERT_EQ(status, 0) << log;
+    for (const auto& source : sources)
+    {
+        SCOPED_TRACE(source.stem);
+        const std::string fodt = FrameworkTests::ReadFile(
+            CUnicodeString::FromUtf8(folder.File(u"office").ToUtf8() + "/from-" + source.stem + ".fodt")).Std();
+        std::vector<std::string> headings;
+        for (size_t at = fodt.find("<text:h "); at != std::string::npos; at = fodt.find("<text:h ", at + 1))
+        {
+            const size_t level = fodt.find("text:outline-level=\"", at);
+            const size_t open = fodt.find('>', at);
+            const size_t close = fodt.find("</text:h>", at);
+            if (level == std::string::npos || open == std::string::npos || close == std::string::npos)
+                break;
+            std::string text;
+            for (size_t i = open + 1, inTag = 0; i < close; ++i)
+            {
+                if (fodt[i] == '<')
+                    inTag = 1;
+                else if (fodt[i] == '>')
+                    inTag = 0;
+                else if (!inTag)
+                    text += fodt[i];
+            }
+            headings.push_back(std::string(1, fodt[level + 20]) + " " + text);
+        }
+        EXPECT_EQ(headings, expected);
     }
 }

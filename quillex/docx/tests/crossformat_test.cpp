@@ -6,7 +6,10 @@
 #include "importtestsupport.h"
 #include "storiestestsupport.h"
 
+#include "doc/docfilter.h"
 #include "docx/docxfilters.h"
+#include "htmlfilter/htmlfilter.h"
+#include "odf/odffilters.h"
 #include "general/metadatainfo.h"
 #include "general/storage.h"
 #include "oxml/oxmlattributes.h"
@@ -28,6 +31,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -224,6 +229,91 @@ TEST(DocxCrossFormat, LibreOfficeReadsTheConvertedRtf)
         EXPECT_NE(text.find(line), std::string::npos) << line << " in " << text;
     EXPECT_NE(text.find("Body"), std::string::npos) << text;
     EXPECT_EQ(text.find("X\n"), std::string::npos) << text;
+}
+
+// The headings of a written package as "level text": a paragraph's own w:outlineLvl, else the
+// one its style carries (written 0 to 8, counted here from 1).
+std::vector<std::string> WrittenHeadings(const CWrittenPackage& package)
+{
+    const std::regex level("<w:outlineLvl w:val=\"([0-9])\"/>");
+    std::map<std::string, int> styles;
+    const std::string stylesPart = package.Part(u"word/styles.xml");
+    const std::regex style("<w:style [^>]*w:styleId=\"([^\"]*)\"[^>]*>(.*?)</w:style>");
+    for (std::sregex_iterator it(stylesPart.begin(), stylesPart.end(), style), end; it != end; ++it)
+        if (std::smatch found; std::regex_search((*it)[2].first, (*it)[2].second, found, level))
+            styles[(*it)[1]] = std::stoi(found[1]) + 1;
+    std::vector<std::string> headings;
+    const std::string main = package.Part(u"word/document.xml");
+    const std::regex paragraph("<w:p[ >](.*?)</w:p>");
+    const std::regex properties("<w:pPr>(.*?)</w:pPr>");
+    const std::regex styleId("<w:pStyle w:val=\"([^\"]*)\"/>");
+    const std::regex text("<w:t(?: [^>]*)?>([^<]*)</w:t>");
+    for (std::sregex_iterator it(main.begin(), main.end(), paragraph), end; it != end; ++it)
+    {
+        const std::string p = (*it)[1];
+        int found = 0;
+        if (std::smatch pPr; std::regex_search(p, pPr, properties))
+        {
+            const std::string inside = pPr[1];
+            if (std::smatch own; std::regex_search(inside, own, level))
+                found = std::stoi(own[1]) + 1;
+            else if (std::smatch id; std::regex_search(inside, id, styleId) && styles.contains(id[1]))
+                found = styles[id[1]];
+        }
+        std::string words;
+        for (std::sregex_iterator t(p.begin(), p.end(), text); t != end; ++t)
+            words += (*t)[1];
+        if (found != 0)
+            headings.push_back(std::to_string(found) + " " + words);
+    }
+    return headings;
+}
+
+// The headings of every other format stay headings in the DOCX: those of a heading style through
+// the level the written style carries, one whose style is no heading style through its own
+// properties. LibreOffice, which takes a paragraph for a heading only by such a level, counts them
+// all.
+TEST(DocxCrossFormat, HeadingsOfOtherFormatsKeepTheirOutlineLevels)
+{
+    const struct
+    {
+        const char* fixture;
+        const char* stem;
+        Korv::CPtr<Quillex::ITextFormatFilter> (*filter)();
+    } sources[] = {{"docx/outline.odt", "odt", &Quillex::CreateOdtFilter},
+                   {"docx/outline.doc", "doc", &Quillex::CreateDocFilter},
+                   {"docx/outline.rtf", "rtf", &Quillex::CreateRtfFilter},
+                   {"docx/outline.html", "html", &Quillex::CreateHtmlFilter}};
+    const std::vector<std::string> expected = {"1 Alpha", "2 Beta", "3 Gamma", "1 Delta"};
+    const CTempFolder folder;
+    std::string files;
+    for (const auto& source : sources)
+    {
+        SCOPED_TRACE(source.fixture);
+        const auto document = DocxTests::Import(*source.filter(), FrameworkTests::Fixture(source.fixture));
+        const CUnicodeString target = folder.File(CUnicodeString::FromUtf8(std::string("from-") + source.stem + ".docx"));
+        Quillex::CreateDocxFilter()->Export(document.Get(), target, nullptr, nullptr);
+        EXPECT_EQ(WrittenHeadings(CWrittenPackage(target)), expected);
+        files += " '" + target.ToUtf8() + "'";
+    }
+    if (!TestSupport::CanRun("soffice --version"))
+        GTEST_SKIP() << "LibreOffice is not installed: outputs not opened with it";
+    int status = -1;
+    const std::string log = DocxTests::ConvertWithLibreOffice(folder, "fodt", files, status);
+    ASSERT_EQ(status, 0) << log;
+    for (const auto& source : sources)
+    {
+        SCOPED_TRACE(source.fixture);
+        const std::string fodt =
+            FrameworkTests::ReadFile(CUnicodeString::FromUtf8(folder.File(u"office").ToUtf8() + "/from-" + source.stem + ".fodt"))
+                .Std();
+        std::vector<std::string> headings;
+        const std::regex heading("<text:h [^>]*text:outline-level=\"([0-9])\"[^>]*>(.*?)</text:h>");
+        const std::regex tag("<[^>]*>");
+        for (std::sregex_iterator it(fodt.begin(), fodt.end(), heading), end; it != end; ++it)
+            headings.push_back(std::string((*it)[1]) + " " + std::regex_replace(std::string((*it)[2]), tag, ""));
+        EXPECT_EQ(headings, expected);
+    }
 }
 
 // A source table without rows is nothing to write: the export gives the text around it.

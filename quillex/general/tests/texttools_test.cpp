@@ -347,6 +347,25 @@ TEST_F(TextToolsDocument, DefaultFormatsUnderTheBody)
     EXPECT_THROW(NormalizeDefaultFormats(loose.Get()), Korv::CInternalError) << "a block without a document";
 }
 
+// A list labels the paragraphs of its items, also in a list nested in a table cell, but not those
+// of a table that stands in one of its items.
+TEST_F(TextToolsDocument, LabellingListsStopAtTableCells)
+{
+    Text::IList* list = List(body);
+    Text::IListItem* item = Item(list);
+    Text::IParagraph* labelled = Paragraph(item);
+    auto* table = Add<Text::ITable>(Text::tableClassName, item);
+    auto* cell = Add<Text::ITableCell>(Text::tableCellClassName, table);
+    Text::IParagraph* inCell = Paragraph(cell);
+    Text::IList* inner = List(cell);
+    Text::IParagraph* innerItem = Paragraph(Item(inner));
+    EXPECT_EQ(GetLabellingList(labelled), list);
+    EXPECT_EQ(GetLabellingList(inCell), nullptr);
+    EXPECT_EQ(GetLabellingList(innerItem), inner);
+    EXPECT_EQ(GetLabellingList(Paragraph(body)), nullptr);
+    EXPECT_EQ(GetLabellingList(nullptr), nullptr);
+}
+
 TEST_F(TextToolsDocument, SafeBaseStyles)
 {
     Text::IStyleCollection* styles = document->GetBody()->GetStyleCollection();

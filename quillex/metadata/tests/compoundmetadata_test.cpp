@@ -77,8 +77,13 @@ TEST(CompoundMetadata, FixturesReadAsOlefileReadsThem)
             values[key] = value;
     }
     ASSERT_FALSE(expected.empty());
+    // olefile reads no user-defined section: those keys are compared where a test names them.
     for (const auto& [file, values] : expected)
-        EXPECT_EQ(ReadSets(Fixture(("metadata/" + file).c_str())), values) << file;
+    {
+        CValues read = ReadSets(Fixture(("metadata/" + file).c_str()));
+        std::erase_if(read, [](const auto& entry) { return entry.first.starts_with("user:"); });
+        EXPECT_EQ(read, values) << file;
+    }
 }
 
 TEST(CompoundMetadata, ValuesBecomeText)
@@ -129,6 +134,30 @@ TEST(CompoundMetadata, BothSetsInOneObject)
     MetadataFormats::ReadPropertySetStream(bytes, documentSummaryInformationFormatId,
                                            MetadataFormats::DocumentSummaryInformationKeys, info.Get());
     EXPECT_EQ(Values(*info), (CValues{{"title", "kept"}, {"company", "Acme"}}));
+}
+
+// The user-defined section after the document summary's: each named property under "user:" and
+// its name, in an 8-bit section and in a UTF-16 one; an unnamed property and a name without a
+// value are left out.
+TEST(CompoundMetadata, UserDefinedPropertiesAreReadUnderTheirNames)
+{
+    const std::string narrow = U32(3) + U32(2) + U32(7) + "Client" + '\0' + U32(3) + U32(6) + "Count" + '\0' +
+                               U32(9) + U32(5) + "None" + '\0';
+    const std::string wide = U32(2) + U32(2) + U32(7) + std::string("C\0l\0i\0e\0n\0t\0\0\0", 14) +
+                             std::string(2, '\0') + U32(3) + U32(6) + std::string("C\0o\0u\0n\0t\0\0\0", 12);
+    for (const auto& [codePage, dictionary] : {std::pair<std::int16_t, std::string>{1252, narrow}, {1200, wide}})
+    {
+        SCOPED_TRACE(codePage);
+        CPropertySetBuilder set = DocumentSummary().Add(15, Lpstr("Acme"));
+        set.Section(MetadataFormats::userDefinedPropertiesFormatId)
+            .Add(1, I2(codePage))
+            .Add(0, dictionary)
+            .Add(2, codePage == 1200 ? Lpwstr("Firm") : Lpstr("Firm"))
+            .Add(3, I4(7))
+            .Add(4, Lpstr("no name"));
+        EXPECT_EQ(ReadStreams("", set.Build()),
+                  (CValues{{"company", "Acme"}, {"user:Client", "Firm"}, {"user:Count", "7"}}));
+    }
 }
 
 // What reads nothing of a set: no stream, no section of its format, no code page, or an empty value.

@@ -47,6 +47,9 @@ struct CPropertySection
     CClassId formatId{};
     int codePage = 0; // property 1, 0 when absent
     std::vector<CPropertyValue> properties;
+    // The names of user-defined properties (property 0), one entry per named id: the name as
+    // vtLpstr bytes in the section's code page, or as vtLpwstr text in a UTF-16 section (1200).
+    std::vector<CPropertyValue> dictionary;
     // Null when the section has no property of that id.
     const CPropertyValue* Find(std::uint32_t id) const;
 };
