@@ -4,6 +4,8 @@
 #include "general/texttoolsformats.h"
 
 #include <text/block.h>
+#include <text/formats.h>
+#include <text/list.h>
 #include <text/style.h>
 
 namespace Quillex
@@ -77,5 +79,21 @@ int GetOutlineLevel(Text::IBlock* paragraph)
     if (int level = 0; TryGetIntAttribute(paragraph, outlineLevelAttributeName, level))
         return level >= 1 && level <= maxOutlineLevel ? level : 0;
     return GetStyleOutlineLevel(paragraph->GetStyle());
+}
+
+int GetHeadingLevel(Text::IBlock* paragraph)
+{
+    if (const int level = GetOutlineLevel(paragraph))
+        return level;
+    Text::IBlock* item = paragraph ? paragraph->GetParent() : nullptr;
+    Text::IBlock* list = dynamic_cast<Text::IListItem*>(item) ? item->GetParent() : nullptr;
+    if (!dynamic_cast<Text::IList*>(list))
+        return 0;
+    const Text::CBlockFormat format = list->GetBlockFormat(true);
+    if (!format.Defines(Text::bfListType) || format.ListType != Text::listNone)
+        return 0;
+    return format.Defines(Text::bfListLevel) && format.ListLevel >= 1 && format.ListLevel <= maxOutlineLevel
+               ? format.ListLevel
+               : 1;
 }
 } // namespace Quillex

@@ -29,4 +29,7 @@ int GetStyleOutlineLevel(Text::IStyle* style);
 int GetOutlineLevel(Text::IBlock* paragraph);
 // The level that a style's name (or display name) gives, 0 when it names no heading style.
 int GetHeadingNameLevel(const Korv::CUnicodeString& name);
+// The paragraph's outline level, else the level of the list without labels whose item it is (how
+// LibreOffice's own headings of an outline without numbers arrive); 0 for none.
+int GetHeadingLevel(Text::IBlock* paragraph);
 } // namespace Quillex

@@ -7,7 +7,7 @@
 #include "htmlfilter/htmlnullabletypes.h"
 #include "htmlfilter/htmlstorages.h"
 
-#include "general/headinglevel.h"
+#include "general/outlinelevel.h"
 #include "general/storagefunctions.h"
 #include "general/texttools.h"
 

@@ -6,7 +6,7 @@
 #include "htmlonlibxml/htmlonlibxmltagstable.h"
 #include "htmlonlibxml/htmlonlibxmlvalues.h"
 
-#include "general/headinglevel.h"
+#include "general/outlinelevel.h"
 #include "general/imagefetcher.h"
 #include "general/storagefunctions.h"
 #include "general/texttools.h"

@@ -8,7 +8,7 @@
 #include "odf/odfnamespaces.h"
 #include "odf/odfstylesexporter.h"
 
-#include "general/headinglevel.h"
+#include "general/outlinelevel.h"
 #include "general/listnumbering.h"
 
 #include <text/block.h>

@@ -279,7 +279,7 @@ void CDomRtfParagraph::WriteParagraphProperties(Korv::CArchive& ar)
     SetStyleNumber(block->GetStyle(), u"s", header, set);
     // An RTF source's paragraphs keep its own outline levels.
     if (!header.GetHeaderStorage())
-        WriteOutlineLevel(block->GetStyle(), set);
+        WriteOutlineLevel(block, set);
     Text::CBlockFormat format = Quillex::GetExportBlockFormat(block);
     WriteAlignment(format, set);
     WriteFirstIndent(format, set);

@@ -2,7 +2,7 @@
 
 #include "rtf/rtfexporttools.h"
 
-#include "general/headinglevel.h"
+#include "general/outlinelevel.h"
 #include "general/texttools.h"
 #include "general/texttoolsformats.h"
 
@@ -504,11 +504,11 @@ void WriteRowPadding(const Text::CBlockFormat& format, Korv::CArchive& ar)
             WriteProperty(side.unitWord, CValue(3), ar); // 3: twips
         }
 }
-void WriteOutlineLevel(Text::IStyle* style, CPropertySet& set)
+void WriteOutlineLevel(Text::IBlock* paragraph, CPropertySet& set)
 {
     if (set.Has(u"outlinelevel"))
         return;
-    if (const int level = Quillex::GetStyleOutlineLevel(style))
+    if (const int level = Quillex::GetOutlineLevel(paragraph))
         set.Set(u"outlinelevel", CValue(static_cast<std::int32_t>(level - 1)));
 }
 } // namespace Rtf

@@ -16,6 +16,7 @@ class CArchive;
 }
 namespace Text
 {
+class IBlock;
 class IStyle;
 }
 
@@ -59,7 +60,7 @@ void WriteCellFormat(const Text::CBlockFormat& format, CPropertySet& set, const 
 // The row's padding words straight to the output.
 void WriteRowPadding(const Text::CBlockFormat& format, Korv::CArchive& ar);
 
-// "outlinelevel" of the first heading style in a paragraph style's chain of base styles, unless
-// the set holds the word: other formats' headings stay headings for RTF readers.
-void WriteOutlineLevel(Text::IStyle* style, CPropertySet& set);
+// "outlinelevel" of the paragraph's outline level (its own, or its heading style's), unless the set
+// holds the word: other formats' headings stay headings for RTF readers.
+void WriteOutlineLevel(Text::IBlock* paragraph, CPropertySet& set);
 } // namespace Rtf

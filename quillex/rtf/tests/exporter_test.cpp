@@ -1,4 +1,4 @@
-#include "general/headinglevel.h"
+#include "general/outlinelevel.h"
 #include "rtf/rtfexporter.h"
 #include "rtf/rtfformatie.h"
 #include "rtf/rtfrangedexporters.h"
@@ -264,7 +264,7 @@ TEST_F(RtfExport, HeadingStylesGiveOutlineLevels)
                  {u"Heading", -1},        {u"Heading 10", -1},       {u"Heading 0", -1},
                  {u"Subheading 1", -1},   {u"heading 1x", -1},       {u"", -1}};
     for (const auto& n : names)
-        EXPECT_EQ(Quillex::OutlineLevelOfStyleName(n.name) - 1, n.level) << Korv::CUnicodeString(n.name).ToUtf8();
+        EXPECT_EQ(Quillex::GetHeadingNameLevel(n.name) - 1, n.level) << Korv::CUnicodeString(n.name).ToUtf8();
 
     if (!body->HasStyleCollection())
         body->CreateStyleCollection();
