@@ -239,8 +239,9 @@ double CpuSeconds(const std::function<void()>& f)
     return best;
 }
 
-// The writer walks a paragraph's runs once: ten times the runs cost at most twelve times the time
-// (at 64,000 runs each run once cost a search of its own).
+// The writer walks a paragraph's runs once: ten times the runs cost about ten times the time. The
+// benchmark holds that to twelve times in an optimised build; here the sanitizers and a loaded
+// machine get some room, while the walk that searched every kept run for each run took 35 times.
 TEST(PptxExport, ManyRunsInOneParagraphCostLinearTime)
 {
     auto exportSeconds = [](int runs) {
@@ -258,7 +259,7 @@ TEST(PptxExport, ManyRunsInOneParagraphCostLinearTime)
         return CpuSeconds([&] { Export(*Quillex::CreatePptxFilter(), *document, path); });
     };
     const double small = exportSeconds(2000), large = exportSeconds(20000);
-    EXPECT_LE(large, 12 * small) << small << " s for 2,000 runs, " << large << " s for 20,000";
+    EXPECT_LE(large, 16 * small) << small << " s for 2,000 runs, " << large << " s for 20,000";
 }
 
 TEST(PptxExport, ProgressCancelAndForeignDocuments)
