@@ -164,6 +164,9 @@ const CDeclaredCase declaredCases[] = {
     {keptCases[1], "ppt/presProps.xml", "", "", &systemEntity, false},
     {keptCases[0], "ppt/_rels/presentation.xml.rels", "", "", &billionLaughs, true},
     {keptCases[0], "_rels/.rels", "", "", &systemEntity, true},
+    // Parts the writers write again from what they read lose the declaration and stay.
+    {keptCases[0], "ppt/slides/slide1.xml", "", "", &billionLaughs, true},
+    {keptCases[2], "xl/worksheets/sheet1.xml", "", "", &systemEntity, true},
     {keptCases[2], "xl/drawings/vmlDrawing1.vml",
      "<xml xmlns:v='urn:schemas-microsoft-com:vml'>&d;<v:shape id='s'/></xml>", "xl/worksheets/_rels/sheet1.xml.rels",
      &billionLaughs, false},
