@@ -34,7 +34,7 @@ case $target in
   odf) seeds+=("$root/tests/fixtures/odf") ;;
   htmlonlibxml) seeds+=("$root/tests/fixtures/html" "$root/tests/fixtures/htmlonlibxml") ;;
   xlsx) seeds+=("$root/tests/fixtures/xlsx") ;;
-  pptx) seeds+=("$root/tests/fixtures/pptx") ;;
+  pptx) seeds+=("$root/fuzz/seeds/pptx" "$root/tests/fixtures/pptx") ;;
   odfpreview) seeds+=("$root/tests/fixtures/odf" "$root/fuzz/fixtures/odf") ;;
   compoundfile) seeds+=("$root/tests/fixtures/doc" "$root/tests/fixtures/xls" "$root/tests/fixtures/ppt"
                         "$root/tests/fixtures/metadata") ;;
@@ -47,7 +47,7 @@ declare -A wanted=(
   [rtf]='*.rtf' [doc]='crash-*' [docx]='*.docx *.xlsx *.pptx *.xml' [docxflat]='*.xml'
   [oxmlpackage]='*.docx *.xlsx *.pptx *.xml' [zip]='*.zip *.docx *.xlsx *.pptx'
   [htmlengine]='*.html' [html]='*.html' [ppt]='*.ppt' [odf]='*.odt *.ods *.odp' [htmlonlibxml]='*.html'
-  [xlsx]='*.xlsx' [pptx]='*.pptx' [odfpreview]='*.odt *.ods *.odp' [compoundfile]='*.doc *.xls *.ppt'
+  [xlsx]='*.xlsx' [pptx]='*.pptx *.xml' [odfpreview]='*.odt *.ods *.odp' [compoundfile]='*.doc *.xls *.ppt'
   [xml]='*.xml *.fods *.fodt *.fodp' [textcodecs]='*.txt *.rtf' [textcontainers]='*.txt'
 )
 mkdir -p "$runs/corpus" "$runs/findings"

@@ -84,16 +84,6 @@ Korv::CUnicodeString RelationshipsFileOf(const Korv::CUnicodeString& part)
 {
     return FS::CanonicalizePath(FS::MergePath(FS::GetDrivePath(part), u"_rels/" + FS::GetNameExt(part) + u".rels"));
 }
-
-bool IsXmlPartFile(const Korv::CUnicodeString& path, const CContentTypes& types)
-{
-    Korv::CUnicodeString extension = FS::GetExt(path);
-    extension.MakeLower();
-    if (extension == u".xml" || extension == u".rels" || extension == u".vml")
-        return true;
-    const Korv::CUnicodeString type = types.GetPartContentType(path);
-    return type.Right(3) == u"xml";
-}
 } // namespace
 
 CDocxPackage::CDocxPackage(const Korv::CUnicodeString& path, int kind, IProgressCallback* progress)
@@ -321,7 +311,7 @@ void CDocxPackage::DropUnsafeKeptParts()
         const bool relationships = FS::GetNameExt(ParentFolder(path)) == u"_rels" && name.Right(5) == u".rels";
         if (relationships)
             relationshipFiles.push_back(path);
-        if (!IsXmlPartFile(path, GetContentTypes()))
+        if (!IsXmlPart(path, GetContentTypes()))
             continue;
         std::string declaration;
         bool damaged = false;

@@ -2,6 +2,7 @@
 
 #include "drawingml/dmlfield.h"
 #include "drawingml/dmlformat.h"
+#include "general/progresscallbacks.h"
 #include "general/texttools.h"
 #include "general/texttoolsformats.h"
 #include "oxml/oxmlattributes.h"
@@ -129,6 +130,7 @@ void CDmlTextExporter::WriteRuns(Text::IParagraph* paragraph, CXMLElement& eleme
     const int end = paragraph->GetLength() - 1;
     for (int pos = 0; pos < end;)
     {
+        QlxUtils::CCancelScope::Poll();
         Korv::CPtr<Text::ITextPosition> at = At(paragraph, pos);
         if (m_document->GetObjectAttribute(dmlFieldName, at.Get()))
             pos = WriteField(paragraph, pos, end, element);
@@ -152,41 +154,37 @@ int CDmlTextExporter::FindRunEnd(Text::IParagraph* paragraph, int start, int end
     Korv::CPtr<Text::ITextPosition> styleEnd = m_document->FindCharStyleRunEnd(from.Get(), runEndFlags);
     if (!styleEnd)
         KORV_INTERNAL_ERROR();
-    int runEnd = std::min(OffsetIn(paragraph, styleEnd.Get(), end), end);
+    const int runEnd = std::min(OffsetIn(paragraph, styleEnd.Get(), end), end);
     if (runEnd <= start)
         KORV_INTERNAL_ERROR();
-
-    auto range = [&] { return m_document->CreateRange(from.Get(), At(paragraph, runEnd).Get()); };
-    // One written run never mixes two kept a:rPr elements, nor kept and new text.
-    if (Korv::CPtr<Text::ITextRange> kept =
-            m_document->FindAnyObjectRunInRange(runPropertiesXmlName, range().Get()))
-    {
-        const int keptStart = OffsetIn(paragraph, kept->GetStart(), start);
-        const int keptEnd = OffsetIn(paragraph, kept->GetEnd(), runEnd);
-        if (keptStart > start)
-            runEnd = std::min(runEnd, keptStart);
-        else if (keptEnd > start && keptEnd < runEnd)
-            runEnd = keptEnd;
-    }
-    if (Korv::CPtr<Text::ITextRange> field = m_document->FindAnyObjectRunInRange(dmlFieldName, range().Get()))
-    {
-        const int fieldStart = OffsetIn(paragraph, field->GetStart(), start);
-        if (fieldStart <= start)
-            KORV_INTERNAL_ERROR();
-        runEnd = std::min(runEnd, fieldStart);
-    }
+    // One written run never mixes two kept a:rPr elements, nor kept and new text, and holds no
+    // field, no line break and one link at most: it ends at the first character after its start
+    // where any of these changes. They change only where the attributes do, so the walk goes from
+    // one attribute run to the next and asks at each of their starts, once: a paragraph of many
+    // runs costs its runs, not a search through all of them for each.
     const Korv::CUnicodeString text = m_document->GetText(from.Get(), At(paragraph, runEnd).Get(), 0);
-    if (const int line = text.Find(Text::lineSeparator); line >= 0)
-    {
-        if (line == 0)
-            KORV_INTERNAL_ERROR();
-        runEnd = start + line;
-    }
+    if ((!text.IsEmpty() && text[0] == Text::lineSeparator) ||
+        m_document->GetObjectAttribute(dmlFieldName, from.Get()))
+        KORV_INTERNAL_ERROR();
+    Korv::IObject* kept = m_document->GetObjectAttribute(runPropertiesXmlName, from.Get());
     Text::IHyperLink* link = m_document->GetHyperLink(from.Get());
-    for (int i = start + 1; i < runEnd; ++i)
-        if (m_document->GetHyperLink(At(paragraph, i).Get()) != link)
-            return i;
-    return runEnd;
+    for (int at = start;;)
+    {
+        Korv::CPtr<Text::ITextPosition> next = m_document->FindFormatRunEnd(At(paragraph, at).Get(), runEndFlags);
+        int stop = next ? std::min(OffsetIn(paragraph, next.Get(), runEnd), runEnd) : runEnd;
+        if (stop <= at)
+            stop = at + 1;
+        for (int i = std::max(at, start + 1); i < stop && i - start < text.Length(); ++i)
+            if (text[i - start] == Text::lineSeparator)
+                return i;
+        if (stop >= runEnd)
+            return runEnd;
+        Korv::CPtr<Text::ITextPosition> place = At(paragraph, stop);
+        if (m_document->GetObjectAttribute(runPropertiesXmlName, place.Get()) != kept ||
+            m_document->GetObjectAttribute(dmlFieldName, place.Get()) || m_document->GetHyperLink(place.Get()) != link)
+            return stop;
+        at = stop;
+    }
 }
 
 void CDmlTextExporter::WriteRun(Text::IParagraph* paragraph, int start, int end, CXMLElement& element)

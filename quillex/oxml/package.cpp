@@ -51,7 +51,28 @@ bool IsPartFileDamage(const Korv::CUnicodeString& folder, const Korv::CFileExcep
     }
 }
 
+// The folder holding the file, without its closing slash.
+Korv::CUnicodeString ParentFolder(const Korv::CUnicodeString& path)
+{
+    const Korv::CUnicodeString folder = FS::GetDrivePath(path);
+    return folder.Right(1) == u"/" ? folder.Left(folder.Length() - 1) : folder;
+}
+
+// "X/_rels/name.rels" holds the relationships of "X/name".
+bool IsRelationshipsFile(const Korv::CUnicodeString& path)
+{
+    return FS::GetNameExt(ParentFolder(path)) == u"_rels" && FS::GetNameExt(path).Right(5) == u".rels";
+}
 } // namespace
+
+bool IsXmlPart(const Korv::CUnicodeString& path, const CContentTypes& types)
+{
+    Korv::CUnicodeString extension = FS::GetExt(path);
+    extension.MakeLower();
+    if (extension == u".xml" || extension == u".rels" || extension == u".vml")
+        return true;
+    return types.GetPartContentType(path).Right(3) == u"xml";
+}
 
 // A descriptor over a copy of the bytes that lives in memory only, never on disk.
 int MemoryDescriptor(const void* data, size_t size)
@@ -189,6 +210,15 @@ void CPackage::Save(const Korv::CUnicodeString& target, int kind, IProgressCallb
 {
     if (kind != zipKind && kind != flatKind)
         KORV_INTERNAL_ERROR();
+    try
+    {
+        DropDocumentTypeParts();
+    }
+    catch (const Korv::CFileException& e)
+    {
+        CheckPartFileError(e);
+        throw;
+    }
     if (kind == zipKind)
     {
         SaveZip(target, progress); // the zip writer puts it in the target's place itself
@@ -207,6 +237,62 @@ void CPackage::Save(const Korv::CUnicodeString& target, int kind, IProgressCallb
         throw;
     }
     output.Commit();
+}
+
+void CPackage::DropDocumentTypeParts()
+{
+    const Korv::CUnicodeString contentTypesPath = FS::CanonicalizePath(FS::MergePath(m_folder, u"[Content_Types].xml"));
+    const Korv::CUnicodeString packageRelationshipsPath = FS::CanonicalizePath(FS::MergePath(m_folder, u"_rels/.rels"));
+    std::set<Korv::CUnicodeString> dropped;
+    std::vector<Korv::CUnicodeString> relationshipFiles;
+    bool contentTypesDeclared = false;
+    for (const Korv::CUnicodeString& part : m_files->List())
+    {
+        const Korv::CUnicodeString path = FS::CanonicalizePath(part);
+        const bool relationships = IsRelationshipsFile(path);
+        if (relationships && path != packageRelationshipsPath)
+            relationshipFiles.push_back(path);
+        if (!IsXmlPart(path, GetContentTypes()) || FindPartDocumentType(path).empty())
+            continue;
+        if (path == contentTypesPath)
+            contentTypesDeclared = true; // held in memory, written anew below
+        else if (relationships)
+            COXmlFileDocument(path, RelationshipsNamespaces, false).Save(); // loading keeps no declaration
+        else
+        {
+            m_files->Remove(path);
+            dropped.insert(path);
+        }
+    }
+    if (dropped.empty())
+    {
+        if (contentTypesDeclared)
+            GetContentTypes().Save();
+        return;
+    }
+    auto named = [&](const CRelationship& record) {
+        return !record.external && !record.Target.IsEmpty() && dropped.contains(FS::CanonicalizePath(record.Target));
+    };
+    for (const Korv::CUnicodeString& file : relationshipFiles)
+    {
+        const Korv::CUnicodeString name = FS::GetNameExt(file);
+        const Korv::CUnicodeString source =
+            FS::MergePath(FS::GetDrivePath(ParentFolder(file)), name.Left(name.Length() - 5));
+        if (dropped.contains(FS::CanonicalizePath(source)))
+        {
+            m_files->Remove(file); // the relationships of a part that went
+            continue;
+        }
+        CRelationships relationships(source, CRelationships::partLevel, m_folder);
+        if (relationships.RemoveRelationships(named) > 0)
+            relationships.Save();
+    }
+    // The package's own are held in memory; a save writes them only when they changed.
+    GetPackageRelationships().RemoveRelationships(named);
+    GetPackageRelationships().Save();
+    for (const Korv::CUnicodeString& path : dropped)
+        GetContentTypes().RemovePartContentType(path);
+    GetContentTypes().Save();
 }
 
 void CPackage::AddParts(Zlib::CZipArchive& archive, QlxUtils::CProgressStage& write)

@@ -30,6 +30,10 @@ namespace OXml
 // CPackageFiles::OpenSource.
 int MemoryDescriptor(const void* data, size_t size);
 
+// Whether a reader takes the part for XML: by its extension (.xml, .rels, .vml) or a content type
+// ending in "xml".
+bool IsXmlPart(const Korv::CUnicodeString& path, const CContentTypes& types);
+
 class CPackage
 {
 public:
@@ -95,6 +99,10 @@ protected:
 private:
     void Open(const Korv::CUnicodeString& path, int kind, IProgressCallback* progress);
     void SaveZip(const Korv::CUnicodeString& target, IProgressCallback* progress);
+    // No written package carries a document type declaration, whose entities could expand or name
+    // files for the next reader: an XML part holding one goes, with the relationships and the
+    // content-type override that name it; a relationships part is written again without it.
+    void DropDocumentTypeParts();
     // Adds every part, reporting over the first half of write's share.
     void AddParts(Zlib::CZipArchive& archive, QlxUtils::CProgressStage& write);
 

@@ -11,6 +11,7 @@
 #include <xmltools/xmlcommonimpl.h>
 
 #include <algorithm>
+#include <optional>
 #include <cerrno>
 #include <climits>
 #include <mutex>
@@ -418,12 +419,14 @@ Korv::CString ReadPartFilePrefix(const Korv::CUnicodeString& path, std::int64_t 
     return Korv::CString(std::move(bytes));
 }
 
-std::string FindPartDocumentType(const Korv::CUnicodeString& path)
+namespace
 {
-    // Only the prolog is read: the declaration cannot stand after the root's start. UTF-16 text
-    // is looked at through its low bytes.
-    constexpr int window = 65536;
-    const std::string bytes = ReadPartFilePrefix(path, window).Std();
+// The declaration of the prolog in the part's first bytes as FindPartDocumentType gives it. A first
+// look (not last) at fewer bytes than the window answers none whenever the whole window could say
+// otherwise.
+std::optional<std::string> FindDocumentTypeIn(const std::string& bytes, size_t window, bool last)
+{
+    const bool cut = bytes.size() == window;
     size_t start = 0;
     if (bytes.size() >= 2 && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF')))
         start = 2;
@@ -431,22 +434,38 @@ std::string FindPartDocumentType(const Korv::CUnicodeString& path)
     for (size_t i = start; i < bytes.size(); ++i)
         if (bytes[i] != '\0')
             text += bytes[i];
+    const std::optional<std::string> tooLong = last ? std::optional<std::string>("<!DOCTYPE") : std::nullopt;
     size_t at = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
     while (true)
     {
         at = text.find_first_not_of(" \t\r\n", at);
         if (at == std::string::npos)
-            return bytes.size() == window ? "<!DOCTYPE" : "";
+            return cut ? tooLong : std::string();
+        if (!last && cut && text.size() - at < 9)
+            return std::nullopt; // a markup start cut short
         if (text.compare(at, 9, "<!DOCTYPE") == 0)
-            return text.substr(at);
+            return !last && cut ? std::nullopt : std::optional<std::string>(text.substr(at));
         const char* end = text.compare(at, 2, "<?") == 0 ? "?>" : text.compare(at, 4, "<!--") == 0 ? "-->" : nullptr;
         if (!end)
-            return {};
+            return std::string();
         at = text.find(end, at);
         if (at == std::string::npos)
-            return bytes.size() == window ? "<!DOCTYPE" : "";
+            return cut ? tooLong : std::string();
         at += std::char_traits<char>::length(end);
     }
+}
+} // namespace
+
+std::string FindPartDocumentType(const Korv::CUnicodeString& path)
+{
+    // Only the prolog is read: the declaration cannot stand after the root's start. UTF-16 text
+    // is looked at through its low bytes. Most prologs end within their first bytes, so the whole
+    // window is inflated only for a longer one.
+    constexpr size_t first = 4096, window = 65536;
+    if (std::optional<std::string> found =
+            FindDocumentTypeIn(ReadPartFilePrefix(path, first).Std(), first, false))
+        return *found;
+    return *FindDocumentTypeIn(ReadPartFilePrefix(path, window).Std(), window, true);
 }
 
 void WritePartFile(const Korv::CUnicodeString& path, Korv::CString bytes)

@@ -1,6 +1,7 @@
 #include "pptx/pptxexporter.h"
 
 #include "drawingml/dmlparts.h"
+#include "general/progresscallbacks.h"
 #include "general/storage.h"
 #include "general/storagefunctions.h"
 #include "oxml/oxmlattributes.h"
@@ -60,9 +61,11 @@ void CPptxExporter::Export()
         KORV_INTERNAL_ERROR();
     Korv::CheckExportTarget(m_path); // before any work: the package is written last
     // Reopening the kept package, the slides, checking the entries the zip form copies and the
-    // save each take a share.
-    QlxUtils::CProgressStage open(m_progress, 0, 10), slides(m_progress, 10, 70), check(m_progress, 70, 80),
-        save(m_progress, 80, 100);
+    // save each take a share. Everything reports through the scope, which the loops inside a
+    // slide's text poll.
+    QlxUtils::CCancelScope cancel(m_progress);
+    QlxUtils::CProgressStage open(&cancel, 0, 10), slides(&cancel, 10, 70), check(&cancel, 70, 80),
+        save(&cancel, 80, 100);
     // The kept bytes are always a zip package, whatever form is written; they are read in place.
     CPptxPackage package(storage->bytes.Data(), static_cast<size_t>(storage->bytes.GetSize()), &open);
     try

@@ -230,8 +230,21 @@ void SetMethod(zip_t* zip, zip_uint64_t index, int method, const Korv::CUnicodeS
 {
     if (method != CZipChanges::stored && method != CZipChanges::deflated)
         KORV_INTERNAL_ERROR();
-    if (zip_set_file_compression(zip, index, method == CZipChanges::stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
-                                 0) != 0)
+    // libzip takes 0 for its maximum level, which costs several times the time of zlib's default
+    // for a few per cent of size.
+    constexpr zip_uint32_t deflateLevel = 6;
+    zip_int32_t libzipMethod = ZIP_CM_STORE;
+    if (method == CZipChanges::deflated)
+    {
+        // Naming the method an entry replaced already had makes libzip forget the level; its
+        // default method is the same deflate and keeps it.
+        zip_stat_t original;
+        zip_stat_init(&original);
+        const bool deflatedBefore = zip_stat_index(zip, index, ZIP_FL_UNCHANGED, &original) == 0 &&
+                                    (original.valid & ZIP_STAT_COMP_METHOD) && original.comp_method == ZIP_CM_DEFLATE;
+        libzipMethod = deflatedBefore ? ZIP_CM_DEFAULT : ZIP_CM_DEFLATE;
+    }
+    if (zip_set_file_compression(zip, index, libzipMethod, method == CZipChanges::stored ? 0 : deflateLevel) != 0)
         RaiseZipError(zip_get_error(zip), archive);
 }
 } // namespace ZipSupport

@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 using namespace PackwellTest;
 using Korv::CArray;
@@ -30,6 +31,25 @@ std::vector<std::string> Contents(const CZipArchive& zip)
     std::vector<std::string> out;
     for (const CUnicodeString& name : names)
         out.push_back(name.ToUtf8());
+    return out;
+}
+
+// Raw deflate of the bytes at the level, with the window and memory libzip gives zlib.
+std::string Deflated(const std::string& bytes, int level)
+{
+    z_stream stream{};
+    if (deflateInit2(&stream, level, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw std::runtime_error("deflateInit2");
+    std::string out(deflateBound(&stream, static_cast<uLong>(bytes.size())), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    stream.avail_in = static_cast<uInt>(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    const int result = deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    if (result != Z_STREAM_END)
+        throw std::runtime_error("deflate");
     return out;
 }
 
@@ -187,6 +207,34 @@ TEST(ZipArchive, CopyWithChangesKeepsTheOtherEntriesCompressedBytes)
     EXPECT_THROW(CZipArchive::CopyWithChanges(U(dir / "text.zip"), U(dir / "t2.zip"), changes),
                  CZipArchiveException);
     EXPECT_EQ(ListTree(dir.Path()).size(), 3u);
+}
+
+// New and changed entries are deflated at zlib's default level, not at the slowest one; entries
+// copied from the source keep the bytes they came with, whatever level made them.
+TEST(ZipArchive, WrittenEntriesAreDeflatedAtTheDefaultLevel)
+{
+    const std::string text = TextBytes(300000);
+    ASSERT_NE(Deflated(text, 6), Deflated(text, 9)); // else the text tells the levels apart not
+    CTempDir dir;
+    const std::string made = dir / "made.zip";
+    {
+        CZipArchive zip;
+        zip.Create(U(made));
+        zip.AddData(u"text.xml", Korv::CString(text));
+        zip.Close();
+    }
+    EXPECT_TRUE(RawEntryBytes(made, "text.xml") == Deflated(text, 6));
+
+    const std::string source = dir / "source.zip";
+    BuildZip(source, {{"kept.xml", text}, {"changed.xml", "<old/>"}});
+    Zlib::CZipChanges changes;
+    changes.Put(u"changed.xml", Korv::CString(text));
+    changes.Put(u"added.xml", Korv::CString(text));
+    const std::string target = dir / "target.zip";
+    CZipArchive::CopyWithChanges(U(source), U(target), changes);
+    EXPECT_TRUE(RawEntryBytes(target, "kept.xml") == RawEntryBytes(source, "kept.xml"));
+    EXPECT_TRUE(RawEntryBytes(target, "changed.xml") == Deflated(text, 6));
+    EXPECT_TRUE(RawEntryBytes(target, "added.xml") == Deflated(text, 6));
 }
 
 TEST(ZipArchive, HostileEntriesAreRefused)

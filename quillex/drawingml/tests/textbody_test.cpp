@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace
@@ -27,7 +28,8 @@ using DrawingMLTests::Source;
 using DrawingMLTests::Utf8;
 using Korv::CUnicodeString;
 
-struct TextBody : testing::Test
+// A document imported from a text body and written back into it.
+struct CTextBody
 {
     DrawingMLTests::CPartWithRelationships part;
     Source source;
@@ -71,6 +73,10 @@ struct TextBody : testing::Test
         return dynamic_cast<OXml::CDMLField*>(
             document->GetObjectAttribute(OXml::dmlFieldName, At(paragraph, offset).Get()));
     }
+};
+
+struct TextBody : testing::Test, CTextBody
+{
 };
 
 TEST_F(TextBody, RunsBreaksAndMarksKeepTheirXml)
@@ -165,6 +171,119 @@ TEST_F(TextBody, HyperlinksComeFromExternalRelationshipsAndGoBack)
                        "r:id=\"rId2\"/></a:rPr><a:t>in</a:t></a:r>"
                        "<a:r><a:rPr lang=\"en-US\"><a:hlinkClick r:id=\"" +
                            added.Id.ToUtf8() + "\"/></a:rPr><a:t>plain</a:t></a:r><a:endParaRPr/></a:p>");
+}
+
+// How the run walk cuts a paragraph: at format changes, kept a:rPr boundaries, fields, breaks, link
+// changes and pictures, with edits that move each. The written XML of every case is fixed.
+TEST_F(TextBody, TheRunWalkCutsWhereFormatKeptPropertiesFieldsBreaksAndLinksChange)
+{
+    using CEdit = std::function<void(CTextBody&)>;
+    auto bold = [](CTextBody& t, int paragraph, int from, int to) {
+        Text::CCharFormat format;
+        format.Mask = format.Flags = Text::cfBold;
+        t.document->SetCharFormat(format, t.At(paragraph, from).Get(), t.At(paragraph, to).Get(), false);
+    };
+    auto link = [](CTextBody& t, int paragraph, int from, int to, const char16_t* target) {
+        t.document->CreateHyperLink(t.At(paragraph, from).Get(), t.At(paragraph, to).Get())->SetTarget(target);
+    };
+    const struct
+    {
+        const char* name;
+        const char16_t* xml;
+        CEdit edit;
+        const char* written;
+    } cases[] = {
+        {"kept runs alike in format stay apart",
+         u"<a:p><a:r><a:rPr lang=\"en-US\"/><a:t>one </a:t></a:r><a:r><a:rPr lang=\"en-US\"/><a:t>two </a:t></a:r>"
+         u"<a:r><a:rPr lang=\"de-DE\"/><a:t>drei</a:t></a:r></a:p>",
+         nullptr,
+         "<a:p><a:pPr/><a:r><a:rPr lang=\"en-US\"/><a:t>one </a:t></a:r>"
+         "<a:r><a:rPr lang=\"en-US\"/><a:t>two </a:t></a:r>"
+         "<a:r><a:rPr lang=\"de-DE\"/><a:t>drei</a:t></a:r><a:endParaRPr/></a:p>"},
+        {"a format edit across kept runs",
+         u"<a:p><a:r><a:rPr lang=\"en-US\"/><a:t>one two</a:t></a:r><a:r><a:rPr lang=\"fr-FR\"/><a:t> trois quatre</a:t></a:r></a:p>",
+         [&](CTextBody& t) { bold(t, 0, 4, 12); },
+         "<a:p><a:pPr/><a:r><a:rPr lang=\"en-US\"/><a:t>one </a:t></a:r>"
+         "<a:r><a:rPr lang=\"en-US\" b=\"true\"/><a:t>two</a:t></a:r>"
+         "<a:r><a:rPr lang=\"fr-FR\" b=\"true\"/><a:t> troi</a:t></a:r>"
+         "<a:r><a:rPr lang=\"fr-FR\"/><a:t>s quatre</a:t></a:r><a:endParaRPr/></a:p>"},
+        {"text typed after a kept run",
+         u"<a:p><a:r><a:rPr lang=\"en-US\"/><a:t>kept</a:t></a:r></a:p>",
+         [](CTextBody& t) { t.document->ReplaceText(u" new", t.At(0, 4).Get(), t.At(0, 4).Get(), nullptr, 0); },
+         "<a:p><a:pPr/><a:r><a:rPr lang=\"en-US\"/><a:t>kept</a:t></a:r>"
+         "<a:r><a:rPr/><a:t> new</a:t></a:r><a:endParaRPr/></a:p>"},
+        {"links over parts of runs, one across two runs",
+         u"<a:p><a:r><a:rPr lang=\"en-US\"/><a:t>alpha beta</a:t></a:r><a:r><a:rPr b=\"1\"/><a:t> gamma delta</a:t></a:r></a:p>",
+         [&](CTextBody& t) {
+             link(t, 0, 2, 4, u"http://example.org/one");
+             link(t, 0, 6, 13, u"http://example.org/two");
+             link(t, 0, 13, 16, u"http://example.org/three");
+         },
+         "<a:p><a:pPr/><a:r><a:rPr lang=\"en-US\"/><a:t>al</a:t></a:r>"
+         "<a:r><a:rPr lang=\"en-US\"><a:hlinkClick r:id=\"rId3\"/></a:rPr><a:t>ph</a:t></a:r>"
+         "<a:r><a:rPr lang=\"en-US\"/><a:t>a </a:t></a:r>"
+         "<a:r><a:rPr lang=\"en-US\"><a:hlinkClick r:id=\"rId4\"/></a:rPr><a:t>beta</a:t></a:r>"
+         "<a:r><a:rPr b=\"1\"><a:hlinkClick r:id=\"rId5\"/></a:rPr><a:t> ga</a:t></a:r>"
+         "<a:r><a:rPr b=\"1\"><a:hlinkClick r:id=\"rId6\"/></a:rPr><a:t>mma</a:t></a:r>"
+         "<a:r><a:rPr b=\"1\"/><a:t> delta</a:t></a:r><a:endParaRPr/></a:p>"},
+        {"a kept link, with a break inside",
+         u"<a:p><a:r><a:rPr><a:hlinkClick r:id=\"rId1\"/></a:rPr><a:t>out side</a:t></a:r><a:r><a:t>after</a:t></a:r></a:p>",
+         [](CTextBody& t) { t.document->ReplaceText(u"\u2028", t.At(0, 3).Get(), t.At(0, 4).Get(), nullptr, 0); },
+         "<a:p><a:pPr/><a:r><a:rPr><a:hlinkClick r:id=\"rId1\"/></a:rPr><a:t>out</a:t></a:r>"
+         "<a:br><a:rPr><a:hlinkClick r:id=\"rId1\"/></a:rPr></a:br>"
+         "<a:r><a:rPr><a:hlinkClick r:id=\"rId1\"/></a:rPr><a:t>side</a:t></a:r>"
+         "<a:r><a:rPr/><a:t>after</a:t></a:r><a:endParaRPr/></a:p>"},
+        {"fields among runs, with new text and a break after",
+         u"<a:p><a:r><a:rPr lang=\"en-US\"/><a:t>Slide </a:t></a:r><a:fld id=\"{A1}\" type=\"slidenum\"><a:rPr b=\"1\"/>"
+         u"<a:t>7</a:t></a:fld><a:r><a:rPr lang=\"en-US\"/><a:t> of </a:t></a:r><a:fld id=\"{B2}\" type=\"datetime1\">"
+         u"<a:t>today</a:t></a:fld><a:br/><a:r><a:t>end</a:t></a:r></a:p>",
+         [&](CTextBody& t) {
+             t.document->ReplaceText(u"12", t.At(0, 6).Get(), t.At(0, 7).Get(), nullptr, 0);
+             bold(t, 0, 0, 3);
+         },
+         "<a:p><a:pPr/><a:r><a:rPr lang=\"en-US\" b=\"true\"/><a:t>Sli</a:t></a:r>"
+         "<a:r><a:rPr lang=\"en-US\"/><a:t>de </a:t></a:r>"
+         "<a:fld id=\"{A1}\" type=\"slidenum\"><a:rPr b=\"1\"/><a:t>12</a:t></a:fld>"
+         "<a:r><a:rPr lang=\"en-US\"/><a:t> of </a:t></a:r>"
+         "<a:fld id=\"{B2}\" type=\"datetime1\"><a:rPr/><a:t>today</a:t></a:fld><a:br><a:rPr/></a:br>"
+         "<a:r><a:rPr/><a:t>end</a:t></a:r><a:endParaRPr/></a:p>"},
+        {"a field made longer inside a link",
+         u"<a:p><a:r><a:t>a </a:t></a:r><a:fld id=\"{C3}\" type=\"slidenum\"><a:t>1</a:t></a:fld><a:r><a:t> z</a:t></a:r></a:p>",
+         [&](CTextBody& t) {
+             t.document->ReplaceText(u"123", t.At(0, 2).Get(), t.At(0, 3).Get(), nullptr, 0);
+             link(t, 0, 0, 7, u"http://example.org/field");
+         },
+         "<a:p><a:pPr/><a:r><a:rPr><a:hlinkClick r:id=\"rId3\"/></a:rPr><a:t>a </a:t></a:r>"
+         "<a:fld id=\"{C3}\" type=\"slidenum\"><a:rPr><a:hlinkClick r:id=\"rId4\"/></a:rPr><a:t>123</a:t></a:fld>"
+         "<a:r><a:rPr><a:hlinkClick r:id=\"rId5\"/></a:rPr><a:t> z</a:t></a:r><a:endParaRPr/></a:p>"},
+        {"pictures among runs and at the start",
+         u"<a:p><a:r><a:rPr lang=\"en-US\"/><a:t>left right</a:t></a:r></a:p><a:p><a:r><a:t>x</a:t></a:r></a:p>",
+         [&](CTextBody& t) {
+             t.document->InsertPicture(t.At(0, 4).Get());
+             t.document->InsertPicture(t.At(1, 0).Get());
+             bold(t, 0, 3, 6);
+         },
+         "<a:p><a:pPr/><a:r><a:rPr lang=\"en-US\"/><a:t>lef</a:t></a:r>"
+         "<a:r><a:rPr lang=\"en-US\" b=\"true\"/><a:t>t </a:t></a:r>"
+         "<a:r><a:rPr lang=\"en-US\"/><a:t>right</a:t></a:r><a:endParaRPr/></a:p><a:p><a:pPr/>"
+         "<a:r><a:rPr/><a:t>x</a:t></a:r><a:endParaRPr/></a:p>"},
+        {"breaks in a row and at both ends",
+         u"<a:p><a:br/><a:r><a:t>mid</a:t></a:r><a:br/><a:br><a:rPr lang=\"en-GB\"/></a:br><a:r><a:t>end</a:t></a:r><a:br/></a:p>",
+         [&](CTextBody& t) { bold(t, 0, 0, 8); },
+         "<a:p><a:pPr/><a:br><a:rPr b=\"true\"/></a:br><a:r><a:rPr b=\"true\"/><a:t>mid</a:t></a:r>"
+         "<a:br><a:rPr b=\"true\"/></a:br><a:br><a:rPr lang=\"en-GB\" b=\"true\"/></a:br>"
+         "<a:r><a:rPr b=\"true\"/><a:t>en</a:t></a:r><a:r><a:rPr/><a:t>d</a:t></a:r><a:br><a:rPr/></a:br>"
+         "<a:endParaRPr/></a:p>"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CTextBody t;
+        t.Import(c.xml);
+        if (c.edit)
+            c.edit(t);
+        EXPECT_EQ(t.Export(), c.written);
+    }
 }
 
 TEST_F(TextBody, BulletsBecomeListsAndAnEmptyItemKeepsItsBullet)

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -118,6 +119,127 @@ TEST(KeptPackage, AnEntryThatCannotBeReadIsDamageAtExport)
         auto fine = Import(c.importFilter, sound);
         FindFilter(c.exportFilter)->Export(fine.Get(), target, nullptr, nullptr);
         EXPECT_NE(FrameworkTests::ReadFile(target).Std().find(CUnicodeString(c.unread).ToUtf8()), std::string::npos);
+    }
+}
+
+// The entries of a zip, inflated.
+std::map<std::string, std::string> ZipEntries(const CUnicodeString& path)
+{
+    std::map<std::string, std::string> entries;
+    Zlib::CZipArchive zip(path, Zlib::CZipArchive::openRead);
+    Korv::CArray<CUnicodeString> names;
+    zip.GetContents(names);
+    for (int i = 0; i < names.GetSize(); ++i)
+        if (!names[i].EndsWith(u"/"))
+            entries[names[i].ToUtf8()] = zip.ExtractToMemory(names[i]).Std();
+    return entries;
+}
+
+int ChildCount(Text::IBlock* block)
+{
+    int count = 0;
+    for (Text::IBlock* child = block->GetFirstChild(); child; child = child->GetNext())
+        ++count;
+    return count;
+}
+
+const std::string systemEntity = "<?xml version='1.0' encoding='UTF-8' standalone='yes'?>\n"
+                                 "<!DOCTYPE p:presentationPr [<!ENTITY secret SYSTEM 'file:///etc/passwd'>]>\n";
+const std::string billionLaughs = "<?xml version='1.0'?>\n<!-- made elsewhere -->\n"
+                                  "<!DOCTYPE xml [<!ENTITY a 'lol'><!ENTITY b '&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;'>"
+                                  "<!ENTITY c '&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;'><!ENTITY d '&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;'>]>\n";
+
+struct CDeclaredCase
+{
+    CKeptCase kept;
+    const char* part;       // given the declaration in front of its root
+    const char* root;       // the part's root when the case adds the part, else empty
+    const char* relatedBy;  // the relationships part that gains one to it, or empty
+    const std::string* declaration;
+    bool stays;             // a relationships part is written again without it; any other part goes
+};
+
+const CDeclaredCase declaredCases[] = {
+    {keptCases[0], "ppt/presProps.xml", "", "", &systemEntity, false},
+    {keptCases[1], "ppt/presProps.xml", "", "", &systemEntity, false},
+    {keptCases[0], "ppt/_rels/presentation.xml.rels", "", "", &billionLaughs, true},
+    {keptCases[0], "_rels/.rels", "", "", &systemEntity, true},
+    // Parts the writers write again from what they read lose the declaration and stay.
+    {keptCases[0], "ppt/slides/slide1.xml", "", "", &billionLaughs, true},
+    {keptCases[2], "xl/worksheets/sheet1.xml", "", "", &systemEntity, true},
+    {keptCases[2], "xl/drawings/vmlDrawing1.vml",
+     "<xml xmlns:v='urn:schemas-microsoft-com:vml'>&d;<v:shape id='s'/></xml>", "xl/worksheets/_rels/sheet1.xml.rels",
+     &billionLaughs, false},
+    {keptCases[2], "docProps/app.xml", "", "", &systemEntity, false},
+    {keptCases[2], "xl/_rels/workbook.xml.rels", "", "", &billionLaughs, true},
+};
+
+// Whatever part of a kept package holds a document type declaration, the package written holds
+// none: its entities could name files or expand a thousandfold for the next reader.
+TEST(KeptPackage, NoWrittenPackageCarriesADocumentTypeDeclaration)
+{
+    for (const CDeclaredCase& c : declaredCases)
+    {
+        SCOPED_TRACE(std::string(c.kept.fixture) + " to " + c.kept.exportFilter + ", " + c.part);
+        CTempFolder folder;
+        const CUnicodeString fixture = FrameworkTests::Fixture(c.kept.fixture);
+        std::map<std::string, std::string> entries = ZipEntries(fixture);
+        Zlib::CZipChanges changes;
+        std::string& part = entries[c.part];
+        if (*c.root)
+            part = c.root;
+        ASSERT_FALSE(part.empty());
+        if (part.starts_with("<?xml"))
+            part = part.substr(part.find("?>") + 2);
+        part = *c.declaration + part;
+        changes.Put(CUnicodeString::FromUtf8(c.part), CString(part));
+        if (*c.relatedBy)
+        {
+            std::string& rels = entries[c.relatedBy];
+            const size_t end = rels.rfind("</Relationships>");
+            ASSERT_NE(end, std::string::npos);
+            rels.insert(end, "<Relationship Id='rId99' Type='http://schemas.openxmlformats.org/officeDocument/2006/"
+                             "relationships/vmlDrawing' Target='../drawings/vmlDrawing1.vml'/>");
+            changes.Put(CUnicodeString::FromUtf8(c.relatedBy), CString(rels));
+        }
+        const CUnicodeString source = folder.File(u"declared" + Korv::FileSystem::GetExt(fixture));
+        Zlib::CZipArchive::CopyWithChanges(fixture, source, changes);
+
+        auto document = Import(c.kept.importFilter, source);
+        const CUnicodeString target = folder.File(c.kept.target);
+        FindFilter(c.kept.exportFilter)->Export(document.Get(), target, nullptr, nullptr);
+        const std::string name = Korv::FileSystem::GetNameExt(CUnicodeString::FromUtf8(c.part)).ToUtf8();
+        if (Korv::FileSystem::GetExt(target) == u".xml")
+        {
+            const std::string flat = FrameworkTests::ReadFile(target).Std();
+            EXPECT_EQ(flat.find("<!DOCTYPE"), std::string::npos);
+            EXPECT_EQ(flat.find("<!ENTITY"), std::string::npos);
+            EXPECT_EQ(flat.find(name) != std::string::npos, c.stays);
+        }
+        else
+        {
+            const std::map<std::string, std::string> written = ZipEntries(target);
+            for (const auto& [entry, bytes] : written)
+            {
+                EXPECT_EQ(bytes.find("<!DOCTYPE"), std::string::npos) << entry;
+                // Nothing names a part that went, neither relationships nor content types.
+                if (!c.stays)
+                {
+                    EXPECT_EQ(bytes.find(name), std::string::npos) << entry;
+                }
+            }
+            EXPECT_EQ(written.contains(c.part), c.stays);
+            // Every other entry is carried on.
+            for (const auto& [entry, bytes] : ZipEntries(source))
+                if (entry != c.part && entry != "[Content_Types].xml" && !entry.ends_with(".rels"))
+                {
+                    EXPECT_TRUE(written.contains(entry)) << entry;
+                }
+        }
+        // What is written reads again, with the slides or sheets the source had.
+        auto again = Import(c.kept.exportFilter, target);
+        auto sound = Import(c.kept.importFilter, fixture);
+        EXPECT_EQ(ChildCount(again->GetBody()), ChildCount(sound->GetBody()));
     }
 }
 

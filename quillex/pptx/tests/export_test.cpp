@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <functional>
 #include <regex>
 
 namespace
@@ -202,6 +204,62 @@ TEST(PptxExport, EmptiedSlideKeepsItsShapes)
     const std::string part = DocxTests::ZipEntries(path, false).at("ppt/slides/slide1.xml");
     EXPECT_NE(part.find("kept"), std::string::npos);
     EXPECT_NE(part.find("also kept"), std::string::npos);
+}
+
+// One paragraph of runs alternately bold, with a link every tenth run and a field every
+// twenty-fifth, as the importer reads it.
+std::string ManyRuns(int runs)
+{
+    std::string paragraph = "<a:p>";
+    for (int i = 0; i < runs; ++i)
+    {
+        const std::string text = "w" + std::to_string(i) + " ";
+        if (i % 25 == 24)
+            paragraph += "<a:fld id='{F" + std::to_string(i) + "}' type='slidenum'><a:rPr lang='en-US'/><a:t>" + text +
+                         "</a:t></a:fld>";
+        else
+            paragraph += std::string("<a:r><a:rPr lang='en-US'") + (i % 2 ? " b='1'" : "") + ">" +
+                         (i % 10 == 9 ? "<a:hlinkClick r:id='rId2'/>" : "") + "</a:rPr><a:t>" + text + "</a:t></a:r>";
+    }
+    return paragraph + "</a:p>";
+}
+
+double CpuSeconds(const std::function<void()>& f)
+{
+    // The best of a few runs: a single one is at the mercy of a loaded machine.
+    double best = 1e9;
+    for (int run = 0; run < 3; ++run)
+    {
+        timespec start{}, end{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &start);
+        f();
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &end);
+        best = std::min(best, static_cast<double>(end.tv_sec - start.tv_sec) + (end.tv_nsec - start.tv_nsec) * 1e-9);
+    }
+    return best;
+}
+
+// The writer walks a paragraph's runs once: ten times the runs cost about ten times the time. The
+// benchmark holds that to twelve times in an optimised build; here the sanitizers and a loaded
+// machine get some room, while the walk that searched every kept run for each run took 35 times.
+TEST(PptxExport, ManyRunsInOneParagraphCostLinearTime)
+{
+    auto exportSeconds = [](int runs) {
+        CTempFolder folder;
+        const std::string shape =
+            "<p:sp><p:nvSpPr><p:cNvPr id='2' name='s'/><p:cNvSpPr/><p:nvPr/></p:nvSpPr><p:spPr/><p:txBody><a:bodyPr/>"
+            "<a:lstStyle/>" + ManyRuns(runs) + "</p:txBody></p:sp>";
+        CParts parts = Presentation({shape});
+        parts["ppt/slides/_rels/slide1.xml.rels"] =
+            Rels({{"slideLayout", "../slideLayouts/slideLayout1.xml"}, {"hyperlink", "http://example.com/"}});
+        std::string& rels = parts["ppt/slides/_rels/slide1.xml.rels"];
+        rels.insert(rels.rfind("/>"), " TargetMode='External'");
+        auto document = ImportPptx(WritePackage(folder, parts));
+        const CUnicodeString path = folder.File(u"out.pptx");
+        return CpuSeconds([&] { Export(*Quillex::CreatePptxFilter(), *document, path); });
+    };
+    const double small = exportSeconds(2000), large = exportSeconds(20000);
+    EXPECT_LE(large, 16 * small) << small << " s for 2,000 runs, " << large << " s for 20,000";
 }
 
 TEST(PptxExport, ProgressCancelAndForeignDocuments)
