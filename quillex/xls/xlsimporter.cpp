@@ -321,7 +321,8 @@ void CImporter::GetUsedRange(Korv::CArchive& ar, int depth)
     m_positions.clear();
     // The values span the used range; the blanks among them keep their formats, those outside go.
     std::vector<CPosition> blanks;
-    auto add = [&](std::vector<CPosition>& places, int row, int first, int last) {
+    auto add = [&](std::vector<CPosition>& places, int row, int first, int last)
+    {
         CheckData(last < maxColumns && first <= last);
         for (int column = first; column <= last; ++column)
             places.push_back({row, column});

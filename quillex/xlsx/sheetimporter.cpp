@@ -728,7 +728,8 @@ void CSheetImporter::BuildGrid()
         // are short, else a cell a run.
         std::vector<std::pair<int, int>> blanks;
         static const CUnicodeString markName(Quillex::blankRunAttributeName);
-        auto addBlanks = [&](int rows) {
+        auto addBlanks = [&](int rows)
+        {
             long long places = 0;
             for (const auto& [from, to] : blanks)
                 places += to - from;
@@ -740,7 +741,8 @@ void CSheetImporter::BuildGrid()
                 for (const auto& [from, to] : blanks)
                 {
                     if (!split)
-                        Quillex::SetMarkAttribute(true, AddCell(row.Get(), from, y, to - from, rows).Get(), markName);
+                        Quillex::SetMarkAttribute(true, AddCell(row.Get(), from, y, to - from, rows).Get(),
+                                                  markName);
                     else
                         for (int x = from; x < to; ++x)
                             AddCell(row.Get(), x, y + r, 1, 1);
@@ -750,7 +752,8 @@ void CSheetImporter::BuildGrid()
             blanks.clear();
         };
         int x = m_usedRange.left;
-        auto blanksUpTo = [&](int right) {
+        auto blanksUpTo = [&](int right)
+        {
             if (x < right)
                 blanks.emplace_back(x, right);
         };

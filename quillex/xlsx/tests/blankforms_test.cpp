@@ -39,7 +39,8 @@ using CGrid = std::vector<std::string>;
 std::string FillOf(const std::string& text)
 {
     std::smatch fill;
-    static const std::regex colour("(?:background-color: *#|w:fill=\"|fo:background-color=\"#)([0-9A-Fa-f]{6})");
+    static const std::regex colour(
+        "(?:background-color: *#|w:fill=\"|fo:background-color=\"#)([0-9A-Fa-f]{6})");
     std::string code = "-";
     if (std::regex_search(text, fill, colour))
     {
@@ -55,7 +56,8 @@ std::string FillOf(const std::string& text)
 std::vector<std::string> Matches(const std::string& text, const std::regex& pattern, int group = 0)
 {
     std::vector<std::string> found;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern); it != std::sregex_iterator(); ++it)
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern); it != std::sregex_iterator();
+         ++it)
         found.push_back((*it)[group].str());
     return found;
 }
@@ -69,7 +71,9 @@ CGrid HtmlGrid(const std::string& html)
         std::string line;
         for (const std::string& td : Matches(tr, cell, 1))
             line += (line.empty() ? "" : " ") +
-                    (td.find("colspan") != std::string::npos || td.find("rowspan") != std::string::npos ? "merged" : FillOf(td));
+                    (td.find("colspan") != std::string::npos || td.find("rowspan") != std::string::npos
+                         ? "merged"
+                         : FillOf(td));
         grid.push_back(line);
     }
     return grid;
@@ -84,7 +88,9 @@ CGrid DocxGrid(const std::string& xml)
         std::string line;
         for (const std::string& tc : Matches(tr, cell))
             line += (line.empty() ? "" : " ") +
-                    (tc.find("w:gridSpan") != std::string::npos || tc.find("w:vMerge") != std::string::npos ? "merged" : FillOf(tc));
+                    (tc.find("w:gridSpan") != std::string::npos || tc.find("w:vMerge") != std::string::npos
+                         ? "merged"
+                         : FillOf(tc));
         grid.push_back(line);
     }
     return grid;
@@ -94,14 +100,16 @@ CGrid DocxGrid(const std::string& xml)
 CGrid OdtGrid(const std::string& xml)
 {
     std::map<std::string, std::string> styles;
-    static const std::regex style("<style:style style:name=\"([^\"]+)\" style:family=\"table-cell\"[^>]*>([\\s\\S]*?)</style:style>");
+    static const std::regex style(
+        "<style:style style:name=\"([^\"]+)\" style:family=\"table-cell\"[^>]*>([\\s\\S]*?)</style:style>");
     for (auto it = std::sregex_iterator(xml.begin(), xml.end(), style); it != std::sregex_iterator(); ++it)
         styles[(*it)[1].str()] = FillOf((*it)[2].str());
     CGrid grid;
     static const std::regex row("<table:table-row([^>]*)>([\\s\\S]*?)</table:table-row>"),
-        cell("<table:(table-cell|covered-table-cell)([^>]*?)/?>"), repeat("number-(?:columns|rows)-repeated=\"(\\d+)\""),
-        named("table:style-name=\"([^\"]+)\"");
-    auto repeats = [&](const std::string& attributes) {
+        cell("<table:(table-cell|covered-table-cell)([^>]*?)/?>"),
+        repeat("number-(?:columns|rows)-repeated=\"(\\d+)\""), named("table:style-name=\"([^\"]+)\"");
+    auto repeats = [&](const std::string& attributes)
+    {
         std::smatch count;
         return std::regex_search(attributes, count, repeat) ? std::stoi(count[1].str()) : 1;
     };
@@ -109,7 +117,8 @@ CGrid OdtGrid(const std::string& xml)
     {
         std::string line;
         const std::string cells = (*r)[2].str();
-        for (auto c = std::sregex_iterator(cells.begin(), cells.end(), cell); c != std::sregex_iterator(); ++c)
+        for (auto c = std::sregex_iterator(cells.begin(), cells.end(), cell); c != std::sregex_iterator();
+             ++c)
         {
             const std::string attributes = (*c)[2].str();
             std::smatch name;
@@ -147,8 +156,10 @@ struct CWriter
 
 const CWriter writers[] = {
     {u"HtmlFilter", u"out.html", [](const CUnicodeString& path) { return HtmlGrid(Read(path)); }},
-    {u"WordDocXFilter", u"out.docx", [](const CUnicodeString& path) { return DocxGrid(Entry(path, "word/document.xml")); }},
-    {u"OdtFilter", u"out.odt", [](const CUnicodeString& path) { return OdtGrid(Entry(path, "content.xml")); }},
+    {u"WordDocXFilter", u"out.docx",
+     [](const CUnicodeString& path) { return DocxGrid(Entry(path, "word/document.xml")); }},
+    {u"OdtFilter", u"out.odt",
+     [](const CUnicodeString& path) { return OdtGrid(Entry(path, "content.xml")); }},
 };
 
 Korv::CPtr<Text::ITextDocument> ImportWith(const char16_t* filter, const CUnicodeString& path)
@@ -164,7 +175,8 @@ Korv::CPtr<Text::ITextDocument> ImportWith(const char16_t* filter, const CUnicod
 TEST(XlsxBlankFormsTest, FormattedBlanksAreCellsOfTheirOwnInEveryTableWriter)
 {
     const CGrid expected = {"- Y Y Y -", "- Y G Y -", "- b b - -", "- Y Y Y -", "- - - - -"};
-    for (const auto& [source, filter] : {std::pair{"sheets/blankcells.xls", u"XlsFilter"}, {"sheets/blankcells.xlsx", u"XlsxFilter"}})
+    for (const auto& [source, filter] :
+         {std::pair{"sheets/blankcells.xls", u"XlsFilter"}, {"sheets/blankcells.xlsx", u"XlsxFilter"}})
     {
         const auto document = ImportWith(filter, FrameworkTests::Fixture(source));
         for (const CWriter& writer : writers)
@@ -184,8 +196,10 @@ TEST(XlsxBlankFormsTest, FormattedBlanksAreCellsOfTheirOwnInEveryTableWriter)
         if (written.starts_with("\xFF\xFE"))
             written.erase(0, 2);
         std::erase(written, '\0');
-        EXPECT_EQ(written, "top\r\n\r\n\r\n\r\nend\r\n1\r\n\r\n\r\n\r\n2\r\nmid\r\n\r\n\r\n\r\nx\r\n\r\n\r\n\r\n\r\n3\r\n"
-                           "last\r\n\r\n\r\n\r\n4")
+        EXPECT_EQ(
+            written,
+            "top\r\n\r\n\r\n\r\nend\r\n1\r\n\r\n\r\n\r\n2\r\nmid\r\n\r\n\r\n\r\nx\r\n\r\n\r\n\r\n\r\n3\r\n"
+            "last\r\n\r\n\r\n\r\n4")
             << source;
     }
 }
@@ -205,10 +219,12 @@ TEST(XlsxBlankFormsTest, RunsOfNothingAreThatManyCellsOrRepeats)
         bool marked;
     } cases[] = {
         // A1:D257: each row between is 4 places, the run of them 1,020.
-        {"short run of rows", "<row r='1'><c r='A1'><v>1</v></c></row><row r='257'><c r='D257'><v>2</v></c></row>", 257,
-         "- - - -", "- - - -", false},
+        {"short run of rows",
+         "<row r='1'><c r='A1'><v>1</v></c></row><row r='257'><c r='D257'><v>2</v></c></row>", 257, "- - - -",
+         "- - - -", false},
         // A1:D2000: the rows between are one run of 7,992 places.
-        {"long run of rows", "<row r='1'><c r='A1'><v>1</v></c></row><row r='2000'><c r='D2000'><v>2</v></c></row>", 2000,
+        {"long run of rows",
+         "<row r='1'><c r='A1'><v>1</v></c></row><row r='2000'><c r='D2000'><v>2</v></c></row>", 2000,
          "- - - -", "- - - -", true},
     };
     for (const auto& c : cases)
