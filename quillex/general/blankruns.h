@@ -19,4 +19,24 @@ inline bool SplitsBlankRun(long long columns, long long rows)
 {
     return columns > 0 && rows > 0 && columns * rows <= maxBlankRunPlaces;
 }
+
+// The places a sheet's short runs may have in all: 65,536 and 16 for each place that gets a cell of
+// its own, so that a sheet of values at both ends of many rows costs its records, not its area. A
+// short run past the budget is one cell, as a long one is.
+class CBlankRunBudget
+{
+public:
+    explicit CBlankRunBudget(long long ownPlaces) : m_left(64 * maxBlankRunPlaces + 16 * ownPlaces) {}
+    // Whether the run is made cell by cell; if so, its places are spent.
+    bool Splits(long long columns, long long rows)
+    {
+        if (!SplitsBlankRun(columns, rows) || columns * rows > m_left)
+            return false;
+        m_left -= columns * rows;
+        return true;
+    }
+
+private:
+    long long m_left;
+};
 } // namespace Quillex

@@ -1,6 +1,5 @@
 #include "xls/xlsimporter.h"
 
-#include "general/blankruns.h"
 #include "general/compoundfile.h"
 #include "general/metadatainfo.h"
 #include "general/progresscallbacks.h"
@@ -401,6 +400,7 @@ void CImporter::BuildGrid(std::int64_t position)
     m_defaultCellFormat = GetXfBlockFormat(defaultCellXf, *m_formats);
     m_cells.assign(m_positions.size(), CGridCell{});
     m_lastCell = static_cast<size_t>(-1);
+    m_blankRuns = Quillex::CBlankRunBudget(static_cast<long long>(m_positions.size()));
     size_t next = 0;
     for (int y = m_top; y < m_bottom;)
     {
@@ -431,7 +431,7 @@ void CImporter::BuildGrid(std::int64_t position)
 
 void CImporter::AddBlankRun(Korv::CPtr<Text::IBlock>& row, int x, int y, int columns, int rows)
 {
-    if (!Quillex::SplitsBlankRun(columns, rows))
+    if (!m_blankRuns.Splits(columns, rows))
     {
         static const CUnicodeString markName(Quillex::blankRunAttributeName);
         Quillex::SetMarkAttribute(true, AddGridCell(row.Get(), x, y, columns, rows).cell, markName);

@@ -7,6 +7,7 @@
 #include "xls/xlsglobals.h"
 #include "xls/xlsrecords.h"
 
+#include "general/blankruns.h"
 #include "general/texttools.h"
 
 #include <quillex/progress.h>
@@ -109,6 +110,7 @@ private:
     CGridCell AddGridCell(Text::IBlock* row, int x, int y, int columns, int rows);
     // Places that hold nothing, from x on in a row of the grid (or a run of rows from y on).
     void AddBlankRun(Korv::CPtr<Text::IBlock>& row, int x, int y, int columns, int rows);
+    Quillex::CBlankRunBudget m_blankRuns{0};
     Text::CBlockFormat m_defaultCellFormat;
     // The block and character formats of each XF, made when a cell first uses it; the kept block
     // format is the block format of a cell that stays when deleting text empties it.

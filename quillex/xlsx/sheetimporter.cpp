@@ -719,6 +719,7 @@ void CSheetImporter::BuildGrid()
     // The grid's classes are looked up once rather than once per block.
     m_make = Quillex::CGridCreators::Find();
     m_table->SetSize(m_usedRange.Width(), m_usedRange.Height());
+    Quillex::CBlankRunBudget budget(static_cast<long long>(places.size() + m_mergedRanges.size()));
     size_t nextRow = 0;
     for (int y = m_usedRange.top; y < m_usedRange.bottom;)
     {
@@ -730,10 +731,10 @@ void CSheetImporter::BuildGrid()
         static const CUnicodeString markName(Quillex::blankRunAttributeName);
         auto addBlanks = [&](int rows)
         {
-            long long places = 0;
+            long long count = 0;
             for (const auto& [from, to] : blanks)
-                places += to - from;
-            const bool split = Quillex::SplitsBlankRun(places, rows);
+                count += to - from;
+            const bool split = budget.Splits(count, rows);
             for (int r = 0; r < (split ? rows : 1); ++r)
             {
                 if (r > 0)
