@@ -172,6 +172,8 @@ public:
     Korv::CSize span{1, 1};
     Korv::CUnicodeString styleName;
     Text::measure width;
+    // One cell over a long run of a sheet's blank places: written as repeats, not as a span.
+    bool blankRun = false;
 
 protected:
     const Korv::CUnicodeString& GetElementName() const override

@@ -1,5 +1,7 @@
 #include "odf/odfexporttreebuilder.h"
 
+#include "general/blankruns.h"
+#include "general/storagefunctions.h"
 #include "odf/elementdata.h"
 #include "odf/odfexportcontext.h"
 #include "odf/odfexporttree.h"
@@ -172,6 +174,8 @@ IExportItem* COdfExportTreeBuilder::CreateItem(Text::IBlock* block)
         item->width = cell->GetWidth();
         item->position = cell->GetPosition();
         item->span = cell->GetSpan();
+        static const Korv::CUnicodeString blankRunName(Quillex::blankRunAttributeName);
+        item->blankRun = Quillex::HasMarkAttribute(cell, blankRunName);
         return item;
     }
     if (Text::CachedCast<Text::IList>(block))

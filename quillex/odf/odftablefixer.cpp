@@ -110,7 +110,14 @@ void COdfTableFixer::MakeBands()
     const auto addCell = [&](const CTableCellExportItem* cell) {
         const int y = cell->position.y;
         const int cy = std::max(1, static_cast<int>(cell->span.cy));
-        m_bands.AddSpan(y, cy);
+        // A sheet's long run of blank places is a band of its own, written as one repeated row.
+        if (cell->blankRun)
+        {
+            m_bands.Add(y);
+            m_bands.Add(y + cy);
+        }
+        else
+            m_bands.AddSpan(y, cy);
         m_rows = std::max(m_rows, y + cy);
     };
     for (IExportItem* item : m_collected)
@@ -188,6 +195,14 @@ void COdfTableFixer::AddCell(CTableCellExportItem* cell)
     m_rows = std::max(m_rows, p.y + cy);
     // Import made a span of a kept columns repeat: it becomes the repeat again.
     if (KeptCount(cell->elementData.Get(), ColumnsRepeatedName()) > 1)
+    {
+        cell->columnsRepeated = cx;
+        cell->span = {1, 1};
+    }
+    // The one cell an import made of a long run of a sheet's blank places: its places are
+    // repeated cells again, and its rows the repeat of its band's row, never a span over covered
+    // places. A band that other cells split keeps the span.
+    else if (cell->blankRun && m_bands.EndOf(p.y) == p.y + cy)
     {
         cell->columnsRepeated = cx;
         cell->span = {1, 1};

@@ -318,10 +318,13 @@ void CImporter::GetUsedRange(Korv::CArchive& ar, int depth)
 {
     m_left = m_top = m_right = m_bottom = 0;
     m_positions.clear();
-    auto add = [&](int row, int first, int last) {
+    // The values span the used range; the blanks among them keep their formats, those outside go.
+    std::vector<CPosition> blanks;
+    auto add = [&](std::vector<CPosition>& places, int row, int first, int last)
+    {
         CheckData(last < maxColumns && first <= last);
         for (int column = first; column <= last; ++column)
-            m_positions.push_back({row, column});
+            places.push_back({row, column});
     };
     for (;;)
     {
@@ -335,19 +338,22 @@ void CImporter::GetUsedRange(Korv::CArchive& ar, int depth)
         case RecordType::NUMBER:
         case RecordType::BOOLERR:
         case RecordType::RK:
+        case RecordType::BLANK:
         {
             const int row = ReadU16(ar, remaining);
             const int column = ReadU16(ar, remaining);
-            add(row, column, column);
+            add(header.type == RecordType::BLANK ? blanks : m_positions, row, column, column);
             break;
         }
         case RecordType::MULRK:
+        case RecordType::MULBLANK:
         {
             const int row = ReadU16(ar, remaining);
             const int first = ReadU16(ar, remaining);
-            const int count = (header.size - 6) / 6;
+            const bool blank = header.type == RecordType::MULBLANK;
+            const int count = (header.size - 6) / (blank ? 2 : 6);
             if (count > 0)
-                add(row, first, first + count - 1);
+                add(blank ? blanks : m_positions, row, first, first + count - 1);
             break;
         }
         case RecordType::BOF:
@@ -361,10 +367,10 @@ void CImporter::GetUsedRange(Korv::CArchive& ar, int depth)
         if (header.type == RecordType::EOF_)
             break;
     }
-    std::sort(m_positions.begin(), m_positions.end());
-    m_positions.erase(std::unique(m_positions.begin(), m_positions.end()), m_positions.end());
     if (m_positions.empty())
         return;
+    std::sort(m_positions.begin(), m_positions.end());
+    m_positions.erase(std::unique(m_positions.begin(), m_positions.end()), m_positions.end());
     m_top = m_positions.front().row;
     m_bottom = m_positions.back().row + 1;
     m_left = maxColumns;
@@ -373,11 +379,19 @@ void CImporter::GetUsedRange(Korv::CArchive& ar, int depth)
         m_left = std::min(m_left, p.column);
         m_right = std::max(m_right, p.column + 1);
     }
+    const size_t values = m_positions.size();
+    for (const CPosition& p : blanks)
+        if (p.row >= m_top && p.row < m_bottom && p.column >= m_left && p.column < m_right)
+            m_positions.push_back(p);
+    if (m_positions.size() == values)
+        return;
+    std::sort(m_positions.begin(), m_positions.end());
+    m_positions.erase(std::unique(m_positions.begin(), m_positions.end()), m_positions.end());
 }
 
-// A cell for each position that holds a value; the blank positions between them are covered by
-// one cell per run of a row, and a run of rows without values by one cell over all its rows, so
-// that blank cells cost nothing however far apart the values lie.
+// A cell for each place that holds a value or a blank's format. The places between them hold
+// nothing: each is an empty cell of its own while their run is short, and a long run (a run of a
+// row, or of rows without values) is one cell over it, so that far-apart values cost no cell a place.
 void CImporter::BuildGrid(std::int64_t position)
 {
     const int width = m_right - m_left;
@@ -386,6 +400,7 @@ void CImporter::BuildGrid(std::int64_t position)
     m_defaultCellFormat = GetXfBlockFormat(defaultCellXf, *m_formats);
     m_cells.assign(m_positions.size(), CGridCell{});
     m_lastCell = static_cast<size_t>(-1);
+    m_blankRuns = Quillex::CBlankRunBudget(static_cast<long long>(m_positions.size()));
     size_t next = 0;
     for (int y = m_top; y < m_bottom;)
     {
@@ -393,7 +408,7 @@ void CImporter::BuildGrid(std::int64_t position)
         if (m_positions[next].row != y)
         {
             const int valuesRow = m_positions[next].row;
-            AddGridCell(row.Get(), 0, y - m_top, width, valuesRow - y);
+            AddBlankRun(row, 0, y - m_top, width, valuesRow - y);
             y = valuesRow;
             ReportPosition(position);
             continue;
@@ -403,14 +418,31 @@ void CImporter::BuildGrid(std::int64_t position)
         {
             const int column = m_positions[next].column;
             if (column > x)
-                AddGridCell(row.Get(), x - m_left, y - m_top, column - x, 1);
+                AddBlankRun(row, x - m_left, y - m_top, column - x, 1);
             m_cells[next] = AddGridCell(row.Get(), column - m_left, y - m_top, 1, 1);
             x = column + 1;
         }
         if (x < m_right)
-            AddGridCell(row.Get(), x - m_left, y - m_top, m_right - x, 1);
+            AddBlankRun(row, x - m_left, y - m_top, m_right - x, 1);
         ++y;
         ReportPosition(position);
+    }
+}
+
+void CImporter::AddBlankRun(Korv::CPtr<Text::IBlock>& row, int x, int y, int columns, int rows)
+{
+    if (!m_blankRuns.Splits(columns, rows))
+    {
+        static const CUnicodeString markName(Quillex::blankRunAttributeName);
+        Quillex::SetMarkAttribute(true, AddGridCell(row.Get(), x, y, columns, rows).cell, markName);
+        return;
+    }
+    for (int r = 0; r < rows; ++r)
+    {
+        if (r > 0)
+            row = Quillex::CreateChildBlock(m_make.block, m_table.Get());
+        for (int c = 0; c < columns; ++c)
+            AddGridCell(row.Get(), x + c, y + r, 1, 1);
     }
 }
 
@@ -432,7 +464,7 @@ Text::IParagraph* CImporter::GetCellParagraph(int row, int column, int xfIndex, 
     size_t index = m_lastCell + 1;
     if (index >= m_positions.size() || !(m_positions[index] == at))
         index = static_cast<size_t>(std::lower_bound(m_positions.begin(), m_positions.end(), at) - m_positions.begin());
-    // A blank place has no cell of its own: its record is dropped.
+    // A blank outside the used range has no cell: its record is dropped.
     if (index >= m_positions.size() || !(m_positions[index] == at) || m_cells.empty())
         return nullptr;
     m_lastCell = index;

@@ -7,6 +7,7 @@
 #include "xls/xlsglobals.h"
 #include "xls/xlsrecords.h"
 
+#include "general/blankruns.h"
 #include "general/texttools.h"
 
 #include <quillex/progress.h>
@@ -85,8 +86,9 @@ private:
     int m_left = 0, m_top = 0, m_right = 0, m_bottom = 0;
     Korv::CPtr<Text::ITable> m_table;       // the last worksheet's
     Korv::CPtr<Text::IBlock> m_container;   // where text boxes and drawings hang
-    // The positions of the last worksheet that hold a value, in row and column order, and the
-    // cell of each with its paragraph.
+    // The places of the last worksheet that get a cell of their own (those that hold a value, and
+    // the blanks with a format of their own among them), in row and column order, and the cell of
+    // each with its paragraph.
     struct CPosition
     {
         int row = 0;
@@ -106,6 +108,9 @@ private:
     std::vector<CGridCell> m_cells;
     size_t m_lastCell = static_cast<size_t>(-1); // the place a cell record last named
     CGridCell AddGridCell(Text::IBlock* row, int x, int y, int columns, int rows);
+    // Places that hold nothing, from x on in a row of the grid (or a run of rows from y on).
+    void AddBlankRun(Korv::CPtr<Text::IBlock>& row, int x, int y, int columns, int rows);
+    Quillex::CBlankRunBudget m_blankRuns{0};
     Text::CBlockFormat m_defaultCellFormat;
     // The block and character formats of each XF, made when a cell first uses it; the kept block
     // format is the block format of a cell that stays when deleting text empties it.

@@ -2,6 +2,7 @@
 
 #include "drawingml/dmlparts.h"
 #include "drawingml/drawingpart.h"
+#include "general/blankruns.h"
 #include "general/progresscallbacks.h"
 #include "general/spreadsheetvalues.h"
 #include "general/storage.h"
@@ -565,8 +566,9 @@ int CSheetImporter::MergeAt(const Korv::CPoint& point) const
     return -1;
 }
 
-// The places that get a cell of their own: those that hold something, those a comment names, and
-// those with a cell element a hyperlink covers; none inside a merged range.
+// The places that get a cell of their own: those that hold something, those of the used range a
+// blank cell element names (with the format it gives), those a comment names, and those with a cell
+// element a hyperlink covers; none inside a merged range.
 std::vector<Korv::CPoint> CSheetImporter::CollectOwnPlaces()
 {
     std::vector<Korv::CPoint> places;
@@ -577,9 +579,22 @@ std::vector<Korv::CPoint> CSheetImporter::CollectOwnPlaces()
         places.push_back(point);
     };
     for (const CRowRecord& row : m_rowRecords)
+    {
+        const int last = std::min(row.Row + row.Count, m_usedRange.bottom);
         for (size_t i = 0; i < row.CellCount; ++i)
-            if (const CCellRecord& cell = m_cellRecords[row.FirstCell + i]; cell.HasContent)
+        {
+            const CCellRecord& cell = m_cellRecords[row.FirstCell + i];
+            if (cell.HasContent)
+            {
                 add(cell.Point);
+                continue;
+            }
+            const int right = std::min(cell.Point.x + cell.Count, m_usedRange.right);
+            for (int y = std::max(row.Row, m_usedRange.top); y < last; ++y)
+                for (int x = std::max(cell.Point.x, m_usedRange.left); x < right; ++x)
+                    add({x, y});
+        }
+    }
     const CUnicodeString comments = m_relationships.FindTargetByType(MakeOfficeRelationshipType(u"comments"));
     if (!comments.IsEmpty())
     {
@@ -704,24 +719,54 @@ void CSheetImporter::BuildGrid()
     // The grid's classes are looked up once rather than once per block.
     m_make = Quillex::CGridCreators::Find();
     m_table->SetSize(m_usedRange.Width(), m_usedRange.Height());
+    Quillex::CBlankRunBudget budget(static_cast<long long>(places.size() + m_mergedRanges.size()));
     size_t nextRow = 0;
     for (int y = m_usedRange.top; y < m_usedRange.bottom;)
     {
         Korv::CPtr<Text::IBlock> row = Quillex::CreateChildBlock(m_make.block, m_table.Get());
         bool hasCell = false;
-        int x = m_usedRange.left;
-        auto blanksUpTo = [&](int right, int rows) {
-            if (x < right)
+        // The runs of places that hold nothing, over rows rows from y: a cell a place while they
+        // are short, else a cell a run.
+        std::vector<std::pair<int, int>> blanks;
+        static const CUnicodeString markName(Quillex::blankRunAttributeName);
+        auto addBlanks = [&](int rows)
+        {
+            long long count = 0;
+            for (const auto& [from, to] : blanks)
+                count += to - from;
+            const bool split = budget.Splits(count, rows);
+            for (int r = 0; r < (split ? rows : 1); ++r)
             {
-                AddCell(row.Get(), x, y, right - x, rows);
-                hasCell = true;
+                if (r > 0)
+                    row = Quillex::CreateChildBlock(m_make.block, m_table.Get());
+                for (const auto& [from, to] : blanks)
+                {
+                    if (!split)
+                        Quillex::SetMarkAttribute(true, AddCell(row.Get(), from, y, to - from, rows).Get(),
+                                                  markName);
+                    else
+                        for (int x = from; x < to; ++x)
+                            AddCell(row.Get(), x, y + r, 1, 1);
+                    hasCell = true;
+                }
             }
+            blanks.clear();
+        };
+        int x = m_usedRange.left;
+        auto blanksUpTo = [&](int right)
+        {
+            if (x < right)
+                blanks.emplace_back(x, right);
         };
         if (nextRow < m_gridRows.size() && m_gridRows[nextRow] == y)
         {
             for (const CTaken& place : TakenAt(y))
             {
-                blanksUpTo(place.Left, 1);
+                if (place.Left > x)
+                {
+                    blanksUpTo(place.Left);
+                    addBlanks(1);
+                }
                 x = place.Right;
                 if (place.Merge < 0)
                     m_cells.Add({place.Left, y}, AddCell(row.Get(), place.Left, y, 1, 1));
@@ -732,7 +777,8 @@ void CSheetImporter::BuildGrid()
                     continue;
                 hasCell = true;
             }
-            blanksUpTo(m_usedRange.right, 1);
+            blanksUpTo(m_usedRange.right);
+            addBlanks(1);
             if (hasCell)
                 m_rows[y] = row;
             ++nextRow;
@@ -752,10 +798,11 @@ void CSheetImporter::BuildGrid()
             std::sort(taken.begin(), taken.end());
             for (const CTaken& place : taken)
             {
-                blanksUpTo(place.Left, end - y);
+                blanksUpTo(place.Left);
                 x = place.Right;
             }
-            blanksUpTo(m_usedRange.right, end - y);
+            blanksUpTo(m_usedRange.right);
+            addBlanks(end - y);
             y = end;
         }
         if (!hasCell)

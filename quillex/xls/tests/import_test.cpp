@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <tuple>
 
 namespace
 {
@@ -58,7 +59,7 @@ std::string SimpleWorkbook(const std::string& sheetRecords, const std::vector<st
     return Workbook(StandardFormats() + Sst(strings), {{u"A", sheetRecords}, {u"B", ""}});
 }
 
-TEST(XlsImportTest, TheGridSpansTheUsedRangeWithOneCellPerRunOfBlanks)
+TEST(XlsImportTest, TheGridSpansTheUsedRangeWithACellAPlace)
 {
     CTempFolder folder;
     // C3 and E4 hold values; a BLANK inside the range, one at a value's place and one outside it.
@@ -71,15 +72,15 @@ TEST(XlsImportTest, TheGridSpansTheUsedRangeWithOneCellPerRunOfBlanks)
     EXPECT_EQ(TextOf(CellAt(tables[0], 0, 0)), "1.5");
     EXPECT_EQ(TextOf(CellAt(tables[0], 2, 1)), "x");
     EXPECT_EQ(IntAttribute(CellAt(tables[0], 0, 0), Xls::cellXfAttributeName), 4) << "a BLANK at a value's place keeps its XF";
-    // The blanks of each row are one cell: D3:E3 and C4:D4.
-    EXPECT_EQ(CountCells(tables[0]), 4);
-    for (const auto& [x, y] : {std::pair{1, 0}, {0, 1}})
+    // Every place is a cell of its own; the BLANK's keeps its XF, the places without a record have none.
+    EXPECT_EQ(CountCells(tables[0]), 6);
+    for (const auto& [x, y, xf] : {std::tuple{1, 0, -1}, {2, 0, -1}, {0, 1, -1}, {1, 1, 3}})
     {
         Text::ITableCell* cell = CellAt(tables[0], x, y);
         ASSERT_TRUE(cell);
         EXPECT_EQ(TextOf(cell), "");
-        EXPECT_EQ(cell->GetSpan(), Korv::CSize(2, 1));
-        EXPECT_EQ(IntAttribute(cell, Xls::cellXfAttributeName), -1) << "a blank has no cell record of its own";
+        EXPECT_EQ(cell->GetSpan(), Korv::CSize(1, 1));
+        EXPECT_EQ(IntAttribute(cell, Xls::cellXfAttributeName), xf) << x << "," << y;
     }
     EXPECT_EQ(tables[1]->GetSize(), Korv::CSize(0, 0)) << "a sheet without values";
     EXPECT_EQ(CellAt(tables[1], 0, 0), nullptr) << "no cells (the engine gives the empty table a paragraph)";
@@ -99,8 +100,9 @@ TEST(XlsImportTest, ValuesFarApartCostOnlyTheirCells)
     EXPECT_EQ(TextOf(CellAt(table, 3, 8000)), "1");
     EXPECT_EQ(TextOf(CellAt(table, 4, 8000)), "2");
     EXPECT_EQ(TextOf(CellAt(table, 255, 16000)), "2");
-    // Per row with values: the values and the runs around them; the rows between: one cell each run.
-    EXPECT_EQ(CountCells(table), 2 + 1 + 4 + 1 + 2);
+    // Per row with values: the values and a cell a place of the short runs around them; the runs of
+    // rows between, of more than 1,024 places: one cell each.
+    EXPECT_EQ(CountCells(table), (1 + 255) + 1 + (3 + 2 + 251) + 1 + (255 + 1));
     EXPECT_EQ(CellAt(table, 0, 1)->GetSpan(), Korv::CSize(256, 7999));
 }
 

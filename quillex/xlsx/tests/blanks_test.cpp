@@ -109,9 +109,15 @@ TEST(XlsxBlankCellsTest, BlankCellsAroundTheTableComeBackInPlace)
     EXPECT_EQ(CountCells(table), 4);
     EXPECT_EQ(TextOf(SheetCell(table, "B3")), "1");
     EXPECT_EQ(TextOf(SheetCell(table, "C4")), "2");
-    // The blank C3 and B4 have no cell of their own: they are kept with the blanks beside the
-    // table and written back as they were.
-    EXPECT_EQ(SheetCell(table, "C3")->GetAttribute(OXml::cellPropertiesName), nullptr);
+    // The blank C3 and B4 inside the table are cells with their style; the blanks beside the
+    // table are kept and written back as they were.
+    for (const char* blank : {"C3", "B4"})
+    {
+        Text::ITableCell* cell = SheetCell(table, blank);
+        ASSERT_TRUE(cell) << blank;
+        EXPECT_NE(cell->GetAttribute(OXml::cellPropertiesName), nullptr) << blank;
+        EXPECT_EQ(cell->GetSpan(), Korv::CSize(1, 1)) << blank;
+    }
     auto* blanks = dynamic_cast<OXml::CBlankCells*>(table->GetAttribute(OXml::blankCellsName));
     ASSERT_TRUE(blanks);
     // Rows 1 and 2 are one run of two; rows 3 and 4 carry their blank cells; then rows 5 and 9.
@@ -164,13 +170,13 @@ TEST(XlsxBlankCellsTest, ValuesFarApartCostTheirCellsAndComeBackAsTheyWere)
         // What the export keeps of after.
         std::string kept;
         std::vector<std::string> values;
-        // A value's cell, and one for each run of other places in a row and each run of rows
-        // without values.
+        // A cell a place, but one for each run of more than 1,024 places holding nothing (of a
+        // row, or of rows without cells of their own).
         int cells;
     } cases[] = {
         {"A1 and IV65536",
          "<row r=\"1\"><c r=\"A1\" t=\"n\"><v>1</v></c></row><row r=\"65536\"><c r=\"IV65536\" t=\"n\"><v>2</v></c></row>",
-         "", "", {"1", "2"}, 2 + 1 + 2},
+         "", "", {"1", "2"}, (1 + 255) + 1 + (255 + 1)},
         {"A1 and XFD1048576",
          "<row r=\"1\"><c r=\"A1\" t=\"n\"><v>1</v></c></row>"
          "<row r=\"1048576\"><c r=\"XFD1048576\" t=\"n\"><v>2</v></c></row>",
@@ -182,14 +188,14 @@ TEST(XlsxBlankCellsTest, ValuesFarApartCostTheirCellsAndComeBackAsTheyWere)
          "<row r=\"3\" ht=\"20\"/>"
          "<row r=\"4\"><c r=\"B4\" s=\"1\"/><c r=\"D4\" t=\"n\"><v>4</v></c><c r=\"E4\" s=\"1\"/></row>",
          "<hyperlinks><hyperlink ref=\"C2\" location=\"S!A1\"/></hyperlinks>",
-         "<hyperlinks><hyperlink ref=\"C2\" location=\"S!A1\"/></hyperlinks>", {"1", "2", "4"}, 2 + 4 + 1 + 2},
+         "<hyperlinks><hyperlink ref=\"C2\" location=\"S!A1\"/></hyperlinks>", {"1", "2", "4"}, 4 * 4},
         // A styled blank covered by B2:C3; C3:D4 overlaps it and is dropped. Row 3 has A3 and D3
-        // beside the merged cell, row 4 is one cell.
+        // beside the merged cell.
         {"merged",
          "<row r=\"1\"><c r=\"A1\" t=\"n\"><v>1</v></c></row><row r=\"2\"><c r=\"C2\" s=\"1\"/></row>"
          "<row r=\"5\"><c r=\"D5\" t=\"n\"><v>5</v></c></row>",
          "<mergeCells count=\"2\"><mergeCell ref=\"B2:C3\"/><mergeCell ref=\"C3:D4\"/></mergeCells>",
-         "<mergeCells count=\"1\"><mergeCell ref=\"B2:C3\"/></mergeCells>", {"1", "5"}, 2 + 3 + 2 + 1 + 2},
+         "<mergeCells count=\"1\"><mergeCell ref=\"B2:C3\"/></mergeCells>", {"1", "5"}, 4 + 3 + 2 + 4 + 4},
     };
     for (const auto& c : cases)
     {

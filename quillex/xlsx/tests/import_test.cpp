@@ -156,7 +156,7 @@ TEST(XlsxImportTest, SharedStringUsedByManyCells)
     auto document = ImportXlsx(WritePackage(folder, Workbook({{"S", sheet}}, sst2, styles)));
     const auto tables = Tables(*document);
     ASSERT_EQ(tables.size(), 1u);
-    EXPECT_EQ(Grid(tables[0]), "0,0=bold plain 1,0=x 2,0=bold plain 0,1=bold plain 1,1[2x1]= ");
+    EXPECT_EQ(Grid(tables[0]), "0,0=bold plain 1,0=x 2,0=bold plain 0,1=bold plain 1,1= 2,1= ");
     std::vector<Korv::IObject*> kept;
     for (const Korv::CPoint& place : {Korv::CPoint(0, 0), Korv::CPoint(2, 0), Korv::CPoint(0, 1)})
     {
@@ -199,9 +199,9 @@ TEST(XlsxImportTest, MergedCellsHyperlinksAndComments)
     const auto tables = Tables(*document);
     ASSERT_EQ(tables.size(), 1u);
     Text::ITable* table = tables[0];
-    // Places without a c element have no cell of their own: one cell a run of them in a row, one
-    // for the whole row 4. The range outside the used one is dropped.
-    EXPECT_EQ(Grid(table), "0,0=1 1,0[2x1]= 0,1= 1,1[2x2]=32 0,2= 0,3[3x1]= 0,4=5 1,4[2x1]= ");
+    // Every place of the used range is a cell of its own, also where the sheet has no c element
+    // (row 4 has none at all). The range outside the used one is dropped.
+    EXPECT_EQ(Grid(table), "0,0=1 1,0= 2,0= 0,1= 1,1[2x2]=32 0,2= 0,3= 1,3= 2,3= 0,4=5 1,4= 2,4= ");
     OXml::CCellProperties* merged = PropertiesOf(CellAt(table, 1, 1));
     ASSERT_TRUE(merged);
     EXPECT_TRUE(merged->GetCoveredCell({1, 0}));
@@ -212,7 +212,7 @@ TEST(XlsxImportTest, MergedCellsHyperlinksAndComments)
     EXPECT_TRUE(format.Mask & Text::BorderMaskBit(Text::borderRight));
 
     // A1 gets the link, and B2 too (merged into B2:C3: its top-left cell gets it), one properties
-    // object; B1 and A2 have no c element and no cell of their own.
+    // object; B1 and A2 have no c element: their empty cells get none.
     // A commented cell's text starts after the comment's reference.
     auto link = [&](int x, int y) {
         Korv::CPtr<Text::ITextRange> range = CellAt(table, x, y)->GetRange();

@@ -28,7 +28,7 @@ struct CWriterCase
     // What begins a written row, or null where the file is binary.
     const char* row;
     // The rows written for the tall sheets: the first row, the blank rows between as one, the last
-    // row; OpenDocument writes the blank cell's first row, then the rows it covers as one repeated.
+    // row; OpenDocument writes the blank rows as one row repeated, without covered cells.
     size_t tallRows;
     // Whether the writer takes more than 63 columns.
     bool wide;
@@ -41,7 +41,7 @@ const CWriterCase writers[] = {
     {"RTF", &Quillex::CreateRtfFilter, u"out.rtf", nullptr, "\\\\row ", 3, true, nullptr},
     {"DOCX", &Quillex::CreateDocxFilter, u"out.docx", "word/document.xml", "<w:tr[ >]", 3, false, nullptr},
     {".doc", &Quillex::CreateDocFilter, u"out.doc", nullptr, nullptr, 0, true, nullptr},
-    {"ODT", &Quillex::CreateOdtFilter, u"out.odt", "content.xml", "<table:table-row[ >]", 4, true, "<text:p>%</text:p>"},
+    {"ODT", &Quillex::CreateOdtFilter, u"out.odt", "content.xml", "<table:table-row[ >]", 3, true, "<text:p>%</text:p>"},
     {"HTML", &Quillex::CreateHtmlFilter, u"out.html", nullptr, "<TR>", 3, true, nullptr},
     {"HTML on libxml", &Quillex::CreateHtmlOnLibxmlFilter, u"out.htm", nullptr, "<TR>", 3, true, nullptr},
 };
