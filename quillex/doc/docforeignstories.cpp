@@ -18,6 +18,9 @@
 #include <korv/archive.h>
 #include <korv/exception.h>
 
+#include <string>
+#include <unordered_map>
+
 namespace Doc
 {
 namespace
@@ -25,12 +28,17 @@ namespace
 // A comment of no .doc source, over the range of that tag (-1: none); its author goes into the
 // header's author table.
 Korv::CPtr<CCommentAnchor> NewComment(int index, const Quillex::CCommentProperties& properties, CFileHeader& header,
-                                      std::int32_t tag)
+                                      std::int32_t tag, std::unordered_map<std::u16string, int>& authors)
 {
     std::uint8_t atrd[CCommentAnchor::atrdSize] = {};
     SetCommentInitials(atrd, properties.initials);
     // A comment without an author names an empty one, as the table must name someone.
-    const int author = FindOrAddCommentAuthor(header.GetTables().commentAuthors, properties.author);
+    // Looked up here first: the table is read whole on each search, and a source may have many authors.
+    const auto known = authors.find(properties.author.Std());
+    const int author = known != authors.end()
+                           ? known->second
+                           : authors[properties.author.Std()] =
+                                 FindOrAddCommentAuthor(header.GetTables().commentAuthors, properties.author);
     SetWord(&atrd[20], static_cast<std::uint16_t>(author < 0 ? 0 : author));
     SetLong(&atrd[26], static_cast<std::uint32_t>(tag));
     std::uint8_t extra[CCommentAnchor::atrdExtraSize] = {};
@@ -75,7 +83,7 @@ bool CForeignStories::WriteReference(CFileHeader& header, Korv::CArchive& ar, Te
             !m_writtenComments.insert({story.mark.family, story.mark.index}).second)
             return true;
         Korv::CPtr<CCommentAnchor> anchor =
-            NewComment(story.mark.index, m_finder.GetCommentProperties(story.body), header, -1);
+            NewComment(story.mark.index, m_finder.GetCommentProperties(story.body), header, -1, m_authors);
         m_bodies[anchor.Get()] = story.body;
         header.AddCommentReference(ar.GetPosition(), anchor.Get());
         WriteSpecialCharacter(header, ar, 0x0005);
@@ -100,7 +108,7 @@ void CForeignStories::WriteRangedComment(CFileHeader& header, Korv::CArchive& ar
     if (!body || body->GetAttribute(Quillex::auxPartStorageClassName) ||
         !m_writtenComments.insert({mark.family, mark.index}).second)
         return;
-    Korv::CPtr<CCommentAnchor> anchor = NewComment(mark.index, m_finder.GetCommentProperties(body), header, m_nextTag++);
+    Korv::CPtr<CCommentAnchor> anchor = NewComment(mark.index, m_finder.GetCommentProperties(body), header, m_nextTag++, m_authors);
     m_bodies[anchor.Get()] = body;
     header.AddCommentReference(ar.GetPosition(), anchor.Get(), rangeFc);
     header.SetCommentRangeEnd(ar.GetPosition(), anchor.Get());

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <set>
+#include <string>
 #include <unordered_map>
 #include <utility>
 
@@ -58,6 +59,8 @@ private:
     std::unordered_map<const Korv::IObject*, Text::IAuxBody*> m_bodies;
     // The comments written, by the mark's family and index.
     std::set<std::pair<int, int>> m_writtenComments;
+    // The author table's indices by name, as given.
+    std::unordered_map<std::u16string, int> m_authors;
     // The range tags given, from 0.
     std::int32_t m_nextTag = 0;
 };
