@@ -240,8 +240,10 @@ void CAnnotationEndImporter::ImportElement(const CXMLElement& element)
             context.PendingAnnotations.erase(found);
             Korv::CPtr<Text::ITextPosition> start = document->CreatePosition(pending.Paragraph.Get(), pending.Offset);
             Korv::CPtr<Text::ITextPosition> end = GetParagraphEndPosition(context.CurrentParagraph.Get());
-            // An end before its start, or right after its annotation, leaves a comment at one point.
-            if (start && end && start->Compare(end.Get()) < 0)
+            // An end before its start, in another story or right after its annotation leaves a
+            // comment at one point.
+            if (start && end && pending.Paragraph->GetRoot() == context.CurrentParagraph->GetRoot() &&
+                start->Compare(end.Get()) < 0)
             {
                 document->AddObjectAttribute(
                     Quillex::rangedAttributeName,
