@@ -237,11 +237,13 @@ void CExporter::WriteTextboxes(int kind, Korv::CArchive& main, IProgressCallback
 
 void CExporter::WriteStories(Korv::CArchive& main, Korv::CArchive& data, IProgressCallback* progress)
 {
-    m_factory = std::make_unique<CRangedExporterFactory>(m_header, data);
-    m_state = std::make_unique<Quillex::CRangedExportState>(m_factory.get());
-    m_context.state = m_state.get();
     m_foreign = std::make_unique<CForeignStories>(m_document.Get());
     m_context.foreign = m_foreign.get();
+    auto factory = std::make_unique<CRangedExporterFactory>(m_header, data);
+    factory->SetForeignStories(m_foreign.get());
+    m_factory = std::move(factory);
+    m_state = std::make_unique<Quillex::CRangedExportState>(m_factory.get());
+    m_context.state = m_state.get();
 
     m_root = std::make_unique<Quillex::CDomItem>(m_document->GetBody());
     Quillex::CExportTreeBuilder builder(*this);

@@ -474,7 +474,14 @@ void CFileHeader::AddCommentReference(std::int64_t fc, CCommentAnchor* anchor)
 {
     KORV_ASSERT(anchor);
     m_comments.emplace_back(anchor);
-    m_commentRanges.push_back({GetFileCp(fc), -1});
+    m_commentRanges.push_back({GetFileCp(fc), -1, GetFileCp(fc)});
+}
+
+void CFileHeader::AddCommentReference(std::int64_t fc, CCommentAnchor* anchor, std::int64_t rangeFc)
+{
+    KORV_ASSERT(anchor);
+    m_comments.emplace_back(anchor);
+    m_commentRanges.push_back({GetFileCp(rangeFc), -1, GetFileCp(fc)});
 }
 
 void CFileHeader::SetCommentRangeEnd(std::int64_t fc, const CCommentAnchor* anchor)
@@ -594,7 +601,7 @@ void CFileHeader::WriteComments(Korv::CArchive& table)
     CByteList extra;
     for (size_t i = 0; i < m_comments.size(); ++i)
     {
-        references.AddCp(m_commentRanges[i].start);
+        references.AddCp(m_commentRanges[i].reference);
         references.AddEntry(m_comments[i]->atrd.data());
         for (std::uint8_t b : m_comments[i]->atrdExtra)
             extra.Add(b);

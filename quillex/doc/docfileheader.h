@@ -90,6 +90,8 @@ public:
     void AddEndnoteReference(std::int64_t fc, Quillex::CFootnoteAnchor* anchor);
     void AddShapeAnchor(std::int64_t fc, const CShapeAnchor* anchor);
     void AddCommentReference(std::int64_t fc, CCommentAnchor* anchor);
+    // A reference after the range it comments on, which starts at rangeFc.
+    void AddCommentReference(std::int64_t fc, CCommentAnchor* anchor, std::int64_t rangeFc);
     // A comment whose reference was never recorded is ignored.
     void SetCommentRangeEnd(std::int64_t fc, const CCommentAnchor* anchor);
     void AddBookmarkStart(std::int64_t fc, const Korv::CUnicodeString& name);
@@ -125,6 +127,8 @@ private:
     {
         std::int32_t start = 0;
         std::int32_t end = -1;
+        // The reference character's CP.
+        std::int32_t reference = 0;
     };
 
     void SetVersion(int version);

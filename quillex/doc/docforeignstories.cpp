@@ -18,16 +18,31 @@
 #include <korv/archive.h>
 #include <korv/exception.h>
 
+#include <string>
+#include <unordered_map>
+
 namespace Doc
 {
 namespace
 {
-// A comment of no .doc source: no author, no range.
-Korv::CPtr<CCommentAnchor> NewComment(int index)
+// A comment of no .doc source, over the range of that tag (-1: none); its author goes into the
+// header's author table.
+Korv::CPtr<CCommentAnchor> NewComment(int index, const Quillex::CCommentProperties& properties, CFileHeader& header,
+                                      std::int32_t tag, std::unordered_map<std::u16string, int>& authors)
 {
     std::uint8_t atrd[CCommentAnchor::atrdSize] = {};
-    SetLong(&atrd[26], 0xFFFFFFFF);
-    const std::uint8_t extra[CCommentAnchor::atrdExtraSize] = {};
+    SetCommentInitials(atrd, properties.initials);
+    // A comment without an author names an empty one, as the table must name someone.
+    // Looked up here first: the table is read whole on each search, and a source may have many authors.
+    const auto known = authors.find(properties.author.Std());
+    const int author = known != authors.end()
+                           ? known->second
+                           : authors[properties.author.Std()] =
+                                 FindOrAddCommentAuthor(header.GetTables().commentAuthors, properties.author);
+    SetWord(&atrd[20], static_cast<std::uint16_t>(author < 0 ? 0 : author));
+    SetLong(&atrd[26], static_cast<std::uint32_t>(tag));
+    std::uint8_t extra[CCommentAnchor::atrdExtraSize] = {};
+    SetLong(extra, static_cast<std::uint32_t>(Quillex::ParseWordDateTime(properties.date)));
     return Korv::CPtr<CCommentAnchor>(new CCommentAnchor(index, atrd, extra));
 }
 } // namespace
@@ -60,7 +75,15 @@ bool CForeignStories::WriteReference(CFileHeader& header, Korv::CArchive& ar, Te
         return false;
     if (story.mark.kind == Quillex::wordStoryComment)
     {
-        Korv::CPtr<CCommentAnchor> anchor = NewComment(story.mark.index);
+        // A .doc holds comment references in its main text alone: one in a note is left out.
+        if (header.GetCurrentStory() != storyMain)
+            return false;
+        // Written where its range ends.
+        if (m_finder.FindCommentRange(story.mark) ||
+            !m_writtenComments.insert({story.mark.family, story.mark.index}).second)
+            return true;
+        Korv::CPtr<CCommentAnchor> anchor =
+            NewComment(story.mark.index, m_finder.GetCommentProperties(story.body), header, -1, m_authors);
         m_bodies[anchor.Get()] = story.body;
         header.AddCommentReference(ar.GetPosition(), anchor.Get());
         WriteSpecialCharacter(header, ar, 0x0005);
@@ -74,6 +97,22 @@ bool CForeignStories::WriteReference(CFileHeader& header, Korv::CArchive& ar, Te
         header.AddEndnoteReference(ar.GetPosition(), anchor.Get());
     WriteSpecialCharacter(header, ar, 0x0002);
     return true;
+}
+
+void CForeignStories::WriteRangedComment(CFileHeader& header, Korv::CArchive& ar, const Quillex::CWordStoryMark& mark,
+                                         std::int64_t rangeFc)
+{
+    Text::IAuxBody* body = header.GetCurrentStory() == storyMain ? m_finder.FindCommentBody(mark) : nullptr;
+    // The .doc importer's own comments carry their part mark under the note name: written by
+    // their own anchors.
+    if (!body || body->GetAttribute(Quillex::auxPartStorageClassName) ||
+        !m_writtenComments.insert({mark.family, mark.index}).second)
+        return;
+    Korv::CPtr<CCommentAnchor> anchor = NewComment(mark.index, m_finder.GetCommentProperties(body), header, m_nextTag++, m_authors);
+    m_bodies[anchor.Get()] = body;
+    header.AddCommentReference(ar.GetPosition(), anchor.Get(), rangeFc);
+    header.SetCommentRangeEnd(ar.GetPosition(), anchor.Get());
+    WriteSpecialCharacter(header, ar, 0x0005);
 }
 
 Text::IAuxBody* CForeignStories::FindBody(const Korv::IObject* anchor) const

@@ -7,7 +7,11 @@
 
 #include <korv/object.h>
 
+#include <cstdint>
+#include <set>
+#include <string>
 #include <unordered_map>
+#include <utility>
 
 namespace Korv
 {
@@ -40,6 +44,12 @@ public:
     // At a run's start: the reference of a note or comment of another importer is written there
     // and recorded with the header writer; false when the run starts none.
     bool WriteReference(CFileHeader& header, Korv::CArchive& ar, Text::ITextPosition* start);
+    // Where the range of another importer's comment, begun at rangeFc, ends: the comment's
+    // reference is written there, as a .doc has it, and recorded. Nothing for a mark that names no
+    // comment of another importer or one written already. A comment with a range is written
+    // here alone: its reference character writes nothing.
+    void WriteRangedComment(CFileHeader& header, Korv::CArchive& ar, const Quillex::CWordStoryMark& mark,
+                            std::int64_t rangeFc);
     // The body of a reference recorded here, null for any other anchor.
     Text::IAuxBody* FindBody(const Korv::IObject* anchor) const;
 
@@ -47,5 +57,11 @@ private:
     Quillex::CWordStoryFinder m_finder;
     // The anchors are held by the header writer as long as the export runs.
     std::unordered_map<const Korv::IObject*, Text::IAuxBody*> m_bodies;
+    // The comments written, by the mark's family and index.
+    std::set<std::pair<int, int>> m_writtenComments;
+    // The author table's indices by name, as given.
+    std::unordered_map<std::u16string, int> m_authors;
+    // The range tags given, from 0.
+    std::int32_t m_nextTag = 0;
 };
 } // namespace Doc

@@ -11,6 +11,7 @@
 #include "general/storagefunctions.h"
 #include "general/texttoolsformats.h"
 #include "word/footnoteanchor.h"
+#include "word/wordforeignstories.h"
 #include "word/wordstorages.h"
 
 #include <glyphery/letterssets.h>
@@ -718,6 +719,23 @@ void CImporter::ImportNoteAnchors()
         }
 }
 
+namespace
+{
+// Who wrote the comment and when, as the writers of other formats read them.
+void MarkCommentProperties(Text::IAuxBody* body, const std::uint8_t* atrd, const std::uint8_t* extra,
+                           const CStringArray& authors)
+{
+    const auto author = static_cast<std::int16_t>(GetWord(atrd + 20));
+    const std::pair<const char16_t*, Korv::CUnicodeString> properties[] = {
+        {Quillex::commentAuthorAttributeName, author >= 0 && author < authors.GetSize() ? authors[author] : Korv::CUnicodeString()},
+        {Quillex::commentInitialsAttributeName, GetCommentInitials(atrd)},
+        {Quillex::commentDateAttributeName, Quillex::FormatWordDateTime(GetLong(extra))}};
+    for (const auto& [name, value] : properties)
+        if (!value.IsEmpty())
+            body->SetAttribute(name, Korv::MakeObject<Quillex::CStringStorage>(value, true).Get());
+}
+} // namespace
+
 void CImporter::ImportComments()
 {
     const CPlc& references = m_parser.GetCommentReferences();
@@ -725,10 +743,14 @@ void CImporter::ImportComments()
     std::vector<Korv::CPtr<CCommentAnchor>> anchors;
     std::vector<int> depths;
     static const CAtrdExtra noExtra{};
+    const CStringArray authors = ReadCommentAuthors(m_parser.GetTableStreamData().commentAuthors);
+    const Quillex::CAuxPartIndex bodies(m_document->GetBody(), Quillex::auxPartStorageClassName);
     for (int i = 0; i < references.GetCount(); ++i)
     {
         const std::uint8_t* atrd = references.GetEntry(i);
         const std::uint8_t* extra = i < static_cast<int>(extras.size()) ? extras[static_cast<size_t>(i)].data() : noExtra.data();
+        if (Text::IAuxBody* body = bodies.Find(i, Quillex::wordPartComment))
+            MarkCommentProperties(body, atrd, extra, authors);
         Korv::CPtr<CCommentAnchor> anchor(new CCommentAnchor(i, atrd, extra));
         anchors.push_back(anchor);
         depths.push_back(0);

@@ -1,5 +1,7 @@
 #include "doc/docrangedexporters.h"
 
+#include "doc/docforeignstories.h"
+
 #include "doc/docartcontent.h"
 #include "doc/docfileheader.h"
 #include "doc/docimporter.h"
@@ -248,11 +250,39 @@ class CCommentAnchorExporter : public Quillex::CRangedExporter
 {
 public:
     CCommentAnchorExporter(CFileHeader& header, CCommentAnchor* anchor) : CRangedExporter(anchor), m_header(header), m_anchor(anchor) {}
-    void WriteStart(Korv::CArchive& ar) override { Start(ar, m_anchor.Get(), 0); }
-    void WriteEnd(Korv::CArchive& ar) override { End(ar, m_anchor.Get(), 0); }
+    // A comment over a range has its references after the range, as readers look for them; a
+    // comment at one point covers its reference character alone.
+    void WriteStart(Korv::CArchive& ar) override
+    {
+        if (IsRanged())
+            m_rangeStart = ar.GetPosition();
+        else
+            Start(ar, m_anchor.Get(), 0);
+    }
+    void WriteEnd(Korv::CArchive& ar) override
+    {
+        if (!IsRanged())
+        {
+            End(ar, m_anchor.Get(), 0);
+            return;
+        }
+        const std::int64_t end = ar.GetPosition();
+        Referenced(ar, m_anchor.Get(), end, 0);
+    }
     bool MustNest() override { return false; }
 
 private:
+    bool IsRanged() const { return static_cast<std::int32_t>(GetLong(&m_anchor->atrd[26])) != -1; }
+    void Referenced(Korv::CArchive& ar, CCommentAnchor* anchor, std::int64_t end, int depth)
+    {
+        if (depth >= maxWrittenNesting)
+            ThrowFileCorrupt();
+        m_header.AddCommentReference(ar.GetPosition(), anchor, m_rangeStart);
+        m_header.SetCommentRangeEnd(end, anchor);
+        WriteSpecialCharacter(m_header, ar, 0x0005);
+        for (const auto& reply : anchor->GetReplies())
+            Referenced(ar, reply.Get(), end, depth + 1);
+    }
     // Replies nest at most as deep as fields: a loaded archive decides their depth.
     void Start(Korv::CArchive& ar, CCommentAnchor* anchor, int depth)
     {
@@ -274,6 +304,27 @@ private:
 
     CFileHeader& m_header;
     Korv::CPtr<CCommentAnchor> m_anchor;
+    std::int64_t m_rangeStart = 0;
+};
+
+// The range of another importer's comment: the comment and its reference where the range ends.
+class CForeignCommentRangeExporter : public Quillex::CRangedExporter
+{
+public:
+    CForeignCommentRangeExporter(CFileHeader& header, CForeignStories& foreign, Korv::IObject* object,
+                                 const Quillex::CWordStoryMark& mark)
+        : CRangedExporter(object), m_header(header), m_foreign(foreign), m_mark(mark)
+    {
+    }
+    void WriteStart(Korv::CArchive& ar) override { m_start = ar.GetPosition(); }
+    void WriteEnd(Korv::CArchive& ar) override { m_foreign.WriteRangedComment(m_header, ar, m_mark, m_start); }
+    bool MustNest() override { return false; }
+
+private:
+    CFileHeader& m_header;
+    CForeignStories& m_foreign;
+    Quillex::CWordStoryMark m_mark;
+    std::int64_t m_start = 0;
 };
 
 // Writes the picture data at the "Data" position and its character.
@@ -526,6 +577,13 @@ std::unique_ptr<Quillex::CRangedExporter> CRangedExporterFactory::CreateExporter
     }
     if (auto* comment = dynamic_cast<CCommentAnchor*>(object))
         return std::make_unique<CCommentAnchorExporter>(m_header, comment);
+    if (auto* range = dynamic_cast<Quillex::ICommentRange*>(object))
+    {
+        Quillex::CWordStoryMark mark;
+        if (!m_foreign || !range->GetCommentMark(mark))
+            return nullptr;
+        return std::make_unique<CForeignCommentRangeExporter>(m_header, *m_foreign, object, mark);
+    }
     if (auto* shape = dynamic_cast<CShapeAnchor*>(object))
         return std::make_unique<CShapeExporter>(m_header, m_data, shape, place);
     if (auto* inlineShape = dynamic_cast<CInlineShapeStorage*>(object))

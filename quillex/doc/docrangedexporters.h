@@ -25,6 +25,7 @@ class IImageFetcher;
 namespace Doc
 {
 class CFileHeader;
+class CForeignStories;
 
 // The field type of a field name (exact case), -2 for fields written without PLC entries, or
 // -1 for a name the table does not hold.
@@ -45,11 +46,15 @@ class CRangedExporterFactory : public Quillex::IRangedExporterFactory
 public:
     // Neither is owned; warnings of pictures left out go to the warning hook.
     CRangedExporterFactory(CFileHeader& header, Korv::CArchive& data) : m_header(header), m_data(data) {}
+    // Where the comments of other importers are written (their ranges too); none: their ranges
+    // are left out.
+    void SetForeignStories(CForeignStories* foreign) { m_foreign = foreign; }
     std::unique_ptr<Quillex::CRangedExporter> CreateExporter(Korv::IObject* object, Text::ITextPosition* place) override;
 
 private:
     CFileHeader& m_header;
     Korv::CArchive& m_data;
+    CForeignStories* m_foreign = nullptr;
 };
 
 // Writes one field whole (begin, code, separator, result, end) with its embedded fields, as a

@@ -189,6 +189,14 @@ CCommentAnchor::CCommentAnchor(int index, const std::uint8_t* atrd, const std::u
     std::copy(atrdExtra, atrdExtra + atrdExtraSize, this->atrdExtra.begin());
 }
 
+bool CCommentAnchor::GetCommentMark(Quillex::CWordStoryMark& mark) const
+{
+    if (static_cast<std::int32_t>(GetLong(&atrd[26])) == -1)
+        return false;
+    mark = {Quillex::wordMarksWord, Quillex::wordStoryComment, index};
+    return true;
+}
+
 Korv::CUnicodeString CCommentAnchor::GetName()
 {
     return Korv::CUnicodeString(u"Qlx.Doc.Comment.") + Korv::UnicodeStr(index);

@@ -12,6 +12,7 @@
 #include "general/imagefetcher.h"
 #include "general/rangedexport.h"
 #include "general/storage.h"
+#include "word/wordforeignstories.h"
 #include "word/wordstorages.h"
 
 #include <text/textattribute.h>
@@ -84,7 +85,7 @@ public:
 };
 
 // A comment over its range, with its source records and the anchors of its replies.
-class CCommentAnchor : public Quillex::CRangedObject
+class CCommentAnchor : public Quillex::CRangedObject, public Quillex::ICommentRange
 {
 public:
     static constexpr int atrdSize = 30;
@@ -102,6 +103,8 @@ public:
 
     // A reply already in this comment's tree (or the comment itself) is an internal error.
     void AddReply(CCommentAnchor* reply);
+    // A comment whose ATRD names a range (a bookmark tag other than -1) covers that range.
+    bool GetCommentMark(Quillex::CWordStoryMark& mark) const override;
     const Korv::CArray<Korv::CPtr<CCommentAnchor>>& GetReplies() const { return m_replies; }
 
     int index = 0;

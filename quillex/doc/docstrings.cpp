@@ -243,4 +243,65 @@ int FindFirstAbove(std::int32_t value, const Korv::CArray<std::int32_t>& array)
     }
     return low;
 }
+CStringArray ReadCommentAuthors(const CByteList& table)
+{
+    CStringArray names;
+    const int size = table.GetSize();
+    for (int at = 0; at + 2 <= size;)
+    {
+        const int count = GetWord(&table[at]);
+        at += 2;
+        if (size - at < count * 2)
+            break;
+        std::u16string name;
+        for (int i = 0; i < count; ++i, at += 2)
+            name += static_cast<char16_t>(GetWord(&table[at]));
+        names.Add(Korv::CUnicodeString(name));
+    }
+    return names;
+}
+
+int FindOrAddCommentAuthor(CByteList& table, const Korv::CUnicodeString& name)
+{
+    // An ATRD names its author by a signed 16-bit index; a name is at most 255 characters.
+    constexpr int maxAuthors = 0x7FFF, maxLength = 255;
+    const CStringArray names = ReadCommentAuthors(table);
+    for (int i = 0; i < names.GetSize(); ++i)
+        if (names[i] == name)
+            return i;
+    if (names.GetSize() >= maxAuthors || name.Length() > maxLength)
+        return -1;
+    std::uint8_t word[2];
+    SetWord(word, static_cast<std::uint16_t>(name.Length()));
+    table.Add(word[0]);
+    table.Add(word[1]);
+    for (char16_t unit : name.Std())
+    {
+        SetWord(word, unit);
+        table.Add(word[0]);
+        table.Add(word[1]);
+    }
+    return names.GetSize();
+}
+
+Korv::CUnicodeString GetCommentInitials(const std::uint8_t* atrd)
+{
+    const int count = std::min<int>(GetWord(atrd), 9);
+    std::u16string initials;
+    for (int i = 0; i < count; ++i)
+        initials += static_cast<char16_t>(GetWord(atrd + 2 + 2 * i));
+    return Korv::CUnicodeString(initials);
+}
+
+void SetCommentInitials(std::uint8_t* atrd, const Korv::CUnicodeString& initials)
+{
+    const std::u16string& units = initials.Std();
+    size_t count = std::min<size_t>(units.size(), 9);
+    // A pair cut in two would be no character.
+    if (count < units.size() && count > 0 && units[count - 1] >= 0xD800 && units[count - 1] < 0xDC00)
+        --count;
+    SetWord(atrd, static_cast<std::uint16_t>(count));
+    for (size_t i = 0; i < 9; ++i)
+        SetWord(atrd + 2 + 2 * i, i < count ? units[i] : 0);
+}
 } // namespace Doc

@@ -62,6 +62,17 @@ void ReadSttbWithExtra(CStringArray& strings, Korv::CArray<CByteList>& extras, i
 // An extended table without extra data; answers its length.
 int WriteSttb(const CStringArray& strings, Korv::CArchive& ar);
 
+// The names of a comment author table (GrpXstAtnOwners: a 16-bit count and that many 16-bit
+// characters each); a name cut off by the table's end ends the list.
+CStringArray ReadCommentAuthors(const CByteList& table);
+// The index of the name in the table, appended when it is not there yet; -1 when the table
+// holds as many names as an index can name or the name is longer than a name may be.
+int FindOrAddCommentAuthor(CByteList& table, const Korv::CUnicodeString& name);
+// The initials of an ATRD (a 16-bit count of at most 9, then the characters, in 20 bytes).
+Korv::CUnicodeString GetCommentInitials(const std::uint8_t* atrd);
+// At most 9 characters are kept.
+void SetCommentInitials(std::uint8_t* atrd, const Korv::CUnicodeString& initials);
+
 // When (position - base) is odd: a loading archive skips a byte, a storing one writes a 0.
 void AlignToEven(std::int64_t base, Korv::CArchive& ar);
 

@@ -23,7 +23,7 @@ CDocxCommentReader::CDocxCommentReader() = default;
 CDocxCommentReader::~CDocxCommentReader() = default;
 
 void CDocxCommentReader::Read(Text::ITextDocument* document, Text::IAuxBody* body,
-                              Korv::CUnicodeString& author, Korv::CUnicodeString& date)
+                              Quillex::CCommentProperties& properties)
 {
     if (!document || !body)
         KORV_INTERNAL_ERROR();
@@ -41,8 +41,9 @@ void CDocxCommentReader::Read(Text::ITextDocument* document, Text::IAuxBody* bod
     CDocxNotesPart* comments = m_package ? m_package->GetCommentsPart() : nullptr;
     if (const CXMLElement item = comments ? comments->GetItem(id) : CXMLElement(); !item.IsEmpty())
     {
-        item.FindAttribute(u"w:author", author);
-        item.FindAttribute(u"w:date", date);
+        item.FindAttribute(u"w:author", properties.author);
+        item.FindAttribute(u"w:initials", properties.initials);
+        item.FindAttribute(u"w:date", properties.date);
     }
 }
 

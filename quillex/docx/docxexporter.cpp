@@ -14,7 +14,7 @@
 #include "oxml/packagefiles.h"
 #include "oxml/packagepartwriter.h"
 #include "oxml/relationships.h"
-#include "word/commentproperties.h"
+#include "word/wordforeignstories.h"
 #include "word/headerfiller.h"
 #include "word/wordstorages.h"
 
@@ -313,6 +313,7 @@ void CDocxExporter::CollectForeignStories()
     for (int i = 0; i < m_document->GetAuxBodyCount(); ++i)
         if (Text::IAuxBody* aux = m_document->GetAuxBody(i); aux && aux->GetAttribute(Quillex::commentPartAttributeName))
             candidates.push_back(aux);
+    Quillex::CWordStoryFinder comments(m_document.Get());
     for (Text::IAuxBody* aux : candidates)
     {
         int storyKind = 0;
@@ -335,11 +336,13 @@ void CDocxExporter::CollectForeignStories()
         CXMLElement item = notes.AddItem(id);
         if (storyKind == storyComments)
         {
-            const Korv::CUnicodeString author = Quillex::GetCommentPropertyText(aux, u"atnauthor");
-            item.SetAttribute(u"w:author", author);
-            const Korv::CUnicodeString initials = Quillex::GetCommentPropertyText(aux, u"atnid");
-            if (!initials.IsEmpty())
-                item.SetAttribute(u"w:initials", initials);
+            const Quillex::CCommentProperties properties = comments.GetCommentProperties(aux);
+            // w:author is required, so an unknown author is an empty one.
+            item.SetAttribute(u"w:author", properties.author);
+            if (!properties.initials.IsEmpty())
+                item.SetAttribute(u"w:initials", properties.initials);
+            if (!properties.date.IsEmpty())
+                item.SetAttribute(u"w:date", properties.date);
         }
         foreign.noteIds[{partKind, part->GetIndex()}] = id;
         m_foreignNotes.push_back({aux, storyKind, item});

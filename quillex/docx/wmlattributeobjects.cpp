@@ -66,6 +66,14 @@ CCrossLevelRangeAttribute::CCrossLevelRangeAttribute(int order_, const CUnicodeS
 {
 }
 
+bool CCrossLevelRangeAttribute::GetCommentMark(Quillex::CWordStoryMark& mark) const
+{
+    if (endElementName != u"w:commentRangeEnd")
+        return false;
+    mark = {Quillex::wordMarksDocx, Quillex::wordStoryComment, id};
+    return true;
+}
+
 CUnicodeString CCrossLevelRangeAttribute::GetName()
 {
     CUnicodeString name = endElementName;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "general/storage.h"
+#include "word/wordforeignstories.h"
 #include "word/wordstorages.h"
 
 #include <xmltools/xmlattributes.h>
@@ -46,7 +47,7 @@ public:
 
 // A range opened by a start element and closed by an end element, perhaps at another level. Named
 // after its end element and id, so that start and end are one object in the document.
-class CCrossLevelRangeAttribute : public Quillex::CRangedObject
+class CCrossLevelRangeAttribute : public Quillex::CRangedObject, public Quillex::ICommentRange
 {
 public:
     CCrossLevelRangeAttribute() = default;
@@ -60,6 +61,8 @@ public:
     Korv::CUnicodeString GetName() override;
     int GetSortKey() override { return order; }
     void Serialize(Korv::CArchive& ar) override;
+    // A comment range (w:commentRangeStart) covers the comment of its w:id.
+    bool GetCommentMark(Quillex::CWordStoryMark& mark) const override;
 
     int order = 0;
     Korv::CUnicodeString startXml;

@@ -55,6 +55,17 @@ std::unique_ptr<Quillex::CRangedExporter> CRangeExporterFactory::CreateExporter(
     if (auto* range = dynamic_cast<CCrossLevelRangeAttribute*>(object))
         return std::make_unique<CCrossLevelRangeExporter>(
             range, range->endElementName == u"w:bookmarkEnd" ? ++m_counters.bookmarkIds : -1, m_writer);
+    if (auto* range = dynamic_cast<Quillex::ICommentRange*>(object))
+    {
+        // Of another importer: its comment has the w:id the comments part gave it.
+        Quillex::CWordStoryMark mark;
+        if (!range->GetCommentMark(mark) || mark.family != Quillex::wordMarksWord)
+            return nullptr;
+        const auto found = m_counters.foreign.noteIds.find({Quillex::wordPartComment, mark.index});
+        if (found == m_counters.foreign.noteIds.end())
+            return nullptr;
+        return std::make_unique<CCommentRangeExporter>(object, found->second, m_writer);
+    }
     if (auto* kept = dynamic_cast<CObjectAttribute*>(object))
         return std::make_unique<CObjectExporter>(kept, place, m_writer, m_package, m_relationships, m_counters);
     if (auto* field = dynamic_cast<Quillex::CFieldStorage*>(object))

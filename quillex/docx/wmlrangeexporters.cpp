@@ -232,6 +232,22 @@ void CBookmarkExporter::WriteEnd(Korv::CArchive&)
     m_writer.EndElement(u"w:bookmarkEnd");
 }
 
+void CCommentRangeExporter::WriteStart(Korv::CArchive&)
+{
+    CXMLAttributes attributes(m_writer.GetNamespacesMap());
+    attributes.SetAttribute(u"w:id", Korv::UnicodeStr(m_id));
+    m_writer.StartElement(u"w:commentRangeStart", attributes);
+    m_writer.EndElement(u"w:commentRangeStart");
+}
+
+void CCommentRangeExporter::WriteEnd(Korv::CArchive&)
+{
+    CXMLAttributes attributes(m_writer.GetNamespacesMap());
+    attributes.SetAttribute(u"w:id", Korv::UnicodeStr(m_id));
+    m_writer.StartElement(u"w:commentRangeEnd", attributes);
+    m_writer.EndElement(u"w:commentRangeEnd");
+}
+
 CStructureRangeExporter::CStructureRangeExporter(Korv::IObject* object, CStructureRangeAttribute* element,
                                                  CXMLWriter& writer)
     : CRangedExporter(object), m_object(object), m_element(element), m_writer(writer)

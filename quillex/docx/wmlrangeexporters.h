@@ -66,6 +66,24 @@ private:
     CXMLWriter& m_writer;
 };
 
+// The range of another importer's comment: w:commentRangeStart and w:commentRangeEnd of the w:id
+// the comment was given in the comments part.
+class CCommentRangeExporter : public Quillex::CRangedExporter
+{
+public:
+    CCommentRangeExporter(Korv::IObject* object, int id, CXMLWriter& writer)
+        : CRangedExporter(object), m_id(id), m_writer(writer)
+    {
+    }
+    void WriteStart(Korv::CArchive& ar) override;
+    void WriteEnd(Korv::CArchive& ar) override;
+    bool MustNest() override { return false; }
+
+private:
+    int m_id;
+    CXMLWriter& m_writer;
+};
+
 class CStructureRangeExporter : public Quillex::CRangedExporter
 {
 public:

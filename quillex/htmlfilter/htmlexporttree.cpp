@@ -95,6 +95,8 @@ void CHtmlDomTree::CloseAllRanges(Korv::CArchive& ar)
 std::unique_ptr<Quillex::CRangedExporter> CHtmlDomTree::CreateExporter(Korv::IObject* object,
                                                                        Text::ITextPosition* place)
 {
+    if (auto range = CreateCommentRangeExporter(object, m_stories.get()))
+        return range;
     return CreateHtmlRangedExporter(object, place, this, m_pictures);
 }
 

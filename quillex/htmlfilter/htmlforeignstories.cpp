@@ -18,6 +18,8 @@
 #include <korv/time.h>
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 #include <tuple>
 
 namespace Html
@@ -144,13 +146,59 @@ CForeignStories::CForeignStories(Text::ITextDocument* document)
     std::stable_sort(found.begin(), found.end(),
                      [](const CFound& a, const CFound& b) { return std::tie(a.kind, a.index) < std::tie(b.kind, b.index); });
     int numbers[3] = {0, 0, 0};
+    std::unique_ptr<Quillex::CWordStoryFinder> comments;
     for (const CFound& f : found)
     {
         // One body for each mark: the first.
         if (!m_byMark.emplace(f.key, m_stories.size()).second)
             continue;
-        m_stories.push_back({f.kind, f.body, ++numbers[f.kind], false});
+        m_stories.push_back({f.kind, f.body, ++numbers[f.kind], false, {}});
+        if (f.kind != foreignComment)
+            continue;
+        if (!comments)
+            comments = std::make_unique<Quillex::CWordStoryFinder>(document);
+        m_stories.back().properties = comments->GetCommentProperties(f.body);
     }
+}
+
+const CForeignStory* CForeignStories::FindStory(const Quillex::CWordStoryMark& mark) const
+{
+    const auto at = m_byMark.find(MarkKey(mark));
+    return at == m_byMark.end() ? nullptr : &m_stories[at->second];
+}
+
+namespace
+{
+class CCommentRangeExporter : public Quillex::CRangedExporter
+{
+public:
+    CCommentRangeExporter(Korv::IObject* object, const CForeignStory& story)
+        : CRangedExporter(object), m_id(StoryId(story))
+    {
+    }
+    void WriteStart(Korv::CArchive& ar) override
+    {
+        WriteHtml(ar, u"<SPAN class=\"comment-range\" data-comment=\"" + m_id + u"\">");
+    }
+    void WriteEnd(Korv::CArchive& ar) override { WriteHtml(ar, u"</SPAN>"); }
+    bool MustNest() override { return true; }
+
+private:
+    Korv::CUnicodeString m_id;
+};
+} // namespace
+
+std::unique_ptr<Quillex::CRangedExporter> CreateCommentRangeExporter(Korv::IObject* object,
+                                                                     const CForeignStories* stories)
+{
+    auto* range = dynamic_cast<Quillex::ICommentRange*>(object);
+    Quillex::CWordStoryMark mark;
+    if (!stories || !range || !range->GetCommentMark(mark))
+        return nullptr;
+    const CForeignStory* story = stories->FindStory(mark);
+    if (!story)
+        return nullptr;
+    return std::make_unique<CCommentRangeExporter>(object, *story);
 }
 
 const CForeignStory* CForeignStories::FindReferenceAt(Text::ITextPosition* position) const
@@ -249,7 +297,13 @@ Korv::CUnicodeString ForeignReferenceMarkup(const CForeignStory& story)
 Korv::CUnicodeString ForeignStoryStartMarkup(const CForeignStory& story)
 {
     const Korv::CUnicodeString element = story.kind == foreignComment ? u"ASIDE" : u"DIV";
-    Korv::CUnicodeString markup = u"<" + element + u" class=\"" + IdPrefix(story.kind) + u"\" id=\"" + StoryId(story) + u"\">";
+    Korv::CUnicodeString markup = u"<" + element + u" class=\"" + IdPrefix(story.kind) + u"\" id=\"" + StoryId(story) + u"\"";
+    for (const auto& [name, value] : {std::pair{u"data-author", &story.properties.author},
+                                      std::pair{u"data-initials", &story.properties.initials},
+                                      std::pair{u"data-date", &story.properties.date}})
+        if (!value->IsEmpty())
+            markup += Korv::CUnicodeString(u" ") + name + u"=\"" + EscapeHtmlText(*value) + u"\"";
+    markup += u">";
     if (story.referenced)
         markup += u"<A href=\"#" + ReferenceId(story) + u"\">" + Label(story) + u"</A>";
     return markup;

@@ -2,15 +2,17 @@
 // Word-family and OpenDocument importers mark (found by word/wordforeignstories.h), one
 // header and one footer, and the document's properties for the page's head. Notes go into a
 // notes section at the page's end, each linked with its reference both ways; comments into
-// asides after it, out of the running text; the header at the page's start, the footer at its end.
+// asides after it, out of the running text, with their author, initials and date as data attributes; the header at the page's start, the footer at its end.
 #pragma once
 
+#include "general/rangedexport.h"
 #include "word/wordforeignstories.h"
 
 #include <korv/object.h>
 #include <korv/string.h>
 
 #include <functional>
+#include <memory>
 
 #include <unordered_map>
 #include <vector>
@@ -45,6 +47,8 @@ struct CForeignStory
     // Whether the running text has written its reference: a story without one (a reply to a
     // comment, a note no text refers to) gets no link back.
     mutable bool referenced = false;
+    // Of a comment: who wrote it and when.
+    Quillex::CCommentProperties properties;
 };
 
 class CForeignStories
@@ -58,6 +62,8 @@ public:
     const std::vector<CForeignStory>& GetStories() const { return m_stories; }
     Text::IAuxBody* GetHeader() const { return m_header; }
     Text::IAuxBody* GetFooter() const { return m_footer; }
+    // The note or comment whose reference carries the mark, or null.
+    const CForeignStory* FindStory(const Quillex::CWordStoryMark& mark) const;
     // The note or comment whose reference starts at the position, or null.
     const CForeignStory* FindReferenceAt(Text::ITextPosition* position) const;
     // The first reference to a story of these in [from, to), with its story; null when none. A
@@ -72,6 +78,11 @@ private:
     Text::IAuxBody* m_header = nullptr;
     Text::IAuxBody* m_footer = nullptr;
 };
+
+// The range of a comment of these as a SPAN naming the comment's aside; null for an object that
+// is no comment range or whose comment is none of these (stories may be null).
+std::unique_ptr<Quillex::CRangedExporter> CreateCommentRangeExporter(Korv::IObject* object,
+                                                                     const CForeignStories* stories);
 
 // Writes the text from start to end through writeText (start, end), each reference's link before
 // its character; stories may be null.

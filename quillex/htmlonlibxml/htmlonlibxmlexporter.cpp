@@ -462,6 +462,8 @@ std::unique_ptr<Quillex::CRangedExporter> CHtmlOnLibxmlRangedExportersFactory::C
 {
     if (auto* tag = dynamic_cast<CHtmlOnLibxmlTagStorage*>(object))
         return std::make_unique<CTagStorageExporter>(tag, place, m_paragraph);
+    if (auto range = Html::CreateCommentRangeExporter(object, m_paragraph->stories))
+        return range;
     if (auto* link = dynamic_cast<Text::IHyperLink*>(object))
         return std::make_unique<Html::CHyperlinkExporter>(link);
     if (auto* bookmark = dynamic_cast<Text::IBookmark*>(object))

@@ -237,6 +237,7 @@ const CElementEntry elementTable[] = {
     {u"draw:custom-shape", &Create<CShapeImporter>},
     {u"text:note", &Create<CNoteImporter>},
     {u"office:annotation", &Create<CNoteImporter>},
+    {u"office:annotation-end", &Create<CAnnotationEndImporter>},
     {u"officeooo:annotation", &Create<CNoteImporter>},
 };
 

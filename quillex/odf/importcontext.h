@@ -54,6 +54,15 @@ struct CPendingMark
     int Offset = 0;
 };
 
+// An annotation with a name, whose office:annotation-end may follow: its range starts after its
+// object character.
+struct CPendingAnnotation
+{
+    Korv::CPtr<Text::IParagraph> Paragraph;
+    int Offset = 0;
+    int AuxId = 0;
+};
+
 // The counts of the lists read so far, which a later list may go on.
 struct COdfListCounts
 {
@@ -94,6 +103,8 @@ public:
     int NextZIndex = 0;
     // Pending marks by base name and key, the latest last, so that an end closes the latest start.
     std::map<std::pair<Korv::CUnicodeString, Korv::CUnicodeString>, std::vector<CPendingMark>> PendingMarks;
+    // Named annotations by office:name; an end closes the latest of its name.
+    std::map<Korv::CUnicodeString, CPendingAnnotation> PendingAnnotations;
     std::map<Korv::CUnicodeString, Korv::CUnicodeString> FontMap;
     // The master page whose headers and footers carry the Word-family marks.
     Korv::CPtr<Text::IBlock> WordHeadersMasterPage;

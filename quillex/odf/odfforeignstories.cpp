@@ -51,7 +51,9 @@ CForeignReference COdfForeignStories::FindReference(Text::ITextPosition* at) con
         return {};
     const Quillex::CWordStory story =
         m_finder.FindReference(at, Quillex::findWordNotes | Quillex::findDocComments);
-    if (!story.body)
+    // A comment kept from an OpenDocument source is written from its element too, though its
+    // Word-family reference stands at its range's end.
+    if (!story.body || story.body->GetAttribute(auxIdAttributeName))
         return {};
     switch (story.mark.kind)
     {
@@ -86,9 +88,15 @@ void COdfForeignStories::EndStory(Text::IAuxBody* body)
     m_open.erase(body);
 }
 
-void COdfForeignStories::GetCommentProperties(Text::IAuxBody* body, CUnicodeString& author, CUnicodeString& date)
+Text::IAuxBody* COdfForeignStories::FindComment(const Quillex::CWordStoryMark& mark) const
 {
-    m_finder.GetCommentProperties(body, author, date);
+    Text::IAuxBody* body = m_finder.FindCommentBody(mark);
+    return body && !body->GetAttribute(auxIdAttributeName) ? body : nullptr;
+}
+
+Quillex::CCommentProperties COdfForeignStories::GetCommentProperties(Text::IAuxBody* body)
+{
+    return m_finder.GetCommentProperties(body);
 }
 
 namespace

@@ -54,8 +54,14 @@ public:
     // reference is then left out.
     bool BeginStory(Text::IAuxBody* body);
     void EndStory(Text::IAuxBody* body);
-    // The author and the date (ISO 8601, UTC) of a comment, empty where the source has none.
-    void GetCommentProperties(Text::IAuxBody* body, Korv::CUnicodeString& author, Korv::CUnicodeString& date);
+    // The body of another importer's comment whose reference carries the mark; null for none or
+    // for a comment kept from an OpenDocument source.
+    Text::IAuxBody* FindComment(const Quillex::CWordStoryMark& mark) const;
+    // Notes that the comment is written (at its range's start): false when it was already.
+    bool MarkCommentWritten(Text::IAuxBody* body) { return m_writtenComments.insert(body).second; }
+    bool IsCommentWritten(Text::IAuxBody* body) const { return m_writtenComments.count(body) != 0; }
+    // The author, initials and date (ISO 8601) of a comment, empty where the source has none.
+    Quillex::CCommentProperties GetCommentProperties(Text::IAuxBody* body);
 
     // The header and footer bodies by Word slot (TWordHeaderFooterSlot), of the first section
     // that has any (or of the whole document); null where there is none.
@@ -84,6 +90,7 @@ public:
 
 private:
     Korv::CPtr<Text::ITextDocument> m_document;
+    std::set<Text::IAuxBody*> m_writtenComments;
     Quillex::CWordStoryFinder m_finder;
     int m_footnotes = 0;
     int m_endnotes = 0;

@@ -1,5 +1,8 @@
 #include "odf/odfparagraphtreebuilder.h"
 
+#include "general/rangedexport.h"
+#include "word/wordforeignstories.h"
+
 #include "general/imagetools.h"
 #include "general/progresscallbacks.h"
 #include "general/storage.h"
@@ -505,11 +508,80 @@ void COdfParagraphTreeBuilder::AddAnchoredContent()
     }
 }
 
+std::unique_ptr<IExportItem> COdfParagraphTreeBuilder::BuildForeignComment(Text::IAuxBody* body, const CUnicodeString& name)
+{
+    CNamedExportItem::CAttributeValues attributes;
+    if (!name.IsEmpty())
+        attributes.push_back({u"office:name", name});
+    auto root = std::make_unique<CNamedExportItem>(u"office:annotation", std::move(attributes));
+    const Quillex::CCommentProperties properties = m_context.foreign->GetCommentProperties(body);
+    for (const auto& [element, value] : {std::pair{u"dc:creator", properties.author}, std::pair{u"dc:date", properties.date},
+                                         std::pair{u"meta:creator-initials", properties.initials}})
+        if (!value.IsEmpty())
+        {
+            auto* property = new CNamedExportItem(element);
+            property->AppendChild(new CRawTextExportItem(value));
+            root->AppendChild(property);
+        }
+    m_stories(body, *root);
+    return root;
+}
+
+void COdfParagraphTreeBuilder::AddForeignCommentRanges()
+{
+    COdfForeignStories* foreign = m_context.foreign.get();
+    Text::CObjectValues values;
+    Text::CTextRanges ranges;
+    m_copy->GetObjectAttributeRuns(Quillex::rangedAttributeName, values, ranges);
+    CheckRuns(values, ranges);
+    for (int i = 0; i < values.GetSize(); ++i)
+    {
+        Korv::IObject* object = values[i].Get();
+        auto* comment = dynamic_cast<Quillex::ICommentRange*>(object);
+        Quillex::CWordStoryMark mark;
+        Text::IAuxBody* body = comment && comment->GetCommentMark(mark) ? foreign->FindComment(mark) : nullptr;
+        Text::ITextRange* run = ranges[i].Get();
+        if (!body || !run || !run->GetStart() || !run->GetEnd())
+            continue;
+        const CUnicodeString name = u"__Annotation__" + Quillex::GetCommentRangeName(mark);
+        if (!m_pendingBookmarks.count(object) && m_context.TryMarkWritten(object))
+        {
+            Korv::CPtr<Text::ITextRange> range =
+                m_context.document->FindObjectRun(Quillex::rangedAttributeName, object, run->GetStart(), 0);
+            if (!range || !range->GetStart() || !range->GetEnd() || !foreign->BeginStory(body))
+                continue;
+            struct CEnd
+            {
+                COdfForeignStories* stories;
+                Text::IAuxBody* body;
+                ~CEnd() { stories->EndStory(body); }
+            } const end{foreign, body};
+            if (!foreign->MarkCommentWritten(body))
+                continue;
+            std::unique_ptr<IExportItem> root = BuildForeignComment(body, name);
+            const CRange at = GetOffsets(range.Get());
+            m_anchoredRoots.insert(root.get());
+            InsertItem(root.release(), at.first, at.first);
+            m_pendingBookmarks[object] = range;
+        }
+        const auto pending = m_pendingBookmarks.find(object);
+        if (pending != m_pendingBookmarks.end() && EndsHere(pending->second.Get()))
+        {
+            const int end = GetOffsets(pending->second.Get()).second;
+            auto* item = new CNamedExportItem(u"office:annotation-end", {{u"office:name", name}});
+            m_anchoredRoots.insert(item);
+            InsertItem(item, end, end);
+            m_pendingBookmarks.erase(pending);
+        }
+    }
+}
+
 void COdfParagraphTreeBuilder::AddForeignStories()
 {
     COdfForeignStories* foreign = m_context.foreign.get();
     if (!foreign || !m_stories)
         return;
+    AddForeignCommentRanges();
     for (const char16_t* mark : Quillex::wordReferenceMarkNames)
     {
         Text::CObjectValues values;
@@ -533,17 +605,10 @@ void COdfParagraphTreeBuilder::AddForeignStories()
             std::unique_ptr<IExportItem> root;
             if (reference.kind == foreignComment)
             {
-                root = std::make_unique<CNamedExportItem>(u"office:annotation");
-                CUnicodeString author, date;
-                foreign->GetCommentProperties(reference.body, author, date);
-                for (const auto& [element, value] : {std::pair{u"dc:creator", author}, std::pair{u"dc:date", date}})
-                    if (!value.IsEmpty())
-                    {
-                        auto* property = new CNamedExportItem(element);
-                        property->AppendChild(new CRawTextExportItem(value));
-                        root->AppendChild(property);
-                    }
-                m_stories(reference.body, *root);
+                // A comment with a range was written where the range starts.
+                if (!foreign->MarkCommentWritten(reference.body))
+                    continue;
+                root = BuildForeignComment(reference.body, {});
             }
             else
             {

@@ -19,6 +19,7 @@
 namespace Text
 {
 class IAttributedRange;
+class IAuxBody;
 class IBlock;
 class IParagraph;
 class ITextRange;
@@ -78,6 +79,11 @@ private:
     void AddAnchoredContent();
     // text:note and office:annotation for the references of other importers' notes and comments.
     void AddForeignStories();
+    // office:annotation where another importer's comment range starts (the comment is written
+    // there, not at its reference) and office:annotation-end where it ends.
+    void AddForeignCommentRanges();
+    // The office:annotation of another importer's comment, named when it has a range.
+    std::unique_ptr<IExportItem> BuildForeignComment(Text::IAuxBody* body, const Korv::CUnicodeString& name);
     void ApplySpans();
     void AddStyledRuns(IExportItem* parent, IExportItem* previous, IExportItem* next);
     void AddTextItems(IExportItem* item);

@@ -5,6 +5,9 @@
 #include "odf/importtools.h"
 #include "odf/odfnamespaces.h"
 #include "odf/wordmarks.h"
+#include "general/rangedexport.h"
+#include "general/storage.h"
+#include "word/wordforeignstories.h"
 #include "oxml/oxmlcommon.h"
 
 #include <quillex/progress.h>
@@ -232,9 +235,55 @@ void CBookmarkImporter::ApplyMark(const CXMLElement& startElement, CMarkData*, T
         document->CreateBookmark(start, end, name);
 }
 
+void CAnnotationEndImporter::ImportElement(const CXMLElement& element)
+{
+    COdfImportContext& context = Context();
+    if (!context.CurrentParagraph)
+        return;
+    Text::ITextDocument* document = context.Document.Get();
+    int moved = -1;
+    if (Korv::CUnicodeString name; element.FindAttribute(u"office:name", name))
+        if (const auto found = context.PendingAnnotations.find(name); found != context.PendingAnnotations.end())
+        {
+            const CPendingAnnotation pending = found->second;
+            context.PendingAnnotations.erase(found);
+            Korv::CPtr<Text::ITextPosition> start = document->CreatePosition(pending.Paragraph.Get(), pending.Offset);
+            Korv::CPtr<Text::ITextPosition> end = GetParagraphEndPosition(context.CurrentParagraph.Get());
+            // An end before its start, in another story or right after its annotation leaves a
+            // comment at one point.
+            if (start && end && pending.Paragraph->GetRoot() == context.CurrentParagraph->GetRoot() &&
+                start->Compare(end.Get()) < 0)
+            {
+                document->AddObjectAttribute(
+                    Quillex::rangedAttributeName,
+                    Korv::MakeObject<Quillex::CCommentRange>(
+                        Quillex::CWordStoryMark{Quillex::wordMarksWord, Quillex::wordStoryComment, pending.AuxId})
+                        .Get(),
+                    start.Get(), end.Get());
+                // The Word-family formats put a comment's reference after its range, where their
+                // readers look for it: the mark moves from the annotation to its end.
+                Korv::CPtr<Text::ITextPosition> reference = document->CreateMovedPosition(start.Get(), -1);
+                if (reference)
+                    document->SetObjectAttribute(Quillex::commentAnchorAttributeName, nullptr, reference.Get(), start.Get());
+                moved = pending.AuxId;
+            }
+        }
+    // Kept as it stands, as a mark of one place is.
+    Korv::CPtr<CMarkData> data = Korv::MakeObject<CMarkData>();
+    data->ObjectName = GenerateObjectName();
+    data->StartData = CopyAtomData(*ElementData());
+    Korv::CPtr<Text::ITextRange> range = AppendKeptCharacters(context, Text::objectReplacementText);
+    document->SetObjectAttribute(markDataAttributeName, data.Get(), range->GetStart(), range->GetEnd());
+    if (moved >= 0)
+        document->AddObjectAttribute(Quillex::commentAnchorAttributeName,
+                                     Korv::MakeObject<Quillex::CIntStorage>(moved, false).Get(), range->GetStart(),
+                                     range->GetEnd());
+}
+
 CNoteImporter::CNoteImporter()
 {
-    for (const char16_t* name : {u"text:note-citation", u"dc:creator", u"dc:date", u"meta:date-string"})
+    for (const char16_t* name :
+         {u"text:note-citation", u"dc:creator", u"dc:date", u"meta:date-string", u"meta:creator-initials"})
         PreludeNames.Add(name);
 }
 
@@ -253,6 +302,9 @@ void CNoteImporter::OnElementStart()
         context.Document->SetObjectAttribute(auxIdAttributeName, idObject.Get(), range->GetStart(), range->GetEnd());
         // Only a note with a reference in the text is one that the other formats can hold.
         MarkWordNote(context.Document.Get(), aux, *ElementData(), id, range->GetStart(), range->GetEnd());
+        if (Korv::CUnicodeString name; ElementData()->ElementName != u"text:note" &&
+                                       ElementData()->Attributes.FindAttribute(u"office:name", name))
+            context.PendingAnnotations[name] = {context.CurrentParagraph, range->GetEnd()->GetOffset(), id};
     }
     else
         AddExtraChild(container, id);
@@ -266,6 +318,8 @@ void CNoteImporter::OnElementStart()
 void CNoteImporter::OnElementEnd()
 {
     COdfImportContext& context = Context();
+    if (ElementData()->ElementName != u"text:note")
+        MarkWordCommentProperties(context.GetCurrentContainer(), PreludeChildren);
     context.CurrentContainer = m_savedContainer;
     context.CurrentParagraph = m_savedParagraph;
     context.AfterSpace = m_savedAfterSpace;

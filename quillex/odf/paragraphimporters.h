@@ -102,6 +102,14 @@ private:
     bool m_savedAfterSpace = true;
 };
 
+// office:annotation-end: the range from its annotation, found by office:name, to here, as the
+// Word-family writers read a comment's range; the element itself is kept where it stands.
+class CAnnotationEndImporter : public CAtomElementImporter
+{
+protected:
+    void ImportElement(const CXMLElement& element) override;
+};
+
 // "text:name" for bookmarks and reference marks, "text:id" for the others.
 Korv::CUnicodeString GetMarkKeyAttribute(const Korv::CUnicodeString& baseName);
 // Reports the part read so far; a false answer cancels with the user exception.

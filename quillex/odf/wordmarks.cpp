@@ -9,11 +9,29 @@
 #include <korv/exception.h>
 
 #include <iterator>
+#include <utility>
 
 namespace Odf
 {
 const char16_t* const wordBodyMarkNames[wordBodyMarkCount] = {
-    Quillex::auxPartStorageClassName, Quillex::commentPartAttributeName, Quillex::headerFooterSlotAttributeName};
+    Quillex::auxPartStorageClassName,      Quillex::commentPartAttributeName,
+    Quillex::headerFooterSlotAttributeName, Quillex::commentAuthorAttributeName,
+    Quillex::commentInitialsAttributeName, Quillex::commentDateAttributeName};
+
+void MarkWordCommentProperties(Text::IBlock* auxBlock, const Korv::CArray<CXMLElement>& prelude)
+{
+    if (!auxBlock)
+        KORV_INTERNAL_ERROR();
+    static constexpr std::pair<const char16_t*, const char16_t*> properties[] = {
+        {u"dc:creator", Quillex::commentAuthorAttributeName},
+        {u"meta:creator-initials", Quillex::commentInitialsAttributeName},
+        {u"dc:date", Quillex::commentDateAttributeName}};
+    for (const CXMLElement& element : prelude)
+        for (const auto& [elementName, attributeName] : properties)
+            if (element.GetName() == elementName)
+                if (const Korv::CUnicodeString value = element.GetText().Trim(); !value.IsEmpty())
+                    auxBlock->SetAttribute(attributeName, Korv::MakeObject<Quillex::CStringStorage>(value, true).Get());
+}
 
 void MarkWordNote(Text::ITextDocument* document, Text::IBlock* auxBlock, const CContainerElementData& element,
                   int auxId, Text::ITextPosition* start, Text::ITextPosition* end)

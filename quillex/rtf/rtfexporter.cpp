@@ -257,12 +257,29 @@ void CExporter::WriteComment(int commentIndex)
 void CExporter::WriteCommentProperty(Text::IAuxBody* body, const char16_t* name)
 {
     Korv::IObject* object = body->GetAttribute(Korv::CUnicodeString(Quillex::commentPropertyAttributePrefix) + name);
-    // A comment of another format may name its author all the same.
-    if (Korv::CUnicodeString author; !object && std::u16string_view(name) == u"atnauthor" &&
-                                     Quillex::TryGetStringAttribute(body, Quillex::commentAuthorAttributeName, author))
+    const std::u16string_view word(name);
+    // A comment of another format names its author, initials and date all the same.
+    if (!object && (word == u"atnauthor" || word == u"atnid" || word == u"atndate"))
     {
-        Put(m_archive, "{\\*\\atnauthor ");
-        WriteText(author, 1252, m_archive);
+        if (!m_commentFinder)
+            m_commentFinder = std::make_unique<Quillex::CWordStoryFinder>(m_document.Get());
+        const Quillex::CCommentProperties properties = m_commentFinder->GetCommentProperties(body);
+        if (word == u"atndate")
+        {
+            if (const long long dttm = Quillex::ParseWordDateTime(properties.date); dttm != 0)
+            {
+                Put(m_archive, "{\\*\\atndate ");
+                // A control word's parameter is 32 bits, signed.
+                PutNumber(m_archive, static_cast<std::int32_t>(static_cast<std::uint32_t>(dttm)));
+                Put(m_archive, "}");
+            }
+            return;
+        }
+        const Korv::CUnicodeString& text = word == u"atnauthor" ? properties.author : properties.initials;
+        if (text.IsEmpty())
+            return;
+        Put(m_archive, word == u"atnauthor" ? "{\\*\\atnauthor " : "{\\*\\atnid ");
+        WriteText(text, 1252, m_archive);
         Put(m_archive, "}");
         return;
     }
@@ -272,6 +289,20 @@ void CExporter::WriteCommentProperty(Text::IAuxBody* body, const char16_t* name)
     if (!kept)
         KORV_INTERNAL_ERROR();
     WriteStoredDestination(kept->record, m_archive);
+}
+
+void CExporter::WriteCommentRangeReference(Text::IAuxBody* body)
+{
+    if (body->GetAttribute(Korv::CUnicodeString(Quillex::commentPropertyAttributePrefix) + u"atnref"))
+        return;
+    if (!m_commentFinder)
+        m_commentFinder = std::make_unique<Quillex::CWordStoryFinder>(m_document.Get());
+    Quillex::CWordStoryMark mark;
+    if (!Quillex::ReadWordStoryBodyMark(body, mark) || !m_commentFinder->FindCommentRange(mark))
+        return;
+    Put(m_archive, "{\\*\\atnref ");
+    WriteAsciiText(Quillex::GetCommentRangeName(mark), m_archive);
+    Put(m_archive, "}");
 }
 
 int CExporter::GetCommentIndex(Text::IAuxBody* body)
@@ -295,6 +326,7 @@ void CExporter::WriteCommentBody(Text::IAuxBody* body, int index)
     Put(m_archive, "{\\*\\annotation ");
     WriteCommentProperty(body, u"atndate");
     WriteCommentProperty(body, u"atnref");
+    WriteCommentRangeReference(body);
     if (parent != -1)
     {
         Put(m_archive, "{\\*\\atnparent ");

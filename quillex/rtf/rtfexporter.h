@@ -8,6 +8,7 @@
 
 #include "general/exporttree.h"
 #include "general/rangedexport.h"
+#include "word/wordforeignstories.h"
 #include "word/wordstorymarks.h"
 
 #include <korv/archive.h>
@@ -79,7 +80,10 @@ public:
 
 private:
     void WriteCommentBody(Text::IAuxBody* body, int index);
+    // The kept group of that word, else what another importer gives the comment (word/wordforeignstories.h).
     void WriteCommentProperty(Text::IAuxBody* body, const char16_t* name);
+    // Of a comment without a kept "atnref" whose importer marked a range: the range's name.
+    void WriteCommentRangeReference(Text::IAuxBody* body);
     static int GetCommentIndex(Text::IAuxBody* body);
     // The replies to each comment index, in collection order.
     const Korv::CHashMap<int, std::vector<Text::IAuxBody*>>& GetReplies();
@@ -104,6 +108,8 @@ private:
     std::unique_ptr<Quillex::CDocxStoryIndex> m_docxStories;
     std::unique_ptr<Quillex::CAuxPartIndex> m_noteParts;
     std::unique_ptr<Quillex::CAuxPartIndex> m_rtfParts;
+    // Made on the first comment without kept properties.
+    std::unique_ptr<Quillex::CWordStoryFinder> m_commentFinder;
 };
 
 // The DOCX importer's story kinds of aux bodies and reference characters.

@@ -173,7 +173,9 @@ void WriteText(const Korv::CUnicodeString& text, int codePage, Korv::CArchive& a
             continue;
         }
         unsigned char b = 0;
-        if (valid && SingleByte(c, static_cast<unsigned>(codePage), b))
+        // Half of a pair is no character of any code page: both halves go as escapes.
+        const bool surrogate = c >= 0xD800 && c <= 0xDFFF;
+        if (valid && !surrogate && SingleByte(c, static_cast<unsigned>(codePage), b))
         {
             PutTextByte(ar, b);
             run = 0;

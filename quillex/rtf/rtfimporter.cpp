@@ -232,6 +232,7 @@ void CRtfImporter::Import(Korv::CBaseFile* file, IProgressCallback* progress)
             }
         document->SetAttribute(Quillex::metadataInfoClassName, m_metadata.GetMetadataInfo().Get());
         AttachPendingTags();
+        LinkCommentRanges(document);
         m_generator.Finish(this);
         m_header->headerSettings.Assign(m_documentPropertiesReader.HeaderSettings());
         m_header->documentProperties.Assign(m_documentPropertiesReader.DocumentProperties());

@@ -11,6 +11,7 @@
 
 #include <quillex/errors.h>
 
+#include <text/attributedrange.h>
 #include <text/block.h>
 #include <text/body.h>
 #include <text/document.h>
@@ -18,6 +19,9 @@
 #include <text/position.h>
 
 #include <korv/exception.h>
+
+#include <string>
+#include <unordered_map>
 
 namespace Rtf
 {
@@ -247,5 +251,36 @@ void CCommentsReader::OnAnnotationEnd(const CHandlerKey&, CParser& parser)
             end.Get());
     }
     ++m_commentNumber;
+}
+void LinkCommentRanges(Text::ITextDocument* document)
+{
+    if (!document)
+        KORV_INTERNAL_ERROR();
+    Text::IBody* body = document->GetBody();
+    std::unordered_map<std::u16string, int> byName;
+    for (int i = 0; i < body->GetAuxBodyCount(); ++i)
+    {
+        Text::IAuxBody* aux = body->GetAuxBody(i);
+        auto* part = aux ? dynamic_cast<Quillex::CAuxPartStorage*>(aux->GetAttribute(Quillex::commentPartAttributeName)) : nullptr;
+        if (!part || part->GetPartKind() != apComment)
+            continue;
+        auto* kept = dynamic_cast<Quillex::IKeptSourceText*>(
+            aux->GetAttribute(Korv::CUnicodeString(Quillex::commentPropertyAttributePrefix) + u"atnref"));
+        if (kept)
+            byName.emplace(Quillex::GetPlainSourceText(kept->GetSourceText()).Std(), part->GetIndex());
+    }
+    if (byName.empty())
+        return;
+    Korv::CPtr<Text::ITextRange> whole = body->GetRange();
+    Korv::CPtr<Text::IAttributedRange> copy = whole ? document->CopyAttributedRangeOf(whole.Get()) : nullptr;
+    if (!copy)
+        return;
+    Text::CObjectValues values;
+    Text::CTextRanges runs;
+    copy->GetObjectAttributeRuns(Quillex::rangedAttributeName, values, runs);
+    for (const Korv::CPtr<Korv::IObject>& value : values)
+        if (auto* mark = dynamic_cast<CBookmarkStorage*>(value.Get()); mark && mark->prefix == u"atrf")
+            if (const auto found = byName.find(mark->name.Std()); found != byName.end())
+                mark->commentIndex = found->second;
 }
 } // namespace Rtf

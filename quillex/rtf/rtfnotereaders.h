@@ -83,4 +83,7 @@ private:
     Korv::CArray<Korv::CUnicodeString> m_propertyOrder; // the words in the order first met
     Korv::CUnicodeString m_parentText;
 };
+// Ties each annotation-reference mark of the document to the comment whose kept "atnref" names
+// it, so that writers of other formats find the comment's range.
+void LinkCommentRanges(Text::ITextDocument* document);
 } // namespace Rtf

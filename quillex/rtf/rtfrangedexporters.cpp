@@ -227,6 +227,20 @@ void CStoredBookmarkExporter::WriteEnd(Korv::CArchive& ar)
     WriteKeptMark(GetObject(), "end ", ar);
 }
 
+void CCommentRangeExporter::WriteStart(Korv::CArchive& ar)
+{
+    Put(ar, "{\\*\\atrfstart ");
+    WriteAsciiText(m_name, ar);
+    Put(ar, "}");
+}
+
+void CCommentRangeExporter::WriteEnd(Korv::CArchive& ar)
+{
+    Put(ar, "{\\*\\atrfend ");
+    WriteAsciiText(m_name, ar);
+    Put(ar, "}");
+}
+
 void CDestinationExporter::WriteStart(Korv::CArchive& ar)
 {
     auto* kept = dynamic_cast<CDestinationStorage*>(GetObject());
@@ -391,6 +405,11 @@ std::unique_ptr<Quillex::CRangedExporter> CRangedExporterFactory::CreateExporter
         return std::make_unique<CStoredBookmarkExporter>(object);
     if (dynamic_cast<CDestinationStorage*>(object))
         return std::make_unique<CDestinationExporter>(object);
+    if (auto* range = dynamic_cast<Quillex::ICommentRange*>(object))
+    {
+        Quillex::CWordStoryMark mark;
+        return range->GetCommentMark(mark) ? std::make_unique<CCommentRangeExporter>(object, mark) : nullptr;
+    }
     if (dynamic_cast<CPictureStorage*>(object))
     {
         Text::ITextDocument* document = nullptr;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "general/imagefetcher.h"
+#include "word/wordforeignstories.h"
 #include "general/rangedexport.h"
 
 #include <korv/string.h>
@@ -73,6 +74,23 @@ public:
     void WriteStart(Korv::CArchive& ar) override;
     void WriteEnd(Korv::CArchive& ar) override;
     bool MustNest() override { return false; }
+};
+
+// The range of another importer's comment, as an annotation-reference mark named as the comment's
+// "atnref" names it (Quillex::GetCommentRangeName).
+class CCommentRangeExporter : public Quillex::CRangedExporter
+{
+public:
+    CCommentRangeExporter(Korv::IObject* object, const Quillex::CWordStoryMark& mark)
+        : CRangedExporter(object), m_name(Quillex::GetCommentRangeName(mark))
+    {
+    }
+    void WriteStart(Korv::CArchive& ar) override;
+    void WriteEnd(Korv::CArchive& ar) override;
+    bool MustNest() override { return false; }
+
+private:
+    Korv::CUnicodeString m_name;
 };
 
 class CDestinationExporter : public Quillex::CRangedExporter

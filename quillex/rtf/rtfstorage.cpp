@@ -143,6 +143,14 @@ void CDestinationStorage::Transfer(Korv::CArchive& ar)
     record.Serialize(ar);
 }
 
+bool CBookmarkStorage::GetCommentMark(Quillex::CWordStoryMark& mark) const
+{
+    if (prefix != u"atrf" || commentIndex < 0)
+        return false;
+    mark = {Quillex::wordMarksWord, Quillex::wordStoryComment, commentIndex};
+    return true;
+}
+
 void CBookmarkStorage::Serialize(Korv::CArchive& ar)
 {
     Korv::LoadOrBadArchive(ar, [&] { Transfer(ar); });

@@ -10,6 +10,7 @@
 
 #include "general/imagefetcher.h"
 #include "general/rangedexport.h"
+#include "word/wordforeignstories.h"
 #include "word/commentproperties.h"
 #include "word/wordstorages.h"
 
@@ -102,7 +103,7 @@ public:
 };
 
 // A protection or annotation-reference mark: "prot" or "atrf" before "start" and "end".
-class CBookmarkStorage : public Quillex::CRangedObject
+class CBookmarkStorage : public Quillex::CRangedObject, public Quillex::ICommentRange
 {
 public:
     CBookmarkStorage() = default;
@@ -115,8 +116,14 @@ public:
     void Serialize(Korv::CArchive& ar) override;
     void Transfer(Korv::CArchive& ar);
 
+    // An annotation-reference mark covers the comment whose "atnref" names it, once the import
+    // has linked them (LinkCommentRanges).
+    bool GetCommentMark(Quillex::CWordStoryMark& mark) const override;
+
     Korv::CUnicodeString name;
     Korv::CUnicodeString prefix;
+    // The comment's index; -1 when none. Not archived: a loaded document keeps the names alone.
+    int commentIndex = -1;
 };
 
 // A field with the character properties in force at its "field" word.

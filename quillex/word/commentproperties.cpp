@@ -130,9 +130,11 @@ Korv::CUnicodeString GetCommentPropertyText(Text::IAuxBody* body, const char16_t
     auto* kept = dynamic_cast<IKeptSourceText*>(body->GetAttribute(name));
     if (kept)
         return GetPlainSourceText(kept->GetSourceText());
-    Korv::CUnicodeString author;
+    Korv::CUnicodeString value;
     if (std::u16string_view(word) == u"atnauthor")
-        TryGetStringAttribute(body, commentAuthorAttributeName, author);
-    return author;
+        TryGetStringAttribute(body, commentAuthorAttributeName, value);
+    else if (std::u16string_view(word) == u"atnid")
+        TryGetStringAttribute(body, commentInitialsAttributeName, value);
+    return value;
 }
 } // namespace Quillex

@@ -29,7 +29,7 @@ public:
 Korv::CUnicodeString GetPlainSourceText(const Korv::CString& source);
 
 // The plain text of the comment property (such as u"atnauthor") kept on a comment's body. Without
-// one, the author is what another import keeps under commentAuthorAttributeName; anything else is
-// empty.
+// one, the author ("atnauthor") and initials ("atnid") are what another import keeps under
+// commentAuthorAttributeName and commentInitialsAttributeName; anything else is empty.
 Korv::CUnicodeString GetCommentPropertyText(Text::IAuxBody* body, const char16_t* word);
 } // namespace Quillex

@@ -1,5 +1,7 @@
 #include "word/wordstorages.h"
 
+#include "word/wordforeignstories.h"
+
 #include <text/block.h>
 #include <text/body.h>
 #include <text/document.h>
@@ -181,12 +183,14 @@ void RegisterWordStorages()
 {
     Korv::RegisterClass<CFieldStorage>(fieldStorageClassName);
     Korv::RegisterClass<CHiddenBookmark>(hiddenBookmarkClassName);
+    Korv::RegisterClass<CCommentRange>(commentRangeClassName);
     Korv::RegisterClass<CAuxPartStorage>(auxPartStorageClassName);
 }
 
 void UnregisterWordStorages()
 {
     Korv::UnregisterCreateObjectFunction(typeid(CAuxPartStorage));
+    Korv::UnregisterCreateObjectFunction(typeid(CCommentRange));
     Korv::UnregisterCreateObjectFunction(typeid(CHiddenBookmark));
     Korv::UnregisterCreateObjectFunction(typeid(CFieldStorage));
 }

@@ -37,9 +37,11 @@ inline constexpr const char16_t* facingPagesAttributeName = u"ZVK.Qlx.Word.FP";
 // slot under headerFooterSlotAttributeName, at the block of its section or, for the whole
 // document, at the main body (where a kept .doc has its note separators under the same name).
 inline constexpr const char16_t* commentPartAttributeName = u"ZVK.Qlx.Rtf.Aux";
-// The author of a comment whose importer keeps no RTF comment properties (a workbook's), as a
-// CStringStorage on its body.
+// The author, initials and date (ISO 8601) of a comment whose importer keeps no RTF comment
+// properties (a .doc's, an OpenDocument's, a workbook's), each a CStringStorage on its body.
 inline constexpr const char16_t* commentAuthorAttributeName = u"ZVK.Qlx.Word.CommentAuthor";
+inline constexpr const char16_t* commentInitialsAttributeName = u"ZVK.Qlx.Word.CommentInitials";
+inline constexpr const char16_t* commentDateAttributeName = u"ZVK.Qlx.Word.CommentDate";
 inline constexpr const char16_t* commentAnchorAttributeName = u"ZVK.Qlx.Rtf.Comment";
 inline constexpr const char16_t* endnoteAnchorAttributeName = u"ZVK.Qlx.Doc.En";
 inline constexpr const char16_t* noteMarkAttributeName = u"ZVK.Qlx.Doc.SC";

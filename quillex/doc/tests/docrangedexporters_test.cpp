@@ -231,11 +231,13 @@ TEST(DocRangedExporters, CommentWithTwoRepliesMarksAndEndsAll)
     }
     CStory story;
     story.Write(comment.Get(), u"ab");
-    // Three marks with a special-character run each, all at the range's start, before the text.
+    // Three marks with a special-character run each, all at the range's end, after the text:
+    // readers look for a ranged comment's references there. (The text's own run is the paragraph
+    // writer's, which this story leaves out.)
     const Doc::CChpxBinTable& runs = story.header.GetCharRuns();
     ASSERT_EQ(runs.GetRunCount(), 3);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(runs.fcs[i + 1], Doc::textStart + 2 * (i + 1));
+        EXPECT_EQ(runs.fcs[i + 1], Doc::textStart + 4 + 2 * (i + 1));
     EXPECT_EQ(Str(runs.runs[2]), Le16({0x0855}) + Bytes({1}));
     ASSERT_EQ(story.header.GetComments().size(), 3u);
     // Each end is set once: a second end is a broken invariant for all three.

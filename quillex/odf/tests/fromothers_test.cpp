@@ -54,7 +54,7 @@ const CSourceCase sourceCases[] = {
     {"doc", "doc/sample.doc", u"WordDocFilter",
      {"comment: Remark", "endnote: End note", "footer: ", "footer: Page 0", "footer: Page 0", "footnote: Foot note",
       "header: Even header", "header: First header", "header: Odd header"},
-     "", 2, 1,
+     "Ann", 2, 1,
      {"<style:footer-first>", "<style:footer-left>", "<style:footer>", "<style:header-first>", "<style:header-left>",
       "<style:header>"}},
 };
@@ -94,9 +94,12 @@ std::vector<std::string> Properties(Text::ITextDocument& document)
 std::vector<std::string> CommentAuthors(const std::string& content)
 {
     std::vector<std::string> authors;
-    for (size_t at = content.find("<office:annotation>"); at != std::string::npos;
-         at = content.find("<office:annotation>", at + 1))
+    // A comment over a range is named: its annotation has attributes.
+    for (size_t at = content.find("<office:annotation"); at != std::string::npos;
+         at = content.find("<office:annotation", at + 1))
     {
+        if (content[at + 18] != '>' && content[at + 18] != ' ')
+            continue;
         const size_t creator = content.find("<dc:creator>", at);
         const size_t end = content.find("</office:annotation>", at);
         if (creator < end)
@@ -156,7 +159,8 @@ TEST_P(FromOthers, NotesCommentsPagePartsAndPropertiesReachTheOdt)
     }
     const std::string flat = CPeer().Convert(odt, "fodt");
     EXPECT_EQ(Count(flat, "<text:note "), c.notes);
-    EXPECT_EQ(Count(flat, "<office:annotation"), c.annotations);
+    // Not the ends of ranged ones.
+    EXPECT_EQ(Count(flat, "<office:annotation ") + Count(flat, "<office:annotation>"), c.annotations);
     for (const std::string& part : c.pageParts)
         EXPECT_NE(flat.find(part), std::string::npos) << part;
     if (c.pageParts.empty())

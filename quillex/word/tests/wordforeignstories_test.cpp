@@ -265,6 +265,37 @@ TEST(WordStoryFinder, WordDateTimes)
         EXPECT_EQ(FormatWordDateTime(c.value), CUnicodeString(c.text)) << c.value;
 }
 
+// ISO dates of the XML formats as Word date and times, read back; a weekday in the top bits (as
+// Word writes it) leaves the date as it is, even where RTF gives the 32 bits as a negative number.
+TEST(WordStoryFinder, IsoDatesToWordDateTimes)
+{
+    const struct
+    {
+        const char* iso;
+        const char* back;
+        unsigned weekday;
+    } cases[] = {
+        {"2024-05-06T10:30:00", "2024-05-06T10:30:00", 1},
+        {"2024-07-08T09:15:00Z", "2024-07-08T09:15:00", 1},
+        {"2024-08-10T08:00:12.5+02:00", "2024-08-10T08:00:00", 6},
+        {"2000-02-29", "2000-02-29T00:00:00", 2},
+        {"1899-12-31T00:00", "", 0},
+        {"2024-13-01T00:00", "", 0},
+        {"2024-05-06T25:00", "", 0},
+        {"2024-05-06 10:30", "", 0},
+        {"yesterday", "", 0},
+        {"", "", 0},
+    };
+    for (const auto& c : cases)
+    {
+        const long long dttm = ParseWordDateTime(CUnicodeString::FromUtf8(c.iso));
+        EXPECT_EQ(FormatWordDateTime(dttm).ToUtf8(), c.back) << c.iso;
+        EXPECT_EQ(static_cast<unsigned>(dttm >> 29), c.weekday) << c.iso;
+        EXPECT_EQ(FormatWordDateTime(static_cast<std::int32_t>(static_cast<std::uint32_t>(dttm))).ToUtf8(), c.back)
+            << c.iso << " as a signed 32-bit number";
+    }
+}
+
 // The author and date come from what each importer kept: the RTF reader's comment properties,
 // the comments part of a kept DOCX package, a workbook comment's author.
 TEST(WordStoryFinder, CommentAuthorsAndDatesFromEachImporter)
@@ -311,9 +342,8 @@ TEST(WordStoryFinder, CommentAuthorsAndDatesFromEachImporter)
         }
         ASSERT_NE(comment, nullptr) << name;
         CWordStoryFinder finder(document.Get());
-        CUnicodeString author = u"stale", date = u"stale";
-        finder.GetCommentProperties(comment, author, date);
-        EXPECT_EQ(author.ToUtf8(), c.author) << name;
-        EXPECT_EQ(date.ToUtf8(), c.date) << name;
+        const CCommentProperties properties = finder.GetCommentProperties(comment);
+        EXPECT_EQ(properties.author.ToUtf8(), c.author) << name;
+        EXPECT_EQ(properties.date.ToUtf8(), c.date) << name;
     }
 }

@@ -1,4 +1,5 @@
 #include "word/fieldcodes.h"
+#include "word/wordforeignstories.h"
 #include "word/wordstorages.h"
 
 #include "wordtestsupport.h"
@@ -213,6 +214,33 @@ TEST(WordStorages, ArchiveRoundTrips)
     ASSERT_NE(part, nullptr);
     EXPECT_EQ(part->GetPartKind(), 5);
     EXPECT_EQ(part->GetIndex(), 123456);
+}
+
+// A comment's range keeps whose comment it covers; a family no importer has, or bytes cut short,
+// are a damaged archive.
+TEST(WordStorages, CommentRangeArchives)
+{
+    for (const CWordStoryMark mark : {CWordStoryMark{wordMarksWord, wordStoryComment, 3},
+                                      CWordStoryMark{wordMarksDocx, wordStoryComment, 70000}})
+    {
+        Korv::CPtr<CCommentRange> range(new CCommentRange(mark));
+        Korv::CPtr<Korv::IObject> loaded = LoadObject(StoreObject(range.Get()));
+        auto* back = dynamic_cast<ICommentRange*>(loaded.Get());
+        ASSERT_NE(back, nullptr);
+        CWordStoryMark read;
+        ASSERT_TRUE(back->GetCommentMark(read));
+        EXPECT_EQ(read.family, mark.family);
+        EXPECT_EQ(read.kind, wordStoryComment);
+        EXPECT_EQ(read.index, mark.index);
+    }
+    for (const char* bytes : {"00 02 00 00 00 01 00 00 00", "00 00 00 00 00 01 00", "01 00 00 00 00 01 00 00 00"})
+    {
+        CCommentRange range;
+        EXPECT_TRUE(RaisesCheck(
+            [&] { TestSupport::Load(TestSupport::Bytes(bytes), [&](Korv::CArchive& ar) { range.Serialize(ar); }); },
+            Korv::ERR_BAD_ARCHIVE))
+            << bytes;
+    }
 }
 
 TEST(WordStorages, DamagedFieldArchives)
