@@ -17,9 +17,11 @@
 #include "xlsx/xlsxfilter.h"
 
 #include "general/imagefetcher.h"
+#include "general/outlinelevel.h"
 
 #include <testsupport/command.h>
 #include <text/attributeobjects.h>
+#include <text/paragraph.h>
 
 #include <gtest/gtest.h>
 
@@ -333,12 +335,19 @@ struct CMatrixSource
     std::vector<std::string> labels;
     // Where set, the title the import must hold as the document's.
     const char* title = nullptr;
+    // Properties, "key=value", that every writer holding them keeps ("user:" keys are custom ones).
+    std::vector<std::string> properties = {};
 };
 
-// A page with a title, a nested list and the slide fixture's picture beside it.
+// A page with a title and meta properties, a heading, a nested list, the slide fixture's picture
+// beside it and a picture given as a data: URL, and a numbered list whose first item holds a table.
 const char* const matrixPage =
-    "<html><head><title>Page title</title></head><body><p>Before <img src=\"pic.png\" width=\"16\" height=\"8\"> "
-    "after.</p><ul><li>One<ul><li>Inner</li></ul></li><li>Two</li></ul></body></html>";
+    "<html><head><title>Page title</title><meta name=\"author\" content=\"Page Author\">"
+    "<meta name=\"description\" content=\"Page description\"></head><body><h2>Page heading</h2>"
+    "<p>Before <img src=\"pic.png\" width=\"16\" height=\"8\"> after <img width=\"4\" height=\"3\" "
+    "src=\"data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAQAAAADCAIAAAA7ljmRAAAAEElEQVR4nGP4z8AARww4OQD1MQv1NXv7ggAAAABJRU5ErkJggg==\">."
+    "</p><ul><li>One<ul><li>Inner</li></ul></li><li>Two</li></ul>"
+    "<ol><li>First<table><tr><td>Cell A</td><td>Cell B</td></tr></table></li><li>Second</li></ol></body></html>";
 
 const CMatrixSource matrixSources[] = {
     {"rtf", "inline:", &Quillex::CreateRtfFilter,
@@ -355,7 +364,13 @@ const CMatrixSource matrixSources[] = {
     {"odt", "odf/sample.odt", &Quillex::CreateOdtFilter,
      {"comment: A comment on it.", "footer: Page footer", "footnote: The footnote text.", "header: Page header"}, 1,
      {"1.", "2.", "\ta.", "\u2022"}},
-    {"html", "inline:", &Quillex::CreateHtmlOnLibxmlFilter, {}, 1, {"\u2022", "\t\u2022", "\u2022"}, "Page title"},
+    {"html", "inline:", &Quillex::CreateHtmlOnLibxmlFilter, {}, 2, {"\u2022", "\t\u2022", "\u2022", "1.", "2."}, "Page title",
+     {"creator=Page Author", "description=Page description"}},
+    // Headings of heading styles and of a style only its outline level makes one.
+    {"outline", "docx/outline.odt", &Quillex::CreateOdtFilter, {}, 0, {}},
+    // The description and custom properties of an OpenDocument text.
+    {"fields", "metadata/fields.odt", &Quillex::CreateOdtFilter, {}, 0, {}, "Field Notes",
+     {"description=Notes taken during the survey", "user:Project=Apollo"}},
     {"xlsx", "xlsx/sample.xlsx", &Quillex::CreateXlsxFilter, {"comment: checked", "comment: net of tax"}, 0, {}},
     {"pptx", "pptx/picture.pptx", &Quillex::CreatePptxFilter, {}, 1, {}},
 };
@@ -496,11 +511,53 @@ std::vector<std::string> ListLabels(Text::ITextDocument& document)
     return labels;
 }
 
-std::string Title(Text::ITextDocument& document)
+std::string Property(Text::ITextDocument& document, const std::string& key)
 {
     auto* info = dynamic_cast<Quillex::IMetadataInfo*>(document.GetAttribute(u"ZVK.Qlx.MetadataInfo"));
     Korv::CUnicodeString value;
-    return info && info->GetValue(u"title", value) ? value.ToUtf8() : std::string();
+    return info && info->GetValue(Korv::CUnicodeString::FromUtf8(key), value) ? value.ToUtf8() : std::string();
+}
+
+std::string Title(Text::ITextDocument& document)
+{
+    return Property(document, "title");
+}
+
+// The properties of the list that the document holds, as "key=value"; a description may come back
+// under the name of the binary formats' comments.
+std::vector<std::string> HeldProperties(Text::ITextDocument& document, const std::vector<std::string>& expected,
+                                        bool customTooHeld)
+{
+    std::vector<std::string> held;
+    for (const std::string& property : expected)
+    {
+        const std::string key = property.substr(0, property.find('='));
+        if (!customTooHeld && key.starts_with("user:"))
+            continue;
+        std::string value = Property(document, key);
+        if (value.empty() && key == "description")
+            value = Property(document, "comments");
+        held.push_back(key + "=" + value);
+    }
+    return held;
+}
+
+// The paragraphs of the main text that are headings, at their levels.
+std::vector<int> Headings(Text::IBlock* block)
+{
+    std::vector<int> levels;
+    for (Text::IBlock* child = block->GetFirstChild(); child; child = child->GetNext())
+    {
+        if (dynamic_cast<Text::IParagraph*>(child))
+        {
+            if (const int level = Quillex::GetHeadingLevel(child))
+                levels.push_back(level);
+            continue;
+        }
+        const std::vector<int> inner = Headings(child);
+        levels.insert(levels.end(), inner.begin(), inner.end());
+    }
+    return levels;
 }
 
 TEST(ReachMatrix, EverySourceReachesEveryTextWriter)
@@ -534,7 +591,9 @@ TEST(ReachMatrix, EverySourceReachesEveryTextWriter)
         std::sort(sourceStories.begin(), sourceStories.end());
         EXPECT_EQ(PictureCount(*document), source.pictures);
         const std::string title = Title(*document);
+        const std::vector<int> headings = Headings(document->GetBody());
         EXPECT_EQ(ListLabels(*document), source.labels);
+        EXPECT_EQ(HeldProperties(*document, source.properties, true), source.properties);
         if (source.title)
         {
             EXPECT_EQ(title, source.title);
@@ -557,6 +616,10 @@ TEST(ReachMatrix, EverySourceReachesEveryTextWriter)
             EXPECT_EQ(PictureCount(*back), source.pictures);
             EXPECT_EQ(Title(*back), title);
             EXPECT_EQ(ListLabels(*back), source.labels);
+            EXPECT_EQ(Headings(back->GetBody()), headings) << "headings stay headings at their levels";
+            // A page's meta elements hold the known properties, not a source's custom ones.
+            const bool page = std::string(writer.name).starts_with("html");
+            EXPECT_EQ(HeldProperties(*back, source.properties, !page), HeldProperties(*document, source.properties, !page));
             outputs.push_back({name, writer.name, out.ToUtf8(), stories, source.pictures});
         }
     }
@@ -586,6 +649,12 @@ TEST(ReachMatrix, EverySourceReachesEveryTextWriter)
         std::ifstream file(office + "/" + stem.substr(0, stem.rfind('.')) + ".fodt", std::ios::binary);
         return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     };
+    auto CountOf = [](const std::string& text, const std::string& part) {
+        size_t count = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+            ++count;
+        return count;
+    };
     auto images = [](const std::string& flat) {
         size_t count = 0;
         for (size_t at = flat.find("<draw:image"); at != std::string::npos; at = flat.find("<draw:image", at + 1))
@@ -610,6 +679,11 @@ TEST(ReachMatrix, EverySourceReachesEveryTextWriter)
             }
         }
         EXPECT_EQ(images(flat), sourceFlat.empty() ? output.pictures : images(sourceFlat));
+        // LibreOffice counts as many headings in the output as in the source.
+        if (!sourceFlat.empty())
+        {
+            EXPECT_EQ(CountOf(flat, "<text:h "), CountOf(sourceFlat, "<text:h ")) << "headings";
+        }
     }
 }
 } // namespace
