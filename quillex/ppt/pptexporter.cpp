@@ -39,6 +39,19 @@ bool HasAttribute(Text::IAttributedObject* object, const char16_t* name)
     return object->GetAttribute(name) != nullptr;
 }
 
+// The importer reads the current edit and the current user whatever their headers say, so a
+// damaged header is kept as read. They are copied as what they are and written back with the header
+// of their kind: a copy through the record factory would take a damaged type for another record.
+template <class T> std::unique_ptr<T> CloneAs(const CRecord* record, int type)
+{
+    const Korv::CString bytes = Quillex::WriteRecordBytes(Require(dynamic_cast<const T*>(record)));
+    Korv::CMemoryFile file(bytes.Bytes(), bytes.Length());
+    Korv::CArchive ar(&file, Korv::CArchive::load, 4096);
+    Quillex::CRecordHeader header = Quillex::ReadRecordHeader(ar);
+    header.word = Quillex::CRecordHeader::Make(0, 0, type).word;
+    return std::make_unique<T>(header, ar);
+}
+
 template <class T> T GetStoredValue(Korv::IObject* object)
 {
     const auto* storage = dynamic_cast<const Quillex::CObjectStorage<T>*>(object);
@@ -376,16 +389,17 @@ void CExporter::WriteFile(const Korv::CUnicodeString& path)
     }
     const auto directoryOffset = static_cast<std::uint32_t>(ar.GetPosition());
     directory.Write(ar);
-    std::unique_ptr<CRecord> editRecord = ClonePptRecord(Require(editStorage.GetRecord()));
-    auto& edit = Require(dynamic_cast<CUserEditAtom*>(editRecord.get()));
+    const std::unique_ptr<CUserEditAtom> editRecord = CloneAs<CUserEditAtom>(editStorage.GetRecord(), RecordType::userEditAtom);
+    CUserEditAtom& edit = *editRecord;
     edit.offsetLastEdit = 0;
     edit.offsetPersistDirectory = directoryOffset;
     const auto editOffset = static_cast<std::uint32_t>(ar.GetPosition());
     edit.Write(ar);
     ar.Close();
 
-    std::unique_ptr<CRecord> userRecord = ClonePptRecord(Require(userStorage.GetRecord()));
-    auto& user = Require(dynamic_cast<CCurrentUserAtom*>(userRecord.get()));
+    const std::unique_ptr<CCurrentUserAtom> userRecord =
+        CloneAs<CCurrentUserAtom>(userStorage.GetRecord(), RecordType::currentUserAtom);
+    CCurrentUserAtom& user = *userRecord;
     user.offsetToCurrentEdit = editOffset;
     const Korv::CString userBytes = Quillex::WriteRecordBytes(user);
 
