@@ -43,6 +43,14 @@ bool IsZipFile(const Korv::CUnicodeString& path)
     return ReadBytesAsString(file, 4) == Korv::CString("PK\x03\x04");
 }
 
+bool BeginsLikeCompoundFile(const Korv::CUnicodeString& path)
+{
+    Korv::CFile file(path, Korv::CFile::modeRead);
+    if (file.GetLength() < 8)
+        return false;
+    return ReadBytesAsString(file, 8) == Korv::CString("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+}
+
 Korv::CString ReadOdfMimetype(const Korv::CUnicodeString& path)
 {
     Korv::CFile file(path, Korv::CFile::modeRead);

@@ -16,6 +16,8 @@ namespace Quillex
 bool CanReadFileByExtension(const Korv::CUnicodeString& path, const IFormatFilter* filter);
 // The file is at least 5 bytes long and starts with a zip local file header.
 bool IsZipFile(const Korv::CUnicodeString& path);
+// Whether the file begins with the compound-file signature, sound or not.
+bool BeginsLikeCompoundFile(const Korv::CUnicodeString& path);
 // Exactly count bytes from the file's position; a short file raises the end-of-file exception.
 Korv::CString ReadBytesAsString(Korv::CBaseFile& file, int count);
 // The OpenDocument media type stored as the first entry of a zip, or empty.

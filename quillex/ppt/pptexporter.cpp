@@ -1,5 +1,6 @@
 #include "ppt/pptexporter.h"
 
+#include "general/compoundfile.h"
 #include "general/storage.h"
 #include "general/texttools.h"
 #include "officeart/shapetext.h"
@@ -405,7 +406,7 @@ void CExporter::WriteFile(const Korv::CUnicodeString& path)
 
     Ole::CCompoundWriter writer(path);
     const Ole::CCompoundReader source = file.Open();
-    writer.Root().CopyFrom(source.Root(), {});
+    Quillex::CopyCompoundEntries(writer.Root(), source.Root(), {});
     writer.Root().WriteStream(documentStreamName, stream.ToString());
     writer.Root().WriteStream(currentUserStreamName, userBytes);
     writer.Commit();
