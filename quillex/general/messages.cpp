@@ -15,6 +15,7 @@ const Korv::CMessageText frameworkMessages[] = {
     {u"ERR_QLX_MSOFFICE_UNSUPPORTED_VERSION", u"The file was made by a version of Microsoft Office that is not supported."},
     {u"ERR_QLX_UNSUPPORTED_DOCUMENT_VERSION", u"The version of the document %1 is not supported."},
     {u"ERR_QLX_XML_OFFICE_2003_UNSUPPORTED", u"Office 2003 XML documents are not supported."},
+    {u"ERR_QLX_KEPT_PACKAGE_CORRUPT", u"The source's kept package is damaged: a part of it cannot be read again."},
     {u"MSG_META_TITLE", u"Title"},
     {u"MSG_META_SUBJECT", u"Subject"},
     {u"MSG_META_CREATOR", u"Author"},

@@ -6,6 +6,7 @@
 #include "odf/odfpackage.h"
 
 #include "general/imagetools.h"
+#include "general/keptpackage.h"
 #include "general/progresscallbacks.h"
 
 #include <text/document.h>
@@ -58,7 +59,7 @@ void COdfFilter::Export(Text::ITextDocument* document, const Korv::CUnicodeStrin
     // Metafiles played into the pictures ask the run's cancel, and cost a share of one budget.
     QlxUtils::CCancelScope cancel(progress);
     const Quillex::CMetafileBudget budget;
-    Odf::COdfExporter(m_type, document, path, progress ? &cancel : nullptr).Export();
+    Quillex::ExportFromKeptPackage([&] { Odf::COdfExporter(m_type, document, path, progress ? &cancel : nullptr).Export(); });
 }
 
 COdtFilter::COdtFilter() : COdfFilter(odtFilterName, u"MSG_QLX_FILTER_ODT_NAME", Odf::odfText) {}

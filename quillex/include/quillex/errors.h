@@ -12,4 +12,7 @@ inline constexpr Korv::CError ERR_QLX_ENCRYPTION_NOT_SUPPORTED{u"ERR_QLX_ENCRYPT
 inline constexpr Korv::CError ERR_QLX_MSOFFICE_UNSUPPORTED_VERSION{u"ERR_QLX_MSOFFICE_UNSUPPORTED_VERSION"};
 inline constexpr Korv::CError ERR_QLX_UNSUPPORTED_DOCUMENT_VERSION{u"ERR_QLX_UNSUPPORTED_DOCUMENT_VERSION"};
 inline constexpr Korv::CError ERR_QLX_XML_OFFICE_2003_UNSUPPORTED{u"ERR_QLX_XML_OFFICE_2003_UNSUPPORTED"};
+// A part of the package an import kept cannot be read again when the document is written: the
+// damage is the source's.
+inline constexpr Korv::CError ERR_QLX_KEPT_PACKAGE_CORRUPT{u"ERR_QLX_KEPT_PACKAGE_CORRUPT"};
 } // namespace Quillex
