@@ -409,6 +409,7 @@ void CExporter::WriteFile(const Korv::CUnicodeString& path)
     Quillex::CopyCompoundEntries(writer.Root(), source.Root(), {});
     writer.Root().WriteStream(documentStreamName, stream.ToString());
     writer.Root().WriteStream(currentUserStreamName, userBytes);
+    ReportProgress(); // the last chance to cancel: the target is replaced next
     writer.Commit();
 }
 } // namespace Ppt

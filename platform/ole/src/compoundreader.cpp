@@ -80,9 +80,9 @@ struct CSource
             return false;
         auto* out = static_cast<unsigned char*>(buffer);
         const std::int64_t available = std::clamp<std::int64_t>(size - offset, 0, count);
-        if (fd < 0)
+        if (fd < 0 && available > 0)
             std::memcpy(out, bytes.Bytes() + offset, static_cast<size_t>(available));
-        else
+        else if (fd >= 0)
             for (std::int64_t done = 0; done < available;)
             {
                 const ssize_t n = ::pread(fd, out + done, static_cast<size_t>(available - done),
