@@ -295,10 +295,20 @@ int Convert(const Arguments& args, std::string& subject)
     Import(*importFilter, document.Get(), Path(in), importStage);
 
     subject = out;
-    if (toStandardOutput)
-        ExportToStandardOutput(*exportFilter, document.Get(), exportStage, bar);
-    else
-        exportFilter->Export(document.Get(), Path(out), &exportStage, nullptr);
+    try
+    {
+        if (toStandardOutput)
+            ExportToStandardOutput(*exportFilter, document.Get(), exportStage, bar);
+        else
+            exportFilter->Export(document.Get(), Path(out), &exportStage, nullptr);
+    }
+    catch (const Korv::CCheckException& e)
+    {
+        // The package the import kept is the source's: its damage is told against IN.
+        if (e.Is(Quillex::ERR_QLX_KEPT_PACKAGE_CORRUPT))
+            subject = in;
+        throw;
+    }
     return 0;
 }
 

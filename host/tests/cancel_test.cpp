@@ -2,12 +2,19 @@
 // test hook (QUILLEX_TEST_SIGNAL_AT) has the progress bar send the signal when the conversion
 // reaches a percent, so the stage is hit whatever the machine's speed. Whatever the stage, the
 // target stays as it was and nothing is left in TMPDIR or beside the target.
+#include <ole/compoundfile.h>
+#include <packwell/ziparchive.h>
 #include <testsupport/command.h>
+#include <testsupport/compoundfiles.h>
 #include <testsupport/tempfolder.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <csignal>
+#include <sys/resource.h>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -42,6 +49,32 @@ std::string LargeRtf(int paragraphs)
     return rtf + "}";
 }
 
+// The width in a PNG's header.
+int PngWidth(const std::string& png)
+{
+    if (png.size() < 24)
+        return 0;
+    return static_cast<unsigned char>(png[16]) << 24 | static_cast<unsigned char>(png[17]) << 16 |
+           static_cast<unsigned char>(png[18]) << 8 | static_cast<unsigned char>(png[19]);
+}
+
+// An RTF of `count` copies of a Windows metafile, each shown `pixels` a side.
+std::string PicturesRtf(const std::string& wmf, int count, int pixels)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    for (const char c : wmf)
+    {
+        hex += digits[static_cast<unsigned char>(c) >> 4];
+        hex += digits[static_cast<unsigned char>(c) & 15];
+    }
+    const std::string goal = std::to_string(pixels * 15); // twips
+    std::string rtf = "{\\rtf1\\ansi ";
+    for (int i = 0; i < count; ++i)
+        rtf += "{\\pict\\wmetafile8\\picw100\\pich100\\picwgoal" + goal + "\\pichgoal" + goal + " " + hex + "}\\par ";
+    return rtf + "}";
+}
+
 class CancelTest : public ::testing::Test
 {
 protected:
@@ -61,8 +94,9 @@ protected:
     }
 
     // Converts in to out with a signal at each stage (the percent of the bar where the stage runs),
-    // then the whole conversion once.
-    void CancelAtEachStage(const std::string& in, const std::string& outName, const std::vector<int>& stages)
+    // then the whole conversion once; the written file begins with `magic`.
+    void CancelAtEachStage(const std::string& in, const std::string& outName, const std::vector<int>& stages,
+                           const std::string& magic = "PK")
     {
         const std::string out = m_folder / outName;
         TestSupport::WriteFile(out, "the old target");
@@ -81,7 +115,7 @@ protected:
             }
         const TestSupport::CTempFolder tmp("quillex-cancel-tmp");
         EXPECT_EQ(Convert(in, out, tmp.Path()), 0) << m_err;
-        EXPECT_EQ(TestSupport::ReadFile(out).substr(0, 2), "PK");
+        EXPECT_EQ(TestSupport::ReadFile(out).substr(0, magic.size()), magic);
         EXPECT_TRUE(tmp.Names().empty());
     }
 
@@ -114,6 +148,78 @@ TEST_F(CancelTest, DocxToDocxAtEachStage)
     ASSERT_EQ(Convert(m_rtf, docx, tmp.Path()), 0) << m_err;
     m_names = {"large.docx", "large.rtf", "out.docx"};
     CancelAtEachStage(docx, "out.docx", {3, 25, 45, 52, 60, 90, 97});
+}
+
+// A workbook whose kept file holds a few thousand more streams: writing .xls rewrites the workbook
+// stream (the export's first 90 percent, 50 to 95 of the bar), then copies every other entry of the
+// kept file (95 to 100), asking at each; the last report, at 100, still comes before the target is
+// replaced.
+TEST_F(CancelTest, XlsToXlsInTheKeptSourceCopy)
+{
+    const Ole::CCompoundReader sample = Ole::CCompoundReader::OpenFile(
+        Korv::CUnicodeString::FromUtf8(std::string(QUILLEX_FIXTURES) + "/xls/sample.xls"));
+    std::vector<std::pair<std::u16string, std::string>> streams;
+    for (const Ole::CStorageEntry& entry : sample.Root().GetEntries())
+        streams.emplace_back(entry.name.Std(), sample.Root().ReadStream(entry.name, 1 << 24).Std());
+    const std::string xls = m_folder.Write("many.xls", TestSupport::BalancedCompoundFile(streams, 3000));
+    m_names = {"large.rtf", "many.xls", "out.xls"};
+    CancelAtEachStage(xls, "out.xls", {96, 99, 100}, "\xD0\xCF\x11\xE0");
+}
+
+// Windows metafiles shown at 3,995 pixels a side: the writers play them into bitmaps (the first
+// four, within the document's budget), asking as the records play.
+TEST_F(CancelTest, MetafilesIntoOdtAndHtmlAtEachStage)
+{
+    const std::string wmf = TestSupport::ReadFile(std::string(QUILLEX_FIXTURES) + "/images/quadrant.wmf");
+    // RTF holds the metafile without the 22-byte placeable header the fixture begins with.
+    const std::string rtf = m_folder.Write("pictures.rtf", PicturesRtf(wmf.substr(22), 5, 3995));
+    m_names = {"large.rtf", "out.odt", "pictures.rtf"};
+    CancelAtEachStage(rtf, "out.odt", {55, 80});
+    m_names = {"large.rtf", "out.html", "out.odt", "pictures.rtf"};
+    CancelAtEachStage(rtf, "out.html", {60, 85}, "<");
+}
+
+// Eight metafiles shown at 3,995 pixels a side cost a bounded share of time and memory: each is
+// drawn at most 1,448 pixels a side, the first four (the document's budget) as pictures, the rest
+// kept as metafiles. The bounds are loose for a loaded machine and the sanitizers; playing every
+// picture at twice its shown size took a minute and 750 MB a picture.
+TEST_F(CancelTest, MetafilesShownLargeConvertWithinTheBudget)
+{
+    const std::string wmf = TestSupport::ReadFile(std::string(QUILLEX_FIXTURES) + "/images/quadrant.wmf");
+    const std::string rtf = m_folder.Write("pictures.rtf", PicturesRtf(wmf.substr(22), 8, 3995));
+    for (const char* out : {"out.odt", "out.html"})
+    {
+        SCOPED_TRACE(out);
+        const TestSupport::CTempFolder tmp("quillex-cancel-tmp");
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_EQ(Convert(rtf, m_folder / out, tmp.Path()), 0) << m_err;
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 30.0);
+        rusage usage{};
+        getrusage(RUSAGE_CHILDREN, &usage);
+        EXPECT_LT(usage.ru_maxrss, 1536L * 1024) << "kilobytes";
+    }
+    // The pictures in their order: a PNG by its width, a kept metafile by its extension.
+    std::vector<std::string> pictures;
+    Zlib::CZipArchive odt(Korv::CUnicodeString::FromUtf8(m_folder / "out.odt"), Zlib::CZipArchive::openRead);
+    Korv::CArray<Korv::CUnicodeString> names;
+    odt.GetContents(names);
+    for (int i = 0; i < names.Count(); ++i)
+    {
+        const std::string name = names[i].ToUtf8();
+        if (name.rfind("Pictures/", 0) != 0)
+            continue;
+        const std::string extension = name.substr(name.rfind('.'));
+        pictures.push_back(extension == ".png" ? "png " + std::to_string(PngWidth(odt.ExtractToMemory(names[i]).Std()))
+                                               : extension);
+    }
+    EXPECT_EQ(pictures,
+              (std::vector<std::string>{"png 1448", "png 1448", "png 1448", "png 1448", ".wmf", ".wmf", ".wmf", ".wmf"}));
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(m_folder / "out"))
+        files.push_back(entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"image1.bmp", "image2.bmp", "image3.bmp", "image4.bmp", "image5.wmf",
+                                               "image6.wmf", "image7.wmf", "image8.wmf"}));
 }
 
 // A second signal ends the host at once, and it still removes its temporary files.

@@ -2,6 +2,8 @@
 // standard error.
 #include "hostrun.h"
 
+#include <packwell/ziparchive.h>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -73,6 +75,44 @@ TEST_F(HostTest, FailuresNameTheFileAndExitWithOne)
         EXPECT_EQ(run.out, "");
         EXPECT_NE(run.err.find(c.file), std::string::npos) << run.err;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+}
+
+// A package whose kept entry cannot be read back when the document is written: the damage is told
+// against the source, IN, and the target stays as it was.
+TEST_F(HostTest, AnUnreadableKeptEntryIsTheSourcesDamage)
+{
+    const std::string unread = "<unread>kept as it came, never read by the import</unread>";
+    const struct
+    {
+        const char* fixture;
+        const char16_t* entry; // one that no import step reads
+    } cases[] = {
+        {"odf/sample.odt", u"extra/unread.xml"}, {"odf/peers.ods", u"extra/unread.xml"},
+        {"pptx/sample.pptx", u"customXml/unread.xml"}, {"xlsx/sample.xlsx", u"customXml/unread.xml"},
+        // The document writer leaves out an XML part it cannot read: a picture it copies instead.
+        {"docx/sample.docx", u"word/media/unread.png"},
+    };
+    for (const auto& [fixture, entry] : cases)
+    {
+        SCOPED_TRACE(fixture);
+        const std::string extension = std::string(fixture).substr(std::string(fixture).rfind('.'));
+        const std::string sound = File("sound" + extension), in = File("damaged" + extension), out = File("out" + extension);
+        Zlib::CZipChanges changes;
+        changes.Put(entry, Korv::CString(unread), Zlib::CZipChanges::stored);
+        Zlib::CZipArchive::CopyWithChanges(Korv::CUnicodeString::FromUtf8(Fixture(fixture)),
+                                           Korv::CUnicodeString::FromUtf8(sound), changes);
+        // The stored bytes no longer match their checksum.
+        std::string bytes = ReadAll(sound);
+        const size_t at = bytes.find(unread);
+        ASSERT_NE(at, std::string::npos);
+        bytes[at + 10] = 'X';
+        std::ofstream(in, std::ios::binary) << bytes;
+        std::ofstream(out, std::ios::binary) << "old bytes";
+        const CRun run = Run("convert " + Quote(in) + " " + Quote(out));
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "quillex: The source's kept package is damaged: a part of it cannot be read again. (" + in + ")\n");
+        EXPECT_EQ(ReadAll(out), "old bytes");
     }
 }
 

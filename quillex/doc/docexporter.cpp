@@ -6,6 +6,7 @@
 #include "doc/docstorage.h"
 #include "doc/docsummarysets.h"
 
+#include "general/compoundfile.h"
 #include "general/metadatainfo.h"
 #include "general/progresscallbacks.h"
 #include "general/rangedexport.h"
@@ -314,7 +315,7 @@ void CExporter::Export(const Korv::CUnicodeString& path, IProgressCallback* prog
     {
         writer.Root().SetClassId(m_source->Root().GetClassId());
         // The written FIB names "0Table": a kept "1Table" would be an orphan.
-        writer.Root().CopyFrom(m_source->Root(), {u"WordDocument", u"0Table", u"1Table", u"Data"});
+        Quillex::CopyCompoundEntries(writer.Root(), m_source->Root(), {u"WordDocument", u"0Table", u"1Table", u"Data"});
     }
     else if (auto* info = dynamic_cast<Quillex::IMetadataInfo*>(m_document->GetAttribute(Quillex::metadataInfoClassName)))
         WriteSummarySets(*info, writer.Root());

@@ -5,6 +5,7 @@
 #include "doc/docdocumentinfo.h"
 #include "doc/docimporter.h"
 #include "doc/docparser.h"
+#include "general/progresscallbacks.h"
 
 #include <quillex/documentinfo.h>
 #include <text/document.h>
@@ -79,8 +80,10 @@ void CDocFilter::ImportWithWord(Text::ITextDocument* document, const Korv::CUnic
 void CDocFilter::Export(Text::ITextDocument* document, const Korv::CUnicodeString& path, IProgressCallback* progress,
                         Korv::IObject*)
 {
+    // The copy of the kept file asks the run's cancel through this scope.
+    QlxUtils::CCancelScope cancel(progress);
     Doc::CExporter exporter(document);
-    exporter.Export(path, progress);
+    exporter.Export(path, progress ? &cancel : nullptr);
 }
 
 Korv::CPtr<ITextFormatFilter> CreateDocFilter()

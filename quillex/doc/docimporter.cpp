@@ -4,6 +4,7 @@
 #include "doc/docmetadata.h"
 #include "doc/docproperties.h"
 #include "doc/docstorage.h"
+#include "general/compoundfile.h"
 #include "general/listnumbering.h"
 #include "general/metadatainfo.h"
 #include "general/outlinelevel.h"
@@ -803,7 +804,7 @@ void CImporter::StoreSourceFile()
 {
     Ole::CCompoundWriter writer(u"source.doc");
     writer.Root().SetClassId(m_parser.GetStorage().GetClassId());
-    writer.Root().CopyFrom(m_parser.GetStorage(), {u"WordDocument", u"0Table", u"1Table", u"Data"});
+    Quillex::CopyCompoundEntries(writer.Root(), m_parser.GetStorage(), {u"WordDocument", u"0Table", u"1Table", u"Data"});
     m_document->SetAttribute(Quillex::compoundFileStorageClassName,
                              Korv::MakeObject<Quillex::CCompoundFileStorage>(writer.CommitToMemory()).Get());
 }

@@ -4,6 +4,7 @@
 #include "docx/docxexporter.h"
 #include "docx/docximporter.h"
 #include "docx/docxpackage.h"
+#include "general/keptpackage.h"
 #include "general/fileprobes.h"
 #include "oxml/package.h"
 
@@ -41,7 +42,7 @@ void CDocxFilterBase::Export(Text::ITextDocument* document, const Korv::CUnicode
 {
     if (!document)
         KORV_INTERNAL_ERROR();
-    OXml::ExportDocx(document, path, GetPackageKind(), progress);
+    Quillex::ExportFromKeptPackage([&] { OXml::ExportDocx(document, path, GetPackageKind(), progress); });
 }
 
 Korv::CUnicodeString CDocxFilter::GetName() const

@@ -1,9 +1,24 @@
 #include "general/compoundfile.h"
 
+#include "general/progresscallbacks.h"
+
 #include <vector>
 
 namespace Quillex
 {
+void CopyCompoundEntries(Ole::CStorageWriter& target, const Ole::CStorageReader& source,
+                         const std::vector<Korv::CUnicodeString>& excluded, QlxUtils::CProgressStage* stage)
+{
+    const std::int64_t total = stage ? source.CountEntries() : 0;
+    std::int64_t copied = 0;
+    target.CopyFrom(source, excluded, [&] {
+        if (stage)
+            stage->Report(copied++, total);
+        else
+            QlxUtils::CCancelScope::Poll();
+    });
+}
+
 namespace
 {
 int Access(int flags)
@@ -94,7 +109,7 @@ void CCompoundFile::CommitIfWritable()
         for (const auto& [name, bytes] : m_pending->streams)
             replaced.push_back(name);
         if (m_reader)
-            writer.Root().CopyFrom(m_reader->Root(), replaced);
+            CopyCompoundEntries(writer.Root(), m_reader->Root(), replaced);
         for (const auto& [name, bytes] : m_pending->streams)
             writer.Root().WriteStream(name, bytes);
         // A failed commit keeps the old file and every change, so that nothing is lost.

@@ -15,10 +15,22 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
+
+namespace QlxUtils
+{
+class CProgressStage;
+}
 
 namespace Quillex
 {
 class CCompoundStreamFile;
+
+// Copies source's entries into target, without the excluded paths (see Ole::CStorageWriter::
+// CopyFrom): a directory of many entries takes its time, so every entry reports to the stage when
+// one is given (the entries copied of all), else asks the thread's cancel scope.
+void CopyCompoundEntries(Ole::CStorageWriter& target, const Ole::CStorageReader& source,
+                         const std::vector<Korv::CUnicodeString>& excluded, QlxUtils::CProgressStage* stage = nullptr);
 
 class CCompoundFile
 {

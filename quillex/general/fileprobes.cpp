@@ -57,6 +57,14 @@ bool CanListZipArchive(const Korv::CUnicodeString& path)
     }
 }
 
+bool BeginsLikeCompoundFile(const Korv::CUnicodeString& path)
+{
+    Korv::CFile file(path, Korv::CFile::modeRead);
+    if (file.GetLength() < 8)
+        return false;
+    return ReadBytesAsString(file, 8) == Korv::CString("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+}
+
 Korv::CString ReadOdfMimetype(const Korv::CUnicodeString& path)
 {
     Korv::CFile file(path, Korv::CFile::modeRead);

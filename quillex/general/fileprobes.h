@@ -18,6 +18,8 @@ bool CanReadFileByExtension(const Korv::CUnicodeString& path, const IFormatFilte
 bool IsZipFile(const Korv::CUnicodeString& path);
 // The zip archive's directory can be read (a cut or damaged archive cannot).
 bool CanListZipArchive(const Korv::CUnicodeString& path);
+// Whether the file begins with the compound-file signature, sound or not.
+bool BeginsLikeCompoundFile(const Korv::CUnicodeString& path);
 // Exactly count bytes from the file's position; a short file raises the end-of-file exception.
 Korv::CString ReadBytesAsString(Korv::CBaseFile& file, int count);
 // The OpenDocument media type stored as the first entry of a zip, or empty.

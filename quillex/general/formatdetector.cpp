@@ -97,7 +97,9 @@ CFormatDetector::CSniff CFormatDetector::SniffCompoundFile(const Korv::CUnicodeS
     }
     catch (const Korv::CCheckException& e)
     {
-        if (!IsNoCompoundFile(e))
+        // One that begins like a compound file but is no sound one (a directory deeper or longer
+        // than the reader takes, a sector out of range) is damaged, not of another format.
+        if (!IsNoCompoundFile(e) || BeginsLikeCompoundFile(path))
             throw;
         return std::nullopt;
     }

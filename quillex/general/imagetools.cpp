@@ -1,5 +1,6 @@
 #include "general/imagetools.h"
 
+#include "general/progresscallbacks.h"
 #include "general/texttools.h"
 
 #include <imageplatform/dibsection.h>
@@ -8,11 +9,13 @@
 #include <quillex/errors.h>
 #include <korv/filesystem.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdint>
-#include <string>
 #include <climits>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <string>
 
 namespace Quillex
 {
@@ -41,7 +44,7 @@ constexpr int copyBufferSize = 4096;
 
 // Twice the display size in screen pixels. A size no bitmap can have, a picture without a size
 // among them, fails like a failed call: the size comes from the file.
-int BitmapSide(const Text::measure& m)
+long long BitmapSide(const Text::measure& m)
 {
     const long long side = 2LL * ConvertMeasureOr(m, Text::unitPixel, 0);
     if (side <= 0 || side > INT_MAX)
@@ -49,21 +52,46 @@ int BitmapSide(const Text::measure& m)
         ImagePlatform::SetLastError(EINVAL);
         RaiseDrawingError();
     }
-    return static_cast<int>(side);
+    return side;
 }
+
+thread_local CMetafileBudget* currentBudget = nullptr;
 
 void RenderMetafile(IImageFetcher* picture, int source, Korv::CBaseFile* output)
 {
-    const int height = BitmapSide(picture->GetHeight());
-    const int width = BitmapSide(picture->GetWidth());
+    const auto [width, height] = PlayedBitmapSize(picture);
+    if (!CMetafileBudget::Take(std::int64_t{width} * height))
+    {
+        ImagePlatform::SetLastError(E2BIG);
+        RaiseDrawingError();
+    }
     ImagePlatform::CDibSection dib;
     if (!dib.Create(width, height))
         RaiseDrawingError();
     Korv::CMemoryFile metafile(1024);
     picture->WriteImage(source, &metafile);
     dib.Fill(255, 255, 255);
-    if (!ImagePlatform::PlayMetafile(metafile.Data(), static_cast<std::size_t>(metafile.Size()), dib))
+    // The conversion's cancel is asked as the records play; the player's C code is no place for
+    // the exception, which is raised once it has returned.
+    bool cancelled = false;
+    const auto keepGoing = [&cancelled] {
+        try
+        {
+            QlxUtils::CCancelScope::Check();
+            return true;
+        }
+        catch (const Korv::CUserException&)
+        {
+            cancelled = true;
+            return false;
+        }
+    };
+    if (!ImagePlatform::PlayMetafile(metafile.Data(), static_cast<std::size_t>(metafile.Size()), dib, keepGoing))
+    {
+        if (cancelled)
+            Korv::ThrowUserException();
         RaiseDrawingError();
+    }
     std::uint8_t header[ImagePlatform::CBitmapInfoHeader::byteSize];
     dib.Header().Write(header);
     output->Write(header, sizeof header);
@@ -147,6 +175,55 @@ Korv::CUnicodeString ImageTypeToMimeType(int type)
     default:
         KORV_INTERNAL_ERROR();
     }
+}
+
+CMetafileBudget::CMetafileBudget() : m_outer(currentBudget)
+{
+    currentBudget = this;
+}
+
+CMetafileBudget::~CMetafileBudget()
+{
+    currentBudget = m_outer;
+}
+
+bool CMetafileBudget::Allows(IImageFetcher* picture)
+{
+    if (!currentBudget)
+        return true;
+    try
+    {
+        const auto [width, height] = PlayedBitmapSize(picture);
+        return std::int64_t{width} * height <= currentBudget->m_left;
+    }
+    catch (const Korv::CCheckException&)
+    {
+        return true; // the conversion fails for the size and says so
+    }
+}
+
+bool CMetafileBudget::Take(std::int64_t pixels)
+{
+    if (!currentBudget)
+        return true;
+    if (pixels > currentBudget->m_left)
+        return false;
+    currentBudget->m_left -= pixels;
+    return true;
+}
+
+std::pair<int, int> PlayedBitmapSize(IImageFetcher* picture)
+{
+    const long long height = BitmapSide(picture->GetHeight());
+    const long long width = BitmapSide(picture->GetWidth());
+    if (width * height <= maxPlayedPixels) // both sides are at most INT_MAX: no overflow
+        return {static_cast<int>(width), static_cast<int>(height)};
+    // The largest width whose proportional height keeps within the limit, then that height.
+    const double fitted = std::floor(std::sqrt(static_cast<double>(maxPlayedPixels) * static_cast<double>(width) /
+                                               static_cast<double>(height)));
+    const long long scaledWidth = std::clamp<long long>(static_cast<long long>(fitted), 1, width);
+    const long long scaledHeight = std::clamp<long long>(scaledWidth * height / width, 1, height);
+    return {static_cast<int>(scaledWidth), static_cast<int>(scaledHeight)};
 }
 
 void ConvertImage(IImageFetcher* picture, int wanted, Korv::CBaseFile* output)

@@ -20,6 +20,7 @@ const Korv::CMessageText frameworkMessages[] = {
     {u"ERR_QLX_STRICT_OOXML_UNSUPPORTED", u"The file is in Strict Office Open XML, which is not read."},
     {u"ERR_QLX_FLAT_ODF_UNSUPPORTED",
      u"The file is a flat OpenDocument file (.fodt, .fods, .fodp); flat OpenDocument files are not read."},
+    {u"ERR_QLX_KEPT_PACKAGE_CORRUPT", u"The source's kept package is damaged: a part of it cannot be read again."},
     {u"MSG_META_TITLE", u"Title"},
     {u"MSG_META_SUBJECT", u"Subject"},
     {u"MSG_META_CREATOR", u"Author"},

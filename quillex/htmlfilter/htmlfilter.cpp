@@ -5,6 +5,9 @@
 #include "htmlfilter/htmlimporter.h"
 #include "htmlfilter/htmlpicturefolder.h"
 
+#include "general/imagetools.h"
+#include "general/progresscallbacks.h"
+
 #include <quillex/documentinfo.h>
 #include <quillex/errors.h>
 #include <quillex/progress.h>
@@ -98,11 +101,14 @@ void CHTMLFilter::Export(Text::ITextDocument* document, const Korv::CUnicodeStri
     if (!document)
         KORV_INTERNAL_ERROR();
     Korv::CTempExportFile output(path);
+    // Metafiles played into the pictures ask the run's cancel, and cost a share of one budget.
+    QlxUtils::CCancelScope cancel(progress);
+    const Quillex::CMetafileBudget budget;
     // The pictures wait in a folder of their own until the page is complete.
     Html::CHtmlPictureFolder pictures(output.GetTargetPath());
     Html::CHtmlDomTree tree(document, &pictures);
     Html::CHtmlDomTreeBuilder(document, &tree).Build();
-    QlxUtils::CProgressStage stage(progress);
+    QlxUtils::CProgressStage stage(&cancel);
     stage.CountSteps(tree.GetSubtreeSize());
     {
         Korv::CFile file(output.GetTempPath(), Korv::CFile::modeCreateWrite);

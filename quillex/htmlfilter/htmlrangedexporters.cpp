@@ -224,9 +224,12 @@ int CImageExporter::GetSaveType(int imageType)
 Korv::CUnicodeString CImageExporter::BuildElement(Quillex::IImageFetcher* picture, CHtmlPictureFolder* folder,
                                                  const Korv::CUnicodeString& name, bool writeFile)
 {
-    const int type = GetSaveType(picture->GetImageType());
+    int type = GetSaveType(picture->GetImageType());
     if (type == Quillex::imageNone)
         return {};
+    // Past the page's budget for playing metafiles, a Windows metafile is written as it came.
+    if (picture->GetImageType() == Quillex::imageWmf && !Quillex::CMetafileBudget::Allows(picture))
+        type = Quillex::imageWmf;
     Korv::CUnicodeString url;
     if (writeFile)
     {

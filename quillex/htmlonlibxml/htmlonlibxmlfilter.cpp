@@ -5,6 +5,8 @@
 #include "htmlonlibxml/htmlonlibxmlplaintextimporter.h"
 #include "htmlonlibxml/htmlonlibxmltagimporter.h"
 
+#include "general/imagetools.h"
+#include "general/progresscallbacks.h"
 #include "general/storagefunctions.h"
 
 #include <htmlfilter/htmlfilter.h>
@@ -208,13 +210,16 @@ void CHtmlOnLibxmlFilter::Export(Text::ITextDocument* document, const CUnicodeSt
     if (auto* options = dynamic_cast<IHtmlOnLibxmlFilterParameters*>(parameters))
         writePictureFiles = options->GetPictureExport(pictureFolder);
     Korv::CTempExportFile output(path);
+    // Metafiles played into the pictures ask the run's cancel, and cost a share of one budget.
+    QlxUtils::CCancelScope cancel(progress);
+    const Quillex::CMetafileBudget budget;
     // The pictures wait in a folder of their own until the page is complete.
     Html::CHtmlPictureFolder pictures(output.GetTargetPath(),
                                       HtmlOnLibxml::PictureFolderName(pictureFolder, output.GetTargetPath()));
     {
         Korv::CFile file(output.GetTempPath(), Korv::CFile::modeCreateWrite);
         Korv::CArchive ar(&file, Korv::CArchive::store, 4096);
-        HtmlOnLibxml::CHtmlOnLibxmlExporter(document, ar, progress, writePictureFiles,
+        HtmlOnLibxml::CHtmlOnLibxmlExporter(document, ar, progress ? &cancel : nullptr, writePictureFiles,
                                             writePictureFiles ? &pictures : nullptr)
             .Run();
         ar.Close();

@@ -180,6 +180,10 @@ bool RenderAsPng(Quillex::IImageFetcher* fetcher, Korv::CString& png)
     {
         throw;
     }
+    catch (const Korv::CUserException&)
+    {
+        throw; // cancelled while it played
+    }
     catch (const Korv::CException&)
     {
         return false;

@@ -5,6 +5,10 @@
 #include "odf/odfimporter.h"
 #include "odf/odfpackage.h"
 
+#include "general/imagetools.h"
+#include "general/keptpackage.h"
+#include "general/progresscallbacks.h"
+
 #include <text/document.h>
 
 #include <korv/exception.h>
@@ -52,7 +56,10 @@ void COdfFilter::Import(Text::ITextDocument* document, const Korv::CUnicodeStrin
 void COdfFilter::Export(Text::ITextDocument* document, const Korv::CUnicodeString& path, IProgressCallback* progress,
                         Korv::IObject*)
 {
-    Odf::COdfExporter(m_type, document, path, progress).Export();
+    // Metafiles played into the pictures ask the run's cancel, and cost a share of one budget.
+    QlxUtils::CCancelScope cancel(progress);
+    const Quillex::CMetafileBudget budget;
+    Quillex::ExportFromKeptPackage([&] { Odf::COdfExporter(m_type, document, path, progress ? &cancel : nullptr).Export(); });
 }
 
 COdtFilter::COdtFilter() : COdfFilter(odtFilterName, u"MSG_QLX_FILTER_ODT_NAME", Odf::odfText) {}

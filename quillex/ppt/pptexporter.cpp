@@ -1,5 +1,6 @@
 #include "ppt/pptexporter.h"
 
+#include "general/compoundfile.h"
 #include "general/storage.h"
 #include "general/texttools.h"
 #include "officeart/shapetext.h"
@@ -37,6 +38,19 @@ template <class T> T& RequireAttribute(Text::IAttributedObject* object, const ch
 bool HasAttribute(Text::IAttributedObject* object, const char16_t* name)
 {
     return object->GetAttribute(name) != nullptr;
+}
+
+// The importer reads the current edit and the current user whatever their headers say, so a
+// damaged header is kept as read. They are copied as what they are and written back with the header
+// of their kind: a copy through the record factory would take a damaged type for another record.
+template <class T> std::unique_ptr<T> CloneAs(const CRecord* record, int type)
+{
+    const Korv::CString bytes = Quillex::WriteRecordBytes(Require(dynamic_cast<const T*>(record)));
+    Korv::CMemoryFile file(bytes.Bytes(), bytes.Length());
+    Korv::CArchive ar(&file, Korv::CArchive::load, 4096);
+    Quillex::CRecordHeader header = Quillex::ReadRecordHeader(ar);
+    header.word = Quillex::CRecordHeader::Make(0, 0, type).word;
+    return std::make_unique<T>(header, ar);
 }
 
 template <class T> T GetStoredValue(Korv::IObject* object)
@@ -376,24 +390,26 @@ void CExporter::WriteFile(const Korv::CUnicodeString& path)
     }
     const auto directoryOffset = static_cast<std::uint32_t>(ar.GetPosition());
     directory.Write(ar);
-    std::unique_ptr<CRecord> editRecord = ClonePptRecord(Require(editStorage.GetRecord()));
-    auto& edit = Require(dynamic_cast<CUserEditAtom*>(editRecord.get()));
+    const std::unique_ptr<CUserEditAtom> editRecord = CloneAs<CUserEditAtom>(editStorage.GetRecord(), RecordType::userEditAtom);
+    CUserEditAtom& edit = *editRecord;
     edit.offsetLastEdit = 0;
     edit.offsetPersistDirectory = directoryOffset;
     const auto editOffset = static_cast<std::uint32_t>(ar.GetPosition());
     edit.Write(ar);
     ar.Close();
 
-    std::unique_ptr<CRecord> userRecord = ClonePptRecord(Require(userStorage.GetRecord()));
-    auto& user = Require(dynamic_cast<CCurrentUserAtom*>(userRecord.get()));
+    const std::unique_ptr<CCurrentUserAtom> userRecord =
+        CloneAs<CCurrentUserAtom>(userStorage.GetRecord(), RecordType::currentUserAtom);
+    CCurrentUserAtom& user = *userRecord;
     user.offsetToCurrentEdit = editOffset;
     const Korv::CString userBytes = Quillex::WriteRecordBytes(user);
 
     Ole::CCompoundWriter writer(path);
     const Ole::CCompoundReader source = file.Open();
-    writer.Root().CopyFrom(source.Root(), {});
+    Quillex::CopyCompoundEntries(writer.Root(), source.Root(), {});
     writer.Root().WriteStream(documentStreamName, stream.ToString());
     writer.Root().WriteStream(currentUserStreamName, userBytes);
+    ReportProgress(); // the last chance to cancel: the target is replaced next
     writer.Commit();
 }
 } // namespace Ppt

@@ -1,5 +1,6 @@
 #include "ppt/pptfilter.h"
 
+#include "general/progresscallbacks.h"
 #include "metadata/metadataformatfilter.h"
 #include "ppt/pptdocumentinfo.h"
 #include "ppt/pptexporter.h"
@@ -57,7 +58,9 @@ void CPptFilter::Import(Text::ITextDocument* document, const Korv::CUnicodeStrin
 void CPptFilter::Export(Text::ITextDocument* document, const Korv::CUnicodeString& path, IProgressCallback* progress,
                         Korv::IObject*)
 {
-    Ppt::CExporter(document).Export(path, progress);
+    // The copy of the kept file asks the run's cancel through this scope.
+    QlxUtils::CCancelScope cancel(progress);
+    Ppt::CExporter(document).Export(path, progress ? &cancel : nullptr);
 }
 
 Korv::CPtr<ITextFormatFilter> CreatePptFilter()

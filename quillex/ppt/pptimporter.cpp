@@ -1,5 +1,6 @@
 #include "ppt/pptimporter.h"
 
+#include "general/compoundfile.h"
 #include "general/metadatainfo.h"
 #include "general/progresscallbacks.h"
 #include "general/storage.h"
@@ -427,7 +428,7 @@ void CImporter::KeepSourceFile()
 {
     Ole::CCompoundWriter writer(u"source.ppt");
     writer.Root().SetClassId(m_file->Root().GetClassId());
-    writer.Root().CopyFrom(m_file->Root(), {documentStreamName, currentUserStreamName});
+    Quillex::CopyCompoundEntries(writer.Root(), m_file->Root(), {documentStreamName, currentUserStreamName});
     m_document->SetAttribute(Quillex::compoundFileStorageClassName,
                              Korv::MakeObject<Quillex::CCompoundFileStorage>(writer.CommitToMemory()).Get());
 }

@@ -1,6 +1,7 @@
 #include "pptx/pptxfilter.h"
 
 #include "general/fileprobes.h"
+#include "general/keptpackage.h"
 #include "oxml/package.h"
 #include "pptx/presentationpart.h"
 #include "pptx/pptxdocumentinfo.h"
@@ -39,7 +40,7 @@ void CPptxFilterBase::Import(Text::ITextDocument* document, const Korv::CUnicode
 void CPptxFilterBase::Export(Text::ITextDocument* document, const Korv::CUnicodeString& path,
                              IProgressCallback* progress, Korv::IObject*)
 {
-    OXml::CPptxExporter(document, path, GetPackageKind(), progress).Export();
+    Quillex::ExportFromKeptPackage([&] { OXml::CPptxExporter(document, path, GetPackageKind(), progress).Export(); });
 }
 
 Korv::CUnicodeString CPptxFilter::GetName() const

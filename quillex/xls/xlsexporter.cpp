@@ -1,6 +1,7 @@
 #include "xls/xlsexporter.h"
 
 #include "general/memoryfilebuffer.h"
+#include "general/compoundfile.h"
 #include "general/storage.h"
 #include "general/storagefunctions.h"
 #include "general/texttools.h"
@@ -83,7 +84,9 @@ CExporter::~CExporter() = default;
 
 void CExporter::Export(const CUnicodeString& path, IProgressCallback* progress)
 {
-    m_progress = std::make_unique<QlxUtils::CProgressStage>(progress);
+    // Rewriting the workbook stream, then copying the rest of the kept file.
+    m_progress = std::make_unique<QlxUtils::CProgressStage>(progress, 0, 90);
+    QlxUtils::CProgressStage copy(progress, 90, 100);
     auto* kept = dynamic_cast<Quillex::CCompoundFileStorage*>(m_document->GetAttribute(fileAttributeName));
     if (!kept || !kept->HasImage())
         KORV_INTERNAL_ERROR();
@@ -103,20 +106,14 @@ void CExporter::Export(const CUnicodeString& path, IProgressCallback* progress)
     // Every check is done before the target is touched.
     if (!m_fixUps.empty() || m_nextDrawingRecord)
         KORV_INTERNAL_ERROR();
+    m_progress->Done();
 
     Ole::CCompoundWriter writer(path);
-    writer.Root().CopyFrom(source.Root(), {workbookStreamName});
+    Quillex::CopyCompoundEntries(writer.Root(), source.Root(), {workbookStreamName}, &copy);
     targetFile.Seek(0, Korv::CBaseFile::begin);
     writer.Root().WriteStream(workbookStreamName, targetFile.ReadAll());
+    copy.Done(); // the last chance to cancel: the target is replaced next
     writer.Commit();
-    try
-    {
-        m_progress->Done();
-    }
-    catch (const Korv::CUserException&)
-    {
-        // Too late to cancel: the target is written.
-    }
 }
 
 void CExporter::Report()

@@ -1,6 +1,7 @@
 #include "xlsx/xlsxfilter.h"
 
 #include "general/fileprobes.h"
+#include "general/keptpackage.h"
 #include "oxml/package.h"
 #include "xlsx/workbook.h"
 #include "xlsx/xlsxdocumentinfo.h"
@@ -62,7 +63,7 @@ void CXlsxFilter::Import(Text::ITextDocument* document, const Korv::CUnicodeStri
 void CXlsxFilter::Export(Text::ITextDocument* document, const Korv::CUnicodeString& path, IProgressCallback* progress,
                          Korv::IObject*)
 {
-    OXml::CXlsxExporter(document, path, progress).Export();
+    Quillex::ExportFromKeptPackage([&] { OXml::CXlsxExporter(document, path, progress).Export(); });
 }
 
 Korv::CPtr<ITextFormatFilter> CreateXlsxFilter()

@@ -32,6 +32,7 @@ namespace
     X(wmf, wmf_mem_close)                                                                                             \
     X(wmf, wmf_scan)                                                                                                  \
     X(wmf, wmf_play)                                                                                                  \
+    X(wmf, wmf_status_function)                                                                                       \
     X(png, png_image_begin_read_from_memory)                                                                          \
     X(png, png_image_finish_read)                                                                                     \
     X(png, png_image_free)
@@ -75,6 +76,7 @@ const CPlayerLibraries* PlayerLibraries()
 #define wmf_mem_close (ImagePlatform::PlayerLibraries()->wmf_mem_close)
 #define wmf_scan (ImagePlatform::PlayerLibraries()->wmf_scan)
 #define wmf_play (ImagePlatform::PlayerLibraries()->wmf_play)
+#define wmf_status_function (ImagePlatform::PlayerLibraries()->wmf_status_function)
 #define png_image_begin_read_from_memory (ImagePlatform::PlayerLibraries()->png_image_begin_read_from_memory)
 #define png_image_finish_read (ImagePlatform::PlayerLibraries()->png_image_finish_read)
 #define png_image_free (ImagePlatform::PlayerLibraries()->png_image_free)
@@ -118,8 +120,10 @@ public:
     CWmfApi(const CWmfApi&) = delete;
     CWmfApi& operator=(const CWmfApi&) = delete;
 
-    // Plays the bytes into a width x height image and answers it as PNG bytes (empty on failure).
-    std::vector<unsigned char> Play(std::vector<unsigned char>& bytes, int width, int height)
+    // Plays the bytes into a width x height image and answers it as PNG bytes (empty on failure,
+    // and when keepGoing stopped it: then cancelled is set).
+    std::vector<unsigned char> Play(std::vector<unsigned char>& bytes, int width, int height,
+                                    const std::function<bool()>& keepGoing, bool& cancelled)
     {
         std::vector<unsigned char> png;
         if (!m_api)
@@ -143,7 +147,10 @@ public:
             return png;
         device->file = stream;
         device->flags |= WMF_GD_OUTPUT_FILE;
+        if (keepGoing)
+            wmf_status_function(m_api, const_cast<std::function<bool()>*>(&keepGoing), &AskToGoOn);
         const bool played = wmf_play(m_api, 0, &frame) == wmf_E_None && m_api->err == wmf_E_None;
+        cancelled = m_api->err == wmf_E_UserExit;
         device->file = nullptr;
         const bool closed = fclose(stream) == 0;
         if (played && closed && buffer)
@@ -153,6 +160,12 @@ public:
     }
 
 private:
+    // libwmf's status hook, called as records play: non-zero stops the playback.
+    static int AskToGoOn(void* context, float)
+    {
+        return (*static_cast<const std::function<bool()>*>(context))() ? 0 : 1;
+    }
+
     wmfAPI* m_api = nullptr;
     bool m_open = false;
 };
@@ -194,7 +207,7 @@ bool CopyOverWhite(const std::vector<unsigned char>& png, CDibSection& target)
 }
 } // namespace
 
-bool PlayMetafile(const void* bytes, std::size_t length, CDibSection& target)
+bool PlayMetafile(const void* bytes, std::size_t length, CDibSection& target, const std::function<bool()>& keepGoing)
 {
     if (IsEnhancedMetafile(bytes, length))
     {
@@ -217,7 +230,13 @@ bool PlayMetafile(const void* bytes, std::size_t length, CDibSection& target)
                                     static_cast<const unsigned char*>(bytes) + length);
     std::lock_guard<std::mutex> lock(playerLock);
     CWmfApi api;
-    const std::vector<unsigned char> png = api.Play(copy, target.Width(), target.Height());
+    bool cancelled = false;
+    const std::vector<unsigned char> png = api.Play(copy, target.Width(), target.Height(), keepGoing, cancelled);
+    if (cancelled)
+    {
+        SetLastError(ECANCELED);
+        return false;
+    }
     if (png.empty() || !CopyOverWhite(png, target))
     {
         SetLastError(EINVAL);

@@ -1,44 +1,25 @@
-// Reading compound files through libgsf's OLE2 reader.
-#include "gsfsupport.h"
-#include "structurecheck.h"
+// Reading compound files: our own reader over the checked layout, with each storage's children
+// indexed by name once, so that walking and copying a directory of n entries costs n look-ups, not
+// n times n.
+#include "compoundlayout.h"
 
 #include <ole/compoundfile.h>
 #include <ole/limits.h>
 
-#include <korv/containers.h>
-
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_map>
 
 namespace Ole
 {
-// What every reader of one file shares: the bytes of a memory file and the file's root.
-struct CSource
-{
-    Korv::CString bytes;
-    CGRef<GsfInput> input;
-    CGRef<GsfInfile> root;
-};
-
-struct CStorageReader::CImpl
-{
-    std::shared_ptr<CSource> source;
-    CGRef<GsfInfile> storage; // null for the root, which the source holds
-    GsfInfile* Get() const { return storage ? storage.Get() : source->root.Get(); }
-};
-
-struct CStreamReader::CImpl
-{
-    std::shared_ptr<CSource> source;
-    CGRef<GsfInput> stream;
-};
-
 namespace
 {
-// Every compound file begins with these bytes; libgsf refuses any other. Checking them first
-// keeps libgsf unloaded while files of other kinds are probed.
+// Every compound file begins with these bytes.
 constexpr unsigned char compoundSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
 
 bool HasCompoundSignature(const void* bytes, std::size_t length)
@@ -46,89 +27,131 @@ bool HasCompoundSignature(const void* bytes, std::size_t length)
     return length >= sizeof compoundSignature && std::memcmp(bytes, compoundSignature, sizeof compoundSignature) == 0;
 }
 
-// Whether the file begins like a compound file; one that cannot be read raises the file exception.
-bool FileHasCompoundSignature(const std::string& utf8, const Korv::CUnicodeString& path)
+// A name with ASCII letters in small letters: compound-file names are compared without case.
+std::u16string FoldAscii(std::u16string_view name)
 {
-    std::FILE* file = std::fopen(utf8.c_str(), "rb");
-    if (!file)
-    {
-        const int err = errno ? errno : EACCES;
-        Korv::ThrowFileException(Korv::CFileException::KindFromErrno(err), path, err);
-    }
-    unsigned char head[sizeof compoundSignature];
-    const std::size_t read = std::fread(head, 1, sizeof head, file);
-    std::fclose(file);
-    return HasCompoundSignature(head, read);
-}
-
-// The index of the child named `name`: an exact match first, else one that differs only in ASCII
-// case, as compound-file names are compared without case. -1 when none.
-int FindChild(GsfInfile* storage, const Korv::CUnicodeString& name)
-{
-    const std::string wanted = ToUtf8(name);
-    const int count = gsf_infile_num_children(storage);
-    int folded = -1;
-    for (int i = 0; i < count; ++i)
-    {
-        const char* childName = gsf_infile_name_by_index(storage, i);
-        if (!childName)
-            continue;
-        if (wanted == childName)
-            return i;
-        if (folded < 0 && g_ascii_strcasecmp(wanted.c_str(), childName) == 0)
-            folded = i;
-    }
+    std::u16string folded(name);
+    for (char16_t& c : folded)
+        if (c >= u'A' && c <= u'Z')
+            c = static_cast<char16_t>(c + 32);
     return folded;
 }
 
-bool IsStorageChild(GsfInfile* storage, int index)
+// The children of one storage by name, exactly and without ASCII case; the first in the
+// storage's order wins.
+struct CNameIndex
 {
-    CGRef<GsfInput> child(gsf_infile_child_by_index(storage, index));
-    return child && GSF_IS_INFILE(child.Get()) && gsf_infile_num_children(GSF_INFILE(child.Get())) >= 0;
-}
+    std::unordered_map<std::u16string, std::uint32_t> exact;
+    std::unordered_map<std::u16string, std::uint32_t> folded;
+};
 
-// The structure libgsf would read past: damage there is damage of the file.
-void CheckFileStructure(const std::string& utf8, const Korv::CUnicodeString& path, std::int64_t size)
+[[noreturn]] void ThrowErrno(const Korv::CUnicodeString& path)
 {
-    std::FILE* file = std::fopen(utf8.c_str(), "rb");
-    if (!file)
+    const int err = errno ? errno : EACCES;
+    Korv::ThrowFileException(Korv::CFileException::KindFromErrno(err), path, err);
+}
+} // namespace
+
+// What every reader of one file shares: the file's bytes (in memory, or an open file), its layout
+// and the name indexes of its storages, each built at its first look-up.
+struct CSource
+{
+    Korv::CString bytes;
+    int fd = -1;
+    std::int64_t size = 0;
+    CCompoundLayout layout;
+    mutable std::mutex indexLock;
+    mutable std::unordered_map<std::uint32_t, std::unique_ptr<CNameIndex>> indexes;
+
+    CSource() = default;
+    CSource(const CSource&) = delete;
+    CSource& operator=(const CSource&) = delete;
+    ~CSource()
     {
-        const int err = errno ? errno : EACCES;
-        Korv::ThrowFileException(Korv::CFileException::KindFromErrno(err), path, err);
+        if (fd >= 0)
+            ::close(fd);
     }
-    const bool sound = IsCompoundStructureSound(
-        [&](std::int64_t offset, void* buffer, int count) {
-            return offset >= 0 && count >= 0 && offset <= size - count &&
-                   fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0 &&
-                   std::fread(buffer, 1, static_cast<size_t>(count), file) == static_cast<size_t>(count);
-        },
-        size);
-    std::fclose(file);
-    if (!sound)
-        ThrowStorageError(STG_E_DOCFILECORRUPT, path);
-}
 
-void CheckMemoryStructure(const Korv::CString& bytes, const Korv::CUnicodeString& name)
+    // count bytes at offset; what lies past the file's end reads as zeros (its last sector may
+    // end early).
+    bool ReadAt(std::int64_t offset, void* buffer, int count) const
+    {
+        if (offset < 0 || count < 0)
+            return false;
+        auto* out = static_cast<unsigned char*>(buffer);
+        const std::int64_t available = std::clamp<std::int64_t>(size - offset, 0, count);
+        if (fd < 0 && available > 0)
+            std::memcpy(out, bytes.Bytes() + offset, static_cast<size_t>(available));
+        else if (fd >= 0)
+            for (std::int64_t done = 0; done < available;)
+            {
+                const ssize_t n = ::pread(fd, out + done, static_cast<size_t>(available - done),
+                                          static_cast<off_t>(offset + done));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    return false;
+                done += n;
+            }
+        std::memset(out + available, 0, static_cast<size_t>(count - available));
+        return true;
+    }
+
+    const CNameIndex& Index(std::uint32_t storage) const
+    {
+        const std::lock_guard<std::mutex> guard(indexLock);
+        std::unique_ptr<CNameIndex>& index = indexes[storage];
+        if (!index)
+        {
+            index = std::make_unique<CNameIndex>();
+            for (const std::uint32_t child : layout.children[storage])
+            {
+                const std::u16string& name = layout.entries[child].name;
+                index->exact.emplace(name, child);
+                index->folded.emplace(FoldAscii(name), child);
+            }
+        }
+        return *index;
+    }
+
+    // The child of a storage named `name` (exactly, else without ASCII case), or noEntry.
+    static constexpr std::uint32_t noEntry = 0xFFFFFFFF;
+    std::uint32_t FindChild(std::uint32_t storage, const Korv::CUnicodeString& name) const
+    {
+        const CNameIndex& index = Index(storage);
+        auto exact = index.exact.find(name.Std());
+        if (exact != index.exact.end())
+            return exact->second;
+        auto folded = index.folded.find(FoldAscii(name.Std()));
+        return folded != index.folded.end() ? folded->second : noEntry;
+    }
+};
+
+struct CStorageReader::CImpl
 {
-    const bool sound = IsCompoundStructureSound(
-        [&](std::int64_t offset, void* buffer, int count) {
-            if (offset < 0 || count < 0 || offset > bytes.Length() - count)
-                return false;
-            std::memcpy(buffer, bytes.Bytes() + offset, static_cast<size_t>(count));
-            return true;
-        },
-        bytes.Length());
-    if (!sound)
-        ThrowStorageError(STG_E_DOCFILECORRUPT, name);
-}
+    std::shared_ptr<CSource> source;
+    std::uint32_t entry = 0;
+};
 
+struct CStreamReader::CImpl
+{
+    std::shared_ptr<CSource> source;
+    std::int64_t size = 0;
+    bool mini = false;
+    std::vector<std::uint32_t> chain;
+    std::int64_t position = 0;
+};
+
+namespace
+{
 CStorageReader OpenRoot(std::shared_ptr<CSource> source, const Korv::CUnicodeString& name)
 {
-    GError* error = nullptr;
-    source->root = CGRef<GsfInfile>(gsf_infile_msole_new(source->input.Get(), &error));
-    if (error)
-        g_error_free(error);
-    if (!source->root)
+    const bool sound = ReadCompoundLayout(
+        [&](std::int64_t offset, void* buffer, int count) {
+            return offset >= 0 && count >= 0 && offset <= source->size - count && source->ReadAt(offset, buffer, count);
+        },
+        source->size, source->layout);
+    if (!sound)
         ThrowStorageError(STG_E_DOCFILECORRUPT, name);
     auto impl = std::make_shared<CStorageReader::CImpl>();
     impl->source = std::move(source);
@@ -143,56 +166,71 @@ CStorageReader::CStorageReader(std::shared_ptr<CImpl> impl, Korv::CUnicodeString
 
 std::vector<CStorageEntry> CStorageReader::GetEntries() const
 {
+    const CCompoundLayout& layout = m_impl->source->layout;
+    const std::vector<std::uint32_t>& children = layout.children[m_impl->entry];
     std::vector<CStorageEntry> entries;
-    GsfInfile* storage = m_impl->Get();
-    const int count = gsf_infile_num_children(storage);
-    for (int i = 0; i < count; ++i)
-    {
-        const char* name = gsf_infile_name_by_index(storage, i);
-        if (!name)
-            ThrowStorageError(STG_E_DOCFILECORRUPT, m_name);
-        entries.push_back({Korv::CUnicodeString::FromUtf8(name), IsStorageChild(storage, i)});
-    }
+    entries.reserve(children.size());
+    for (const std::uint32_t child : children)
+        entries.push_back({Korv::CUnicodeString(layout.entries[child].name), layout.entries[child].IsStorage()});
     return entries;
+}
+
+std::int64_t CStorageReader::CountEntries() const
+{
+    const CCompoundLayout& layout = m_impl->source->layout;
+    std::int64_t count = 0;
+    std::vector<std::uint32_t> storages{m_impl->entry};
+    while (!storages.empty())
+    {
+        const std::uint32_t storage = storages.back();
+        storages.pop_back();
+        for (const std::uint32_t child : layout.children[storage])
+        {
+            ++count;
+            if (layout.entries[child].IsStorage())
+                storages.push_back(child);
+        }
+    }
+    return count;
 }
 
 bool CStorageReader::HasStream(const Korv::CUnicodeString& name) const
 {
-    const int index = FindChild(m_impl->Get(), name);
-    return index >= 0 && !IsStorageChild(m_impl->Get(), index);
+    const std::uint32_t child = m_impl->source->FindChild(m_impl->entry, name);
+    return child != CSource::noEntry && !m_impl->source->layout.entries[child].IsStorage();
 }
 
 bool CStorageReader::HasStorage(const Korv::CUnicodeString& name) const
 {
-    const int index = FindChild(m_impl->Get(), name);
-    return index >= 0 && IsStorageChild(m_impl->Get(), index);
+    const std::uint32_t child = m_impl->source->FindChild(m_impl->entry, name);
+    return child != CSource::noEntry && m_impl->source->layout.entries[child].IsStorage();
 }
 
 std::unique_ptr<CStreamReader> CStorageReader::OpenStream(const Korv::CUnicodeString& name) const
 {
-    const int index = FindChild(m_impl->Get(), name);
-    if (index < 0 || IsStorageChild(m_impl->Get(), index))
+    const CSource& source = *m_impl->source;
+    const std::uint32_t child = source.FindChild(m_impl->entry, name);
+    if (child == CSource::noEntry || source.layout.entries[child].IsStorage())
         ThrowStorageError(STG_E_FILENOTFOUND, name);
+    const CDirectoryEntry& entry = source.layout.entries[child];
     auto impl = std::make_shared<CStreamReader::CImpl>();
     impl->source = m_impl->source;
-    impl->stream = CGRef<GsfInput>(gsf_infile_child_by_index(m_impl->Get(), index));
-    if (!impl->stream)
-        ThrowStorageError(STG_E_DOCFILECORRUPT, name);
+    impl->size = entry.size;
+    impl->mini = source.layout.IsMini(entry);
+    impl->chain = source.layout.Chain(entry);
     return std::make_unique<CStreamReader>(std::move(impl), name);
 }
 
 CStorageReader CStorageReader::OpenStorage(const Korv::CUnicodeString& name) const
 {
-    const int index = FindChild(m_impl->Get(), name);
-    if (index < 0 || !IsStorageChild(m_impl->Get(), index))
+    const std::uint32_t child = m_impl->source->FindChild(m_impl->entry, name);
+    if (child == CSource::noEntry || !m_impl->source->layout.entries[child].IsStorage())
         ThrowStorageError(STG_E_FILENOTFOUND, name);
     if (m_depth + 1 > maxStorageDepth)
         ThrowStorageError(STG_E_DOCFILECORRUPT, name);
     auto impl = std::make_shared<CImpl>();
     impl->source = m_impl->source;
-    impl->storage = CGRef<GsfInfile>(GSF_INFILE(gsf_infile_child_by_index(m_impl->Get(), index)));
-    if (!impl->storage)
-        ThrowStorageError(STG_E_DOCFILECORRUPT, name);
+    impl->entry = child;
     return CStorageReader(std::move(impl), name, m_depth + 1);
 }
 
@@ -210,36 +248,26 @@ Korv::CString CStorageReader::ReadStream(const Korv::CUnicodeString& name, std::
 
 CClassId CStorageReader::GetClassId() const
 {
-    CClassId id{};
-    gsf_infile_msole_get_class_id(GSF_INFILE_MSOLE(m_impl->Get()), id.data());
-    return id;
+    return m_impl->source->layout.entries[m_impl->entry].classId;
 }
 
 CCompoundReader CCompoundReader::OpenFile(const Korv::CUnicodeString& path)
 {
-    const std::string utf8 = ToUtf8(path);
+    const std::string utf8 = path.ToUtf8();
+    auto source = std::make_shared<CSource>();
+    source->fd = ::open(utf8.c_str(), O_RDONLY | O_CLOEXEC);
+    if (source->fd < 0)
+        ThrowErrno(path);
     struct stat info;
-    if (stat(utf8.c_str(), &info) != 0)
-    {
-        const int err = errno;
-        Korv::ThrowFileException(Korv::CFileException::KindFromErrno(err), path, err);
-    }
+    if (::fstat(source->fd, &info) != 0)
+        ThrowErrno(path);
     if (!S_ISREG(info.st_mode))
         Korv::ThrowFileException(Korv::CFileException::accessDenied, path, EISDIR);
-    if (!FileHasCompoundSignature(utf8, path))
+    source->size = info.st_size;
+    unsigned char head[sizeof compoundSignature];
+    if (source->size < static_cast<std::int64_t>(sizeof head) || !source->ReadAt(0, head, sizeof head) ||
+        !HasCompoundSignature(head, sizeof head))
         ThrowStorageError(STG_E_DOCFILECORRUPT, path);
-    CheckFileStructure(utf8, path, info.st_size);
-    EnsureGsf();
-    auto source = std::make_shared<CSource>();
-    GError* error = nullptr;
-    source->input = CGRef<GsfInput>(gsf_input_stdio_new(utf8.c_str(), &error));
-    if (error)
-        g_error_free(error);
-    if (!source->input)
-    {
-        const int err = errno ? errno : EACCES;
-        Korv::ThrowFileException(Korv::CFileException::KindFromErrno(err), path, err);
-    }
     return CCompoundReader(OpenRoot(std::move(source), path));
 }
 
@@ -247,14 +275,9 @@ CCompoundReader CCompoundReader::OpenMemory(const Korv::CString& bytes, const Ko
 {
     if (!HasCompoundSignature(bytes.Bytes(), static_cast<std::size_t>(bytes.Length())))
         ThrowStorageError(STG_E_DOCFILECORRUPT, name);
-    CheckMemoryStructure(bytes, name);
-    EnsureGsf();
     auto source = std::make_shared<CSource>();
     source->bytes = bytes;
-    source->input = CGRef<GsfInput>(gsf_input_memory_new(
-        source->bytes.Bytes(), source->bytes.Length(), FALSE));
-    if (!source->input)
-        ThrowStorageError(STG_E_DOCFILECORRUPT, name);
+    source->size = bytes.Length();
     return CCompoundReader(OpenRoot(std::move(source), name));
 }
 
@@ -274,15 +297,32 @@ void CStreamReader::RequireOpen() const
 int CStreamReader::Read(void* buffer, int count)
 {
     RequireOpen();
-    if (count <= 0)
-        return 0;
-    const gsf_off_t remaining = gsf_input_remaining(m_impl->stream.Get());
-    const int n = remaining < count ? static_cast<int>(remaining) : count;
-    if (n <= 0)
-        return 0;
-    if (!gsf_input_read(m_impl->stream.Get(), static_cast<size_t>(n), static_cast<guint8*>(buffer)))
-        ThrowStorageError(STG_E_DOCFILECORRUPT, m_name);
-    return n;
+    CImpl& stream = *m_impl;
+    const CCompoundLayout& layout = stream.source->layout;
+    const int unit = stream.mini ? 64 : layout.sectorSize;
+    auto* out = static_cast<unsigned char*>(buffer);
+    int done = 0;
+    while (done < count && stream.position < stream.size)
+    {
+        const auto index = static_cast<size_t>(stream.position / unit);
+        const int within = static_cast<int>(stream.position % unit);
+        const int n = static_cast<int>(std::min<std::int64_t>({unit - within, stream.size - stream.position, count - done}));
+        std::int64_t offset = 0;
+        if (stream.mini)
+        {
+            // A mini sector lies inside one sector of the mini stream.
+            const std::int64_t inMini = std::int64_t{stream.chain[index]} * 64 + within;
+            offset = layout.SectorOffset(layout.miniStream[static_cast<size_t>(inMini / layout.sectorSize)]) +
+                     inMini % layout.sectorSize;
+        }
+        else
+            offset = layout.SectorOffset(stream.chain[index]) + within;
+        if (!stream.source->ReadAt(offset, out + done, n))
+            ThrowStorageError(STG_E_DOCFILECORRUPT, m_name);
+        done += n;
+        stream.position += n;
+    }
+    return done;
 }
 
 void CStreamReader::Write(const void*, int)
@@ -293,24 +333,25 @@ void CStreamReader::Write(const void*, int)
 std::int64_t CStreamReader::GetPosition() const
 {
     RequireOpen();
-    return gsf_input_tell(m_impl->stream.Get());
+    return m_impl->position;
 }
 
 std::int64_t CStreamReader::Seek(std::int64_t offset, int origin)
 {
     RequireOpen();
-    GSeekType whence = G_SEEK_SET;
+    std::int64_t base = 0;
     switch (origin)
     {
-    case begin: whence = G_SEEK_SET; break;
-    case current: whence = G_SEEK_CUR; break;
-    case end: whence = G_SEEK_END; break;
+    case begin: base = 0; break;
+    case current: base = m_impl->position; break;
+    case end: base = m_impl->size; break;
     default: KORV_INTERNAL_ERROR();
     }
-    // libgsf answers true when the seek failed (before the start or past the end).
-    if (gsf_input_seek(m_impl->stream.Get(), offset, whence))
+    // Before the start or past the end is no position of the stream.
+    if ((offset > 0 && base > m_impl->size - offset) || base + offset < 0 || base + offset > m_impl->size)
         Korv::ThrowFileException(Korv::CFileException::badSeek, m_name);
-    return gsf_input_tell(m_impl->stream.Get());
+    m_impl->position = base + offset;
+    return m_impl->position;
 }
 
 void CStreamReader::SetLength(std::int64_t)
@@ -321,7 +362,7 @@ void CStreamReader::SetLength(std::int64_t)
 std::int64_t CStreamReader::GetLength() const
 {
     RequireOpen();
-    return gsf_input_size(m_impl->stream.Get());
+    return m_impl->size;
 }
 
 void CStreamReader::Abort()

@@ -107,17 +107,21 @@ void CStorageWriter::SetClassId(const CClassId& classId)
     gsf_outfile_msole_set_class_id(GSF_OUTFILE_MSOLE(m_impl->outfile), classId.data());
 }
 
-void CStorageWriter::CopyFrom(const CStorageReader& source, const std::vector<Korv::CUnicodeString>& excluded)
+void CStorageWriter::CopyFrom(const CStorageReader& source, const std::vector<Korv::CUnicodeString>& excluded,
+                              const std::function<void()>& perEntry)
 {
     SetClassId(source.GetClassId());
-    CopyEntries(source, Korv::CUnicodeString(), excluded);
+    CopyEntries(source, Korv::CUnicodeString(), excluded, perEntry);
 }
 
 void CStorageWriter::CopyEntries(const CStorageReader& source, const Korv::CUnicodeString& prefix,
-                                 const std::vector<Korv::CUnicodeString>& excluded)
+                                 const std::vector<Korv::CUnicodeString>& excluded,
+                                 const std::function<void()>& perEntry)
 {
     for (const CStorageEntry& entry : source.GetEntries())
     {
+        if (perEntry)
+            perEntry();
         const Korv::CUnicodeString path = prefix + entry.name;
         if (std::find(excluded.begin(), excluded.end(), path) != excluded.end())
             continue;
@@ -125,7 +129,7 @@ void CStorageWriter::CopyEntries(const CStorageReader& source, const Korv::CUnic
         {
             const CStorageReader child = source.OpenStorage(entry.name);
             WriteStorage(entry.name, child.GetClassId(),
-                         [&](CStorageWriter& target) { target.CopyEntries(child, path + u"/", excluded); });
+                         [&](CStorageWriter& target) { target.CopyEntries(child, path + u"/", excluded, perEntry); });
         }
         else
         {

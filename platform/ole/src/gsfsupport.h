@@ -21,6 +21,7 @@ namespace Ole
     X(g_object_unref)                                                                                                 \
     X(g_type_check_instance_cast)                                                                                     \
     X(g_type_check_instance_is_a)                                                                                     \
+    X(g_unichar_toupper)                                                                                              \
     X(gsf_infile_child_by_index)                                                                                      \
     X(gsf_infile_get_type)                                                                                            \
     X(gsf_infile_msole_get_class_id)                                                                                  \
@@ -106,6 +107,7 @@ inline std::string ToUtf8(const Korv::CUnicodeString& s)
 #define g_object_unref (::Ole::Gsf().g_object_unref)
 #define g_type_check_instance_cast (::Ole::Gsf().g_type_check_instance_cast)
 #define g_type_check_instance_is_a (::Ole::Gsf().g_type_check_instance_is_a)
+#define g_unichar_toupper (::Ole::Gsf().g_unichar_toupper)
 #define gsf_infile_child_by_index (::Ole::Gsf().gsf_infile_child_by_index)
 #define gsf_infile_get_type (::Ole::Gsf().gsf_infile_get_type)
 #define gsf_infile_msole_get_class_id (::Ole::Gsf().gsf_infile_msole_get_class_id)

@@ -5,7 +5,12 @@
 #include <korv/filesystem.h>
 #include <korv/tempfile.h>
 
+#include <testsupport/compoundfiles.h>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
 
 #include <cstdio>
 #include <functional>
@@ -477,18 +482,21 @@ std::string ChainedDirectory(int streams)
 }
 } // namespace
 
-// Directory links are followed recursively by the reader beneath us, so a directory deeper than
-// any real file's is refused before it is read, from a file and from memory alike.
+// A directory deeper than any real file's is refused as damaged, from a file and from memory
+// alike; a chain of siblings as our own writer makes them, sixty thousand long, is read.
 TEST_F(CompoundFileTest, DirectoryDeeperThanAnyRealFileIsCorrupt)
 {
-    const CString sound(ChainedDirectory(Ole::maxDirectoryLinkDepth));
     const CUnicodeString path = Path(u"chained.xls");
-    WriteBytes(path, sound);
-    EXPECT_EQ(Ole::CCompoundReader::OpenFile(path).Root().GetEntries().size(), size_t(Ole::maxDirectoryLinkDepth));
-    EXPECT_EQ(Ole::CCompoundReader::OpenMemory(sound, u"chained").Root().GetEntries().size(),
-              size_t(Ole::maxDirectoryLinkDepth));
+    for (int streams : {60000, Ole::maxDirectoryLinkDepth})
+    {
+        SCOPED_TRACE(streams);
+        const CString sound(ChainedDirectory(streams));
+        WriteBytes(path, sound);
+        EXPECT_EQ(Ole::CCompoundReader::OpenFile(path).Root().GetEntries().size(), size_t(streams));
+        EXPECT_EQ(Ole::CCompoundReader::OpenMemory(sound, u"chained").Root().GetEntries().size(), size_t(streams));
+    }
 
-    for (int streams : {Ole::maxDirectoryLinkDepth + 1, 60000})
+    for (int streams : {Ole::maxDirectoryLinkDepth + 1})
     {
         SCOPED_TRACE(streams);
         const CString chained(ChainedDirectory(streams));
@@ -506,4 +514,80 @@ TEST_F(CompoundFileTest, HeaderLongerThanTheFileIsCorrupt)
     WriteBytes(path, header);
     ExpectCorrupt([&] { Ole::CCompoundReader::OpenFile(path); });
     ExpectCorrupt([&] { Ole::CCompoundReader::OpenMemory(header, u"header"); });
+}
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+// Opens the file, lists the root, looks every entry up by name and reads it, and copies the whole
+// file leaving one stream out: what an import and a kept-source copy do. Answers the seconds taken.
+double WalkAndCopy(const CString& bytes, int expectedEntries)
+{
+    const auto start = Clock::now();
+    const Ole::CCompoundReader reader = Ole::CCompoundReader::OpenMemory(bytes, u"balanced");
+    const std::vector<Ole::CStorageEntry> entries = reader.Root().GetEntries();
+    EXPECT_EQ(entries.size(), size_t(expectedEntries));
+    EXPECT_EQ(reader.Root().CountEntries(), expectedEntries);
+    for (const Ole::CStorageEntry& entry : entries)
+    {
+        EXPECT_TRUE(reader.Root().HasStream(entry.name));
+        EXPECT_EQ(reader.Root().ReadStream(entry.name, 1 << 20).Length(), entry.name == u"Data" ? 5000 : 0);
+    }
+    Ole::CCompoundWriter writer(u"copy");
+    int asked = 0;
+    writer.Root().CopyFrom(reader.Root(), {u"X0000001"}, [&] { ++asked; });
+    EXPECT_EQ(asked, expectedEntries) << "asked before every entry";
+    const CString copy = writer.CommitToMemory();
+    EXPECT_EQ(Ole::CCompoundReader::OpenMemory(copy, u"copy").Root().GetEntries().size(), size_t(expectedEntries - 1));
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+} // namespace
+
+// A directory written by other suites is a balanced tree of thousands of entries: walking it,
+// looking each entry up and copying it grows with the entries, not with their square.
+TEST_F(CompoundFileTest, BalancedDirectoryOfThousandsOfEntriesIsWalkedInLinearTime)
+{
+    const std::vector<std::pair<std::u16string, std::string>> streams = {{u"Data", std::string(5000, 'd')}};
+    const CString small(TestSupport::BalancedCompoundFile(streams, 300));
+    const CString large(TestSupport::BalancedCompoundFile(streams, 3000));
+    WalkAndCopy(small, 301); // warms the libraries up
+    double smallest = 1e9, largest = 1e9;
+    for (int round = 0; round < 3; ++round)
+    {
+        smallest = std::min(smallest, WalkAndCopy(small, 301));
+        largest = std::min(largest, WalkAndCopy(large, 3001));
+    }
+    std::printf("300 entries %.3f s, 3,000 entries %.3f s\n", smallest, largest);
+    // Ten times the entries in at most twenty times the time; a look-up per entry that walks the
+    // directory takes a hundred.
+    EXPECT_LT(largest, 20 * smallest + 0.05);
+}
+
+// Entries are listed as the file's tree orders them: by the length of the name, then by the name in
+// capitals; a name is found exactly first, then without regard to ASCII case.
+TEST_F(CompoundFileTest, EntriesComeInTheDirectorysOrderAndAreFoundWithoutCase)
+{
+    const std::vector<std::pair<std::u16string, std::string>> streams = {
+        {u"b", "1"}, {u"ab", "2"}, {u"A", "3"}, {u"\u00C4", "4"}, {u"Z", "5"}, {u"_x", "6"}, {u"aB", "7"}, {u"\u03B1", "8"}};
+    const Ole::CCompoundReader reader =
+        Ole::CCompoundReader::OpenMemory(CString(TestSupport::BalancedCompoundFile(streams, 0)), u"names");
+    std::vector<std::u16string> names;
+    for (const Ole::CStorageEntry& entry : reader.Root().GetEntries())
+        names.push_back(entry.name.Std());
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"A", u"b", u"Z", u"\u00C4", u"\u03B1", u"ab", u"aB", u"_x"}));
+    const struct
+    {
+        const char16_t* name;
+        const char* bytes; // null: not found
+    } lookups[] = {{u"ab", "2"}, {u"aB", "7"}, {u"AB", "2"}, {u"a", "3"}, {u"_X", "6"}, {u"\u00E4", nullptr}, {u"abc", nullptr}};
+    for (const auto& l : lookups)
+    {
+        SCOPED_TRACE(CUnicodeString(l.name).ToUtf8());
+        EXPECT_EQ(reader.Root().HasStream(l.name), l.bytes != nullptr);
+        if (l.bytes)
+            EXPECT_EQ(reader.Root().ReadStream(l.name, 100).Std(), l.bytes);
+        else
+            ExpectFileError([&] { reader.Root().OpenStream(l.name); }, Korv::CFileException::fileNotFound);
+    }
 }

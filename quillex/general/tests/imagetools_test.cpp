@@ -1,6 +1,8 @@
 #include "general/imagetools.h"
 
 #include "frameworktestsupport.h"
+#include "general/progresscallbacks.h"
+#include "textfiltertestsupport.h"
 
 #include <korv/exception.h>
 #include <korv/file.h>
@@ -177,7 +179,6 @@ TEST(ImageTools, FailedRenderingsRaiseTheLastErrorAndWriteNothing)
         {"no size", quadrantPictures[3], {Text::unitTwip, 960}, {}},
         {"a size of no length", quadrantPictures[3], {Text::unitPercent, 50}, {Text::unitTwip, 480}},
         {"a side over the limit", quadrantPictures[3], {Text::unitPixel, 8193}, {Text::unitPixel, 1}},
-        {"over 256 MiB", quadrantPictures[3], {Text::unitPixel, 8000}, {Text::unitPixel, 4200}},
         {"a size past int", quadrantPictures[3], {Text::unitPixel, 0x7FFFFFFF}, {Text::unitPixel, 1}},
     };
     for (const auto& c : cases)
@@ -188,6 +189,79 @@ TEST(ImageTools, FailedRenderingsRaiseTheLastErrorAndWriteNothing)
             << c.what;
         EXPECT_EQ(out.Size(), 0) << c.what;
     }
+}
+
+// Playing costs by the pixel: a picture shown large is drawn scaled down to the limit of one
+// picture, its proportions kept.
+TEST(ImageTools, MetafilesShownLargeAreDrawnWithinThePixelLimit)
+{
+    const struct
+    {
+        int width, height; // shown, in pixels
+        int bitmapWidth, bitmapHeight;
+    } cases[] = {
+        {64, 32, 128, 64},           // twice the shown size
+        {724, 724, 1448, 1448},      // just within the limit
+        {1024, 1024, 1448, 1448},    // over it
+        {3995, 3995, 1448, 1448},    // a picture shown at 3,995 pixels a side
+        {8000, 4200, 1998, 1048},    // past the old 256 MiB refusal
+        {1, 100000, 2, 200000},      // thin: within the limit as it is
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        auto picture = Picture(quadrantPictures[3], {Text::unitPixel, c.width}, {Text::unitPixel, c.height});
+        const auto [width, height] = PlayedBitmapSize(picture.Get());
+        EXPECT_EQ(width, c.bitmapWidth);
+        EXPECT_EQ(height, c.bitmapHeight);
+        EXPECT_LE(std::int64_t{width} * height, maxPlayedPixels);
+    }
+    Korv::CMemoryFile out;
+    ConvertImage(Picture(quadrantPictures[3], {Text::unitPixel, 3995}, {Text::unitPixel, 3995}).Get(), imageDib, &out);
+    EXPECT_EQ(out.Size(), 40 + 4 * 1448 * 1448);
+}
+
+// One export's pictures share one budget: once it is spent a picture is not played (the writers
+// keep the metafile), and outside the export nothing is counted.
+TEST(ImageTools, AnExportsMetafilesShareOneBudget)
+{
+    auto large = Picture(quadrantPictures[3], {Text::unitPixel, 3995}, {Text::unitPixel, 3995});
+    auto small = Picture(quadrantPictures[3], {Text::unitPixel, 64}, {Text::unitPixel, 32});
+    const int fits = static_cast<int>(maxExportPlayedPixels / maxPlayedPixels);
+    {
+        const CMetafileBudget budget;
+        for (int i = 0; i < fits; ++i)
+        {
+            EXPECT_TRUE(CMetafileBudget::Allows(large.Get())) << i;
+            Korv::CMemoryFile out;
+            ConvertImage(large.Get(), imageDib, &out);
+        }
+        EXPECT_FALSE(CMetafileBudget::Allows(large.Get()));
+        EXPECT_FALSE(CMetafileBudget::Allows(small.Get()));
+        Korv::CMemoryFile out;
+        EXPECT_THROW(ConvertImage(small.Get(), imageDib, &out), Korv::CLastErrorException);
+        EXPECT_EQ(out.Size(), 0);
+        {
+            const CMetafileBudget inner; // another export inside this one counts on its own
+            EXPECT_TRUE(CMetafileBudget::Allows(large.Get()));
+        }
+        EXPECT_FALSE(CMetafileBudget::Allows(small.Get()));
+    }
+    EXPECT_TRUE(CMetafileBudget::Allows(large.Get()));
+    Korv::CMemoryFile out;
+    ConvertImage(small.Get(), imageDib, &out);
+    EXPECT_EQ(out.Size(), 40 + 4 * 128 * 64);
+}
+
+// A cancel asked while a metafile plays stops it: the user exception, nothing written.
+TEST(ImageTools, ACancelStopsThePlayback)
+{
+    FrameworkTests::CRecordingProgress cancelled(1);
+    const QlxUtils::CCancelScope scope(&cancelled);
+    Korv::CMemoryFile out;
+    EXPECT_THROW(ConvertImage(Picture(quadrantPictures[3]).Get(), imageDib, &out), Korv::CUserException);
+    EXPECT_EQ(out.Size(), 0);
+    EXPECT_FALSE(cancelled.reported.empty());
 }
 
 TEST(ImageTools, SizesInAUnitOrTheUserException)

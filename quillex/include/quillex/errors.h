@@ -16,4 +16,7 @@ inline constexpr Korv::CError ERR_QLX_XML_OFFICE_2003_UNSUPPORTED{u"ERR_QLX_XML_
 inline constexpr Korv::CError ERR_QLX_MACRO_PACKAGE_UNSUPPORTED{u"ERR_QLX_MACRO_PACKAGE_UNSUPPORTED"};
 inline constexpr Korv::CError ERR_QLX_STRICT_OOXML_UNSUPPORTED{u"ERR_QLX_STRICT_OOXML_UNSUPPORTED"};
 inline constexpr Korv::CError ERR_QLX_FLAT_ODF_UNSUPPORTED{u"ERR_QLX_FLAT_ODF_UNSUPPORTED"};
+// A part of the package an import kept cannot be read again when the document is written: the
+// damage is the source's.
+inline constexpr Korv::CError ERR_QLX_KEPT_PACKAGE_CORRUPT{u"ERR_QLX_KEPT_PACKAGE_CORRUPT"};
 } // namespace Quillex

@@ -259,7 +259,7 @@ TEST(OdfImport, KeepingThePackageReadsNoUnusedEntry)
 }
 
 // An entry that no import step reads is not checked at import; when the writer cannot read it back,
-// the export says the file is damaged and leaves the target alone.
+// the export says the source's kept package is damaged and leaves the target alone.
 TEST(OdfExport, AKeptEntryThatCannotBeReadIsDamage)
 {
     CTempFolder folder;
@@ -275,7 +275,7 @@ TEST(OdfExport, AKeptEntryThatCannotBeReadIsDamage)
     EXPECT_EQ(BodyText(*document), "fine\n");
     const CUnicodeString target = folder.Write(u"out.odt", Korv::CString("old bytes"));
     FrameworkTests::ExpectCheck([&] { Quillex::CreateOdtFilter()->Export(document.Get(), target, nullptr, nullptr); },
-                                Quillex::ERR_QLX_FILE_CORRUPT);
+                                Quillex::ERR_QLX_KEPT_PACKAGE_CORRUPT);
     EXPECT_EQ(ReadText(target), "old bytes");
 }
 

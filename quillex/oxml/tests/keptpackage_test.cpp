@@ -111,8 +111,9 @@ TEST(KeptPackage, AnEntryThatCannotBeReadIsDamageAtExport)
 
         auto document = Import(c.importFilter, damaged);
         const CUnicodeString target = folder.Write(c.target, CString("old bytes"));
+        // The damage is the source's, told as such.
         ExpectCheck([&] { FindFilter(c.exportFilter)->Export(document.Get(), target, nullptr, nullptr); },
-                    Quillex::ERR_QLX_FILE_CORRUPT);
+                    Quillex::ERR_QLX_KEPT_PACKAGE_CORRUPT);
         EXPECT_TRUE(FrameworkTests::ReadFile(target).Std() == "old bytes") << "the target was written";
 
         // The same package undamaged carries the entry on.

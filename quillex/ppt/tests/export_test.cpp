@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -184,6 +185,65 @@ TEST(PptExport, UnchangedExportKeepsTheOtherStreamsAndWritesOneEdit)
     for (Text::IBlock* slide : Children(again->GetBody()))
         after += BlockText(slide);
     EXPECT_EQ(after, before);
+}
+
+// The importer takes the current user and the current edit whatever their record headers say; the
+// export writes them back with the headers of their kind instead of failing on the damaged type.
+TEST(PptExport, DamagedHeadersOfTheEditChainAreWrittenSound)
+{
+    const CUnicodeString sample = FrameworkTests::Fixture("ppt/sample.ppt");
+    const std::string user = ReadStream(sample, u"Current User");
+    const std::string stream = ReadStream(sample, u"PowerPoint Document");
+    std::uint32_t edit = 0;
+    std::memcpy(&edit, user.data() + 16, 4);
+    const auto flipped = [](std::string bytes, size_t at, unsigned char mask) {
+        bytes[at] = static_cast<char>(bytes[at] ^ mask);
+        return bytes;
+    };
+    const struct
+    {
+        const char* name;
+        const char16_t* stream;
+        std::string bytes;
+    } cases[] = {
+        {"current user of another type", u"Current User", flipped(user, 2, 0x5A)},
+        {"current user as a container", u"Current User", flipped(user, 0, 0x0F)},
+        {"current user with an instance", u"Current User", flipped(user, 1, 0x30)},
+        {"current edit of another type", u"PowerPoint Document", flipped(stream, edit + 3, 0x40)},
+    };
+    std::string expected;
+    const auto original = ImportSample();
+    for (Text::IBlock* slide : Children(original->GetBody()))
+        expected += BlockText(slide);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CTempFolder folder;
+        const CUnicodeString damaged = folder.File(u"damaged.ppt"), written = folder.File(u"written.ppt");
+        {
+            const Ole::CCompoundReader source = Ole::CCompoundReader::OpenFile(sample);
+            Ole::CCompoundWriter writer(damaged);
+            writer.Root().CopyFrom(source.Root(), {c.stream});
+            writer.Root().WriteStream(c.stream, Korv::CString(c.bytes));
+            writer.Commit();
+        }
+        Export(ImportPpt(damaged).Get(), written);
+        const auto again = ImportPpt(written);
+        const auto current = ReadRecordFrom(ReadStream(written, u"Current User"));
+        EXPECT_EQ(current->GetHeaderWord(), 0x0FF60000u);
+        const auto* atom = dynamic_cast<Ppt::CCurrentUserAtom*>(current.get());
+        ASSERT_NE(atom, nullptr);
+        const std::string document = ReadStream(written, u"PowerPoint Document");
+        ASSERT_LE(atom->offsetToCurrentEdit + 4, document.size());
+        std::uint32_t word = 0;
+        std::memcpy(&word, document.data() + atom->offsetToCurrentEdit, 4);
+        EXPECT_EQ(word, 0x0FF50000u);
+        EXPECT_EQ(ReadEdits(written).edits, 1);
+        std::string texts;
+        for (Text::IBlock* slide : Children(again->GetBody()))
+            texts += BlockText(slide);
+        EXPECT_EQ(texts, expected);
+    }
 }
 
 TEST(PptExport, LibreOfficeReadsTheExport)

@@ -399,9 +399,11 @@ TEST(XlsExportTest, ACancelLeavesTheTargetAsItWas)
         EXPECT_THROW(Export(document.Get(), target, &cancel), Korv::CUserException);
         EXPECT_EQ(FrameworkTests::ReadFile(target), Korv::CString("before"));
     }
-    // The last report comes after the target is written: its answer is not taken.
+    // The last report comes before the target is replaced: its answer is taken too.
     FrameworkTests::CRecordingProgress late(static_cast<int>(all.reported.size()));
-    Export(document.Get(), target, &late);
+    EXPECT_THROW(Export(document.Get(), target, &late), Korv::CUserException);
+    EXPECT_EQ(FrameworkTests::ReadFile(target), Korv::CString("before"));
+    Export(document.Get(), target, nullptr);
     EXPECT_NE(FrameworkTests::ReadFile(target), Korv::CString("before"));
     std::vector<std::string> left;
     for (const auto& entry : std::filesystem::directory_iterator(folder.Path().ToUtf8()))

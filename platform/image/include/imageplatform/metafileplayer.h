@@ -4,6 +4,7 @@
 #include <imageplatform/dibsection.h>
 
 #include <cstddef>
+#include <functional>
 
 namespace ImagePlatform
 {
@@ -12,8 +13,10 @@ namespace ImagePlatform
 // reentrant. False, with the bitmap unchanged, when the bytes are an enhanced metafile (ENOTSUP:
 // there is no player for them), a metafile whose records do not lie inside the bytes, or one the
 // player refuses (EINVAL); also when libwmf or libpng, loaded at the first metafile, cannot be
-// loaded (ELIBACC).
-bool PlayMetafile(const void* bytes, std::size_t length, CDibSection& target);
+// loaded (ELIBACC). keepGoing, when given, is asked as the records play; when it answers false
+// the playback stops and the answer is false (ECANCELED). It must not throw.
+bool PlayMetafile(const void* bytes, std::size_t length, CDibSection& target,
+                  const std::function<bool()>& keepGoing = {});
 
 // True when the bytes begin like an enhanced metafile.
 bool IsEnhancedMetafile(const void* bytes, std::size_t length);

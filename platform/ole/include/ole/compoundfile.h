@@ -12,6 +12,7 @@
 #include <korv/string.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -76,6 +77,8 @@ class CStorageReader
 public:
     // The entries in the order of the file's directory.
     std::vector<CStorageEntry> GetEntries() const;
+    // The streams and storages beneath this storage, at every depth.
+    std::int64_t CountEntries() const;
     bool HasStream(const Korv::CUnicodeString& name) const;
     bool HasStorage(const Korv::CUnicodeString& name) const;
     // A missing stream is the file exception of kind 2 with the stream's name.
@@ -125,8 +128,10 @@ public:
         child.CloseStorage();
     }
     // Copies every entry of source, except the paths in `excluded` ("name" or "storage/name",
-    // relative to source, compared exactly), with the class ids of its storages.
-    void CopyFrom(const CStorageReader& source, const std::vector<Korv::CUnicodeString>& excluded);
+    // relative to source, compared exactly), with the class ids of its storages. `perEntry`, when
+    // given, is called before each entry is copied: a long copy can be cancelled by raising there.
+    void CopyFrom(const CStorageReader& source, const std::vector<Korv::CUnicodeString>& excluded,
+                  const std::function<void()>& perEntry = {});
     void SetClassId(const CClassId& classId);
 
     struct CImpl;
@@ -136,7 +141,7 @@ private:
     CStorageWriter OpenChildStorage(const Korv::CUnicodeString& name, const CClassId& classId);
     void CloseStorage();
     void CopyEntries(const CStorageReader& source, const Korv::CUnicodeString& prefix,
-                     const std::vector<Korv::CUnicodeString>& excluded);
+                     const std::vector<Korv::CUnicodeString>& excluded, const std::function<void()>& perEntry);
     std::shared_ptr<CImpl> m_impl;
     int m_depth;
 };

@@ -1,7 +1,9 @@
-#include "structurecheck.h"
+#include "compoundlayout.h"
+#include "gsfsupport.h"
 
 #include <ole/limits.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -25,10 +27,32 @@ std::uint16_t Word(const unsigned char* p)
     return static_cast<std::uint16_t>(p[0] | p[1] << 8);
 }
 
+// A name in capitals, unit by unit with Unicode's simple mapping; only a name beyond ASCII needs
+// the library that knows it.
+std::u16string UpperName(const std::u16string& name)
+{
+    std::u16string upper = name;
+    for (char16_t& c : upper)
+    {
+        if (c >= u'a' && c <= u'z')
+            c = static_cast<char16_t>(c - 32);
+        else if (c >= 0x80 && (c < 0xD800 || c >= 0xE000))
+        {
+            const gunichar mapped = g_unichar_toupper(c);
+            if (mapped <= 0xFFFF)
+                c = static_cast<char16_t>(mapped);
+        }
+    }
+    return upper;
+}
+
 class CChecker
 {
 public:
-    CChecker(const CByteSource& read, std::int64_t fileSize) : m_read(read), m_fileSize(fileSize) {}
+    CChecker(const CByteSource& read, std::int64_t fileSize, CCompoundLayout& layout)
+        : m_read(read), m_fileSize(fileSize), m_layout(layout), m_fat(layout.fat)
+    {
+    }
 
     bool Check()
     {
@@ -40,12 +64,14 @@ public:
         if ((sectorShift != 9 && sectorShift != 12) || miniShift != 6)
             return false;
         m_sectorSize = 1 << sectorShift;
+        m_layout.sectorSize = m_sectorSize;
         // The header fills the first sector; a file no longer than that holds no sector at all.
         const std::int64_t body = m_fileSize - m_sectorSize;
         m_sectorCount = body > 0 ? (body + m_sectorSize - 1) / m_sectorSize : 0;
         const std::uint32_t fatSectors = Long(header + 44);
         const std::uint32_t directoryStart = Long(header + 48);
         m_miniCutoff = Long(header + 56);
+        m_layout.miniCutoff = m_miniCutoff;
         const std::uint32_t miniFatStart = Long(header + 60);
         const std::uint32_t difatStart = Long(header + 68);
         if (fatSectors > m_sectorCount)
@@ -136,7 +162,7 @@ private:
         std::vector<unsigned char> sector;
         for (std::uint32_t id : chain)
         {
-            if (!ReadSector(id, sector))
+            if (m_directory.size() / directoryEntrySize >= static_cast<size_t>(maxDirectoryEntries) || !ReadSector(id, sector))
                 return false;
             m_directory.insert(m_directory.end(), sector.begin(), sector.end());
         }
@@ -151,18 +177,22 @@ private:
 
     // Every entry is reached once from the root, through sibling and child links, storages nest
     // no deeper than maxStorageDepth, and no entry lies more than maxDirectoryLinkDepth links below
-    // the root: readers walk these links recursively, and a long chain of siblings would take
-    // them as deep as the chain is long.
+    // the root. Each storage's children are listed in the tree's order, which is also the order of
+    // their names; the walk is iterative, so a long chain of siblings costs no stack.
     bool CheckTree()
     {
         struct CPending
         {
             std::uint32_t index;
+            std::uint32_t storage;
             int storageDepth;
             int linkDepth;
         };
         std::vector<bool> seen(EntryCount());
-        std::vector<CPending> pending{{0, 0, 0}};
+        m_layout.entries.resize(EntryCount());
+        m_layout.children.resize(EntryCount());
+        std::vector<std::vector<std::uint32_t>> visited(EntryCount()); // per storage, in walk order
+        std::vector<CPending> pending{{0, noStream, 0, 0}};
         while (!pending.empty())
         {
             const CPending next = pending.back();
@@ -174,21 +204,87 @@ private:
                 return false;
             seen[next.index] = true;
             const unsigned char* entry = Entry(next.index);
+            const int type = entry[66];
+            // An entry of no known kind, and a stream said to be longer than the whole file, end
+            // their branch of the tree, as readers of these files have always treated them.
+            if ((type != 1 && type != 2 && type != 5) || (type == 2 && Long(entry + 120) > m_fileSize))
+                continue;
+            CDirectoryEntry& out = m_layout.entries[next.index];
+            if (!ReadName(entry, out.name))
+                return false;
+            out.type = type;
+            out.start = Long(entry + 116);
+            out.size = Long(entry + 120);
+            std::memcpy(out.classId.data(), entry + 80, out.classId.size());
             m_reached.push_back(next.index);
-            // The root has no siblings in any real file, but the compound-file reader follows
-            // its links all the same: one that names an entry reaches that entry a second time
-            // (and the reader then loses it), so it counts like any other link. Out-of-range
-            // values there are ignored, as the reader ignores them.
-            for (const int offset : {68, 72})
+            if (next.storage != noStream)
+                visited[next.storage].push_back(next.index);
+            // The root has no siblings in any real file, but they are followed all the same: one
+            // that names an entry reaches that entry a second time, so it counts like any other
+            // link. Out-of-range values there are ignored.
+            if (type == 1 || type == 5)
+                pending.push_back({Long(entry + 76), next.index, next.storageDepth + 1, next.linkDepth + 1});
+            for (const int offset : {72, 68}) // the left sibling is walked first
             {
                 const std::uint32_t link = Long(entry + offset);
                 if (next.index != 0 || link < EntryCount())
-                    pending.push_back({link, next.storageDepth, next.linkDepth + 1});
+                    pending.push_back({link, next.storage, next.storageDepth, next.linkDepth + 1});
             }
-            if (entry[66] == 1 || entry[66] == 5)
-                pending.push_back({Long(entry + 76), next.storageDepth + 1, next.linkDepth + 1});
+        }
+        for (std::uint32_t storage = 0; storage < EntryCount(); ++storage)
+            SortChildren(visited[storage], m_layout.children[storage]);
+        return true;
+    }
+
+    // The name in UTF-16 units: at most 31 of them before the terminator, cut at the first zero.
+    // A name that is no valid UTF-16 is damage.
+    static bool ReadName(const unsigned char* entry, std::u16string& name)
+    {
+        const int units = std::min<int>(Word(entry + 64), 64) / 2;
+        name.clear();
+        for (int i = 0; i < units; ++i)
+        {
+            const char16_t c = static_cast<char16_t>(Word(entry + 2 * i));
+            if (!c)
+                break;
+            name += c;
+        }
+        for (size_t i = 0; i < name.size(); ++i)
+        {
+            const char16_t c = name[i];
+            if (c >= 0xD800 && c < 0xDC00 && i + 1 < name.size() && name[i + 1] >= 0xDC00 && name[i + 1] < 0xE000)
+                ++i;
+            else if (c >= 0xD800 && c < 0xE000)
+                return false;
         }
         return true;
+    }
+
+    // By length, then unit by unit in capitals; entries whose names compare equal (never in a
+    // sound file) come latest walked first.
+    void SortChildren(const std::vector<std::uint32_t>& walked, std::vector<std::uint32_t>& children) const
+    {
+        struct CKeyed
+        {
+            std::u16string key;
+            size_t walk;
+            std::uint32_t index;
+        };
+        std::vector<CKeyed> keyed;
+        keyed.reserve(walked.size());
+        for (size_t i = 0; i < walked.size(); ++i)
+            keyed.push_back({UpperName(m_layout.entries[walked[i]].name), i, walked[i]});
+        std::sort(keyed.begin(), keyed.end(), [](const CKeyed& a, const CKeyed& b) {
+            if (a.key.size() != b.key.size())
+                return a.key.size() < b.key.size();
+            if (a.key != b.key)
+                return a.key < b.key;
+            return a.walk > b.walk;
+        });
+        children.clear();
+        children.reserve(keyed.size());
+        for (const CKeyed& k : keyed)
+            children.push_back(k.index);
     }
 
     bool CheckStreams(std::uint32_t miniFatStart)
@@ -196,11 +292,11 @@ private:
         const unsigned char* root = Entry(0);
         if (root[66] != 5)
             return false;
-        std::vector<std::uint32_t> chain;
         const std::int64_t miniStreamSize = Long(root + 120);
-        if (miniStreamSize > 0 && !Walk(m_fat, m_owned, Long(root + 116), (miniStreamSize + m_sectorSize - 1) / m_sectorSize, chain))
+        if (miniStreamSize > 0 &&
+            !Walk(m_fat, m_owned, Long(root + 116), (miniStreamSize + m_sectorSize - 1) / m_sectorSize, m_layout.miniStream))
             return false;
-        std::vector<std::uint32_t> miniFat;
+        std::vector<std::uint32_t>& miniFat = m_layout.miniFat;
         if (miniFatStart != endOfChain)
         {
             std::vector<std::uint32_t> miniFatChain;
@@ -216,17 +312,15 @@ private:
             }
         }
         const std::int64_t miniSectors = miniStreamSize / 64;
+        std::vector<std::uint32_t> chain;
         for (std::uint32_t index : m_reached)
         {
-            const unsigned char* entry = Entry(index);
-            if (entry[66] != 2)
+            const CDirectoryEntry& entry = m_layout.entries[index];
+            if (entry.type != 2 || entry.size == 0)
                 continue;
-            const std::int64_t size = Long(entry + 120);
-            if (size == 0)
-                continue;
-            const std::uint32_t start = Long(entry + 116);
-            const bool ok = size < m_miniCutoff ? Walk(miniFat, m_miniOwned, start, (size + 63) / 64, chain, miniSectors)
-                                                : Walk(m_fat, m_owned, start, (size + m_sectorSize - 1) / m_sectorSize, chain);
+            const bool ok = entry.size < m_miniCutoff
+                                ? Walk(miniFat, m_miniOwned, entry.start, (entry.size + 63) / 64, chain, miniSectors)
+                                : Walk(m_fat, m_owned, entry.start, (entry.size + m_sectorSize - 1) / m_sectorSize, chain);
             if (!ok)
                 return false;
         }
@@ -235,10 +329,11 @@ private:
 
     const CByteSource& m_read;
     std::int64_t m_fileSize;
+    CCompoundLayout& m_layout;
     int m_sectorSize = 512;
     std::int64_t m_sectorCount = 0;
     std::int64_t m_miniCutoff = 4096;
-    std::vector<std::uint32_t> m_fat;
+    std::vector<std::uint32_t>& m_fat;
     std::vector<bool> m_owned;
     std::vector<bool> m_miniOwned;
     std::vector<unsigned char> m_directory;
@@ -246,8 +341,24 @@ private:
 };
 } // namespace
 
-bool IsCompoundStructureSound(const CByteSource& read, std::int64_t fileSize)
+std::vector<std::uint32_t> CCompoundLayout::Chain(const CDirectoryEntry& entry) const
 {
-    return CChecker(read, fileSize).Check();
+    std::vector<std::uint32_t> chain;
+    if (entry.type != 2 || entry.size <= 0)
+        return chain;
+    const bool mini = IsMini(entry);
+    const std::vector<std::uint32_t>& table = mini ? miniFat : fat;
+    const std::int64_t count = mini ? (entry.size + 63) / 64 : (entry.size + sectorSize - 1) / sectorSize;
+    chain.reserve(static_cast<size_t>(count));
+    // The layout checked this chain: it has count sectors, all in range.
+    for (std::uint32_t id = entry.start; static_cast<std::int64_t>(chain.size()) < count; id = table[id])
+        chain.push_back(id);
+    return chain;
+}
+
+bool ReadCompoundLayout(const CByteSource& read, std::int64_t fileSize, CCompoundLayout& layout)
+{
+    layout = CCompoundLayout();
+    return CChecker(read, fileSize, layout).Check();
 }
 } // namespace Ole
