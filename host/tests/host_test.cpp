@@ -406,9 +406,12 @@ TEST_F(HostTest, MetadataOfWordBinaryFilesIsWhatOlefileReads)
         ASSERT_EQ(run.status, 0) << run.err;
         for (const auto& [key, value] : properties)
             EXPECT_TRUE(PrintsProperty(run.out, key, value)) << key << " in " << run.out;
+        // python3-olefile reads no user-defined section: the custom properties ("user:") are ours alone.
         size_t printed = 0;
         for (size_t at = run.out.find("\"value\""); at != std::string::npos; at = run.out.find("\"value\"", at + 1))
             ++printed;
+        for (size_t at = run.out.find("\"user:"); at != std::string::npos; at = run.out.find("\"user:", at + 1))
+            --printed;
         EXPECT_EQ(printed, properties.size()) << run.out;
     }
 }

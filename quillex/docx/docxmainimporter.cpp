@@ -9,6 +9,7 @@
 #include "docx/wmlstructurerange.h"
 #include "docx/wmltableimporter.h"
 
+#include "general/outlinelevel.h"
 #include "general/progresscallbacks.h"
 #include "general/rangedexport.h"
 #include "oxml/oxmlattributes.h"
@@ -340,6 +341,9 @@ void CreateWmlParagraph(CWmlImportContext& context, const CXMLElement& p, const 
     DispatchWmlChildren(context, p);
     const CXMLElement pPr = p.FindChild(u"w:pPr");
     ApplyMarkFormat(context, *paragraph, pPr);
+    // w:outlineLvl counts from 0; 9 is body text, which records nothing.
+    if (int outline = -1; !pPr.IsEmpty() && pPr.FindChildIntAttribute(u"w:outlineLvl", u"w:val", outline))
+        Quillex::SetOutlineLevel(paragraph.Get(), outline + 1);
     if (!pPr.IsEmpty())
         KeepElementXml(paragraph.Get(), pPr);
 }

@@ -271,6 +271,9 @@ void CDocxStylesPart::ImportStyle(const CXMLElement& element, const CUnicodeStri
         int numId = 0;
         if (element.FindChildIntAttribute(u"w:pPr/w:numPr/w:numId", u"w:val", numId))
             SetIntAttribute(numId, style, OXml::numberingIdAttributeName);
+        // A style's outline level makes its paragraphs headings whatever its name.
+        if (int outline = -1; element.FindChildIntAttribute(u"w:pPr/w:outlineLvl", u"w:val", outline))
+            Quillex::SetStyleOutlineLevel(style, outline + 1);
     }
     else if (type == tableType)
         style->SetBlockFormat(ReadTableProperties(element.FindChild(u"w:tblPr")));

@@ -4,8 +4,10 @@
 #include "htmlonlibxml/htmlonlibxmlvalues.h"
 
 #include "general/metadatainfo.h"
+#include "general/outlinelevel.h"
 #include "general/rangedexport.h"
 #include "general/storagefunctions.h"
+#include "general/texttools.h"
 #include "general/treewriter.h"
 
 #include <metadata/htmlmetadata.h>
@@ -179,10 +181,23 @@ void CHtmlOnLibxmlTag_Hn::Start(Text::CCharFormat& charFormat, Text::CBlockForma
     const int level = name[name.Length() - 1] - u'0';
     if (level < 1 || level > 6)
         KORV_INTERNAL_ERROR();
+    m_level = level;
     charFormat.Flags |= Text::cfBold;
     charFormat.Mask |= Text::cfBold | Text::cfSize;
     charFormat.Size = Text::measure{Text::unitFontSizeStep, 7 - level};
     CHtmlOnLibxmlTagCommonBlock::Start(charFormat, blockFormat);
+}
+
+void CHtmlOnLibxmlTag_Hn::End()
+{
+    if (block)
+    {
+        Korv::CArray<Korv::CPtr<Text::IParagraph>> paragraphs;
+        Quillex::CollectParagraphs(block.Get(), paragraphs);
+        for (const auto& paragraph : paragraphs)
+            Quillex::SetOutlineLevel(paragraph.Get(), m_level);
+    }
+    CHtmlOnLibxmlTagCommonBlock::End();
 }
 
 void CHtmlOnLibxmlTag_Pre::Start(Text::CCharFormat& charFormat, Text::CBlockFormat& blockFormat)

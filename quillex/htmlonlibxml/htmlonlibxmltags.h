@@ -67,6 +67,11 @@ class CHtmlOnLibxmlTag_Hn : public CHtmlOnLibxmlTagCommonBlock
 public:
     using CHtmlOnLibxmlTagCommonBlock::CHtmlOnLibxmlTagCommonBlock;
     void Start(Text::CCharFormat& charFormat, Text::CBlockFormat& blockFormat) override;
+    // The heading's paragraphs carry its level: the block around them may not outlive the import.
+    void End() override;
+
+private:
+    int m_level = 0;
 };
 
 // pre and xmp: whitespace kept, line ends as line separators.
