@@ -26,6 +26,15 @@ namespace OXml
 {
 namespace
 {
+// An empty element that only names its id (a range's start or end).
+void WriteIdElement(CXMLWriter& writer, const char16_t* name, int id)
+{
+    CXMLAttributes attributes(writer.GetNamespacesMap());
+    attributes.SetAttribute(u"w:id", Korv::UnicodeStr(id));
+    writer.StartElement(name, attributes);
+    writer.EndElement(name);
+}
+
 constexpr int maxFieldDepth = 64;
 constexpr int maxTextBoxDepth = 64;
 constexpr int storyTextBox = 7;
@@ -226,26 +235,17 @@ void CBookmarkExporter::WriteStart(Korv::CArchive&)
 
 void CBookmarkExporter::WriteEnd(Korv::CArchive&)
 {
-    CXMLAttributes attributes(m_writer.GetNamespacesMap());
-    attributes.SetAttribute(u"w:id", Korv::UnicodeStr(m_id));
-    m_writer.StartElement(u"w:bookmarkEnd", attributes);
-    m_writer.EndElement(u"w:bookmarkEnd");
+    WriteIdElement(m_writer, u"w:bookmarkEnd", m_id);
 }
 
 void CCommentRangeExporter::WriteStart(Korv::CArchive&)
 {
-    CXMLAttributes attributes(m_writer.GetNamespacesMap());
-    attributes.SetAttribute(u"w:id", Korv::UnicodeStr(m_id));
-    m_writer.StartElement(u"w:commentRangeStart", attributes);
-    m_writer.EndElement(u"w:commentRangeStart");
+    WriteIdElement(m_writer, u"w:commentRangeStart", m_id);
 }
 
 void CCommentRangeExporter::WriteEnd(Korv::CArchive&)
 {
-    CXMLAttributes attributes(m_writer.GetNamespacesMap());
-    attributes.SetAttribute(u"w:id", Korv::UnicodeStr(m_id));
-    m_writer.StartElement(u"w:commentRangeEnd", attributes);
-    m_writer.EndElement(u"w:commentRangeEnd");
+    WriteIdElement(m_writer, u"w:commentRangeEnd", m_id);
 }
 
 CStructureRangeExporter::CStructureRangeExporter(Korv::IObject* object, CStructureRangeAttribute* element,
