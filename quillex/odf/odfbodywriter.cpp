@@ -126,7 +126,7 @@ std::vector<std::unique_ptr<IExportItem>> COdfBodyWriter::BuildForeignMasterPage
         const CUnicodeString layoutName =
             layout != layouts.end()
                 ? layout->name
-                : layouts.emplace_back(u"pm" + Korv::UnicodeStr(static_cast<int>(layouts.size()) + 1), section.page).name;
+                : layouts.emplace_back(CPageLayout{u"pm" + Korv::UnicodeStr(static_cast<int>(layouts.size()) + 1), section.page}).name;
         CUnicodeString name = u"Standard";
         if (!pages.empty())
         {
