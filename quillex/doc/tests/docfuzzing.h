@@ -67,7 +67,7 @@ inline bool IsRefusal(const Korv::CCheckException& e)
 {
     return e.Is(Quillex::ERR_QLX_FILE_CORRUPT) || e.Is(Quillex::ERR_QLX_MSOFFICE_UNSUPPORTED_VERSION) ||
            e.Is(Quillex::ERR_QLX_ENCRYPTION_NOT_SUPPORTED) || e.Is(Doc::ERR_QLX_DOC_TEMPLATES_NOT_SUPPORTED) ||
-           e.Is(Doc::ERR_QLX_DOC_AUTOTEXT_NOT_SUPPORTED);
+           e.Is(Doc::ERR_QLX_DOC_AUTOTEXT_NOT_SUPPORTED) || e.Is(Doc::ERR_QLX_DOC_OLD_VERSION_NOT_SUPPORTED);
 }
 
 // A loading archive over a copy of the bytes.
