@@ -1,5 +1,6 @@
 #include "metadata/openofficemetadata.h"
 
+#include "general/metadatainfo.h"
 #include "general/simplepackage.h"
 #include "metadata/metadatavocabulary.h"
 #include "metadata/officexmetadata.h"
@@ -48,7 +49,7 @@ Korv::CPtr<Quillex::CMetadataInfo> COpenOfficeMetadata::ReadOdfMetaElements(cons
         Korv::CUnicodeString type;
         if (attributes.FindAttribute(u"meta:value-type", type) && !ConvertOdfTypedValue(type, value))
             continue;
-        info->SetValue(u"user:" + field, value);
+        info->SetValue(Quillex::userPropertyPrefix + field, value);
     }
     return info;
 }

@@ -21,8 +21,7 @@ using Korv::CUnicodeString;
 
 namespace
 {
-constexpr const char16_t* userPrefix = u"user:";
-constexpr int userPrefixLength = 5;
+const CUnicodeString userPrefix = Quillex::userPropertyPrefix;
 
 // Keys that describe the file that was read, not the document: its counts and the program that
 // wrote it. They are not carried into a file this program writes.
@@ -85,10 +84,10 @@ void WriteMetaPart(COdfPackage& package, Text::ITextDocument* document)
         CUnicodeString value;
         if (!info->GetValue(key, value) || value.IsEmpty())
             continue;
-        if (key.Left(userPrefixLength) == userPrefix)
+        if (key.Left(userPrefix.Length()) == userPrefix)
         {
-            if (key.Length() > userPrefixLength)
-                user.emplace_back(key.Mid(userPrefixLength), value);
+            if (key.Length() > userPrefix.Length())
+                user.emplace_back(key.Mid(userPrefix.Length()), value);
             continue;
         }
         const CUnicodeString element = ElementOfKey(key);

@@ -121,9 +121,6 @@ struct CInfoWord
     const char* word;
     TInfoKind kind;
 };
-// Custom properties are kept under this prefix and their name.
-constexpr const char16_t* userPrefix = u"user:";
-constexpr int userPrefixLength = 5;
 
 constexpr CInfoWord infoWords[] = {
     {u"title", "title", ikText},
@@ -671,26 +668,15 @@ void CFileHeader::WriteUserProperties(int codePage, Korv::CArchive& ar) const
                             : nullptr;
     if (!info)
         return;
-    Korv::CArray<Korv::CUnicodeString> keys;
-    info->GetKeys(keys);
-    // The keys come in no order: sorted, the same document gives the same file.
-    std::vector<std::pair<std::u16string, Korv::CUnicodeString>> user;
-    for (const Korv::CUnicodeString& key : keys)
-    {
-        Korv::CUnicodeString value;
-        if (key.Length() > userPrefixLength && key.Left(userPrefixLength) == userPrefix &&
-            info->GetValue(key, value) && !value.IsEmpty())
-            user.emplace_back(key.Mid(userPrefixLength).Std(), value);
-    }
+    const auto user = Quillex::GetUserProperties(*info);
     if (user.empty())
         return;
-    std::sort(user.begin(), user.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     // Every value is written as text (type 30), as the properties hold them.
     Put(ar, "{\\*\\userprops ");
     for (const auto& [name, value] : user)
     {
         Put(ar, "{\\propname ");
-        WriteText(Korv::CUnicodeString(name.c_str(), static_cast<int>(name.size())), codePage, ar);
+        WriteText(name, codePage, ar);
         Put(ar, "}\\proptype30{\\staticval ");
         WriteText(value, codePage, ar);
         Put(ar, "}");

@@ -1,5 +1,6 @@
 #include "rtf/rtfmetadata.h"
 
+#include "general/metadatainfo.h"
 #include "metadata/metadatavocabulary.h"
 #include "rtf/rtfparser.h"
 
@@ -240,7 +241,7 @@ private:
         {
             m_name.Trim();
             if (!m_name.IsEmpty() && !m_value.IsEmpty())
-                m_info->SetValue(u"user:" + m_name, m_value);
+                m_info->SetValue(Quillex::userPropertyPrefix + m_name, m_value);
             m_name = {};
         }
         m_target = nullptr;
