@@ -38,20 +38,6 @@ namespace
 {
 constexpr std::uint32_t linkBlue = 0xFF0000;
 
-// The list whose label a paragraph shows: the nearest list around it, unless a table cell comes
-// first. A table in a list item numbers none of its paragraphs; a list inside a cell does.
-Text::IList* LabelledListOf(Text::IBlock* paragraph)
-{
-    for (Text::IBlock* b = paragraph->GetParent(); b; b = b->GetParent())
-    {
-        if (auto* list = dynamic_cast<Text::IList*>(b))
-            return list;
-        if (dynamic_cast<Text::ITableCell*>(b))
-            return nullptr;
-    }
-    return nullptr;
-}
-
 Text::ITextDocument* DocumentOf(Text::IBlock* block)
 {
     return block ? block->GetDocument() : nullptr;
@@ -266,7 +252,9 @@ void CDomRtfParagraph::WriteParagraphProperties(Korv::CArchive& ar)
 {
     Text::IBlock* block = GetBlock();
     const CFileHeader& header = m_exporter->GetHeader();
-    if (Text::IList* list = LabelledListOf(block))
+    // The nearest list labels the paragraph unless a table cell comes first: a table in a list
+    // item numbers none of its paragraphs; a list inside a cell does.
+    if (Text::IList* list = Quillex::GetLabellingList(block))
     {
         Put(ar, "\\ls");
         PutNumber(ar, header.GetLists().Get(list));
