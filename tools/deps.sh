@@ -2,7 +2,7 @@
 QUILLEX_PACKAGES=(
   cmake ninja-build ccache g++ pkg-config
   libgtest-dev libgmock-dev
-  zlib1g-dev libzip-dev libxml2-dev libxml2-utils libuchardet-dev liburiparser-dev libgumbo-dev libgsf-1-dev libpng-dev libgif-dev libwmf-dev fonts-urw-base35
+  zlib1g-dev libzip-dev libxml2-dev libxml2-utils libuchardet-dev liburiparser-dev libgumbo-dev libglib2.0-dev libpng-dev libgif-dev libwmf-dev fonts-urw-base35
   python3-olefile python3-xlrd
 )
 

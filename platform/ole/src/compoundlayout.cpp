@@ -1,5 +1,5 @@
 #include "compoundlayout.h"
-#include "gsfsupport.h"
+#include "glibsupport.h"
 
 #include <ole/limits.h>
 
@@ -25,25 +25,6 @@ std::uint32_t Long(const unsigned char* p)
 std::uint16_t Word(const unsigned char* p)
 {
     return static_cast<std::uint16_t>(p[0] | p[1] << 8);
-}
-
-// A name in capitals, unit by unit with Unicode's simple mapping; only a name beyond ASCII needs
-// the library that knows it.
-std::u16string UpperName(const std::u16string& name)
-{
-    std::u16string upper = name;
-    for (char16_t& c : upper)
-    {
-        if (c >= u'a' && c <= u'z')
-            c = static_cast<char16_t>(c - 32);
-        else if (c >= 0x80 && (c < 0xD800 || c >= 0xE000))
-        {
-            const gunichar mapped = g_unichar_toupper(c);
-            if (mapped <= 0xFFFF)
-                c = static_cast<char16_t>(mapped);
-        }
-    }
-    return upper;
 }
 
 class CChecker
@@ -275,10 +256,8 @@ private:
         for (size_t i = 0; i < walked.size(); ++i)
             keyed.push_back({UpperName(m_layout.entries[walked[i]].name), i, walked[i]});
         std::sort(keyed.begin(), keyed.end(), [](const CKeyed& a, const CKeyed& b) {
-            if (a.key.size() != b.key.size())
-                return a.key.size() < b.key.size();
             if (a.key != b.key)
-                return a.key < b.key;
+                return NameKeyLess(a.key, b.key);
             return a.walk > b.walk;
         });
         children.clear();
@@ -360,5 +339,28 @@ bool ReadCompoundLayout(const CByteSource& read, std::int64_t fileSize, CCompoun
 {
     layout = CCompoundLayout();
     return CChecker(read, fileSize, layout).Check();
+}
+
+// Only a name beyond ASCII needs the library that knows Unicode's mapping.
+std::u16string UpperName(const std::u16string& name)
+{
+    std::u16string upper = name;
+    for (char16_t& c : upper)
+    {
+        if (c >= u'a' && c <= u'z')
+            c = static_cast<char16_t>(c - 32);
+        else if (c >= 0x80 && (c < 0xD800 || c >= 0xE000))
+        {
+            const gunichar mapped = GlibToUpper(c);
+            if (mapped <= 0xFFFF)
+                c = static_cast<char16_t>(mapped);
+        }
+    }
+    return upper;
+}
+
+bool NameKeyLess(const std::u16string& a, const std::u16string& b)
+{
+    return a.size() != b.size() ? a.size() < b.size() : a < b;
 }
 } // namespace Ole

@@ -46,6 +46,11 @@ struct CCompoundLayout
     bool IsMini(const CDirectoryEntry& entry) const { return entry.size < miniCutoff; }
 };
 
+// A name in capitals, unit by unit with Unicode's simple mapping: the key a storage's children are
+// ordered by, by its length first, then unit by unit.
+std::u16string UpperName(const std::u16string& name);
+bool NameKeyLess(const std::u16string& upperA, const std::u16string& upperB);
+
 // False when the file is no sound compound file: the checks above, storages nested deeper than
 // maxStorageDepth, an entry further than maxDirectoryLinkDepth links from the root.
 bool ReadCompoundLayout(const CByteSource& read, std::int64_t fileSize, CCompoundLayout& layout);

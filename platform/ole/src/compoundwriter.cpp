@@ -1,6 +1,7 @@
-// Writing new compound files through libgsf's OLE2 writer. The file is built in memory, written
-// into a temporary file beside the target and renamed over it only by Commit.
-#include "gsfsupport.h"
+// Writing new compound files: the tree of storages and streams is held in memory and laid out
+// into the file's bytes at the end, written into a temporary file beside the target and renamed
+// over it only by Commit.
+#include "compoundbuilder.h"
 
 #include <ole/compoundfile.h>
 #include <ole/limits.h>
@@ -15,63 +16,52 @@
 
 namespace Ole
 {
-// The outputs still open, innermost last, so that an abandoned writer closes them in order.
-struct COpenOutputs
+// The entries made so far, and the storages still being filled, innermost last.
+struct CWriterTree
 {
-    std::vector<GsfOutput*> stack;
-    void Push(GsfOutput* o) { stack.push_back(o); }
-    void CloseDown(GsfOutput* until)
-    {
-        while (!stack.empty())
-        {
-            GsfOutput* o = stack.back();
-            stack.pop_back();
-            if (!gsf_output_is_closed(o))
-                gsf_output_close(o);
-            g_object_unref(o);
-            if (o == until)
-                return;
-        }
-    }
+    std::vector<CBuiltEntry> entries;
+    std::vector<std::uint32_t> open;
 };
 
 struct CStorageWriter::CImpl
 {
-    std::shared_ptr<COpenOutputs> open;
-    GsfOutfile* outfile = nullptr; // owned by the open stack
+    std::shared_ptr<CWriterTree> tree;
+    std::uint32_t entry = 0;
     Korv::CUnicodeString name;
 };
 
 struct CCompoundWriter::CState
 {
     Korv::CUnicodeString target;
-    CGRef<GsfOutput> sink; // memory
-    std::shared_ptr<COpenOutputs> open = std::make_shared<COpenOutputs>();
+    std::shared_ptr<CWriterTree> tree = std::make_shared<CWriterTree>();
     std::unique_ptr<CStorageWriter> root;
 };
 
 namespace
 {
-void Fail(const Korv::CUnicodeString& name)
+// A child of the storage at `parent`, which must be the one being filled.
+std::uint32_t AddChild(CWriterTree& tree, std::uint32_t parent, const Korv::CUnicodeString& name, bool isStorage)
 {
-    ThrowStorageError(Korv::E_FAIL, name);
+    if (name.IsEmpty())
+        ThrowStorageError(STG_E_INVALIDNAME, name);
+    if (tree.open.empty() || tree.open.back() != parent)
+        KORV_INTERNAL_ERROR(); // a sibling added while a storage beneath is still open
+    if (tree.entries.size() >= static_cast<size_t>(INT_MAX / 128))
+        ThrowStorageError(Korv::E_OUTOFMEMORY, name);
+    const auto index = static_cast<std::uint32_t>(tree.entries.size());
+    CBuiltEntry entry;
+    entry.name = name.Std();
+    entry.isStorage = isStorage;
+    tree.entries.push_back(std::move(entry));
+    tree.entries[parent].children.push_back(index);
+    return index;
 }
 } // namespace
 
 void CStorageWriter::WriteStream(const Korv::CUnicodeString& name, const Korv::CString& bytes)
 {
-    if (name.IsEmpty())
-        ThrowStorageError(STG_E_INVALIDNAME, name);
-    GsfOutput* child = gsf_outfile_new_child(m_impl->outfile, ToUtf8(name).c_str(), FALSE);
-    if (!child)
-        Fail(name);
-    m_impl->open->Push(child);
-    const bool written =
-        bytes.IsEmpty() || gsf_output_write(child, static_cast<size_t>(bytes.Length()), bytes.Bytes());
-    const bool closed = gsf_output_close(child);
-    m_impl->open->CloseDown(child);
-    if (!written || !closed)
-        Fail(name);
+    const std::uint32_t index = AddChild(*m_impl->tree, m_impl->entry, name, false);
+    m_impl->tree->entries[index].bytes = bytes;
 }
 
 CStorageWriter CStorageWriter::OpenChildStorage(const Korv::CUnicodeString& name, const CClassId& classId)
@@ -80,13 +70,11 @@ CStorageWriter CStorageWriter::OpenChildStorage(const Korv::CUnicodeString& name
         ThrowStorageError(STG_E_INVALIDNAME, name);
     if (m_depth + 1 > maxStorageDepth)
         ThrowStorageError(STG_E_DOCFILECORRUPT, name);
-    GsfOutput* child = gsf_outfile_new_child(m_impl->outfile, ToUtf8(name).c_str(), TRUE);
-    if (!child)
-        Fail(name);
-    m_impl->open->Push(child);
+    const std::uint32_t index = AddChild(*m_impl->tree, m_impl->entry, name, true);
+    m_impl->tree->open.push_back(index);
     auto impl = std::make_shared<CImpl>();
-    impl->open = m_impl->open;
-    impl->outfile = GSF_OUTFILE(child);
+    impl->tree = m_impl->tree;
+    impl->entry = index;
     impl->name = name;
     CStorageWriter writer(std::move(impl), m_depth + 1);
     writer.SetClassId(classId);
@@ -95,16 +83,15 @@ CStorageWriter CStorageWriter::OpenChildStorage(const Korv::CUnicodeString& name
 
 void CStorageWriter::CloseStorage()
 {
-    GsfOutput* self = GSF_OUTPUT(m_impl->outfile);
-    const bool closed = gsf_output_close(self);
-    m_impl->open->CloseDown(self);
-    if (!closed)
-        Fail(m_impl->name);
+    std::vector<std::uint32_t>& open = m_impl->tree->open;
+    if (open.empty() || open.back() != m_impl->entry)
+        KORV_INTERNAL_ERROR();
+    open.pop_back();
 }
 
 void CStorageWriter::SetClassId(const CClassId& classId)
 {
-    gsf_outfile_msole_set_class_id(GSF_OUTFILE_MSOLE(m_impl->outfile), classId.data());
+    m_impl->tree->entries[m_impl->entry].classId = classId;
 }
 
 void CStorageWriter::CopyFrom(const CStorageReader& source, const std::vector<Korv::CUnicodeString>& excluded,
@@ -141,25 +128,19 @@ void CStorageWriter::CopyEntries(const CStorageReader& source, const Korv::CUnic
 
 CCompoundWriter::CCompoundWriter(const Korv::CUnicodeString& target) : m_state(std::make_unique<CState>())
 {
-    EnsureGsf();
     m_state->target = target;
-    m_state->sink = CGRef<GsfOutput>(gsf_output_memory_new());
-    GsfOutfile* root = m_state->sink ? gsf_outfile_msole_new(m_state->sink.Get()) : nullptr;
-    if (!root)
-        Fail(target);
-    m_state->open->Push(GSF_OUTPUT(root));
+    CBuiltEntry root;
+    root.isStorage = true;
+    m_state->tree->entries.push_back(std::move(root));
+    m_state->tree->open.push_back(0);
     auto impl = std::make_shared<CStorageWriter::CImpl>();
-    impl->open = m_state->open;
-    impl->outfile = root;
+    impl->tree = m_state->tree;
     impl->name = target;
     m_state->root = std::make_unique<CStorageWriter>(std::move(impl), 0);
 }
 
-CCompoundWriter::~CCompoundWriter()
-{
-    // Abandoned or committed: close what is open; nothing reaches the target from here.
-    m_state->open->CloseDown(nullptr);
-}
+// Nothing reaches the target without Commit: the tree lives in memory only.
+CCompoundWriter::~CCompoundWriter() = default;
 
 CStorageWriter& CCompoundWriter::Root()
 {
@@ -172,19 +153,12 @@ Korv::CString CCompoundWriter::Complete()
 {
     if (m_committed)
         KORV_INTERNAL_ERROR();
-    if (m_state->open->stack.size() != 1)
+    if (m_state->tree->open.size() != 1)
         KORV_INTERNAL_ERROR(); // a storage of the tree is still being filled
-    GsfOutput* root = m_state->open->stack.front();
-    const bool closed = gsf_output_close(root);
-    m_state->open->CloseDown(nullptr);
-    if (!closed)
-        Fail(m_state->target);
-    GsfOutputMemory* memory = GSF_OUTPUT_MEMORY(m_state->sink.Get());
-    const guint8* bytes = gsf_output_memory_get_bytes(memory);
-    const gsf_off_t size = gsf_output_size(m_state->sink.Get());
-    if (size < 0 || size > INT_MAX)
+    Korv::CString bytes;
+    if (!BuildCompoundFile(m_state->tree->entries, bytes))
         ThrowStorageError(Korv::E_OUTOFMEMORY, m_state->target);
-    return Korv::CString(reinterpret_cast<const char*>(bytes), static_cast<int>(size));
+    return bytes;
 }
 
 Korv::CString CCompoundWriter::CommitToMemory()

@@ -10,7 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include <cstdio>
 #include <functional>
@@ -112,6 +116,179 @@ TEST_F(CompoundFileTest, WrittenTreeReadsBackFromFileAndMemory)
         EXPECT_EQ(sub.ReadStream(u"Inner", 100), CString("inner bytes"));
         EXPECT_EQ(sub.OpenStorage(u"Deeper").ReadStream(u"Leaf", 100), CString(""));
     }
+}
+
+// The directory of a written file, read from its bytes: each storage's children must form a
+// red-black tree in the order of name length, then name in capitals (ASCII here), as readers
+// that search it expect.
+class CRawDirectory
+{
+public:
+    explicit CRawDirectory(const std::string& file) : m_file(file)
+    {
+        std::vector<std::uint32_t> fatSectors;
+        for (int i = 0; i < 109 && Long(76 + 4 * i) != 0xFFFFFFFF; ++i)
+            fatSectors.push_back(Long(76 + 4 * i));
+        for (std::uint32_t d = Long(68), n = 0; d != 0xFFFFFFFE && n < Long(72); d = Long(Sector(d) + 508), ++n)
+            for (int k = 0; k < 127; ++k)
+                if (Long(Sector(d) + 4 * k) != 0xFFFFFFFF)
+                    fatSectors.push_back(Long(Sector(d) + 4 * k));
+        EXPECT_EQ(fatSectors.size(), Long(44));
+        for (std::uint32_t f : fatSectors)
+            for (int k = 0; k < 128; ++k)
+                m_fat.push_back(Long(Sector(f) + 4 * k));
+        for (std::uint32_t d = Long(48); d != 0xFFFFFFFE && d < m_fat.size(); d = m_fat[d])
+            for (int k = 0; k < 4; ++k)
+                m_entries.push_back(Sector(d) + 128 * k);
+    }
+
+    // The children of the storage at `entry` in the tree's order; checks the colours on the way.
+    std::vector<std::string> Children(std::uint32_t entry)
+    {
+        std::vector<std::string> names;
+        int blackHeight = -1;
+        Walk(Long(m_entries[entry] + 76), 0, false, blackHeight, names);
+        return names;
+    }
+    std::uint32_t Find(std::uint32_t storage, const std::string& name)
+    {
+        for (std::uint32_t i = 0; i < m_entries.size(); ++i)
+            if (Name(i) == name)
+                return i;
+        ADD_FAILURE() << name << " not in the directory of " << storage;
+        return 0;
+    }
+
+private:
+    std::uint32_t Long(size_t at) const
+    {
+        const auto* p = reinterpret_cast<const unsigned char*>(m_file.data()) + at;
+        return p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+    }
+    size_t Sector(std::uint32_t sector) const { return (size_t{sector} + 1) * 512; }
+    std::string Name(std::uint32_t entry) const
+    {
+        std::string name;
+        const size_t at = m_entries[entry];
+        for (size_t k = 0; k + 2 < (Long(at + 64) & 0xFFFF); k += 2)
+            name += m_file[at + k];
+        return name;
+    }
+    void Walk(std::uint32_t entry, int blacks, bool parentRed, int& blackHeight, std::vector<std::string>& names)
+    {
+        if (entry == 0xFFFFFFFF)
+        {
+            if (blackHeight < 0)
+                blackHeight = blacks;
+            EXPECT_EQ(blacks, blackHeight) << "every path holds as many black entries";
+            return;
+        }
+        ASSERT_LT(entry, m_entries.size());
+        const bool red = m_file[m_entries[entry] + 67] == 0;
+        EXPECT_FALSE(red && parentRed) << "a red entry's child is black";
+        Walk(Long(m_entries[entry] + 68), blacks + (red ? 0 : 1), red, blackHeight, names);
+        names.push_back(Name(entry));
+        Walk(Long(m_entries[entry] + 72), blacks + (red ? 0 : 1), red, blackHeight, names);
+    }
+
+    const std::string& m_file;
+    std::vector<std::uint32_t> m_fat;
+    std::vector<size_t> m_entries;
+};
+
+// Streams on both sides of the mini stream's bound, a stream long enough that the FAT needs DIFAT
+// sectors, storages of one to thousands of children: all read back, and each storage's directory
+// is a sound tree in the readers' order.
+TEST_F(CompoundFileTest, WrittenFilesHoldEverySizeAndASearchableDirectory)
+{
+    const int sizes[] = {0, 1, 63, 64, 65, 4095, 4096, 4097, 70000, 8 << 20};
+    const int childCounts[] = {1, 2, 3, 4, 7, 100, 2500};
+    const auto bytesOf = [](int size, int seed) {
+        std::string bytes(static_cast<size_t>(size), '\0');
+        for (size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<char>(i * 7 + static_cast<size_t>(seed));
+        return CString(bytes);
+    };
+    const auto childName = [](int i) {
+        char name[16];
+        std::snprintf(name, sizeof name, i % 3 ? "c%d" : "Child%d", i); // names of several lengths
+        return std::string(name);
+    };
+    Ole::CCompoundWriter writer(u"sizes");
+    for (int size : sizes)
+        writer.Root().WriteStream(CUnicodeString::FromUtf8("S" + std::to_string(size)), bytesOf(size, size));
+    for (int count : childCounts)
+        writer.Root().WriteStorage(CUnicodeString::FromUtf8("D" + std::to_string(count)), sampleClass,
+                                   [&](Ole::CStorageWriter& storage) {
+                                       for (int i = count; i > 0; --i)
+                                           storage.WriteStream(CUnicodeString::FromUtf8(childName(i)), bytesOf(i % 90, i));
+                                   });
+    const CString file = writer.CommitToMemory();
+
+    const Ole::CCompoundReader reader = Ole::CCompoundReader::OpenMemory(file, u"sizes");
+    for (int size : sizes)
+        EXPECT_EQ(reader.Root().ReadStream(CUnicodeString::FromUtf8("S" + std::to_string(size)), 1 << 24),
+                  bytesOf(size, size))
+            << size;
+    CRawDirectory directory(file.Std());
+    const auto inReadersOrder = [](std::vector<std::string> names) {
+        std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+            if (a.size() != b.size())
+                return a.size() < b.size();
+            std::string ua = a, ub = b;
+            for (char& c : ua)
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            for (char& c : ub)
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            return ua < ub;
+        });
+        return names;
+    };
+    const std::vector<std::string> rootNames = directory.Children(0);
+    EXPECT_EQ(rootNames, inReadersOrder(rootNames));
+    EXPECT_EQ(rootNames.size(), std::size(sizes) + std::size(childCounts));
+    for (int count : childCounts)
+    {
+        SCOPED_TRACE(count);
+        const std::string name = "D" + std::to_string(count);
+        const Ole::CStorageReader storage = reader.Root().OpenStorage(CUnicodeString::FromUtf8(name));
+        EXPECT_EQ(storage.GetClassId(), sampleClass);
+        ASSERT_EQ(storage.GetEntries().size(), size_t(count));
+        for (int i : {1, count / 2 + 1, count})
+            EXPECT_EQ(storage.ReadStream(CUnicodeString::FromUtf8(childName(i)), 100), bytesOf(i % 90, i));
+        const std::vector<std::string> names = directory.Children(directory.Find(0, name));
+        EXPECT_EQ(names.size(), size_t(count));
+        EXPECT_EQ(names, inReadersOrder(names));
+    }
+}
+
+// A storage of tens of thousands of children is written in time that grows with them: the
+// directory's trees are built once at the end, never searched per child.
+TEST_F(CompoundFileTest, ManyChildrenAreWrittenInLinearTime)
+{
+    const auto write = [](int children) {
+        const auto start = std::chrono::steady_clock::now();
+        Ole::CCompoundWriter writer(u"many");
+        writer.Root().WriteStream(u"Workbook", CString(std::string(5000, 'w')));
+        for (int i = 1; i <= children; ++i)
+        {
+            char name[16];
+            std::snprintf(name, sizeof name, "X%07d", i);
+            writer.Root().WriteStream(CUnicodeString::FromUtf8(name), CString());
+        }
+        EXPECT_GT(writer.CommitToMemory().Length(), children * 128);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    write(3000); // warms up
+    double small = 1e9, large = 1e9;
+    for (int round = 0; round < 3; ++round)
+    {
+        small = std::min(small, write(3000));
+        large = std::min(large, write(30000));
+    }
+    std::printf("3,000 children %.3f s, 30,000 children %.3f s\n", small, large);
+    // Ten times the children in at most twenty times the time; a search per child takes a hundred.
+    EXPECT_LT(large, 20 * small + 0.05);
 }
 
 TEST_F(CompoundFileTest, StreamReadsShortAtItsEndAndChecksSeeks)
@@ -241,32 +418,35 @@ TEST_F(CompoundFileTest, FilesThatAreNoCompoundFilesAreRefused)
     ExpectCorrupt([&] { reader.Root().ReadStream(u"WordDocument", 100); });
 }
 
-// Whether libgsf is mapped into the process.
-bool IsGsfLoaded()
+// Whether GLib is mapped into the process.
+bool IsGlibLoaded()
 {
     return dl_iterate_phdr(
                [](dl_phdr_info* info, size_t, void*) {
-                   return std::string_view(info->dlpi_name).find("libgsf") != std::string_view::npos ? 1 : 0;
+                   return std::string_view(info->dlpi_name).find("libglib") != std::string_view::npos ? 1 : 0;
                },
                nullptr) != 0;
 }
 
-// Every file a conversion is given is probed as a compound file first; libgsf and what it pulls
-// in are loaded only for one that begins like one.
+// Every file a conversion is given is probed as a compound file first; GLib is loaded only for a
+// compound file with a name beyond ASCII, whose case it knows.
 TEST_F(CompoundFileTest, OtherFilesAreRefusedBeforeTheLibraryIsLoaded)
 {
-    if (IsGsfLoaded())
-        GTEST_SKIP() << "libgsf was loaded by an earlier test of this process";
+    if (IsGlibLoaded())
+        GTEST_SKIP() << "GLib was loaded by an earlier test of this process";
     const CUnicodeString path = Path(u"text.rtf");
     WriteBytes(path, "{\\rtf1 hello}");
     ExpectCorrupt([&] { Ole::CCompoundReader::OpenFile(path); });
     ExpectCorrupt([&] { Ole::CCompoundReader::OpenMemory("\xD0\xCF\x11\xE0", u"memory"); });
-    EXPECT_FALSE(IsGsfLoaded());
-
     const CUnicodeString sample = Path(u"sample.doc");
     MakeSample(sample);
     EXPECT_TRUE(Ole::CCompoundReader::OpenFile(sample).Root().HasStream(u"WordDocument"));
-    EXPECT_TRUE(IsGsfLoaded());
+    EXPECT_FALSE(IsGlibLoaded());
+
+    const Ole::CCompoundReader accented = Ole::CCompoundReader::OpenMemory(
+        CString(TestSupport::BalancedCompoundFile({{u"\u00E9t\u00E9", "summer"}, {u"Z", "z"}}, 0)), u"names");
+    EXPECT_TRUE(accented.Root().HasStream(u"\u00E9t\u00E9"));
+    EXPECT_TRUE(IsGlibLoaded());
 }
 
 TEST(StorageError, ResultsMapToTheBaseLibrarysExceptions)

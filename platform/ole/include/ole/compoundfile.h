@@ -1,4 +1,4 @@
-// Compound files (OLE structured storage) on libgsf: storages and streams read from a file or a
+// Compound files (OLE structured storage): storages and streams read from a file or a
 // memory buffer, and new compound files written from scratch or as a copy of another one with some
 // streams left out.
 //
