@@ -26,6 +26,10 @@ template <> struct CRunKind<int>
     {
         return p->FindDataBackward(b, e, n, v, from);
     }
+    static bool Around(CParagraph* p, int& b, int& e, const CName& n, Arg v, int at, bool before)
+    {
+        return p->FindDataAround(b, e, n, v, at, before);
+    }
     static bool AnyForward(CParagraph* p, int& b, int& e, const CName& n, int from)
     {
         return p->FindAnyDataForward(b, e, n, from);
@@ -47,6 +51,10 @@ template <> struct CRunKind<Korv::CUnicodeString>
     static bool Backward(CParagraph* p, int& b, int& e, const CName& n, Arg v, int from)
     {
         return p->FindStringBackward(b, e, n, v, from);
+    }
+    static bool Around(CParagraph* p, int& b, int& e, const CName& n, Arg v, int at, bool before)
+    {
+        return p->FindStringAround(b, e, n, v, at, before);
     }
     static bool AnyForward(CParagraph* p, int& b, int& e, const CName& n, int from)
     {
@@ -72,6 +80,10 @@ template <> struct CRunKind<Korv::IObject*>
     static bool Backward(CParagraph* p, int& b, int& e, const CName& n, Arg v, int from)
     {
         return p->FindObjectBackward(b, e, n, v, from);
+    }
+    static bool Around(CParagraph* p, int& b, int& e, const CName& n, Arg v, int at, bool before)
+    {
+        return p->FindObjectAround(b, e, n, v, at, before);
     }
     static bool AnyForward(CParagraph* p, int& b, int& e, const CName& n, int from)
     {
@@ -181,7 +193,7 @@ public:
                      [&](CParagraph* paragraph, int pb, int pe)
                      {
                          int sb = 0, se = 0;
-                         if (!Kind::Backward(paragraph, sb, se, m_name, value, pe) || se != pe)
+                         if (!Kind::Around(paragraph, sb, se, m_name, value, pe, true) || se != pe)
                              return false;
                          sb = std::max(sb, pb);
                          start = At(paragraph, sb);
@@ -198,7 +210,7 @@ public:
                      [&](CParagraph* paragraph, int pb, int pe)
                      {
                          int sb = 0, se = 0;
-                         if (!Kind::Forward(paragraph, sb, se, m_name, value, pb) || sb != pb)
+                         if (!Kind::Around(paragraph, sb, se, m_name, value, pb, false) || sb != pb)
                              return false;
                          se = std::min(se, pe);
                          end = At(paragraph, se);

@@ -392,6 +392,24 @@ bool CParagraph::FindObjectBackward(int& begin, int& end, const Korv::CUnicodeSt
     return m_content.Objects.FindValueBackward(name, CNamedCollectionRef(value, nullptr), from, begin, end);
 }
 
+bool CParagraph::FindDataAround(int& begin, int& end, const Korv::CUnicodeString& name, int value, int at,
+                                bool before) const
+{
+    return m_content.Data.FindValueAround(name, value, at, before, begin, end);
+}
+
+bool CParagraph::FindStringAround(int& begin, int& end, const Korv::CUnicodeString& name,
+                                  const Korv::CUnicodeString& value, int at, bool before) const
+{
+    return m_content.Strings.FindValueAround(name, value, at, before, begin, end);
+}
+
+bool CParagraph::FindObjectAround(int& begin, int& end, const Korv::CUnicodeString& name, Korv::IObject* value,
+                                  int at, bool before) const
+{
+    return m_content.Objects.FindValueAround(name, CNamedCollectionRef(value, nullptr), at, before, begin, end);
+}
+
 bool CParagraph::FindAnyDataForward(int& begin, int& end, const Korv::CUnicodeString& name, int from) const
 {
     return m_content.Data.FindAnyValue(name, from, begin, end);

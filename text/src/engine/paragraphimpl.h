@@ -120,6 +120,12 @@ public:
                             const Korv::CUnicodeString& value, int from) const;
     bool FindObjectBackward(int& begin, int& end, const Korv::CUnicodeString& name, Korv::IObject* value,
                             int from) const;
+    // The run of a value that holds the character at `at`, or (before) the one before it.
+    bool FindDataAround(int& begin, int& end, const Korv::CUnicodeString& name, int value, int at, bool before) const;
+    bool FindStringAround(int& begin, int& end, const Korv::CUnicodeString& name, const Korv::CUnicodeString& value,
+                          int at, bool before) const;
+    bool FindObjectAround(int& begin, int& end, const Korv::CUnicodeString& name, Korv::IObject* value, int at,
+                          bool before) const;
     bool FindAnyDataForward(int& begin, int& end, const Korv::CUnicodeString& name, int from) const;
     bool FindAnyStringForward(int& begin, int& end, const Korv::CUnicodeString& name, int from) const;
     bool FindAnyObjectForward(int& begin, int& end, const Korv::CUnicodeString& name, int from) const;

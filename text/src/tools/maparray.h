@@ -122,6 +122,13 @@ public:
         return strips && strips->FindValueBackward(value, position, begin, end);
     }
 
+    bool FindValueAround(const Korv::CUnicodeString& name, const T& value, int position, bool before, int& begin,
+                         int& end) const
+    {
+        const CStrips* strips = FindStrips(name);
+        return strips && strips->FindValueAround(value, position, before, begin, end);
+    }
+
     bool FindAnyValue(const Korv::CUnicodeString& name, int position, int& begin, int& end) const
     {
         KORV_ASSERT(position >= 0 && position <= GetLength());

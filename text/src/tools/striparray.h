@@ -417,6 +417,22 @@ public:
         return true;
     }
 
+    // The stretch of the value that holds the character at the position, or (before) the one
+    // before it: what the searches above find when their stretch touches the position, found
+    // among the strips over that character alone, since strips of one value never overlap.
+    bool FindValueAround(const T& value, int position, bool before, int& begin, int& end) const
+    {
+        KORV_ASSERT(before ? position > 0 && position <= GetLength() : position >= 0 && position <= GetLength());
+        if (!before && position == GetLength())
+            return false;
+        const CStripType* found = FirstCovering(value, before ? position - 1 : position);
+        if (!found)
+            return false;
+        begin = before ? found->Begin : std::max(found->Begin, position);
+        end = before ? std::min(position, found->End) : found->End;
+        return true;
+    }
+
     // The first stretch at or after the position that carries any value: of the strips that
     // begin together there, the shortest that still reaches past the position.
     bool FindAnyValue(int position, int& begin, int& end) const
