@@ -19,6 +19,26 @@ bool CBlockStorage::HasTitlePage() const
     return kind == 1 && FindLastSprmValue(sprms, sprmSFTitlePage, value) && value != 0;
 }
 
+Quillex::CKeptPageWords CBlockStorage::GetPageWords() const
+{
+    constexpr std::uint16_t sprmSXaPage = 0xB01F;
+    constexpr std::uint16_t sprmSYaPage = 0xB020;
+    constexpr std::uint16_t sprmSBOrientation = 0x301D;
+    // The orientation's values: 1 portrait, 2 landscape.
+    constexpr std::int32_t landscape = 2;
+    Quillex::CKeptPageWords words;
+    if (kind != 1)
+        return words;
+    std::int32_t value = 0;
+    if (FindLastSprmValue(sprms, sprmSXaPage, value))
+        words.width = value;
+    if (FindLastSprmValue(sprms, sprmSYaPage, value))
+        words.height = value;
+    if (FindLastSprmValue(sprms, sprmSBOrientation, value))
+        words.landscape = value == landscape;
+    return words;
+}
+
 void CBlockStorage::Serialize(Korv::CArchive& ar)
 {
     if (ar.IsStoring())

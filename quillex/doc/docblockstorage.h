@@ -2,6 +2,7 @@
 // make for the block and the block's sprms that the text model does not hold.
 #pragma once
 
+#include "word/pagesetup.h"
 #include "word/wordstorages.h"
 
 #include <text/textattribute.h>
@@ -13,7 +14,7 @@
 
 namespace Doc
 {
-class CBlockStorage : public Quillex::IKeptBlockKind
+class CBlockStorage : public Quillex::IKeptBlockKind, public Quillex::IKeptPageWords
 {
 public:
     CBlockStorage() = default;
@@ -27,6 +28,8 @@ public:
     // A section whose properties turn on its first page's header and footer (the last of repeated
     // properties counts); "ERR_QLX_FILE_CORRUPT" for properties that do not parse.
     bool HasTitlePage() const override;
+    // A section's sprmSXaPage, sprmSYaPage and sprmSBOrientation.
+    Quillex::CKeptPageWords GetPageWords() const override;
 
     int kind = 0; // 1 section, 3 table row, 5 paragraph
     Korv::CArray<std::uint8_t> sprms;

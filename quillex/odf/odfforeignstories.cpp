@@ -121,7 +121,7 @@ bool CollectHeadersFooters(Text::IBlock* holder, COdfForeignStories::CHeaderFoot
 
 // The page size and orientation of the section properties that the DOCX import kept on the
 // section's block; false when it kept none.
-bool ReadKeptPageSetup(Text::IBlock* section, COdfForeignStories::CPageSetup& page)
+bool ReadDocxPageSetup(Text::IBlock* section, COdfForeignStories::CPageSetup& page)
 {
     CXMLMemoryDocument scratch(OXml::WordprocessingMLNamespaces);
     const CXMLElement sectPr = OXml::GetKeptElement(scratch, section, u"w:sectPr");
@@ -130,18 +130,23 @@ bool ReadKeptPageSetup(Text::IBlock* section, COdfForeignStories::CPageSetup& pa
     const CXMLElement size = sectPr.FindChild(u"w:pgSz");
     if (size.IsEmpty())
         return false;
-    // Sizes outside what a page can be (up to 22 inches a side) are left to the reader's default.
-    constexpr int maxTwips = 31680;
+    Quillex::CKeptPageWords words;
     int width = 0, height = 0;
-    if (size.FindIntAttribute(u"w:w", width) && size.FindIntAttribute(u"w:h", height) && width > 0 &&
-        height > 0 && width <= maxTwips && height <= maxTwips)
-    {
-        page.width = width;
-        page.height = height;
-    }
+    if (size.FindIntAttribute(u"w:w", width))
+        words.width = width;
+    if (size.FindIntAttribute(u"w:h", height))
+        words.height = height;
     Korv::CUnicodeString orient;
-    page.landscape = size.FindAttribute(u"w:orient", orient) ? orient == u"landscape" : page.width > page.height;
+    if (size.FindAttribute(u"w:orient", orient))
+        words.landscape = orient == u"landscape";
+    page = Quillex::ResolveSectionPage(words);
     return true;
+}
+
+// The page of a section by whichever import kept it: the DOCX one, else the RTF or .doc one.
+bool ReadKeptPageSetup(Text::IBlock* section, COdfForeignStories::CPageSetup& page)
+{
+    return ReadDocxPageSetup(section, page) || Quillex::ReadKeptSectionPage(section, page);
 }
 } // namespace
 
@@ -183,7 +188,11 @@ std::vector<COdfForeignStories::CSectionHeaders> COdfForeignStories::FindSection
 
 COdfForeignStories::CHeaderFooterSlots COdfForeignStories::FindHeadersFooters() const
 {
+    // Sections of a page of their own may come before the first one with headers or footers.
     const std::vector<CSectionHeaders> sections = FindSectionHeadersFooters();
-    return sections.empty() ? CHeaderFooterSlots{} : sections.front().slots;
+    const auto found = std::find_if(sections.begin(), sections.end(), [](const CSectionHeaders& section) {
+        return std::any_of(section.slots.begin(), section.slots.end(), [](Text::IAuxBody* body) { return body; });
+    });
+    return found == sections.end() ? CHeaderFooterSlots{} : found->slots;
 }
 } // namespace Odf

@@ -4,6 +4,7 @@
 // gives them.
 #pragma once
 
+#include "word/pagesetup.h"
 #include "word/wordforeignstories.h"
 
 #include <korv/object.h>
@@ -67,15 +68,10 @@ public:
     // that has any (or of the whole document); null where there is none.
     using CHeaderFooterSlots = std::array<Text::IAuxBody*, 6>;
     CHeaderFooterSlots FindHeadersFooters() const;
-    // The page of a section as its source kept it (the DOCX import's section properties), in
-    // twips; zero sizes where the source keeps none.
-    struct CPageSetup
-    {
-        int width = 0;
-        int height = 0;
-        bool landscape = false;
-        friend bool operator==(const CPageSetup&, const CPageSetup&) = default;
-    };
+    // The page of a section as its source kept it (the DOCX import's section properties, the RTF
+    // and .doc imports' section and document records), in twips; zero sizes where the source
+    // keeps none.
+    using CPageSetup = Quillex::CSectionPage;
     // Every section's headers and footers and page, in document order, for the sections that
     // have headers or footers or a page of their own (a section without headers and footers
     // shows those of the section before); the whole document's (section null) when no section

@@ -71,6 +71,35 @@ bool CBlockStorage::HasTitlePage() const
     return kind == bkSection && on;
 }
 
+namespace
+{
+// The page words among kept properties, the last of repeated words counting; an orientation word
+// with the parameter 0 turns it off.
+Quillex::CKeptPageWords ReadPageWords(const CStoredProperties& properties, const char16_t* width,
+                                      const char16_t* height, const char16_t* landscape)
+{
+    Quillex::CKeptPageWords words;
+    for (int i = 0; i < properties.names.GetSize() && i < properties.values.GetSize(); ++i)
+    {
+        const Korv::CUnicodeString& name = properties.names[i];
+        const CValue& value = properties.values[i];
+        const bool integer = value.GetType() == VT_Integer;
+        if (name == width && integer)
+            words.width = value.GetInteger();
+        else if (name == height && integer)
+            words.height = value.GetInteger();
+        else if (name == landscape)
+            words.landscape = !integer || value.GetInteger() != 0;
+    }
+    return words;
+}
+} // namespace
+
+Quillex::CKeptPageWords CBlockStorage::GetPageWords() const
+{
+    return kind == bkSection ? ReadPageWords(properties, u"pgwsxn", u"pghsxn", u"lndscpsxn") : Quillex::CKeptPageWords();
+}
+
 void CBlockStorage::Serialize(Korv::CArchive& ar)
 {
     Korv::LoadOrBadArchive(ar, [&] { Transfer(ar); });
@@ -98,6 +127,11 @@ void CTagStorage::Transfer(Korv::CArchive& ar)
         ar << name << value;
     else
         ar >> name >> value;
+}
+
+Quillex::CKeptPageWords CHeaderStorage::GetPageWords() const
+{
+    return ReadPageWords(documentProperties, u"paperw", u"paperh", u"landscape");
 }
 
 void CHeaderStorage::Serialize(Korv::CArchive& ar)

@@ -12,6 +12,7 @@
 #include "general/rangedexport.h"
 #include "word/wordforeignstories.h"
 #include "word/commentproperties.h"
+#include "word/pagesetup.h"
 #include "word/wordstorages.h"
 
 #include <text/textattribute.h>
@@ -24,7 +25,7 @@
 namespace Rtf
 {
 inline constexpr const char16_t* tagStorageClassName = u"ZVK.Qlx.Rtf.Tag";
-inline constexpr const char16_t* headerStorageClassName = u"ZVK.Qlx.Rtf.Header";
+inline constexpr const char16_t* headerStorageClassName = Quillex::rtfHeaderStorageClassName;
 inline constexpr const char16_t* destinationStorageClassName = u"ZVK.Qlx.Rtf.Destination";
 inline constexpr const char16_t* bookmarkStorageClassName = u"ZVK.Qlx.Rtf.Bookmark";
 inline constexpr const char16_t* fieldStorageClassName = u"ZVK.Qlx.Rtf.Field";
@@ -50,7 +51,7 @@ enum TBlockKind : std::int32_t
     bkParagraph = 5
 };
 
-class CBlockStorage : public CKeptAttribute, public Quillex::IKeptBlockKind
+class CBlockStorage : public CKeptAttribute, public Quillex::IKeptBlockKind, public Quillex::IKeptPageWords
 {
 public:
     CBlockStorage() = default;
@@ -59,6 +60,8 @@ public:
     void Transfer(Korv::CArchive& ar);
     int GetKeptBlockKind() const override { return kind; }
     bool HasTitlePage() const override;
+    // A section's \pgwsxn, \pghsxn and \lndscpsxn.
+    Quillex::CKeptPageWords GetPageWords() const override;
 
     std::int32_t kind = 0;
     CStoredProperties properties;
@@ -76,11 +79,13 @@ public:
     CValue value;
 };
 
-class CHeaderStorage : public CKeptAttribute
+class CHeaderStorage : public CKeptAttribute, public Quillex::IKeptPageWords
 {
 public:
     void Serialize(Korv::CArchive& ar) override;
     void Transfer(Korv::CArchive& ar);
+    // The document's \paperw, \paperh and \landscape.
+    Quillex::CKeptPageWords GetPageWords() const override;
 
     CStoredProperties headerSettings;
     CStoredProperties documentProperties;

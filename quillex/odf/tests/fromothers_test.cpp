@@ -335,29 +335,113 @@ TEST(OdfFromOthers, EverySectionsHeadersGetAMasterPage)
         EXPECT_NE(flat.find(header), std::string::npos) << header;
 }
 
-// A DOCX section of its own page size and orientation gets a page layout of its own: the
-// landscape section stays landscape, with the headers and footers of each section.
-TEST(OdfFromOthers, ALandscapeSectionStaysLandscape)
+// A section of its own page size and orientation gets a page layout of its own, whichever
+// Word-family import kept it: DOCX section properties, RTF section words over the document's
+// page, .doc section sprms. A landscape section stays landscape, with the headers and footers of
+// each section; a single-section document's page becomes the one master page's.
+struct CPageCase
 {
+    const char* name;
+    const char* fixture; // "inline:" for the RTF of rtf
+    const char* rtf;
+    const char16_t* filter;
+    std::vector<std::string> expected; // in styles.xml
+    int landscapeLayouts;              // as LibreOffice reads the .odt
+    int headersAndFooters;             // bodies LibreOffice finds in the master pages
+};
+
+void PrintTo(const CPageCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const CPageCase pageCases[] = {
+    {"docx", "docx/sections.docx", "", u"WordDocXFilter",
+     {"<style:page-layout style:name=\"pm1\"><style:page-layout-properties fo:page-width=\"595.3pt\" "
+      "fo:page-height=\"841.9pt\" style:print-orientation=\"portrait\"/>",
+      "<style:page-layout style:name=\"pm2\"><style:page-layout-properties fo:page-width=\"841.9pt\" "
+      "fo:page-height=\"595.3pt\" style:print-orientation=\"landscape\"/>",
+      "<style:master-page style:name=\"Standard\" style:page-layout-name=\"pm1\">",
+      "style:page-layout-name=\"pm2\"><style:header>"},
+     1, 8},
+    // LibreOffice writes the A5 landscape section's size without \lndscpsxn.
+    {"rtfsections", "pages/pages.rtf", "", u"RtfFilter",
+     {"<style:page-layout style:name=\"pm1\"><style:page-layout-properties fo:page-width=\"595.3pt\" "
+      "fo:page-height=\"841.9pt\" style:print-orientation=\"portrait\"/>",
+      "<style:page-layout style:name=\"pm2\"><style:page-layout-properties fo:page-width=\"595.3pt\" "
+      "fo:page-height=\"419.55pt\" style:print-orientation=\"landscape\"/>",
+      "<style:master-page style:name=\"Standard\" style:page-layout-name=\"pm1\"><style:header>", "Portrait header",
+      "<style:master-page style:name=\"Section2\" style:page-layout-name=\"pm2\"><style:header>", "Landscape header"},
+     1, 2},
+    // LibreOffice's .doc holds empty first and left page headers too.
+    {"docsections", "pages/pages.doc", "", u"WordDocFilter",
+     {"<style:page-layout style:name=\"pm1\"><style:page-layout-properties fo:page-width=\"595.3pt\" "
+      "fo:page-height=\"841.9pt\" style:print-orientation=\"portrait\"/>",
+      "<style:page-layout style:name=\"pm2\"><style:page-layout-properties fo:page-width=\"595.3pt\" "
+      "fo:page-height=\"419.55pt\" style:print-orientation=\"landscape\"/>",
+      "<style:master-page style:name=\"Standard\" style:page-layout-name=\"pm1\"><style:header>", "Portrait header",
+      "<style:master-page style:name=\"Section2\" style:page-layout-name=\"pm2\"><style:header>", "Landscape header"},
+     1, 5},
+    {"rtfletter", "pages/landscape.rtf", "", u"RtfFilter",
+     {"<style:page-layout style:name=\"pm1\"><style:page-layout-properties fo:page-width=\"792pt\" "
+      "fo:page-height=\"612pt\" style:print-orientation=\"landscape\"/>",
+      "<style:master-page style:name=\"Standard\" style:page-layout-name=\"pm1\"/>"},
+     1, 0},
+    {"docletter", "pages/landscape.doc", "", u"WordDocFilter",
+     {"<style:page-layout style:name=\"pm1\"><style:page-layout-properties fo:page-width=\"792pt\" "
+      "fo:page-height=\"612pt\" style:print-orientation=\"landscape\"/>",
+      "<style:master-page style:name=\"Standard\" style:page-layout-name=\"pm1\"/>"},
+     1, 0},
+    // A section that names nothing of its page takes the document's, orientation included; a
+    // later one of its own size is landscape by that size.
+    {"rtfdocumentpage", "inline:",
+     "{\\rtf1\\ansi\\paperw16838\\paperh11906\\landscape\\pard Wide\\par\\sect"
+     "\\sectd\\pgwsxn11906\\pghsxn16838\\pard Tall\\par\\sect\\sectd\\pgwsxn16838\\pghsxn11906\\pard Wide again\\par}",
+     u"RtfFilter",
+     {"<style:page-layout style:name=\"pm1\"><style:page-layout-properties fo:page-width=\"841.9pt\" "
+      "fo:page-height=\"595.3pt\" style:print-orientation=\"landscape\"/>",
+      "<style:page-layout style:name=\"pm2\"><style:page-layout-properties fo:page-width=\"595.3pt\" "
+      "fo:page-height=\"841.9pt\" style:print-orientation=\"portrait\"/>",
+      "<style:master-page style:name=\"Standard\" style:page-layout-name=\"pm1\"/>",
+      "<style:master-page style:name=\"Section2\" style:page-layout-name=\"pm2\"/>",
+      "<style:master-page style:name=\"Section3\" style:page-layout-name=\"pm1\"/>"},
+     1, 0},
+    // A size no page has is left to the reader.
+    {"rtfoversize", "inline:", "{\\rtf1\\ansi\\paperw40000\\paperh12240\\pard Huge\\par}", u"RtfFilter", {}, 0, 0},
+};
+
+class OdfPages : public ::testing::TestWithParam<CPageCase>
+{
+};
+
+TEST_P(OdfPages, ASectionsPageReachesItsPageLayout)
+{
+    const CPageCase& c = GetParam();
     const CTempFolder folder;
-    const auto source = Import(*Filter(u"WordDocXFilter"), FrameworkTests::Fixture("docx/sections.docx"));
+    const auto source = Import(*Filter(c.filter), std::string(c.fixture) == "inline:"
+                                                      ? folder.Write(u"in.rtf", Korv::CString(c.rtf))
+                                                      : FrameworkTests::Fixture(c.fixture));
     const CUnicodeString odt = folder.File(u"out.odt");
     Filter(u"OdtFilter")->Export(source.Get(), odt, nullptr, nullptr);
     const std::string styles = EntryData(ReadZip(odt), "styles.xml");
-    for (const char* expected :
-         {"<style:page-layout style:name=\"pm1\"><style:page-layout-properties fo:page-width=\"595.3pt\" "
-          "fo:page-height=\"841.9pt\" style:print-orientation=\"portrait\"/>",
-          "<style:page-layout style:name=\"pm2\"><style:page-layout-properties fo:page-width=\"841.9pt\" "
-          "fo:page-height=\"595.3pt\" style:print-orientation=\"landscape\"/>",
-          "<style:master-page style:name=\"Standard\" style:page-layout-name=\"pm1\">",
-          "style:page-layout-name=\"pm2\"><style:header>"})
+    for (const std::string& expected : c.expected)
         EXPECT_NE(styles.find(expected), std::string::npos) << expected << "\n" << styles;
+    if (c.expected.empty())
+    {
+        EXPECT_EQ(styles.find("<style:page-layout"), std::string::npos) << styles;
+    }
     if (!HasTool("soffice"))
         return;
-    // LibreOffice shows a landscape page and every header and footer body.
+    // LibreOffice shows the landscape pages and every header and footer body.
     const std::string flat = CPeer().Convert(odt, "fodt");
-    EXPECT_NE(flat.find("style:print-orientation=\"landscape\""), std::string::npos);
+    const std::regex landscape("style:print-orientation=\"landscape\"");
+    EXPECT_EQ(std::distance(std::sregex_iterator(flat.begin(), flat.end(), landscape), std::sregex_iterator()),
+              c.landscapeLayouts);
     const std::regex part("<style:(header|footer)(-left|-first)?>");
-    EXPECT_EQ(std::distance(std::sregex_iterator(flat.begin(), flat.end(), part), std::sregex_iterator()), 8);
+    EXPECT_EQ(std::distance(std::sregex_iterator(flat.begin(), flat.end(), part), std::sregex_iterator()),
+              c.headersAndFooters);
 }
+
+INSTANTIATE_TEST_SUITE_P(Sources, OdfPages, ::testing::ValuesIn(pageCases),
+                         [](const ::testing::TestParamInfo<CPageCase>& info) { return std::string(info.param.name); });
 } // namespace
