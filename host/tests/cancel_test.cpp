@@ -2,6 +2,8 @@
 // test hook (QUILLEX_TEST_SIGNAL_AT) has the progress bar send the signal when the conversion
 // reaches a percent, so the stage is hit whatever the machine's speed. Whatever the stage, the
 // target stays as it was and nothing is left in TMPDIR or beside the target.
+#include "packages.h"
+
 #include <ole/compoundfile.h>
 #include <packwell/ziparchive.h>
 #include <testsupport/command.h>
@@ -164,6 +166,49 @@ TEST_F(CancelTest, XlsToXlsInTheKeptSourceCopy)
     const std::string xls = m_folder.Write("many.xls", TestSupport::BalancedCompoundFile(streams, 3000));
     m_names = {"large.rtf", "many.xls", "out.xls"};
     CancelAtEachStage(xls, "out.xls", {96, 99, 100}, "\xD0\xCF\x11\xE0");
+}
+
+// One slide paragraph of 20,000 runs written back to .pptx: the slides take 55 to 85 percent of the
+// bar, reported as each is done, so a signal at 55 comes as the first slide's runs are to be
+// walked. The walk asks the cancel as it goes: the cancelled conversion costs well under the whole
+// one's processor time (a walk that never asked would run to its end, about four fifths of it).
+TEST_F(CancelTest, PptxToPptxInTheRunWalk)
+{
+    std::string runs = "<a:p>";
+    for (int i = 0; i < 20000; ++i)
+        runs += std::string("<a:r><a:rPr lang='en-US'") + (i % 2 ? " b='1'" : "") + "/><a:t>w" + std::to_string(i) +
+                " </a:t></a:r>";
+    runs += "</a:p>";
+    const std::string pptx = m_folder / "runs.pptx";
+    HostTests::RewritePackage(std::string(QUILLEX_FIXTURES) + "/pptx/sample.pptx", pptx,
+                              [&](const std::string& name, std::string bytes) {
+                                  if (name != "ppt/slides/slide1.xml")
+                                      return bytes;
+                                  const size_t begin = bytes.find("<a:p>");
+                                  const size_t end = bytes.find("</a:p>", begin);
+                                  return bytes.replace(begin, end + 6 - begin, runs);
+                              });
+    m_names = {"large.rtf", "out.pptx", "runs.pptx"};
+    CancelAtEachStage(pptx, "out.pptx", {55});
+
+    const auto childSeconds = [] {
+        rusage usage{};
+        getrusage(RUSAGE_CHILDREN, &usage);
+        return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+    };
+    const TestSupport::CTempFolder tmp("quillex-cancel-tmp");
+    double whole = 1e9, cancelled = 1e9;
+    for (int round = 0; round < 2; ++round)
+    {
+        double before = childSeconds();
+        ASSERT_EQ(Convert(pptx, m_folder / "out.pptx", tmp.Path()), 0) << m_err;
+        whole = std::min(whole, childSeconds() - before);
+        before = childSeconds();
+        ASSERT_EQ(Convert(pptx, m_folder / "out.pptx", tmp.Path(), "55:" + std::to_string(SIGTERM)), 128 + SIGTERM);
+        cancelled = std::min(cancelled, childSeconds() - before);
+    }
+    std::printf("whole conversion %.3f s, cancelled as the runs are walked %.3f s\n", whole, cancelled);
+    EXPECT_LT(cancelled, 0.6 * whole);
 }
 
 // Windows metafiles shown at 3,995 pixels a side: the writers play them into bitmaps (the first

@@ -2,6 +2,7 @@
 // and IN's kind, the filter among those that share OUT's extension, the previews of formats
 // without a fast reader, and the times of `quillex metadata`.
 #include "hostrun.h"
+#include "packages.h"
 
 #include <packwell/ziparchive.h>
 
@@ -16,31 +17,12 @@ using HostTests::CRun;
 using HostTests::Fixture;
 using HostTests::HostTest;
 using HostTests::Quote;
+using HostTests::Replaced;
+using HostTests::RewritePackage;
 
 bool Has(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos;
-}
-
-std::string Replaced(std::string text, const std::string& from, const std::string& to)
-{
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
-
-// A copy of a package with each entry's bytes changed by edit.
-void RewritePackage(const std::string& from, const std::string& to,
-                    const std::function<std::string(const std::string& name, std::string bytes)>& edit)
-{
-    Zlib::CZipArchive source(Korv::CUnicodeString::FromUtf8(from), Zlib::CZipArchive::openRead);
-    Korv::CArray<Korv::CUnicodeString> names;
-    source.GetContents(names);
-    Zlib::CZipArchive target;
-    target.Create(Korv::CUnicodeString::FromUtf8(to));
-    for (int i = 0; i < names.GetSize(); ++i)
-        target.AddData(names[i], Korv::CString(edit(names[i].ToUtf8(), source.ExtractToMemory(names[i]).Std())));
-    target.Close();
 }
 
 // A pair that the export filter refuses, an unknown extension and a binary filter asked to write to
