@@ -168,14 +168,15 @@ TEST_F(CancelTest, XlsToXlsInTheKeptSourceCopy)
     CancelAtEachStage(xls, "out.xls", {96, 99, 100}, "\xD0\xCF\x11\xE0");
 }
 
-// One slide paragraph of 20,000 runs written back to .pptx: the slides take 55 to 85 percent of the
-// bar, reported as each is done, so a signal at 55 comes as the first slide's runs are to be
-// walked. The walk asks the cancel as it goes: the cancelled conversion costs well under the whole
-// one's processor time (a walk that never asked would run to its end, about four fifths of it).
+// One slide paragraph of 10,000 runs written back to .pptx: the export begins at 50 percent of the
+// bar, the slides take 55 to 85, reported as each is done, so a signal at 55 comes as the first
+// slide's runs are to be walked. The walk asks the cancel as it goes: stopping there costs little
+// more than stopping as the export begins, a small share of what the export costs (a walk that
+// never asked would run to its end, most of the export).
 TEST_F(CancelTest, PptxToPptxInTheRunWalk)
 {
     std::string runs = "<a:p>";
-    for (int i = 0; i < 20000; ++i)
+    for (int i = 0; i < 10000; ++i)
         runs += std::string("<a:r><a:rPr lang='en-US'") + (i % 2 ? " b='1'" : "") + "/><a:t>w" + std::to_string(i) +
                 " </a:t></a:r>";
     runs += "</a:p>";
@@ -189,26 +190,35 @@ TEST_F(CancelTest, PptxToPptxInTheRunWalk)
                                   return bytes.replace(begin, end + 6 - begin, runs);
                               });
     m_names = {"large.rtf", "out.pptx", "runs.pptx"};
-    CancelAtEachStage(pptx, "out.pptx", {55});
-
+    const std::string out = m_folder / "out.pptx";
+    TestSupport::WriteFile(out, "the old target");
     const auto childSeconds = [] {
         rusage usage{};
         getrusage(RUSAGE_CHILDREN, &usage);
         return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
     };
+    // The processor time of one conversion signalled at `at` percent, its contract checked.
+    const auto cancelledAt = [&](int at) {
+        SCOPED_TRACE(at);
+        const TestSupport::CTempFolder tmp("quillex-cancel-tmp");
+        const double before = childSeconds();
+        EXPECT_EQ(Convert(pptx, out, tmp.Path(), std::to_string(at) + ":" + std::to_string(SIGTERM)), 128 + SIGTERM)
+            << m_err;
+        const double seconds = childSeconds() - before;
+        EXPECT_EQ(m_err, "quillex: cancelled\n");
+        EXPECT_EQ(TestSupport::ReadFile(out), "the old target");
+        EXPECT_TRUE(tmp.Names().empty()) << "left in TMPDIR: " << tmp.Names().front();
+        EXPECT_EQ(m_folder.Names(), m_names) << "nothing left beside the target";
+        return seconds;
+    };
+    const double atTheExport = cancelledAt(50), inTheWalk = cancelledAt(55);
     const TestSupport::CTempFolder tmp("quillex-cancel-tmp");
-    double whole = 1e9, cancelled = 1e9;
-    for (int round = 0; round < 2; ++round)
-    {
-        double before = childSeconds();
-        ASSERT_EQ(Convert(pptx, m_folder / "out.pptx", tmp.Path()), 0) << m_err;
-        whole = std::min(whole, childSeconds() - before);
-        before = childSeconds();
-        ASSERT_EQ(Convert(pptx, m_folder / "out.pptx", tmp.Path(), "55:" + std::to_string(SIGTERM)), 128 + SIGTERM);
-        cancelled = std::min(cancelled, childSeconds() - before);
-    }
-    std::printf("whole conversion %.3f s, cancelled as the runs are walked %.3f s\n", whole, cancelled);
-    EXPECT_LT(cancelled, 0.6 * whole);
+    const double before = childSeconds();
+    ASSERT_EQ(Convert(pptx, out, tmp.Path()), 0) << m_err;
+    const double whole = childSeconds() - before;
+    std::printf("processor time: cancelled as the export begins %.3f s, as the runs are walked %.3f s, whole %.3f s\n",
+                atTheExport, inTheWalk, whole);
+    EXPECT_LT(inTheWalk - atTheExport, 0.4 * (whole - atTheExport));
 }
 
 // Windows metafiles shown at 3,995 pixels a side: the writers play them into bitmaps (the first
