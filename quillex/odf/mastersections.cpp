@@ -15,8 +15,10 @@
 
 #include <korv/exception.h>
 
+#include <algorithm>
 #include <array>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace Odf
@@ -37,14 +39,6 @@ enum THeaderFooterKind : int
 
 using CParts = std::array<Text::IBlock*, kindCount>;
 
-const CMasterPageParts* FindMasterPage(const COdfImportContext& context, const Korv::CUnicodeString& name)
-{
-    for (const CMasterPageParts& page : context.MasterPages)
-        if (page.Name == name)
-            return &page;
-    return nullptr;
-}
-
 struct CRun
 {
     Text::IBlock* start;
@@ -55,17 +49,24 @@ struct CRun
 // for the default master page, as for a paragraph that names none.
 std::vector<CRun> FindRuns(const COdfImportContext& context)
 {
-    const CMasterPageParts* fallback = FindMasterPage(context, u"Standard");
-    if (!fallback && !context.MasterPages.empty())
-        fallback = &context.MasterPages.front();
+    std::map<Korv::CUnicodeString, const CMasterPageParts*> byName;
+    for (const CMasterPageParts& page : context.MasterPages)
+        byName.emplace(page.Name, &page);
+    const auto standard = byName.find(u"Standard");
+    const CMasterPageParts* fallback = standard != byName.end() ? standard->second
+                                       : context.MasterPages.empty() ? nullptr
+                                                                     : &context.MasterPages.front();
     std::vector<CRun> runs;
+    std::set<const CMasterPageParts*> pages;
     for (const CMasterPageStart& start : context.MasterPageStarts)
     {
-        const CMasterPageParts* page = start.Name.IsEmpty() ? nullptr : FindMasterPage(context, start.Name);
-        if (!page)
-            page = fallback;
+        const auto named = start.Name.IsEmpty() ? byName.end() : byName.find(start.Name);
+        const CMasterPageParts* page = named != byName.end() ? named->second : fallback;
         if (!page)
             continue;
+        if (!pages.count(page) && pages.size() >= static_cast<size_t>(maxSectionMasterPages))
+            break;
+        pages.insert(page);
         // A change inside a list holds from that block on: the change after it wins.
         if (!runs.empty() && runs.back().start == start.Block.Get())
             runs.back().page = page;
@@ -105,6 +106,36 @@ CParts SectionParts(const CMasterPageParts& page, bool facing)
             parts[kindFooterFirst] = parts[kindFooter];
     }
     return parts;
+}
+
+// The runs whose copies stay within their bound, at least one; the text of the runs after them
+// goes on in the last one kept. Every section is counted as if it had facing pages.
+void KeepWithinCopyBound(const COdfImportContext& context, std::vector<CRun>& runs)
+{
+    std::map<Text::IBlock*, long long> lengths;
+    long long total = 0;
+    for (size_t i = 0; i < runs.size(); ++i)
+    {
+        for (Text::IBlock* part : SectionParts(*runs[i].page, true))
+        {
+            if (!part)
+                continue;
+            auto found = lengths.find(part);
+            if (found == lengths.end())
+            {
+                Korv::CPtr<Text::ITextRange> range = part->GetFirstChild() ? part->GetRange() : nullptr;
+                const long long length =
+                    range ? context.Document->GetText(range->GetStart(), range->GetEnd(), 0).Length() : 0;
+                found = lengths.emplace(part, length).first;
+            }
+            total += found->second;
+        }
+        if (total > maxCopiedPartCharacters)
+        {
+            runs.resize(std::max<size_t>(i, 1));
+            return;
+        }
+    }
 }
 
 // The content of a part as a document of its own, between two empty paragraphs: inserting a
@@ -243,7 +274,8 @@ void SplitBodyByMasterPages(COdfImportContext& context)
 {
     if (context.MasterPageStarts.empty())
         return;
-    const std::vector<CRun> runs = FindRuns(context);
+    std::vector<CRun> runs = FindRuns(context);
+    KeepWithinCopyBound(context, runs);
     if (runs.size() == 1)
         MarkWholeDocumentPage(context, *runs.front().page);
     if (runs.size() < 2)
@@ -279,8 +311,29 @@ void SplitBodyByMasterPages(COdfImportContext& context)
         body->RemoveChild(block.Get());
         sections.back().first->AppendChild(block.Get());
     }
+    // A copy takes the document's attributes along: the style records, which may be large, stay
+    // out of it.
+    struct CDetached
+    {
+        Text::ITextDocument* document;
+        Korv::CPtr<Korv::IObject> records;
+        ~CDetached()
+        {
+            Korv::CallWarningOnException([&] { document->SetAttribute(stylesExtraDataAttributeName, records.Get()); });
+        }
+    } detached{document, Korv::CPtr<Korv::IObject>(document->GetAttribute(stylesExtraDataAttributeName))};
+    document->SetAttribute(stylesExtraDataAttributeName, nullptr);
+    // Every copy is made before the first aux body: inserting a document lists the aux bodies
+    // anew each time.
+    struct CHung
+    {
+        Text::IBlock* section;
+        int kind;
+        Korv::CPtr<Text::IBlock> content;
+    };
+    std::vector<CHung> hung;
     std::map<Text::IBlock*, CPartCopy> copies;
-    std::array<bool, kindCount> hung{};
+    std::array<bool, kindCount> shown{};
     for (const auto& [section, page] : sections)
     {
         const CParts parts = SectionParts(*page, facing);
@@ -288,7 +341,7 @@ void SplitBodyByMasterPages(COdfImportContext& context)
         {
             Text::IBlock* part = parts[static_cast<size_t>(kind)];
             // A kind that an earlier section shows would go on here: an empty one stops it.
-            if (!part && !hung[static_cast<size_t>(kind)])
+            if (!part && !shown[static_cast<size_t>(kind)])
                 continue;
             const CPartCopy* copy = nullptr;
             if (part)
@@ -298,15 +351,18 @@ void SplitBodyByMasterPages(COdfImportContext& context)
                     found = copies.emplace(part, CopyPart(context, part)).first;
                 copy = &found->second;
             }
-            Korv::CPtr<Text::IBlock> content = InsertCopy(context, copy);
-            Text::IAuxBody* aux = section->CreateAuxBody();
-            if (!aux)
-                KORV_INTERNAL_ERROR();
-            Quillex::NormalizeDefaultFormats(aux);
-            aux->AppendChild(content.Get());
-            MarkWordHeaderFooter(document, aux, kind);
-            hung[static_cast<size_t>(kind)] = true;
+            hung.push_back({section.Get(), kind, InsertCopy(context, copy)});
+            shown[static_cast<size_t>(kind)] = true;
         }
+    }
+    for (const CHung& part : hung)
+    {
+        Text::IAuxBody* aux = part.section->CreateAuxBody();
+        if (!aux)
+            KORV_INTERNAL_ERROR();
+        Quillex::NormalizeDefaultFormats(aux);
+        aux->AppendChild(part.content.Get());
+        MarkWordHeaderFooter(document, aux, part.kind);
     }
 }
 } // namespace Odf

@@ -26,6 +26,9 @@ void NoteMasterPageStart(COdfImportContext& context, Text::IParagraph* paragraph
 // shown headers and footers; those at the main body then carry no Word slot.
 void SplitBodyByMasterPages(COdfImportContext& context);
 
-// The most sections the main text is split into; later changes of master page keep the last.
+// The most sections the main text is split into, the most master pages they take and the most
+// characters of copied headers and footers they hold; later changes of master page keep the last.
 inline constexpr int maxMasterPageSections = 1024;
+inline constexpr int maxSectionMasterPages = 16;
+inline constexpr long long maxCopiedPartCharacters = 1 << 23;
 } // namespace Odf
