@@ -5,6 +5,7 @@
 
 #include "general/storage.h"
 #include "general/storagefunctions.h"
+#include "odf/mastersections.h"
 #include "odf/odffilters.h"
 #include "word/wordstorages.h"
 
@@ -177,5 +178,29 @@ TEST(OdfMasterSections, CopiesKeepTheirContentAndTheOdtKeepsItsMasterPages)
     const std::string content = EntryData(entries, "content.xml");
     EXPECT_LT(content.find(">one<"), content.find(">two<"));
     EXPECT_LT(content.find(">two<"), content.find(">three<"));
+}
+// A text that changes its page at every paragraph takes a bounded number of master pages: the
+// text after the last one it takes goes on in that section.
+TEST(OdfMasterSections, SectionsTakeABoundedNumberOfMasterPages)
+{
+    const int pages = Odf::maxSectionMasterPages + 4;
+    std::string masters, styles, body, rest;
+    for (int i = 0; i < pages; ++i)
+    {
+        const std::string n = std::to_string(i);
+        masters += "<style:master-page style:name='M" + n + "'><style:header><text:p>H" + n +
+                   "</text:p></style:header></style:master-page>";
+        styles += PageStyle("P" + n, "M" + n);
+        body += "<text:p text:style-name='P" + n + "'>p" + n + "</text:p>";
+        if (i >= Odf::maxSectionMasterPages - 1)
+            rest += "p" + n + "\n";
+    }
+    CTempFolder folder;
+    auto document = ImportOdt(WritePackage(folder, Content(body, styles), {}, Styles("", masters)));
+    const std::vector<Text::IBlock*> sections = Children(document->GetBody());
+    ASSERT_EQ(sections.size(), static_cast<size_t>(Odf::maxSectionMasterPages));
+    EXPECT_EQ(BlockText(sections.back()), rest);
+    EXPECT_EQ(SlotTexts(sections.back()),
+              std::vector<std::string>{"1=H" + std::to_string(Odf::maxSectionMasterPages - 1)});
 }
 } // namespace
