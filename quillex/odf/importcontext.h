@@ -63,6 +63,23 @@ struct CPendingAnnotation
     int AuxId = 0;
 };
 
+// A master page and the aux blocks of the headers and footers it shows, by the kinds of
+// FindHeaderFooterKind.
+struct CMasterPageParts
+{
+    Korv::CUnicodeString Name;
+    Korv::CPtr<Text::IBlock> Page;
+    std::map<int, Korv::CPtr<Text::IBlock>> Shown;
+};
+
+// The top-level block of the main text whose paragraph takes a master page, and its name
+// (empty: the default master page, for the first paragraph without one).
+struct CMasterPageStart
+{
+    Korv::CPtr<Text::IBlock> Block;
+    Korv::CUnicodeString Name;
+};
+
 // The counts of the lists read so far, which a later list may go on.
 struct COdfListCounts
 {
@@ -108,6 +125,12 @@ public:
     std::map<Korv::CUnicodeString, Korv::CUnicodeString> FontMap;
     // The master page whose headers and footers carry the Word-family marks.
     Korv::CPtr<Text::IBlock> WordHeadersMasterPage;
+    // The master pages in the order styles.xml gives them, with the parts each shows.
+    std::vector<CMasterPageParts> MasterPages;
+    // Paragraph styles that start a page of a master page: style name -> master page name.
+    std::map<Korv::CUnicodeString, Korv::CUnicodeString> MasterPageOfStyle;
+    // Where the main text takes a master page: the first paragraph's, then each change.
+    std::vector<CMasterPageStart> MasterPageStarts;
     COdfListCounts ListCounts;
     IProgressCallback* Progress = nullptr;
     // Looked up once: every cell read makes a cell, a block and a paragraph.

@@ -5,6 +5,7 @@
 #include "general/texttoolsformats.h"
 #include "metadata/openofficemetadata.h"
 #include "odf/elementimporter.h"
+#include "odf/mastersections.h"
 #include "odf/odfnamespaces.h"
 #include "odf/odfpackage.h"
 #include "oxml/oxmlcommon.h"
@@ -74,6 +75,9 @@ void COdfImporter::ImportPackage()
         ParseStream(context, u"styles.xml", nullptr);
     CheckFileData(package.HasFile(u"content.xml"));
     ParseStream(context, u"content.xml", &cancel);
+    // Spreadsheets and presentations have pages of their own.
+    if (package.MimeType.Std().starts_with(GetMimeType(odfText).Std()))
+        SplitBodyByMasterPages(context);
     context.AuxBlocks.MoveAuxBlocksToAuxBodies();
     if (package.HasFile(u"meta.xml"))
     {

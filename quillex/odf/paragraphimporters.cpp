@@ -3,6 +3,7 @@
 #include "general/outlinelevel.h"
 #include "general/texttools.h"
 #include "odf/importtools.h"
+#include "odf/mastersections.h"
 #include "odf/odfnamespaces.h"
 #include "odf/wordmarks.h"
 #include "general/rangedexport.h"
@@ -60,6 +61,7 @@ void CParagraphImporter::OnElementStart()
     const Korv::CUnicodeString styleName =
         KeptAttributes().GetValueOrDefault(styleNameName, defaultStyleName);
     paragraph->SetStyle(context.GetOdfStyle(familyParagraph, styleName));
+    NoteMasterPageStart(context, paragraph.Get(), styleName);
     // A heading's level is 1 unless the element says otherwise.
     if (ElementData()->ElementName == u"text:h")
     {

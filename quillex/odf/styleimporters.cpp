@@ -364,6 +364,14 @@ void CStyleImporter::ImportTextStyle(const CXMLElement& element, int family, int
     style->SetAttribute(elementDataAttributeName, ElementData().Get());
     context.GetStylesExtraData().SetStyleSection(family, name, section);
     Korv::CUnicodeString value;
+    if (family == familyParagraph && !isDefault)
+    {
+        // An empty name breaks the page and keeps its master page.
+        if (element.FindAttribute(u"style:master-page-name", value) && !value.IsEmpty())
+            context.MasterPageOfStyle[name] = value;
+        else
+            context.MasterPageOfStyle.erase(name);
+    }
     if (element.FindAttribute(u"style:display-name", value))
         style->SetDisplayName(value);
     if (!isDefault)
@@ -447,6 +455,8 @@ void CMasterStyleImporter::OnElementStart()
     aux->SetAttribute(auxIdAttributeName, MakeAuxIdObject(id).Get());
     aux->SetAttribute(elementDataAttributeName, ElementData().Get());
     context.GetStylesExtraData().MasterPageAuxIds.Add(id);
+    if (GetName() == u"style:master-page")
+        context.MasterPages.push_back({KeptAttributes().GetValueOrDefault(u"style:name", {}), aux, {}});
     context.CurrentContainer = aux;
 }
 
@@ -488,6 +498,13 @@ void CHeaderFooterImporter::OnElementStart()
         context.WordHeadersMasterPage = m_saved;
     if (shown && context.WordHeadersMasterPage == m_saved)
         MarkWordHeaderFooter(context.Document.Get(), aux, kind);
+    if (!context.MasterPages.empty() && context.MasterPages.back().Page == m_saved)
+    {
+        if (shown)
+            context.MasterPages.back().Shown[kind] = aux;
+        else
+            context.MasterPages.back().Shown.erase(kind);
+    }
     context.CurrentContainer = aux;
 }
 

@@ -28,9 +28,11 @@ bool IsDocxSection(Text::IBlock* block)
         return false;
     if (block->GetAttribute(DocxKeptXmlName(u"w:sectPr")))
         return true;
+    // The ODF import hangs a section's headers and footers at its block by their Word slots.
     for (int i = 0; i < block->GetAuxBodyCount(); ++i)
-        if (int kind = 0; TryGetStoredValue(block->GetAuxBody(i), docxStoryTypeAttributeName, kind) &&
-                          (kind == docxHeader || kind == docxFooter))
+        if (int kind = 0; (TryGetStoredValue(block->GetAuxBody(i), docxStoryTypeAttributeName, kind) &&
+                           (kind == docxHeader || kind == docxFooter)) ||
+                          TryGetStoredValue(block->GetAuxBody(i), headerFooterSlotAttributeName, kind))
             return true;
     return false;
 }
@@ -48,8 +50,9 @@ bool HasDocxEvenHeaderFooter(Text::ITextDocument* document)
 bool HasDocxTitlePage(Text::IBlock* section)
 {
     Korv::CUnicodeString xml;
+    // A section of the ODF import has a first page of its own where it has its headers.
     if (!TryGetStringAttribute(section, DocxKeptXmlName(u"w:sectPr"), xml))
-        return false;
+        return HasWordFirstPageHeaderFooter(section);
     const int at = xml.Find(u"<w:titlePg");
     if (at < 0)
         return false;

@@ -42,11 +42,13 @@ enum TDocxHeaderFooterType : int
 // The name under which the DOCX importer keeps an element's XML.
 Korv::CUnicodeString DocxKeptXmlName(const char16_t* element);
 
-// A plain block of the main body with a section's kept properties or its headers and footers.
+// A plain block of the main body with a section's kept properties or its headers and footers (by
+// DOCX story or by Word slot).
 bool IsDocxSection(Text::IBlock* block);
 // Whether a section has a header or footer of the even-page kind: the document has facing pages.
 bool HasDocxEvenHeaderFooter(Text::ITextDocument* document);
-// Whether a section asks for a first page of its own (w:titlePg).
+// Whether a section asks for a first page of its own (w:titlePg; without kept properties, a first
+// page's header or footer at it).
 bool HasDocxTitlePage(Text::IBlock* section);
 // Whether the block holds a first page's header or footer by its Word slot: the ODF import hangs
 // the whole document's at the main body, and the first section then has a first page of its own.

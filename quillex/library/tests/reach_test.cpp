@@ -32,6 +32,7 @@
 #include <iterator>
 #include <map>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -337,6 +338,9 @@ struct CMatrixSource
     const char* title = nullptr;
     // Properties, "key=value", that every writer holding them keeps ("user:" keys are custom ones).
     std::vector<std::string> properties = {};
+    // Whether LibreOffice must find in each document written the texts of the source's headers
+    // and footers as headers and footers of its pages.
+    bool pageParts = false;
 };
 
 // A page with a title and meta properties, a heading, a nested list, the slide fixture's picture
@@ -372,6 +376,14 @@ const CMatrixSource matrixSources[] = {
     {"fields", "metadata/fields.odt", &Quillex::CreateOdtFilter, {}, 0, {}, "Field Notes",
      {"description=Notes taken during the survey", "user:Project=Apollo"}},
     {"xlsx", "xlsx/sample.xlsx", &Quillex::CreateXlsxFilter, {"comment: checked", "comment: net of tax"}, 0, {}},
+    // Three master pages taken in turn (the default one twice): each section has its own headers
+    // and footers; an empty footer stops the landscape page from showing the one before it, and
+    // LibreOffice gave the closing page an empty first page's footer.
+    {"masters", "odf/masters.odt", &Quillex::CreateOdtFilter,
+     {"footer: ", "footer: ", "footer: Closing footer", "footer: Standard footer", "footer: Standard footer",
+      "header: Closing first header", "header: Closing header", "header: Landscape header", "header: Standard header",
+      "header: Standard header"},
+     0, {}, nullptr, {}, true},
     {"pptx", "pptx/picture.pptx", &Quillex::CreatePptxFilter, {}, 1, {}},
 };
 
@@ -379,7 +391,8 @@ enum TStoryReader
 {
     readRtf,  // the RTF and .doc importers' marks
     readDocx, // the DOCX importer's story kinds
-    readOdt,  // the RTF marks, and the master page's headers and footers at the main body
+    readOdt,  // the RTF marks (each section's headers and footers at its block), and the master
+              // page's headers and footers at the main body where the text uses one
     readText, // HTML has no stories of its own: each story's text somewhere in the page
 };
 
@@ -410,6 +423,9 @@ const CKnownGap knownGaps[] = {
      "a page has one running header: a first page's has no place in HTML"},
     {"doc", {"html", "htmlonlibxml"}, {"header: Even header", "header: First header"},
      "a page has one running header: an even or first page's has no place in HTML"},
+    {"masters", {"html", "htmlonlibxml"},
+     {"footer: Closing footer", "header: Closing first header", "header: Closing header", "header: Landscape header"},
+     "a page has one running header and footer: the first section's"},
 };
 
 const CKnownGap* FindGap(const std::string& source, const std::string& writer)
@@ -560,6 +576,22 @@ std::vector<int> Headings(Text::IBlock* block)
     return levels;
 }
 
+// The texts of the headers and footers that the master pages of LibreOffice's flat form hold.
+std::set<std::string> PagePartTexts(const std::string& flat)
+{
+    static const std::regex part("<style:(header|footer)(-left|-first|)( [^>]*)?>([\\s\\S]*?)</style:\\1\\2>");
+    static const std::regex tag("<[^>]*>|\\s+");
+    std::set<std::string> texts;
+    const size_t start = flat.find("<office:master-styles>");
+    if (start == std::string::npos)
+        return texts;
+    const std::string masters = flat.substr(start, flat.find("</office:master-styles>") - start);
+    for (auto at = std::sregex_iterator(masters.begin(), masters.end(), part); at != std::sregex_iterator(); ++at)
+        if (const std::string text = std::regex_replace((*at)[4].str(), tag, ""); !text.empty())
+            texts.insert(text);
+    return texts;
+}
+
 TEST(ReachMatrix, EverySourceReachesEveryTextWriter)
 {
     const CTempFolder folder;
@@ -571,6 +603,7 @@ TEST(ReachMatrix, EverySourceReachesEveryTextWriter)
         std::string source, writer, path;
         std::vector<std::string> stories;
         size_t pictures;
+        bool pageParts;
     };
     std::vector<COutput> outputs;
     // The sources under names of their own, for LibreOffice's reading of them.
@@ -620,7 +653,7 @@ TEST(ReachMatrix, EverySourceReachesEveryTextWriter)
             // A page's meta elements hold the known properties, not a source's custom ones.
             const bool page = std::string(writer.name).starts_with("html");
             EXPECT_EQ(HeldProperties(*back, source.properties, !page), HeldProperties(*document, source.properties, !page));
-            outputs.push_back({name, writer.name, out.ToUtf8(), stories, source.pictures});
+            outputs.push_back({name, writer.name, out.ToUtf8(), stories, source.pictures, source.pageParts && !page});
         }
     }
 
@@ -679,6 +712,10 @@ TEST(ReachMatrix, EverySourceReachesEveryTextWriter)
             }
         }
         EXPECT_EQ(images(flat), sourceFlat.empty() ? output.pictures : images(sourceFlat));
+        if (output.pageParts)
+        {
+            EXPECT_EQ(PagePartTexts(flat), PagePartTexts(sourceFlat)) << "headers and footers of the pages";
+        }
         // LibreOffice counts as many headings in the output as in the source.
         if (!sourceFlat.empty())
         {

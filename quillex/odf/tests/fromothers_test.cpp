@@ -30,8 +30,9 @@ struct CSourceCase
     const char* name;
     const char* fixture; // "inline:" for the RTF above
     const char16_t* filter; // its registered name
-    // The stories our reader finds in the .odt, sorted: only the first section's headers and
-    // footers are written.
+    // The stories our reader finds in the .odt, sorted: the headers and footers of every master
+    // page the text uses, each section's at its block (where another section has left pages, a
+    // section without them shows its one header on both sides).
     std::vector<std::string> stories;
     const char* commentAuthor; // empty: the source names none
     // What LibreOffice's flat form of the .odt holds.
@@ -49,7 +50,12 @@ const CSourceCase sourceCases[] = {
      {"comment: A comment on a word.", "endnote: \u2020\tThe endnote text.", "footnote: *\tThe footnote text."},
      "Grace Builder", 2, 1, {}},
     {"docxsections", "docx/sections.docx", u"WordDocXFilter",
-     {"footer: Footer of the first section", "header: Header of the first section"}, "", 0, 0,
+     {"footer: ", "footer: Footer of the first section", "footer: Footer of the first section",
+      "footer: Footer of the second section", "footer: Footer of the second section",
+      "header: Even header of the second section", "header: First header of the second section",
+      "header: Header of the first section", "header: Header of the first section",
+      "header: Header of the second section"},
+     "", 0, 0,
      {"<style:footer>", "<style:header>"}},
     {"doc", "doc/sample.doc", u"WordDocFilter",
      {"comment: Remark", "endnote: End note", "footer: ", "footer: Page 0", "footer: Page 0", "footnote: Foot note",
