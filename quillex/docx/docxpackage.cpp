@@ -259,13 +259,15 @@ CDocxNotesPart& CDocxPackage::GetOrCreateNotesPart(int storyKind)
 
 Korv::CUnicodeString CDocxPackage::CreateHeaderFooterPart(bool header, Korv::CUnicodeString& id)
 {
-    // header1.xml, header2.xml ...: the first number that no file and no part placed before has.
+    // header1.xml, header2.xml ...: the first number that no file and no part placed before has,
+    // looked for from the last one placed, since the numbers below it stay taken.
     Korv::CUnicodeString path;
-    for (int n = 1; path.IsEmpty(); ++n)
+    int& next = m_nextHeaderFooterNumber[header ? 0 : 1];
+    for (; path.IsEmpty(); ++next)
     {
-        if (n == INT_MAX)
+        if (next == INT_MAX)
             KORV_INTERNAL_ERROR();
-        const Korv::CUnicodeString name = (header ? u"header" : u"footer") + Korv::UnicodeStr(n) + u".xml";
+        const Korv::CUnicodeString name = (header ? u"header" : u"footer") + Korv::UnicodeStr(next) + u".xml";
         const Korv::CUnicodeString candidate = FS::MergePath(m_mainPartRelationships->GetSourceFolder(), name);
         if (!PartFileExists(candidate) && m_placedParts.insert(FS::CanonicalizePath(candidate)).second)
             path = PlacePart(*m_mainPartRelationships, name);

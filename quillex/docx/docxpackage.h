@@ -132,6 +132,8 @@ private:
     Korv::CUnicodeString m_themePartPath;
     std::unique_ptr<IWmlThemeFonts> m_theme;
     std::set<Korv::CUnicodeString> m_placedParts; // by this run, before their files exist
+    // The number after the last header (0) and footer (1) part placed: every lower one is taken.
+    int m_nextHeaderFooterNumber[2] = {1, 1};
     std::unique_ptr<CWmlFormat> m_format;
 };
 // The properties parts written from the document's metadata (null for none): core.xml and

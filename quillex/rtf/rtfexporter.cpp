@@ -58,7 +58,7 @@ private:
     const std::vector<Korv::CPtr<Korv::IObject>>& m_objects;
 };
 
-bool HasFacingPages(Text::ITextDocument* document)
+bool HasDocumentFacingPages(Text::ITextDocument* document)
 {
     return document->GetAttribute(Quillex::facingPagesAttributeName) != nullptr || HasDocxEvenHeaderFooter(document);
 }
@@ -430,10 +430,17 @@ const char* CExporter::GetDocxHeaderFooterKeyword(Text::IAuxBody* body) const
     if (slot < 0)
         return nullptr;
     // With even pages of their own the default is the right (odd) pages'; without, the plain one.
-    const bool facingPages = HasFacingPages(m_document.Get());
+    const bool facingPages = HasFacingPages();
     if (!facingPages && (slot == Quillex::wordHeader || slot == Quillex::wordFooter))
         return slot == Quillex::wordHeader ? "header" : "footer";
     return GetHeaderFooterKeyword(slot, true);
+}
+
+bool CExporter::HasFacingPages() const
+{
+    if (m_facingPages < 0)
+        m_facingPages = HasDocumentFacingPages(m_document.Get()) ? 1 : 0;
+    return m_facingPages == 1;
 }
 
 void CExporter::WriteHeadersFooters(Text::IBlock* sectionBlock)
@@ -458,7 +465,7 @@ void CExporter::WriteHeadersFooters(Text::IBlock* sectionBlock)
         if (!slot)
             KORV_INTERNAL_ERROR();
         Put(m_archive, "{\\");
-        Put(m_archive, GetHeaderFooterKeyword(slot->value, HasFacingPages(m_document.Get())));
+        Put(m_archive, GetHeaderFooterKeyword(slot->value, HasFacingPages()));
         Put(m_archive, " ");
         WriteAuxBody(body, false);
         Put(m_archive, "}");

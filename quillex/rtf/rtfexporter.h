@@ -89,6 +89,9 @@ private:
     const Korv::CHashMap<int, std::vector<Text::IAuxBody*>>& GetReplies();
     // The keyword of a header or footer body that the DOCX importer tagged; null for another body.
     const char* GetDocxHeaderFooterKeyword(Text::IAuxBody* body) const;
+    // Whether even pages have headers and footers of their own, found once: the question walks
+    // every section's bodies.
+    bool HasFacingPages() const;
     // The main body's aux body tagged under the attribute with that index and part kind, from an
     // index read once per attribute.
     Text::IAuxBody* FindPart(const char16_t* attributeName, int index, int partKind);
@@ -103,6 +106,7 @@ private:
     std::unique_ptr<IProgressCallback> m_cancelCheck;
     // Comments already written: a reply cycle in a loaded document must not loop.
     Korv::CHashSet<int> m_writtenComments{31};
+    mutable int m_facingPages = -1; // unknown
     std::unique_ptr<Korv::CHashMap<int, std::vector<Text::IAuxBody*>>> m_replies;
     // The DOCX note and comment bodies by story kind and id, found once.
     std::unique_ptr<Quillex::CDocxStoryIndex> m_docxStories;

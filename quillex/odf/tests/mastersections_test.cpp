@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+
 #include <string>
 #include <vector>
 
@@ -202,5 +205,43 @@ TEST(OdfMasterSections, SectionsTakeABoundedNumberOfMasterPages)
     EXPECT_EQ(BlockText(sections.back()), rest);
     EXPECT_EQ(SlotTexts(sections.back()),
               std::vector<std::string>{"1=H" + std::to_string(Odf::maxSectionMasterPages - 1)});
+}
+// A text that takes sixteen master pages in turn, a page a paragraph, as hundreds of sections: the
+// Word-family writers write each section's headers in time that follows the sections (the DOCX
+// writer looked for a free part name from header1.xml on for every header, the RTF writer walked
+// every section to know whether even pages have headers of their own, for every header).
+TEST(OdfMasterSections, ManySectionsAreWrittenInTimeThatFollowsThem)
+{
+    std::string masters, styles;
+    for (int i = 0; i < Odf::maxSectionMasterPages; ++i)
+    {
+        const std::string n = std::to_string(i);
+        masters += "<style:master-page style:name='M" + n + "'><style:header><text:p>H" + n +
+                   "</text:p></style:header><style:footer><text:p>F" + n + "</text:p></style:footer></style:master-page>";
+        styles += PageStyle("P" + n, "M" + n);
+    }
+    const auto writeSeconds = [&](int paragraphs, const char16_t* filter, const char16_t* extension) {
+        std::string body;
+        for (int i = 0; i < paragraphs; ++i)
+            body += "<text:p text:style-name='P" + std::to_string(i % Odf::maxSectionMasterPages) + "'>p</text:p>";
+        CTempFolder folder;
+        auto document = ImportOdt(WritePackage(folder, Content(body, styles), {}, Styles("", masters)));
+        const Korv::CUnicodeString out = folder.File(Korv::CUnicodeString(u"out") + extension);
+        double best = 1e9;
+        for (int round = 0; round < 2; ++round)
+        {
+            const auto start = std::chrono::steady_clock::now();
+            Filter(filter)->Export(document.Get(), out, nullptr, nullptr);
+            best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+        return best;
+    };
+    for (const auto& [filter, extension] : {std::pair{u"WordDocXFilter", u".docx"}, std::pair{u"RtfFilter", u".rtf"}})
+    {
+        SCOPED_TRACE(Korv::CUnicodeString(filter).ToUtf8());
+        const double small = writeSeconds(100, filter, extension), large = writeSeconds(1000, filter, extension);
+        // Ten times the sections in at most twenty times the time; a search per header takes a hundred.
+        EXPECT_LT(large, 20 * small + 0.05) << small << " s for 100 sections, " << large << " s for 1,000";
+    }
 }
 } // namespace
