@@ -10,10 +10,9 @@ namespace Ole
 {
 namespace
 {
-constexpr std::uint32_t endOfChain = 0xFFFFFFFE, freeSector = 0xFFFFFFFF, fatSector = 0xFFFFFFFD,
-                        difatSector = 0xFFFFFFFC, noStream = 0xFFFFFFFF;
-constexpr std::int64_t sectorSize = 512, miniSectorSize = 64, miniCutoff = 4096, entrySize = 128;
-constexpr std::int64_t perSector = sectorSize / 4, headerDifat = 109;
+constexpr std::uint32_t freeSector = 0xFFFFFFFF, fatSector = 0xFFFFFFFD, difatSector = 0xFFFFFFFC;
+constexpr std::int64_t sectorSize = 512, miniSectorSize = 64, miniCutoff = 4096, entrySize = directoryEntrySize;
+constexpr std::int64_t perSector = sectorSize / 4, headerDifat = headerDifatCount;
 constexpr size_t maxNameUnits = 31;
 
 std::int64_t Units(std::int64_t bytes, std::int64_t unit)
@@ -222,7 +221,7 @@ bool BuildCompoundFile(const std::vector<CBuiltEntry>& entries, Korv::CString& b
     }
 
     // The header, with the first 109 FAT sectors; the DIFAT sectors list the rest.
-    file.replace(0, 8, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    std::memcpy(file.data(), compoundSignature, sizeof compoundSignature);
     Put16(file, 24, 0x3E);
     Put16(file, 26, 3);
     Put16(file, 28, 0xFFFE);

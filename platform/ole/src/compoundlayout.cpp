@@ -12,10 +12,6 @@ namespace Ole
 namespace
 {
 constexpr std::uint32_t maxRegularSector = 0xFFFFFFFA;
-constexpr std::uint32_t endOfChain = 0xFFFFFFFE;
-constexpr std::uint32_t noStream = 0xFFFFFFFF;
-constexpr int headerDifatCount = 109;
-constexpr int directoryEntrySize = 128;
 
 std::uint32_t Long(const unsigned char* p)
 {

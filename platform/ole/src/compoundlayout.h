@@ -11,6 +11,13 @@
 
 namespace Ole
 {
+// Values of the format that its reader and writer share.
+inline constexpr unsigned char compoundSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+inline constexpr std::uint32_t endOfChain = 0xFFFFFFFE;
+inline constexpr std::uint32_t noStream = 0xFFFFFFFF;
+inline constexpr int headerDifatCount = 109;
+inline constexpr int directoryEntrySize = 128;
+
 // Reads count bytes at offset into buffer; false when the file does not hold them.
 using CByteSource = std::function<bool(std::int64_t offset, void* buffer, int count)>;
 

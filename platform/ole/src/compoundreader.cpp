@@ -20,7 +20,6 @@ namespace Ole
 namespace
 {
 // Every compound file begins with these bytes.
-constexpr unsigned char compoundSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
 
 bool HasCompoundSignature(const void* bytes, std::size_t length)
 {
