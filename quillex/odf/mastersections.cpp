@@ -197,17 +197,24 @@ Korv::CPtr<Text::IBlock> InsertCopy(COdfImportContext& context, const CPartCopy*
     return holder;
 }
 
+// The master pages' kept headers and footers at the main body lose their Word slots, and the
+// document its facing pages, before other parts are marked in their place.
+void UnmarkWholeDocumentParts(Text::ITextDocument* document)
+{
+    Text::IBlock* body = document->GetBody();
+    for (Text::IBlock* child = body->GetFirstChild(); child; child = child->GetNext())
+        if (child->GetAttribute(auxIdAttributeName))
+            child->SetAttribute(Quillex::headerFooterSlotAttributeName, nullptr);
+    Quillex::SetMarkAttribute(false, document, Quillex::facingPagesAttributeName);
+}
+
 // The headers and footers of the one master page the text uses carry the Word slots, in place of
 // those of the first master page that shows one.
 void MarkWholeDocumentPage(COdfImportContext& context, const CMasterPageParts& page)
 {
     if (page.Page == context.WordHeadersMasterPage)
         return;
-    Text::IBlock* body = context.Document->GetBody();
-    for (Text::IBlock* child = body->GetFirstChild(); child; child = child->GetNext())
-        if (child->GetAttribute(auxIdAttributeName))
-            child->SetAttribute(Quillex::headerFooterSlotAttributeName, nullptr);
-    Quillex::SetMarkAttribute(false, context.Document.Get(), Quillex::facingPagesAttributeName);
+    UnmarkWholeDocumentParts(context.Document.Get());
     for (const auto& [kind, part] : page.Shown)
         MarkWordHeaderFooter(context.Document.Get(), part.Get(), kind);
     context.WordHeadersMasterPage = page.Page;
@@ -290,10 +297,7 @@ void SplitBodyByMasterPages(COdfImportContext& context)
 
     // The headers and footers go with the sections now, not with the whole document.
     Text::ITextDocument* document = context.Document.Get();
-    for (Text::IBlock* child = body->GetFirstChild(); child; child = child->GetNext())
-        if (child->GetAttribute(auxIdAttributeName))
-            child->SetAttribute(Quillex::headerFooterSlotAttributeName, nullptr);
-    Quillex::SetMarkAttribute(false, document, Quillex::facingPagesAttributeName);
+    UnmarkWholeDocumentParts(document);
     bool facing = false;
     for (const auto& block : blocks)
         if (block.second)

@@ -57,11 +57,6 @@ public:
 private:
     const std::vector<Korv::CPtr<Korv::IObject>>& m_objects;
 };
-
-bool HasDocumentFacingPages(Text::ITextDocument* document)
-{
-    return document->GetAttribute(Quillex::facingPagesAttributeName) != nullptr || HasDocxEvenHeaderFooter(document);
-}
 } // namespace
 
 CExporter::CExporter(Text::ITextDocument* document)
@@ -439,7 +434,7 @@ const char* CExporter::GetDocxHeaderFooterKeyword(Text::IAuxBody* body) const
 bool CExporter::HasFacingPages() const
 {
     if (m_facingPages < 0)
-        m_facingPages = HasDocumentFacingPages(m_document.Get()) ? 1 : 0;
+        m_facingPages = Quillex::HasWordFacingPages(m_document.Get()) ? 1 : 0;
     return m_facingPages == 1;
 }
 

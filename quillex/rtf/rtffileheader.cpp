@@ -457,7 +457,7 @@ void CFileHeader::Write(Korv::CArchive& ar) const
     WriteInfo(m_tables.addedFontCodePage, ar);
     WriteUserProperties(m_tables.addedFontCodePage, ar);
     // Even-page headers and footers are read only with facing pages.
-    if (m_document && (m_document->GetAttribute(Quillex::facingPagesAttributeName) || HasDocxEvenHeaderFooter(m_document.Get())))
+    if (m_document && Quillex::HasWordFacingPages(m_document.Get()))
         Put(ar, "\\facingp");
     Put(ar, "\\lnbrkrule");
 }

@@ -47,6 +47,11 @@ bool HasDocxEvenHeaderFooter(Text::ITextDocument* document)
     return false;
 }
 
+bool HasWordFacingPages(Text::ITextDocument* document)
+{
+    return document->GetAttribute(facingPagesAttributeName) != nullptr || HasDocxEvenHeaderFooter(document);
+}
+
 bool HasDocxTitlePage(Text::IBlock* section)
 {
     Korv::CUnicodeString xml;

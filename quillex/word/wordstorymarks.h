@@ -47,6 +47,9 @@ Korv::CUnicodeString DocxKeptXmlName(const char16_t* element);
 bool IsDocxSection(Text::IBlock* block);
 // Whether a section has a header or footer of the even-page kind: the document has facing pages.
 bool HasDocxEvenHeaderFooter(Text::ITextDocument* document);
+// Whether even pages have headers and footers of their own: the document's facing-pages mark, or
+// an even-page header or footer of a DOCX section.
+bool HasWordFacingPages(Text::ITextDocument* document);
 // Whether a section asks for a first page of its own (w:titlePg; without kept properties, a first
 // page's header or footer at it).
 bool HasDocxTitlePage(Text::IBlock* section);
